@@ -1,0 +1,60 @@
+"""Bakes every SVG under the assets into atlas pages and writes their index, pictures.json."""
+
+import json
+from pathlib import Path
+
+import cache
+
+SHARED_DEFS = "shared_defs.svg"
+TOOL_FILES = ("pictures.py", "svg_source.py", "raster.py", "atlas.py")
+
+
+def bake(assets, out):
+    assets, out = Path(assets), Path(out)
+    tools = [Path(__file__).with_name(name).read_bytes() for name in TOOL_FILES]
+    common_key = cache.digest(*tools, (assets / SHARED_DEFS).read_bytes())
+    index = {"pages": [], "pictures": {}}
+    for group, files in _group_sources(assets).items():
+        key = cache.digest(common_key, *(cache.digest(f.relative_to(assets), f.read_bytes()) for f in files))
+        manifest = cache.cached(key, ".json", lambda path: path.write_text(json.dumps(_bake_group(assets, files))))
+        _install_group(group, json.loads(manifest.read_text()), index, out)
+    cache.write_if_changed(out / "pictures.json", json.dumps(index).encode())
+    _remove_unlisted_pages(index, out)
+
+
+def find_sources(assets):
+    return sorted(path for path in assets.rglob("*.svg") if path != assets / SHARED_DEFS)
+
+
+def _group_sources(assets):
+    groups = {}
+    for path in find_sources(assets):
+        groups.setdefault(path.relative_to(assets).with_suffix("").parts[0], []).append(path)
+    return groups
+
+
+def _bake_group(assets, files):
+    # Imported late: loading the image libraries takes longer than a whole run that finds nothing changed.
+    import atlas
+    import raster
+    import svg_source
+
+    pictures = svg_source.read_pictures(assets, files, assets / SHARED_DEFS)
+    return atlas.build(pictures, raster.render_all(pictures))
+
+
+def _install_group(group, manifest, index, out):
+    first_page = len(index["pages"])
+    for number, page in enumerate(manifest["pages"]):
+        file = f"atlas/{group}_{number}.png"
+        cache.write_if_changed(out / file, (cache.directory() / page["stored"]).read_bytes())
+        index["pages"].append({"file": file, "size": page["size"]})
+    for name, entry in manifest["pictures"].items():
+        index["pictures"][name] = entry | {"page": first_page + entry["page"]}
+
+
+def _remove_unlisted_pages(index, out):
+    listed = {out / page["file"] for page in index["pages"]}
+    for path in (out / "atlas").glob("[!.]*.png"):
+        if path not in listed:
+            path.unlink(missing_ok=True)
