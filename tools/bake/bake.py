@@ -6,6 +6,7 @@ import sys
 from pathlib import Path
 
 import pictures
+import sounds
 from cache import BakeError
 
 
@@ -16,9 +17,7 @@ def main():
     arguments = parser.parse_args()
     try:
         pictures.bake(arguments.assets, arguments.out)
-        if Path(__file__).with_name("sounds.py").exists():
-            import sounds
-            sounds.bake(arguments.assets, arguments.out)
+        sounds.bake(arguments.assets, arguments.out)
     except BakeError as error:
         sys.exit(f"error: {error}")
 
