@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Pelagrin {
+
+/// Another copy of the game has the save folder open.
+class SaveFolderInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The player's saved values. Reads come from memory, and Flush writes the changed keys in one transaction, so that a
+/// frame's changes are stored whole or not at all. Until a folder is opened, values live in memory only.
+class Preferences {
+public:
+    enum class Type { Int, Float, String };
+
+    /// Closes what was open and loads the folder's save. A damaged save is moved aside and an empty one is started.
+    /// Throws SaveFolderInUse, or std::runtime_error when the save is there but can't be reached.
+    static void Open(const std::filesystem::path& folder);
+    /// Closes what was open and starts empty.
+    static void OpenInMemory();
+    /// Flushes, and forgets the values.
+    static void Close();
+    /// The frame loop calls this at the end of each frame. After a failure the changes stay, for the next call to try.
+    static void Flush();
+    /// Empty while values live in memory only.
+    static const std::filesystem::path& Folder();
+
+    /// A key that holds another type gives the default, and logs an error the first time.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    /// Stored as the integers 0 and 1.
+    static bool GetBool(std::string_view key, bool defaultValue = false) { return GetInt(key, defaultValue) != 0; }
+
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void SetBool(std::string_view key, bool value) { SetInt(key, value); }
+
+    static bool HasKey(std::string_view key);
+    static std::optional<Type> TypeOf(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    /// Sorted.
+    static std::vector<std::string> Keys();
+};
+
+}
