@@ -41,8 +41,10 @@ def _read_file(path, name, shared):
     root = ET.parse(path).getroot()
     if root.tag != SVG + "svg":
         raise ValueError("the root must be <svg> in the SVG namespace")
-    known = shared | _elements_by_id(root)
     symbols = [symbol for symbol in root.findall(SVG + "symbol") if not symbol.get("id", "_").startswith("_")]
+    # A picture may be called "glow" without hiding the gradient of that name.
+    definitions = {e.get("id"): e for e in root.iter() if e.get("id") and e not in symbols}
+    known = {symbol.get("id"): symbol for symbol in symbols} | shared | definitions
     if not symbols:
         return [_make_picture(name, root, root, known)]
     return [_make_picture(f"{name}/{symbol.get('id')}", symbol, root, known) for symbol in symbols]
