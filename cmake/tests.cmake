@@ -42,3 +42,5 @@ list(REMOVE_ITEM test_folders support)
 foreach(folder IN LISTS test_folders)
     pelagrin_test_program(${folder})
 endforeach()
+
+add_test(NAME tools.pictures COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/pictures_test.py)

@@ -5,9 +5,26 @@ import argparse
 import sys
 from pathlib import Path
 
+import cache
 import pictures
-import sounds
-from cache import BakeError
+
+STAMP = ".baked"
+
+
+def fingerprint(files):
+    return cache.digest(sorted((str(file), file.stat().st_size, file.stat().st_mtime_ns) for file in files)).encode()
+
+
+def bake(assets, out):
+    stamp = out / STAMP
+    sources = fingerprint([*Path(__file__).parent.glob("*.py"), *assets.rglob("*.*")])
+    if stamp.exists() and stamp.read_bytes() == sources + fingerprint(out.rglob("[!.]*.*")):
+        return
+    import sounds  # Imported late: it takes longer to load than a whole run that finds nothing changed.
+
+    pictures.bake(assets, out)
+    sounds.bake(assets, out)
+    cache.write_if_changed(stamp, sources + fingerprint(out.rglob("[!.]*.*")))
 
 
 def main():
@@ -16,9 +33,8 @@ def main():
     parser.add_argument("out", type=Path)
     arguments = parser.parse_args()
     try:
-        pictures.bake(arguments.assets, arguments.out)
-        sounds.bake(arguments.assets, arguments.out)
-    except BakeError as error:
+        bake(arguments.assets, arguments.out)
+    except cache.BakeError as error:
         sys.exit(f"error: {error}")
 
 

@@ -1,0 +1,65 @@
+"""Bakes small sheets and checks the pixels that the index points at."""
+
+import json
+import os
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from PIL import Image
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "bake"))
+
+import pictures
+from cache import BakeError
+
+
+def square(name, side, fill, attributes=""):
+    rect = f'<rect width="{side}" height="{side / 2}" fill="{fill}"/>'
+    return f'<symbol id="{name}" viewBox="0 0 {side} {side}" {attributes}>{rect}</symbol>'
+
+
+class PicturesTest(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        os.environ["XDG_CACHE_HOME"] = str(self.root / "cache")
+        (self.root / "assets/ui").mkdir(parents=True)
+        self.write("shared_defs.svg", '<linearGradient id="glow"><stop stop-color="#f00"/></linearGradient>')
+
+    def write(self, name, content):
+        (self.root / "assets" / name).write_text(f'<svg xmlns="http://www.w3.org/2000/svg">{content}</svg>')
+
+    def bake(self, sheet):
+        self.write("ui/kit.svg", sheet)
+        pictures.bake(self.root / "assets", self.root / "out")
+        self.index = json.loads((self.root / "out/pictures.json").read_text())
+
+    def pixel(self, name, x, y):
+        entry = self.index["pictures"][f"ui/kit/{name}"]
+        with Image.open(self.root / "out" / self.index["pages"][entry["page"]]["file"]) as page:
+            return page.getpixel((entry["rect"][0] + x, entry["rect"][1] + y))
+
+    def test_edges_are_extruded_and_colour_bleeds_into_transparency(self):
+        self.bake(square("glow", 40, "url(#glow)", 'data-scale="0.5" data-border="1 2 3 4"'))
+        entry = self.index["pictures"]["ui/kit/glow"]
+        self.assertEqual((entry["rect"][2:], entry["size"], entry["border"]), ([20, 20], [40, 40], [1, 2, 3, 4]))
+        self.assertEqual(self.pixel("glow", -2, -2), (255, 0, 0, 255))
+        self.assertEqual(self.pixel("glow", 5, 11), (255, 0, 0, 0))
+
+    def test_pictures_overflow_to_further_pages_which_go_when_no_longer_needed(self):
+        self.bake("".join(square(f"p{n}", 640 + n * 7, f"rgb({n},0,0)") for n in range(11)))
+        for n in range(11):
+            self.assertEqual(self.pixel(f"p{n}", 639 + n * 7, 0), (n, 0, 0, 255))
+        self.bake(square("p0", 8, "#00f"))
+        self.assertEqual(self.pixel("p0", 0, 0), (0, 0, 255, 255))
+        self.assertEqual(len(list((self.root / "out/atlas").iterdir())), 1)
+
+    def test_faults_name_the_file(self):
+        for sheet in ("<g>", square("a", 8, "url(#none)"), square("a", 8, "red", 'data-border="5 0 5 0"')):
+            with self.subTest(sheet), self.assertRaisesRegex(BakeError, "kit.svg"):
+                self.bake(sheet)
+
+
+if __name__ == "__main__":
+    unittest.main()
