@@ -1,0 +1,64 @@
+#pragma once
+
+#include "runtime/task.h"
+
+namespace Pelagrin {
+
+/// The points of a frame at which waits resume, in the order they come.
+enum class Phase { Update, EndOfUpdate, LateUpdate, EndOfFrame };
+
+enum class TimeKind { Scaled, Real };
+
+/// Game time, in seconds, as of the start of the current frame.
+class FrameTime {
+public:
+    static constexpr float MaximumStep = 1.0f / 3.0f;
+
+    static float Delta(TimeKind kind = TimeKind::Scaled);
+    static double Now(TimeKind kind = TimeKind::Scaled);
+    static int64_t FrameCount();
+    static float Scale();
+    static void SetScale(float scale);
+};
+
+/// The runtime's share of a frame. The engine calls it between its own steps; tests without a scene use `RunFrame`.
+class Loop {
+public:
+    static void BeginFrame(float realSeconds);
+    static void Run(Phase phase);
+    /// Closes the disposed containers, frees dead coroutines and writes the changed preferences.
+    static void EndFrame();
+    static void RunFrame(float realSeconds = 1.0f / 60.0f);
+
+    /// Runs the callback the next time the phase comes.
+    static void Post(Phase phase, Callback<> callback);
+    /// Ends every container, task and subscription, and sets time back to zero: the process may start a game anew.
+    static void Reset();
+};
+
+// Each wait notices a cancelled token when its phase next comes, and then ends as cancelled.
+
+/// Never ends in the frame it starts in, so a delay of 0 yields one frame. Equal delays resume in start order.
+Task<> Delay(float seconds, CancellationToken token = {}, TimeKind time = TimeKind::Scaled,
+             Phase phase = Phase::Update);
+Task<> DelayFrames(int frames, CancellationToken token = {}, Phase phase = Phase::Update);
+Task<> NextFrame(CancellationToken token = {}, Phase phase = Phase::Update);
+/// Resumes when the phase next comes, which may be in this frame.
+Task<> Yield(Phase phase = Phase::Update, CancellationToken token = {});
+/// First tests in the next frame. The condition is no longer called once nobody awaits the task.
+Task<> WaitUntil(std::function<bool()> condition, CancellationToken token = {}, Phase phase = Phase::Update);
+Task<> WaitWhile(std::function<bool()> condition, CancellationToken token = {}, Phase phase = Phase::Update);
+
+/// Ends when the event is next raised.
+template <class... Args>
+Task<> WaitFor(Event<Args...>& event, CancellationToken token = {}) {
+    CompletionSource<> raised;
+    auto subscription = std::make_shared<Subscription>();
+    *subscription = event.Subscribe(Callback<Args...>::Unowned([raised, subscription] {
+        subscription->Dispose();
+        raised.TrySet();
+    }));
+    return WithCancellation(raised.GetTask(), std::move(token));
+}
+
+}
