@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "engine/render/draw_data.h"
+
+namespace Pelagrin {
+
+/// The variants of the one shader, compiled as they are first used.
+class GlShaders {
+public:
+    GlShaders() = default;
+    GlShaders(const GlShaders&) = delete;
+    GlShaders& operator=(const GlShaders&) = delete;
+    ~GlShaders();
+
+    /// With a `shading`, the variant does only that and reads texture unit 0; without, it follows the vertices.
+    /// `view` scales (x, y) and then moves (z, w) positions into clip space.
+    void Use(std::optional<Shading> shading, bool writesMask, const std::array<float, 4>& view);
+
+private:
+    struct Program {
+        unsigned Id = 0;
+        int ViewLocation = -1;
+    };
+
+    std::array<Program, 8> _programs;
+};
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/bitmap.h"
+
+namespace Pelagrin {
+
+class DrawList;
+
+/// Carries out draw lists with OpenGL ES 3. Its context must be current for as long as it lives.
+class GraphicsDevice {
+public:
+    enum class Strategy {
+        /// `CallPerRun` on a software rasteriser, `CallPerBatch` elsewhere.
+        Automatic,
+        /// One shader that handles every texture and shading of a batch.
+        CallPerBatch,
+        /// More calls, each with the least shader that does its work. A software rasteriser pays for every branch
+        /// of a shader in every pixel, and very little for a call.
+        CallPerRun,
+    };
+
+    explicit GraphicsDevice(Strategy strategy = Strategy::Automatic);
+    GraphicsDevice(const GraphicsDevice&) = delete;
+    GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+    ~GraphicsDevice();
+
+    /// Draws into the context's own surface, of that size in pixels.
+    void Draw(const DrawList& list, int width, int height);
+    /// Draws off screen and returns the opaque picture that a window would show.
+    Bitmap Capture(const DrawList& list, int width, int height);
+
+private:
+    class Backend;
+    std::unique_ptr<Backend> _backend;
+};
+
+}

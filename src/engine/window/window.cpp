@@ -1,0 +1,130 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "engine/render/graphics_device.h"
+#include "engine/window/gl_context.h"
+
+namespace Pelagrin {
+
+namespace {
+
+using Kind = WindowEvent::Kind;
+
+constexpr std::chrono::nanoseconds FramePeriod{1'000'000'000 / 60};
+
+WindowEvent EventOf(Kind kind, std::string text = {}) {
+    WindowEvent event;
+    event.Type = kind;
+    event.Text = std::move(text);
+    return event;
+}
+
+/// The desktop counts in points, which on a dense display are larger than pixels.
+WindowEvent PointerEvent(Kind kind, SDL_Window* window, int x, int y) {
+    int points = 1;
+    int pixels = 1;
+    SDL_GetWindowSize(window, &points, nullptr);
+    SDL_GL_GetDrawableSize(window, &pixels, nullptr);
+    const float density = static_cast<float>(pixels) / static_cast<float>(std::max(points, 1));
+    WindowEvent event = EventOf(kind);
+    event.Position = {static_cast<float>(x) * density, static_cast<float>(y) * density};
+    return event;
+}
+
+std::optional<WindowEvent> Translate(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return EventOf(Kind::FocusGained);
+    case SDL_WINDOWEVENT_FOCUS_LOST: return EventOf(Kind::FocusLost);
+    case SDL_WINDOWEVENT_MINIMIZED: return EventOf(Kind::Minimized);
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: return EventOf(Kind::Restored);
+    case SDL_WINDOWEVENT_SIZE_CHANGED: return EventOf(Kind::Resized);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) {
+            return std::nullopt;
+        }
+        return PointerEvent(event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, window,
+                            event.button.x, event.button.y);
+    case SDL_MOUSEMOTION: return PointerEvent(Kind::PointerMove, window, event.motion.x, event.motion.y);
+    case SDL_MOUSEWHEEL: {
+        WindowEvent wheel = PointerEvent(Kind::Wheel, window, event.wheel.mouseX, event.wheel.mouseY);
+        wheel.Scroll = {event.wheel.preciseX, event.wheel.preciseY};
+        return wheel;
+    }
+    case SDL_KEYDOWN: return EventOf(Kind::KeyDown, SDL_GetKeyName(event.key.keysym.sym));
+    case SDL_KEYUP: return EventOf(Kind::KeyUp, SDL_GetKeyName(event.key.keysym.sym));
+    case SDL_TEXTINPUT: return EventOf(Kind::Text, event.text.text);
+    case SDL_WINDOWEVENT: return Translate(event.window);
+    case SDL_QUIT: return EventOf(Kind::Quit);
+    default: return std::nullopt;
+    }
+}
+
+}
+
+Window::Window(const std::string& title)
+    : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
+      _frameStart(std::chrono::steady_clock::now()) {
+    SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
+    SDL_GL_SetSwapInterval(1);
+}
+
+Window::~Window() = default;
+
+int Window::Width() const {
+    int width = 0;
+    SDL_GL_GetDrawableSize(_context->NativeWindow(), &width, nullptr);
+    return width;
+}
+
+int Window::Height() const {
+    int height = 0;
+    SDL_GL_GetDrawableSize(_context->NativeWindow(), nullptr, &height);
+    return height;
+}
+
+bool Window::IsMinimized() const {
+    return (SDL_GetWindowFlags(_context->NativeWindow()) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+std::vector<WindowEvent> Window::PollEvents() {
+    if (IsMinimized()) {
+        SDL_WaitEvent(nullptr);
+    }
+    std::vector<WindowEvent> events;
+    SDL_Event native;
+    while (SDL_PollEvent(&native)) {
+        if (auto event = Translate(native, _context->NativeWindow())) {
+            events.push_back(std::move(*event));
+        }
+    }
+    return events;
+}
+
+void Window::Present(const DrawList& frame) {
+    if (!IsMinimized()) {
+        _device->Draw(frame, Width(), Height());
+        SDL_GL_SwapWindow(_context->NativeWindow());
+    }
+    SleepUntilNextFrame();
+}
+
+void Window::SleepUntilNextFrame() {
+    // A late frame starts the count afresh instead of making the next ones hurry.
+    _frameStart = std::max(_frameStart + FramePeriod, std::chrono::steady_clock::now());
+    std::this_thread::sleep_until(_frameStart);
+}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window/window_event.h"
+
+namespace Pelagrin {
+
+class DrawList;
+class GlContext;
+class GraphicsDevice;
+
+/// The game's resizable portrait window.
+class Window {
+public:
+    /// Throws a one-line message when there is no display or no OpenGL ES 3.
+    explicit Window(const std::string& title);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
+
+    /// The size in pixels.
+    int Width() const;
+    int Height() const;
+    bool IsMinimized() const;
+
+    /// What has happened since the last call. While minimized it sleeps until something does.
+    std::vector<WindowEvent> PollEvents();
+
+    /// Shows `frame`, then sleeps for the rest of its sixtieth of a second.
+    void Present(const DrawList& frame);
+
+private:
+    void SleepUntilNextFrame();
+
+    std::unique_ptr<GlContext> _context;
+    std::unique_ptr<GraphicsDevice> _device;
+    std::chrono::steady_clock::time_point _frameStart;
+};
+
+}
