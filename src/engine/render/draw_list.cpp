@@ -60,7 +60,8 @@ void ApplyEffect(std::span<PackedVertex> vertices, const Material& material) {
 }
 
 /// A vector that hands out room without clearing it, and keeps that room from frame to frame.
-template <typename T> class Arena {
+template <typename T>
+class Arena {
 public:
     T* Take(size_t count) {
         if (_used + count > _items.size()) {

@@ -80,8 +80,8 @@ void GlTextures::BeginFrame() {
     std::erase_if(_copies, [this](const auto& entry) {
         const GlTexture& copy = entry.second;
         const auto source = copy.Source.lock();
-        return !source || (source->GetKind() == Texture::Kind::Picture &&
-                           _frame - copy.LastUsedFrame > IdleFramesBeforeUnloading);
+        return !source ||
+               (source->GetKind() == Texture::Kind::Picture && _frame - copy.LastUsedFrame > IdleFramesBeforeUnloading);
     });
 }
 

@@ -89,7 +89,8 @@ Sprite Sprite::FromTexture(std::shared_ptr<const Texture> texture, Vec2 pivot, f
         return {};
     }
     const Vec2 size(texture->Width(), texture->Height());
-    return Sprite(Description{.Page = std::move(texture), .Size = size, .Pivot = pivot, .PixelsPerUnit = pixelsPerUnit});
+    return Sprite(
+        Description{.Page = std::move(texture), .Size = size, .Pivot = pivot, .PixelsPerUnit = pixelsPerUnit});
 }
 
 void Sprite::Register(const Sprite& sprite) {

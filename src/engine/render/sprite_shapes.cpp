@@ -137,7 +137,7 @@ void DrawSector(DrawList& list, const SpriteShape& shape, Vec2 centre, float sta
 
     // The fan bends at each corner of the square that the sector passes.
     std::vector<float> turns{0, sweep};
-    for (const Vec2 corner : {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}}) {
+    for (const Vec2& corner : {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}}) {
         const float degrees = std::atan2(corner.y - centre.y, corner.x - centre.x) * RadiansToDegrees;
         const float turn = std::fmod(degrees - from + 1080, 360.0f);
         if (turn < sweep) {

@@ -35,7 +35,8 @@ std::optional<RelativeLength> ParseLength(std::string_view value) {
 }
 
 /// The values of one kind of tag that are open, innermost last.
-template <typename T> class OpenTags {
+template <typename T>
+class OpenTags {
 public:
     bool Apply(bool closes, const std::optional<T>& value) {
         if (closes && !_values.empty()) {

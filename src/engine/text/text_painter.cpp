@@ -41,7 +41,8 @@ void DrawCharacter(DrawList& list, const PlacedCharacter& character, const Affin
     };
     const float x = margin / glyph.Bounds.Width;
     const float y = margin / glyph.Bounds.Height;
-    list.AddDistanceQuad(*glyph.Page, {vertexAt(-x, -y), vertexAt(-x, 1 + y), vertexAt(1 + x, 1 + y), vertexAt(1 + x, -y)},
+    list.AddDistanceQuad(*glyph.Page,
+                         {vertexAt(-x, -y), vertexAt(-x, 1 + y), vertexAt(1 + x, 1 + y), vertexAt(1 + x, -y)},
                          0.5f - dilate * FieldPerEm, layer.Softness * FieldPerEm);
 }
 

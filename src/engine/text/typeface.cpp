@@ -104,7 +104,9 @@ Typeface::Metrics Typeface::Measure(unsigned index) const {
     if (FT_Load_Glyph(_face, index, FT_LOAD_NO_SCALE) != 0) {
         return {};
     }
-    const auto ems = [this](FT_Pos units) { return static_cast<float>(units) / static_cast<float>(_face->units_per_EM); };
+    const auto ems = [this](FT_Pos units) {
+        return static_cast<float>(units) / static_cast<float>(_face->units_per_EM);
+    };
     const FT_Glyph_Metrics& glyph = _face->glyph->metrics;
     return {ems(glyph.horiAdvance),
             {ems(glyph.horiBearingX), ems(glyph.horiBearingY - glyph.height), ems(glyph.width), ems(glyph.height)}};

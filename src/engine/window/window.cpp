@@ -38,13 +38,19 @@ WindowEvent PointerEvent(Kind kind, SDL_Window* window, int x, int y) {
 
 std::optional<WindowEvent> Translate(const SDL_WindowEvent& event) {
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: return EventOf(Kind::FocusGained);
-    case SDL_WINDOWEVENT_FOCUS_LOST: return EventOf(Kind::FocusLost);
-    case SDL_WINDOWEVENT_MINIMIZED: return EventOf(Kind::Minimized);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return EventOf(Kind::FocusGained);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return EventOf(Kind::FocusLost);
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return EventOf(Kind::Minimized);
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED: return EventOf(Kind::Restored);
-    case SDL_WINDOWEVENT_SIZE_CHANGED: return EventOf(Kind::Resized);
-    default: return std::nullopt;
+    case SDL_WINDOWEVENT_RESTORED:
+        return EventOf(Kind::Restored);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return EventOf(Kind::Resized);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -57,18 +63,25 @@ std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window)
         }
         return PointerEvent(event.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, window,
                             event.button.x, event.button.y);
-    case SDL_MOUSEMOTION: return PointerEvent(Kind::PointerMove, window, event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION:
+        return PointerEvent(Kind::PointerMove, window, event.motion.x, event.motion.y);
     case SDL_MOUSEWHEEL: {
         WindowEvent wheel = PointerEvent(Kind::Wheel, window, event.wheel.mouseX, event.wheel.mouseY);
         wheel.Scroll = {event.wheel.preciseX, event.wheel.preciseY};
         return wheel;
     }
-    case SDL_KEYDOWN: return EventOf(Kind::KeyDown, SDL_GetKeyName(event.key.keysym.sym));
-    case SDL_KEYUP: return EventOf(Kind::KeyUp, SDL_GetKeyName(event.key.keysym.sym));
-    case SDL_TEXTINPUT: return EventOf(Kind::Text, event.text.text);
-    case SDL_WINDOWEVENT: return Translate(event.window);
-    case SDL_QUIT: return EventOf(Kind::Quit);
-    default: return std::nullopt;
+    case SDL_KEYDOWN:
+        return EventOf(Kind::KeyDown, SDL_GetKeyName(event.key.keysym.sym));
+    case SDL_KEYUP:
+        return EventOf(Kind::KeyUp, SDL_GetKeyName(event.key.keysym.sym));
+    case SDL_TEXTINPUT:
+        return EventOf(Kind::Text, event.text.text);
+    case SDL_WINDOWEVENT:
+        return Translate(event.window);
+    case SDL_QUIT:
+        return EventOf(Kind::Quit);
+    default:
+        return std::nullopt;
     }
 }
 
