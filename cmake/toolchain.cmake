@@ -18,6 +18,8 @@ set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 add_compile_options(
     -Wall -Wextra -Werror
     -Wno-unused-parameter -Wno-missing-field-initializers -Wno-missing-designated-field-initializers
+    # This standard library calls a function that it has itself deprecated, inside std::stable_sort.
+    -Wno-deprecated-declarations
     -fPIC -fno-semantic-interposition -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
     "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(GLM_FORCE_CTOR_INIT)

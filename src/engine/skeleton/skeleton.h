@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/render/affine.h"
+#include "engine/skeleton/skeleton_data.h"
+
+namespace Pelagrin {
+
+class DrawList;
+struct Material;
+
+struct Bone {
+    /// The pose that animations build on, in the parent's space. It starts as the setup pose, and code may change it.
+    Vec2 Position{0, 0};
+    float Rotation = 0;
+    Vec2 Scale{1, 1};
+    /// A place in the skeleton's space that takes the place of `Position`.
+    std::optional<Vec2> Pin;
+
+    /// In the skeleton's space, as of the last `UpdateWorldTransform`.
+    Affine World;
+    float WorldAlpha = 1;
+
+    float WorldRotation() const;
+};
+
+/// One posed and skinned copy of a skeleton's data. Its space is in pixels.
+class Skeleton {
+public:
+    explicit Skeleton(std::shared_ptr<const SkeletonData> data);
+
+    /// Scales the whole; negative flips.
+    Vec2 Scale{1, 1};
+
+    const SkeletonData& Data() const { return *_data; }
+    Bone* FindBone(std::string_view name);
+    /// What the bone shows now.
+    Sprite PictureOf(std::string_view bone) const;
+
+    const std::string& SkinName() const { return _skinName; }
+    void SetSkin(const Skin& skin);
+
+    SkeletonPose& Pose() { return _pose; }
+    void SetToSetupPose();
+    void UpdateWorldTransform();
+
+    void Draw(DrawList& list, const Affine& placement, const Color& tint, const Material& material) const;
+    /// Around the visible pictures.
+    Rect Bounds() const;
+
+private:
+    float Channel(size_t bone, BoneChannel channel) const { return _pose[PoseIndex(bone, channel)]; }
+    const Attachment& AttachmentOf(size_t bone) const;
+    Rect PictureRect(size_t bone, const Sprite& picture) const;
+    void Place(size_t index);
+
+    std::shared_ptr<const SkeletonData> _data;
+    std::vector<Bone> _bones;
+    SkeletonPose _pose;
+    std::string _skinName;
+    /// The data's slots with the skin put on.
+    std::vector<Attachment> _attachments;
+    std::vector<bool> _placed;
+    std::vector<size_t> _paintingOrder;
+};
+
+}

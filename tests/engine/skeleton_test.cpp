@@ -1,0 +1,175 @@
+#include "engine/skeleton/animation_state.h"
+#include "engine/skeleton/skeleton.h"
+#include "engine/skeleton/skeleton_reader.h"
+#include "runtime/json.h"
+#include "runtime/loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace Pelagrin {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr const char* Bird = R"({
+    "folder": "test_bird", "mix": 0,
+    "bones": [
+        {"name": "body", "position": [10, 0], "sprite": "plain"},
+        {"name": "wing", "parent": "body", "position": [0, 20], "sprite": "plain"},
+        {"name": "target", "position": [110, 0]}],
+    "skins": {"red": {"body": "red", "wing": "red"}, "blue_wing": {"wing": "blue"}},
+    "animations": {
+        "walk": {"tracks": {"body:x": [[0, 0], [1, 100]]}, "events": [[0, "first"], [0.5, "step"], [1, "last"]]},
+        "lean": {"length": 1, "tracks": {"body:x": -100, "wing:sprite": "blue"}},
+        "turn": {"tracks": {"body:rotation": [[0, 0], [1, 90]]}},
+        "fly": {"tracks": {"body:toward.target": [[0, 0], [1, 1]], "body:y": [[0, 0], [0.5, 30], [1, 0]]}}}
+})";
+
+class SkeletonTest : public testing::Test {
+protected:
+    static std::shared_ptr<const SkeletonData> Read(std::string_view text) {
+        for (const char* name : {"test_bird/plain", "test_bird/red", "test_bird/blue"}) {
+            Sprite::Description picture;
+            picture.Name = name;
+            Sprite::Register(Sprite(picture));
+        }
+        return ReadSkeleton(Json::Parse(text), "bird.json");
+    }
+
+    SkeletonTest() {
+        _state.OnEvent.Subscribe(_owner.Get(),
+                                 [this](TrackEntry&, const AnimationEvent& event) { _log.push_back(event.Name); });
+        _state.OnComplete.Subscribe(_owner.Get(),
+                                    [this](TrackEntry& entry) { _log.push_back("complete " + entry.Name()); });
+        _state.OnEnd.Subscribe(_owner.Get(), [this](TrackEntry& entry) { _log.push_back("end " + entry.Name()); });
+    }
+    ~SkeletonTest() override { Loop::Reset(); }
+
+    void Step(float seconds) {
+        _state.Update(seconds);
+        _state.Apply(_skeleton.Pose());
+        _skeleton.UpdateWorldTransform();
+    }
+    Vec2 PlaceOf(std::string_view bone) { return _skeleton.FindBone(bone)->World.Origin; }
+
+    std::shared_ptr<const SkeletonData> _data = Read(Bird);
+    Skeleton _skeleton{_data};
+    AnimationState _state{_data};
+    Ref<Object> _owner = Make<Object>();
+    std::vector<std::string> _log;
+};
+
+TEST_F(SkeletonTest, TracksLayerOverTheSetupPose) {
+    _state.SetAnimation(0, "walk");
+    _state.SetAnimation(1, "turn");
+    Step(1);
+    EXPECT_NEAR(glm::distance(PlaceOf("wing"), Vec2(90, 0)), 0, 1e-3f);
+
+    _state.SetAnimation(1, "lean")->Alpha = 0.25f;
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, 60);
+}
+
+TEST_F(SkeletonTest, MixesBetweenEntriesAndOutToNothing) {
+    _state.SetAnimation(0, "walk");
+    Step(1);
+    _log.clear();
+    _state.SetAnimation(0, "lean")->MixDuration = 0.5f;
+    Step(0.125f);
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, 60);
+    EXPECT_THAT(_log, ElementsAre());
+    Step(0.5f);
+    EXPECT_THAT(_log, ElementsAre("end walk"));
+    EXPECT_EQ(_skeleton.PictureOf("wing").Name(), "test_bird/blue");
+
+    _state.SetEmptyAnimation(0, 0.5f);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, -40);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, 10);
+    EXPECT_FALSE(_state.GetCurrent(0));
+}
+
+TEST_F(SkeletonTest, ALongFrameSkipsNoEventLoopOrQueuedEntry) {
+    _state.SetAnimation(0, "turn");
+    _state.AddAnimation(0, "walk", true);
+    Step(2.75f);
+    EXPECT_THAT(_log,
+                ElementsAre("complete turn", "end turn", "first", "step", "last", "complete walk", "first", "step"));
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, 85);
+}
+
+TEST_F(SkeletonTest, CompletedAndEndedAreSeparateWaits) {
+    const Ref<TrackEntry> walk = _state.SetAnimation(0, "walk");
+    const Task<> step = walk->WaitEvent("step");
+    const Task<> completed = walk->WaitCompleted();
+    const Task<> ended = walk->WaitEnded();
+    Step(0.6f);
+    EXPECT_TRUE(step.IsDone() && !completed.IsDone());
+    Step(5);
+    EXPECT_TRUE(completed.IsDone() && !ended.IsDone());
+    _state.ClearTrack(0);
+    EXPECT_EQ(ended.Status(), TaskStatus::Succeeded);
+    EXPECT_THROW(walk->WaitEvent("missing"), std::invalid_argument);
+}
+
+TEST_F(SkeletonTest, ATrackEndEndsTheEntryAndLeavesItsPose) {
+    const Ref<TrackEntry> walk = _state.SetAnimation(0, "walk");
+    walk->AnimationStart = 0.25f;
+    walk->TrackEnd = 0.5f;
+    walk->TimeScale = 2;
+    Step(0.3f);
+    Step(1);
+    EXPECT_THAT(_log, ElementsAre("step", "end walk"));
+    EXPECT_FLOAT_EQ(PlaceOf("body").x, 85);
+}
+
+TEST_F(SkeletonTest, AHandlerMayReplaceTheEntryThatCalledIt) {
+    _state.SetAnimation(0, "turn")->OnComplete.Subscribe(_owner.Get(), [this] { _state.SetAnimation(0, "walk"); });
+    Step(1);
+    Step(0.1f);
+    EXPECT_THAT(_log, ElementsAre("complete turn", "end turn", "first"));
+}
+
+TEST_F(SkeletonTest, AFlightFollowsATargetThatCodeMoves) {
+    _skeleton.FindBone("target")->Pin = Vec2(210, 100);
+    _state.SetAnimation(0, "fly");
+    Step(0.5f);
+    EXPECT_EQ(PlaceOf("wing"), Vec2(110, 100));
+    Step(0.5f);
+    EXPECT_EQ(PlaceOf("body"), Vec2(210, 100));
+}
+
+TEST_F(SkeletonTest, LaterSkinsWinWhenMerged) {
+    Skin merged = _data->GetSkin("red");
+    merged.Add(_data->GetSkin("blue_wing"));
+    _skeleton.SetSkin(merged);
+    EXPECT_EQ(_skeleton.PictureOf("body").Name(), "test_bird/red");
+    EXPECT_EQ(_skeleton.PictureOf("wing").Name(), "test_bird/blue");
+}
+
+TEST_F(SkeletonTest, MistakesNameTheirLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"name": "b", "colour": "#fff"}])", "colour"},
+        {R"({"name": "b", "sprite": "nowhere"}])", "nowhere"},
+        {R"({"name": "b", "parent": "c"}])", "\"c\""},
+        {R"({"name": "b", "parent": "a", "toward": "b"}])", "toward"},
+        {R"({"name": "b"}], "skins": {"s": {"c": "#fff"}})", "\"c\""},
+        {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:spin": 1}}})", "spin"},
+        {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:x": [[0, 1, "Fast"]]}}})", "Fast"},
+    };
+    for (const auto& [rest, mention] : cases) {
+        try {
+            Read(std::string("{\"bones\": [{\"name\": \"a\"},\n") + rest + "}");
+            ADD_FAILURE() << rest;
+        } catch (const JsonError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(mention));
+            EXPECT_EQ(error.Line(), 2) << rest;
+        }
+    }
+}
+
+}
+}
