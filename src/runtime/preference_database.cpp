@@ -1,0 +1,147 @@
+#include "runtime/preference_database.h"
+
+#include <limits>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace Pelagrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Check(sqlite3* connection, int result) {
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE)
+        return;
+    // Our statements are fixed, so a plain SQLITE_ERROR means that the tables are not ours.
+    const bool isDamage = result == SQLITE_CORRUPT || result == SQLITE_NOTADB || result == SQLITE_ERROR;
+    throw PreferenceDatabase::Error(sqlite3_errmsg(connection), isDamage);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* connection, const char* sql) : _connection(connection) {
+        Check(connection, sqlite3_prepare_v2(connection, sql, -1, &_statement, nullptr));
+    }
+    Statement(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(_statement); }
+
+    void Bind(int index, int value) { Check(_connection, sqlite3_bind_int(_statement, index, value)); }
+    void Bind(int index, float value) { Check(_connection, sqlite3_bind_double(_statement, index, value)); }
+    void Bind(int index, const std::string& value) {
+        Check(_connection, sqlite3_bind_text64(_statement, index, value.data(), value.size(), nullptr, SQLITE_UTF8));
+    }
+
+    bool NextRow() {
+        const int result = sqlite3_step(_statement);
+        Check(_connection, result);
+        return result == SQLITE_ROW;
+    }
+
+    void Run() {
+        NextRow();
+        sqlite3_reset(_statement);
+    }
+
+    std::string Text(int column) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
+        return bytes ? std::string(bytes, sqlite3_column_bytes(_statement, column)) : std::string();
+    }
+
+    PreferenceDatabase::Value Value(int column) {
+        switch (sqlite3_column_type(_statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int(_statement, column);
+        case SQLITE_FLOAT:
+            return static_cast<float>(sqlite3_column_double(_statement, column));
+        case SQLITE_NULL: // How SQLite stores a NaN.
+            return std::numeric_limits<float>::quiet_NaN();
+        default:
+            return Text(column);
+        }
+    }
+
+private:
+    sqlite3* _connection;
+    sqlite3_stmt* _statement = nullptr;
+};
+
+void SetCheckpointOnClose(sqlite3* connection, bool isEnabled) {
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, isEnabled ? 0 : 1, nullptr);
+}
+
+void CheckIntegrity(sqlite3* connection) {
+    Statement check(connection, "PRAGMA quick_check(1)");
+    if (check.NextRow() && check.Text(0) != "ok")
+        throw PreferenceDatabase::Error(check.Text(0), true);
+}
+
+}
+
+void PreferenceDatabase::CloseConnection::operator()(sqlite3* connection) const {
+    sqlite3_close(connection);
+}
+
+PreferenceDatabase::PreferenceDatabase(const fs::path& file) {
+    sqlite3* connection = nullptr;
+    const int result = sqlite3_open(file.c_str(), &connection);
+    _connection.reset(connection);
+    Check(connection, result);
+
+    // Until the file proves sound, closing it must not write to it.
+    SetCheckpointOnClose(connection, false);
+    // Exclusive locking needs no shared-memory file, so a save can be opened on a full disk.
+    Execute("PRAGMA locking_mode = EXCLUSIVE");
+    CheckIntegrity(connection);
+    Execute("PRAGMA journal_mode = WAL;"
+            "PRAGMA synchronous = NORMAL;"
+            "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+    SetCheckpointOnClose(connection, true);
+}
+
+PreferenceDatabase::Values PreferenceDatabase::Load() {
+    Values values;
+    Statement rows(_connection.get(), "SELECT key, value FROM preferences");
+    while (rows.NextRow())
+        values.emplace(rows.Text(0), rows.Value(1));
+    return values;
+}
+
+void PreferenceDatabase::Store(const Values& values, const Keys& changed) {
+    try {
+        Statement write(_connection.get(), "INSERT OR REPLACE INTO preferences (key, value) VALUES (?, ?)");
+        Statement remove(_connection.get(), "DELETE FROM preferences WHERE key = ?");
+        Execute("BEGIN");
+        for (const std::string& key : changed) {
+            const auto entry = values.find(key);
+            Statement& statement = entry == values.end() ? remove : write;
+            statement.Bind(1, key);
+            if (entry != values.end())
+                std::visit([&](const auto& value) { statement.Bind(2, value); }, entry->second);
+            statement.Run();
+        }
+        Execute("COMMIT");
+    } catch (const Error&) {
+        // Some failures roll back by themselves, so this one's result says nothing.
+        sqlite3_exec(_connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+fs::path PreferenceDatabase::MoveAside(const fs::path& file) {
+    std::string aside;
+    for (int number = 1; aside.empty() || fs::exists(aside); ++number)
+        aside = fmt::format("{}.damaged-{}", file.string(), number);
+    for (const char* suffix : {"-wal", ""}) {
+        if (fs::exists(file.string() + suffix))
+            fs::rename(file.string() + suffix, aside + suffix);
+    }
+    return aside;
+}
+
+void PreferenceDatabase::Execute(const char* sql) {
+    Check(_connection.get(), sqlite3_exec(_connection.get(), sql, nullptr, nullptr, nullptr));
+}
+
+}

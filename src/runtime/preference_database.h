@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace Pelagrin {
+
+/// The SQLite file behind Preferences. Failures throw Error.
+class PreferenceDatabase {
+public:
+    /// In the order of Preferences::Type.
+    using Value = std::variant<int, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    using Keys = std::set<std::string, std::less<>>;
+
+    struct Error : std::runtime_error {
+        Error(const std::string& message, bool isDamage) : std::runtime_error(message), IsDamage(isDamage) {}
+
+        /// The file's content is at fault, rather than the disk or the access rights.
+        bool IsDamage;
+    };
+
+    explicit PreferenceDatabase(const std::filesystem::path& file);
+
+    Values Load();
+    /// Stores the changed keys in one transaction, and deletes those that have no value.
+    void Store(const Values& values, const Keys& changed);
+
+    /// Renames a closed database and its log to a name that is still free, and answers that name.
+    static std::filesystem::path MoveAside(const std::filesystem::path& file);
+
+private:
+    struct CloseConnection {
+        void operator()(sqlite3* connection) const;
+    };
+
+    void Execute(const char* sql);
+
+    std::unique_ptr<sqlite3, CloseConnection> _connection;
+};
+
+}

@@ -1,0 +1,42 @@
+#include "runtime/date_time.h"
+
+#include <gtest/gtest.h>
+
+namespace Pelagrin {
+
+class Dates : public testing::Test {
+    void SetUp() override { Clock::UseVirtual(DateTime(2024, 2, 29, 23, 30, 0), TimeSpan(3, 0, 0)); }
+    void TearDown() override { Clock::UseReal(); }
+};
+
+TEST_F(Dates, FollowTheCalendar) {
+    const DateTime now = DateTime::UtcNow();
+    EXPECT_EQ(DateTime(2000, 1, 1).Ticks(), 630'822'816'000'000'000);
+    EXPECT_EQ(now.DayOfWeek(), DayOfWeek::Thursday);
+    EXPECT_EQ(now.AddYears(1).Date(), DateTime(2025, 2, 28));
+    EXPECT_EQ(now.ToUnixSeconds(), 1'709'249'400);
+    EXPECT_EQ(DateTime::Today(), DateTime(2024, 3, 1));
+    EXPECT_EQ(now + TimeSpan::MaxValue(), DateTime::MaxValue());
+    Clock::Advance(TimeSpan::FromMinutes(31));
+    EXPECT_EQ(DateTime::UtcNow().ToString("u"), "2024-03-01 00:01:00Z");
+    EXPECT_EQ(now.ToString("ddd, dd MMM yyyy HH:mm:ss.FFF 'GMT'"), "Thu, 29 Feb 2024 23:30:00 GMT");
+}
+
+TEST_F(Dates, KeepTheirKindThroughTextAndBinary) {
+    for (const char* text : {"2024-02-29T23:30:00.1234567Z", "2024-02-29T23:30:00.0000000+03:00",
+                             "0001-01-01T00:00:00.0000000", "9999-12-31T23:59:59.9999999"})
+        EXPECT_EQ(DateTime::FromBinary(DateTime::Parse(text).ToBinary()).ToString("o"), text);
+    EXPECT_EQ(DateTime::Parse("2024-02-29T18:30-05:00").ToUniversalTime(), DateTime::UtcNow());
+    for (const char* text : {"", "2023-02-29", "2024-13-01", "2024-01-01T24:00", "2024-01-01x", "99999999999-1-1"})
+        EXPECT_FALSE(DateTime::TryParse(text)) << text;
+}
+
+TEST(TimeSpan, ReadsWhatItWrites) {
+    for (const char* text : {"00:00:00", "-1.02:03:04.5000000", "23:59:59", "10675199.02:48:05.4775807"})
+        EXPECT_EQ(TimeSpan::Parse(text).ToString(), text);
+    EXPECT_EQ(TimeSpan::Parse("2"), TimeSpan::FromDays(2));
+    for (const char* text : {"", "24:00:00", "1:60", "10675199.23:00:00"})
+        EXPECT_FALSE(TimeSpan::TryParse(text)) << text;
+}
+
+}

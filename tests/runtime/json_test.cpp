@@ -1,0 +1,59 @@
+#include "runtime/json.h"
+
+#include <gtest/gtest.h>
+
+namespace Pelagrin {
+
+TEST(Json, KeepsOrderExactIntegersAndText) {
+    const std::string text = R"({"z":9007199254740993,"a":[-9223372036854775808,0.1,2.0,true,null],"t":"я\"\n\u0001"})";
+    EXPECT_EQ(Json::Parse(text).Dump(), text);
+    EXPECT_EQ(Json::Parse(Json::Parse(text).Dump(true)).Dump(), text);
+    EXPECT_EQ(Json(0.1f).Dump(), "0.1");
+    EXPECT_EQ(Json::Parse(R"("\ud83d\ude00 \ud83d")").AsString(), "😀 \uFFFD");
+}
+
+TEST(Json, AllowsCommentsAndTrailingCommasAndRemembersLines) {
+    const Json json = Json::Parse("// about\n{ /* one\ntwo */ \"a\": 1,\n \"list\": [1, 2,], \"a\": 3, }");
+    EXPECT_EQ(json.Dump(), R"({"a":3,"list":[1,2]})");
+    EXPECT_EQ(json.At("list").Line(), 4);
+}
+
+TEST(Json, FaultsAreErrorsWithAPosition) {
+    const std::tuple<std::string, int, int> cases[] = {
+        {"", 1, 1},        {"{\n  \"я\" 1}", 2, 7},
+        {"[1 2]", 1, 4},   {"[,]", 1, 2},
+        {"01", 1, 2},      {"1e999", 1, 6},
+        {"\"\\x\"", 1, 3}, {"{} x", 1, 4},
+        {"/* open", 1, 8}, {std::string(100'000, '['), 1, Json::MaxDepth + 1},
+    };
+    for (const auto& [text, line, column] : cases) {
+        try {
+            Json::Parse(text);
+            ADD_FAILURE() << "Accepted " << text;
+        } catch (const JsonError& error) {
+            EXPECT_EQ(std::pair(error.Line(), error.Column()), std::pair(line, column)) << error.what();
+        }
+    }
+}
+
+TEST(Json, EveryTruncationIsAnError) {
+    const std::string text = R"({"a":[1.5e+3,"\u00e9\\",{"b":false}],/*c*/"d":null})";
+    for (std::size_t length = 0; length < text.size(); ++length)
+        EXPECT_THROW(Json::Parse(text.substr(0, length)), JsonError) << length;
+}
+
+TEST(Json, RefusesTheWrongKindAndLossyNumbers) {
+    EXPECT_THROW(Json("1").AsInt64(), JsonError);
+    EXPECT_THROW(Json(1.5).AsInt64(), JsonError);
+    EXPECT_THROW(Json(1e30).AsInt64(), JsonError);
+    EXPECT_THROW(Json(std::int64_t{1} << 40).AsInt(), JsonError);
+    EXPECT_EQ(Json(3.0).AsInt(), 3);
+}
+
+TEST(Json, CanBeAssignedItsOwnChild) {
+    Json json = Json::Parse(R"({"child":{"b":1,"a":2}})");
+    json = std::move(*json.Find("child"));
+    EXPECT_EQ(json, Json::Object({{"a", 2.0}, {"b", 1}}));
+}
+
+}
