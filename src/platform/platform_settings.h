@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/device.h"
+#include "platform/network.h"
+#include "runtime/fields.h"
+
+namespace Pelagrin::Platform {
+
+ENUM(AdOutcome, Watched, Skipped, Unavailable);
+/// Simulated answers every request with 200 while the device is reachable, and sends nothing.
+ENUM(HttpMode, Simulated, Failing, Network);
+/// Recorded keeps the effect inside the game, where a test can read it.
+ENUM(OutputMode, System, Recorded);
+
+/// Parts of the screen's height or width.
+struct SafeAreaInsets {
+    float Left = 0;
+    float Right = 0;
+    float Top = 0;
+    float Bottom = 0;
+
+    FIELDS(Left, Right, Top, Bottom);
+};
+
+/// How the desktop stand-ins behave: assets/platform/settings.json, which explains each field. The stand-ins read it
+/// as they go, so a test may resolve it and change it while the game runs.
+class PlatformSettings : public virtual Object {
+public:
+    static Ref<PlatformSettings> Load();
+
+    /// For the driver and tests: nothing leaves the process, and nothing depends on the machine's locale.
+    void Isolate();
+
+    std::string ProductName;
+    std::string AppIdentifier;
+    std::string AppVersion;
+    std::optional<SystemLanguage> Language;
+    SafeAreaInsets SafeArea;
+
+    float SdkStartSeconds = 0;
+    int Debugger = 0;
+    std::string DeliveredDocuments;
+    bool WriteAnalytics = false;
+    AdOutcome Ads = AdOutcome::Watched;
+    bool FakeAdsPopup = false;
+
+    NetworkReachability Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    HttpMode Http = HttpMode::Simulated;
+    OutputMode Clipboard = OutputMode::Recorded;
+    OutputMode Links = OutputMode::Recorded;
+    std::string SupportLink;
+    std::string PrivacyPolicyLink;
+    std::string StoreLink;
+
+    FIELDS(ProductName, AppIdentifier, AppVersion, Language, SafeArea, SdkStartSeconds, Debugger, DeliveredDocuments,
+           WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, Clipboard, Links, SupportLink, PrivacyPolicyLink,
+           StoreLink);
+};
+
+}
