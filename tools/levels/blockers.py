@@ -31,6 +31,7 @@ SINGLE_MARKS = {
 CHAIN_LEFT, CHAIN_UP, CHAIN_RIGHT, CHAIN_DOWN = range(4)
 NEIGHBOURS_NEEDED = 2
 MAP_LENGTHS = (4, 3)
+KEY_DISTANCE = 3.1 * STEP_X
 
 # Blockers that span several tiles have the fewest places to go, so they choose first.
 PLACING_ORDER = (Mechanic.Map, Mechanic.Artifact, Mechanic.Lock, Mechanic.BubbleGum, Mechanic.Chain, Mechanic.Grass)
@@ -116,7 +117,7 @@ class _Placer:
         """Every symmetric way to add the mechanic: one blocker that is its own reflection, or two twins."""
         for tiles in self._spans(mechanic):
             twins = [self._twin(tile) for tile in tiles]
-            if set(twins) == set(tiles):
+            if set(twins) == set(tiles) and (twins[0] is tiles[0] or len(tiles) == 2):
                 yield [Blocker(mechanic, tiles)]
             elif not set(twins) & set(tiles):
                 yield [Blocker(mechanic, tiles), Blocker(mechanic, twins)]
@@ -138,9 +139,9 @@ class _Placer:
 
     def _key_places(self, lock):
         def is_near(tile):
-            return abs(tile.x - lock.x) + abs(tile.y - lock.y) < 3.1 * STEP_X
+            return 0 < abs(tile.x - lock.x) + abs(tile.y - lock.y) < KEY_DISTANCE and not tile.is_beside(lock)
 
-        return [t for t in self._tiles if t.layer == lock.layer and t is not lock and is_near(t) and not t.is_beside(lock)]
+        return [tile for tile in self._tiles if tile.layer == lock.layer and is_near(tile)]
 
     def _fits(self, choice):
         mechanic = choice[0].mechanic

@@ -28,6 +28,7 @@ from model import (
 from sources import read_designs, read_endless, read_layouts
 from stacking import build_board
 
+FIRST_FACES = 12
 COIN_SHARE = 0.45
 CLOCK_SHARE = 0.15
 SECONDS_PER_TILE = {Mode.Timer: 1.8, Mode.StageTimer: 2.4, Mode.MoneyCollecting: 1.2}
@@ -62,8 +63,8 @@ def build_files():
 def stale_files(files):
     """The paths under assets/ that differ from `files`, are missing, or are left over."""
     present = {path.relative_to(ASSETS).as_posix() for path in (ASSETS / "levels/main").glob("*.json")}
-    changed = {path for path, text in files.items() if not (ASSETS / path).exists() or (ASSETS / path).read_text() != text}
-    return sorted(changed | (present - files.keys()))
+    same = {path for path, text in files.items() if (ASSETS / path).exists() and (ASSETS / path).read_text() == text}
+    return sorted((present | files.keys()) - same)
 
 
 def summary(level):
@@ -100,7 +101,7 @@ def _build_stage(design, index, layouts):
     if design.tutorial == "ChipCollectingTutorial":
         tiles.sort(key=lambda tile: tile.is_at(*FIRST_HAND))  # it lights up the last uncovered tile
 
-    faces = shuffled(FACES, seed)
+    faces = _face_order(design, seed)
     fixed_faces = {"F": FIREWORK, "T": CLOCK, **{str(digit): faces[-digit] for digit in range(1, 10)}}
     for tile in tiles:
         tile.face = fixed_faces.get(tile.mark, "")
@@ -113,6 +114,12 @@ def _build_stage(design, index, layouts):
     if design.mode in (Mode.Timer, Mode.StageTimer):
         mechanics.add(Mechanic.TimerMode)
     return write_stage(tiles, blockers, _with_keys(mechanics), triplets, prefix=chr(ord("a") + index))
+
+
+def _face_order(design, seed):
+    """The turtle is in every deal, as a brought-in face takes its place. The others join as the game goes on."""
+    turtle, *others = FACES[: max(FIRST_FACES + design.number, design.faces)]
+    return [turtle, *shuffled(others, seed)]
 
 
 def _deal(design, faces, total):

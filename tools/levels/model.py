@@ -20,7 +20,7 @@ MAX_X, MIN_Y, MAX_Y = 4.5, -3.625, 6.525
 CENTRE_Y = 1.45
 
 COIN, CLOCK, FIREWORK = "Type 24", "Type 41", "Type 42"
-FACES = [f"Type {number}" for number in range(1, 31) if f"Type {number}" != COIN]
+FACES = [f"Type {number}" for number in range(1, 41) if f"Type {number}" != COIN]
 
 Difficulty = IntEnum("Difficulty", "easy normal heavy bonus", start=0)
 Mode = IntEnum("Mode", "Classic Collecting Timer MoneyCollecting StageTimer", start=0)

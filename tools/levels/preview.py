@@ -15,7 +15,7 @@ from sources import read_designs
 SCALE = 17
 CELL_WIDTH, CELL_HEIGHT = 196, 240
 COLUMNS = 10
-SEA = {Difficulty.easy: "#2a8a9d", Difficulty.normal: "#3d5fa8", Difficulty.heavy: "#7a3b78", Difficulty.bonus: "#a8802a"}
+SEA = dict(zip(Difficulty, ("#2a8a9d", "#3d5fa8", "#7a3b78", "#a8802a")))
 IVORY = (255, 246, 222)
 BADGES = {
     Mechanic.Ice: ("I", "#9be3ff"),
