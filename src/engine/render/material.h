@@ -19,7 +19,7 @@ struct Material {
     float ShineWidth = 0.3f;
     /// The direction the band travels in, in degrees counter-clockwise from the right.
     float ShineAngle = -30;
-    float ShineBrightness = 0.7f;
+    float ShineBrightness = 0.5f;
 
     bool Shines() const { return Shine > 0 && Shine < 1; }
     bool HasEffect() const { return Grey > 0 || Fill.A > 0 || Shines(); }

@@ -13,7 +13,7 @@ namespace {
 struct ShippedFonts {
     static constexpr const char* Rounded = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
-    Font View{"view", "Comfortaa:bold", Rounded, 0.02f};
+    Font View{"view", "Comfortaa:bold", Rounded, 0.017f};
     Font Bubble{"bubble", "Comfortaa:bold", Rounded, 0.008f};
     Font Chinese{"chinese", "WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0.012f};
     Font Symbols{"symbols", "DejaVu Sans:bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0.002f};

@@ -62,7 +62,7 @@ const GlyphPage& Reserve(GlyphPage::Cell& cell) {
 
 Glyph Glyph::Load(const Typeface& typeface, unsigned index, float weight) {
     const Typeface::Metrics metrics = typeface.Measure(index);
-    Glyph glyph{.Advance = metrics.Advance, .Bounds = metrics.Bounds, .Weight = weight};
+    Glyph glyph{.Advance = metrics.Advance + weight / 2, .Bounds = metrics.Bounds, .Weight = weight};
     if (glyph.Bounds.IsEmpty()) {
         return glyph;
     }

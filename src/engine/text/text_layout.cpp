@@ -15,6 +15,7 @@ namespace {
 // One set of line metrics for all fonts, so that a fallback never moves a line. Capitals look centred with these.
 constexpr float Ascent = 0.96f;
 constexpr float Descent = 0.22f;
+constexpr float LineGap = 0.06f;
 /// A box made to a text's measure must hold it despite rounding.
 constexpr float Tolerance = 1.0005f;
 constexpr float Unlimited = std::numeric_limits<float>::infinity();
@@ -189,7 +190,7 @@ private:
         if (!block.Lines.empty()) {
             // The line height in force at a break decides the step to the next line.
             const Line& above = block.Lines.back();
-            const float step = (above.Bottom - above.Baseline + Ascent * size) * _format.LineSpacing;
+            const float step = (above.Bottom - above.Baseline + (Ascent + LineGap) * size) * _format.LineSpacing;
             line.Baseline = above.Baseline + _letters[line.Begin - 1].LineHeight.Of(step);
         }
         line.Bottom = line.Baseline + Descent * size;

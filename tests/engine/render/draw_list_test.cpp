@@ -1,0 +1,89 @@
+#include "engine/render/draw_list.h"
+
+#include "engine/render/sprite_shapes.h"
+#include "engine/render/texture.h"
+#include "engine/window/offscreen.h"
+#include "support/pixels.h"
+
+namespace Pelagrin {
+
+namespace {
+
+using namespace Pixels;
+
+DrawList NewList() {
+    DrawList list;
+    list.BeginPass({.View = {0, 0, 8, 8}});
+    return list;
+}
+
+void Fill(DrawList& list, const Rect& rect, Color color, const Material& material = {}) {
+    list.AddSprite(Sprite::White(), rect, {}, color, material);
+}
+
+/// Both ways of issuing calls must give the same picture.
+class DrawListPixels : public testing::TestWithParam<GraphicsDevice::Strategy> {
+protected:
+    std::string Draw(const DrawList& list) {
+        OffscreenDevice();
+        return Letters(GraphicsDevice(GetParam()).Capture(list, 8, 8));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Strategies, DrawListPixels,
+                         testing::Values(GraphicsDevice::Strategy::CallPerBatch, GraphicsDevice::Strategy::CallPerRun));
+
+}
+
+TEST_P(DrawListPixels, TexturesAndMaterialsShareOneCall) {
+    DrawList list = NewList();
+    list.AddSprite(Solid(Red), {0, 4, 8, 4}, {}, Color::White);
+    list.AddSprite(Solid(Green), {2, 0, 2, 6}, {}, Color::White, {.Additive = true});
+    list.AddSprite(Solid(Green), {4, 0, 2, 6}, {}, Color::White, {.Fill = Blue});
+    list.AddSprite(Solid({1, 1, 0, 1}), {7, 0, 1, 1}, {}, Color::White, {.Grey = 1});
+
+    EXPECT_EQ(list.DrawCalls(), 1);
+    EXPECT_EQ(Draw(list), "RRRRRRRR RRRRRRRR RRYYBBRR RRYYBBRR ..GGBB.. ..GGBB.. ..GGBB.. ..GGBB.W");
+}
+
+TEST_P(DrawListPixels, MasksNestAndLeaveNothingBehind) {
+    DrawList list = NewList();
+    list.BeginMask();
+    Fill(list, {0, 2, 6, 6}, Color::White);
+    list.AddSprite(Solid(Color::Clear), {0, 0, 8, 8}, {}, Color::White);
+    list.EndMask();
+    Fill(list, {0, 0, 8, 8}, Red);
+    list.BeginMask();
+    Fill(list, {0, 4, 8, 4}, Color::White);
+    list.EndMask(MaskSide::Outside);
+    Fill(list, {0, 0, 8, 8}, Green);
+    list.PopMask();
+    list.PopMask();
+
+    list.BeginMask();
+    Fill(list, {5, 0, 3, 8}, Color::White);
+    list.EndMask();
+    list.PushClip({0, 0, 7, 3});
+    Fill(list, {0, 0, 8, 8}, Blue);
+    list.PopClip();
+    list.PopMask();
+
+    EXPECT_EQ(Draw(list), "RRRRRR.. RRRRRR.. RRRRRR.. RRRRRR.. GGGGGG.. GGGGGBB. .....BB. .....BB.");
+}
+
+TEST_P(DrawListPixels, SectorSweepsClockwiseFromTheTop) {
+    DrawList list = NewList();
+    DrawSector(list, {Sprite::White(), {0, 0, 8, 8}, {}, Red, {}}, {0.5f, 0.5f}, 90, -270);
+
+    EXPECT_EQ(Draw(list), "....RRRR ....RRRR ....RRRR ....RRRR RRRRRRRR RRRRRRRR RRRRRRRR RRRRRRRR");
+}
+
+TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {
+    DrawList list = NewList();
+    for (int count = 1; count <= 9; ++count) {
+        list.AddSprite(Solid(Red), {}, Color::White);
+        EXPECT_EQ(list.DrawCalls(), count <= 8 ? 1 : 2);
+    }
+}
+
+}
