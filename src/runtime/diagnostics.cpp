@@ -1,6 +1,7 @@
 #include "runtime/diagnostics.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "runtime/collections.h"
@@ -9,6 +10,7 @@ namespace Pelagrin::Diagnostics {
 
 namespace {
 
+std::recursive_mutex mutex;
 int errorCount = 0;
 Severity consoleLevel = Severity::Info;
 bool isDelivering = false;
@@ -21,13 +23,15 @@ std::vector<Listener*>& Listeners() {
 
 void WriteToConsole(Severity severity, std::string_view text) {
     constexpr const char* prefixes[] = {"", "warning: ", "error: "};
-    const std::string line = prefixes[static_cast<int>(severity)] + std::string(text) + '\n';
+    const std::string line =
+        prefixes[static_cast<int>(severity)] + std::string(text) + (text.ends_with('\n') ? "" : "\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }
 
 void Write(Severity severity, std::string_view text) {
+    const std::scoped_lock lock(mutex);
     if (severity == Severity::Error)
         ++errorCount;
     if (severity >= consoleLevel)
@@ -59,6 +63,7 @@ void Error(std::string_view text) {
 }
 
 int ErrorCount() {
+    const std::scoped_lock lock(mutex);
     return errorCount;
 }
 
@@ -67,10 +72,12 @@ void SetConsoleLevel(Severity lowest) {
 }
 
 Listener::Listener(std::function<void(Severity, std::string_view)> onLine) : _onLine(std::move(onLine)) {
+    const std::scoped_lock lock(mutex);
     Listeners().push_back(this);
 }
 
 Listener::~Listener() {
+    const std::scoped_lock lock(mutex);
     RemoveFirst(Listeners(), this);
 }
 

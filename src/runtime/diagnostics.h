@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-/// Where every logged line goes: to standard error and to the listeners. For the main thread only.
+/// Where every logged line goes: to standard error and to the listeners. Any thread may log; listeners run on it.
 namespace Pelagrin::Diagnostics {
 
 enum class Severity { Info, Warning, Error };

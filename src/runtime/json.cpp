@@ -29,9 +29,9 @@ double WidenAsDecimal(float value) {
     return static_cast<float>(wide) == value ? wide : value;
 }
 
-class JsonWriter {
+class TextWriter {
 public:
-    JsonWriter(std::string& out, bool indent) : _out(out), _indent(indent) {}
+    TextWriter(std::string& out, bool indent) : _out(out), _indent(indent) {}
 
     void Write(const Json& value) {
         if (value.IsObject())
@@ -174,7 +174,7 @@ Json Json::Object() {
 
 std::string Json::Dump(bool indent) const {
     std::string text;
-    JsonWriter(text, indent).Write(*this);
+    TextWriter(text, indent).Write(*this);
     return text;
 }
 

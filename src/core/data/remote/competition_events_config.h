@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/resource_system/resource_case.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Core::Data {
+
+ENUM(BotsInvolveType, Involved = 0, NotInvolved = 1, Leaved = 2);
+
+struct BotConfig {
+    float OddsForWinning = 0;
+    int MaximumTimePoints = 0;
+    int MinimumTimePoints = 0;
+    std::vector<BotsInvolveType> InvolveTypes;
+    int StartingMahjongLevelForGenerateSelfBranch = 0;
+
+    FIELDS(OddsForWinning, MaximumTimePoints, MinimumTimePoints, InvolveTypes,
+           StartingMahjongLevelForGenerateSelfBranch);
+};
+
+struct LeaderboardRewardConfig {
+    std::vector<ResourceSystem::ResourceBundle> ResourceBundles;
+    std::vector<ResourceSystem::ResourceBundle> ResourceTicketsBundles;
+
+    FIELDS(ResourceBundles, ResourceTicketsBundles);
+};
+
+struct LeaderboardCompetitionConfig {
+    BotConfig EasyBotConfig;
+    BotConfig HardBotConfig;
+    int LevelToUpdateBotConfig = 0;
+    LeaderboardRewardConfig RewardConfig;
+
+    FIELDS(EasyBotConfig, HardBotConfig, LevelToUpdateBotConfig, RewardConfig);
+};
+
+struct CompetitionPrepareConfig {
+    int GoalCount = 0;
+    int EndlessHeartsInMinutes = 0;
+
+    FIELDS(GoalCount, EndlessHeartsInMinutes);
+};
+
+/// All competitions are configured alike.
+struct CompetitionConfig {
+    Core::Data::CompetitionPrepareConfig CompetitionPrepareConfig;
+    Core::Data::LeaderboardCompetitionConfig LeaderboardCompetitionConfig;
+
+    FIELDS(CompetitionPrepareConfig, LeaderboardCompetitionConfig);
+};
+
+using FireflyConfigContainer = CompetitionConfig;
+using GoldenCupConfigContainer = CompetitionConfig;
+using DiamondCupConfigContainer = CompetitionConfig;
+
+/// The document "competition_events_config".
+struct CompetitionEventConfigContainer {
+    bool IsFeatureEnabled = false;
+    Core::Data::FireflyConfigContainer FireflyConfigContainer;
+    Core::Data::GoldenCupConfigContainer GoldenCupConfigContainer;
+    Core::Data::DiamondCupConfigContainer DiamondCupConfigContainer;
+
+    FIELDS(IsFeatureEnabled, FireflyConfigContainer, GoldenCupConfigContainer, DiamondCupConfigContainer);
+};
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/data/serializable_time.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Core::Data {
+
+ENUM(EventId, None = 0, FlyingLight = 1, ChainOffer = 2, VadeziruRad = 3, RidadeRoviv = 4, RubberDuck = 5,
+     VovozeDivud = 6, RoziRadu = 7, RodevuVeri = 8, CarCollection = 9, ZurIvid = 10, GoldenCup = 11, DiamondCup = 12);
+
+/// An event between two fixed dates.
+struct EventData {
+    Core::Data::EventId EventType{};
+    std::string EventId;
+    std::optional<SerializableDateTime> StartDateTime;
+    std::optional<SerializableDateTime> EndDateTime;
+
+    FIELDS(EventType, EventId, StartDateTime, EndDateTime);
+};
+
+/// An event that comes round on a day of a week.
+struct RecurringEventData {
+    Core::Data::EventId EventType{};
+    std::string EventId;
+    int Week = 0;
+    int Day = 0;
+    TimeSpan StartTime;
+    int64_t Duration = 0;
+
+    FIELDS(EventType, EventId, Week, Day, StartTime, Duration);
+};
+
+using EventSoloData = RecurringEventData;
+using EventCompetitionData = RecurringEventData;
+
+/// The document "event_calendar_data".
+struct EventCalendarConfigContainer {
+    std::vector<EventData> EventList;
+    std::vector<EventSoloData> EventSoloList;
+    std::vector<Core::Data::EventCompetitionData> EventCompetitionData;
+
+    FIELDS(EventList, EventSoloList, EventCompetitionData);
+};
+
+/// What the calendar answers about one event.
+struct EventResponse {
+    bool Available = false;
+    std::string EventID;
+    EventId EventType{};
+    DateTime StartDate;
+    DateTime EndDate;
+};
+
+}

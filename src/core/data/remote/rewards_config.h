@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/resource_system/resource_case.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Core::Data {
+
+// A field with "Tickets" in its name stands in for its twin while the special story is available.
+
+struct BackgroundSystemConfigData {
+    std::vector<ResourceSystem::ResourceCase> RewardConfig;
+
+    FIELDS(RewardConfig);
+};
+
+/// The document "background_config".
+struct BackgroundSystemConfigContainer {
+    std::vector<int> Levels;
+    std::vector<BackgroundSystemConfigData> BackgroundSystemConfig;
+    std::vector<BackgroundSystemConfigData> BackgroundTicketsSystemConfig;
+
+    FIELDS(Levels, BackgroundSystemConfig, BackgroundTicketsSystemConfig);
+};
+
+struct StarBoxConfig {
+    int StarsCount = 0;
+    std::string ChestId;
+    std::vector<ResourceSystem::ResourceCase> RewardConfig;
+
+    FIELDS(StarsCount, ChestId, RewardConfig);
+};
+
+struct StarBoxConfigData {
+    int LoopLevel = 0;
+    int NormalLevelReward = 0;
+    int HardLevelReward = 0;
+    int SuperHardLevelReward = 0;
+    std::vector<StarBoxConfig> Goals;
+
+    FIELDS(LoopLevel, NormalLevelReward, HardLevelReward, SuperHardLevelReward, Goals);
+};
+
+/// The document "star_box_config".
+struct StarBoxConfigContainer {
+    StarBoxConfigData StarsBoxConfig;
+    StarBoxConfigData StarsBoxTicketsConfig;
+
+    FIELDS(StarsBoxConfig, StarsBoxTicketsConfig);
+};
+
+struct DailyRewardData {
+    ResourceSystem::ResourceCase ResourceCase;
+    bool IsInChest = false;
+
+    FIELDS(ResourceCase, IsInChest);
+};
+
+struct DailyRewardConfigData {
+    int Id = 0;
+    std::string ChestId;
+    std::string AvatarId;
+    std::vector<DailyRewardData> Rewards;
+
+    FIELDS(Id, ChestId, AvatarId, Rewards);
+};
+
+/// The document "daily_reward_config".
+struct DailyRewardConfigContainer {
+    std::vector<DailyRewardConfigData> DailyRewardConfigs;
+
+    FIELDS(DailyRewardConfigs);
+};
+
+struct ComebackRewardConfig {
+    int id = 0;
+    std::string chestId;
+    std::vector<ResourceSystem::ResourceCase> ResourceCases;
+
+    FIELDS(id, chestId, ResourceCases);
+};
+
+/// The document "comeback_reward_config".
+struct ComebackRewardConfigContainer {
+    std::vector<ComebackRewardConfig> rewardConfigs;
+
+    FIELDS(rewardConfigs);
+};
+
+struct TicketsRewardsConfigData {
+    std::vector<int> TicketsRange;
+    std::vector<ResourceSystem::ResourceCase> ResourceCases;
+
+    FIELDS(TicketsRange, ResourceCases);
+};
+
+/// The document "tickets_rewards_config".
+struct TicketsRewardsConfigContainer {
+    std::vector<TicketsRewardsConfigData> RewardConfig;
+
+    FIELDS(RewardConfig);
+};
+
+}

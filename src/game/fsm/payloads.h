@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/data/story_types.h"
+#include "runtime/object.h"
+
+namespace Mahjong::API {
+class SessionPayload;
+}
+
+namespace Pelagrin::Game::Components {
+class CurtainScope;
+}
+
+namespace Pelagrin::Game::FSM {
+
+/// The story state has two names, for the kind of stage that was played.
+ENUM(StateName, Undefined = 0, InitializationState = 1, LoaderState = 2, MahjongState = 3, StoryStateCinematic = 4,
+     StoryStateBuilding = 5);
+
+ENUM(LoadingMode, Launch = 0, DownloadAssetsAndLoadScene = 1);
+
+struct InitializationPayload {
+    /// The app is already running.
+    bool Reinitialize = false;
+    /// Deletes the preferences, but for the protected keys.
+    bool ClearPrefs = false;
+};
+
+struct LoaderPayload {
+    FSM::LoadingMode LoadingMode{};
+    Core::Data::StoryType StoryType{};
+};
+
+struct GamePayload {
+    /// The state that the change comes from.
+    StateName PreviewState{};
+    /// Goes on into a puzzle without opening the main screen.
+    bool LoadMahjongImmediate = false;
+    /// A curtain that the caller already holds over the screen. Without one, `PreviewState` chooses it.
+    Ref<Components::CurtainScope> CurtainScope;
+};
+
+struct MahjongPayload {
+    Ref<Mahjong::API::SessionPayload> SessionPayload;
+};
+
+struct StoryPayload {
+    Core::Data::StoryType StoryType{};
+    Core::Data::CurtainType CurtainType{};
+    /// A curtain that the caller already holds over the screen.
+    Ref<Components::CurtainScope> CurtainScope;
+};
+
+}
