@@ -118,6 +118,8 @@ public:
     /// The scope closes at the end of the frame; until then everything can still be resolved.
     void Dispose();
     bool IsDisposed() const { return _disposed; }
+    /// At shutdown.
+    static void DisposeAll();
 
     SignalBus& Signals() const { return *_signals; }
 
@@ -139,7 +141,6 @@ private:
 
     static Ref<Container> Create(Ref<Container> parent);
     static void CloseDisposed();
-    static void DisposeAll();
 
     Binding& Add(const std::type_info& type, std::function<Ref<Object>()> create);
     void Unbind(TypeId type);

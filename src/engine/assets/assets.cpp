@@ -1,0 +1,181 @@
+#include "engine/assets/assets.h"
+
+#include "engine/render/sprite.h"
+#include "engine/scene/blueprint.h"
+#include "engine/scene/template.h"
+#include "runtime/files.h"
+#include "runtime/loop.h"
+#include "runtime/scope.h"
+
+namespace Pelagrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class T>
+using ByName = std::map<std::string, T, std::less<>>;
+
+struct Library {
+    fs::path Overlay;
+    ByName<fs::path> Files;
+    ByName<Json> ConfigDocuments;
+    ByName<Ref<Object>> Configs;
+    ByName<Color> Palette;
+    ByName<int> Leases;
+};
+
+Library& State() {
+    static auto* library = new Library;
+    return *library;
+}
+
+void Index(const fs::path& folder, ByName<fs::path>& files) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).generic_string()] = entry.path();
+    }
+}
+
+const ByName<fs::path>& AllFiles() {
+    if (State().Files.empty()) {
+        Index(Files::ProgramFolder().parent_path() / "assets", State().Files);
+        if (!State().Overlay.empty())
+            Index(State().Overlay, State().Files);
+    }
+    return State().Files;
+}
+
+const Json& ConfigDocument(const std::string& file) {
+    auto& documents = State().ConfigDocuments;
+    auto found = documents.find(file);
+    return found != documents.end() ? found->second : documents[file] = Assets::ReadJson(file);
+}
+
+std::optional<Color> FindPaletteColor(std::string_view name) {
+    ByName<Color>& palette = State().Palette;
+    if (palette.empty()) {
+        const Json colors = Assets::ReadJson("ui/palette.json");
+        for (const auto& [key, value] : colors.Members())
+            palette[key] = Color::FromHex(value.AsString());
+    }
+    auto found = palette.find(name);
+    return found == palette.end() ? std::nullopt : std::optional(found->second);
+}
+
+[[maybe_unused]] const bool paletteInstalled = (SetColorNames(FindPaletteColor), true);
+
+}
+
+AssetLease::AssetLease(std::string key) : _key(std::move(key)) {
+    ++State().Leases[_key];
+}
+
+void AssetLease::Release() {
+    if (!std::exchange(_released, true) && --State().Leases[_key] == 0)
+        State().Leases.erase(_key);
+}
+
+void Assets::SetOverlay(fs::path folder) {
+    State().Overlay = std::move(folder);
+    ForgetLoaded();
+}
+
+void Assets::ForgetLoaded() {
+    State().Files.clear();
+    State().ConfigDocuments.clear();
+    State().Configs.clear();
+    State().Palette.clear();
+    NodeBlueprint::ForgetLoaded();
+}
+
+fs::path Assets::BakedFolder() {
+    return Files::ProgramFolder().parent_path() / "content";
+}
+
+bool Assets::Exists(std::string_view file) {
+    return AllFiles().contains(file);
+}
+
+std::vector<std::string> Assets::List(std::string_view suffix) {
+    std::vector<std::string> files;
+    for (const auto& [name, path] : AllFiles()) {
+        if (name.ends_with(suffix))
+            files.push_back(name);
+    }
+    return files;
+}
+
+std::string Assets::ReadText(std::string_view file) {
+    auto found = AllFiles().find(file);
+    if (found == AllFiles().end())
+        throw std::runtime_error("There is no asset \"" + std::string(file) + "\".");
+    return Files::ReadText(found->second);
+}
+
+Json Assets::ReadJson(std::string_view file) {
+    const std::string text = ReadText(file);
+    try {
+        return Json::Parse(text);
+    } catch (const JsonError& error) {
+        throw JsonError(std::string(file) + ": " + error.what());
+    }
+}
+
+Ref<Object> Assets::LoadConfig(std::string_view path) {
+    if (auto found = State().Configs.find(path); found != State().Configs.end())
+        return found->second;
+    const std::string file = std::string(path) + std::string(ConfigSuffix);
+    const Json& document = ConfigDocument(file);
+    AssetReader reader(file);
+    if (!document.Find("$type"))
+        reader.Fail(document, "a configuration asset needs a \"$type\"");
+    // An asset is shared by all, so it must not join the scope of the object that happens to load it first.
+    Detail::Construction global(&Scope::Global());
+    return State().Configs[std::string(path)] = reader.Read<Ref<Object>>(document);
+}
+
+std::vector<std::string> Assets::ConfigsOfType(TypeId type) {
+    std::vector<std::string> paths;
+    for (const std::string& file : List(ConfigSuffix)) {
+        const Json* name = ConfigDocument(file).Find("$type");
+        if (name && type.IsNamed(name->AsString()))
+            paths.push_back(file.substr(0, file.size() - ConfigSuffix.size()));
+    }
+    return paths;
+}
+
+Task<Ref<AssetLease>> Assets::Acquire(std::string key, CancellationToken token) {
+    if (LeaseCount(key) == 0)
+        co_await NextFrame(token);
+    if (!Exists(key) && !Exists(key + std::string(TemplateSuffix)) && !Exists(key + std::string(ConfigSuffix)) &&
+        !Sprite::Find(key))
+        throw std::runtime_error("No asset has the key \"" + key + "\".");
+    co_return Make<AssetLease>(key);
+}
+
+int Assets::LeaseCount(const std::string& key) {
+    auto found = State().Leases.find(key);
+    return found == State().Leases.end() ? 0 : found->second;
+}
+
+Ref<Object> AssetReader::ReadReference(const Json& json, TypeId type) {
+    return json.IsString() ? Assets::LoadConfig(json.AsString()) : JsonReader::ReadReference(json, type);
+}
+
+void JsonConverter<Sprite>::Read(Sprite& value, const Json& json, JsonReader&) {
+    value = json.IsNull() ? Sprite() : Sprite::Get(json.AsString());
+}
+
+Json JsonConverter<Sprite>::Write(const Sprite& value, JsonWriter&) {
+    return !value ? Json() : Sprite::Find(value.Name()) ? Json(value.Name()) : TemplateValue();
+}
+
+Color PaletteColor(std::string_view name) {
+    if (std::optional<Color> color = FindPaletteColor(name))
+        return *color;
+    throw std::runtime_error("The palette has no \"" + std::string(name) + "\".");
+}
+
+}

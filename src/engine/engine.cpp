@@ -1,0 +1,83 @@
+#include "engine/engine.h"
+
+#include "engine/scene/scenes.h"
+#include "runtime/container.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin {
+
+namespace {
+
+struct EngineState {
+    bool QuitRequested = false;
+    int TargetFrameRate = 60;
+    Event<bool> OnFocusChanged;
+    Event<bool> OnPauseChanged;
+    Event<> OnQuitting;
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+}
+
+void Engine::RunFrame(float realSeconds) {
+    Loop::BeginFrame(realSeconds);
+    Scenes::RunFixedUpdates();
+
+    Loop::Run(Phase::Update);
+    Scenes::RunUpdates();
+
+    Loop::Run(Phase::EndOfUpdate);
+    Scenes::RunLateUpdates();
+    Loop::Run(Phase::LateUpdate);
+
+    Loop::Run(Phase::EndOfFrame);
+    Scenes::EndFrame();
+    Loop::EndFrame();
+}
+
+void Engine::Shutdown() {
+    RunGuarded([] { OnQuitting().Invoke(); });
+    // No flow may go on while the world is taken apart, and services go before the objects that they use.
+    Detail::Frame::DoomAll();
+    Container::DisposeAll();
+    Scenes::Clear();
+    Loop::Reset();
+    Scenes::Clear();
+    Assets::ForgetLoaded();
+    Preferences::Flush();
+    State() = {};
+}
+
+void Engine::RequestQuit() {
+    State().QuitRequested = true;
+}
+
+bool Engine::IsQuitRequested() {
+    return State().QuitRequested;
+}
+
+int Engine::TargetFrameRate() {
+    return State().TargetFrameRate;
+}
+
+void Engine::SetTargetFrameRate(int framesPerSecond) {
+    State().TargetFrameRate = framesPerSecond;
+}
+
+Event<bool>& Engine::OnFocusChanged() {
+    return State().OnFocusChanged;
+}
+
+Event<bool>& Engine::OnPauseChanged() {
+    return State().OnPauseChanged;
+}
+
+Event<>& Engine::OnQuitting() {
+    return State().OnQuitting;
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/render/sprite.h"
+#include "engine/scene/component.h"
+
+namespace Pelagrin {
+
+class RenderTexture;
+
+/// An orthographic view of the world, centred on its node. Cameras draw in the order of their `Depth`.
+class Camera : public Component {
+public:
+    /// The first running camera whose node has the tag "MainCamera".
+    static Handle<Camera> Main();
+
+    /// Half the height of the view, in world units.
+    float OrthographicSize = 5;
+    /// In a window narrower than this (width over height) the view keeps its width and grows in height. 0: never.
+    float MinimumAspect = 0;
+    int Depth = 0;
+    /// The node layers that it draws. Empty: all.
+    std::vector<int> Layers;
+    /// Without one, it draws over what is there.
+    std::optional<Color> Background;
+    std::shared_ptr<RenderTexture> Target;
+
+    /// The part of the world that it shows.
+    Rect View() const;
+    Vec2 WorldToScreen(Vec3 point) const;
+    Vec3 ScreenToWorld(Vec2 point) const;
+    /// Viewport points run from (0, 0) at the bottom left to (1, 1).
+    Vec2 WorldToViewport(Vec3 point) const;
+    Vec3 ViewportToWorld(Vec2 point) const;
+
+    /// What it sees now, as a picture of its own.
+    Sprite Capture(Vec2Int pixels) const;
+
+    FIELDS(Named("size", OrthographicSize), MinimumAspect, Depth, Layers, Background);
+};
+
+/// Where a node shows on the screen, whether it is in a canvas or in the world; and the way back, into the world
+/// that `space` lives in. Together they carry a point between any two cameras and canvases.
+Vec2 ScreenPointOf(const Node& node);
+Vec2 WorldToScreen(const Node& space, Vec3 point);
+Vec3 ScreenToWorld(const Node& space, Vec2 screenPoint);
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace Pelagrin {
+
+class Camera;
+class Canvas;
+class DrawList;
+
+/// Where something stands in the painting order of a frame. The greater is drawn later, and is hit first.
+struct PaintOrder {
+    /// The camera's depth; overlay canvases come after every camera.
+    int Pass = 0;
+    int SortingOrder = 0;
+    /// The negated z.
+    float Nearness = 0;
+    int Sequence = 0;
+
+    auto operator<=>(const PaintOrder&) const = default;
+};
+
+/// A node that the screen shows, with what its surroundings do to it.
+struct PaintedNode {
+    Node* Target = nullptr;
+    PaintOrder Order;
+    /// One of the two is set, or both for a canvas in front of a camera.
+    Pelagrin::Camera* Camera = nullptr;
+    Pelagrin::Canvas* Canvas = nullptr;
+    /// On the screen.
+    std::optional<Rect> Clip;
+    float Alpha = 1;
+    bool BlocksTaps = true;
+};
+
+class RenderSystem {
+public:
+    /// Fits the root canvases to the screen. Runs before layout, and when a canvas is enabled.
+    static void FitCanvases();
+    /// Replaces the list's content with the frame. Needs no graphics context.
+    static void BuildFrame(DrawList& list);
+    /// Every active node that is in a canvas or seen by a camera, back to front: for hit tests and the driver's tree.
+    /// A node in the world takes the order of its first renderer, or else of the nearest one above or below it.
+    static std::vector<PaintedNode> PaintedNodes();
+};
+
+}
