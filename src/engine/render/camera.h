@@ -36,6 +36,17 @@ public:
     Sprite Capture(Vec2Int pixels) const;
 
     FIELDS(Named("size", OrthographicSize), MinimumAspect, Depth, Layers, Background);
+
+    bool Sees(int layer) const;
+    /// The running cameras, in the order they draw.
+    static std::vector<Camera*> All();
+
+protected:
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+
+private:
+    Rect ViewFor(Vec2 pixels) const;
 };
 
 /// Where a node shows on the screen, whether it is in a canvas or in the world; and the way back, into the world

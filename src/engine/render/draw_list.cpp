@@ -86,9 +86,8 @@ class DrawList::Builder {
 public:
     struct Mask {
         StencilState Outer;
-        std::uint32_t FirstVertex = 0;
-        Range Horizontal;
-        Range Vertical;
+        int FirstVertex = 0;
+        Rect Bounds;
     };
 
     void Reset() {
@@ -300,16 +299,13 @@ bool DrawList::IsVisible(const Rect& bounds) const {
 }
 
 void DrawList::BeginMask() {
-    _builder->Masks.push_back({_builder->Stencil, _builder->Vertices.Count(), {}, {}});
+    _builder->Masks.push_back({_builder->Stencil, VertexCount(), {}});
     _builder->SetStencil({StencilState::Action::Write, _builder->InnermostMaskBit(), 0});
 }
 
 void DrawList::EndMask(MaskSide side) {
     Builder::Mask& mask = _builder->Masks.back();
-    for (const PackedVertex& vertex : _builder->Vertices.Used().subspan(mask.FirstVertex)) {
-        mask.Horizontal.Include(vertex.X);
-        mask.Vertical.Include(vertex.Y);
-    }
+    mask.Bounds = BoundsSince(mask.FirstVertex);
     const std::uint8_t bit = _builder->InnermostMaskBit();
     StencilState test = mask.Outer;
     test.Bits |= bit;
@@ -319,12 +315,9 @@ void DrawList::EndMask(MaskSide side) {
 
 void DrawList::PopMask() {
     const Builder::Mask mask = _builder->Masks.back();
-    const Range& x = mask.Horizontal;
-    const Range& y = mask.Vertical;
-    if (x.Low < x.High) {
+    if (!mask.Bounds.IsEmpty()) {
         // A margin, so that rounding at the edges leaves no stray bit for the next mask.
-        const float margin = (x.High - x.Low + y.High - y.Low) / 100;
-        const Rect bounds{x.Low - margin, y.Low - margin, x.High - x.Low + 2 * margin, y.High - y.Low + 2 * margin};
+        const Rect bounds = Rect::FromCenter(mask.Bounds.Center(), mask.Bounds.Size() * 1.02f);
         _builder->SetStencil({StencilState::Action::Erase, _builder->InnermostMaskBit(), 0});
         AddSprite(Sprite::White(), bounds, {}, {1, 1, 1, 1});
     }
@@ -338,6 +331,16 @@ int DrawList::DrawCalls() const {
 
 int DrawList::VertexCount() const {
     return static_cast<int>(_builder->Vertices.Count());
+}
+
+Rect DrawList::BoundsSince(int firstVertex) const {
+    Range x;
+    Range y;
+    for (const PackedVertex& vertex : _builder->Vertices.Used().subspan(firstVertex)) {
+        x.Include(vertex.X);
+        y.Include(vertex.Y);
+    }
+    return x.Low <= x.High ? Rect::FromMinMax({x.Low, y.Low}, {x.High, y.High}) : Rect{};
 }
 
 const DrawData& DrawList::Data() const {

@@ -82,6 +82,8 @@ public:
 
     int DrawCalls() const;
     int VertexCount() const;
+    /// Around all that was added since `VertexCount` was `firstVertex`.
+    Rect BoundsSince(int firstVertex) const;
     const DrawData& Data() const;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/fields.h"
 #include "runtime/math.h"
 
 namespace Pelagrin {
@@ -23,6 +24,15 @@ struct Material {
 
     bool Shines() const { return Shine > 0 && Shine < 1; }
     bool HasEffect() const { return Grey > 0 || Fill.A > 0 || Shines(); }
+
+    FIELDS(Additive, Grey, Fill, Shine, ShineWidth, ShineAngle, ShineBrightness);
+};
+
+/// "default", "additive", "grey" or "shiny", or the fields themselves.
+template <>
+struct JsonConverter<Material> {
+    static void Read(Material& value, const Json& json, JsonReader& reader);
+    static Json Write(const Material& value, JsonWriter& writer);
 };
 
 }

@@ -12,7 +12,7 @@ ENUM(MaskInteraction, None, VisibleInside, VisibleOutside);
 
 /// What the surroundings add to a renderer's own values.
 struct DrawContext {
-    /// The product of the canvas groups above; 1 in the world.
+    /// The product of the canvas groups on and above the node.
     float Alpha = 1;
 };
 

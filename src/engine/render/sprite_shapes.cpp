@@ -81,6 +81,10 @@ void DrawSlicedPart(DrawList& list, const SpriteShape& shape, const Rect& part, 
     }
     const SpriteBorder& border = shape.Sprite.Border();
     const Rect& area = shape.Area;
+    if (unitsPerPixel > 0 && border.Bottom + border.Top <= 0) {
+        // Sliced sideways only: its ends follow the height, so that round caps stay round.
+        unitsPerPixel = area.Height / shape.Sprite.Size().y;
+    }
     const float scale = std::min({unitsPerPixel, area.Width / std::max(border.Left + border.Right, 1e-6f),
                                   area.Height / std::max(border.Bottom + border.Top, 1e-6f)});
     const SpriteBorder used = scale > 0 ? border : SpriteBorder{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/bitmap.h"
+#include "runtime/math.h"
 
 namespace Pelagrin {
 
@@ -57,6 +58,9 @@ public:
 
     int Revision() const override { return _revision; }
     void PaintSince(int, const Painter&) const override {}
+
+    /// Outside this part (0 to 1, y up) the texture is known to be transparent, so showing it can skip those pixels.
+    Rect DrawnPart{0, 0, 1, 1};
 
 private:
     std::shared_ptr<const DrawList> _recording;

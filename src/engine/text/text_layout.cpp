@@ -220,10 +220,11 @@ private:
 
 TextLayout LayOutText(std::string_view text, const TextFormat& format, const Rect& box) {
     Typesetter typesetter(text, format);
-    Block block = typesetter.Fit(box.Size());
-    const bool overflows = !block.Lines.empty() && !block.Fits(box.Size());
+    const Vec2 room(box.Width > 0 ? box.Width : Unlimited, box.Height > 0 ? box.Height : Unlimited);
+    Block block = typesetter.Fit(room);
+    const bool overflows = !block.Lines.empty() && !block.Fits(room);
     if (overflows && format.Truncates) {
-        block = typesetter.Truncate(std::move(block), box.Size());
+        block = typesetter.Truncate(std::move(block), room);
     }
     TextLayout layout = typesetter.Place(block, box);
     layout.Overflows = overflows;

@@ -68,6 +68,7 @@ struct TextLayout {
     bool Overflows = false;
 };
 
+/// An axis on which the box has no extent sets no limit.
 TextLayout LayOutText(std::string_view text, const TextFormat& format, const Rect& box);
 
 /// The room that the text would like, at its largest size, when it may be `width` wide (without: on unbroken lines).

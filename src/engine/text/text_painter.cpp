@@ -47,8 +47,11 @@ void DrawCharacter(DrawList& list, const PlacedCharacter& character, const Affin
 }
 
 Layer FaceOf(const PlacedCharacter& character, const TextPaint& paint) {
-    const Color color = character.Color ? character.Color->WithAlpha(character.Color->A * paint.Color.A)
-                                        : paint.Color * paint.Material.FaceColor;
+    if (character.Color) {
+        const Color tagged = character.Color->WithAlpha(character.Color->A * paint.Color.A);
+        return {tagged, tagged};
+    }
+    const Color& color = paint.Color;
     const TextGradient gradient = paint.Gradient.value_or(TextGradient{});
     return {color * gradient.Top, color * gradient.Bottom};
 }

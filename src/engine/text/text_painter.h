@@ -13,8 +13,6 @@ struct TextLayout;
 /// What surrounds the letters. Lengths are in ems, so a look suits every size; outline, dilation and softness together
 /// can reach about 0.22.
 struct FontMaterial {
-    /// Multiplies the text's colour.
-    Color FaceColor;
     float OutlineWidth = 0;
     Color OutlineColor = Color::Black;
     Color ShadowColor = Color::Clear;

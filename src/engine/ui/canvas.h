@@ -28,6 +28,18 @@ public:
 
     FIELDS(Mode, Named("camera", WorldCamera), ReferenceResolution, Named("order", SortingOrder), OverrideSorting,
            TakesTaps);
+
+    /// The camera that this canvas, as a root, is in front of; null for an overlay and for one in the world.
+    Pelagrin::Camera* FacedCamera() const;
+    /// Fits the running root canvases to the screen.
+    static void FitAll();
+
+protected:
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+
+private:
+    void Fit();
 };
 
 /// Fades a whole subtree, and decides whether it answers taps and whether it stops them.

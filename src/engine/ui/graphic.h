@@ -25,6 +25,8 @@ class Image : public Graphic {
 public:
     Pelagrin::Sprite Sprite;
     bool PreserveAspect = false;
+    /// Repeats the picture, at `BorderScale`, instead of stretching it.
+    bool Tiled = false;
     /// Scales the corners of a nine-slice.
     float BorderScale = 1;
     FillMethod Fill = FillMethod::None;
@@ -36,7 +38,10 @@ public:
     Vec2 PreferredSize(std::optional<float> width = {}) const override;
     void Draw(DrawList& list, const DrawContext& context) override;
 
-    FIELDS_AFTER(Graphic, Sprite, PreserveAspect, BorderScale, Fill, FillAmount, FillReversed);
+    FIELDS_AFTER(Graphic, Sprite, PreserveAspect, Tiled, BorderScale, Fill, FillAmount, FillReversed);
+
+protected:
+    void WhenCreated() override;
 };
 
 }

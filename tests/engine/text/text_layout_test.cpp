@@ -37,7 +37,7 @@ TEST(TextLayout, BreaksLinesWhereAReaderExpects) {
         {"mmmmm", "mm", "mm|mm|m"},
         {"half-hour", "half-ho", "half-|hour"},
         {"你好世。界", "你好世", "你好|世。界"},
-        {"ab", "", "a|b"},
+        {"mm", "i", "m|m"},
     };
     for (const auto& [text, widthOf, expected] : cases) {
         EXPECT_EQ(Lines(LayOutText(text, {}, BoxFor(widthOf))), expected);
