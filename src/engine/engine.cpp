@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "engine/scene/scenes.h"
+#include "engine/text/text.h"
 #include "runtime/container.h"
 #include "runtime/preferences.h"
 
@@ -47,6 +48,7 @@ void Engine::Shutdown() {
     Scenes::Clear();
     Loop::Reset();
     Scenes::Clear();
+    Text::SetTranslator({});
     Assets::ForgetLoaded();
     Preferences::Flush();
     State() = {};

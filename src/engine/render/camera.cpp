@@ -50,7 +50,8 @@ std::vector<Camera*> Camera::All() {
         }
     }
     // Textures are filled first, so that whatever shows them shows this frame.
-    std::ranges::stable_sort(cameras, {}, [](const Camera* camera) { return std::pair(!camera->Target, camera->Depth); });
+    std::ranges::stable_sort(cameras, {},
+                             [](const Camera* camera) { return std::pair(!camera->Target, camera->Depth); });
     return cameras;
 }
 

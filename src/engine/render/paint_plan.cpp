@@ -59,14 +59,29 @@ Parts PartsOf(const Node& node, std::vector<Renderer*>& renderers) {
         Component* component = held.Get();
         const Role role = RoleOf(component);
         switch (component->IsRunning() || role == Role::Canvas ? role : Role::None) {
-        case Role::Renderer: renderers.push_back(static_cast<Renderer*>(component)); break;
-        case Role::Canvas: parts.Canvas = static_cast<Canvas*>(component); break;
-        case Role::CanvasGroup: parts.Group = static_cast<CanvasGroup*>(component); break;
-        case Role::Mask: parts.Mask = static_cast<Mask*>(component); break;
-        case Role::RectMask: parts.Clips = true; break;
-        case Role::SpriteMask: parts.SpriteMask = static_cast<SpriteMask*>(component); break;
-        case Role::SortingGroup: parts.SortingGroup = static_cast<SortingGroup*>(component); break;
-        case Role::None: break;
+        case Role::Renderer:
+            renderers.push_back(static_cast<Renderer*>(component));
+            break;
+        case Role::Canvas:
+            parts.Canvas = static_cast<Canvas*>(component);
+            break;
+        case Role::CanvasGroup:
+            parts.Group = static_cast<CanvasGroup*>(component);
+            break;
+        case Role::Mask:
+            parts.Mask = static_cast<Mask*>(component);
+            break;
+        case Role::RectMask:
+            parts.Clips = true;
+            break;
+        case Role::SpriteMask:
+            parts.SpriteMask = static_cast<SpriteMask*>(component);
+            break;
+        case Role::SortingGroup:
+            parts.SortingGroup = static_cast<SortingGroup*>(component);
+            break;
+        case Role::None:
+            break;
         }
     }
     return parts;
@@ -75,7 +90,8 @@ Parts PartsOf(const Node& node, std::vector<Renderer*>& renderers) {
 }
 
 Camera* TopCameraSeeing(std::span<Camera* const> cameras, int layer) {
-    const auto top = std::find_if(cameras.rbegin(), cameras.rend(), [=](Camera* camera) { return camera->Sees(layer); });
+    const auto top =
+        std::find_if(cameras.rbegin(), cameras.rend(), [=](Camera* camera) { return camera->Sees(layer); });
     return top == cameras.rend() ? nullptr : *top;
 }
 

@@ -77,14 +77,19 @@ private:
     void PaintSheet(const Sheet& sheet) {
         for (auto step = sheet.Steps.begin(); step != sheet.Steps.end(); ++step) {
             switch (step->Does) {
-            case Step::Kind::Enter: break;
+            case Step::Kind::Enter:
+                break;
             case Step::Kind::Draw:
                 if (step->Groups.Alpha > 0) {
                     step->Drawn->Draw(_list, {step->Groups.Alpha});
                 }
                 break;
-            case Step::Kind::PushClip: _list.PushClip(step->Target->WorldRect()); break;
-            case Step::Kind::PopClip: _list.PopClip(); break;
+            case Step::Kind::PushClip:
+                _list.PushClip(step->Target->WorldRect());
+                break;
+            case Step::Kind::PopClip:
+                _list.PopClip();
+                break;
             case Step::Kind::PushMask:
                 if (step->Masking->Inverted || _list.IsVisible(step->Target->WorldRect())) {
                     PushMask(*step->Drawn, step->Masking->Inverted ? MaskSide::Outside : MaskSide::Inside);
@@ -94,7 +99,9 @@ private:
                     });
                 }
                 break;
-            case Step::Kind::PopMask: _list.PopMask(); break;
+            case Step::Kind::PopMask:
+                _list.PopMask();
+                break;
             }
         }
     }

@@ -94,7 +94,8 @@ private:
     std::string _key;
 
     FIELDS_AFTER(Graphic, _text, _key, Named("size", FontSize), Named("minSize", MinFontSize), Align, VerticalAlign,
-                 Wrap, Ellipsis, UpperCase, LowerCase, RichText, Font, LineSpacing, CharacterSpacing, Outline, OutlineWidth, Shadow, ShadowDilate, BottomColor, MaxVisibleCharacters);
+                 Wrap, Ellipsis, UpperCase, LowerCase, RichText, Font, LineSpacing, CharacterSpacing, Outline,
+                 OutlineWidth, Shadow, ShadowDilate, BottomColor, MaxVisibleCharacters);
 };
 
 }
