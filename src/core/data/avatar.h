@@ -1,12 +1,10 @@
 #pragma once
 
+#include "engine/assets/assets.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/template.h"
 #include "runtime/fields.h"
 #include "runtime/object.h"
-
-namespace Pelagrin {
-class Template;
-}
 
 namespace Pelagrin::Core::Data {
 
@@ -32,7 +30,7 @@ struct AvatarData {
     Pelagrin::Sprite Sprite;
     std::string ErrorLocalizationKey;
     Pelagrin::Sprite Frame;
-    Ref<Template> AnimatedAvatar;
+    Template AnimatedAvatar;
     Pelagrin::Sprite OverrideAvatar;
 };
 
@@ -44,7 +42,7 @@ struct AvatarImageStorage : Object {
     bool IsEmptyAvatar = false;
     Core::Data::AvatarType AvatarType{};
     Sprite OverrideLockAvatar;
-    Ref<Template> AnimatedAvatar;
+    Template AnimatedAvatar;
     std::string OpenPlaceLocalizationKey = "ui/avatar/01";
     Core::Data::AvatarLocationType AvatarLocationType{};
 

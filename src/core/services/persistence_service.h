@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/task.h"
+
+namespace Pelagrin::Core::Solo {
+class ISoloThread;
+}
+
+namespace Pelagrin::Core::Services {
+
+/// The copy of the player's progress on the server.
+class IPersistenceService : public virtual Object {
+public:
+    Event<> OnVersionCheckFailed;
+
+    /// The gate that orders the uploads.
+    virtual Ref<Solo::ISoloThread> UploadSoloThread() = 0;
+    /// Uploads the changed records, or all. `forceSave` writes whatever version the server holds.
+    virtual Task<> SaveProgress(bool saveAllData, bool forceSave) = 0;
+    /// True when the server's copy has become the local progress.
+    virtual Task<bool> LoadProgress() = 0;
+};
+
+}

@@ -1,0 +1,25 @@
+#include "game/features/player/avatar_service_config.h"
+
+#include "runtime/type_registry.h"
+
+namespace Pelagrin::Game::Features::Player {
+
+using Core::Data::AvatarType;
+
+REGISTER_TYPE(AvatarServiceConfig);
+
+Sprite AvatarServiceConfig::GetMainScreenFrame(AvatarType avatarType) const {
+    switch (avatarType) {
+    case AvatarType::Common:
+        return CommonFrameSprite;
+    case AvatarType::Rewarded:
+        return RewardedFrameSprite;
+    case AvatarType::Calendar:
+        return CalendarFrameSprite;
+    case AvatarType::Competition:
+        return CompetitionFrameSprite;
+    }
+    throw std::out_of_range("avatarType");
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/data/serializable_time.h"
+#include "runtime/event.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+struct HealthPersistentModel {
+    /// The number of hearts.
+    int TotalEnergy = 0;
+    std::optional<Core::Data::SerializableDateTime> NextEnergyTime;
+    std::optional<Core::Data::SerializableDateTime> LastAddedTime;
+    std::optional<Core::Data::SerializableDateTime> FreePeriod;
+    FIELDS(TotalEnergy, NextEnergyTime, LastAddedTime, FreePeriod);
+
+    bool IsEmpty() const { return !NextEnergyTime || !LastAddedTime; }
+};
+
+/// The hearts and their refill, on the device's local clock. Four preference keys are the live copy: an operation
+/// that counts loads them first, and a handler of `OnHealthUpdated` may load them again, so save before raising it.
+class Health {
+public:
+    static constexpr int MAX_HEALTH = 5;
+
+    Event<HealthPersistentModel> OnHealthUpdated;
+    Event<> OnHeartRegenerated;
+
+    explicit Health(std::function<TimeSpan()> restoreInterval);
+
+    /// Back to the state of a new object: the dates from their keys, and no hearts until the next load.
+    void Reset();
+    void Load(bool notify);
+    void Save(bool notify);
+    void LoadPersistent(const HealthPersistentModel& model, bool notify);
+    HealthPersistentModel GetPersistent();
+
+    /// Refills, and answers the hearts and the time until the next one.
+    std::pair<int, TimeSpan> GetHealthCount(bool notify);
+    void UseHealth();
+    void AddHealth();
+    void AddHealth(int amount);
+    void MakeFull() { SetHealthCount(MAX_HEALTH); }
+    void MakeZero();
+    void SetHealthCount(int hearts);
+    bool IsHealthAvailable() const { return _totalHealth > 0; }
+    bool IsFullHealth() const { return _totalHealth == MAX_HEALTH; }
+
+    void MakeFreePeriod(TimeSpan span);
+    /// Whether the unlimited period has ended, and the time that is left of it.
+    std::pair<bool, TimeSpan> OutOfFreePeriod() const;
+
+private:
+    HealthPersistentModel Snapshot() const;
+
+    std::function<TimeSpan()> _restoreInterval;
+    int _totalHealth = 0;
+    DateTime _nextEnergyTime;
+    DateTime _lastAddedTime;
+    DateTime _freePeriod;
+};
+
+}

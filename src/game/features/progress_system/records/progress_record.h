@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/services/persistent.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+using Core::Services::ProgressValue;
+
+/// What every record shares. A record saves by reporting its data; the store does the writing.
+class ProgressRecord : public virtual Core::Services::IPersistent {
+public:
+    explicit ProgressRecord(Core::Data::ProgressType type) : _type(type) {}
+
+    Core::Data::ProgressType ProgressType() const final { return _type; }
+    /// A failure is logged, so that the store goes on with the next record.
+    void SetData(const ProgressValue& data, bool notify) override;
+    void SaveProgress(bool notify = true);
+
+protected:
+    virtual void Take(const ProgressValue& data, bool notify) = 0;
+    virtual void ReportFailure(const ProgressValue& data, const std::exception& error);
+
+    template <class Field, class Value>
+    void SetAndSave(Field& field, Value&& value) {
+        field = std::forward<Value>(value);
+        SaveProgress();
+    }
+    void AddAndSave(int& field, int amount) { SetAndSave(field, field + amount); }
+
+private:
+    Core::Data::ProgressType _type;
+};
+
+/// A record that holds its model by value.
+template <class Model>
+class ValueRecord : public ProgressRecord {
+public:
+    using ProgressRecord::ProgressRecord;
+
+    ProgressValue GetData() override { return ProgressValue(_model); }
+    void ClearData() override { _model = {}; }
+
+protected:
+    void Take(const ProgressValue& data, bool notify) override {
+        _model = data.As<Model>();
+        SaveProgress(notify);
+    }
+
+    Model _model{};
+};
+
+/// A record whose model is a live object, shared with the loaded progress model and the change log.
+template <class Model>
+class SharedRecord : public ProgressRecord {
+public:
+    using ProgressRecord::ProgressRecord;
+
+    ProgressValue GetData() override { return ProgressValue(_model); }
+    void ClearData() override { _model = Make<Model>(); }
+
+protected:
+    void Take(const ProgressValue& data, bool notify) override {
+        _model = data.As<Ref<Model>>();
+        SaveProgress(notify);
+    }
+    void ClearAndSave() { SetAndSave(_model, Make<Model>()); }
+
+    Ref<Model> _model = Make<Model>();
+};
+
+/// The failure line of the puzzle's level records and the tutorial record.
+void ReportUnloadableMahjongData(const ProgressValue& data);
+
+}

@@ -1,0 +1,96 @@
+#include "game/features/progress_system/records/shop_records.h"
+
+#include "game/features/progress_system/store/saved_value.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+void ShopProgress::SaveShop(Ref<ShopPersistentModel> model, bool notify) {
+    _model = model;
+    OnShopUpdated.Invoke(model);
+    SaveProgress(notify);
+}
+
+void ShopProgress::Take(const ProgressValue& data, bool notify) {
+    SaveShop(data.CopyAs<Ref<ShopPersistentModel>>(), notify);
+}
+
+void NoAdsPurchaseModel::SetDefault() {
+    purchaseDate.reset();
+    expireDate.reset();
+    period = 0;
+    isActive = false;
+    isPurchased = false;
+}
+
+void NoAdsProgress::SaveNoAds(Ref<NoAdsPurchaseModel> noAdsPersistent, bool notify) {
+    ClearData();
+    if (noAdsPersistent)
+        _model->NoAdsModel = std::move(noAdsPersistent);
+    SaveProgress(notify);
+}
+
+void NoAdsProgress::Take(const ProgressValue& data, bool) {
+    SaveNoAds(data.CopyAs<Ref<ProgressSystem::NoAdsPersistentModel>>()->NoAdsModel, false);
+}
+
+void EnergyOfferProgress::SetFirstOpened(bool flag) {
+    OnOffersChanged.Invoke(flag);
+    SetAndSave(_model->IsNotFirstOpened, flag);
+}
+
+void EnergyOfferProgress::MarkDealAsBought(const std::string& dealId) {
+    ++_model->DealsBuyCount[dealId];
+    SaveProgress();
+}
+
+DateTime EnergyOfferProgress::GetLastUpdatedDateTime() const {
+    return _model->UpdatedDay == DateTime::MinValue() ? DateTime::Today().AddDays(-1) : _model->UpdatedDay;
+}
+
+void EnergyOfferProgress::ClearData() {
+    SetFirstOpened(false);
+    ClearAndSave();
+}
+
+void TicketSaleOfferProgress::MarkDealAsBought(const std::string& dealId) {
+    ++_model->DealsBuyCount[dealId];
+    AnnounceAndSave();
+}
+
+void TicketSaleOfferProgress::ClearData() {
+    SharedRecord::ClearData();
+    AnnounceAndSave();
+}
+
+void TicketSaleOfferProgress::Take(const ProgressValue& data, bool notify) {
+    SharedRecord::Take(data, false);
+    if (notify)
+        AnnounceAndSave();
+}
+
+void TicketSaleOfferProgress::AnnounceAndSave() {
+    OnTicketsChanged.Invoke();
+    SaveProgress();
+}
+
+int ChainOfferProgress::GetLastClaimedId() const {
+    return Preferences::GetInt(LAST_SAVED_CHAIN_ID_KEY);
+}
+
+void ChainOfferProgress::SetLastClaimedId(int id) {
+    SavedValue::RestoreInt(LAST_SAVED_CHAIN_ID_KEY, id);
+}
+
+void ChainOfferProgress::ClearLastChainIdKey() {
+    Preferences::DeleteKey(LAST_SAVED_CHAIN_ID_KEY);
+}
+
+void ChainOfferProgress::Take(const ProgressValue& data, bool) {
+    _model = data.CopyAs<Ref<ProgressSystem::ChainOfferModel>>();
+    if (_model && _model->EventData)
+        SetLastClaimedId(_model->LasSavedChain);
+    SaveProgress();
+}
+
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game/features/progress_system/models/shop_models.h"
+#include "runtime/event.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+class IShopProgress : public virtual Object {
+public:
+    Event<Ref<ShopPersistentModel>> OnShopUpdated;
+
+    virtual Ref<ShopPersistentModel> Model() const = 0;
+    virtual bool IsPayer() const = 0;
+    virtual void SaveShop(Ref<ShopPersistentModel> model, bool notify) = 0;
+};
+
+/// Sorts the player into one of three spending levels by the purchases of a tracking period.
+class IShopCascadeProgress : public virtual Object {
+public:
+    virtual TimeSpan DefaultTrackPaycheckPeriod() const = 0;
+    virtual int GetCascadeLevel() = 0;
+    virtual ShopCascadeModel GetRawData() const = 0;
+    virtual void UpdateCascadeSystem(double boughItemPrice) = 0;
+    virtual TimeSpan GetTrackingPeriodPassedTime() const = 0;
+};
+
+class IComebackOfferProgress : public virtual Object {
+public:
+    virtual DateTime LastResetProgressDate() const = 0;
+    virtual int OffersPurchasedToday() const = 0;
+    virtual void SetLastResetProgressDate(DateTime dateTime) = 0;
+    virtual void SetOffersPurchasedToday(int count) = 0;
+};
+
+class IEnergyOfferProgress : public virtual Object {
+public:
+    Event<bool> OnOffersChanged;
+
+    virtual void SetFirstOpened(bool flag) = 0;
+    virtual void MarkDealAsBought(const std::string& dealId) = 0;
+    virtual void SetUpdatedDay(DateTime dateTime) = 0;
+    virtual bool IsNotFirstOpened() const = 0;
+    /// Yesterday, when the offer was never updated.
+    virtual DateTime GetLastUpdatedDateTime() const = 0;
+    virtual int GetDealBoughtCount(const std::string& dealId) const = 0;
+    virtual void ClearData() = 0;
+};
+
+class ITicketSaleOfferProgress : public virtual Object {
+public:
+    Event<> OnTicketsChanged;
+
+    virtual void MarkDealAsBought(const std::string& dealId) = 0;
+    virtual int GetDealBoughtCount(const std::string& dealId) const = 0;
+    virtual void ClearData() = 0;
+};
+
+}

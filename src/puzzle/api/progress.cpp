@@ -1,0 +1,51 @@
+#include "puzzle/api/progress.h"
+
+namespace Mahjong::API {
+
+void ResourceContainer::MakeFreePeriod(TimeSpan timeSpan) {
+    FreeTime = DateTime::Now() + timeSpan;
+}
+
+std::pair<bool, TimeSpan> ResourceContainer::OutOfFreePeriod() const {
+    const TimeSpan left = std::max(FreeTime - DateTime::Now(), TimeSpan::Zero());
+    return {left == TimeSpan::Zero(), left};
+}
+
+LevelProgress LevelProgressBase::GetLevelProgress(int levelIndex) {
+    return LevelsProgress().GetOrDefault(levelIndex);
+}
+
+void LevelProgressBase::AddAttempt(int levelIndex) {
+    ++Ensure(levelIndex).Attempts;
+    SaveProgress();
+}
+
+void LevelProgressBase::RemoveAttempt(int levelIndex) {
+    int& attempts = Ensure(levelIndex).Attempts;
+    attempts = std::max(attempts, 1) - 1;
+    SaveProgress();
+}
+
+void LevelProgressBase::MarkDone(int levelIndex) {
+    Ensure(levelIndex).LevelDone = true;
+    SaveProgress();
+}
+
+void LevelProgressBase::MarkSwapped(int levelIndex, const std::string& guid) {
+    Ensure(levelIndex).SwapGuid = guid;
+    SaveProgress();
+}
+
+void LevelProgressBase::MarkStarted(int levelIndex, const LevelMeta&) {
+    Ensure(levelIndex);
+    SaveProgress();
+}
+
+LevelProgress& LevelProgressBase::Ensure(int levelIndex) {
+    LevelProgressMap& levels = LevelsProgress();
+    if (levels.TryAdd(levelIndex, {.LevelStarted = true}))
+        levels.Remove(levelIndex - StackAmount());
+    return levels.at(levelIndex);
+}
+
+}
