@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "runtime/container.h"
@@ -49,6 +50,7 @@ void Engine::Shutdown() {
     Loop::Reset();
     Scenes::Clear();
     Text::SetTranslator({});
+    Audio::Reset();
     Assets::ForgetLoaded();
     Preferences::Flush();
     State() = {};

@@ -28,7 +28,7 @@ class PlatformSettings : public virtual Object {
 public:
     static Ref<PlatformSettings> Load();
 
-    /// For the driver and tests: nothing leaves the process, and nothing depends on the machine's locale.
+    /// For the driver and tests: the machine's clipboard, browser and locale stay out of the game.
     void Isolate();
 
     std::string ProductName;

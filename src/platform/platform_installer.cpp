@@ -1,0 +1,36 @@
+#include "platform/platform_installer.h"
+
+#include "platform/desktop/desktop_device.h"
+#include "platform/desktop/desktop_network.h"
+#include "platform/desktop/desktop_quenzel.h"
+
+namespace Pelagrin::Platform {
+
+namespace {
+
+Handle<Container> home;
+
+}
+
+void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> settings) {
+    home = &container;
+    container.BindInstance(settings);
+
+    container.Bind<DesktopDevice>();
+    container.Bind<RecordingVibrator>();
+    container.Bind<DesktopClipboard>();
+    container.Bind<DesktopLinkOpener>();
+    container.Bind<DesktopNetwork>();
+
+    container.Bind<DesktopQuenzel>();
+    container.Bind<AssetQuenzelConfig>();
+    container.Bind<AssetQuenzelStrings>();
+    container.Bind<FileQuenzelAnalytics>();
+    container.Bind<SimulatedQuenzelAds>();
+}
+
+Container& PlatformInstaller::Home() {
+    return *home;
+}
+
+}
