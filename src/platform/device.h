@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/system_language.h"
-#include "runtime/math.h"
 #include "runtime/object.h"
 
 #include <string>
@@ -31,8 +30,6 @@ public:
     virtual std::string UniqueIdentifier() const = 0;
     virtual SystemLanguage Language() const = 0;
     virtual std::int64_t AllocatedBytes() const = 0;
-    /// The part of a screen of this size that no notch or rounded corner covers, in pixels from the bottom left.
-    virtual Rect SafeArea(Vec2 screenSize) const = 0;
 };
 
 class IVibrator : public virtual Object {

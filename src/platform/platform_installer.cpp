@@ -1,5 +1,6 @@
 #include "platform/platform_installer.h"
 
+#include "engine/render/screen.h"
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_network.h"
 #include "platform/desktop/desktop_quenzel.h"
@@ -15,6 +16,9 @@ Handle<Container> home;
 void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> settings) {
     home = &container;
     container.BindInstance(settings);
+
+    const SafeAreaInsets& insets = settings->SafeArea;
+    Screen::SetSafeInsets({insets.Left, insets.Bottom, insets.Right, insets.Top});
 
     container.Bind<DesktopDevice>();
     container.Bind<RecordingVibrator>();

@@ -75,12 +75,6 @@ std::int64_t DesktopDevice::AllocatedBytes() const {
     return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
 }
 
-Rect DesktopDevice::SafeArea(Vec2 screenSize) const {
-    const SafeAreaInsets& insets = _settings->SafeArea;
-    return Rect::FromMinMax(screenSize * Vec2(insets.Left, insets.Bottom),
-                            screenSize * Vec2(1 - insets.Right, 1 - insets.Top));
-}
-
 void RecordingVibrator::Vibrate(std::int64_t milliseconds) {
     if (Durations.size() == MaxRecordedVibrations)
         Durations.erase(Durations.begin());

@@ -12,7 +12,6 @@ public:
     std::string UniqueIdentifier() const override;
     SystemLanguage Language() const override;
     std::int64_t AllocatedBytes() const override;
-    Rect SafeArea(Vec2 screenSize) const override;
 
 private:
     Inject<PlatformSettings> _settings;
