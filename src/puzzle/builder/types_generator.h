@@ -1,0 +1,32 @@
+#pragma once
+
+#include "puzzle/api/chip_types.h"
+#include "puzzle/field/field.h"
+
+namespace Mahjong::Builder {
+
+/// Deals types to tiles. One generator serves one deal.
+class TypesGenerator {
+public:
+    /// Tiles on this layer or above are never dealt a type.
+    static constexpr int LayerCount = 99;
+
+    /// Tiles with an assigned type keep it; the others get the stage's groups.
+    void GenerateByGroup(GeneratorData& data, const ChipsTypesCollection& collection, IField& field);
+    /// The shuffle: deals the types that are on the field again, each within its group's layers.
+    void MixingMap(IField& field);
+
+private:
+    void InstanceAssignedTypes(const ChipsTypesCollection& collection, IField& field);
+    void GenerateLayerMap(IField& field);
+    void ApplyTypes(const ChipsTypesCollection& collection);
+    std::vector<int> GetLayerArray(LayerRange range) const;
+    std::optional<int> GetFirstFreeLayer() const;
+
+    /// The tiles still without a type, by layer.
+    std::array<ChipList, LayerCount> _mapLayers;
+    /// One entry for each tile to deal.
+    std::vector<ChipGroupProfile> _queue;
+};
+
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/pools/reset.h"
+#include "engine/render/sprite_renderer.h"
+#include "puzzle/chip/chip.h"
+#include "runtime/streams.h"
+
+namespace Pelagrin::Core::SoundSystem {
+class IMechanicsSoundService;
+}
+
+namespace Mahjong::Chip {
+
+class ChipFaceAnimated;
+
+/// Draws a tile: its sorting order, its covered colour, its face, and whether it shows above a tutorial's dimming.
+/// Everything under the tile, blockers included, gets the tile's sorting order and draws in hierarchy order.
+class ChipRenderer : public Component, public Core::PoolSystem::IReset {
+public:
+    static constexpr int DefaultLayerID = 8;
+    static constexpr int OverlayLayerID = 9;
+
+    Event<int> OnLayerChanged;
+    Event<bool> OnOverlapChanged;
+    Event<bool> OnFieldChanged;
+    Event<int> OnRenderingChanged;
+
+    /// The sorting order last applied.
+    int Layer() const { return _layer; }
+    void SetLayer(int layer);
+    /// Does not remember the order or announce it.
+    void ApplyLayer(int layer);
+
+    void ChangeType(const Ref<ChipTypeSO>& type);
+    void SetFaceImage(const Sprite& sprite);
+    void ChangeFaceMaterial(const Material& material) { _faceImage->Material = material; }
+    SpriteRenderer& FaceSpriteRenderer() const { return *_faceImage; }
+    void MakeClear();
+    void AssignedFaceColor(Color color) { _faceImage->Color = color; }
+    void MakeDefaultFaceColor() { AssignedFaceColor(Color::White); }
+    /// Shrinks the blank tile away under its face.
+    void HideBack(float time, float delayTime);
+    void UniqueSkeletonDestroyAnimation(int serialNumberOfDestroy, bool addDestroyDelay);
+    /// Destroys the animated face.
+    void DestroyAnimation();
+
+    /// The covered state last shown by the automatic colouring.
+    bool Overlap() const { return _overlap; }
+    Color CurrentColor() const { return _currentColor; }
+    void SetColor(Color color);
+    void SetOverlap(bool state);
+    void SetSelfOverlap();
+    /// Turns the automatic colouring off until `RemoveForceOverlap`.
+    void SetForceOverlap(bool state, Color color);
+    void RemoveForceOverlap(bool state);
+    void ColorTransition(Color target, float colorSpeedTransition);
+
+    void MakeOverlayRendering() { ChangeRenderLayer(OverlayLayerID); }
+    void MakeDefaultRendering() { ChangeRenderLayer(DefaultLayerID); }
+    void ChangeRenderLayer(int layerID);
+
+    int Order() const override { return 100; }
+    void ResetState() override;
+
+private:
+    void WhenCreated() override;
+    void WhenDisabled() override { _fade.Dispose(); }
+    void SetFaceSkeletonObject(const ChipTypeSO& chipConfig);
+    void StepFade(Color target, float speed);
+
+    Handle<SpriteRenderer> _chipChamfer;
+    Handle<SpriteRenderer> _chipFace;
+    Handle<SpriteRenderer> _faceImage;
+    Handle<Node> _faceRoot;
+    Color _overlapColor;
+    Color _defaultColor;
+    FIELDS(_chipChamfer, _chipFace, _faceImage, _faceRoot, _overlapColor, _defaultColor);
+
+    InjectLazy<Core::SoundSystem::IMechanicsSoundService> _soundService;
+    Handle<ChipFaceAnimated> _chipFaceAnimated;
+    Subscription _fade;
+    Color _currentColor;
+    int _layer = 0;
+    bool _overlap = false;
+    bool _overlapDisabled = false;
+};
+
+}

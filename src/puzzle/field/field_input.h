@@ -1,0 +1,57 @@
+#pragma once
+
+#include "puzzle/field/field.h"
+
+namespace Mahjong::Field {
+
+/// Turns taps on tiles into the picks that a turn waits for. A tap while no pick is pending is dropped.
+class FieldInput : public virtual Object {
+public:
+    /// A tap on a free tile that a blocker holds.
+    Event<Handle<IChip>> OnBlockedClick;
+
+    void AddChips(const ChipList& chips);
+    void AddChip(const Handle<IChip>& chip);
+    void RemoveChips(const ChipList& chips);
+    void RemoveChip(const Handle<IChip>& chip);
+
+    /// Each cancels the pending pick of its kind.
+    Task<Handle<IChip>> PickChip(CancellationToken ct) { return _pick.Start(this, ct); }
+    Task<ChipList> ExternalPick(CancellationToken ct) { return _externalPick.Start(this, ct); }
+    void CancelPick() { _pick.Cancel(); }
+    void CancelExternalPick() { _externalPick.Cancel(); }
+    void OnExternalPick(const ChipList& chips) { _externalPick.Complete(chips); }
+    /// Whether a tap would take a tile now.
+    bool IsPickPending() const { return _pick.Source && !_pick.Source->IsDone(); }
+
+private:
+    /// Settling works on a copy of the source, since the turn that it resumes starts the next pick.
+    template <class T>
+    struct Pick {
+        std::optional<CompletionSource<T>> Source;
+        Subscription Cancellation;
+
+        Task<T> Start(Object* owner, const CancellationToken& ct) {
+            Cancel();
+            const CompletionSource<T> source = Source.emplace();
+            Cancellation = ct.Register(owner, [source] { source.TryCancel(); });
+            return source.GetTask();
+        }
+        void Cancel() {
+            Cancellation.Dispose();
+            if (auto source = Source)
+                source->TryCancel();
+        }
+        void Complete(T value) {
+            if (auto source = Source)
+                source->TrySet(std::move(value));
+        }
+    };
+
+    void OnChipClick(const TapInfo& tapInfo);
+
+    Pick<Handle<IChip>> _pick;
+    Pick<ChipList> _externalPick;
+};
+
+}
