@@ -81,11 +81,7 @@ void DrawSlicedPart(DrawList& list, const SpriteShape& shape, const Rect& part, 
     }
     const SpriteBorder& border = shape.Sprite.Border();
     const Rect& area = shape.Area;
-    if (unitsPerPixel > 0 && border.Bottom + border.Top <= 0) {
-        // Sliced sideways only: its ends follow the height, so that round caps stay round.
-        unitsPerPixel = area.Height / shape.Sprite.Size().y;
-    }
-    const float scale = std::min({unitsPerPixel, area.Width / std::max(border.Left + border.Right, 1e-6f),
+    const float scale = std::min({BorderScaleOf(shape, unitsPerPixel), area.Width / std::max(border.Left + border.Right, 1e-6f),
                                   area.Height / std::max(border.Bottom + border.Top, 1e-6f)});
     const SpriteBorder used = scale > 0 ? border : SpriteBorder{};
     const Cuts columns = CutAxis(used.Left, used.Right, shape.Sprite.Size().x, scale / area.Width);
@@ -104,6 +100,12 @@ Vec2 EdgePoint(Vec2 centre, float degrees) {
     return {centre.x + ray.x * distance, centre.y + ray.y * distance};
 }
 
+}
+
+float BorderScaleOf(const SpriteShape& shape, float unitsPerPixel) {
+    const SpriteBorder& border = shape.Sprite.Border();
+    const bool isSideways = unitsPerPixel > 0 && border.Bottom + border.Top <= 0;
+    return isSideways ? shape.Area.Height / shape.Sprite.Size().y : unitsPerPixel;
 }
 
 void DrawSliced(DrawList& list, const SpriteShape& shape, float unitsPerPixel, bool fillCentre) {

@@ -13,6 +13,9 @@ struct SpriteShape {
     const Pelagrin::Material& Material;
 };
 
+/// The ends of a picture that is sliced only sideways follow the area's height instead, so that round caps stay round.
+float BorderScaleOf(const SpriteShape& shape, float unitsPerPixel);
+
 /// Keeps the borders at `unitsPerPixel` and stretches the rest. Borders shrink together, keeping their shape, when
 /// the area is too small for them.
 void DrawSliced(DrawList& list, const SpriteShape& shape, float unitsPerPixel, bool fillCentre = true);
