@@ -81,8 +81,9 @@ void DrawSlicedPart(DrawList& list, const SpriteShape& shape, const Rect& part, 
     }
     const SpriteBorder& border = shape.Sprite.Border();
     const Rect& area = shape.Area;
-    const float scale = std::min({BorderScaleOf(shape, unitsPerPixel), area.Width / std::max(border.Left + border.Right, 1e-6f),
-                                  area.Height / std::max(border.Bottom + border.Top, 1e-6f)});
+    const float scale =
+        std::min({BorderScaleOf(shape, unitsPerPixel), area.Width / std::max(border.Left + border.Right, 1e-6f),
+                  area.Height / std::max(border.Bottom + border.Top, 1e-6f)});
     const SpriteBorder used = scale > 0 ? border : SpriteBorder{};
     const Cuts columns = CutAxis(used.Left, used.Right, shape.Sprite.Size().x, scale / area.Width);
     const Cuts rows = CutAxis(used.Bottom, used.Top, shape.Sprite.Size().y, scale / area.Height);

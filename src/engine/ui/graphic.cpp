@@ -23,7 +23,8 @@ void DrawBar(DrawList& list, SpriteShape shape, const Image& image, float amount
     const int axis = image.Fill == FillMethod::Horizontal ? 0 : 1;
     const bool startsHigh = image.FillReversed;
     const SpriteBorder& border = shape.Sprite.Border();
-    const float ends = (axis == 0 ? border.Left + border.Right : border.Bottom + border.Top) * BorderScaleOf(shape, image.BorderScale);
+    const float ends =
+        (axis == 0 ? border.Left + border.Right : border.Bottom + border.Top) * BorderScaleOf(shape, image.BorderScale);
 
     Vec2 corner = shape.Area.Min();
     Vec2 size = shape.Area.Size();

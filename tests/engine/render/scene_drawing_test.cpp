@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         Screen::SetSize({4, 4});
         Sprite::Register(Sprite({.Name = "square", .Page = Texture::White().shared_from_this(), .Size = {100, 100}}));
-        _camera = Template::Parse(R"({"tag": "MainCamera", "Camera": {"size": 2, "layers": [0]}})").Instantiate<Camera>();
+        _camera =
+            Template::Parse(R"({"tag": "MainCamera", "Camera": {"size": 2, "layers": [0]}})").Instantiate<Camera>();
     }
 
     void TearDown() override {
@@ -122,7 +123,9 @@ TEST_F(SceneDrawing, ACaptureKeepsWhatIsGoneByTheTimeItShows) {
 }
 
 TEST_F(SceneDrawing, ATrailFollowsItsNodeAndFades) {
-    const Handle<Node> node = World(R"({"position": [-2, 1.5], "TrailRenderer": {"sprite": "square", "width": 1, "time": 0.5}})")->Children()[0];
+    const Handle<Node> node =
+        World(R"({"position": [-2, 1.5], "TrailRenderer": {"sprite": "square", "width": 1, "time": 0.5}})")
+            ->Children()[0];
     Engine::RunFrame();
     node->SetLocalPosition(Vec2(1, 1.5f));
     Engine::RunFrame();
@@ -138,7 +141,8 @@ TEST_F(SceneDrawing, PointsTravelBetweenTheWorldAndEveryKindOfCanvas) {
     _camera->GetNode().SetPosition(Vec2(3, 7));
     for (const std::string mode : {"Overlay", "Camera"}) {
         const Handle<Node> canvas =
-            Template::Parse(R"({"Canvas": {"mode": ")" + mode + R"("}, "children": [{"anchor": "top"}]})").Instantiate();
+            Template::Parse(R"({"Canvas": {"mode": ")" + mode + R"("}, "children": [{"anchor": "top"}]})")
+                .Instantiate();
         const Vec2 top = ScreenPointOf(*canvas->Children()[0]);
 
         EXPECT_NEAR(canvas->Size().x, 2560, 0.01f);
