@@ -5,6 +5,7 @@
 
 #include "core/logging/log.h"
 #include "core/logging/logging_config.h"
+#include "engine/assets/assets.h"
 #include "runtime/diagnostics.h"
 #include "runtime/strings.h"
 
@@ -23,6 +24,18 @@ Registry& TheRegistry() {
     return *registry;
 }
 
+/// Read as a plain record, not as a shared asset: loggers outlive every start of the game in this process.
+LoggingConfig LoadConfig() {
+    const std::string file = "logging/logging_config.json";
+    try {
+        if (Assets::Exists(file))
+            return AssetReader(file).Read<LoggingConfig>(Assets::ReadJson(file));
+    } catch (const std::exception& failure) {
+        Diagnostics::Error(failure.what());
+    }
+    return {};
+}
+
 Diagnostics::Severity SeverityOf(LogLevel logLevel) {
     if (logLevel < LogLevel::Verbose || logLevel > LogLevel::Fatal)
         throw std::out_of_range(Format("logLevel is out of range: {0}", logLevel));
@@ -34,7 +47,7 @@ Diagnostics::Severity SeverityOf(LogLevel logLevel) {
 }
 
 LoggingConfig& LoggingConfig::Instance() {
-    static LoggingConfig config;
+    static LoggingConfig config = LoadConfig();
     return config;
 }
 
