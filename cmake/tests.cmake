@@ -47,8 +47,3 @@ add_test(NAME tools.pictures COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/te
 add_test(NAME tools.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/levels_test.py)
 add_test(NAME content.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/levels/check.py)
 
-file(GLOB tool_tests CONFIGURE_DEPENDS tests/tools/*_test.py)
-foreach(script IN LISTS tool_tests)
-    cmake_path(GET script STEM name)
-    add_test(NAME tools.${name} COMMAND ${PELAGRIN_PYTHON} ${script} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-endforeach()

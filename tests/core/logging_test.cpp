@@ -28,7 +28,8 @@ protected:
 
     LoggingConfig _shipped = LoggingConfig::Instance();
     std::vector<std::pair<Severity, std::string>> _lines;
-    Diagnostics::Listener _listener{[this](Severity severity, std::string_view text) { _lines.emplace_back(severity, text); }};
+    Diagnostics::Listener _listener{
+        [this](Severity severity, std::string_view text) { _lines.emplace_back(severity, text); }};
 };
 
 TEST_F(Logging, LinesNameTheirLevelAndCategory) {

@@ -27,17 +27,21 @@ TEST(RemoteDocuments, ReadUnderTheirServedNames) {
     EXPECT_TRUE(story.DecorationMigrationTable.DecorationCutVersions.empty());
 
     for (const std::string key : {"Totem", "1"}) {
-        const auto boosters = FromJsonText<MegaBoostersConfigContainer>(R"({"ConfigItems": {")" + key + R"(": {"StreakConfig": {"StreakCount": 3}}}})");
+        const auto boosters = FromJsonText<MegaBoostersConfigContainer>(R"({"ConfigItems": {")" + key +
+                                                                        R"(": {"StreakConfig": {"StreakCount": 3}}}})");
         EXPECT_EQ(boosters.ConfigItems.at(MegaBoosterType::Totem).StreakConfig.StreakCount, 3);
     }
 
-    const auto shop = FromJsonText<ShopConfigContainer>(R"({"TicketsSaleConfig": {"TicketSaleData": [{"Value": 5, "PriceString": "$0"}]}})");
+    const auto shop = FromJsonText<ShopConfigContainer>(
+        R"({"TicketsSaleConfig": {"TicketSaleData": [{"Value": 5, "PriceString": "$0"}]}})");
     EXPECT_EQ(shop.TicketsSaleConfig.TicketSaleData.at(0).Value, 5);
     EXPECT_EQ(shop.TicketsSaleConfig.TicketSaleData.at(0).PriceString, "");
 
-    const auto calendar = FromJsonText<EventCalendarConfigContainer>(R"({"EventSoloList": [{"EventType": 5, "StartTime": "10:00:00"}]})");
+    const auto calendar =
+        FromJsonText<EventCalendarConfigContainer>(R"({"EventSoloList": [{"EventType": 5, "StartTime": "10:00:00"}]})");
     EXPECT_EQ(calendar.EventSoloList.at(0).StartTime, TimeSpan::FromHours(10));
-    EXPECT_EQ(ToJsonText(FromJsonText<ResourceCase>(R"({"resourceType": "Coins", "Count": 2})")), R"({"ResourceType":1,"Count":2,"Meta":null})");
+    EXPECT_EQ(ToJsonText(FromJsonText<ResourceCase>(R"({"resourceType": "Coins", "Count": 2})")),
+              R"({"ResourceType":1,"Count":2,"Meta":null})");
 }
 
 TEST(SavedDates, SkipWhatIsNoDateAndFailOnABadOne) {
@@ -50,7 +54,8 @@ TEST(SavedDates, SkipWhatIsNoDateAndFailOnABadOne) {
 }
 
 TEST(QuestMapper, AnUnknownGuidGetsOneBlankEntry) {
-    const auto asset = FromJsonText<Ref<MapperAsset>>(R"({"MapperData": {"QuestData": [{"Id": "first", "Guid": "ab"}, {"Id": "second", "Guid": "ab"}]}})");
+    const auto asset = FromJsonText<Ref<MapperAsset>>(
+        R"({"MapperData": {"QuestData": [{"Id": "first", "Guid": "ab"}, {"Id": "second", "Guid": "ab"}]}})");
     EXPECT_EQ(asset->GetQuestIdByGuid("ab"), "first");
     EXPECT_EQ(asset->GetQuestIdByGuid("AB"), "");
     EXPECT_EQ(asset->GetQuestDataFieldByGuid("AB"), asset->MapperData->QuestData.back());

@@ -9,9 +9,10 @@ namespace Pelagrin::Core::Utilities {
 TEST(Versions, CompareByTheirFirstThreeNumbers) {
     using enum VersionEquality;
     const std::tuple<const char*, const char*, VersionEquality> cases[] = {
-        {"1.2.3", "1.2.3", Equal}, {"1.10.0", "1.9.9", Greater}, {"1.2.4", "1.2.3", Greater}, {"1.2.3", "1.2.4", Smaller},
-        {"2.0.0", "1.9.9", Greater}, {"1.9.9", "2.0.0", Smaller}, {"1.2.x", "1.2.3", Equal}, {"1.2", "1.3", Smaller},
-        {"1.2", "1.2.3", Equal}, {"1.2.3.5", "1.2.3.4", Smaller}, {"", "1.0.0", Equal},
+        {"1.2.3", "1.2.3", Equal},       {"1.10.0", "1.9.9", Greater}, {"1.2.4", "1.2.3", Greater},
+        {"1.2.3", "1.2.4", Smaller},     {"2.0.0", "1.9.9", Greater},  {"1.9.9", "2.0.0", Smaller},
+        {"1.2.x", "1.2.3", Equal},       {"1.2", "1.3", Smaller},      {"1.2", "1.2.3", Equal},
+        {"1.2.3.5", "1.2.3.4", Smaller}, {"", "1.0.0", Equal},
     };
     for (const auto& [a, b, expected] : cases)
         EXPECT_EQ(VersionComparerUtility::Compare(a, b), expected) << a << " against " << b;

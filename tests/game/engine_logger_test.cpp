@@ -19,7 +19,6 @@ struct Phone : Platform::IDevice {
     std::string UniqueIdentifier() const override { return {}; }
     Platform::SystemLanguage Language() const override { return {}; }
     int64_t AllocatedBytes() const override { return 0; }
-    Rect SafeArea(Vec2) const override { return {}; }
 };
 
 class LogFiles : public testing::Test {

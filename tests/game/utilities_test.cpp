@@ -22,7 +22,9 @@ TEST(DataUtility, StoresJsonTextAndNeverWritesOnARead) {
 }
 
 TEST(StringUtils, ShortensLargeNumbersToThreeDigits) {
-    const std::pair<double, const char*> cases[] = {{999, "999"}, {999.995, "0.99K"}, {1000, "1.00K"}, {1150, "1.15K"}, {12345, "12.3K"}, {123456, "123K"}, {2.5e54, "2.50#K"}, {HUGE_VAL, "MaxNum"}};
+    const std::pair<double, const char*> cases[] = {{999, "999"},       {999.995, "0.99K"},  {1000, "1.00K"},
+                                                    {1150, "1.15K"},    {12345, "12.3K"},    {123456, "123K"},
+                                                    {2.5e54, "2.50#K"}, {HUGE_VAL, "MaxNum"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(StringUtils::GetShortedFromDouble(value), text);
 }
@@ -43,7 +45,8 @@ TEST(StringUtils, WritesNumbersSizesAndTimes) {
 TEST(TimeGate, IsOpenExactlyWhileTimeRemains) {
     bool isOpen = false;
     std::string calls;
-    TimeGate gate([&] { return isOpen; }, [&] { isOpen = true, calls += "open "; }, [&] { isOpen = false, calls += "close "; });
+    TimeGate gate([&] { return isOpen; }, [&] { isOpen = true, calls += "open "; },
+                  [&] { isOpen = false, calls += "close "; });
     gate.Tick(0);
     gate.AddTime(1);
     gate.SetAtLeast(0.5f);

@@ -22,7 +22,11 @@ struct JwtPayloadModel {
     int64_t IssuedAt = 0;
     int64_t Expiration = 0;
 
-    FIELDS(Named("sub", Subject), Named("iss", Issuer), Named("azp", AuthorizedParty), Named("aud", Audience), Named("email", Email), Named("email_verified", EmailVerified), Named("at_hash", AccessTokenHash), Named("nonce", Nonce), Named("name", FullName), Named("picture", ProfilePictureUrl), Named("given_name", GivenName), Named("family_name", FamilyName), Named("locale", Locale), Named("iat", IssuedAt), Named("exp", Expiration));
+    FIELDS(Named("sub", Subject), Named("iss", Issuer), Named("azp", AuthorizedParty), Named("aud", Audience),
+           Named("email", Email), Named("email_verified", EmailVerified), Named("at_hash", AccessTokenHash),
+           Named("nonce", Nonce), Named("name", FullName), Named("picture", ProfilePictureUrl),
+           Named("given_name", GivenName), Named("family_name", FamilyName), Named("locale", Locale),
+           Named("iat", IssuedAt), Named("exp", Expiration));
 };
 
 }

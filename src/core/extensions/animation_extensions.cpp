@@ -10,7 +10,8 @@ Task<> SkeletonTrackExtensions::WaitAnimation(Borrowed<TrackEntry> entry) {
     return WaitFor(entry->OnComplete);
 }
 
-Tween CounterTweenExtensions::DoCounterMahjong(Borrowed<Text> text, int fromValue, int endValue, float duration, bool addThousandsSeparator) {
+Tween CounterTweenExtensions::DoCounterMahjong(Borrowed<Text> text, int fromValue, int endValue, float duration,
+                                               bool addThousandsSeparator) {
     // The tween runs over the progress, because a float does not hold every large count.
     return Tweens::Value(text, 0.f, 1.f, duration, [=, label = text.Get()](float progress) {
         const int value = RoundToInt(fromValue + (static_cast<double>(endValue) - fromValue) * progress);

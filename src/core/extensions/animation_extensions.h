@@ -19,7 +19,8 @@ Task<> WaitAnimation(Borrowed<TrackEntry> entry);
 inline namespace CounterTweenExtensions {
 
 /// Counts the text from one number to the other. The tween's target is the text.
-Tween DoCounterMahjong(Borrowed<Text> text, int fromValue, int endValue, float duration, bool addThousandsSeparator = true);
+Tween DoCounterMahjong(Borrowed<Text> text, int fromValue, int endValue, float duration,
+                       bool addThousandsSeparator = true);
 
 }
 

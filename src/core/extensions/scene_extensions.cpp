@@ -1,5 +1,6 @@
 #include "core/extensions/scene_extensions.h"
 
+#include "engine/scene/template.h"
 #include "runtime/diagnostics.h"
 
 namespace Pelagrin::Core::Extensions {
@@ -31,6 +32,10 @@ Node& TransformExtensions::Bottom(Borrowed<Node> rect, float value) {
 Node& TransformExtensions::Top(Borrowed<Node> rect, float value) {
     rect->SetOffsets(rect->OffsetMin(), {rect->OffsetMax().x, -value});
     return *rect;
+}
+
+Handle<Node> EngineExtensions::Instantiate(Borrowed<Node> original) {
+    return Duplicate(original);
 }
 
 bool SceneObjectExtensions::DestroySceneObjectImmediately(Borrowed<Node> node) {

@@ -19,6 +19,13 @@ Node& Top(Borrowed<Node> rect, float value);
 
 }
 
+inline namespace EngineExtensions {
+
+/// A copy of a live object, as a new root.
+Handle<Node> Instantiate(Borrowed<Node> original);
+
+}
+
 inline namespace SceneObjectExtensions {
 
 /// False, with a line in the log, when that fails.

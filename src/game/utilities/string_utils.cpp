@@ -74,7 +74,9 @@ std::string StringUtils::GetCoordinatesXYZ(Vec3 point) {
 }
 
 std::string StringUtils::IntToRoman(int num) {
-    constexpr std::pair<const char*, int> numerals[] = {{"M", 1000}, {"CM", 900}, {"D", 500}, {"CD", 400}, {"C", 100}, {"XC", 90}, {"L", 50}, {"XL", 40}, {"X", 10}, {"IX", 9}, {"V", 5}, {"IV", 4}, {"I", 1}};
+    constexpr std::pair<const char*, int> numerals[] = {{"M", 1000}, {"CM", 900}, {"D", 500}, {"CD", 400}, {"C", 100},
+                                                        {"XC", 90},  {"L", 50},   {"XL", 40}, {"X", 10},   {"IX", 9},
+                                                        {"V", 5},    {"IV", 4},   {"I", 1}};
     if (num < 0)
         throw std::out_of_range("There is no negative Roman numeral");
     std::string text;

@@ -43,7 +43,8 @@ public:
     /// "1.23K", or without `useRValue` "1K".
     static std::string GetShortedFromDouble(double val, bool useRValue = true);
     /// "2:03:04:05", or with `cutDays` "2D 03:04:05". Days and hours are left out when there are none.
-    static std::string GetTimeFormated(TimeSpan span, Platform::SystemLanguage language, bool cutDays = false, bool isFull = false);
+    static std::string GetTimeFormated(TimeSpan span, Platform::SystemLanguage language, bool cutDays = false,
+                                       bool isFull = false);
     /// "1d 2h 3m 4s".
     static std::string GetTime(TimeSpan span, Platform::SystemLanguage language, bool isFull = false);
 
