@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
+#include "engine/tween/tween_system.h"
 #include "runtime/container.h"
 #include "runtime/preferences.h"
 
@@ -31,6 +32,7 @@ void Engine::RunFrame(float realSeconds) {
 
     Loop::Run(Phase::Update);
     Scenes::RunUpdates();
+    TweenSystem::Update();
 
     Loop::Run(Phase::EndOfUpdate);
     Scenes::RunLateUpdates();
@@ -47,6 +49,7 @@ void Engine::Shutdown() {
     Detail::Frame::DoomAll();
     Container::DisposeAll();
     Scenes::Clear();
+    TweenSystem::Clear();
     Loop::Reset();
     Scenes::Clear();
     Text::SetTranslator({});

@@ -31,8 +31,8 @@ struct KeyTrack {
 struct AnimationEvent {
     float Time = 0;
     std::string Name;
-    float Number = 0;
-    std::string Text;
+    /// A number, switch or text that the event carries, or null.
+    Json Argument;
 };
 
 /// Keys and events over a length of time: what scene clips and skeletal animations are both made of.

@@ -106,21 +106,9 @@ float LastTime(const ClipData& clip) {
 
 }
 
-std::vector<AnimationEvent> ReadEvents(const Json& json) {
-    std::vector<AnimationEvent> events;
-    for (const Json& entry : json.Items()) {
-        const auto& items = ReadTuple(entry, 2, 3, "[time, \"Name\"]");
-        AnimationEvent& event = events.emplace_back();
-        event.Time = items[0].AsFloat();
-        event.Name = items[1].AsString();
-        if (items.size() == 3 && items[2].IsString()) {
-            event.Text = items[2].AsString();
-        } else if (items.size() == 3) {
-            event.Number = items[2].AsFloat();
-        }
-    }
-    std::ranges::stable_sort(events, {}, &AnimationEvent::Time);
-    return events;
+AnimationEvent ReadEvent(const Json& json) {
+    const auto& items = ReadTuple(json, 2, 3, "[time, \"Name\"]");
+    return {items[0].AsFloat(), items[1].AsString(), items.size() == 3 ? items[2] : Json()};
 }
 
 ClipData ReadClip(const Json& json, std::string name) {
@@ -134,7 +122,8 @@ ClipData ReadClip(const Json& json, std::string name) {
         }
     }
     if (const Json* events = json.Find("events")) {
-        clip.Events = ReadEvents(*events);
+        std::ranges::transform(events->Items(), std::back_inserter(clip.Events), ReadEvent);
+        std::ranges::stable_sort(clip.Events, {}, &AnimationEvent::Time);
     }
     clip.Length = json.Find("length") ? json.At("length").AsFloat() : LastTime(clip);
     if (clip.Length < (clip.Events.empty() ? 0 : clip.Events.back().Time)) {

@@ -9,7 +9,7 @@ class Json;
 /// Reads {"length", "loop", "tracks", "events"}; docs/animation.md has the format. Mistakes throw `JsonError`.
 ClipData ReadClip(const Json& json, std::string name = {});
 
-/// A list of [time, "Name"], each with an optional number or text after it; in order of time.
-std::vector<AnimationEvent> ReadEvents(const Json& json);
+/// [time, "Name"], with an optional argument after it.
+AnimationEvent ReadEvent(const Json& json);
 
 }

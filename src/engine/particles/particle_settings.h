@@ -83,4 +83,9 @@ struct ParticleSettings {
     Gradient ColorOverLife;
 };
 
+/// A number or [min, max].
+DECLARE_JSON_CONVERTER(ParticleRange);
+/// [time, count].
+DECLARE_JSON_CONVERTER(ParticleBurst);
+
 }

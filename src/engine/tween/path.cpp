@@ -49,7 +49,7 @@ Vec3 MotionPath::Evaluate(float progress) const {
         return _segments.front().From;
     }
     const float distance = progress * Length();
-    if (distance >= Length()) {
+    if (distance >= Length() || Length() < 1e-5f) {
         return _segments.back().To;
     }
     const auto after = std::ranges::upper_bound(_distances, distance);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/tween/curve.h"
+#include "engine/tween/path.h"
 #include "runtime/loop.h"
 
 namespace Pelagrin {
@@ -16,7 +17,6 @@ class TweenState;
 }
 
 ENUM(LoopType, Restart, Yoyo, Incremental);
-ENUM(PathType, Linear, CatmullRom, CubicBezier);
 
 /// What a cancelled token does to a tween and to whoever awaits it.
 enum class OnCancel {
@@ -40,7 +40,7 @@ public:
     Tween() = default;
     explicit Tween(std::shared_ptr<Detail::TweenState> state) : _state(std::move(state)) {}
 
-    /// An `Ease` or an authored curve. The default is `OutQuad`, and `Linear` for a sequence.
+    /// An `Ease` or an authored curve. The default is `OutQuad`; `Linear` for a sequence, jump or shake.
     Tween SetEase(Curve ease) const;
     Tween SetDelay(float seconds) const;
     Tween SetLoops(int count, LoopType type = LoopType::Restart) const;

@@ -1,0 +1,14 @@
+#include "engine/render/pixel_space.h"
+
+#include "engine/render/placement.h"
+#include "engine/ui/canvas.h"
+
+namespace Pelagrin {
+
+Affine PixelSpaceOf(const Node& node) {
+    constexpr float PixelsPerWorldUnit = 100;
+    const float pixel = node.GetComponentInParent<Canvas>() ? 1 : 1 / PixelsPerWorldUnit;
+    return PlacementOf(node) * Affine::From({0, 0}, 0, Vec2(pixel));
+}
+
+}
