@@ -29,7 +29,8 @@ Ref<IViewController> CreateByFactory(Container& container, TypeId type, const Ha
 }
 
 Task<Handle<IAbstractView>> ViewProviderService::CreateView(TypeId type) {
-    for (const Ref<Container>& container : {Ref<Container>(_diContainer), _localContainerProvider->GetLocalContainer()}) {
+    for (const Ref<Container>& container :
+         {Ref<Container>(_diContainer), _localContainerProvider->GetLocalContainer()}) {
         if (auto factory = container ? FindFactory<IOverridenViewFactory>(*container, type) : nullptr)
             return factory->CreateView(container);
     }
