@@ -1,10 +1,15 @@
 #include "core/extensions/animation_extensions.h"
 
+#include "engine/clips/animator.h"
 #include "engine/skeleton/track_entry.h"
 #include "engine/text/text.h"
 #include "runtime/format.h"
 
 namespace Pelagrin::Core::Extensions {
+
+bool AnimatorExtensions::ContainsParam(Borrowed<Animator> animator, const std::string& paramName) {
+    return animator->HasParameter(paramName);
+}
 
 Task<> SkeletonTrackExtensions::WaitAnimation(Borrowed<TrackEntry> entry) {
     return WaitFor(entry->OnComplete);

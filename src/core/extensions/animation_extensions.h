@@ -3,11 +3,18 @@
 #include "engine/tween/tween.h"
 
 namespace Pelagrin {
+class Animator;
 class Text;
 class TrackEntry;
 }
 
 namespace Pelagrin::Core::Extensions {
+
+inline namespace AnimatorExtensions {
+
+bool ContainsParam(Borrowed<Animator> animator, const std::string& paramName);
+
+}
 
 inline namespace SkeletonTrackExtensions {
 

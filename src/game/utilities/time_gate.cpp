@@ -1,6 +1,13 @@
 #include "game/utilities/time_gate.h"
 
+#include "engine/particles/particle_system.h"
+
 namespace Pelagrin::Game::Utilities {
+
+TimeGate TimeGate::OfParticleSystem(Handle<ParticleSystem> particleSystem) {
+    return {[=] { return particleSystem->IsEmitting(); }, [=] { particleSystem->Play(); },
+            [=] { particleSystem->Stop(); }};
+}
 
 void TimeGate::Tick(float dt) {
     _remainingTime -= dt;

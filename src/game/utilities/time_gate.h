@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "runtime/object.h"
+
+namespace Pelagrin {
+class ParticleSystem;
+}
+
 namespace Pelagrin::Game::Utilities {
 
 /// Keeps something open while time remains, and closed otherwise, whoever else opens or closes it.
@@ -10,6 +16,9 @@ class TimeGate {
 public:
     TimeGate(std::function<bool()> getState, std::function<void()> setOpen, std::function<void()> setClose)
         : _getState(std::move(getState)), _setOpen(std::move(setOpen)), _setClose(std::move(setClose)) {}
+
+    /// Open while the system emits. Closing it lets the particles in flight finish.
+    static TimeGate OfParticleSystem(Handle<ParticleSystem> particleSystem);
 
     float RemainingTime() const { return std::max(_remainingTime, 0.f); }
     /// Adds to the stored time, which runs on below zero.
