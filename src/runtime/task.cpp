@@ -118,6 +118,9 @@ Task<> WhenCancelled(CancellationToken token) {
     Task<> task{StatePointer(wait)};
     wait->Token = token;
     wait->Registration = token.Register(Callback<>::Unowned([wait] { wait->Settle(TaskStatus::Cancelled); }));
+    // A default token never fires. Left pending, this would keep a wait on an abandoned task alive for ever.
+    if (!wait->Registration.IsActive())
+        wait->Settle(TaskStatus::Abandoned);
     return task;
 }
 

@@ -73,12 +73,14 @@ Renderer& RendererOf(Node& node) {
 
 AnimatedProperty AlphaOf(Node& node) {
     Handle<CanvasGroup> group = node.GetComponent<CanvasGroup>();
-    const bool drawsAlone = node.GetComponent<Renderer>() && node.Children().empty();
-    if (!group && !drawsAlone &&
-        (node.GetComponentInParent<Canvas>() || !node.GetComponent<Renderer>() || node.GetComponent<Graphic>())) {
+    if (const Handle<Renderer> renderer = node.GetComponent<Renderer>();
+        renderer && !group && node.Children().empty()) {
+        return NumberAt(*renderer, renderer->Color.A);
+    }
+    if (!group) {
         group = node.AddComponent<CanvasGroup>();
     }
-    return group ? NumberAt(*group, group->Alpha) : NumberAt(RendererOf(node), RendererOf(node).Color.A);
+    return NumberAt(*group, group->Alpha);
 }
 
 /// Its number is the index of a key.

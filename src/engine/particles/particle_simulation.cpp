@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace Pelagrin {
 namespace {
 
-constexpr float FullTurn = 2 * std::numbers::pi_v<float>;
+constexpr float FullTurn = 2 * Pi;
 constexpr float ShortestCycle = 0.01f;
 constexpr float PrewarmStep = 1.0f / 15;
 constexpr float SwayFrequency = 0.4f;
@@ -32,9 +31,8 @@ float UnitOf(const Affine& placement) {
 
 }
 
-void ParticleSimulation::Start(std::uint32_t seed) {
-    std::seed_seq scrambled{seed};
-    _random.seed(scrambled);
+void ParticleSimulation::Start(std::uint64_t seed) {
+    _random.Seed(seed);
     _emitting = true;
     _time = -_settings.StartDelay;
     _owedByTime = 0;
@@ -148,8 +146,7 @@ Vec2 ParticleSimulation::PointInShape(Vec2 heading) {
 }
 
 float ParticleSimulation::Roll(ParticleRange range) {
-    const float share = static_cast<float>(_random()) / static_cast<float>(std::minstd_rand::max());
-    return std::lerp(range.Min, range.Max, share);
+    return std::lerp(range.Min, range.Max, _random.Value());
 }
 
 void ParticleSimulation::Draw(DrawList& list, const Affine& placement, const Color& tint,

@@ -2,10 +2,10 @@
 
 #include "engine/particles/particle_settings.h"
 #include "engine/render/affine.h"
+#include "runtime/random.h"
 
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <span>
 
 namespace Pelagrin {
@@ -40,7 +40,7 @@ public:
     /// Where new particles come from, in the space that particles live in.
     Affine Emitter;
 
-    void Start(std::uint32_t seed);
+    void Start(std::uint64_t seed);
     void StopEmitting() { _emitting = false; }
     void Clear() { _particles.clear(); }
     void Emit(int count);
@@ -63,7 +63,7 @@ private:
 
     const ParticleSettings& _settings;
     std::vector<Particle> _particles;
-    std::minstd_rand _random;
+    Random _random;
     bool _emitting = false;
     /// Within the cycle; negative during the start delay.
     float _time = 0;

@@ -11,9 +11,12 @@ void WithItsChildren(Object& target, const Json&) {
     (dynamic_cast<ParticleSystem&>(target).*Member)(WithChildren::Yes);
 }
 
-std::uint32_t NextSeed() {
-    static std::uint32_t played = 0;
-    return ++played;
+/// From when and where it plays: no two bursts look alike, yet a replay shows the same ones.
+std::uint64_t SeedFor(const Node& node) {
+    const std::hash<float> hash;
+    const Vec3 place = node.Position();
+    return Random(static_cast<std::uint64_t>(FrameTime::FrameCount())).NextBits() ^ hash(place.x) ^
+           (hash(place.y) << 1) ^ std::hash<std::string>()(node.Name());
 }
 
 }
@@ -26,7 +29,7 @@ void ParticleSystem::Play(WithChildren children) {
     for (const Handle<ParticleSystem>& system : Reach(children)) {
         if (!system->Looping || !system->IsEmitting()) {
             system->PlaceEmitter();
-            system->_simulation.Start(NextSeed());
+            system->_simulation.Start(SeedFor(system->GetNode()));
             system->_owesStop = true;
         }
     }

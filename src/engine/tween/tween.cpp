@@ -34,8 +34,6 @@ private:
             _write(progress + static_cast<float>(pass));
         }
     }
-    /// The writer may be what is killing the tween, so it stays until the state goes.
-    void Release() override {}
 
     std::function<Detail::TweenWriter(bool)> _begin;
     Detail::TweenWriter _write;

@@ -50,7 +50,7 @@ protected:
     /// `pass` counts the earlier passes of an incremental loop.
     virtual void Show(float progress, int pass) = 0;
     virtual void Reset() {}
-    virtual void Release() = 0;
+    virtual void Release() {}
 
 private:
     struct Waiter {
