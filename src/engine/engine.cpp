@@ -1,9 +1,13 @@
 #include "engine/engine.h"
 
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/press_feedback.h"
 #include "runtime/container.h"
 #include "runtime/preferences.h"
 
@@ -28,6 +32,8 @@ EngineState& State() {
 
 void Engine::RunFrame(float realSeconds) {
     Loop::BeginFrame(realSeconds);
+    PressFeedback::TakeOff();
+    Input::RunFrame();
     Scenes::RunFixedUpdates();
 
     Loop::Run(Phase::Update);
@@ -37,8 +43,11 @@ void Engine::RunFrame(float realSeconds) {
     Loop::Run(Phase::EndOfUpdate);
     Scenes::RunLateUpdates();
     Loop::Run(Phase::LateUpdate);
+    RenderSystem::FitCanvases();
+    Layout::RunFrame();
 
     Loop::Run(Phase::EndOfFrame);
+    PressFeedback::PutOn();
     Scenes::EndFrame();
     Loop::EndFrame();
 }
@@ -53,6 +62,8 @@ void Engine::Shutdown() {
     Loop::Reset();
     Scenes::Clear();
     Text::SetTranslator({});
+    Input::Reset();
+    PressFeedback::Reset();
     Audio::Reset();
     Assets::ForgetLoaded();
     Preferences::Flush();

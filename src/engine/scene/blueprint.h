@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/template.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin {
@@ -35,6 +36,8 @@ struct NodeBlueprint {
     static std::shared_ptr<const NodeBlueprint> Load(const std::string& path);
     static std::shared_ptr<const NodeBlueprint> Read(const Json& json, const std::string& source);
     static void ForgetLoaded();
+    /// Lets the content check find the templates that are written in place, however deep in a field.
+    static Event<Template>& OnInlineTemplateRead();
 };
 
 }

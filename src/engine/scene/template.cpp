@@ -247,8 +247,15 @@ Json TemplateValue() {
 
 void JsonConverter<Template>::Read(Template& value, const Json& json, JsonReader& reader) {
     value = json.IsString() ? Template::Load(json.AsString()) : Template();
-    if (json.IsObject())
+    if (json.IsObject()) {
         value._blueprint = NodeBlueprint::Read(json, reader.Source());
+        NodeBlueprint::OnInlineTemplateRead().Invoke(value);
+    }
+}
+
+Event<Template>& NodeBlueprint::OnInlineTemplateRead() {
+    static Event<Template> read;
+    return read;
 }
 
 Json JsonConverter<Template>::Write(const Template& value, JsonWriter&) {

@@ -1,0 +1,30 @@
+#include "app/desktop_app.h"
+#include "platform/platform_settings.h"
+
+#include <CLI/App.hpp>
+#include <CLI/Config.hpp>
+#include <CLI/Formatter.hpp>
+#include <iostream>
+
+using namespace Pelagrin;
+
+int main(int argc, char** argv) {
+    std::filesystem::path dataFolder;
+    Game::LaunchOptions options;
+
+    CLI::App app("Pelagrin, a seaside tile-matching puzzle.", "pelagrin");
+    app.set_version_flag("--version", [] { return "Pelagrin " + Platform::PlatformSettings::Load()->AppVersion; });
+    app.add_option("--data", dataFolder, "The save folder (default: ~/.local/share/pelagrin)");
+    app.add_flag("--puzzle", options.PuzzleOnly, "Start the puzzle on its own");
+
+    try {
+        app.parse(argc, argv);
+        DesktopApp(dataFolder.empty() ? DesktopApp::DefaultDataFolder() : dataFolder).Run(options);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    } catch (const std::exception& error) {
+        std::cerr << "pelagrin: " << error.what() << '\n';
+        return 1;
+    }
+}

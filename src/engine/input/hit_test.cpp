@@ -1,0 +1,94 @@
+#include "engine/input/hit_test.h"
+
+#include "engine/input/pointer.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace Pelagrin {
+
+namespace {
+
+bool Covers(const Node& node, const Rect& local, Vec3 worldPoint) {
+    const Vec3 scale = node.WorldScale();
+    if (local.IsEmpty() || scale.x == 0 || scale.y == 0)
+        return false;
+    return local.Contains(node.WorldToLocal({worldPoint.x, worldPoint.y, node.Position().z}));
+}
+
+/// The part of the component's node on which the component takes taps.
+std::optional<Rect> TapArea(const Component& component) {
+    if (!component.IsRunning())
+        return std::nullopt;
+    if (const auto* collider = dynamic_cast<const BoxCollider*>(&component))
+        return Rect::FromCenter(collider->Offset, collider->Size);
+    const auto* graphic = dynamic_cast<const Graphic*>(&component);
+    if ((graphic && graphic->BlocksTaps) || dynamic_cast<const IPointerHandler*>(&component) ||
+        dynamic_cast<const IDragHandler*>(&component))
+        return component.GetNode().LocalRect();
+    return std::nullopt;
+}
+
+bool IsHit(const PaintedNode& painted, Vec2 screenPoint) {
+    if (!painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps) ||
+        (painted.Clip && !painted.Clip->Contains(screenPoint)))
+        return false;
+    const Node& node = *painted.Target;
+    return std::ranges::any_of(node.Components(), [&](const Ref<Component>& component) {
+        const std::optional<Rect> area = TapArea(*component);
+        return area &&
+               Covers(node, *area,
+                      painted.Camera ? painted.Camera->ScreenToWorld(screenPoint) : ScreenToWorld(node, screenPoint));
+    });
+}
+
+template <class Handler>
+Handle<Node> NearestWith(Node* node) {
+    while (node && RunningOn<Handler>(*node).empty())
+        node = node->Parent();
+    return node;
+}
+
+}
+
+HitTest::HitTest() : _painted(RenderSystem::PaintedNodes()) {}
+
+Handle<Node> HitTest::TopmostAt(Vec2 screenPoint) const {
+    auto top = std::find_if(_painted.rbegin(), _painted.rend(),
+                            [&](const PaintedNode& painted) { return IsHit(painted, screenPoint); });
+    return top == _painted.rend() ? nullptr : top->Target;
+}
+
+std::vector<Handle<Node>> HitTest::AllAt(Vec2 screenPoint) const {
+    std::vector<Handle<Node>> hits;
+    for (auto painted = _painted.rbegin(); painted != _painted.rend(); ++painted) {
+        if (IsHit(*painted, screenPoint))
+            hits.emplace_back(painted->Target);
+    }
+    return hits;
+}
+
+Handle<Node> PointerReceiverOf(Borrowed<Node> node) {
+    return NearestWith<IPointerHandler>(node.Get());
+}
+
+Handle<Node> DragReceiverOf(Borrowed<Node> node) {
+    return NearestWith<IDragHandler>(node.Get());
+}
+
+Rect WorldBoundsOf(const Node& node, const Rect& local) {
+    Vec2 min(INFINITY);
+    Vec2 max(-INFINITY);
+    for (Vec2 corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 0), Vec2(1, 1)}) {
+        const Vec2 point = node.LocalToWorld(Vec3(local.Min() + local.Size() * corner, 0));
+        min = glm::min(min, point);
+        max = glm::max(max, point);
+    }
+    return Rect::FromMinMax(min, max);
+}
+
+bool RectContainsScreenPoint(const Node& node, Vec2 screenPoint) {
+    return Covers(node, node.LocalRect(), ScreenToWorld(node, screenPoint));
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/input/pointer.h"
+#include "engine/window/window_event.h"
+
+namespace Pelagrin {
+
+/// The finger and the keys. Whoever runs the frames pushes events; they are delivered at the start of the next frame.
+class Input {
+public:
+    static void Push(WindowEvent event);
+
+    /// While this is off no pointer or drag handler hears the finger. Raw taps and keys still come.
+    static void SetHandlersEnabled(bool enabled);
+    static bool AreHandlersEnabled();
+
+    /// In screen pixels from the bottom left.
+    static Vec2 PointerPosition();
+    static bool IsPointerDown();
+    /// In this frame.
+    static bool WasPointerPressed();
+    static bool WasPointerReleased();
+    /// Raw taps: every press and release, whatever it lands on, after the handlers have had it.
+    static Event<PointerEvent>& OnPointerDown();
+    static Event<PointerEvent>& OnPointerUp();
+
+    /// Keys go by name: "Escape", "Backspace", "Return", "Left", "A".
+    static bool IsKeyDown(std::string_view key);
+    static bool WasKeyPressed(std::string_view key);
+    static Event<std::string>& OnKeyDown();
+    static Event<std::string>& OnText();
+
+private:
+    friend class Engine;
+
+    static void RunFrame();
+    static void Reset();
+};
+
+}

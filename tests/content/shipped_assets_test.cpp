@@ -1,0 +1,70 @@
+#include "engine/scene/blueprint.h"
+#include "engine/text/text.h"
+#include "platform/string_table.h"
+#include "support/engine_fixture.h"
+
+namespace Pelagrin {
+namespace {
+
+class ShippedAssets : public EngineFixture {
+protected:
+    static std::vector<std::string> PathsOf(std::string_view suffix) {
+        std::vector<std::string> paths = Assets::List(suffix);
+        for (std::string& path : paths)
+            path.resize(path.size() - suffix.size());
+        return paths;
+    }
+
+    /// Also builds the templates that were written in place in whatever `load` read.
+    void Check(const std::string& file, const std::function<void()>& load) {
+        SCOPED_TRACE(file);
+        try {
+            load();
+            while (!_inlineTemplates.empty()) {
+                for (const Template& written : std::exchange(_inlineTemplates, {}))
+                    CheckTemplate(written);
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+
+    void CheckTemplate(const Template& recipe) {
+        const Handle<Node> root = recipe.InstantiateInactive();
+        for (const Handle<Component>& component : root->GetComponentsInChildren<Component>(Search::All))
+            CheckStringKey(*component);
+        root->DestroyNow();
+    }
+
+    void CheckStringKey(Component& component) {
+        const bool isText = dynamic_cast<Text*>(&component) != nullptr;
+        if (!isText && TypeNameOf(component) != "LocalizeComponent")
+            return;
+        const FieldList fields = TypeRegistry::Of(component)->FieldsOf(component);
+        const Field* field = fields.Find("key") ? fields.Find("key") : fields.Find("m_key");
+        const std::string* key = field ? field->As<std::string>() : nullptr;
+        if (key && !key->empty() && !_strings.Find(*key))
+            ADD_FAILURE() << "\"" << component.GetNode().Path() << "\" shows the unknown string \"" << *key << "\"";
+    }
+
+    Platform::StringTable _strings = Platform::StringTable::Load(Platform::SystemLanguage::English);
+    std::vector<Template> _inlineTemplates;
+};
+
+TEST_F(ShippedAssets, AllLoadStrictly) {
+    Subscription watch = NodeBlueprint::OnInlineTemplateRead().Subscribe(
+        Callback<Template>::Unowned([this](const Template& written) { _inlineTemplates.push_back(written); }));
+
+    for (const std::string& file : Assets::List(".json"))
+        Check(file, [&] { Assets::ReadJson(file); });
+    for (const std::string& path : PathsOf(Assets::ConfigSuffix))
+        Check(path, [&] { Assets::LoadConfig(path); });
+    for (const std::string& path : PathsOf(Assets::TemplateSuffix))
+        Check(path, [&] { CheckTemplate(Template::Load(path)); });
+
+    EXPECT_THAT(PathsOf(Assets::TemplateSuffix), testing::Contains("ui/kit/popup"));
+    watch.Dispose();
+}
+
+}
+}

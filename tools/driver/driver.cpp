@@ -1,0 +1,189 @@
+#include "driver/driver.h"
+
+#include "driver/command.h"
+#include "driver/screen_tree.h"
+#include "engine/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/text/text.h"
+#include "engine/window/offscreen.h"
+#include "game/launch.h"
+#include "platform/string_table.h"
+#include "runtime/container.h"
+#include "runtime/preferences.h"
+#include "runtime/random.h"
+
+#include <ctime>
+
+namespace Pelagrin {
+
+namespace {
+
+using Kind = WindowEvent::Kind;
+
+/// Time on this thread's own clock, so that other work on the machine does not show.
+double ProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+TimeSpan TimeOfFrame(std::int64_t frame) {
+    return TimeSpan(frame * TimeSpan::TicksPerSecond / Driver::FramesPerSecond);
+}
+
+void TranslateToEnglish() {
+    Text::SetTranslator([strings = Platform::StringTable::Load(Platform::SystemLanguage::English)](
+                            const std::string& key) { return strings.Find(key).value_or(""); });
+}
+
+}
+
+Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(std::make_unique<DrawList>()) {
+    if (_options.Data.empty())
+        _options.Data = _temporaryData.emplace().Path();
+    Engine::Shutdown();
+    Assets::SetOverlay(_options.Overlay);
+    Screen::SetSize(_options.Size);
+    Clock::UseVirtual(_options.Now);
+    Random::Shared().Seed(_options.Seed);
+    Preferences::Open(_options.Data);
+    if (_options.BeforeLaunch)
+        _options.BeforeLaunch();
+    Launch();
+}
+
+Driver::~Driver() {
+    Engine::Shutdown();
+    Preferences::OpenInMemory();
+    Assets::SetOverlay({});
+    Clock::UseReal();
+}
+
+void Driver::Launch() {
+    if (_options.Start == DriverOptions::Program::Nothing)
+        TranslateToEnglish();
+    else
+        Game::Launch({.PuzzleOnly = _options.Start == DriverOptions::Program::Puzzle, .Isolated = true});
+}
+
+void Driver::Restart() {
+    Engine::Shutdown();
+    Preferences::Open(_options.Data);
+    Launch();
+}
+
+Json Driver::Run(std::string_view line) {
+    Json answer = Json::Object({{"ok", true}});
+    try {
+        const Json result = DriverCommand::Run(*this, line);
+        if (result.IsObject())
+            std::ranges::copy(result.Members(), std::back_inserter(answer.Members()));
+    } catch (const std::exception& error) {
+        answer = Json::Object({{"ok", false}, {"error", error.what()}});
+    }
+    return answer;
+}
+
+void Driver::RunFrame() {
+    ++_frames;
+    Clock::Advance(TimeOfFrame(_frames) - TimeOfFrame(_frames - 1));
+    const double start = ProcessorMilliseconds();
+    Engine::RunFrame(1.0f / FramesPerSecond);
+    if (_options.BuildsEveryFrame)
+        BuildFrame();
+    _frameMilliseconds.push_back(ProcessorMilliseconds() - start);
+}
+
+void Driver::RunFrames(int count) {
+    for (int i = 0; i < count; ++i)
+        RunFrame();
+}
+
+void Driver::Wait(double seconds) {
+    RunFrames(RoundToInt(seconds * FramesPerSecond));
+}
+
+bool Driver::WaitUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    for (int framesLeft = RoundToInt(timeoutSeconds * FramesPerSecond); !condition(); RunFrame()) {
+        if (framesLeft-- <= 0)
+            return false;
+    }
+    return true;
+}
+
+void Driver::Press(Vec2 point) {
+    Input::Push({.Type = Kind::PointerDown, .Position = _finger = point});
+    RunFrame();
+}
+
+void Driver::MoveTo(Vec2 point) {
+    Input::Push({.Type = Kind::PointerMove, .Position = _finger = point});
+    RunFrame();
+}
+
+void Driver::Release() {
+    Input::Push({.Type = Kind::PointerUp, .Position = _finger});
+    RunFrame();
+}
+
+void Driver::TapAt(Vec2 point) {
+    Press(point);
+    RunFrame();
+    Release();
+}
+
+void Driver::Tap(std::string_view path) {
+    Tap(*FindVisible(path));
+}
+
+void Driver::Tap(const Node& node) {
+    TapAt(TapPointOf(node));
+}
+
+void Driver::Drag(Vec2 from, Vec2 to, double seconds) {
+    const int steps = std::max(RoundToInt(seconds * FramesPerSecond), 2);
+    Press(from);
+    for (int step = 1; step <= steps; ++step)
+        MoveTo(Lerp(from, to, static_cast<float>(step) / static_cast<float>(steps)));
+    Release();
+}
+
+void Driver::Type(std::string text) {
+    Input::Push({.Type = Kind::Text, .Text = std::move(text)});
+    RunFrame();
+}
+
+void Driver::PressKey(std::string key) {
+    Input::Push({.Type = Kind::KeyDown, .Text = key});
+    RunFrame();
+    Input::Push({.Type = Kind::KeyUp, .Text = std::move(key)});
+    RunFrame();
+}
+
+const DrawList& Driver::BuildFrame() {
+    RenderSystem::BuildFrame(*_drawList);
+    return *_drawList;
+}
+
+void Driver::Shot(const std::filesystem::path& file) {
+    const Vec2Int size = Screen::Size();
+    OffscreenDevice().Capture(BuildFrame(), size.x, size.y).WritePng(file);
+}
+
+Handle<Node> Driver::Spawn(std::string_view templatePath) {
+    const Template wanted = Template::Load(templatePath);
+    if (_stage)
+        _stage->DestroyNow();
+    _stage = Template::Parse(R"({"name": "Stage", "Canvas": {"order": 30000}})").Instantiate();
+    if (_options.Start == DriverOptions::Program::Nothing)
+        Template::Parse(R"({"name": "Backdrop", "anchor": "stretch", "Image": {"color": "sea"}})").Instantiate(_stage);
+    const Handle<Node> node = wanted.Instantiate(_stage, Game::InnermostContainer());
+    node->SetActive(true);
+    RunFrame();
+    return node;
+}
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/scene/node.h"
+#include "runtime/date_time.h"
+#include "runtime/diagnostics.h"
+#include "runtime/files.h"
+#include "runtime/json.h"
+
+namespace Pelagrin {
+
+class DrawList;
+
+struct DriverOptions {
+    enum class Program { Game, Puzzle, Nothing };
+
+    Program Start = Program::Game;
+    /// The save folder. Without one, a new temporary folder.
+    std::filesystem::path Data;
+    std::filesystem::path Overlay;
+    std::uint64_t Seed = 1;
+    DateTime Now{2026, 3, 2, 12, 0, 0, DateTimeKind::Utc};
+    Vec2Int Size{1080, 1920};
+    /// Builds the draw list in every frame, as the window does, so that `stats` counts it.
+    bool BuildsEveryFrame = false;
+    /// Runs once the save is open and before the first launch: the place to prepare a player's progress.
+    std::function<void()> BeforeLaunch;
+};
+
+/// Runs the real game with no window, on a virtual 60 Hz clock. Only one exists at a time. Points are pixels from the
+/// top left, and whatever cannot be done throws. docs/driver.md lists the commands.
+class Driver {
+public:
+    static constexpr int FramesPerSecond = 60;
+
+    explicit Driver(DriverOptions options = {});
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+    ~Driver();
+
+    /// Carries out one command line, and answers {"ok": true, ...} or {"ok": false, "error": ...}. It never throws.
+    Json Run(std::string_view line);
+
+    void RunFrames(int count);
+    void Wait(double seconds);
+    /// Runs frames until the condition holds. False when it still does not after that long.
+    bool WaitUntil(const std::function<bool()>& condition, double timeoutSeconds = 30);
+
+    void TapAt(Vec2 point);
+    /// Taps the middle of the node, unless something else is on top there. See `FindVisible` for the path.
+    void Tap(std::string_view path);
+    void Tap(const Node& node);
+    void Drag(Vec2 from, Vec2 to, double seconds = 0.25);
+    void Press(Vec2 point);
+    void MoveTo(Vec2 point);
+    void Release();
+    void Type(std::string text);
+    void PressKey(std::string key);
+
+    /// Quits and starts again on the same save.
+    void Restart();
+    void Shot(const std::filesystem::path& file);
+    /// Makes the template under a plain canvas over everything, in place of the one made before.
+    Handle<Node> Spawn(std::string_view templatePath);
+
+    /// The lines logged as errors since the last call.
+    std::vector<std::string> TakeErrors() { return _errors.Take(); }
+    /// The processor time of each frame since the last call.
+    std::vector<double> TakeFrameMilliseconds() { return std::exchange(_frameMilliseconds, {}); }
+    const DrawList& BuildFrame();
+
+private:
+    void Launch();
+    void RunFrame();
+
+    DriverOptions _options;
+    std::optional<Files::TemporaryFolder> _temporaryData;
+    Diagnostics::ErrorRecorder _errors;
+    std::unique_ptr<DrawList> _drawList;
+    std::vector<double> _frameMilliseconds;
+    std::int64_t _frames = 0;
+    Vec2 _finger;
+    Handle<Node> _stage;
+};
+
+}
