@@ -149,10 +149,9 @@ Json Spawn(Driver& driver, CommandArguments& arguments) {
 }
 
 const DriverCommand commands[] = {
-    {"wait", &Wait},   {"state", &State},     {"tree", &Tree},       {"tap", &Tap},
-    {"drag", &Drag},   {"type", &Type},       {"key", &Key},         {"pref", &Pref},
-    {"shot", &Shot},   {"clock", &MoveClock}, {"restart", &Restart}, {"stats", &Stats},
-    {"tasks", &Tasks}, {"spawn", &Spawn},
+    {"wait", &Wait},       {"state", &State}, {"tree", &Tree},   {"tap", &Tap},     {"drag", &Drag},
+    {"type", &Type},       {"key", &Key},     {"pref", &Pref},   {"shot", &Shot},   {"clock", &MoveClock},
+    {"restart", &Restart}, {"stats", &Stats}, {"tasks", &Tasks}, {"spawn", &Spawn},
 };
 
 }

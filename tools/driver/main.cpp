@@ -13,8 +13,8 @@ namespace {
 Vec2Int ParseSize(const std::string& text) {
     constexpr int largest = 8192;
     const std::vector<std::string> sides = Split(text, 'x');
-    const Vec2Int size = sides.size() == 2 ? Vec2Int(ParseInt(sides[0]).value_or(0), ParseInt(sides[1]).value_or(0))
-                                           : Vec2Int(0);
+    const Vec2Int size =
+        sides.size() == 2 ? Vec2Int(ParseInt(sides[0]).value_or(0), ParseInt(sides[1]).value_or(0)) : Vec2Int(0);
     if (std::min(size.x, size.y) < 1 || std::max(size.x, size.y) > largest)
         throw std::invalid_argument("\"" + text + "\" is no size such as 1080x1920");
     return size;
