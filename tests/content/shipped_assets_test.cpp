@@ -1,4 +1,6 @@
+#include "engine/clips/animation_clip.h"
 #include "engine/scene/blueprint.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/text.h"
 #include "platform/string_table.h"
 #include "support/engine_fixture.h"
@@ -59,6 +61,10 @@ TEST_F(ShippedAssets, AllLoadStrictly) {
         Check(file, [&] { Assets::ReadJson(file); });
     for (const std::string& path : PathsOf(Assets::ConfigSuffix))
         Check(path, [&] { Assets::LoadConfig(path); });
+    for (const std::string& path : PathsOf(AnimationClip::Suffix))
+        Check(path, [&] { AnimationClip::Load(path); });
+    for (const std::string& path : PathsOf(SkeletonAsset::Suffix))
+        Check(path, [&] { SkeletonAsset::Load(path); });
     for (const std::string& path : PathsOf(Assets::TemplateSuffix))
         Check(path, [&] { CheckTemplate(Template::Load(path)); });
 
