@@ -1,0 +1,59 @@
+#include "core/views/popup_view.h"
+
+#include "core/sound/sound_service.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/popup_animator.h"
+
+namespace Pelagrin::Core::ViewSystem {
+
+void PopupViewBase::Forward(Borrowed<Button> button, Event<>& event, TapFeedback feedback) {
+    Forward(button, {this, [&event] { event.Invoke(); }}, feedback);
+}
+
+void PopupViewBase::Forward(Borrowed<Button> button, Callback<> handler, TapFeedback feedback) {
+    button->OnClick.Subscribe(this, [this, handler, feedback] {
+        if (!_isOpen)
+            return;
+        if (feedback == TapFeedback::SoundAndVibration) {
+            _soundService->PlaySound(SoundSystem::UISoundType::TapAnyButton);
+            _vibration->VibrateLight();
+        }
+        handler();
+    });
+}
+
+void PopupViewBase::ForwardClose(Event<>& event, TapFeedback feedback) {
+    for (const Handle<Button>& button : {CloseButton(), BackgroundButton()}) {
+        if (button)
+            Forward(button, event, feedback);
+    }
+}
+
+Task<> PopupViewBase::PlayShow(CancellationToken token) {
+    _isOpen = true;
+    if (_openSound)
+        _soundService->PlaySound(*_openSound);
+    Handle<IPopupAnimator> animator = GetComponentInChildren<IPopupAnimator>(Search::All);
+    return animator ? animator->Show(std::move(token)) : Task<>();
+}
+
+Task<> PopupViewBase::PlayHide(CancellationToken token) {
+    _isOpen = false;
+    Handle<IPopupAnimator> animator = GetComponentInChildren<IPopupAnimator>(Search::All);
+    return animator ? animator->Hide(std::move(token)) : Task<>();
+}
+
+Handle<Button> PopupViewBase::CloseButton() const {
+    return _closeButton ? _closeButton : FindButton("Close");
+}
+
+Handle<Button> PopupViewBase::BackgroundButton() const {
+    return _closeBackgroundButton ? _closeBackgroundButton : FindButton("Dimmer");
+}
+
+Handle<Button> PopupViewBase::FindButton(std::string_view name) const {
+    Handle<Node> node = GetNode().Find(name);
+    return node ? node->GetComponent<Button>() : nullptr;
+}
+
+}
