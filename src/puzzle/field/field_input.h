@@ -1,6 +1,7 @@
 #pragma once
 
 #include "puzzle/field/field.h"
+#include "puzzle/utils/pending_pick.h"
 
 namespace Mahjong::Field {
 
@@ -22,36 +23,13 @@ public:
     void CancelExternalPick() { _externalPick.Cancel(); }
     void OnExternalPick(const ChipList& chips) { _externalPick.Complete(chips); }
     /// Whether a tap would take a tile now.
-    bool IsPickPending() const { return _pick.Source && !_pick.Source->IsDone(); }
+    bool IsPickPending() const { return _pick.IsPending(); }
 
 private:
-    /// Settling works on a copy of the source, since the turn that it resumes starts the next pick.
-    template <class T>
-    struct Pick {
-        std::optional<CompletionSource<T>> Source;
-        Subscription Cancellation;
-
-        Task<T> Start(Object* owner, const CancellationToken& ct) {
-            Cancel();
-            const CompletionSource<T> source = Source.emplace();
-            Cancellation = ct.Register(owner, [source] { source.TryCancel(); });
-            return source.GetTask();
-        }
-        void Cancel() {
-            Cancellation.Dispose();
-            if (auto source = Source)
-                source->TryCancel();
-        }
-        void Complete(T value) {
-            if (auto source = Source)
-                source->TrySet(std::move(value));
-        }
-    };
-
     void OnChipClick(const TapInfo& tapInfo);
 
-    Pick<Handle<IChip>> _pick;
-    Pick<ChipList> _externalPick;
+    PendingPick<Handle<IChip>> _pick;
+    PendingPick<ChipList> _externalPick;
 };
 
 }

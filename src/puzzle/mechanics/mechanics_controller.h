@@ -1,0 +1,33 @@
+#pragma once
+
+#include "puzzle/field/field.h"
+#include "runtime/inject.h"
+
+namespace Mahjong::Mechanics {
+
+class BoosterAwaiterService;
+class IActionCreator;
+class ISlotsMechanic;
+class MahjongHookController;
+
+/// How the game loop ends one stage's mechanics and starts the next one's.
+class IMechanicsController : public virtual IDisposable {
+public:
+    virtual IMechanicsController& Clear() = 0;
+    virtual void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) = 0;
+};
+
+class MechanicsController : public IMechanicsController {
+public:
+    IMechanicsController& Clear() override;
+    void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) override;
+    void Dispose() override;
+
+private:
+    Inject<MahjongHookController> _hookController;
+    Inject<BoosterAwaiterService> _boosterAwaiter;
+    Inject<IActionCreator> _actionCreator;
+    InjectOptional<ISlotsMechanic> _slotsMechanic;
+};
+
+}
