@@ -1,6 +1,7 @@
 #include "game/launch.h"
 
 #include "platform/platform_installer.h"
+#include "puzzle/mock/standalone_puzzle.h"
 
 namespace Pelagrin::Game {
 
@@ -10,7 +11,11 @@ Handle<Container> root;
 
 void LaunchGame(Container& container) {}
 
-void LaunchPuzzle(Container& container) {}
+void LaunchPuzzle(Container& container) {
+    Mahjong::Mock::MockMahjongGameInstaller::Install(container);
+    container.Bind<Mahjong::Mock::StandalonePuzzle>();
+    container.Initialize();
+}
 
 }
 

@@ -8,7 +8,7 @@ namespace Mahjong::Builder {
 /// Deals types to tiles. One generator serves one deal.
 class TypesGenerator {
 public:
-    /// Tiles on this layer or above are never dealt a type.
+    /// A level keeps its tiles below this layer.
     static constexpr int LayerCount = 99;
 
     /// Tiles with an assigned type keep it; the others get the stage's groups.

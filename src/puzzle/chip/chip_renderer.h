@@ -3,7 +3,6 @@
 #include "core/pools/reset.h"
 #include "engine/render/sprite_renderer.h"
 #include "puzzle/chip/chip.h"
-#include "runtime/streams.h"
 
 namespace Pelagrin::Core::SoundSystem {
 class IMechanicsSoundService;
@@ -63,10 +62,17 @@ public:
     void ResetState() override;
 
 private:
+    struct Fade {
+        Color Target;
+        float Speed = 0;
+        int64_t LastStep = 0;
+    };
+
     void WhenCreated() override;
-    void WhenDisabled() override { _fade.Dispose(); }
+    void WhenDisabled() override { _fade.reset(); }
+    void Update() override;
     void SetFaceSkeletonObject(const ChipTypeSO& chipConfig);
-    void StepFade(Color target, float speed);
+    void StepFade();
 
     Handle<SpriteRenderer> _chipChamfer;
     Handle<SpriteRenderer> _chipFace;
@@ -78,7 +84,7 @@ private:
 
     InjectLazy<Core::SoundSystem::IMechanicsSoundService> _soundService;
     Handle<ChipFaceAnimated> _chipFaceAnimated;
-    Subscription _fade;
+    std::optional<Fade> _fade;
     Color _currentColor;
     int _layer = 0;
     bool _overlap = false;

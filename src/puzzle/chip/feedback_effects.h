@@ -24,11 +24,10 @@ public:
 
 private:
     void Stop();
+    Task<> Shake(AnimSettings settings);
 
     AnimSettings baseAnimation, softAnimation;
     FIELDS(baseAnimation, softAnimation);
-
-    Subscription _shake;
 };
 
 /// Swells a tile, or a blocker's group, under the finger.
@@ -38,17 +37,22 @@ public:
     void HoverExit() { Rescale(Vec2(1)); }
     /// A running swell carries on.
     void ForceExit() { GetNode().SetLocalScale(1); }
+    /// Swollen, or on its way there or back.
+    bool IsBusy() const { return _rescale.IsActive() || _target != Vec2(1); }
+    /// Heads for its scale again, after something else has changed it.
+    void Resume() { Rescale(_target); }
 
 private:
-    void WhenDisabled() override { _rescale.Dispose(); }
+    void WhenDisabled() override;
     void Rescale(Vec2 scale);
-    bool StepTowards(Vec2 scale);
+    bool Step();
 
     Vec2 _hoverScale{1};
     /// Per frame.
     float _scaleSpeed = 0;
     FIELDS(_hoverScale, _scaleSpeed);
 
+    Vec2 _target{1};
     Subscription _rescale;
 };
 
@@ -63,7 +67,8 @@ private:
     void SetLayer(int layer);
     Task<> ScaleRoutine(Vec3 target, float speed);
 
-    Inject<Field::IFieldManager> _fieldManager;
+    InjectOptional<Field::IFieldManager> _fieldManager;
+    Subscription _firstLayer;
     int _layer = 0;
     bool _isMove = false;
 };

@@ -44,6 +44,11 @@ public:
 private:
     void WhenCreated() override;
     void WhenDestroyed() override { DiscardEffects(); }
+    /// Ends as cancelled inside the call that discards the effects, so that they tidy up before the tile moves on.
+    Task<> UnlessDiscarded(Task<> step) const { return WithCancellation(std::move(step), _cts.Token()); }
+    Task<> Wait(float delay) const { return delay > 0 ? UnlessDiscarded(Delay(delay)) : Task<>(); }
+    /// Gives `apply` the curve's value in every frame.
+    Task<> Animate(AnimSettings settings, std::function<void(float)> apply);
 
     AnimSettings littleScale, normalScale, heavyScale, hoverLittleScale;
     AnimSettings littleJump, softJump, bigJump, heavyJump, littlePush;

@@ -1,0 +1,62 @@
+#include "puzzle/builder/level_check.h"
+
+#include "core/logging/log.h"
+#include "puzzle/builder/types_generator.h"
+
+namespace Mahjong::Builder {
+
+namespace {
+
+std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
+    if (!stage || stage->Level.chipsLocations.empty())
+        return "has no tiles";
+
+    int64_t untyped = 0;
+    for (const ChipLocation& location : stage->Level.chipsLocations) {
+        if (location.Layer < 0 || location.Layer >= TypesGenerator::LayerCount)
+            return Format("has a tile on layer {0}", location.Layer);
+        if (!location.AssignedType || location.AssignedType->Type.empty())
+            ++untyped;
+    }
+    int64_t dealt = 0;
+    for (const ChipGroupProfile& group : stage->Generator.chips) {
+        if (group.groups > 0 && group.type.empty())
+            return "has a group without a type";
+        dealt += int64_t{3} * std::max(group.groups, 0);
+    }
+    if (dealt != untyped)
+        return Format("deals {0} types to {1} tiles", dealt, untyped);
+    return std::nullopt;
+}
+
+}
+
+std::optional<std::string> FindLevelFault(const MahjongLevel& level) {
+    if (!Contains(EnumValues<GameModeType>(), level.GameMode))
+        return Format("its game mode {0} is unknown", level.GameMode);
+    if (level.Stages.empty())
+        return "it has no stage";
+    for (int index = 0; index < Count(level.Stages); ++index) {
+        if (const auto fault = FindStageFault(level.Stages[index]))
+            return Format("stage {0} {1}", index + 1, *fault);
+    }
+    return std::nullopt;
+}
+
+Task<Ref<MahjongLevel>> LoadPlayableLevel(LevelResult level) {
+    std::optional<std::string> fault;
+    try {
+        const Ref<MahjongLevel> document = co_await level.LevelLoader->Load();
+        fault = FindLevelFault(*document);
+        if (!fault)
+            co_return document;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        fault = error.what();
+    }
+    Log::Mahjong::Error("The level {0} cannot be played: {1}", level.LevelMeta.Name, *fault);
+    co_return nullptr;
+}
+
+}

@@ -1,0 +1,88 @@
+#include "puzzle/builder/types_generator.h"
+
+#include "puzzle/chip/chip_parts.h"
+#include "puzzle/chip/chip_renderer.h"
+#include "runtime/random.h"
+
+namespace Mahjong::Builder {
+
+namespace {
+
+void SetByPriority(std::vector<ChipGroupProfile>& profiles) {
+    std::ranges::stable_sort(profiles, {}, &ChipGroupProfile::priority);
+}
+
+}
+
+void TypesGenerator::GenerateByGroup(GeneratorData& data, const ChipsTypesCollection& collection, IField& field) {
+    InstanceAssignedTypes(collection, field);
+    GenerateLayerMap(field);
+    SetByPriority(data.chips);
+    for (const ChipGroupProfile& profile : data.chips)
+        _queue.insert(_queue.end(), 3 * static_cast<size_t>(std::max(profile.groups, 0)), profile);
+    ApplyTypes(collection);
+}
+
+void TypesGenerator::MixingMap(IField& field) {
+    for (const Handle<IChip>& chip : GetFieldChips(field)) {
+        _queue.push_back(chip->Get<ProfileContainer>()->Profile);
+        chip->ClearType();
+        chip->Get<ChipRenderer>()->DestroyAnimation();
+    }
+    GenerateLayerMap(field);
+    SetByPriority(_queue);
+    ApplyTypes(*field.ChipsTypes);
+}
+
+void TypesGenerator::InstanceAssignedTypes(const ChipsTypesCollection& collection, IField& field) {
+    for (const Handle<IChip>& chip : field.Chips()) {
+        if (chip->Type.empty())
+            continue;
+        chip->SetType(collection.GetCardByName(chip->Type));
+        chip->Get<ProfileContainer>()->Assigned(chip->Type);
+    }
+}
+
+void TypesGenerator::GenerateLayerMap(IField& field) {
+    for (const Handle<IChip>& chip : field.Chips()) {
+        // A tile that a booster has just brought back may still be on the slot row's layers.
+        if (chip && chip->Type.empty())
+            _mapLayers[std::clamp(chip->Layer(), 0, LayerCount - 1)].push_back(chip);
+    }
+}
+
+void TypesGenerator::ApplyTypes(const ChipsTypesCollection& collection) {
+    Random& random = Random::Shared();
+    for (const ChipGroupProfile& element : _queue) {
+        const std::vector<int> candidates = GetLayerArray(element.range);
+        const std::optional<int> layer = candidates.empty() ? GetFirstFreeLayer() : random.Pick(candidates);
+        if (!layer)
+            return;
+        ChipList& cards = _mapLayers[*layer];
+        std::swap(cards[random.Range(0, Count(cards))], cards.back());
+        IChip& chip = *cards.back();
+        cards.pop_back();
+
+        chip.SetType(collection.GetCardByName(element.type));
+        chip.Get<ProfileContainer>()->Apply(element);
+        chip.Type = element.type;
+    }
+}
+
+std::vector<int> TypesGenerator::GetLayerArray(LayerRange range) const {
+    std::vector<int> layers;
+    for (int layer = std::max(range.Min, 0); layer < LayerCount; ++layer) {
+        if (!_mapLayers[layer].empty())
+            layers.push_back(layer);
+        if (Count(layers) >= range.Max)
+            break;
+    }
+    return layers;
+}
+
+std::optional<int> TypesGenerator::GetFirstFreeLayer() const {
+    const std::vector<int> lowest = GetLayerArray({0, 1});
+    return lowest.empty() ? std::nullopt : std::optional(lowest.front());
+}
+
+}

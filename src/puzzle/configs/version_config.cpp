@@ -1,0 +1,44 @@
+#include "puzzle/configs/version_config.h"
+
+#include "core/logging/log.h"
+#include "puzzle/configs/tutorial_configs.h"
+#include "runtime/type_registry.h"
+
+namespace Mahjong::Configs {
+
+REGISTER_TYPE(BoosterOpenConfig);
+REGISTER_TYPE(MahjongVersionConfig);
+REGISTER_TYPE(MahjongVersionConfigComposite);
+
+int BoosterOpenConfig::Get(BoosterType type) const {
+    const auto pair = std::ranges::find(_pairs, type, &Pair::Type);
+    return pair == _pairs.end() ? -1 : pair->OpenLevel;
+}
+
+template <class T>
+const T& MahjongVersionConfig::LevelFile<T>::Get() const {
+    if (!Content)
+        Content = JsonReader(UnknownFields::Ignore, Path).Read<T>(Assets::ReadJson(Path));
+    return *Content;
+}
+
+const GlobalLevelContainer& MahjongVersionConfig::GlobalLevelContainer() const {
+    return _globalLevelContainer.Get();
+}
+
+const LocalLevelContainer& MahjongVersionConfig::LevelsContainer() const {
+    return _levelsContainer.Get();
+}
+
+const InfinityMahjongConfig& MahjongVersionConfig::InfinityMahjong() const {
+    return _infinityMahjong.Get();
+}
+
+Ref<MahjongVersionConfig> MahjongVersionConfigComposite::Get(const std::string& key) const {
+    if (const auto pair = std::ranges::find(_pairs, key, &Pair::Key); pair != _pairs.end())
+        return pair->Config;
+    Log::Mahjong::Error("Can't find config with key {0}, return default", key);
+    return _default;
+}
+
+}

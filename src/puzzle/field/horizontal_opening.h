@@ -1,0 +1,22 @@
+#pragma once
+
+#include "puzzle/configs/effect_configs.h"
+#include "puzzle/field/opening_effect.h"
+#include "runtime/inject.h"
+
+namespace Mahjong::Field {
+
+/// The tiles fly in layer by layer, the even layers from one side and the odd ones from the other.
+class HorizontalOpening : public IOpeningEffect {
+public:
+    Task<> Play(Ref<IField> field, CancellationToken ct) override;
+
+private:
+    void MakeScattering(const ChipList& chips) const;
+    Task<> PlayInternal(ChipList chips, CancellationToken ct);
+
+    Inject<Configs::OpeningEffectConfig> _config;
+    const Configs::HorizontalSettings _settings = _config->Horizontal;
+};
+
+}
