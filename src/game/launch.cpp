@@ -1,5 +1,11 @@
 #include "game/launch.h"
 
+#include "core/fsm/states.h"
+#include "core/services/story_provider.h"
+#include "core/views/view_model.h"
+#include "engine/scene/scenes.h"
+#include "game/entry/global_entry.h"
+#include "game/features/container_system/local_context.h"
 #include "platform/platform_installer.h"
 #include "puzzle/mock/standalone_puzzle.h"
 
@@ -9,7 +15,11 @@ namespace {
 
 Handle<Container> root;
 
-void LaunchGame(Container& container) {}
+void LaunchGame(Container& container) {
+    Core::Services::StoryData::Clear();
+    Scenes::Load("LoaderScene", container);
+    Template::Load("shell/entry").Instantiate(nullptr, container);
+}
 
 void LaunchPuzzle(Container& container) {
     Mahjong::Mock::MockMahjongGameInstaller::Install(container);
@@ -32,10 +42,24 @@ void Launch(const LaunchOptions& options) {
 }
 
 GameStatus DescribeGame() {
-    return {};
+    GameStatus status;
+    Ref<Container> global = Entry::GlobalEntry::GlobalContainer();
+    if (!global)
+        return status;
+    if (Ref<Core::FSM::IStateBase> state = global->Resolve<Core::FSM::IStateMachine>()->CurrentState())
+        status.State = TypeNameOf(*state);
+    for (const ViewData& data : global->Resolve<ViewModel>()->GetViewsData()) {
+        if (data.View && data.View->ViewState() == ViewState::Shown)
+            status.Views.push_back(data.ViewConcreteType.Name());
+    }
+    return status;
 }
 
 Ref<Container> InnermostContainer() {
+    if (Ref<Container> local = Features::ContainerSystem::LocalContext::Current())
+        return local;
+    if (Ref<Container> global = Entry::GlobalEntry::GlobalContainer())
+        return global;
     return root && !root->IsDisposed() ? root.Lock() : nullptr;
 }
 

@@ -12,6 +12,14 @@ std::string ViewTemplateData::ShortName() const {
     return ViewTypeName.substr(ViewTypeName.rfind('.') + 1);
 }
 
+Ref<ViewConfig> ViewConfig::Load() {
+    Ref<ViewConfig> config = Assets::Load<ViewConfig>("ui/views/views");
+    config->_views.clear();
+    for (const Ref<ViewList>& list : Assets::LoadAll<ViewList>())
+        config->Add(list->Views);
+    return config;
+}
+
 void ViewConfig::Add(const std::vector<ViewTemplateData>& views) {
     _views.insert(_views.end(), views.begin(), views.end());
 }

@@ -33,6 +33,9 @@ public:
     Template PopupsTemplate;
     Template OverlayTemplate;
 
+    /// With the views of every `ViewList` asset.
+    static Ref<ViewConfig> Load();
+
     void Add(const std::vector<ViewTemplateData>& views);
     std::vector<ViewTemplateData> GetViewData(ViewType viewType) const;
     /// Throws for an interface that is not registered.

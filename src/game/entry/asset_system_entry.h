@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/data/story_types.h"
+#include "engine/scene/component.h"
+
+namespace Pelagrin::Game::Entry {
+
+/// Starts the asset system and fills `StoryData`. No failure here stops start-up: each is logged.
+class AssetSystemEntry final : public Component {
+public:
+    Task<> Initialize();
+    Task<> CheckCatalogs();
+    Task<> DownloadStoryConfigs();
+    void DownloadStoryLocalConfigs(Core::Data::StoryType storyType);
+
+private:
+    Task<> DownloadStoryRemoteConfigs(Core::Data::StoryType storyType, std::string mapperKey, std::string roadmapKey);
+};
+
+}

@@ -1,0 +1,66 @@
+#include "game/entry/global_entry.h"
+
+#include "game/data/constants.h"
+#include "game/data/data_utility.h"
+#include "game/entry/asset_system_entry.h"
+#include "game/installers/installers.h"
+#include "game/screens/loader/progress_loader.h"
+#include "platform/quenzel.h"
+#include "runtime/container.h"
+
+namespace Pelagrin::Game::Entry {
+
+using namespace Screens::Loader;
+
+namespace {
+
+/// The SDK's start fills this much of the bar. The rest has no measure, and fills by the clock.
+constexpr float SdkShare = 0.5f;
+constexpr int RemainderSeconds = 15;
+
+Handle<Container> globalContainer;
+
+}
+
+REGISTER_TYPE(GlobalDebug);
+REGISTER_TYPE(GlobalEntry);
+
+void GlobalDebug::Initialize() {
+    if (!IsProduction && _console && Data::DataUtility::Get(Data::DebugConst::CONSOLE_KEY, false))
+        _console.Instantiate()->SurviveSceneLoads();
+}
+
+Ref<Container> GlobalEntry::GlobalContainer() {
+    return globalContainer && !globalContainer->IsDisposed() ? globalContainer.Lock() : nullptr;
+}
+
+Task<> GlobalEntry::InitializeAsync() {
+    _globalDebug->Initialize();
+    _quenzel->EnableAttributionConfigUpdate();
+    _supportButton->SetActive(false);
+    _loaderView->Show(Make<ProgressLoaderViewInput>(OverCurtainSortLayer, LoaderType::Progress));
+
+    co_await AwaitSdk();
+    _loaderView->LerpProgress(SdkShare, 1, TimeSpan::FromSeconds(RemainderSeconds));
+    _supportButton->SetActive(true);
+
+    co_await _assetSystemEntry->Initialize();
+    co_await _assetSystemEntry->CheckCatalogs();
+    co_await _assetSystemEntry->DownloadStoryConfigs();
+    BuildGlobalContainer();
+}
+
+Task<> GlobalEntry::AwaitSdk() {
+    while (!_quenzel->IsInitialized()) {
+        co_await NextFrame();
+        _loaderView->ShowProgress(_quenzel->InitializationProgress() * SdkShare);
+    }
+}
+
+void GlobalEntry::BuildGlobalContainer() {
+    globalContainer = _rootContainer->CreateChild();
+    Installers::GlobalInstaller::Install(*globalContainer);
+    globalContainer->Initialize();
+}
+
+}

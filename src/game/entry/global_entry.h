@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace Pelagrin::Platform {
+class IQuenzel;
+}
+namespace Pelagrin::Game::Screens::Loader {
+class IProgressLoaderView;
+}
+
+namespace Pelagrin::Game::Entry {
+
+class AssetSystemEntry;
+
+/// Opens the debug console outside production builds, when the preference asks for it.
+class GlobalDebug final : public Component {
+public:
+    bool IsProduction = true;
+
+    void Initialize();
+
+private:
+    Template _console;
+
+    FIELDS(IsProduction, _console);
+};
+
+/// Runs start-up from the first scene until the global container stands.
+class GlobalEntry final : public Component {
+public:
+    /// Empty until start-up has built it.
+    static Ref<Container> GlobalContainer();
+
+private:
+    void WhenCreated() override { InitializeAsync(); }
+    Task<> InitializeAsync();
+    Task<> AwaitSdk();
+    void BuildGlobalContainer();
+
+    Inject<Container> _rootContainer;
+    Inject<Platform::IQuenzel> _quenzel;
+    Handle<GlobalDebug> _globalDebug;
+    Handle<Screens::Loader::IProgressLoaderView> _loaderView;
+    Handle<Node> _supportButton;
+    Handle<AssetSystemEntry> _assetSystemEntry;
+
+    FIELDS(_globalDebug, _loaderView, _supportButton, _assetSystemEntry);
+};
+
+}

@@ -1,0 +1,23 @@
+#include "game/features/container_system/context_service.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/fsm/state_machine.h"
+
+namespace Pelagrin::Game::Features::ContainerSystem {
+
+Task<> ContextService::Initialize() {
+    _context->Build(*_globalDiContainer, _installer);
+    co_await NextFrame();
+    LocalContext::Current()->Initialize();
+}
+
+void GoReinitializationDebugAction::Initialize(FSM::InitializationPayload payload) {
+    FSM::GoInitialization(_stateMachine, payload);
+}
+
+void ContainerSystemInstaller::Install(Container& container, LocalContext::Installer localInstaller) {
+    InstallService<ContextService>(container, localInstaller);
+    InstallService<GoReinitializationDebugAction>(container);
+}
+
+}

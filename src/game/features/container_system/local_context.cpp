@@ -1,0 +1,34 @@
+#include "game/features/container_system/local_context.h"
+
+namespace Pelagrin::Game::Features::ContainerSystem {
+
+namespace {
+
+Handle<Container> current;
+
+}
+
+Ref<Container> LocalContext::Current() {
+    return current && !current->IsDisposed() ? current.Lock() : nullptr;
+}
+
+void LocalContext::Build(Container& parent, Installer install) {
+    Clear();
+    Ref<Container> container = parent.CreateChild();
+    current = container;
+    _node = Node::Create("LocalContext");
+    _node->SurviveSceneLoads();
+    container->InjectInto(*_node);
+
+    install(*container, *_node);
+    container->Build();
+}
+
+void LocalContext::Clear() {
+    if (Ref<Container> container = Current())
+        container->Dispose();
+    if (_node)
+        _node->DestroyNow();
+}
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/services/execution_service.h"
+#include "core/views/view_service.h"
+#include "game/features/player/player_services.h"
+#include "game/features/progress_system/health_progress.h"
+#include "game/pending/server.h"
+#include "platform/network.h"
+
+namespace Pelagrin::Game::FSM {
+
+/// Settles which save the game starts on, and gives a new player the starting resources.
+class CloudSavesInitializerService final : public Object {
+public:
+    static constexpr const char* STATE_NAME = "CloudSavesInitializerService";
+
+    Task<> InitializeSaves();
+
+private:
+    Task<> ReconcileWithServer();
+
+    Inject<IViewService> _viewService;
+    Inject<Platform::IReachability> _reachability;
+    Inject<Features::ProgressSystem::IHealthProgress> _healthProgress;
+    Inject<Features::ProgressSystem::IProgressService> _progressService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<Core::Services::IExecutionService> _executionService;
+    Inject<Features::Server::AccountDeletionRule> _accountDeletionRule;
+    Inject<Features::Player::IPlayerResourcesService> _playerResourcesService;
+    Inject<Features::Server::CloudSavesStatusService> _cloudSavesStatusService;
+};
+
+}

@@ -1,0 +1,64 @@
+#include "game/fsm/game_state.h"
+
+#include "puzzle/api/session.h"
+
+namespace Pelagrin::Game::FSM {
+
+using Components::TaskAction;
+using Core::Data::CurtainType;
+
+Task<> GameState::Enter(GamePayload payload) {
+    PlayMusic();
+    _roadmapProgress->SetStoryType(Core::Data::StoryType::Default);
+    _executionService->Run(STATE_NAME);
+    co_await LoadAssets();
+    co_await LoadScene(payload);
+    _cameraService->SetEnabled(true);
+}
+
+Task<> GameState::Exit() {
+    return {};
+}
+
+void GameState::PlayMusic() {
+    if (!_soundService->IsMusicPlayed())
+        _soundService->PlayMusic(Core::SoundSystem::MusicSoundType::MainMusic);
+}
+
+Task<> GameState::LoadAssets() {
+    _loaderWidgetRule->ShowLoader();
+    _loaderWidgetRule->HideLoader();
+    co_return;
+}
+
+Task<> GameState::LoadScene(GamePayload payload) {
+    TaskAction before = std::bind_front(&GameState::StandardGameStateBeforeSceneLoadCallback, Ref(this));
+    TaskAction after =
+        std::bind_front(payload.LoadMahjongImmediate ? &GameState::ImmediateMahjongGameStateAfterSceneLoadCallback
+                                                     : &GameState::StandardGameStateAfterSceneLoadCallback,
+                        Ref(this));
+    if (payload.CurtainScope)
+        return _sceneTransition->ToScene(GAME_SCENE_NAME, payload.CurtainScope, before, after);
+
+    bool fromPuzzle = payload.PreviewState == StateName::MahjongState;
+    return _sceneTransition->ToInBuildScene(
+        GAME_SCENE_NAME, fromPuzzle ? CurtainType::None : CurtainType::PlaneAndClouds, before, after);
+}
+
+Task<> GameState::StandardGameStateBeforeSceneLoadCallback() {
+    return {};
+}
+
+Task<> GameState::StandardGameStateAfterSceneLoadCallback() {
+    _executionService->Stop(STATE_NAME);
+    return {};
+}
+
+Task<> GameState::ImmediateMahjongGameStateAfterSceneLoadCallback() {
+    _executionService->Stop(STATE_NAME);
+    auto session = Make<Mahjong::API::SessionPayload>();
+    GoMahjong(_stateMachine, {session});
+    return {};
+}
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/services/camera_service.h"
+#include "core/services/execution_service.h"
+#include "core/sound/sound_service.h"
+#include "game/components/curtains/scene_transition.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/fsm/state_machine.h"
+#include "game/rules/app_rules.h"
+
+namespace Pelagrin::Game::FSM {
+
+/// The state of the main screen, through which every way back to it passes. On request it goes straight on into a
+/// puzzle.
+class GameState final : public IGameState<GamePayload> {
+public:
+    static constexpr const char* STATE_NAME = "GameState";
+    static constexpr const char* GAME_SCENE_NAME = "GameScene";
+
+    Task<> Enter(GamePayload payload) override;
+    Task<> Exit() override;
+
+private:
+    void PlayMusic();
+    Task<> LoadAssets();
+    Task<> LoadScene(GamePayload payload);
+    Task<> StandardGameStateBeforeSceneLoadCallback();
+    Task<> StandardGameStateAfterSceneLoadCallback();
+    Task<> ImmediateMahjongGameStateAfterSceneLoadCallback();
+
+    Inject<Components::ISceneTransition> _sceneTransition;
+    Inject<Core::Services::IExecutionService> _executionService;
+    Inject<IStateMachine> _stateMachine;
+    Inject<Core::SoundSystem::ISoundService> _soundService;
+    Inject<Core::Services::ICameraService> _cameraService;
+    Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
+    Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
+};
+
+}

@@ -1,0 +1,115 @@
+#include "game/fsm/initialization_state.h"
+
+#include "core/fsm/bootstrap.h"
+#include "core/services/story_provider.h"
+#include "core/views/view_model.h"
+#include "engine/scene/scenes.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/fsm/state_define_service.h"
+#include "platform/device.h"
+
+namespace Pelagrin::Game::FSM {
+
+using Core::FSM::IBootstrap;
+using Core::Services::StoryData;
+using Features::ProgressSystem::StageMigrationRule;
+using Screens::Loader::LoaderType;
+using Screens::Loader::ProgressLoaderViewInput;
+
+namespace {
+
+constexpr int LoaderSeconds = 8;
+
+}
+
+Task<> InitializationState::Enter(InitializationPayload payload) {
+    _executionService->Run(STATE_NAME);
+    _stateCancellation = {};
+
+    if (Scenes::ActiveName() != SCENE_NAME)
+        co_await LoadScene(SCENE_NAME);
+    if (payload.Reinitialize) {
+        co_await ResetViewSystem();
+        // Before the preferences go, so that no feature of the old game writes into the new save.
+        _contextService->ClearSubContainer();
+    }
+    if (payload.ClearPrefs)
+        _safePrefsDeleteService->DeleteAllPrefsWithExceptions();
+    _viewHolder->Reset();
+
+    co_await ShowLoader();
+    co_await PrepareProgress();
+    co_await _contextService->Initialize();
+    co_await _poolSystem->InitializePoolSystem();
+    co_await StartGame();
+
+    _soundService->StopMusic();
+    _soundService->PlayMusic(Core::SoundSystem::MusicSoundType::MainMusic);
+    _executionService->Stop(STATE_NAME);
+}
+
+Task<> InitializationState::LoadScene(std::string sceneName) {
+    Ref<Components::CurtainScope> curtain = _curtainFactory->MakeCurtain(Core::Data::CurtainType::PlaneAndClouds);
+    co_await curtain->FadeIn();
+    co_await Scenes::LoadAsync(sceneName)->Completion();
+    // The old game's views would show over the loader scene while the curtain opens; they are taken down after it.
+    for (const Handle<Node>& layer : {_viewHolder->Gameplay(), _viewHolder->Popups(), _viewHolder->Loader()})
+        layer->AddComponent<CanvasGroup>()->Alpha = 0;
+    curtain->Dispose();
+    co_await curtain->AwaitFadeOut();
+}
+
+Task<> InitializationState::ResetViewSystem() {
+    co_await _viewService->HideAllViews();
+    _viewModel->RemoveAllViews();
+}
+
+Task<> InitializationState::ShowLoader() {
+    co_await _progressLoaderRule->ShowView(Make<ProgressLoaderViewInput>(0, LoaderType::Progress));
+    _progressLoaderRule->LerpProgress(0, 1, TimeSpan::FromSeconds(LoaderSeconds), _stateCancellation.Token());
+}
+
+Task<> InitializationState::PrepareProgress() {
+    co_await _cloudSavesInitializer->InitializeSaves();
+    co_await _migrationController->StartMigration();
+    co_await _roadmapProgress->InitializeProgress();
+    co_await _avatarService->StartMigration();
+    if (StoryData::IsUpdated)
+        StoryDataUpdated();
+}
+
+void InitializationState::StoryDataUpdated() {
+    StoryData::IsUpdated = false;
+    Ref<Core::Data::Stage> activeStage = _roadmapProgress->GetActiveStage();
+    std::string previousStage = activeStage ? activeStage->Id : "";
+
+    std::vector<std::string> stages;
+    for (const Ref<Core::Data::Stage>& stage : StoryData::RoadmapAsset->Roadmap->Stages())
+        stages.push_back(stage->Id);
+    auto newStage = StageMigrationRule::CalculateActiveStage(_roadmapProgress->GetProgress().StageStatus, stages);
+    if (!newStage)
+        return;
+
+    auto model = StageMigrationRule::PopulateNewModel(*newStage, stages, _device->App().Version);
+    _roadmapProgress->SetData(Core::Services::ProgressValue(model), true);
+    if (*newStage != previousStage)
+        _stageMigration->TryClearBmData(*newStage, "");
+}
+
+Task<> InitializationState::StartGame() {
+    Ref<Container> local = _localContainerProvider->GetLocalContainer();
+    if (!local)
+        throw std::runtime_error("Local DI-container was null, when tried to start the game");
+    Ref<StateDefineService> stateDefineService = local->Resolve<StateDefineService>();
+
+    std::vector<Ref<IBootstrap>> steps = local->ResolveAll<IBootstrap>();
+    std::ranges::stable_sort(steps, {}, [](const Ref<IBootstrap>& step) { return step->Order(); });
+    for (const Ref<IBootstrap>& step : steps)
+        co_await step->InitializeAsync();
+
+    co_await _progressLoaderRule->HideView();
+    _stateCancellation.Cancel();
+    stateDefineService->FindAndStartNextState();
+}
+
+}

@@ -1,0 +1,146 @@
+#include "core/extensions/container_extensions.h"
+#include "core/pools/pool_installers.h"
+#include "core/services/story_provider.h"
+#include "core/sound/sound_system_installer.h"
+#include "core/vibration/vibration_controller.h"
+#include "core/views/view_config.h"
+#include "core/views/view_system.h"
+#include "engine/engine.h"
+#include "game/components/curtains/curtain_factory.h"
+#include "game/components/curtains/curtain_service.h"
+#include "game/components/curtains/scene_transition.h"
+#include "game/features/logger/engine_logger.h"
+#include "game/features/player/avatar_service_config.h"
+#include "game/features/player/player_installer.h"
+#include "game/features/progress_system/migration_installer.h"
+#include "game/features/progress_system/player_progress_installer.h"
+#include "game/fsm/initialization_state.h"
+#include "game/installers/installers.h"
+#include "platform/device.h"
+#include "puzzle/entry_point/installers.h"
+
+namespace Pelagrin::Game::Installers {
+
+using namespace Features;
+
+namespace {
+
+/// Bound last, so that everything else is initialized when the first state is entered.
+class GameStarter final : public IInitializable {
+public:
+    void Initialize() override {
+        _stateMachine->Register({_initializationState});
+        FSM::GoInitialization(_stateMachine, {});
+        Engine::SetTargetFrameRate(60);
+    }
+
+private:
+    Inject<FSM::StateMachine> _stateMachine;
+    Inject<FSM::InitializationState> _initializationState;
+};
+
+void InstallFoundation(Container& container) {
+    // QuenzelInstaller
+
+    Core::PoolSystem::PoolSystemGlobalInstaller::Install(container);
+    Core::SoundSystem::SoundSystemInstaller::Install(container);
+
+    // IgnoreSoundsInstaller
+
+    // ProjectCameraInstaller
+}
+
+void InstallSceneTransition(Container& container) {
+    InstallService<Components::CurtainFactory>(container);
+    InstallService<Components::CurtainService>(container);
+    InstallService<Components::SceneTransition>(container).Eager();
+    InstallRule<Screens::Loader::ProgressLoaderRule>(container);
+}
+
+void InstallPuzzleHooks(Container& container) {
+    // HealthHook, MahjongAdsHook, CoinRewardHook, EnergyRewardHook, ProjectCameraHook, StartMahjongClosedHook
+}
+
+void InstallStates(Container& container) {
+    InstallService<FSM::StateMachine>(container);
+    InstallService<FSM::InitializationState>(container);
+}
+
+void InstallServices(Container& container) {
+    // QuenzelBridgeService, AdsService
+
+    // NoAdsService
+
+    // ExecutionService
+
+    // UserDebugService, DebugNoAdsService
+
+    // StoryConfigService
+
+    InstallService<Core::Vibration::VibrationController>(container);
+    // NakamaAnalyticsKeys
+
+    // FtueConfigService
+
+    InstallService<ContainerSystem::LocalContainerProvider>(container);
+    InstallService<Server::SafePrefsDeleteService>(container);
+    InstallService<Server::CloudSavesStatusService>(container);
+    InstallService<Server::ServerPersistenceService>(container);
+    // ContentSerialNumberDefault, ContentSerialNumberSpecial, ContentSerialNumberProvider
+
+    InstallService<FSM::CloudSavesInitializerService>(container);
+}
+
+void InstallRegistries(Container& container) {
+    InstallRegistry(container, ViewConfig::Load());
+    // ServerConfig
+
+    InstallRegistry(container, Assets::LoadConfig("shell/curtains/curtains"));
+    // ShopViewConfig
+
+    // StoryViewConfig
+
+    InstallRegistry(container, Assets::LoadConfig("shell/loader/loader"));
+    InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
+    // SoloBasicEventConfig
+
+    // BackgroundSystemConfig, CameraAnimationsConfig
+
+    // LocalCloudSavesConfig, MegaBoosterConfigAsset, SoloBasicEventConfigRewardSprites
+}
+
+void InstallFactories(Container& container) {
+    InstallFactory<Screens::Loader::ProgressLoaderViewFactory>(container);
+}
+
+void InstallSubsystems(Container& container) {
+    Player::PlayerInstaller::Install(container);
+    // NakamaInstaller
+
+    ProgressSystem::MigrationInstaller::Install(container);
+    ViewSystemInstaller::Install(container);
+    Core::Services::StoryProviderInstaller::Install(container);
+    ProgressSystem::PlayerProgressInstaller::Install(container);
+    ContainerSystem::ContainerSystemInstaller::Install(container, &LocalContainerInstaller::Install);
+    Mahjong::EntryPoint::MahjongGlobalInstaller::Install(container);
+}
+
+}
+
+void GlobalInstaller::Install(Container& container) {
+    InstallFoundation(container);
+    InstallSceneTransition(container);
+    InstallRule<Server::AccountDeletionRule>(container);
+    InstallPuzzleHooks(container);
+    InstallStates(container);
+    InstallServices(container);
+    InstallRegistries(container);
+    InstallFactories(container);
+    InstallSubsystems(container);
+    // TweenInstaller
+
+    InstallService<GameStarter>(container);
+    Logger::EngineLogger::Initialize(container.Resolve<Platform::IDevice>());
+}
+
+}

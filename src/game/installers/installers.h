@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/scene/node.h"
+
+/// Every binding of the game, in the order in which its objects are initialized. A feature adds one line at its place;
+/// the places of the features still to come are kept as comments.
+namespace Pelagrin::Game::Installers {
+
+/// What lives for the whole run. Initializing this container starts the game.
+struct GlobalInstaller {
+    static void Install(Container& container);
+};
+
+/// The features, which are made anew when the game starts over. What they put under `contextNode` goes with them.
+struct LocalContainerInstaller {
+    static void Install(Container& container, Node& contextNode);
+};
+
+}

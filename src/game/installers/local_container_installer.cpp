@@ -1,0 +1,150 @@
+#include "core/extensions/container_extensions.h"
+#include "core/pools/pool_installers.h"
+#include "core/solo/solo_thread.h"
+#include "game/features/story/story_installer.h"
+#include "game/fsm/game_state.h"
+#include "game/fsm/loader_state.h"
+#include "game/fsm/mahjong_state.h"
+#include "game/fsm/state_define_service.h"
+#include "game/installers/installers.h"
+#include "game/pending/story_state.h"
+#include "game/popups/no_connection/no_connection_popup.h"
+#include "game/rules/app_rules.h"
+#include "puzzle/entry_point/installers.h"
+
+namespace Pelagrin::Game::Installers {
+
+using namespace Features;
+
+namespace {
+
+/// Hands this container's states to the state machine, in place of those of the container before it.
+class StateRegistrar final : public IInitializable {
+public:
+    void Initialize() override { _stateMachine->Register(_states.Items()); }
+
+private:
+    Inject<FSM::StateMachine> _stateMachine;
+    InjectAll<FSM::IStateBase> _states;
+};
+
+void InstallFoundation(Container& container, Node& contextNode) {
+    Core::PoolSystem::PoolSystemLocalInstaller::Install(container);
+    // EffectInstaller, ResourceFlyInstaller
+
+    // TooltipInstaller
+
+    Mahjong::EntryPoint::MahjongLocalInstaller::Install(container, &contextNode);
+    // MahjongBackgroundInstaller
+
+    // RegistryInstaller: NotificationConfig, BoxRewardIconsConfig, NotificationChannelConfig, InGameDebugInstaller
+
+    // CompetitionEventOverridableTypesInstaller, SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller
+}
+
+void InstallStates(Container& container) {
+    InstallService<FSM::LoaderState>(container);
+    InstallService<FSM::GameState>(container);
+    InstallService<FSM::MahjongState>(container);
+    InstallService<FSM::StoryState>(container);
+}
+
+void InstallPuzzleIntegration(Container& container) {
+    // MahjongBuyRule, MahjongShopRule, MahjongCoinIncomeRule, MahjongShowCoinsRule, MahjongBoosterShopRule,
+    // MahjongBuyHealthRule, MahjongHealthAvailableRequest, MahjongMegaBoosterRule, MahjongCoinProgress,
+    // MahjongComebackOfferRule
+}
+
+void InstallServices(Container& container) {
+    // ParallaxManager, RuntimeParallaxLauncher
+
+    // ContextAnalytics, AdAnalyticService
+
+    // EventCalendarService
+
+    // JourneyAnalyticService, MahjongAnalyticService, ResourcesAnalyticService
+
+    // AutoPlayer, ShopConfig, SpeechSystem, StoryGameplay
+
+    // EnergyService
+
+    InstallService<FSM::StateDefineService>(container);
+    // ComebackRewardProgress
+
+    // MultiplierConfigService, SettingsService (eager)
+
+    // ShopViewConfigMahjongHooks, StorySpecialConfigService
+
+    // TicketsRewardsConfigService
+
+    // The cutscene listeners
+}
+
+void InstallFactories(Container& container) {
+    // StarterPackFactory, ComebackRewardFactory
+}
+
+void InstallMainScreen(Container& container) {
+    Story::StoryInstaller::Install(container);
+    // RateUsInstaller
+
+    // MenuPopupInstaller, MainScreenInstaller
+
+    // TicketSaleInstaller
+
+    // ActiveDaysInstaller
+
+    // LuckCouponInstaller
+
+    Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
+    // StoryScreenInstaller, GoNoAdsButtonInstaller, GoStoryButtonInstaller
+
+    // AccountSettingsInstaller, GoMahjongButtonInstaller, StatusBarWidgetInstaller
+
+    // BackgroundSystemInstaller
+
+    // GoChainOfferButtonInstaller, GoLuckCouponButtonInstaller, GoMainScreenButtonInstaller,
+    // GoStarterPackButtonInstaller, GoMegaBoosterButtonInstaller, GoStoryRoadmapButtonInstaller,
+    // GoStorySpecialButtonInstaller, GoTicketSaleOfferButtonInstaller
+}
+
+void InstallFeatures(Container& container) {
+    // QteInstaller, ShopInstaller
+
+    Core::Solo::SoloInstaller::Install(container);
+    Rules::RuleInstaller::Install(container);
+    // RewardsInstaller, MahjongInstaller
+
+    // StarBoxInstaller
+
+    // ScreensInstaller
+
+    // CooldownInstaller
+
+    // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller, DailyRewardInstaller,
+    // EnergyOfferInstaller
+
+    // FakeProgressInstaller
+
+    Popups::NoConnectionInstaller::Install(container);
+    // SpecialOfferInstaller
+
+    // BuildingModeInstaller
+
+    // NotificationInstallers, SoloBasicEventInstaller, CompetitionEventInstaller, ServerCommunicationInstaller
+}
+
+}
+
+void LocalContainerInstaller::Install(Container& container, Node& contextNode) {
+    InstallFoundation(container, contextNode);
+    InstallStates(container);
+    InstallPuzzleIntegration(container);
+    InstallServices(container);
+    InstallFactories(container);
+    InstallMainScreen(container);
+    InstallFeatures(container);
+    InstallService<StateRegistrar>(container);
+}
+
+}
