@@ -52,7 +52,9 @@ protected:
 
     void ShowShadow() { AddBoosterEffect::UseShadow(_shadow, _shadowConfig, true); }
     void HideShadow() { AddBoosterEffect::UseShadow(_shadow, _shadowConfig, false); }
-    /// Once, on the skeleton's first track.
+    /// With the particles and trails under it.
+    void HideSkeleton() { _skeleton->GetNode().SetActive(false); }
+    /// Shows the skeleton, and plays that once on its first track.
     Ref<TrackEntry> Play(std::string_view animation, float mixDuration, float timeScale = 1);
 
     Inject<IFieldManager> _fieldManager;

@@ -45,7 +45,7 @@ public:
 
 private:
     bool IsEmpty(Cell cell) const { return IsNull(_field[cell.Row][cell.Column]); }
-    bool Compact(int column);
+    void Compact(int column);
 
     Inject<IFieldManager> _fieldManager;
     std::vector<Handle<Node>> _fieldDischargeRoots;
