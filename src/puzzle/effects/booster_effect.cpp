@@ -30,8 +30,8 @@ void AddBoosterEffect::UseShadow(Borrowed<SpriteRenderer> shadow, const ShadowCo
     }
     // Even a clear one would cost a pass over the whole screen.
     Tweens::Tint(shadow, config.ColorStart, config.TimeHide).OnComplete({shadow.Get(), [shadow = shadow.Get()] {
-        shadow->SetEnabled(false);
-    }});
+                                                                             shadow->SetEnabled(false);
+                                                                         }});
 }
 
 void EffectController::Hide() {

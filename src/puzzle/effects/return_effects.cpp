@@ -64,7 +64,9 @@ void UndoEffect::HideAnimation() {
     const float seconds = distance / 45 + std::max(7 - distance, 0.f) * 0.04f;
 
     Play(_animations[Flight], 0.2f);
-    Tweens::Move(GetNode(), Vec3(exit, 0), seconds).SetEase(Ease::InSine).OnComplete({this, [this] { HideSkeleton(); }});
+    Tweens::Move(GetNode(), Vec3(exit, 0), seconds).SetEase(Ease::InSine).OnComplete({this, [this] {
+                                                                                          HideSkeleton();
+                                                                                      }});
 }
 
 Task<> BoomerangEffect::SetupBones(std::vector<Vec3> positions) {

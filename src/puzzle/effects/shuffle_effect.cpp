@@ -79,7 +79,8 @@ Task<> ShuffleEffect::ShuffleChips(ChipList chips, float speedRatio) {
         for (const Handle<IChip>& chip : group) {
             if (!chip)
                 continue;
-            const Tween flight = Tweens::Path(chip->Root(), FlightPath(chip->Position()), seconds, PathType::CubicBezier);
+            const Tween flight =
+                Tweens::Path(chip->Root(), FlightPath(chip->Position()), seconds, PathType::CubicBezier);
             flights.push_back(flight.SetEase(Ease::InOutSine).Wait());
         }
         co_await Delay(timePerLayer / 2);

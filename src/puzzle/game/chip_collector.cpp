@@ -39,7 +39,8 @@ void ChipCollector::AddForce(ChipList chips, Ref<ICollectAnimation> externalAnim
 }
 
 void ChipCollector::AddChip(Handle<IChip> chip, Ref<ICollectAnimation> externalAnimation, bool force) {
-    const Ref<ICollectAnimation> animation = externalAnimation ? externalAnimation : Ref<ICollectAnimation>(Make<EmptyAnimation>());
+    const Ref<ICollectAnimation> animation =
+        externalAnimation ? externalAnimation : Ref<ICollectAnimation>(Make<EmptyAnimation>());
     if (!_chipStack->HasFree(force ? 1 : 0) || _chipStack->Contain(chip))
         return animation->Cancel();
 
