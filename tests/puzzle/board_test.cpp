@@ -1,5 +1,7 @@
 #include "board_fixture.h"
 
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "puzzle/builder/types_generator.h"
 #include "puzzle/chip/chip_renderer.h"
 #include "puzzle/chip/feedback_effects.h"
@@ -88,6 +90,24 @@ TEST_F(Board, APressSwellsATileAndDraggingOffTakesNothing) {
     EXPECT_FALSE(pick.IsDone());
     EXPECT_EQ(chip->Root().LocalScale().x, 1);
     EXPECT_EQ(chip->Get<ChipRenderer>()->Layer(), 7);
+}
+
+TEST_F(Board, ASecondFingerTakesATileOnlyWithMultiTouch) {
+    const ChipList chips = Deal({{{0, 0}}, {{3, 0}}});
+    const auto pick = _fields->PickChip({});
+    const auto tapWithSecondFinger = [&] {
+        const Vec2 point(OnScreen({3, 0}).x, Screen::Height() - OnScreen({3, 0}).y);
+        for (const auto kind : {WindowEvent::Kind::PointerDown, WindowEvent::Kind::PointerUp})
+            Input::Push({.Type = kind, .Position = point, .ExtraFinger = 2});
+        RunFrames();
+    };
+    Press(OnScreen({0, 0}));
+    tapWithSecondFinger();
+    EXPECT_FALSE(pick.IsDone());
+    Input::SetMultiTouchEnabled(true);
+    tapWithSecondFinger();
+    ASSERT_TRUE(pick.IsDone());
+    EXPECT_EQ(pick.Result(), chips[1]);
 }
 
 TEST_F(Board, ABlockedTileReportsItsTapAndReturnsToItsPose) {

@@ -13,7 +13,9 @@ using Kind = WindowEvent::Kind;
 struct InputState {
     std::vector<WindowEvent> Queue;
     Pelagrin::Finger Finger;
+    std::map<std::int64_t, Pelagrin::Finger> ExtraFingers;
     bool HandlersEnabled = true;
+    bool MultiTouch = false;
 
     Vec2 Position;
     Vec2 PressPosition;
@@ -81,14 +83,35 @@ void PressKey(const std::string& key) {
     State().OnKeyDown.Invoke(key);
 }
 
+void DeliverExtraFinger(const WindowEvent& event) {
+    auto& fingers = State().ExtraFingers;
+    const auto finger = fingers.find(*event.ExtraFinger);
+    if (finger == fingers.end()) {
+        if (event.Type == Kind::PointerDown && State().MultiTouch && State().HandlersEnabled)
+            fingers[*event.ExtraFinger].Press(ScreenPoint(event));
+        return;
+    }
+    finger->second.MoveTo(ScreenPoint(event));
+    if (event.Type == Kind::PointerUp)
+        fingers.extract(finger).mapped().Release();
+}
+
+void CancelExtraFingers() {
+    for (auto& [identity, finger] : std::exchange(State().ExtraFingers, {}))
+        finger.Cancel();
+}
+
 /// The releases will go to another window.
 void LetGoOfEverything() {
+    CancelExtraFingers();
     State().Finger.Cancel();
     State().Down = false;
     State().KeysDown.clear();
 }
 
 void Deliver(const WindowEvent& event) {
+    if (event.ExtraFinger)
+        return DeliverExtraFinger(event);
     switch (event.Type) {
     case Kind::PointerDown:
         return Press(ScreenPoint(event));
@@ -125,6 +148,8 @@ void Input::RunFrame() {
     state.KeysPressed.clear();
     if (!state.HandlersEnabled)
         state.Finger.Cancel();
+    if (!state.HandlersEnabled || !state.MultiTouch)
+        CancelExtraFingers();
     for (const WindowEvent& event : std::exchange(state.Queue, {}))
         RunGuarded([&] { Deliver(event); });
     if (!state.Pressed)
@@ -141,6 +166,14 @@ void Input::SetHandlersEnabled(bool enabled) {
 
 bool Input::AreHandlersEnabled() {
     return State().HandlersEnabled;
+}
+
+void Input::SetMultiTouchEnabled(bool enabled) {
+    State().MultiTouch = enabled;
+}
+
+bool Input::IsMultiTouchEnabled() {
+    return State().MultiTouch;
 }
 
 Vec2 Input::PointerPosition() {

@@ -13,6 +13,9 @@ public:
     /// While this is off no pointer or drag handler hears the finger. Raw taps and keys still come.
     static void SetHandlersEnabled(bool enabled);
     static bool AreHandlersEnabled();
+    /// While this is on, further fingers reach the handlers too. Raw taps and positions stay the first finger's.
+    static void SetMultiTouchEnabled(bool enabled);
+    static bool IsMultiTouchEnabled();
 
     /// In screen pixels from the bottom left.
     static Vec2 PointerPosition();

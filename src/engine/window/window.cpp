@@ -54,6 +54,26 @@ std::optional<WindowEvent> Translate(const SDL_WindowEvent& event) {
     }
 }
 
+/// SDL reports the first finger as the mouse too, so only the further ones are passed on.
+std::optional<WindowEvent> Translate(const SDL_TouchFingerEvent& touch, Vec2 windowSize,
+                                     std::optional<std::int64_t>& firstFinger) {
+    if (SDL_GetTouchDeviceType(touch.touchId) != SDL_TOUCH_DEVICE_DIRECT)
+        return std::nullopt;
+    if (touch.type == SDL_FINGERDOWN && !firstFinger)
+        firstFinger = touch.fingerId;
+    if (firstFinger == touch.fingerId) {
+        if (touch.type == SDL_FINGERUP)
+            firstFinger.reset();
+        return std::nullopt;
+    }
+    WindowEvent event = EventOf(Kind::PointerMove);
+    if (touch.type != SDL_FINGERMOTION)
+        event.Type = touch.type == SDL_FINGERDOWN ? Kind::PointerDown : Kind::PointerUp;
+    event.Position = Vec2(touch.x, touch.y) * windowSize;
+    event.ExtraFinger = touch.fingerId;
+    return event;
+}
+
 std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -119,7 +139,10 @@ std::vector<WindowEvent> Window::PollEvents() {
     std::vector<WindowEvent> events;
     SDL_Event native;
     while (SDL_PollEvent(&native)) {
-        if (auto event = Translate(native, _context->NativeWindow())) {
+        const bool isTouch =
+            native.type == SDL_FINGERDOWN || native.type == SDL_FINGERMOTION || native.type == SDL_FINGERUP;
+        if (auto event = isTouch ? Translate(native.tfinger, Vec2(Width(), Height()), _firstFinger)
+                                 : Translate(native, _context->NativeWindow())) {
             events.push_back(std::move(*event));
         }
     }

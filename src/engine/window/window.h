@@ -39,6 +39,7 @@ private:
     std::unique_ptr<GlContext> _context;
     std::unique_ptr<GraphicsDevice> _device;
     std::chrono::steady_clock::time_point _frameStart;
+    std::optional<std::int64_t> _firstFinger;
 };
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/math.h"
@@ -31,6 +33,8 @@ struct WindowEvent {
     Vec2 Scroll{0, 0};
     /// Key events: the key's name ("Escape", "Backspace", "Return", "Left", "A"). Text events: what was typed.
     std::string Text;
+    /// Pointer events: none for the mouse and the first finger; a further finger has an identity while it is down.
+    std::optional<std::int64_t> ExtraFinger;
 };
 
 }

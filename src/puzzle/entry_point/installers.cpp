@@ -3,6 +3,8 @@
 #include "core/extensions/container_extensions.h"
 #include "puzzle/entry_point/mahjong_provider.h"
 #include "puzzle/field/mahjong_root.h"
+#include "puzzle/hooks/analytics_hooks.h"
+#include "puzzle/services/config_service.h"
 #include "puzzle/services/level_loaders.h"
 #include "puzzle/services/level_observers.h"
 #include "puzzle/services/level_provider.h"
@@ -17,6 +19,7 @@ void MahjongGlobalInstaller::Install(Container& container) {
     InstallService<LevelsContainer>(container);
     InstallService<LevelNumberProvider>(container);
     InstallService<LevelLoaderProvider>(container);
+    InstallService<MahjongConfigService>(container);
     InstallService<SlotMechanicProvider>(container);
     InstallService<LevelSequenceProvider>(container);
     InstallService<Configs::MahjongConfigProvider>(container);
@@ -34,6 +37,7 @@ void MahjongLocalInstaller::Install(Container& container, Handle<Node> root) {
     InstallService<ModifyLevelProvider>(container);
     InstallService<MahjongLevelProvider>(container);
     InstallService<GenericLevelsProgress>(container);
+    InstallService<Hooks::MahjongAnalyticsHooks>(container);
     InstallService<MahjongProvider>(container, root);
     InstallRegistry(container, Assets::LoadConfig("puzzle/puzzle"));
     InstallRegistry(container, Assets::LoadConfig("puzzle/board/chip_types"));

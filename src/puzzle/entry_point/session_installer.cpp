@@ -8,8 +8,10 @@
 #include "puzzle/field/camera_animations.h"
 #include "puzzle/field/field_manager.h"
 #include "puzzle/field/horizontal_opening.h"
+#include "puzzle/hooks/multi_touch_hook.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/services/level_observers.h"
+#include "puzzle/services/session_rewards.h"
 
 namespace Mahjong::EntryPoint {
 
@@ -42,7 +44,14 @@ void InstallParts(Container& container, Node& scene) {
     // The tutorials.
 }
 
-void InstallSceneHooks(Container& container, Node& scene) {
+void InstallRewards(Container& container) {
+    InstallService<Services::EntityCollectorObserver>(container);
+    InstallService<Services::SessionResultCalculator>(container);
+    InstallService<Services::EntityRewardCalculator>(container);
+}
+
+void InstallHooks(Container& container, Node& scene) {
+    InstallService<Hooks::MultiTouchHook>(container);
     for (const Handle<APIHookBaseMono>& hook : scene.GetComponentsInChildren<APIHookBaseMono>(Search::All))
         container.BindInstance(hook).As<IAPIHook>();
 }
@@ -66,7 +75,8 @@ void InstallRequests(Container& container) {
 void MahjongSessionInstaller::Install(Container& container, Node& scene) {
     InstallBoard(container, scene);
     InstallParts(container, scene);
-    InstallSceneHooks(container, scene);
+    InstallRewards(container);
+    InstallHooks(container, scene);
     InstallRequests(container);
 }
 

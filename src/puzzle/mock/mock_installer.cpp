@@ -3,6 +3,7 @@
 #include "core/sound/sound_system_installer.h"
 #include "core/vibration/vibration_controller.h"
 #include "puzzle/entry_point/installers.h"
+#include "puzzle/mock/mock_platform_services.h"
 #include "puzzle/mock/mock_progress.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/mock/mock_sequences.h"
@@ -16,6 +17,7 @@
 
 namespace Mahjong::Mock {
 
+REGISTER_TYPE(MockFtueConfigService);
 REGISTER_TYPE(MockMahjongConfigService);
 
 namespace {
@@ -52,10 +54,15 @@ void InstallPlayer(Container& container) {
 }
 
 void InstallGameServices(Container& container) {
+    InstallService<MockAdsService>(container);
+    InstallService<MockEnergyService>(container);
+    InstallService<MockLocalization>(container);
+    InstallService<MockMultiplyConfigService>(container);
     InstallService<MockAnalyticService>(container);
     InstallService<MockSoloBasicEventScore>(container);
     InstallService<MockMahjongMegaBoosterRequest>(container);
     InstallModel(container, Assets::LoadConfig("puzzle/standalone/config_service"));
+    InstallModel(container, Assets::LoadConfig("puzzle/standalone/ftue"));
 }
 
 }
