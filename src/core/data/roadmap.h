@@ -18,6 +18,8 @@ struct Stage : Object {
     StageType Type{};
     Core::Data::BuildingNumber BuildingNumber{};
 
+    bool IsBuilding() const { return Type == StageType::Building || Type == StageType::BuildingTutorial; }
+
     FIELDS(Id, TransitionCurtain, SceneName, IgnoreProgress, EndOfQuest, CanSkip, Type, BuildingNumber);
 };
 

@@ -1,0 +1,16 @@
+#include "game/features/progress_system/migration_installer.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/features/progress_system/migrations/content_migrations.h"
+#include "game/features/progress_system/migrations/stage_migration.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+void MigrationInstaller::Install(Container& container) {
+    InstallRule<StageMigrationRule>(container);
+    InstallRule<DecorationMigrationRule>(container);
+    InstallRule<MigrationController>(container);
+    InstallRule<MahjongSequenceMigration>(container);
+}
+
+}

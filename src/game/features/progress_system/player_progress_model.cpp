@@ -1,0 +1,90 @@
+#include "game/features/progress_system/player_progress_model.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+using Core::Data::ProgressType;
+using Core::Services::ProgressValue;
+
+namespace {
+
+template <auto Member>
+constexpr ProgressField FieldAt(ProgressType type, std::string_view name) {
+    return {type, name, [](const PlayerProgressModel& model) { return ProgressValue(model.*Member); },
+            [](PlayerProgressModel& model, const Json& json) {
+                if (!json.IsNull())
+                    model.*Member = FromJson<std::decay_t<decltype(model.*Member)>>(json);
+            }};
+}
+
+#define ROW(Type, Member) FieldAt<&PlayerProgressModel::Member>(ProgressType::Type, #Member)
+
+constexpr ProgressField Table[] = {
+    ROW(App, AppPersistentModel),
+    ROW(Avatars, AvatarPersistentModel),
+    ROW(BackgroundSystem, BackgroundSystemModel),
+    ROW(Booster, BoostersData),
+    ROW(ChainOffer, ChainOfferModel),
+    ROW(Coins, CoinsCount),
+    ROW(Decoration, DecorationSaveData),
+    ROW(DailyShopRewards, DailyShopRewardModel),
+    ROW(Energy, EnergyCount),
+    ROW(Tickets, TicketsCount),
+    ROW(Health, HealthPersistentModel),
+    ROW(InfinityLevels, InfinityMahjongData),
+    ROW(MahjongData, MahjongData),
+    ROW(MahjongLevel, MahjongLevel),
+    ROW(MegaBooster, MegaBoosterData),
+    ROW(NoAds, NoAdsPersistentModel),
+    ROW(OneTimePopups, ShownOneTimePopups),
+    ROW(Settings, SettingsPersistentModel),
+    ROW(Shop, ShopPersistentModel),
+    ROW(ShopCascade, ShopCascadeModel),
+    ROW(SoloBasicEvent, SoloBasicEventModel),
+    ROW(CompetitionEvent, CompetitionEventModel),
+    ROW(Stars, StarsCount),
+    ROW(StarsBox, StarBoxData),
+    ROW(Tutorial, TutorialPersistentModel),
+    ROW(TicketSaleOffer, TicketSaleOfferPersistentModel),
+    ROW(MahjongBubbleAds, MahjongBubbleAdsModel),
+    ROW(DailyRewards, RewardProgressModel),
+    ROW(DailyRewardsNew, DailyRewardModel),
+    ROW(EnergyAds, EnergyAdsModel),
+    ROW(EnergyOffer, EnergyOfferPersistentModel),
+    ROW(ComebackOffer, ComebackOfferModel),
+    ROW(RoadmapPersistent, RoadmapPersistentModel),
+    ROW(Chapter, ChapterId),
+    ROW(Quest, QuestProgresses),
+    ROW(TellAgainData, TellAgainData),
+    ROW(StorySpecial, StorySpecialPersistentModel),
+    ROW(StorySpecialRoadmap, StorySpecialModel),
+    ROW(StorySpecialChapter, SpecialChapterId),
+    ROW(StorySpecialQuest, SpecialQuestProgresses),
+    ROW(StorySpecialTellAgain, StorySpecialTellAgain),
+};
+
+#undef ROW
+
+}
+
+std::span<const ProgressField> ProgressFields() {
+    return Table;
+}
+
+const ProgressField* FindProgressField(ProgressType type) {
+    const ProgressField* field = std::ranges::find(Table, type, &ProgressField::Type);
+    return field == std::end(Table) ? nullptr : field;
+}
+
+ProgressValue PlayerProgressModel::GetDataOfType(ProgressType progressType) const {
+    const ProgressField* field = FindProgressField(progressType);
+    return field ? field->Get(*this) : ProgressValue();
+}
+
+Json PlayerProgressModel::ToJson() const {
+    Json json = Json::Object();
+    for (const ProgressField& field : Table)
+        json.Set(field.Name, field.Get(*this).ToJson());
+    return json;
+}
+
+}

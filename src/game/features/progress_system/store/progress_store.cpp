@@ -1,0 +1,146 @@
+#include "game/features/progress_system/store/progress_store.h"
+
+#include "game/features/progress_system/player_progress_model.h"
+#include "game/features/progress_system/store/progress_mappers.h"
+#include "game/features/progress_system/store/progress_transaction_service.h"
+#include "game/features/progress_system/store/saved_value.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+
+using Core::Data::ProgressType;
+using Core::Services::IPersistent;
+using Core::Services::ProgressValue;
+
+namespace {
+
+constexpr auto WholeModelKey = "PlayerProgress";
+constexpr auto CustomKeysKey = "CustomKeys";
+
+/// By the name of a type, the keys of its entries in order of first use.
+using CustomKeys = OrderedMap<std::string, std::vector<std::string>>;
+
+CustomKeys ReadCustomKeys() {
+    return SavedValue::Read<CustomKeys>(CustomKeysKey).value_or(CustomKeys());
+}
+
+void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& data) {
+    CustomKeys customKeys = ReadCustomKeys();
+    // A list that has become empty stays: it hides the entries that the whole model still holds.
+    std::vector<std::string>& keys = customKeys[ToString(type)];
+    if (data.IsNull()) {
+        std::erase(keys, key);
+        Preferences::DeleteKey(CustomKeyOf(type, key));
+    } else {
+        if (!Contains(keys, key))
+            keys.push_back(key);
+        SavedValue::WriteJson(CustomKeyOf(type, key), data.ToJson());
+    }
+    SavedValue::Write(CustomKeysKey, customKeys);
+}
+
+}
+
+ProgressService::ProgressService() : _model(Make<PlayerProgressModel>()) {
+    if (!IsFirstLaunch())
+        LoadProgress(false);
+}
+
+void ProgressService::Initialize() {
+    for (const Ref<IPersistent>& record : _records.Items()) {
+        record->OnDataUpdated.Subscribe(this, [this, &record = *record](const auto& data, const auto& key) {
+            SaveChange(record, data, key);
+            return Task<>();
+        });
+    }
+}
+
+bool ProgressService::IsFirstLaunch() const {
+    return !Preferences::HasKey(WholeModelKey) &&
+           std::ranges::none_of(EnumValues<ProgressType>(),
+                                [](ProgressType type) { return Preferences::HasKey(ToString(type)); });
+}
+
+void ProgressService::SaveChange(IPersistent& record, const ProgressValue& data, const std::string& key) {
+    const ProgressType type = record.ProgressType();
+    if (key.empty()) {
+        const std::string text = data.ToJson().Dump();
+        _mapper->MapValueTo(type, text, *_model);
+        Preferences::SetString(ToString(type), text);
+    } else {
+        SaveEntry(type, key, data);
+    }
+    _transactions->AddTransaction({type, record.GetData()});
+}
+
+void ProgressService::SetProgress(Ref<PlayerProgressModel> playerProgressModel, bool saveFromServer) {
+    SavedValue::WriteJson(WholeModelKey, playerProgressModel->ToJson());
+    if (saveFromServer) {
+        // What was waiting for an upload belongs to the save that is being replaced.
+        _transactions->ClearTransactions();
+        DeleteRecordKeys();
+    }
+    LoadProgress(saveFromServer);
+}
+
+void ProgressService::LoadProgress(bool fromServer) {
+    _model = LoadFromPrefs(fromServer);
+    for (const Ref<IPersistent>& record : _records.Items()) {
+        if (const ProgressValue value = _model->GetDataOfType(record->ProgressType()); !value.IsNull())
+            record->SetData(value, fromServer);
+    }
+}
+
+Ref<PlayerProgressModel> ProgressService::LoadFromPrefs(bool fromServer) const {
+    auto model = Make<PlayerProgressModel>();
+    ReadWholeModel(*model);
+    if (fromServer)
+        return model;
+    for (const ProgressField& field : ProgressFields()) {
+        if (const std::string key = ToString(field.Type); Preferences::HasKey(key))
+            _mapper->MapValueTo(field.Type, Preferences::GetString(key), *model);
+    }
+    const CustomKeys customKeys = ReadCustomKeys();
+    for (const Ref<IMapperDeserializer>& deserializer : _deserializers.Items()) {
+        if (const auto* keys = customKeys.Find(ToString(deserializer->ProgressType())))
+            _mapper->MapValueTo(deserializer->ProgressType(), deserializer->ComposeObject(*keys), *model);
+    }
+    return model;
+}
+
+void ProgressService::ReadWholeModel(PlayerProgressModel& model) const {
+    SavedValue::TryRead(WholeModelKey, [&](const Json& json) {
+        if (!json.IsObject())
+            throw JsonError("expected an object");
+        // Field by field, so that one damaged record costs no other.
+        for (const ProgressField& field : ProgressFields()) {
+            if (const Json* member = json.FindIgnoringCase(field.Name))
+                _mapper->MapValueTo(field.Type, member->Dump(), model);
+        }
+    });
+}
+
+void ProgressService::CollectAllSaveData() {
+    const Ref<PlayerProgressModel> model = LoadFromPrefs(false);
+    for (const ProgressField& field : ProgressFields())
+        _transactions->AddTransaction({field.Type, field.Get(*model)});
+}
+
+void ProgressService::WipeProgress() {
+    Preferences::DeleteKey(WholeModelKey);
+    DeleteRecordKeys();
+    for (const Ref<IPersistent>& record : _records.Items())
+        record->ClearData();
+    // Some records save as they clear, and that must never reach the server's copy.
+    _transactions->ClearTransactions();
+}
+
+void ProgressService::DeleteRecordKeys() {
+    for (ProgressType type : EnumValues<ProgressType>())
+        Preferences::DeleteKey(ToString(type));
+    const CustomKeys customKeys = ReadCustomKeys();
+    for (const Ref<IMapperDeserializer>& deserializer : _deserializers.Items())
+        deserializer->ClearSaves(customKeys.GetOrDefault(ToString(deserializer->ProgressType())));
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/data/remote/story_config.h"
+#include "core/services/story_config_service.h"
+#include "runtime/inject.h"
+
+namespace Pelagrin::Core::Services {
+class IFtueConfigService;
+class INorvaConfigService;
+}
+
+namespace Pelagrin::Game::Features::Story {
+
+/// Bound in the global container.
+class StoryConfigService final : public Core::Services::IStoryConfigService {
+public:
+    StoryConfigService();
+
+    bool IsFeatureEnabled() const override { return _config.IsFeatureEnabled; }
+    int RewindTimeScale() const override { return _config.RewindTimeScale; }
+    int DefaultTimeScale() const override { return _config.DefaultTimeScale; }
+    int StoryUnlockAfterLevel() const override;
+
+private:
+    Inject<Core::Services::INorvaConfigService> _configService;
+    Inject<Core::Services::IFtueConfigService> _ftueConfigService;
+    Core::Data::StoryConfigContainer _config;
+};
+
+}

@@ -1,0 +1,22 @@
+#include "game/features/story/story_installer.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/features/story/chapter_services.h"
+#include "game/features/story/story_analytics_service.h"
+#include "game/features/story/story_service_providers.h"
+#include "game/pending/story_stages.h"
+
+namespace Pelagrin::Game::Features::Story {
+
+void StoryInstaller::Install(Container& container) {
+    InstallService<StoryChapterProvider>(container);
+    InstallService<StoryRoadmapProvider>(container);
+    InstallService<StoryAnalyticsService>(container);
+    InstallService<QuestControllerProvider>(container);
+    InstallService<StoryRoadmapDefaultService>(container);
+    InstallService<StoryRoadmapSpecialService>(container);
+    InstallService<StoryChapterDefaultService>(container);
+    InstallService<StoryChapterSpecialService>(container);
+}
+
+}
