@@ -46,6 +46,9 @@ public:
 
     NetworkReachability Reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     HttpMode Http = HttpMode::Simulated;
+    std::string ProbeAddress;
+    std::string TimeAddress;
+    std::string ProbeDeviceId;
     OutputMode Clipboard = OutputMode::Recorded;
     OutputMode Links = OutputMode::Recorded;
     std::string SupportLink;
@@ -53,8 +56,8 @@ public:
     std::string StoreLink;
 
     FIELDS(ProductName, AppIdentifier, AppVersion, Language, SafeArea, SdkStartSeconds, Debugger, DeliveredDocuments,
-           WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, Clipboard, Links, SupportLink, PrivacyPolicyLink,
-           StoreLink);
+           WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, ProbeAddress, TimeAddress, ProbeDeviceId, Clipboard,
+           Links, SupportLink, PrivacyPolicyLink, StoreLink);
 };
 
 }

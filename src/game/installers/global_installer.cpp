@@ -16,6 +16,12 @@
 #include "game/features/progress_system/player_progress_installer.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
+#include "game/services/ads_service.h"
+#include "game/services/camera_service.h"
+#include "game/services/config/config_services.h"
+#include "game/services/execution_service.h"
+#include "game/services/quenzel_installer.h"
+#include "game/services/quenzel_localization.h"
 #include "platform/device.h"
 #include "puzzle/entry_point/installers.h"
 
@@ -40,14 +46,13 @@ private:
 };
 
 void InstallFoundation(Container& container) {
-    // QuenzelInstaller
-
+    Services::QuenzelInstaller::Install(container);
     Core::PoolSystem::PoolSystemGlobalInstaller::Install(container);
     Core::SoundSystem::SoundSystemInstaller::Install(container);
 
     // IgnoreSoundsInstaller
 
-    // ProjectCameraInstaller
+    Services::ProjectCameraInstaller::Install(container);
 }
 
 void InstallSceneTransition(Container& container) {
@@ -67,21 +72,18 @@ void InstallStates(Container& container) {
 }
 
 void InstallServices(Container& container) {
-    // QuenzelBridgeService, AdsService
-
-    // NoAdsService
-
-    // ExecutionService
-
-    // UserDebugService, DebugNoAdsService
-
+    InstallService<Services::QuenzelBridgeService>(container);
+    InstallService<Services::AdsService>(container);
+    InstallService<Shop::INoAdsService>(container);
+    InstallService<Services::ExecutionService>(container);
+    InstallService<InGameDebug::IUserDebugService>(container);
+    InstallService<InGameDebug::IDebugNoAdsService>(container);
     // StoryConfigService
 
     InstallService<Core::Vibration::VibrationController>(container);
     // NakamaAnalyticsKeys
 
-    // FtueConfigService
-
+    InstallService<Services::FtueConfigService>(container);
     InstallService<ContainerSystem::LocalContainerProvider>(container);
     InstallService<Server::SafePrefsDeleteService>(container);
     InstallService<Server::CloudSavesStatusService>(container);
@@ -115,8 +117,7 @@ void InstallFactories(Container& container) {
 
 void InstallSubsystems(Container& container) {
     Player::PlayerInstaller::Install(container);
-    // NakamaInstaller
-
+    InstallService<Server::INakamaService>(container);
     ProgressSystem::MigrationInstaller::Install(container);
     ViewSystemInstaller::Install(container);
     Core::Services::StoryProviderInstaller::Install(container);
@@ -137,8 +138,6 @@ void GlobalInstaller::Install(Container& container) {
     InstallRegistries(container);
     InstallFactories(container);
     InstallSubsystems(container);
-    // TweenInstaller
-
     InstallService<GameStarter>(container);
     Logger::EngineLogger::Initialize(container.Resolve<Platform::IDevice>());
 }

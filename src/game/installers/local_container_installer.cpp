@@ -10,6 +10,9 @@
 #include "game/pending/story_state.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
+#include "game/services/config/config_services.h"
+#include "game/services/cooldown_service.h"
+#include "game/services/settings_service.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
@@ -66,17 +69,15 @@ void InstallServices(Container& container) {
 
     // AutoPlayer, ShopConfig, SpeechSystem, StoryGameplay
 
-    // EnergyService
-
+    InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
     // ComebackRewardProgress
 
-    // MultiplierConfigService, SettingsService (eager)
-
+    InstallService<Services::MultiplierConfigService>(container);
+    InstallRule<Services::SettingsService>(container);
     // ShopViewConfigMahjongHooks, StorySpecialConfigService
 
-    // TicketsRewardsConfigService
-
+    InstallService<Services::TicketsRewardsConfigService>(container);
     // The cutscene listeners
 }
 
@@ -119,8 +120,7 @@ void InstallFeatures(Container& container) {
 
     // ScreensInstaller
 
-    // CooldownInstaller
-
+    Services::CooldownInstaller::Install(container);
     // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller, DailyRewardInstaller,
     // EnergyOfferInstaller
 

@@ -1,0 +1,45 @@
+#include "game/services/network_connection.h"
+
+#include "core/logging/log.h"
+#include "game/pending/server_client.h"
+#include "platform/platform_installer.h"
+#include "runtime/loop.h"
+
+namespace Pelagrin::Game::Services {
+
+using namespace Platform;
+
+bool NetworkConnection::IsReachable() {
+    return Get<IReachability>()->Reachability() != NetworkReachability::NotReachable;
+}
+
+Task<bool> NetworkConnection::CheckNetworkAvailable() {
+    if (!IsReachable()) {
+        co_await Delay(NETWORK_NOT_REACHABLE_DELAY_MS / 1000.0f, {}, TimeKind::Real);
+        co_return false;
+    }
+    if (Get<PlatformSettings>()->ProbeAddress.empty())
+        co_return true;
+    co_return co_await CheckGoogleRemoteRequest() || co_await CheckNakamaRemoteRequest();
+}
+
+Task<bool> NetworkConnection::CheckGoogleRemoteRequest() {
+    const HttpResponse response = co_await Get<IHttp>()->Send(
+        {.Method = HttpMethod::Head, .Url = Get<PlatformSettings>()->ProbeAddress, .TimeoutSeconds = 5});
+    co_return response.Status == 200;
+}
+
+Task<bool> NetworkConnection::CheckNakamaRemoteRequest() {
+    constexpr int DeadlineExceeded = 4;
+    try {
+        co_return co_await Features::Server::AuthenticateDevice(Get<PlatformSettings>()->ProbeDeviceId);
+    } catch (const Features::Server::ApiResponseException& refusal) {
+        // Even a refusal shows that the server can be reached.
+        co_return refusal.StatusCode != DeadlineExceeded;
+    } catch (const std::exception& error) {
+        Log::Network::Error(error.what());
+        co_return false;
+    }
+}
+
+}

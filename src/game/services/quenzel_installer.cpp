@@ -1,0 +1,16 @@
+#include "game/services/quenzel_installer.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/services/analytics/quenzel_analytics_service.h"
+#include "game/services/config/quenzel_config_service.h"
+#include "game/services/quenzel_localization.h"
+
+namespace Pelagrin::Game::Services {
+
+void QuenzelInstaller::Install(Container& container) {
+    InstallQuenzelConfigService(container);
+    InstallService<QuenzelAnalyticsService>(container);
+    InstallRule<QuenzelLocalization>(container);
+}
+
+}
