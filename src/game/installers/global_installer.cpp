@@ -14,6 +14,7 @@
 #include "game/features/player/player_installer.h"
 #include "game/features/progress_system/migration_installer.h"
 #include "game/features/progress_system/player_progress_installer.h"
+#include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
 #include "game/services/ads_service.h"
@@ -78,8 +79,7 @@ void InstallServices(Container& container) {
     InstallService<Services::ExecutionService>(container);
     InstallService<InGameDebug::IUserDebugService>(container);
     InstallService<InGameDebug::IDebugNoAdsService>(container);
-    // StoryConfigService
-
+    InstallService<Story::StoryConfigService>(container);
     InstallService<Core::Vibration::VibrationController>(container);
     // NakamaAnalyticsKeys
 

@@ -1,6 +1,8 @@
 #include "core/extensions/container_extensions.h"
 #include "core/pools/pool_installers.h"
 #include "core/solo/solo_thread.h"
+#include "game/features/fake_progress/fake_progress_installer.h"
+#include "game/features/mahjong/mahjong_coin_progress.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
@@ -54,7 +56,9 @@ void InstallStates(Container& container) {
 
 void InstallPuzzleIntegration(Container& container) {
     // MahjongBuyRule, MahjongShopRule, MahjongCoinIncomeRule, MahjongShowCoinsRule, MahjongBoosterShopRule,
-    // MahjongBuyHealthRule, MahjongHealthAvailableRequest, MahjongMegaBoosterRule, MahjongCoinProgress,
+    // MahjongBuyHealthRule, MahjongHealthAvailableRequest, MahjongMegaBoosterRule
+
+    InstallService<MahjongCoinProgress>(container);
     // MahjongComebackOfferRule
 }
 
@@ -124,8 +128,7 @@ void InstallFeatures(Container& container) {
     // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller, DailyRewardInstaller,
     // EnergyOfferInstaller
 
-    // FakeProgressInstaller
-
+    FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     // SpecialOfferInstaller
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/views/view_service.h"
+#include "engine/scene/scenes.h"
+#include "game/components/curtains/curtain.h"
+#include "game/fsm/state_machine.h"
+#include "platform/platform_settings.h"
+#include "support/scenario.h"
+
+namespace Pelagrin::Game {
+
+/// The whole game, over an overlay that the test may fill before it starts.
+class ShellScenario : public Scenario {
+protected:
+    ~ShellScenario() override {
+        if (_driver)
+            EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "Errors were logged.";
+        _driver.reset();
+    }
+
+    void Overlay(const std::string& file, std::string_view text) { Files::WriteText(_overlay.Path() / file, text); }
+    /// Overlays a shipped file with one passage changed.
+    void Patch(const std::string& file, std::string_view from, std::string_view to) {
+        Assets::SetOverlay({});
+        std::string text = Assets::ReadText(file);
+        Overlay(file, text.replace(text.find(from), from.size(), to));
+    }
+
+    void Launch() { Start({.Overlay = _overlay.Path()}); }
+    void AwaitOpenCurtain() {
+        Await("the curtain to open", [] { return !Scenes::FindFirst<Components::ICurtain>(); });
+    }
+    /// A new player's start: into the first puzzle.
+    void Boot() {
+        Launch();
+        AwaitState("MahjongState");
+        AwaitOpenCurtain();
+    }
+    void BootToGameState() {
+        Boot();
+        FSM::GoGame(StateMachine(), {FSM::StateName::MahjongState});
+        _driver->Wait(2);
+    }
+
+    static Ref<FSM::IStateMachine> StateMachine() { return Resolve<FSM::IStateMachine>(); }
+    static Ref<IViewService> Views() { return Resolve<IViewService>(); }
+    static void SetOnline(bool online) {
+        using enum Platform::NetworkReachability;
+        Resolve<Platform::PlatformSettings>()->Reachability = online ? ReachableViaLocalAreaNetwork : NotReachable;
+    }
+
+private:
+    Files::TemporaryFolder _overlay;
+};
+
+}
