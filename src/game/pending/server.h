@@ -38,6 +38,8 @@ public:
     void DeleteAllPrefsWithExceptions() {
         Preferences::DeleteAll();
         _progressService->WipeProgress();
+        // Some records save as they clear, which would make the next start no first launch.
+        Preferences::DeleteAll();
     }
 
 private:

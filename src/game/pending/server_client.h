@@ -23,6 +23,7 @@ public:
     virtual Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) {
         return FromResult<std::optional<std::string>>({});
     }
+    virtual Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) { return {}; }
 };
 
 /// The language that goes into the player's metadata.

@@ -7,7 +7,7 @@ namespace Pelagrin::Game::Features::ProgressSystem {
 class IAvatarProgress;
 }
 namespace Pelagrin::Game::Features::Server {
-class NakamaService;
+class INakamaService;
 }
 namespace Pelagrin::Platform {
 class IDevice;
@@ -55,7 +55,7 @@ private:
     Inject<AvatarServiceConfig> _config;
     Inject<ProgressSystem::IAvatarProgress> _avatarProgress;
     Inject<IProfileService> _profileService;
-    Inject<Server::NakamaService> _nakamaService;
+    Inject<Server::INakamaService> _nakamaService;
     Inject<Platform::IDevice> _device;
     Ref<AvatarsMeta> _avatarsMeta;
     bool _isMigrated = false;

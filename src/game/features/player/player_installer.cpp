@@ -5,7 +5,6 @@
 #include "game/features/player/avatar_service.h"
 #include "game/features/player/player_resources_service.h"
 #include "game/features/player/profile_service.h"
-#include "game/pending/server_account.h"
 
 namespace Pelagrin::Game::Features::Player {
 
@@ -14,7 +13,6 @@ void PlayerInstaller::Install(Container& container) {
     InstallService<ProfileService>(container);
     InstallService<PlayerResourcesService>(container);
     InstallRule<AvatarAnalyticsService>(container);
-    InstallService<Server::NakamaService>(container);
 }
 
 }

@@ -7,12 +7,22 @@ using Core::Services::ProgressValue;
 
 namespace {
 
+template <class T>
+void Assign(T& field, const Json& json) {
+    field = FromJson<T>(json);
+}
+
+/// The general reader would take a number for text.
+void Assign(std::optional<std::string>& field, const Json& json) {
+    field = json.AsString();
+}
+
 template <auto Member>
 constexpr ProgressField FieldAt(ProgressType type, std::string_view name) {
     return {type, name, [](const PlayerProgressModel& model) { return ProgressValue(model.*Member); },
             [](PlayerProgressModel& model, const Json& json) {
                 if (!json.IsNull())
-                    model.*Member = FromJson<std::decay_t<decltype(model.*Member)>>(json);
+                    Assign(model.*Member, json);
             }};
 }
 

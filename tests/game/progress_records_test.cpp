@@ -1,0 +1,161 @@
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/records/puzzle_records.h"
+#include "game/features/progress_system/shop_progress.h"
+#include "game/progress_fixture.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+namespace {
+
+using namespace Mahjong::API;
+using testing::ElementsAre;
+
+TimeSpan Minutes(int count) {
+    return TimeSpan::FromMinutes(count);
+}
+
+class Records : public ProgressFixture {
+protected:
+    Records() { Start(); }
+
+    Ref<IHealthProgress> Hearts() const { return Get<IHealthProgress>(); }
+    std::pair<int, TimeSpan> Refill() const {
+        const HealthStatus status = Hearts()->GetHealthStatus(true);
+        return {status.Hearts, status.TimeToNextHeart};
+    }
+};
+
+TEST_F(Records, HeartsComeBackOnAFixedGridAlsoWhileTheGameIsClosed) {
+    EXPECT_TRUE(Hearts()->UseHealth());
+    EXPECT_EQ(Refill(), std::pair(4, Minutes(30)));
+    Clock::Advance(Minutes(10));
+    for (int i = 0; i < 3; ++i)
+        Hearts()->UseHealth();
+    Clock::Advance(Minutes(20));
+    EXPECT_EQ(Refill(), std::pair(1, Minutes(0))) << "The due time must be passed, not just reached.";
+
+    Clock::Advance(Minutes(45));
+    Start();
+    int restored = 0;
+    // The status bar reads the hearts again from inside this event.
+    Hearts()->OnHealthIncreased.Subscribe(_container.Get(), [&] { restored += Refill().first > 0; });
+    EXPECT_EQ(Refill(), std::pair(3, Minutes(15)));
+    EXPECT_EQ(restored, 2);
+
+    Clock::Advance(TimeSpan::FromDays(3));
+    EXPECT_EQ(Refill(), std::pair(5, Minutes(0)));
+    Hearts()->AddHealth(3);
+    EXPECT_EQ(Refill().first, 5);
+    Hearts()->MakeZero();
+    EXPECT_FALSE(Hearts()->UseHealth());
+}
+
+TEST_F(Records, UnlimitedHeartsAddUpAndMakeLevelsFree) {
+    Hearts()->MakeFreePeriod(Minutes(30));
+    Clock::Advance(Minutes(10));
+    Hearts()->MakeFreePeriod(Minutes(60));
+    Start();
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(80));
+    EXPECT_TRUE(Hearts()->UseHealth());
+    EXPECT_EQ(Refill().first, 5);
+
+    Clock::Advance(Minutes(500));
+    Hearts()->UseHealth();
+    Hearts()->MakeFreePeriod(Minutes(60));
+    EXPECT_EQ(Refill().first, 4);
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(60));
+}
+
+TEST_F(Records, CoinEventsCarryTheBalanceBeforeAndAnUncoveredPriceTakesNothing) {
+    const auto coins = Get<ICoinProgress>();
+    std::vector<std::pair<int, int>> changes;
+    const auto note = [&](const CurrencyData& change) { changes.emplace_back(change.Amount, change.Total); };
+    coins->OnCoinsReceived.Subscribe(_container.Get(), note);
+    coins->OnCoinsSpent.Subscribe(_container.Get(), note);
+    coins->AddCoins(10, "win");
+    coins->RemoveCoins(511, "shop");
+    coins->RemoveCoins(510, "shop");
+    EXPECT_THAT(changes, ElementsAre(std::pair(10, 500), std::pair(510, 510)));
+
+    coins->AddCoins(INT32_MAX, "win");
+    coins->AddCoins(1, "win");
+    EXPECT_EQ(coins->GetCoins(), INT32_MAX);
+}
+
+TEST_F(Records, BoostersAreGivenOnceByTheirTutorialAndFreeDuringAFreePeriod) {
+    Get<IBoosterProgress>()->AddTutorialBoosters(BoosterType::Glove, 2, "tutorial");
+    Start();
+    const auto boosters = Get<BoosterProgress>();
+    boosters->AddTutorialBoosters(BoosterType::Glove, 2, "tutorial");
+    EXPECT_FALSE(boosters->RemoveBoosterCount(BoosterType::Glove, 3, "level"));
+    boosters->BoosterProgressData().Gloves.MakeFreePeriod(Minutes(5));
+    EXPECT_TRUE(boosters->RemoveBoosterCount(BoosterType::Glove, 3, "level"));
+    EXPECT_EQ(boosters->GetBoostersCount(BoosterType::Glove).Count, 2);
+    EXPECT_THROW(boosters->GetBoostersCount(BoosterType::none), std::out_of_range);
+}
+
+TEST_F(Records, OnlyTheLastHundredLevelsAreKept) {
+    const auto levels = Get<IMahjongProgress>();
+    for (int level = 0; level <= 100; ++level)
+        levels->MarkDone(level);
+    levels->RemoveAttempt(1);
+    EXPECT_FALSE(levels->GetLevelProgress(0).LevelDone);
+    EXPECT_TRUE(levels->GetLevelProgress(1).LevelDone);
+    EXPECT_EQ(levels->GetLevelProgress(1).Attempts, 0);
+}
+
+TEST_F(Records, TheCascadeLevelFollowsThePaycheckOfAPeriod) {
+    struct Case {
+        int Level;
+        double Paid;
+        int Days;
+        int Expected;
+    };
+    _documents->Shop.CascadeConfig = {30, 40, 24 * 60};
+    for (const Case each : {Case{1, 50, 0, 1},
+                            {1, 50.5, 0, 1},
+                            {1, 51, 0, 3},
+                            {1, 19, 2, 1},
+                            {1, 20, 2, 2},
+                            {2, 29, 2, 1},
+                            {2, 30, 2, 2},
+                            {2, 50, 2, 3},
+                            {3, 39, 2, 2},
+                            {3, 40, 2, 3}}) {
+        Preferences::DeleteAll();
+        Preferences::SetInt("current_cascade_level", each.Level);
+        Start();
+        Get<IShopCascadeProgress>()->UpdateCascadeSystem(each.Paid);
+        Clock::Advance(TimeSpan::FromDays(each.Days));
+        EXPECT_EQ(Get<IShopCascadeProgress>()->GetCascadeLevel(), each.Expected) << each.Level << " " << each.Paid;
+    }
+}
+
+TEST_F(Records, AnUnlockedAvatarIsNewUntilSeenAndIsReported) {
+    const auto avatars = Get<Player::IAvatarService>();
+    EXPECT_THAT(_analytics->Events, testing::IsEmpty());
+    EXPECT_GE(avatars->GetAllAvailableAvatars().size(), 9u);
+    avatars->UnlockAvatar("avatar_055", AvatarLocationSource::LoginMonth);
+    EXPECT_FALSE(Get<Player::IAvatarNotification>()->AllAvatarsIsCheck());
+    ASSERT_EQ(_analytics->Events.size(), 1u);
+    EXPECT_THAT(_analytics->Events[0].Parameters.back().Dump(), testing::HasSubstr("loginMouth"));
+
+    avatars->SaveProfileAvatar("avatar_055");
+    Start();
+    EXPECT_EQ(Get<Player::IProfileService>()->GetProfile()->AvatarID(), "avatar_055");
+    EXPECT_TRUE(Get<Player::IAvatarNotification>()->AllAvatarsIsCheck());
+}
+
+TEST_F(Records, ASaveWithoutACollectionOrWithARetiredAvatarFallsBackToTheDefaultOne) {
+    for (const std::string metas : {"null", R"({"AvatarMetas":[{"id":"gone","isOpen":true}]})"}) {
+        Preferences::SetString("Avatars",
+                               R"({"AvatarsMeta":)" + metas + R"(,"Profile":{"AvatarID":"gone","Nickname":"Ann"}})");
+        Start();
+        EXPECT_EQ(Get<Player::IProfileService>()->GetProfile()->AvatarID(), "avatar_021");
+        EXPECT_EQ(Get<Player::INicknameService>()->GetNickname(), "Ann");
+        EXPECT_TRUE(Get<Player::IAvatarService>()->GetAvatarIsOpen("avatar_021"));
+        EXPECT_FALSE(Get<Player::IAvatarService>()->GetAvatarIsOpen("avatar_004"));
+    }
+}
+
+}
+}

@@ -1,0 +1,247 @@
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/event_progress.h"
+#include "game/features/progress_system/player_progress_model.h"
+#include "game/features/progress_system/records/player_records.h"
+#include "game/features/progress_system/records/settings_record.h"
+#include "game/features/progress_system/records/shop_records.h"
+#include "game/features/progress_system/reward_progress.h"
+#include "game/features/progress_system/store/progress_mappers.h"
+#include "game/features/progress_system/store/progress_transaction_service.h"
+#include "game/progress_fixture.h"
+#include "kits/building/quest_progress.h"
+#include "kits/tell_again/tell_again_progress.h"
+#include "puzzle/api/progress.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+namespace {
+
+using namespace Mahjong::API;
+using namespace Vantrel::Building;
+using namespace Vantrel::TellAgain;
+using Core::Services::IPersistent;
+using testing::IsEmpty;
+using Dump = std::map<std::string, std::string>;
+
+class ProgressStore : public ProgressFixture {
+protected:
+    /// Leaves no record at its defaults.
+    void Play() {
+        const DateTime now = DateTime::Now();
+        Get<ICoinProgress>()->RemoveCoins(120, "test");
+        Get<IStarProgress>()->AddStar();
+        Get<IEnergyProgress>()->AddEnergies(70);
+        Get<ITicketsProgress>()->AddTickets(7);
+        Get<IHealthProgress>()->UseHealth();
+        Get<Popups::ISettingsProgress>()->SetMusicState(false);
+        Get<Player::IAvatarService>()->UnlockAvatar("avatar_004", AvatarLocationSource::Roadmap);
+        Get<Player::IAvatarService>()->SaveNickname("Marina");
+        Get<IBackgroundSystemProgress>()->SetBackgroundId("cove");
+        Get<IDecorProgress>()->SetDecorationSaveData("bench", {true, 2}, true);
+        Get<ComingSoonProgress>()->MarkOneTimePopupShown("soon");
+        Get<ITutorialProgress>()->SetUnlockStoryShown(true);
+
+        Get<IBoosterProgress>()->AddBoosterCount(BoosterType::Bomb, 3, "test");
+        Get<IBoosterProgress>()->RemoveBoosterCount(BoosterType::Bomb, 1, "test");
+        Get<IMahjongLevelProgress>()->SetLevelNumber(12, true);
+        Get<IMahjongProgress>()->MarkDone(11);
+        Get<IInfinityLevelsProgress>()->SetLevelsLimitation({"a"});
+        Get<IMahjongBubbleAdsProgress>()->SetTrialUsed(true, true);
+
+        PlayShop(now);
+        PlayEvents(now);
+        PlayStory(Core::Data::StoryType::Special, "pearl_rumour", "pearl_boathouse");
+        PlayStory(Core::Data::StoryType::Default, "signal_arrival", "signal_jetty");
+        Get<IStorySpecialProgress>()->AddChapterClaimedReward("Sea Pearl");
+    }
+
+    void PlayShop(DateTime now) {
+        const auto shop = Get<IShopProgress>()->Model();
+        shop->TotalPaycheck = 4.99;
+        shop->StarterPackStartTime = {now};
+        Get<IShopProgress>()->SaveShop(shop, true);
+        Get<IShopCascadeProgress>()->UpdateCascadeSystem(4.99);
+        const auto noAds = Make<NoAdsPurchaseModel>();
+        noAds->period = 7;
+        Get<NoAdsProgress>()->SaveNoAds(noAds, true);
+        Get<IComebackOfferProgress>()->SetOffersPurchasedToday(2);
+        Get<IEnergyOfferProgress>()->SetUpdatedDay(now);
+        Get<ITicketSaleOfferProgress>()->MarkDealAsBought("deal");
+        Get<ChainOfferProgress>()->SetData(ProgressValue(Json::Parse(R"({"LasSavedChain":4,"EventData":{}})")), true);
+        Get<DailyShopRewardProgress>()->SetData(ProgressValue(Json::Parse(R"({"DailyRewardsData":[{}]})")), true);
+    }
+
+    void PlayEvents(DateTime now) {
+        const auto board = Make<CompetitionEventLeaderboardData>();
+        board->BotMembers.push_back({{Make<Player::Profile>("avatar_002", "Rival"), 9, {{now}}}});
+        Get<ICompetitionEventProgress>()->SetLeaderboardData(board);
+        Get<ISoloBasicEventProgress>()->AddScore(8);
+        Get<IStarBoxProgress>()->PersistLevelsProgress({3, 1, true}, true);
+        const auto totem = Make<MegaBoosterData>();
+        totem->PuzzleData.AvailablePartsData = {true, false};
+        Get<IMegaBoosterProgress>()->Data().Set(Core::ResourceSystem::MegaBoosterType::Totem, totem);
+        Get<IMegaBoosterProgress>()->Save();
+        Get<IDailyRewardProgress>()->SetLastClaimedDateTimeIndex(now);
+        Get<IOldDailyRewardProgress>()->SetMigrationCompleted();
+        Get<IEnergyAdsProgress>()->SetTrialUsed(true);
+    }
+
+    void PlayStory(Core::Data::StoryType type, const std::string& intro, const std::string& quest) {
+        Get<IStoryRoadmapProgressProvider>()->SetStoryType(type);
+        Get<IStoryRoadmapProgressProvider>()->MarkStageVisited(intro);
+        Get<IStoryChapterProgressProvider>()->SaveProgress(intro);
+        for (const std::string& id : {intro, quest}) {
+            const auto progress = Make<Progress>();
+            progress->id = id;
+            progress->LastRepairID = "planks";
+            Get<IStoryQuestProgressProvider>()->SaveProgress(progress, true);
+            Get<ITellAgainProgressProvider>()->Save(id, {{"crate", {.Target = "crate", .INTValues = {{"size", 2}}}}});
+        }
+    }
+
+    Dump Records() {
+        Dump dump;
+        for (const Ref<IPersistent>& record : _container->ResolveAll<IPersistent>())
+            dump[ToString(record->ProgressType())] = record->GetData().ToJson().Dump();
+        return dump;
+    }
+
+    Json Upload() { return ToJson(Get<ProgressTransactionService>()->ComposeTransactions()); }
+
+    void Download(const Json& serverCopy) {
+        const auto model = Make<PlayerProgressModel>();
+        for (const auto& [name, value] : serverCopy.Members())
+            Get<ProgressMapperService>()->MapValueTo(*ParseEnum<ProgressType>(name), value.Dump(), *model);
+        Get<IProgressService>()->SetProgress(model, true);
+    }
+};
+
+TEST_F(ProgressStore, AFreshStartHasTheStartCoinsOnceFiveHeartsAndTheDefaultProfile) {
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 500);
+        EXPECT_EQ(Get<IHealthProgress>()->GetHealthStatus(false).Hearts, 5);
+        EXPECT_FALSE(Get<Popups::ISettingsProgress>()->VibrationState());
+        EXPECT_EQ(Preferences::GetString("PlayerProfile"),
+                  R"({"name":"Player","avatarID":"avatar_021","isLocalPlayerProfile":true})");
+        EXPECT_EQ(Get<IStoryRoadmapProgressProvider>()->GetActiveStage()->Id, "signal_arrival");
+    }
+}
+
+TEST_F(ProgressStore, EveryRecordSurvivesARestart) {
+    Start();
+    const Dump fresh = Records();
+    Play();
+    const Dump played = Records();
+    ASSERT_EQ(played.size(), ProgressFields().size());
+    for (const auto& [name, text] : played)
+        EXPECT_TRUE(name == "App" || text != fresh.at(name)) << name << " was not played";
+    Start();
+    EXPECT_EQ(Records(), played);
+}
+
+TEST_F(ProgressStore, TheWholeModelReadIntoAnEmptyStoreGivesTheSameRecords) {
+    Start();
+    Play();
+    Start();
+    const Dump played = Records();
+    Get<IProgressService>()->CollectAllSaveData();
+    const Json serverCopy = Upload();
+
+    Preferences::DeleteAll();
+    Start();
+    Download(serverCopy);
+    EXPECT_EQ(Records(), played);
+    EXPECT_EQ(Get<Player::INicknameService>()->GetNickname(), "Marina");
+    Start();
+    EXPECT_EQ(Records(), played);
+}
+
+TEST_F(ProgressStore, RubbishUnderAnyOneKeyIsLoggedAndCostsNoOtherRecord) {
+    // The record that may lose its value with a key that does not bear its name.
+    const std::map<std::string, std::vector<std::string>> costs{
+        {"CustomKeys", {"TellAgainData", "StorySpecialTellAgain"}}};
+    Start();
+    Play();
+    Preferences::SetString("PlayerProgress", "{}");
+    Start();
+    const Dump played = Records();
+    std::map<std::string, std::function<void()>> restores;
+    for (const std::string& key : Preferences::Keys()) {
+        if (Preferences::TypeOf(key) == Preferences::Type::Int)
+            restores[key] = [key, value = Preferences::GetInt(key)] { Preferences::SetInt(key, value); };
+        else
+            restores[key] = [key, value = Preferences::GetString(key)] { Preferences::SetString(key, value); };
+    }
+
+    for (const auto& [key, unused] : restores) {
+        for (const std::string rubbish : {"{\"cut\":[1,", "99999999999999999999999", "float"}) {
+            SCOPED_TRACE(key + " = " + rubbish);
+            Preferences::OpenInMemory();
+            for (const auto& [other, restore] : restores)
+                restore();
+            if (rubbish == "float")
+                Preferences::SetFloat(key, 1.5f);
+            else
+                Preferences::SetString(key, rubbish);
+            Start();
+            EXPECT_THAT(TakeErrors(), testing::Not(IsEmpty()));
+            for (const auto& [name, text] : Records()) {
+                const bool isDamaged = key == name || key.starts_with(name + ".") ||
+                                       (costs.contains(key) && Contains(costs.at(key), name));
+                EXPECT_TRUE(isDamaged || text == played.at(name)) << name << " became " << text;
+            }
+            TakeErrors();
+        }
+    }
+}
+
+TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
+    Preferences::SetString("PlayerProgress", R"({"CoinsCount":100,"EnergyCount":9,"StarBoxData":3,"TicketsCount":4})");
+    Preferences::SetString("Coins", "250");
+    Preferences::SetString("Energy", "null");
+    Start();
+    EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 250);
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 9);
+    EXPECT_EQ(Get<ITicketsProgress>()->GetTickets(), 4);
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Failed to map StarsBox to target.")));
+}
+
+TEST_F(ProgressStore, TheLogHoldsTheNewestDataAndNothingOfAnAccountThatWasLeft) {
+    Start();
+    Get<ProgressTransactionService>()->ClearTransactions();
+    Get<ICoinProgress>()->AddCoins(20, "test");
+    Get<ICoinProgress>()->RemoveCoins(20, "test");
+    EXPECT_EQ(Upload().Dump(), R"({"Coins":500})");
+
+    Play();
+    Download(Json::Parse(R"({"Coins":7})"));
+    EXPECT_EQ(Upload().Find("Booster"), nullptr);
+    EXPECT_EQ(Upload().At("Coins").AsInt(), 7);
+
+    Play();
+    Get<IProgressService>()->WipeProgress();
+    EXPECT_EQ(Upload().Dump(), "{}");
+    EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Bomb).Count, 0);
+    EXPECT_FALSE(Preferences::HasKey("TellAgainData.signal_jetty"));
+}
+
+TEST_F(ProgressStore, DeletedStorySavesStayDeletedEvenUnderTheServersCopy) {
+    Start();
+    Play();
+    Get<IProgressService>()->CollectAllSaveData();
+    Download(Upload());
+    Get<IStoryDefaultQuestProgress>()->ResetProgress("signal_arrival");
+    Get<ITellAgainDefaultProgress>()->Delete("signal_arrival");
+    Get<IStorySpecialQuestProgress>()->ClearData();
+    Get<ITellAgainSpecialProgress>()->ClearData();
+    Start();
+    EXPECT_THAT(Get<IStoryDefaultQuestProgress>()->ProgressData()->QuestProgresses.Keys(),
+                testing::ElementsAre("signal_jetty"));
+    EXPECT_FALSE(Get<ITellAgainDefaultProgress>()->HasData("signal_arrival"));
+    EXPECT_TRUE(Get<ITellAgainDefaultProgress>()->HasData("signal_jetty"));
+    EXPECT_FALSE(Get<IStorySpecialQuestProgress>()->GetProgress("pearl_boathouse")->id);
+    EXPECT_FALSE(Get<ITellAgainSpecialProgress>()->HasData("pearl_boathouse"));
+}
+
+}
+}

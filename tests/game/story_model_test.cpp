@@ -1,0 +1,334 @@
+#include "core/services/persistence_service.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/migrations/stage_migration.h"
+#include "game/features/story/story_services.h"
+#include "game/pending/story_stages.h"
+#include "game/progress_fixture.h"
+#include "kits/building/quest_controller.h"
+#include "kits/building/quest_progress.h"
+#include "kits/building/reactions.h"
+#include "puzzle/api/level_services.h"
+#include "puzzle/api/progress.h"
+
+namespace Pelagrin::Game::Features::ProgressSystem {
+namespace {
+
+using namespace Vantrel::Building;
+using Core::Services::StoryData;
+using Story::BuildingProgressData;
+using testing::ElementsAre;
+using Lines = std::vector<std::string>;
+
+struct EnergyPurse final : IPurse {
+    Inject<IEnergyProgress> Energy;
+
+    int AvailableCurrency() const override { return Energy->GetEnergy(); }
+    void SpendCurrency(int amount) override { Energy->RemoveEnergy(amount); }
+};
+
+struct CountedUploads final : Core::Services::IPersistenceService {
+    int Count = 0;
+
+    Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return nullptr; }
+    Task<> SaveProgress(bool, bool) override {
+        ++Count;
+        return {};
+    }
+    Task<bool> LoadProgress() override { return FromResult(false); }
+};
+
+struct Clip final : IReactionPayload {
+    explicit Clip(std::string name) : Name(std::move(name)) {}
+
+    std::string Name;
+};
+
+/// Each clip takes a second.
+struct ClipAnimator final : ReactionAnimatorBase<Clip> {
+    Lines Played;
+
+    Task<> Animate(Ref<Clip> clip, CancellationToken token) override {
+        Played.push_back("play " + clip->Name);
+        return Delay(1, token);
+    }
+    void SetState(Ref<Clip> clip, bool passed) override {
+        Played.push_back((passed ? "after " : "before ") + clip->Name);
+    }
+};
+
+class StoryModel : public ProgressFixture {
+protected:
+    StoryModel() {
+        Start();
+        Get<IEnergyProgress>()->AddEnergies(1000);
+    }
+
+    void React(const std::string& id, QuestPosition::Relative relative, const std::string& clip) {
+        _reactions.push_back({{id, relative}, Make<Clip>(clip)});
+    }
+
+    /// Restores the active stage's quest and begins it, as a stage player does.
+    Ref<IQuestController> EnterStage() {
+        const std::string id = Get<IStoryDefaultRoadmapProgress>()->GetActiveStage()->Id;
+        const std::vector<Ref<IQuestHooks>> hooks{
+            _container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator}),
+            Get<Story::QuestControllerProvider>()->GetStoryRoadmapHooksController()};
+        const auto quest = _container->Instantiate<QuestController>(
+            QuestController::Dependencies{Get<IStoryQuestProgressProvider>(), _container->Instantiate<EnergyPurse>()},
+            *StoryData::MapperAsset->MapperData->GetQuestDataByID(id), _container->Instantiate<CompositeHooks>(hooks),
+            _uploads);
+        quest->RestoreProgress();
+        Finish(quest->BeginPlay({}));
+        return quest;
+    }
+
+    void Finish(const Task<>& task) {
+        for (int frame = 0; frame < 600 && !task.IsDone(); ++frame)
+            RunFrames();
+        ASSERT_EQ(task.Status(), TaskStatus::Succeeded);
+    }
+
+    void BuyAll(const Ref<IQuestController>& quest) {
+        for (int left = quest->GetRepairsCount() - quest->GetRepairsFinishedCount(); left > 0; --left)
+            Finish(quest->Buy(quest->GetTodoList().at(0), {}));
+    }
+
+    void AdvanceTo(const std::string& stageId) {
+        const auto roadmap = Get<IStoryDefaultRoadmapProgress>();
+        while (roadmap->GetActiveStage()->Id != stageId)
+            roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+    }
+
+    /// Ships a version in which the stage, and its quest, have another id.
+    void UpdateRenaming(const std::string& oldId, const std::string& newId) {
+        StoryData::RoadmapAsset = FromJson<Ref<RoadmapAsset>>(ToJson(StoryData::RoadmapAsset));
+        StoryData::MapperAsset = FromJson<Ref<MapperAsset>>(ToJson(StoryData::MapperAsset));
+        for (const Ref<Stage>& stage : StoryData::RoadmapAsset->Roadmap->Stages()) {
+            if (stage->Id == oldId)
+                stage->Id = newId;
+        }
+        StoryData::MapperAsset->MapperData->GetQuestDataByID(oldId)->Id = newId;
+        _version = "1.1.0";
+    }
+
+    MigrationConfigContainer& Migrations() { return _documents->Story.StoryMigrationConfigContainer; }
+
+    std::vector<QuestReaction> _reactions;
+    Ref<ClipAnimator> _animator = Make<ClipAnimator>();
+    Ref<CountedUploads> _uploads = Make<CountedUploads>();
+};
+
+TEST_F(StoryModel, ABlockOffersAsManyRepairsAsItsListHoldsAndUnlocksThemOnce) {
+    AdvanceTo("signal_cottage");
+    const auto quest = EnterStage();
+    EXPECT_THAT(quest->GetTodoList(), ElementsAre("signal_cottage_roof", "signal_cottage_door"));
+    quest->GetTodoList();
+    EXPECT_EQ(_uploads->Count, 1);
+
+    Get<IEnergyProgress>()->RemoveEnergy(990);
+    Finish(quest->Buy("signal_cottage_roof", {}));
+    EXPECT_EQ(quest->GetRepairsFinishedCount(), 0);
+    Finish(quest->Buy("signal_cottage_door", {}));
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 0);
+    EXPECT_THAT(quest->GetTodoList(), ElementsAre("signal_cottage_roof", "signal_cottage_windows"));
+}
+
+TEST_F(StoryModel, ARepairThatWasPaidButNotShownIsPlayedAfterARestartForFree) {
+    using enum QuestPosition::Relative;
+    React("signal_jetty_block_1", Before, "block begins");
+    React("signal_jetty_planks", After, "planks");
+    React("signal_jetty_railing", After, "railing");
+    React("signal_jetty_block_1", After, "block ends");
+    React("signal_jetty", After, "quest ends");
+    AdvanceTo("signal_jetty");
+    EnterStage()->Buy("signal_jetty_planks", {});
+    Wait(0.5);
+    EXPECT_EQ(_animator->Played.back(), "play planks");
+
+    Start();
+    _animator->Played.clear();
+    const auto quest = EnterStage();
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 990);
+    BuyAll(quest);
+    EXPECT_THAT(_animator->Played,
+                ElementsAre("before railing", "before planks", "after block begins", "before block ends", "play planks",
+                            "play railing", "play block ends", "play quest ends"));
+    EXPECT_TRUE(quest->IsFinished());
+}
+
+TEST_F(StoryModel, ACancelledPurchaseEndsTheAnimationsAndIsNotChargedAgain) {
+    AdvanceTo("signal_jetty");
+    const auto quest = EnterStage();
+    int ended = 0;
+    quest->OnAnimationsEnded.Subscribe(_container.Get(), [&] { ++ended; });
+    CancellationSource leave;
+    const Task<> purchase = quest->Buy("signal_jetty_planks", leave.Token());
+    leave.Cancel();
+    RunFrames(2);
+    EXPECT_EQ(purchase.Status(), TaskStatus::Cancelled);
+    EXPECT_EQ(ended, 1);
+    Finish(quest->Buy("signal_jetty_planks", {}));
+    EXPECT_EQ(quest->GetRepairsFinishedCount(), 1);
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 990);
+}
+
+TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnly) {
+    using Core::ResourceSystem::ResourceType;
+    _documents->StageRewards.Data = {{"hut", {"signal_radio_hut"}, {{ResourceType::Avatar, 1}}, "avatar_004"}};
+    _documents->ChapterRewards.Data = {{"Strange Signal", {{ResourceType::Coins, 300}}}};
+    const auto roadmap = Get<Story::IStoryRoadmapProvider>();
+    const auto chapter = Get<Story::IStoryChapterProvider>();
+    EXPECT_EQ(roadmap->GetRoadmapData()->CurrentStage->Id, "signal_jetty") << "The opening cinematic does not count.";
+    EXPECT_FALSE(chapter->IsRewardScheduled() || Get<Story::IStoryChapterSpecialService>()->IsQuestCompleted());
+
+    AdvanceTo("signal_jetty");
+    BuyAll(EnterStage());
+    EXPECT_EQ(roadmap->GetStageProgress(), (BuildingProgressData{7, 2})) << "Jetty and cottage are one building.";
+    EXPECT_TRUE(chapter->IsQuestCompleted());
+    EXPECT_FALSE(chapter->IsRewardScheduled());
+
+    AdvanceTo("signal_radio_hut");
+    BuyAll(EnterStage());
+    EXPECT_FALSE(Get<Story::IStoryChapterSpecialService>()->IsQuestCompleted());
+    EXPECT_EQ(_analytics->Events.back().Name, "reward_available");
+    EXPECT_EQ(roadmap->GetStageRewards("signal_radio_hut")->at(0).avatarImageStorage->id, "avatar_004");
+    AdvanceTo("lighthouse_storm");
+
+    Start();
+    EXPECT_TRUE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
+    EXPECT_TRUE(Get<Story::IStoryChapterProvider>()->IsRewardScheduled());
+    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevRewards().ResourceCases.at(0).Count, 300);
+    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevProgress(), (BuildingProgressData{3, 3}));
+    Get<Story::IStoryRoadmapProvider>()->SaveRewardClaimed();
+    EXPECT_FALSE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
+    EXPECT_EQ(Get<Story::IStoryRoadmapProvider>()->LastGivenRewardStageId(), "signal_radio_hut");
+}
+
+TEST_F(StoryModel, AClearedSpecialStoryStaysClearedAfterARestart) {
+    auto special = Get<IStorySpecialRoadmapProgress>();
+    special->SetAvatarClaimedAndConversed(true);
+    for (const Ref<Stage>& stage : special->GetRoadmap()->Stages())
+        special->MarkStageVisited(stage->Id);
+    EXPECT_EQ(special->GetActiveStage()->Id, "pearl_grotto");
+    EXPECT_THAT(special->CompetedChapters(), ElementsAre("Sea Pearl"));
+    EXPECT_TRUE(special->IsAvatarClaimedAndConversed());
+
+    special->ClearData();
+    Start();
+    special = Get<IStorySpecialRoadmapProgress>();
+    EXPECT_EQ(special->GetStageStatus("pearl_grotto"), StageStatus::Unvisited);
+    EXPECT_FALSE(special->IsAvatarClaimedAndConversed());
+}
+
+TEST_F(StoryModel, TheEventTimerStopsOnceItIsOver) {
+    const auto special = Get<Story::IStoryRoadmapSpecialService>();
+    std::vector<bool> ticks;
+    special->OnTimerUpdated.Subscribe(_container.Get(), [&](bool isOver, TimeSpan) { ticks.push_back(isOver); });
+    special->RunTimer(DateTime::Now().AddHours(1));
+    Clock::Advance(TimeSpan::FromHours(1));
+    Wait(2);
+    EXPECT_THAT(ticks, ElementsAre(false, true));
+}
+
+TEST_F(StoryModel, AfterTheActiveStageIsRenamedTheStoryResumesThereWithItsRepairs) {
+    AdvanceTo("signal_cottage");
+    Finish(EnterStage()->Buy("signal_cottage_roof", {}));
+    UpdateRenaming("signal_cottage", "signal_house");
+    Migrations().StageMigrationTableModel.StageNameMigrationData = {{"1.0.5", {{"signal_cottage", "signal_hut"}}},
+                                                                    {"1.1.0", {{"signal_hut", "signal_house"}}}};
+    Start();
+    EXPECT_EQ(Get<IStoryDefaultRoadmapProgress>()->GetActiveStage()->Id, "signal_house");
+    Finish(EnterStage()->Buy("signal_cottage_door", {}));
+    Start();
+    EXPECT_THAT(EnterStage()->GetCompleteRepairs(), ElementsAre("signal_cottage_roof", "signal_cottage_door"));
+}
+
+TEST_F(StoryModel, ASaveThatNoLongerFitsItsQuestIsThrownAwayForGood) {
+    AdvanceTo("signal_cottage");
+    Finish(EnterStage()->Buy("signal_cottage_roof", {}));
+    UpdateRenaming("signal_cottage", "signal_cottage");
+    StoryData::MapperAsset->MapperData->GetQuestDataByID("signal_cottage")->BlockSequence.pop_back();
+    Start();
+    Start();
+    EXPECT_EQ(EnterStage()->GetRepairsFinishedCount(), 0);
+}
+
+TEST_F(StoryModel, RenameTablesAreOrderedAsTextAndALoopLeadsNowhere) {
+    using namespace StageMigrationTableModelExtension;
+    const StageMigrationTableModel table{{{"1.10.0", {{"a", "x"}}}, {"1.9.0", {{"a", "y"}, {"b", "c"}, {"c", "b"}}}},
+                                         {{"1.2.0", {{"b", "x"}}}}};
+    const StageStatusMap saved{{"a", StageStatus::Visited}, {"b", StageStatus::Active}};
+    EXPECT_THAT(GetMigratedStageNames(table, saved, {"x", "y"}).Statuses.Keys(), ElementsAre("b", "y"));
+    EXPECT_EQ(GetMigratedStageStatus(table, saved, {"x", "y"}, "1.1.0"), "x");
+    EXPECT_EQ(GetMigratedStageStatus(table, saved, {"x", "y"}, "1.2.0"), std::nullopt);
+    EXPECT_EQ(StageMigrationRule::CalculateActiveStage(saved, {"a", "x", "y"}), "x");
+    EXPECT_EQ(StageMigrationRule::CalculateActiveStage(saved, {"x", "a"}), "a");
+}
+
+TEST_F(StoryModel, ACutVersionUnlocksDecorationsOnItsFirstStartOnly) {
+    AdvanceTo("signal_cottage");
+    Get<IDecorProgress>()->SetDecorationSaveData("old_sign", {true, 2}, true);
+    Migrations().DecorationMigrationTable = {
+        {"1.1.0"}, {{"1.1.0", {{"signal_jetty", {"bench"}}, {"signal_radio_hut", {"lamp"}}}, {{"old_sign", "sign"}}}}};
+    _version = "1.1.0";
+    Start();
+    EXPECT_EQ(Get<IDecorProgress>()->GetDecorationSaveData("sign", false).m_design, 2);
+    EXPECT_EQ(Get<IDecorProgress>()->GetDecorationSaveData("bench", false).m_design, 3);
+    EXPECT_FALSE(Get<IDecorProgress>()->GetDecorationSaveData("lamp", false).m_unlocked);
+
+    Get<IDecorProgress>()->SetDecorationSaveData("bench", {true, 1}, true);
+    Start();
+    EXPECT_EQ(Get<IDecorProgress>()->GetDecorationSaveData("bench", false).m_design, 1);
+}
+
+TEST_F(StoryModel, EndlessLevelsBecomeMainLevelsOnce) {
+    using namespace Mahjong::API;
+    struct Sequence final : IMahjongSequence {
+        int Level = 0;
+
+        int LevelsCount() const override { return 25; }
+        int LevelID() const override { return Level; }
+        void SetLevelNumber(int level, bool) override { Level = level; }
+        void Initialize() override {}
+        void MarkLevelCompleted(bool) override {}
+        void MarkLevelStarted(const LevelMeta&, bool) override {}
+        LevelMeta GetActualLevelInfo() override { return {}; }
+        LevelMeta GetLevelInfo(int) override { return {}; }
+    };
+    struct Sequences final : IMahjongSequenceManager {
+        Ref<Sequence> Main = Make<Sequence>();
+        Ref<Sequence> Endless = Make<Sequence>();
+
+        SequenceBranch GetActualProgressBranch() const override { return SequenceBranch::Main; }
+        Ref<IMahjongSequence> GetProgressObject(SequenceBranch branch) const override {
+            return branch == SequenceBranch::Main ? Main : Endless;
+        }
+    };
+    const auto sequences = Make<Sequences>();
+    _container->BindInstance(sequences);
+    Get<IMahjongProgress>()->UpdateVersion("C");
+    Get<IMahjongProgress>()->UpdateVersion("A");
+    for (const std::pair expected : {std::pair(25, 5), std::pair(20, 10)}) {
+        sequences->Main->Level = 20;
+        sequences->Endless->Level = 10;
+        Get<MigrationController>()->StartMigration().Result();
+        EXPECT_EQ(std::pair(sequences->Main->Level, sequences->Endless->Level), expected);
+    }
+}
+
+TEST_F(StoryModel, NoShippedQuestIdIsAnotherPreferenceKey) {
+    std::vector<std::string> taken = Preferences::Keys();
+    for (ProgressType type : EnumValues<ProgressType>())
+        taken.push_back(ToString(type));
+    for (const auto& [roadmap, mapper] : {std::pair(StoryData::RoadmapAsset, StoryData::MapperAsset),
+                                          std::pair(StoryData::SpecialRoadmapAsset, StoryData::SpecialMapperAsset)}) {
+        for (const Ref<Stage>& stage : roadmap->Roadmap->Stages()) {
+            EXPECT_FALSE(Contains(taken, stage->Id)) << stage->Id;
+            taken.push_back(stage->Id);
+            EXPECT_EQ(stage->IsBuilding(), bool(mapper->MapperData->GetQuestDataByID(stage->Id))) << stage->Id;
+        }
+    }
+}
+
+}
+}
