@@ -1,0 +1,35 @@
+#include "core/ui/pressable_button.h"
+
+#include "engine/tween/tween.h"
+
+namespace Pelagrin::Core::UiKit {
+
+REGISTER_TYPE(PressableButtonComponent);
+
+namespace {
+
+constexpr float Duration = 0.3f;
+constexpr float HeldScale = 0.9f;
+
+}
+
+void PressableButtonComponent::PointerDown(const PointerEvent& event) {
+    Button::PointerDown(event);
+    Tweens::Scale(GetNode(), HeldScale, Duration);
+}
+
+void PressableButtonComponent::PointerUp(const PointerEvent& event) {
+    Button::PointerUp(event);
+    Tweens::Scale(GetNode(), 1, Duration);
+}
+
+void PressableButtonComponent::PointerClick(const PointerEvent& event) {
+    Button::PointerClick(event);
+    OnPointerClicked.Invoke();
+}
+
+void PressableButtonComponent::WhenDestroyed() {
+    Tweens::CompleteAll(GetNode());
+}
+
+}
