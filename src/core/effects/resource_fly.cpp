@@ -1,6 +1,6 @@
 #include "core/effects/resource_fly.h"
 
-#include "CAMERA_H"
+#include "core/services/camera_service.h"
 #include "core/effects/resource_fly_item.h"
 #include "core/extensions/container_extensions.h"
 #include "core/fsm/states.h"

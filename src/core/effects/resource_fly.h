@@ -8,7 +8,7 @@
 namespace Pelagrin::Core::FSM {
 class IStateMachine;
 }
-namespace CAMERA_NS {
+namespace Pelagrin::Core::Services {
 class ICameraService;
 }
 
@@ -62,7 +62,7 @@ public:
 private:
     Inject<PoolSystem::IPoolSystem> _poolSystem;
     Inject<IResourceFlyService> _resourceFlyService;
-    InjectOptional<CAMERA_NS::ICameraService> _cameraService;
+    InjectOptional<Services::ICameraService> _cameraService;
     Template _canvasTemplate;
     Handle<Node> _rootCanvas;
     Ref<PoolSystem::IPoolSource<ResourceFlyItem>> _uiPool;

@@ -12,6 +12,7 @@ struct SceneState {
     std::vector<Ref<Component>> Updating;
     std::vector<Ref<Object>> Condemned;
     std::vector<Ref<Object>> Destroyed;
+    Event<> OnLoaded;
     float FixedTimeOwed = 0;
 };
 
@@ -59,6 +60,11 @@ void Scenes::Load(std::string name, Borrowed<Container> container) {
     for (const Ref<Node>& root : std::vector(holder->Children()))
         root->SetParent(nullptr);
     holder->DestroyNow();
+    OnLoaded().Invoke();
+}
+
+Event<>& Scenes::OnLoaded() {
+    return State().OnLoaded;
 }
 
 Ref<SceneLoad> Scenes::LoadAsync(std::string name, Borrowed<Container> container) {

@@ -33,6 +33,7 @@ public:
     static void Load(std::string name, Borrowed<Container> container = nullptr);
     /// Takes at least a frame.
     static Ref<SceneLoad> LoadAsync(std::string name, Borrowed<Container> container = nullptr);
+    static Event<>& OnLoaded();
 
     /// The first name of the path is a root or any node under one; see `Node::Find`.
     static Handle<Node> Find(std::string_view path);
