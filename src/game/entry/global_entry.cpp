@@ -37,12 +37,12 @@ Ref<Container> GlobalEntry::GlobalContainer() {
 Task<> GlobalEntry::InitializeAsync() {
     _globalDebug->Initialize();
     _quenzel->EnableAttributionConfigUpdate();
-    _supportButton->SetActive(false);
+    _supportButton->Show(false);
     _loaderView->Show(Make<ProgressLoaderViewInput>(OverCurtainSortLayer, LoaderType::Progress));
 
     co_await AwaitSdk();
     _loaderView->LerpProgress(SdkShare, 1, TimeSpan::FromSeconds(RemainderSeconds));
-    _supportButton->SetActive(true);
+    _supportButton->Show(true);
 
     co_await _assetSystemEntry->Initialize();
     co_await _assetSystemEntry->CheckCatalogs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/support_button.h"
 #include "engine/scene/component.h"
 
 namespace Pelagrin::Platform {
@@ -42,7 +43,7 @@ private:
     Inject<Platform::IQuenzel> _quenzel;
     Handle<GlobalDebug> _globalDebug;
     Handle<Screens::Loader::IProgressLoaderView> _loaderView;
-    Handle<Node> _supportButton;
+    Handle<Core::UiKit::SupportButtonComponent> _supportButton;
     Handle<AssetSystemEntry> _assetSystemEntry;
 
     FIELDS(_globalDebug, _loaderView, _supportButton, _assetSystemEntry);

@@ -1,4 +1,8 @@
 #include "core/extensions/container_extensions.h"
+#include "core/effects/effect_controller.h"
+#include "core/effects/resource_fly.h"
+#include "game/pending/parallax.h"
+#include "game/utilities/camera_helpers.h"
 #include "core/pools/pool_installers.h"
 #include "core/solo/solo_thread.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
@@ -35,7 +39,8 @@ private:
 
 void InstallFoundation(Container& container, Node& contextNode) {
     Core::PoolSystem::PoolSystemLocalInstaller::Install(container);
-    // EffectInstaller, ResourceFlyInstaller
+    Core::Effects::EffectInstaller::Install(container);
+    Core::Effects::ResourceFlyInstaller::Install(container);
 
     // TooltipInstaller
 
@@ -63,7 +68,8 @@ void InstallPuzzleIntegration(Container& container) {
 }
 
 void InstallServices(Container& container) {
-    // ParallaxManager, RuntimeParallaxLauncher
+    InstallService<Vantrel::Parallax::ParallaxManager>(container);
+    InstallService<Utilities::RuntimeParallaxLauncher>(container);
 
     // ContextAnalytics, AdAnalyticService
 

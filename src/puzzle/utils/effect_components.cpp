@@ -11,7 +11,6 @@ REGISTER_TYPE(DestroyTimer);
 REGISTER_TYPE(PlaySkeletonTrigger, OPERATION(Execute));
 REGISTER_TYPE(PlaySkeletonOnce);
 REGISTER_TYPE(ChipColorEffect);
-REGISTER_TYPE(PingPongScale);
 REGISTER_TYPE(EventAsComponent, OPERATION(InvokeEvent));
 REGISTER_TYPE(DisableInRuntime);
 REGISTER_TYPE(EnableInRuntime);
@@ -48,10 +47,6 @@ void ChipColorEffect::Execute(float time, int layer) {
     Tweens::Value(this, _startColor, _endColor, time, paint).SetEase(_curve).OnComplete({this, [this] {
                                                                                              GetNode().Destroy();
                                                                                          }});
-}
-
-void PingPongScale::WhenEnabled() {
-    Tweens::Scale(GetNode(), 1.08f, 1).SetEase(Ease::InCubic).SetLoops(Tween::Endless, LoopType::Yoyo);
 }
 
 }

@@ -58,12 +58,6 @@ private:
     FIELDS(_startColor, _endColor, _curve, _sprites);
 };
 
-class PingPongScale : public Component {
-private:
-    void WhenEnabled() override;
-    void WhenDisabled() override { Tweens::KillAll(GetNode()); }
-};
-
 /// Lets a clip or a template event raise several calls by one name.
 class EventAsComponent : public Component {
 public:

@@ -1,0 +1,71 @@
+#include "engine/render/bitmap.h"
+#include "support/scenario.h"
+
+namespace Pelagrin {
+namespace {
+
+using testing::HasSubstr;
+
+class DriverTest : public Scenario {
+protected:
+    DriverTest() {
+        Files::WriteText(_overlay.Path() / "form.template.json", R"({"anchor": "stretch", "children": [
+            {"name": "Open", "template": "ui/kit/button", "Button": {"onClick": {"call": "Popup:Node.SetActive", "with": true}}},
+            {"name": "Popup", "template": "ui/kit/popup", "active": false, "Animation": {"PlayOnAwake": true}, "overrides": {
+                "Close": {"Button": {"onClick": {"call": "Popup:Node.SetActive", "with": false}}},
+                "Panel": {"children": [{"name": "Name", "template": "ui/kit/text_field"}]}}}]})");
+        Start({.Start = DriverOptions::Program::Nothing, .Overlay = _overlay.Path(), .Size = {540, 960}});
+    }
+
+    std::string ErrorOf(std::string_view command) { return _driver->Run(command).At("error").AsString(); }
+
+    Files::TemporaryFolder _overlay;
+};
+
+TEST_F(DriverTest, WorksASceneByRealInput) {
+    Do("spawn form");
+    EXPECT_EQ(Do("tree form/Open").At("nodes").Items().front().Dump(),
+              R"({"path":"Stage/form/Open","rect":[140,440,260,80],"text":"","tappable":true})");
+    EXPECT_THAT(ErrorOf("tap Close"), HasSubstr("nothing on the screen"));
+
+    Do("tap 270 480");
+    Do("wait 0.5");
+    EXPECT_THAT(ErrorOf("tap Open"), HasSubstr("would land on"));
+    Do("tap Popup/Name");
+    Do("type Old Salt");
+    EXPECT_EQ(TextOf("Name/Label"), "Old Salt");
+
+    const std::string shot = _overlay.Path() / "shot.png";
+    Do("shot " + shot);
+    EXPECT_GT(Bitmap::ReadPng(shot).At(270, 600)[0], 240) << "the cream panel";
+    EXPECT_LT(Bitmap::ReadPng(shot).At(270, 50)[2], 120) << "the dimmed sea";
+
+    Do("tap Close");
+    EXPECT_FALSE(IsVisible("Panel"));
+}
+
+TEST_F(DriverTest, KeepsTheSaveAndTheDateOverARestart) {
+    const DateTime start = Clock::UtcNow();
+    Do("pref coins 12");
+    Do(R"(pref model {"a": 1})");
+    Do("wait 2");
+    Do("clock 3600");
+    Do("restart");
+
+    EXPECT_EQ(Do("pref coins").At("value"), Json(12));
+    EXPECT_EQ(Do("pref model").At("value"), Json(R"({"a": 1})"));
+    EXPECT_TRUE(Do("pref absent").At("value").IsNull());
+    EXPECT_EQ(Clock::UtcNow() - start, TimeSpan(1, 0, 2));
+    EXPECT_EQ(Do("stats").At("frames"), Json(120));
+}
+
+TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
+    for (const char* command : {"dance", "wait", "wait soon", "drag 1 2 3", "spawn nothing", "shot /no/such/folder.png"})
+        EXPECT_FALSE(_driver->Run(command).At("ok").AsBool()) << command;
+    Diagnostics::Error("Overboard");
+    EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));
+    EXPECT_EQ(Do("state").At("errors"), Json::Array());
+}
+
+}
+}
