@@ -14,7 +14,8 @@ protected:
         return Build(R"({"SkeletonAnimation": {"Animation": "wave", "Loop": false, "Skeleton": {"folder": "ui/icons",
             "bones": [{"name": "hand", "position": [200, 100], "sprite": "coin"}],
             "skins": {"love": {"hand": "heart"}, "fame": {"hand": "star"}},
-            "animations": {"wave": {"events": [[0.2, "step_left"], [0.3, "blink"], [0.5, "step_right"]]}}}}, )" + more + "}");
+            "animations": {"wave": {"events": [[0.2, "step_left"], [0.3, "blink"], [0.5, "step_right"]]}}}}, )" +
+                     more + "}");
     }
 };
 
@@ -71,7 +72,8 @@ TEST_F(SceneHelpersTest, AFadedFootprintIsUsedAgain) {
 
 TEST_F(SceneHelpersTest, AnIdleStateGoesOnAfterItsDelay) {
     const auto animator = Build(R"({"Animator": {"States": {"Blink": {}, "Rest": {"On": {"Again": "Blink"},
-        "Behaviours": [{"$type": "AnimatorDelay", "triggerName": "Again"}]}}}})")->GetComponent<Animator>();
+        "Behaviours": [{"$type": "AnimatorDelay", "triggerName": "Again"}]}}}})")
+                              ->GetComponent<Animator>();
     animator->Play("Rest");
     Wait(1.9);
     EXPECT_EQ(animator->CurrentState(), "Rest");

@@ -60,7 +60,8 @@ TEST_F(DriverTest, KeepsTheSaveAndTheDateOverARestart) {
 }
 
 TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
-    for (const char* command : {"dance", "wait", "wait soon", "drag 1 2 3", "spawn nothing", "shot /no/such/folder.png"})
+    for (const char* command :
+         {"dance", "wait", "wait soon", "drag 1 2 3", "spawn nothing", "shot /no/such/folder.png"})
         EXPECT_FALSE(_driver->Run(command).At("ok").AsBool()) << command;
     Diagnostics::Error("Overboard");
     EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));

@@ -10,7 +10,7 @@ REGISTER_TYPE(EffectView);
 namespace {
 
 constexpr std::pair<EffectName, const char*> PoolIds[] = {
-    {EffectName::UICoinHit, "UICointHit"}, {EffectName::UIStarHit, "UIStarHit"},
+    {EffectName::UICoinHit, "UICointHit"},    {EffectName::UIStarHit, "UIStarHit"},
     {EffectName::UIEnergyHit, "UIEnergyHit"}, {EffectName::Glitter, "Glitter"},
     {EffectName::UITicketHit, "UITicketHit"},
 };

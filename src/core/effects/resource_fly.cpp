@@ -1,10 +1,10 @@
 #include "core/effects/resource_fly.h"
 
-#include "core/services/camera_service.h"
 #include "core/effects/resource_fly_item.h"
 #include "core/extensions/container_extensions.h"
 #include "core/fsm/states.h"
 #include "core/pools/pool_behavior.h"
+#include "core/services/camera_service.h"
 #include "engine/render/camera.h"
 #include "runtime/random.h"
 

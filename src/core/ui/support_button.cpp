@@ -14,8 +14,8 @@ namespace {
 const char* CaptionIn(Platform::SystemLanguage language) {
     using enum Platform::SystemLanguage;
     static const std::map<Platform::SystemLanguage, const char*> captions{
-        {English, "support"},    {Russian, "поддержка"},      {Dutch, "support"},      {German, "support"},
-        {French, "assistance"},  {Spanish, "soporte"},        {Italian, "assistenza"}, {Portuguese, "suporte"},
+        {English, "support"},   {Russian, "поддержка"},      {Dutch, "support"},      {German, "support"},
+        {French, "assistance"}, {Spanish, "soporte"},        {Italian, "assistenza"}, {Portuguese, "suporte"},
         {Japanese, "サポート"}, {ChineseSimplified, "支持"}, {Korean, "지원"},        {Ukrainian, "підтримка"},
     };
     return captions.at(captions.contains(language) ? language : English);

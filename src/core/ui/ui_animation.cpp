@@ -25,14 +25,15 @@ PlayState WhenEnded(Callback<> callback) {
 
 std::vector<RegisteredOperation> UiBaseAnimUtil::Operations() {
     using Self = UiBaseAnimUtil;
-    return {{"Play", [](Object& target, const Json&) { Player(target).Play(); }},
-            {"PlayByIndex", [](Object& target, const Json& index) { Player(target).PlayByIndex(index.AsInt()); }},
-            {"PlayByType", [](Object& target, const Json& type) { Player(target).PlayByType(FromJson<AnimType>(type)); }},
-            {"PlayRandom", [](Object& target, const Json&) { Player(target).PlayRandom(); }},
-            {"PlayQueue", [](Object& target, const Json&) { Player(target).PlayQueue(); }},
-            OPERATION(Stop),
-            OPERATION(StopByIndex),
-            OPERATION(Restart)};
+    return {
+        {"Play", [](Object& target, const Json&) { Player(target).Play(); }},
+        {"PlayByIndex", [](Object& target, const Json& index) { Player(target).PlayByIndex(index.AsInt()); }},
+        {"PlayByType", [](Object& target, const Json& type) { Player(target).PlayByType(FromJson<AnimType>(type)); }},
+        {"PlayRandom", [](Object& target, const Json&) { Player(target).PlayRandom(); }},
+        {"PlayQueue", [](Object& target, const Json&) { Player(target).PlayQueue(); }},
+        OPERATION(Stop),
+        OPERATION(StopByIndex),
+        OPERATION(Restart)};
 }
 
 Animation& UiAnimationComponent::GetAnimation() {

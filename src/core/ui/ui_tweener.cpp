@@ -94,8 +94,9 @@ void UiTweener::ApplyTweenAnim(const UiAnimTweenObj& entry) {
     }
     std::erase_if(_tweensMap, [](const Started& started) { return !started.Tween.IsActive(); });
 
-    const Tween tween =
-        StartTween(entry).SetEase(entry.AnimCurveType).SetLoops(entry.NeedLoop ? Tween::Endless : 1, entry.LoopTweenType);
+    const Tween tween = StartTween(entry)
+                            .SetEase(entry.AnimCurveType)
+                            .SetLoops(entry.NeedLoop ? Tween::Endless : 1, entry.LoopTweenType);
     _tweensMap.push_back({entry.Rect, entry.TweenAnimType, tween});
 }
 

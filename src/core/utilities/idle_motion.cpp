@@ -11,9 +11,9 @@ REGISTER_TYPE(TapAnimator);
 
 void AnimatorDelay::OnStateEnter(Animator& animator) {
     After(Random::Shared().Range(_minDelaySeconds, _maxDelaySeconds), {&animator, [&animator, trigger = _triggerName] {
-              if (animator.HasParameter(trigger))
-                  animator.SetTrigger(trigger);
-          }});
+                                                                           if (animator.HasParameter(trigger))
+                                                                               animator.SetTrigger(trigger);
+                                                                       }});
 }
 
 void AnimatorDelay::OnStateExit(Animator& animator) {

@@ -36,7 +36,8 @@ protected:
     static Lines Take() { return std::exchange(calls, {}); }
     static Handle<Node> AddTile(const std::string& name, float x, int order) {
         return Build(fmt::format(R"({{"name": "{}", "position": [{}, 0], "SpriteRenderer": {{"order": {}}},
-            "BoxCollider": {{"size": 2}}, "PointerProbe": {{}}}})", name, x, order));
+            "BoxCollider": {{"size": 2}}, "PointerProbe": {{}}}})",
+                                 name, x, order));
     }
 };
 

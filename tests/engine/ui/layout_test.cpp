@@ -34,7 +34,8 @@ TEST_F(LayoutTest, GroupsArrangeTheirChildren) {
     for (const auto& [layout, places] : cases) {
         const Handle<Node> group = BuildInCanvas(std::string(R"({"size": [300, 200], "children": [
             {"size": [100, 20], "pivot": "top_left"}, {"size": [60, 40]}, {"size": 500, "active": false},
-            {"size": [60, 20], "anchor": "bottom"}], )") + layout + "}");
+            {"size": [60, 20], "anchor": "bottom"}], )") +
+                                                 layout + "}");
         Layout::Rebuild(group);
         EXPECT_EQ(Places(*group), places) << layout;
     }

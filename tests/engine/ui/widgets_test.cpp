@@ -24,7 +24,8 @@ TEST_F(WidgetsTest, AGroupKeepsOneToggleOn) {
         {"name": "B", "size": 100, "Toggle": {}}]})");
     std::string heard;
     for (const Handle<Toggle>& toggle : group->GetComponentsInChildren<Toggle>())
-        toggle->OnValueChanged.Subscribe(toggle.Get(), [&, toggle](bool on) { heard += toggle->GetNode().Name() + "-+"[on]; });
+        toggle->OnValueChanged.Subscribe(toggle.Get(),
+                                         [&, toggle](bool on) { heard += toggle->GetNode().Name() + "-+"[on]; });
     RunFrames();
 
     Tap(group->Find("B"));
@@ -93,7 +94,8 @@ struct NumberedLines : IListSource {
 };
 
 TEST_F(WidgetsTest, ARecyclingListShowsManyLinesWithFewViews) {
-    const Handle<Node> node = BuildInCanvas(R"({"size": [500, 400], "RecyclingList": {"content": "Content", "spacing": 10},
+    const Handle<Node> node =
+        BuildInCanvas(R"({"size": [500, 400], "RecyclingList": {"content": "Content", "spacing": 10},
         "children": [{"name": "Content", "anchor": "stretch_top", "pivot": "top"}]})");
     const Handle<RecyclingList> list = node->GetComponent<RecyclingList>();
     const Ref<NumberedLines> lines = Make<NumberedLines>();
