@@ -21,7 +21,7 @@ protected:
 
 TEST_F(SceneHelpersTest, SkinsCombineAndATimelineChangesThem) {
     const Handle<Node> node = BuildSkeleton(R"("AddSkinSkeletonGraphic": {"skins": ["love"]},
-        "PlayableDirector": {"Timeline": {"tracks": [{"$type": "ActivationTrack", "bind": ".",
+        "PlayableDirector": {"PlayOnAwake": true, "Timeline": {"tracks": [{"$type": "ActivationTrack", "bind": ".",
             "clips": [{"start": 0, "duration": 9}],
             "markers": [{"$type": "ReplaceSkinMarker", "time": 0.5, "original": "love", "replacement": "fame"}]}]}})");
     const auto skins = node->GetComponent<AddSkinSkeletonGraphic>();
