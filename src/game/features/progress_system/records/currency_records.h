@@ -50,6 +50,7 @@ public:
 
 private:
     void Take(const ProgressValue& data, bool) override { Set(data.As<int>(), OnEnergyChanged); }
+    std::string LogName() const override { return "EnergyProgress"; }
 };
 
 class StarProgress final : public BalanceRecord, public IStarProgress {
@@ -64,6 +65,7 @@ public:
 
 private:
     void Take(const ProgressValue& data, bool notify) override { SetStarsCount(data.As<int>(), notify); }
+    std::string LogName() const override { return "StarProgress"; }
 };
 
 class TicketsProgress final : public BalanceRecord, public ITicketsProgress {

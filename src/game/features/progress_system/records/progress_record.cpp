@@ -18,9 +18,12 @@ void ProgressRecord::SaveProgress(bool notify) {
         OnDataUpdated.Invoke(GetData());
 }
 
+std::string ProgressRecord::LogName() const {
+    return ReplaceAll(TypeId::Of(typeid(*this)).FullName(), "::", ".");
+}
+
 void ProgressRecord::ReportFailure(const ProgressValue&, const std::exception& error) {
-    const std::string name = ReplaceAll(TypeId::Of(typeid(*this)).FullName(), "::", ".");
-    Log::Persistence::Error("[{0}] Error while trying to SetData: {1}", name, error);
+    Log::Persistence::Error("[{0}] Error while trying to SetData: {1}", LogName(), error);
 }
 
 void ReportUnloadableMahjongData(const ProgressValue& data) {

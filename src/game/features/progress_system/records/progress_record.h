@@ -18,6 +18,8 @@ public:
 
 protected:
     virtual void Take(const ProgressValue& data, bool notify) = 0;
+    /// How a failure names the record.
+    virtual std::string LogName() const;
     virtual void ReportFailure(const ProgressValue& data, const std::exception& error);
 
     template <class Field, class Value>
