@@ -27,7 +27,8 @@ Task<> CoinEffectScope::ShineLoop() {
 
 ChipList CoinEffectScope::UncoveredCoins() const {
     ChipList coins = GetFieldChips(*_field);
-    std::erase_if(coins, [](const Handle<IChip>& chip) { return chip->Type != MahjongConst::Chips::COIN || chip->Overlap(); });
+    std::erase_if(coins,
+                  [](const Handle<IChip>& chip) { return chip->Type != MahjongConst::Chips::COIN || chip->Overlap(); });
     return coins;
 }
 

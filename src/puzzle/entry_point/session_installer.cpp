@@ -8,7 +8,9 @@
 #include "puzzle/field/camera_animations.h"
 #include "puzzle/field/field_manager.h"
 #include "puzzle/field/horizontal_opening.h"
+#include "puzzle/game/game_installer.h"
 #include "puzzle/hooks/multi_touch_hook.h"
+#include "puzzle/mechanics/mechanics_installer.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/services/level_observers.h"
 #include "puzzle/services/session_rewards.h"
@@ -35,9 +37,9 @@ void InstallBoard(Container& container, Node& scene) {
 
 /// One line for each part of the puzzle. A part that answers requests registers itself in `IMahjongRegister` here too.
 void InstallParts(Container& container, Node& scene) {
-    // The game loop, the slot row and the boosters.
+    Game::GameInstaller::Install(container, scene);
 
-    // The blockers and the creatures.
+    Mechanics::MechanicsInstaller::Install(container);
 
     // The puzzle screen.
 

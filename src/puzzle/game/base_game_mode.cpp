@@ -253,7 +253,8 @@ Task<> BaseGameMode::EndWon(CancellationToken ct) {
     UpdateResult();
     MarkLevelComplete();
     co_await Hooks()->OnSessionEnded(_sessionResult, ct);
-    _sessionResult->ExitType = co_await _responseProvider->Get<IWinScreenRequest>()->Request(_sessionResult, Hooks(), ct);
+    _sessionResult->ExitType =
+        co_await _responseProvider->Get<IWinScreenRequest>()->Request(_sessionResult, Hooks(), ct);
 }
 
 Task<> BaseGameMode::EndLost(CancellationToken ct) {
