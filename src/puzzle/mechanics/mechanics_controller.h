@@ -3,8 +3,19 @@
 #include "puzzle/field/field.h"
 #include "runtime/inject.h"
 
+namespace Mahjong::Field {
+class IFieldManager;
+}
+
+namespace Mahjong::Game {
+class IChipCollector;
+}
+
 namespace Mahjong::Mechanics {
 
+class BlockerControllerFactory;
+class BlockerCreatorComposite;
+class BlockersLocator;
 class BoosterAwaiterService;
 class IActionCreator;
 class ISlotsMechanic;
@@ -24,6 +35,11 @@ public:
     void Dispose() override;
 
 private:
+    Inject<IFieldManager> _fieldManager;
+    Inject<Game::IChipCollector> _chipCollector;
+    Inject<BlockersLocator> _blockersLocator;
+    Inject<BlockerCreatorComposite> _blockersCreator;
+    Inject<BlockerControllerFactory> _controllerFactory;
     Inject<MahjongHookController> _hookController;
     Inject<BoosterAwaiterService> _boosterAwaiter;
     Inject<IActionCreator> _actionCreator;
