@@ -1,5 +1,6 @@
 #include "engine/assets/assets.h"
 
+#include "engine/assets/asset_mounts.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/blueprint.h"
 #include "engine/scene/template.h"
@@ -66,6 +67,11 @@ std::optional<Color> FindPaletteColor(std::string_view name) {
 
 [[maybe_unused]] const bool paletteInstalled = (SetColorNames(FindPaletteColor), true);
 
+}
+
+void Detail::MountAssets(const fs::path& folder) {
+    AllFiles();
+    Index(folder, State().Files);
 }
 
 AssetLease::AssetLease(std::string key) : _key(std::move(key)) {

@@ -23,7 +23,7 @@ public:
     Task<> Finished;
 };
 
-/// Content that does not ship with the game. Catalogs list its files by key, and downloaded files load like any other
+/// Content that does not ship with the game. Catalogs list its bundles by key, and downloaded files load like any other
 /// asset. A local folder plays the server: see docs/content.md.
 class ContentCatalog {
 public:

@@ -17,6 +17,8 @@
 #include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
+#include "game/services/analytics/content_serial_numbers.h"
+#include "game/services/ignore_sound_service.h"
 #include "game/services/ads_service.h"
 #include "game/services/camera_service.h"
 #include "game/services/config/config_services.h"
@@ -51,8 +53,7 @@ void InstallFoundation(Container& container) {
     Core::PoolSystem::PoolSystemGlobalInstaller::Install(container);
     Core::SoundSystem::SoundSystemInstaller::Install(container);
 
-    // IgnoreSoundsInstaller
-
+    Services::IgnoreSoundsInstaller::Install(container);
     Services::ProjectCameraInstaller::Install(container);
 }
 
@@ -88,8 +89,9 @@ void InstallServices(Container& container) {
     InstallService<Server::SafePrefsDeleteService>(container);
     InstallService<Server::CloudSavesStatusService>(container);
     InstallService<Server::ServerPersistenceService>(container);
-    // ContentSerialNumberDefault, ContentSerialNumberSpecial, ContentSerialNumberProvider
-
+    InstallService<Services::ContentSerialNumberDefault>(container);
+    InstallService<Services::ContentSerialNumberSpecial>(container);
+    InstallService<Services::ContentSerialNumberProvider>(container);
     InstallService<FSM::CloudSavesInitializerService>(container);
 }
 

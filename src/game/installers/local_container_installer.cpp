@@ -11,6 +11,14 @@
 #include "game/fsm/mahjong_state.h"
 #include "game/fsm/state_define_service.h"
 #include "game/installers/installers.h"
+#include "game/pending/debug_console.h"
+#include "game/services/active_days_service.h"
+#include "game/services/analytics/ad_analytic_service.h"
+#include "game/services/analytics/context_analytics.h"
+#include "game/services/analytics/journey_analytic_service.h"
+#include "game/services/analytics/mahjong_analytic_service.h"
+#include "game/services/analytics/resources_analytic_service.h"
+#include "game/services/analytics/special_offer_analytics_service.h"
 #include "game/pending/parallax.h"
 #include "game/pending/story_state.h"
 #include "game/popups/no_connection/no_connection_popup.h"
@@ -71,13 +79,16 @@ void InstallServices(Container& container) {
     InstallService<Vantrel::Parallax::ParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
 
-    // ContextAnalytics, AdAnalyticService
-
+    InstallService<Services::ContextAnalytics>(container);
+    InstallService<Services::AdAnalyticService>(container);
     // EventCalendarService
 
-    // JourneyAnalyticService, MahjongAnalyticService, ResourcesAnalyticService
-
-    // AutoPlayer, ShopConfig, SpeechSystem, StoryGameplay
+    InstallService<Services::JourneyAnalyticService>(container);
+    InstallService<Services::MahjongAnalyticService>(container);
+    InstallService<Services::ResourcesAnalyticService>(container);
+    InstallService<InGameDebug::IAutoPlayer>(container);
+    InstallService<Shop::IShopConfig>(container);
+    // SpeechSystem, StoryGameplay
 
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
@@ -103,8 +114,7 @@ void InstallMainScreen(Container& container) {
 
     // TicketSaleInstaller
 
-    // ActiveDaysInstaller
-
+    Services::ActiveDaysInstaller::Install(container);
     // LuckCouponInstaller
 
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
@@ -120,8 +130,9 @@ void InstallMainScreen(Container& container) {
 }
 
 void InstallFeatures(Container& container) {
-    // QteInstaller, ShopInstaller
+    // QteInstaller
 
+    InstallService<Shop::IShopService>(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);
     // RewardsInstaller, MahjongInstaller
@@ -136,8 +147,7 @@ void InstallFeatures(Container& container) {
 
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
-    // SpecialOfferInstaller
-
+    Services::SpecialOfferInstaller::Install(container);
     // BuildingModeInstaller
 
     // NotificationInstallers, SoloBasicEventInstaller, CompetitionEventInstaller, ServerCommunicationInstaller

@@ -68,6 +68,8 @@ public:
 class IChapterSave : public virtual Object {
 public:
     virtual std::string GetChapter() const = 0;
+    /// False for a record that was never written, as against one that was cleared.
+    virtual bool HasChapter() const = 0;
     virtual void SaveProgress(const std::string& chapterId) = 0;
 };
 

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "game/services/analytics/analytics_service.h"
-#include "runtime/inject.h"
+#include "game/services/analytics/feature_analytics.h"
 
 namespace Pelagrin::Game::Services {
 
 /// Reports a rewarded advertisement that is offered outside the puzzle.
-class AdAnalyticService final : public Object {
+class AdAnalyticService final : public FeatureAnalytics {
 public:
-    void TrackRewardOffer(const std::string& place) {
-        _analyticsService->TrackRewardedOffer(place, _contextAnalytics->GetProgressContext());
-    }
-
-private:
-    Inject<IAnalyticsService> _analyticsService;
-    Inject<IContextAnalytics> _contextAnalytics;
+    void TrackRewardOffer(const std::string& place) { _analyticsService->TrackRewardedOffer(place, GetContext()); }
 };
 
 }

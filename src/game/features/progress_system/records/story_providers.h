@@ -42,6 +42,7 @@ private:
 class StoryChapterProgressProvider final : public IStoryChapterProgressProvider {
 public:
     std::string GetChapter() const override { return _record->GetChapter(); }
+    bool HasChapter() const override { return _record->HasChapter(); }
     void SaveProgress(const std::string& chapterId) override { _record->SaveProgress(chapterId); }
 
 private:

@@ -16,6 +16,7 @@ public:
     using ValueRecord::ValueRecord;
 
     std::string GetChapter() const override { return _model.value_or(""); }
+    bool HasChapter() const override { return _model.has_value(); }
     void SaveProgress(const std::string& chapterId) override;
     void ClearData() override { _model = ""; }
 

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Pelagrin::Game::Screens::Main::MainScreenSignals {
+
+/// The main screen has opened.
+struct ShowScreen {
+    bool IsShown = true;
+};
+
+}

@@ -1,0 +1,75 @@
+#include "game/services/active_days_service.h"
+
+#include "core/extensions/container_extensions.h"
+#include "core/logging/log.h"
+#include "game/data/data_utility.h"
+#include "game/screens/main/main_screen_signals.h"
+
+#include <algorithm>
+
+namespace Pelagrin::Game::Services {
+
+namespace {
+
+/// From the moment a day was first noted, as ISO 8601 text, to whether the server knows of it.
+using ActiveDays = OrderedMap<std::string, bool>;
+
+ActiveDays LoadDays() {
+    try {
+        return Data::DataUtility::Get<ActiveDays>(ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY);
+    } catch (const JsonError& error) {
+        Log::Game::Warn("The active days cannot be read, and start anew: {0}", error);
+        return {};
+    }
+}
+
+void SaveDays(const ActiveDays& days) {
+    Data::DataUtility::Save(days, ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY);
+}
+
+bool IsToday(const std::string& moment) {
+    const std::optional<DateTime> date = DateTime::TryParse(moment);
+    return date && date->ToLocalTime().Date() == DateTime::Today();
+}
+
+}
+
+void ActiveDaysService::Initialize() {
+    _signalBus->Subscribe<Screens::Main::MainScreenSignals::ShowScreen>(this, &ActiveDaysService::TryStoreActiveDay);
+}
+
+void ActiveDaysService::TryStoreActiveDay() {
+    ActiveDays days = LoadDays();
+    if (std::ranges::none_of(days.Keys(), IsToday)) {
+        days.Set(ToJson(DateTime::Now()).AsString(), false);
+        SaveDays(days);
+    }
+    // A second report under way would count the same days again.
+    if (_report.IsDone())
+        _report = TrySendUnsentData();
+}
+
+Task<> ActiveDaysService::TrySendUnsentData() {
+    ActiveDays unsent = LoadDays();
+    unsent.RemoveIf([](const auto& day) { return day.second; });
+    if (unsent.empty())
+        co_return;
+
+    const Json payload = Json::Object({{"activeDays", unsent.size()}});
+    const std::optional<std::string> answer = co_await _nakamaService->CallRpc("log_active_days", payload.Dump());
+    if (!answer || answer->empty())
+        co_return;
+
+    // Another day may have been noted meanwhile.
+    ActiveDays days = LoadDays();
+    for (const std::string& day : unsent.Keys())
+        days.Set(day, true);
+    SaveDays(days);
+}
+
+void ActiveDaysInstaller::Install(Container& container) {
+    InstallSignalAsync<Screens::Main::MainScreenSignals::ShowScreen>(container);
+    InstallService<ActiveDaysService>(container);
+}
+
+}

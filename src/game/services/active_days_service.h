@@ -1,0 +1,28 @@
+#pragma once
+
+#include "game/pending/server_client.h"
+#include "runtime/container.h"
+
+namespace Pelagrin::Game::Services {
+
+/// Notes each day on which the main screen opens, and tells the server how many it has not heard of yet.
+class ActiveDaysService final : public IInitializable {
+public:
+    static constexpr const char* ACTIVE_DAYS_STORAGE_KEY = "Active_Days_Storage";
+
+    void Initialize() override;
+    void TryStoreActiveDay();
+
+private:
+    Task<> TrySendUnsentData();
+
+    Inject<Features::Server::INakamaService> _nakamaService;
+    Inject<SignalBus> _signalBus;
+    Task<> _report;
+};
+
+struct ActiveDaysInstaller {
+    static void Install(Container& container);
+};
+
+}

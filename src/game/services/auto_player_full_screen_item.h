@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/ui/button.h"
+#include "game/pending/debug_console.h"
+#include "runtime/streams.h"
+
+namespace Pelagrin::Game::Services {
+
+/// While the automatic player is on, this clicks a full-screen story item's button after three seconds, even if the
+/// button takes no taps.
+inline void AutoSkipFullScreenItem(Button& button, const Features::InGameDebug::IAutoPlayer& autoPlayer) {
+    if (autoPlayer.IaAutoPlayer())
+        After(3, {&button, [&button] { button.OnClick.Invoke(); }});
+}
+
+}
