@@ -14,7 +14,9 @@ public:
 class IMegaBoosterService : public virtual Object {
 public:
     virtual bool IsFeatureEnabled() const { return false; }
-    virtual Ref<MegaBoosterStreakController> GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType) { return nullptr; }
+    virtual Ref<MegaBoosterStreakController> GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType) {
+        return nullptr;
+    }
 };
 
 }

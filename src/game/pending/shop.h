@@ -8,7 +8,7 @@ namespace Pelagrin::Game::Features::Shop {
 
 class IShopService : public virtual Object {
 public:
-    virtual std::vector<Ref<DealViewData>> GetProducts() const { return {}; }
+    virtual std::vector<Ref<DealViewData>> Products() const { return {}; }
 };
 
 class IShopConfig : public virtual Object {

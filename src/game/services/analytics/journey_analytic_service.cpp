@@ -58,11 +58,13 @@ Task<> JourneyAnalyticHooks::OnQuestComplete(std::string questId, CancellationTo
 }
 
 void JourneyAnalyticHooks::OnRepairUnlocked(const std::string& repairId) {
-    _journeyAnalyticService->SendRepairUnlockedEvent(_questController->GetRepairInfo(repairId), _contentSerialNumberProvider->GetRepairNumber(repairId));
+    _journeyAnalyticService->SendRepairUnlockedEvent(_questController->GetRepairInfo(repairId),
+                                                     _contentSerialNumberProvider->GetRepairNumber(repairId));
 }
 
 Task<> JourneyAnalyticHooks::OnRepairComplete(std::string repairId, CancellationToken) {
-    _journeyAnalyticService->SendRepairCompletedEvent(_questController->GetRepairInfo(repairId), _contentSerialNumberProvider->GetRepairNumber(repairId));
+    _journeyAnalyticService->SendRepairCompletedEvent(_questController->GetRepairInfo(repairId),
+                                                      _contentSerialNumberProvider->GetRepairNumber(repairId));
     return {};
 }
 

@@ -21,7 +21,8 @@ void MahjongAnalyticService::TrackRewardedOffer(const std::string& place) {
 }
 
 void MahjongAnalyticService::TrackLevelStarted(Payload payload) {
-    _analyticsService->TrackLevelStarted(TypeOf(payload), _mahjongLevelService->GetMahjongLevel() + 1, GetProgressBranch(), payload, GetTotemState(), GetContext());
+    _analyticsService->TrackLevelStarted(TypeOf(payload), _mahjongLevelService->GetMahjongLevel() + 1,
+                                         GetProgressBranch(), payload, GetTotemState(), GetContext());
 }
 
 void MahjongAnalyticService::TrackLevelCompleted(Result result) {
@@ -29,11 +30,15 @@ void MahjongAnalyticService::TrackLevelCompleted(Result result) {
     const int level = _mahjongLevelService->GetMahjongLevel();
     const int soloScore = _soloBasicEventScoreService ? _soloBasicEventScoreService->GetScore(result) : 0;
     const int competitionScore = _competitionEventScoreService ? _competitionEventScoreService->GetScore(result) : 0;
-    _analyticsService->TrackLevelCompleted(TypeOf(*result.Payload), level, GetProgressBranch(), result, GetContext(), _contextAnalytics->GetBoostersCount(), GetTotemState(), soloScore, competitionScore);
+    _analyticsService->TrackLevelCompleted(TypeOf(*result.Payload), level, GetProgressBranch(), result, GetContext(),
+                                           _contextAnalytics->GetBoostersCount(), GetTotemState(), soloScore,
+                                           competitionScore);
 }
 
 void MahjongAnalyticService::TrackLevelFailed(Result result) {
-    _analyticsService->TrackLevelFailed(TypeOf(*result.Payload), _mahjongLevelService->GetMahjongLevel() + 1, GetProgressBranch(), result, GetContext(), _contextAnalytics->GetBoostersCount(), GetTotemState());
+    _analyticsService->TrackLevelFailed(TypeOf(*result.Payload), _mahjongLevelService->GetMahjongLevel() + 1,
+                                        GetProgressBranch(), result, GetContext(),
+                                        _contextAnalytics->GetBoostersCount(), GetTotemState());
 }
 
 void MahjongAnalyticService::TrackChunkStarted(Payload payload, Stage stage) {
@@ -55,7 +60,8 @@ std::string MahjongAnalyticService::GetProgressBranch() const {
 int MahjongAnalyticService::GetTotemState() const {
     if (!_megaBoosterService || !_megaBoosterService->IsFeatureEnabled())
         return 0;
-    const auto streak = _megaBoosterService->GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType::Totem);
+    const auto streak =
+        _megaBoosterService->GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType::Totem);
     return streak && streak->CanActivate() ? 1 : 0;
 }
 

@@ -24,9 +24,11 @@ void ResourcesAnalyticService::TrackHeartsReplenish(Core::Data::HeartsRestoreTyp
         _analyticsService->TrackHeartsReplenish(restoredCount, type, GetContext());
 }
 
-void ResourcesAnalyticService::TryTrackBoostersIncome(const std::string& boosterName, int receivedItemsCount, int boostersBeforeCount, const std::string& source) {
+void ResourcesAnalyticService::TryTrackBoostersIncome(const std::string& boosterName, int receivedItemsCount,
+                                                      int boostersBeforeCount, const std::string& source) {
     if (receivedItemsCount > 0)
-        _analyticsService->TrackBoosterAdded(boosterName, receivedItemsCount, boostersBeforeCount, GetCurrentLevelType(), source, GetContext());
+        _analyticsService->TrackBoosterAdded(boosterName, receivedItemsCount, boostersBeforeCount,
+                                             GetCurrentLevelType(), source, GetContext());
 }
 
 std::string ResourcesAnalyticService::GetCurrentLevelType() const {

@@ -20,7 +20,8 @@ private:
     void TrackSoftIncome(const Core::Data::CurrencyData& data);
     void TrackSoftOutcome(const Core::Data::CurrencyData& data);
     void TrackHeartsReplenish(Core::Data::HeartsRestoreType type, int restoredCount);
-    void TryTrackBoostersIncome(const std::string& boosterName, int receivedItemsCount, int boostersBeforeCount, const std::string& source);
+    void TryTrackBoostersIncome(const std::string& boosterName, int receivedItemsCount, int boostersBeforeCount,
+                                const std::string& source);
     std::string GetCurrentLevelType() const;
 
     Inject<Features::ProgressSystem::ICoinProgress> _coinProgress;

@@ -7,7 +7,7 @@ namespace Pelagrin::Game::Services {
 using Features::Shop::DealViewData;
 
 Task<> SpecialOfferAnalyticsService::InitializeAsync() {
-    const std::vector<Ref<DealViewData>> products = _shopService->GetProducts();
+    const std::vector<Ref<DealViewData>> products = _shopService->Products();
     const auto found = std::ranges::find_if(products, [](const auto& deal) { return deal->IsStarterPack; });
     const DealViewData* starterPack = found == products.end() ? nullptr : found->Get();
     TrackSpecialOffer(starterPack);
@@ -17,7 +17,9 @@ Task<> SpecialOfferAnalyticsService::InitializeAsync() {
 }
 
 void SpecialOfferAnalyticsService::TrackSpecialOffer(const DealViewData* starterPack) {
-    const bool isOnSale = starterPack && _shopConfig->GetLeftCounter(*starterPack) > 0 && _shopConfig->IsStarterPackAvailable() && _shopConfig->GetStarterPackLeftTimer() > TimeSpan::Zero();
+    const bool isOnSale = starterPack && _shopConfig->GetLeftCounter(*starterPack) > 0 &&
+                          _shopConfig->IsStarterPackAvailable() &&
+                          _shopConfig->GetStarterPackLeftTimer() > TimeSpan::Zero();
     _analyticsService->TrackOffers(isOnSale ? "starter_pack" : "", GetContext());
 }
 
