@@ -26,6 +26,7 @@
 #include "game/services/config/config_services.h"
 #include "game/services/cooldown_service.h"
 #include "game/services/settings_service.h"
+#include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
 #include "puzzle/entry_point/installers.h"
 
@@ -50,8 +51,7 @@ void InstallFoundation(Container& container, Node& contextNode) {
     Core::Effects::EffectInstaller::Install(container);
     Core::Effects::ResourceFlyInstaller::Install(container);
 
-    // TooltipInstaller
-
+    Services::TooltipInstaller::Install(container);
     Mahjong::EntryPoint::MahjongLocalInstaller::Install(container, &contextNode);
     // MahjongBackgroundInstaller
 
