@@ -36,10 +36,13 @@ protected:
         AwaitState("MahjongState");
         AwaitOpenCurtain();
     }
+    /// The start of a player who is not led into a puzzle.
     void BootToGameState() {
-        Boot();
-        FSM::GoGame(StateMachine(), {FSM::StateName::MahjongState});
-        _driver->Wait(2);
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Launch();
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
     }
 
     static Ref<FSM::IStateMachine> StateMachine() { return Resolve<FSM::IStateMachine>(); }

@@ -47,6 +47,8 @@ Task<> GlobalEntry::InitializeAsync() {
     co_await _assetSystemEntry->Initialize();
     co_await _assetSystemEntry->CheckCatalogs();
     co_await _assetSystemEntry->DownloadStoryConfigs();
+    // The next loader lies lower than this one, and the button must not show through the curtain that follows.
+    _supportCanvas->SortingOrder = 1;
     BuildGlobalContainer();
 }
 

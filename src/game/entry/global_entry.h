@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui/support_button.h"
-#include "engine/scene/component.h"
+#include "engine/ui/canvas.h"
 
 namespace Pelagrin::Platform {
 class IQuenzel;
@@ -44,9 +44,10 @@ private:
     Handle<GlobalDebug> _globalDebug;
     Handle<Screens::Loader::IProgressLoaderView> _loaderView;
     Handle<Core::UiKit::SupportButtonComponent> _supportButton;
+    Handle<Canvas> _supportCanvas;
     Handle<AssetSystemEntry> _assetSystemEntry;
 
-    FIELDS(_globalDebug, _loaderView, _supportButton, _assetSystemEntry);
+    FIELDS(_globalDebug, _loaderView, _supportButton, _supportCanvas, _assetSystemEntry);
 };
 
 }

@@ -53,7 +53,8 @@ Task<> InitializationState::LoadScene(std::string sceneName) {
     co_await curtain->FadeIn();
     co_await Scenes::LoadAsync(sceneName)->Completion();
     // The old game's views would show over the loader scene while the curtain opens; they are taken down after it.
-    for (const Handle<Node>& layer : {_viewHolder->Gameplay(), _viewHolder->Popups(), _viewHolder->Loader()})
+    for (const Handle<Node>& layer :
+         {_viewHolder->Gameplay(), _viewHolder->Loader(), _viewHolder->Popups(), _viewHolder->Overlay()})
         layer->AddComponent<CanvasGroup>()->Alpha = 0;
     curtain->Dispose();
     co_await curtain->AwaitFadeOut();
