@@ -1,0 +1,22 @@
+#include "game/screens/core/screens_lock.h"
+
+#include "game/pending/story_screen.h"
+#include "game/screens/main/main_screen_signals.h"
+
+namespace Pelagrin::Game::Screens::Core {
+
+void SetScreensInteractable(Borrowed<SignalBus> signalBus, bool interactable) {
+    signalBus->Fire(Main::MainScreenSignals::ChangeInteractableState{interactable});
+    signalBus->Fire(StoryScreenSignals::ChangeInteractableState{interactable});
+}
+
+ScreensLock::ScreensLock(Borrowed<SignalBus> signalBus) : _signalBus(signalBus.Get()) {
+    SetScreensInteractable(_signalBus, false);
+}
+
+ScreensLock::~ScreensLock() {
+    if (_signalBus)
+        RunGuarded([this] { SetScreensInteractable(_signalBus, true); });
+}
+
+}
