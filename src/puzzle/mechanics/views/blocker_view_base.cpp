@@ -106,7 +106,7 @@ void BlockerViewBase::TurnHover(bool mode) {
 }
 
 void BlockerViewBase::PlayOnChip(ChipPreset preset, float delay) {
-    if (const Handle<MechanicsEffect> effect = NotNull(_chip) ? _chip->Get<MechanicsEffect>() : nullptr)
+    if (const Handle<MechanicsEffect> effect = ChipComponent<MechanicsEffect>())
         (effect.Get()->*preset)(delay);
 }
 

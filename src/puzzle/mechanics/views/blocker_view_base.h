@@ -68,6 +68,11 @@ protected:
     /// Starts one of the tile's swells or hops, if the tile is still there:
     /// `PlayOnChip(&MechanicsEffect::PlaySoftJump)`.
     void PlayOnChip(ChipPreset preset, float delay = 0);
+    /// Empty when the tile has gone.
+    template <class T>
+    Handle<T> ChipComponent() const {
+        return NotNull(_chip) ? _chip->Get<T>() : nullptr;
+    }
     int ChipLayer() const { return _chip ? _chip->Layer() : 0; }
 
     /// Without a list, all that are under the view.
