@@ -46,6 +46,10 @@ GlContext::~GlContext() {
 }
 
 std::unique_ptr<GlContext> GlContext::OnDisplay(const std::string& title) {
+    // Where Wayland cannot be, merely trying it prints an error of its own.
+    if (!SDL_getenv("XDG_RUNTIME_DIR") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,KMSDRM,offscreen", SDL_HINT_DEFAULT);
+    }
     std::unique_ptr<GlContext> context(new GlContext);
     // Without a display the library falls back to drivers that show nothing.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
