@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "puzzle/api/hooks.h"
+#include "puzzle/builder/level_check.h"
 
 namespace Pelagrin::Game::FSM {
 
@@ -51,6 +52,8 @@ Task<bool> MahjongState::Play(MahjongPayload payload, CancellationToken token) {
     while (true) {
         Ref<SessionPayload> sessionPayload = co_await LoadSessionPayload(payload);
         token.ThrowIfCancelled();
+        if (!sessionPayload->MahjongLevel)
+            co_return true;
 
         Ref<IMahjongSession> session = _mahjongProvider->Get();
         Finally dispose([session] { session->Dispose(); });
@@ -58,6 +61,8 @@ Task<bool> MahjongState::Play(MahjongPayload payload, CancellationToken token) {
         if (result->ResultType == SessionResultType::Canceled || token.IsCancelled())
             co_return false;
 
+        if (result->ResultType == SessionResultType::Success)
+            payload.SessionPayload->LevelData.IsTrial = false;
         results.push_back(result);
         _mahjongModel->SessionResults = results;
         if (result->ExitType != MahjongExitType::Continue && result->ExitType != MahjongExitType::Retry)
@@ -68,8 +73,9 @@ Task<bool> MahjongState::Play(MahjongPayload payload, CancellationToken token) {
 Task<Ref<SessionPayload>> MahjongState::LoadSessionPayload(MahjongPayload payload) {
     auto session = Make<SessionPayload>();
     session->LevelIndex = _mahjongSequenceManager->ActualSequence()->LevelID();
-    session->LevelData = _levelProvider->GetLevel();
-    session->MahjongLevel = co_await session->LevelData.LevelLoader->Load();
+    const LevelResult& handedIn = payload.SessionPayload->LevelData;
+    session->LevelData = handedIn.IsTrial ? handedIn : _levelProvider->GetLevel();
+    session->MahjongLevel = co_await Mahjong::Builder::LoadPlayableLevel(session->LevelData);
     session->GlobalIndex = CalculateFixedLevel();
     session->APIHook = New<APICompositeHooks>();
     session->OverridableTypes = payload.SessionPayload->OverridableTypes;

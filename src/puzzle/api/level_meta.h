@@ -34,6 +34,8 @@ struct LevelResult {
     bool HasSwap = false;
     /// How much the modify rule eased the level; 0 when it did not.
     int LuckyCoefficient = 0;
+    /// A document that a tool has started in the current level's place. It is played without tutorials.
+    bool IsTrial = false;
 };
 
 }

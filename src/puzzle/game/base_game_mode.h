@@ -43,6 +43,7 @@ public:
 
     int HookOrder() const override { return -1; }
     Task<Ref<SessionResult>> Play(Ref<SessionResult> sessionResult, CancellationToken ct) override;
+    Ref<SessionResult> Result() const override { return _sessionResult; }
     void Dispose() override;
 
 protected:

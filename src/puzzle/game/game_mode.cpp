@@ -7,7 +7,12 @@
 namespace Mahjong::Game {
 
 Ref<IGameMode> GameModeFactory::MakeGame(Ref<SessionPayload> payload) {
-    const GameModeType type = payload->MahjongLevel->GameMode;
+    const Ref<IGameMode> mode = Create(payload->MahjongLevel->GameMode);
+    _lastMade = mode;
+    return mode;
+}
+
+Ref<IGameMode> GameModeFactory::Create(GameModeType type) const {
     switch (type) {
     case GameModeType::Classic:
     case GameModeType::Collecting:

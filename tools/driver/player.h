@@ -1,0 +1,15 @@
+#pragma once
+
+#include "runtime/enums.h"
+
+namespace Pelagrin {
+
+class Driver;
+
+ENUM(PlayResult, won, lost, stuck);
+
+/// Plays the level on the screen by real taps, without boosters, knowing only what a person would see. It stops when
+/// the level is won or a last chance opens, and leaves the popup that follows alone.
+PlayResult PlayLevel(Driver& driver);
+
+}

@@ -1,0 +1,48 @@
+#include "driver/command.h"
+#include "driver/driver.h"
+#include "driver/player.h"
+#include "driver/puzzle_access.h"
+#include "engine/assets/assets.h"
+#include "puzzle/game/chip_collector.h"
+
+namespace Pelagrin {
+
+namespace {
+
+Json Board(Driver&, CommandArguments&) {
+    const Ref<Container> session = PuzzleSession();
+    if (!session)
+        throw std::runtime_error("no level is being played");
+
+    Json tiles = Json::Array();
+    for (const Handle<Mahjong::IChip>& tile : TilesOnField()) {
+        const Vec2 point = TapPointOf(*tile);
+        tiles.Push(Json::Object({{"guid", tile->Guid.Value},
+                                 {"type", tile->Type},
+                                 {"layer", tile->Layer()},
+                                 {"free", !tile->Overlap() && !tile->IsBlocked},
+                                 {"x", RoundToInt(point.x)},
+                                 {"y", RoundToInt(point.y)}}));
+    }
+    Json row = Json::Array();
+    for (const Handle<Mahjong::IChip>& tile : session->Resolve<Mahjong::IChipCollector>()->Hand())
+        row.Push(tile->Type);
+    return Json::Object({{"tiles", tiles}, {"row", row}, {"slots", session->Resolve<Mahjong::ISlotsHandler>()->Count()}});
+}
+
+Json Play(Driver& driver, CommandArguments&) {
+    return Json::Object({{"result", ToString(PlayLevel(driver))}});
+}
+
+Json Level(Driver& driver, CommandArguments& arguments) {
+    const std::string file = arguments.Rest();
+    const std::string document = Assets::Exists(file) ? Assets::ReadText(file) : Files::ReadText(file);
+    StartLevel(driver, std::filesystem::path(file).stem().string(), document);
+    return {};
+}
+
+const DriverCommand commands[] = {{"board", &Board}, {"play", &Play}, {"level", &Level}};
+
+}
+
+}
