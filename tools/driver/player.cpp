@@ -64,7 +64,9 @@ public:
 
 private:
     std::optional<PlayResult> Outcome() const;
-    void Pause(double seconds) { _driver.WaitUntil([this] { return Outcome().has_value(); }, seconds); }
+    void Pause(double seconds) {
+        _driver.WaitUntil([this] { return Outcome().has_value(); }, seconds);
+    }
     bool MakeMove();
     bool TryKey();
     void DismissOverlay();
@@ -175,7 +177,8 @@ SeenBoard::Tile Player::Describe(const Handle<IChip>& chip, const HitTest& hits)
         const IChip& other = *_seen[index];
         if (chip->Overlap() && LiesOn(other, *chip))
             tile.CoveredBy.push_back(index);
-        if (other.IsBlocked && !other.Overlap() && glm::distance(other.Position(), chip->Position()) < NeighbourDistance)
+        if (other.IsBlocked && !other.Overlap() &&
+            glm::distance(other.Position(), chip->Position()) < NeighbourDistance)
             tile.BesideBlocker = true;
     }
     for (const auto& blocker : BlockersOn(chip)) {

@@ -27,7 +27,8 @@ Json Board(Driver&, CommandArguments&) {
     Json row = Json::Array();
     for (const Handle<Mahjong::IChip>& tile : session->Resolve<Mahjong::IChipCollector>()->Hand())
         row.Push(tile->Type);
-    return Json::Object({{"tiles", tiles}, {"row", row}, {"slots", session->Resolve<Mahjong::ISlotsHandler>()->Count()}});
+    return Json::Object(
+        {{"tiles", tiles}, {"row", row}, {"slots", session->Resolve<Mahjong::ISlotsHandler>()->Count()}});
 }
 
 Json Play(Driver& driver, CommandArguments&) {
