@@ -3,6 +3,7 @@
 #include "engine/assets/assets.h"
 #include "puzzle/api/level_lists.h"
 #include "puzzle/api/remote_config.h"
+#include "puzzle/tutorial/mechanics_tutorial_service.h"
 #include "runtime/inject.h"
 
 namespace Mahjong::Configs {
@@ -32,6 +33,7 @@ public:
     Ref<Configs::TutorialConfig> TutorialConfig;
     Ref<BoosterTutorialConfig> BoosterTutorial;
     Ref<Configs::BoosterOpenConfig> BoosterOpenConfig;
+    Ref<Tutorial::MechanicsTutorialConfig> MechanicsTutorial;
 
     const API::GlobalLevelContainer& GlobalLevelContainer() const;
     const LocalLevelContainer& LevelsContainer() const;
@@ -51,7 +53,8 @@ private:
     LevelFile<LocalLevelContainer> _levelsContainer;
     LevelFile<InfinityMahjongConfig> _infinityMahjong;
     FIELDS(Named("globalLevelContainer", _globalLevelContainer.Path), Named("levelsContainer", _levelsContainer.Path),
-           Named("infinityMahjong", _infinityMahjong.Path), TutorialConfig, BoosterTutorial, BoosterOpenConfig);
+           Named("infinityMahjong", _infinityMahjong.Path), TutorialConfig, BoosterTutorial, BoosterOpenConfig,
+           MechanicsTutorial);
 };
 
 class MahjongVersionConfigComposite : public virtual Object {

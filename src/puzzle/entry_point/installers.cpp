@@ -10,6 +10,8 @@
 #include "puzzle/services/level_provider.h"
 #include "puzzle/services/level_sequence.h"
 #include "puzzle/services/level_swap.h"
+#include "puzzle/tutorial/mechanics_tutorial_service.h"
+#include "puzzle/ui/ui_provider.h"
 
 namespace Mahjong::EntryPoint {
 
@@ -32,6 +34,8 @@ void MahjongLocalInstaller::Install(Container& container, Handle<Node> root) {
     InstallService<LevelSwapRule>(container);
     InstallService<LevelSwapService>(container);
     InstallService<MahjongGlobalRoot>(container);
+    InstallService<UI::MahjongUIProvider>(container);
+    InstallService<Tutorial::MechanicsTutorialService>(container);
     InstallService<SwapLevelProvider>(container);
     InstallService<LevelModifyService>(container);
     InstallService<ModifyLevelProvider>(container);

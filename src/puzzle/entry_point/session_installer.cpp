@@ -14,6 +14,7 @@
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/services/level_observers.h"
 #include "puzzle/services/session_rewards.h"
+#include "puzzle/ui/ui_installer.h"
 
 namespace Mahjong::EntryPoint {
 
@@ -41,7 +42,7 @@ void InstallParts(Container& container, Node& scene) {
 
     Mechanics::MechanicsInstaller::Install(container);
 
-    // The puzzle screen.
+    UI::UIInstaller::Install(container, scene);
 
     // The tutorials.
 }

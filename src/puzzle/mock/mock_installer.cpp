@@ -1,3 +1,4 @@
+#include "core/effects/resource_fly.h"
 #include "core/extensions/container_extensions.h"
 #include "core/pools/pool_installers.h"
 #include "core/sound/sound_system_installer.h"
@@ -72,6 +73,7 @@ void MockMahjongGameInstaller::Install(Container& container) {
     InstallLevels(container);
     InstallPlayer(container);
     InstallGameServices(container);
+    Core::Effects::ResourceFlyInstaller::Install(container);
     EntryPoint::MahjongLocalInstaller::Install(container);
 }
 

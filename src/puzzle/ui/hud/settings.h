@@ -38,9 +38,11 @@ private:
     Handle<Image> _image;
     Sprite _spriteOn;
     Sprite _spriteOff;
+    /// Optional: shown while the switch is off.
+    Handle<Node> _offMark;
     bool _isOn = false;
 
-    FIELDS(_order, _type, _button, _image, _spriteOn, _spriteOff);
+    FIELDS(_order, _type, _button, _image, _spriteOn, _spriteOff, _offMark);
 };
 
 class ISettingsView : public virtual IUIView {
