@@ -87,6 +87,11 @@ void TooltipView::TryChangeBubblePosition(float margin) {
     else if (overLeft > 0)
         shift = overLeft + margin;
     _backgroundRect->SetAnchoredPosition({shift, _backgroundRect->AnchoredPosition().y});
+
+    // The tail keeps clear of the rounded corners.
+    constexpr float CornerClearance = 84;
+    const float play = std::max(0.0f, _backgroundRect->Size().x / 2 - CornerClearance);
+    _tail->SetAnchoredPosition({std::clamp(0.0f, shift - play, shift + play), _tail->AnchoredPosition().y});
 }
 
 }

@@ -50,11 +50,12 @@ private:
     float _scale = 1;
     Handle<Animator> _animator;
     Handle<Node> _backgroundRect;
+    Handle<Node> _tail;
     Handle<Text> _text;
     Handle<Image> _avatar;
     std::vector<Handle<TooltipRewardElementView>> _rewards;
 
-    FIELDS(_scale, _animator, _backgroundRect, _text, _avatar, _rewards);
+    FIELDS(_scale, _animator, _backgroundRect, _tail, _text, _avatar, _rewards);
 };
 
 }

@@ -56,9 +56,11 @@ void ProgressService::Initialize() {
 }
 
 bool ProgressService::IsFirstLaunch() const {
-    return !Preferences::HasKey(WholeModelKey) &&
-           std::ranges::none_of(EnumValues<ProgressType>(),
-                                [](ProgressType type) { return Preferences::HasKey(ToString(type)); });
+    // The endless branch saves its first group as the global container starts, before a new player is given anything.
+    auto showsPlay = [](ProgressType type) {
+        return type != ProgressType::InfinityLevels && Preferences::HasKey(ToString(type));
+    };
+    return !Preferences::HasKey(WholeModelKey) && std::ranges::none_of(EnumValues<ProgressType>(), showsPlay);
 }
 
 void ProgressService::SaveChange(IPersistent& record, const ProgressValue& data, const std::string& key) {

@@ -1,0 +1,203 @@
+#include "core/network/network_time.h"
+#include "core/utilities/localization_utility.h"
+#include "game/services/active_days_service.h"
+#include "game/services/analytics/content_serial_numbers.h"
+#include "game/services/config/config_services.h"
+#include "game/services/cooldown_service.h"
+#include "game/services/download/content_download_handler.h"
+#include "game/services/network_connection.h"
+#include "game/services/quenzel_installer.h"
+#include "platform/platform_installer.h"
+#include "runtime/files.h"
+#include "runtime/preferences.h"
+#include "support/engine_fixture.h"
+
+namespace Pelagrin::Game::Services {
+
+using namespace Core::Services;
+using namespace Platform;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class ServicesTest : public EngineFixture {
+protected:
+    ServicesTest() {
+        _settings->Isolate();
+        PlatformInstaller::Install(*_root, _settings);
+        QuenzelInstaller::Install(*_root);
+    }
+    ~ServicesTest() override { Assets::SetOverlay({}); }
+
+    void Overlay(const std::string& file, std::string_view text) {
+        Files::WriteText(_overlay.Path() / file, text);
+        Assets::SetOverlay(_overlay.Path());
+    }
+
+    Files::TemporaryFolder _overlay;
+    Ref<PlatformSettings> _settings = PlatformSettings::Load();
+    Ref<Container> _root = Container::CreateRoot();
+};
+
+class ScriptedHttp final : public IHttp {
+public:
+    Task<HttpResponse> Send(HttpRequest) override {
+        ++Requests;
+        return FromResult(Response);
+    }
+
+    HttpResponse Response;
+    int Requests = 0;
+};
+
+class ScriptedServer final : public Features::Server::INakamaService {
+public:
+    Task<std::optional<std::string>> CallRpc(std::string, std::string payload) override {
+        Payloads.push_back(payload);
+        Answer.Reset();
+        return Answer.GetTask();
+    }
+
+    std::vector<std::string> Payloads;
+    CompletionSource<std::optional<std::string>> Answer;
+};
+
+/// Takes uses for as long as the counter gives them.
+int UseAll(int counter) {
+    auto cooldowns = Make<CooldownService>();
+    int uses = 0;
+    for (; cooldowns->GetOrCreateCooldownData("id", 60, counter), cooldowns->HasCounter("id") && uses < 99; ++uses)
+        cooldowns->MarkUsed("id");
+    return uses;
+}
+
+}
+
+TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn) {
+    Overlay("remote/delivered/ads_config.json", "");
+    Overlay("remote/delivered/ftue_config.json", R"({"StartCoins": 7, "HealthRestoreTime": "soon"})");
+    Overlay("remote/delivered/story_config.json", "null");
+    Overlay("remote/delivered/multiplier_config.json", R"({"HardLevel": 7, "NormalLevel": 4, "Unknown": 1})");
+
+    EXPECT_EQ(_root->Resolve<INorvaConfigService>()->GetFtueConfig().StartCoins, 3000);
+    EXPECT_THAT(TakeErrors(),
+                ElementsAre(HasSubstr("ads_config"), HasSubstr("ftue_config"), HasSubstr("story_config")));
+
+    using enum Mahjong::API::LevelDifficulty;
+    auto multipliers = _root->Instantiate<MultiplierConfigService>();
+    for (auto [difficulty, expected] : {std::pair{easy, 4}, {normal, 7}, {heavy, 0}, {bonus, 1}})
+        EXPECT_EQ(multipliers->CurrentMultiplier(difficulty), expected);
+}
+
+TEST_F(ServicesTest, TicketsInNoRangeGetTheLastReward) {
+    Overlay("remote/delivered/tickets_rewards_config.json", R"({"RewardConfig": [
+        {"TicketsRange": [0, 10], "ResourceCases": [{"Count": 1}]},
+        {"TicketsRange": [10, 20], "ResourceCases": [{"Count": 2}]},
+        {"TicketsRange": [], "ResourceCases": [{"Count": 3}]}]})");
+    auto rewards = _root->Instantiate<TicketsRewardsConfigService>();
+    for (auto [tickets, expected] : {std::pair{9, 1}, {10, 2}, {20, 3}, {-1, 3}})
+        EXPECT_EQ(rewards->ConversionToResources(tickets).at(0).Count, expected) << tickets;
+}
+
+TEST_F(ServicesTest, ACountdownShowsItsTwoLargestUnits) {
+    const std::pair<TimeSpan, const char*> cases[] = {
+        {{2, 5, 7, 0}, "02d 05h"}, {{5, 3, 59}, "05h 03m"}, {{0, 0, 59}, "00m 59s"}, {{0, 0, -90}, "-01m -30s"}};
+    for (const auto& [time, text] : cases)
+        EXPECT_EQ(Core::Utilities::LocalizationUtility::GetNormalizedTimer(time, _root->Resolve<ILocalization>()),
+                  text);
+}
+
+TEST_F(ServicesTest, ACooldownRunsFromTheFirstUse) {
+    auto cooldowns = Make<CooldownService>();
+    cooldowns->GetOrCreateCooldownData("id", 60, 3);
+    EXPECT_EQ(Preferences::GetString("id"), R"({"CooldownStartedDate":{"data":0},"ElapsedMinutes":0,"LeftCounter":3,)"
+                                            R"("DefaultCooldownTimerMinutes":60,"DefaultCounter":3})");
+    cooldowns->MarkUsed("id");
+    Clock::Advance(TimeSpan::FromMinutes(59));
+    EXPECT_EQ(UseAll(3), 2);
+    Clock::Advance(TimeSpan::FromMinutes(1));
+    EXPECT_EQ(UseAll(3), 3);
+}
+
+TEST_F(ServicesTest, ACooldownSurvivesAChangeOfItsCounter) {
+    for (auto [before, after, usesNow] : {std::tuple{3, 1, 1}, {1, 3, 1}, {0, 2, 2}}) {
+        Preferences::DeleteAll();
+        Make<CooldownService>()->GetOrCreateCooldownData("id", 60, before);
+        EXPECT_EQ(UseAll(after), usesNow) << before << " to " << after;
+        Clock::Advance(TimeSpan::FromMinutes(60));
+        EXPECT_EQ(UseAll(after), after) << before << " to " << after;
+    }
+}
+
+TEST_F(ServicesTest, TheNetworkIsProbedOnlyWhenItHasAnAddressAndIsReachable) {
+    auto http = Make<ScriptedHttp>();
+    _root->Unbind<IHttp>();
+    _root->BindInstance(http);
+    EXPECT_TRUE(NetworkConnection::CheckNetworkAvailable().Result());
+    EXPECT_EQ(http->Requests, 0);
+
+    _settings->ProbeAddress = _settings->TimeAddress = "https://example.com";
+    http->Response.Status = 204;
+    EXPECT_FALSE(NetworkConnection::CheckNetworkAvailable().Result());
+    http->Response = {.Status = 200, .Headers = {{"date", "Tue, 15 Nov 1994 08:12:31 GMT"}}};
+    EXPECT_TRUE(NetworkConnection::CheckNetworkAvailable().Result());
+    EXPECT_EQ(Core::Network::NetworkTime::GetInternetTime(false).Result(), DateTime(1994, 11, 15, 8, 12, 31));
+
+    _settings->Reachability = NetworkReachability::NotReachable;
+    const Task<bool> offline = NetworkConnection::CheckNetworkAvailable();
+    Wait(0.9);
+    EXPECT_FALSE(offline.IsDone());
+    Wait(0.2);
+    EXPECT_FALSE(offline.Result());
+}
+
+TEST_F(ServicesTest, EveryActiveDayIsReportedOnce) {
+    auto server = Make<ScriptedServer>();
+    _root->BindInstance(server);
+    auto days = _root->Instantiate<ActiveDaysService>();
+    auto openNextDay = [&] {
+        Clock::Advance(TimeSpan::FromDays(1));
+        days->TryStoreActiveDay();
+    };
+    Preferences::SetString(ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY, "damaged");
+
+    openNextDay();
+    server->Answer.TrySet("");
+    openNextDay();
+    openNextDay();
+    server->Answer.TrySet("ok");
+    days->TryStoreActiveDay();
+    server->Answer.TrySet("ok");
+    days->TryStoreActiveDay();
+    EXPECT_THAT(server->Payloads, ElementsAre(R"({"activeDays":1})", R"({"activeDays":2})", R"({"activeDays":1})"));
+}
+
+TEST_F(ServicesTest, AKeyWhoseSizeIsUnknownIsListedAndItsDownloadFails) {
+    Overlay("catalogs/story.catalog.json", "damaged");
+    EXPECT_EQ(ContentDownloadHandler::CheckEmptyKeys({"chapter", "chapter"}).Result().size(), 1u);
+    const DownloadResult result = Make<ContentDownloadHandler>()->DownloadDependenciesAssets({"chapter"}).Result();
+    EXPECT_EQ(result.Status, OperationStatus::Failed);
+    EXPECT_TRUE(result.Error);
+}
+
+TEST_F(ServicesTest, StoryContentIsNumberedInRoadmapOrder) {
+    StoryData::RoadmapAsset = FromJsonText<Ref<Core::Data::RoadmapAsset>>(R"({"Roadmap": {"Chapters": [
+        {"Id": "c1", "Stages": [{"Id": "a", "Type": "Building"}, {"Id": "film", "Type": "Cinematic"}]},
+        {"Id": "c2", "Stages": [{"Id": "x", "Type": "Building", "IgnoreProgress": true}, {"Id": "b", "Type": "Building"}]}]}})");
+    StoryData::MapperAsset = FromJsonText<Ref<Core::Data::MapperAsset>>(R"({"MapperData": {"QuestData": [
+        {"Id": "b", "BlockSequence": [{"Chains": [{"Repairs": [{"Id": "r1"}, {"Id": "r3"}]}]}]},
+        {"Id": "a", "BlockSequence": [{"Chains": [{"Repairs": [{"Id": "r1"}, {"Id": "r2"}]}]}]}]}})");
+    StoryProviderInstaller::Install(*_root);
+    auto numbers = _root->Instantiate<ContentSerialNumberDefault>();
+    StoryData::Clear();
+
+    using Numbers = ContentSerialNumbers::Numbers;
+    EXPECT_EQ(numbers->Repairs, (Numbers{{"r1", 1}, {"r2", 2}, {"r3", 4}}));
+    EXPECT_EQ(numbers->NumeratedStages, (Numbers{{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(numbers->Cinematics, (Numbers{{"film", 1}}));
+    EXPECT_EQ(numbers->GetChapterSerialString("c2"), "Chapter 2");
+    EXPECT_EQ(numbers->GetChapterSerialString("c3"), std::nullopt);
+}
+
+}

@@ -1,0 +1,174 @@
+#include "core/data/avatar.h"
+#include "core/services/ads_service.h"
+#include "core/services/settings_progress.h"
+#include "engine/audio/audio.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/services/analytics/journey_analytic_service.h"
+#include "game/services/tooltips/tooltip_controller.h"
+#include "runtime/preferences.h"
+#include "runtime/strings.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game {
+
+using Core::Services::IAdsService;
+using Core::Tooltips::ITooltipController;
+using Core::Tooltips::TooltipType;
+using Features::ProgressSystem::ICoinProgress;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using enum Core::ResourceSystem::ResourceType;
+
+namespace {
+
+class PlatformServices : public ShellScenario {
+protected:
+    void BootToMainScreen() {
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Launch();
+        AwaitMainScreen();
+    }
+    void BootWithAnalyticsLog() {
+        BootToMainScreen();
+        Preferences::SetString("debug_analytics_key", "true");
+        _driver->Restart();
+        AwaitMainScreen();
+        _events.clear();
+    }
+    void AwaitMainScreen() {
+        AwaitState("GameState");
+        _driver->Wait(3);
+    }
+    static size_t OpenTooltips() { return FindAllVisible("Body/Tail").size(); }
+
+    std::vector<std::string> _events;
+    Diagnostics::Listener _listener{[this](auto, std::string_view line) {
+        if (ContainsText(line, "[$$]"))
+            _events.emplace_back(line);
+    }};
+};
+
+}
+
+TEST_F(PlatformServices, StartCoinsComeOnceAndTheMusicSwitchLastsOverARestart) {
+    BootToMainScreen();
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
+    EXPECT_GT(Audio::Mixer().GetFloat("Music"), -80);
+    Resolve<Core::Services::IAudioProgress>()->SetMusicState(false);
+    EXPECT_EQ(Audio::Mixer().GetFloat("Music"), -80);
+
+    _driver->Restart();
+    AwaitMainScreen();
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
+    EXPECT_EQ(Audio::Mixer().GetFloat("Music"), -80);
+}
+
+TEST_F(PlatformServices, ARewardedAdvertisementPaysOnlyWhenItIsWatched) {
+    BootToMainScreen();
+    auto show = [&] {
+        Task<bool> paid = Resolve<IAdsService>()->ShowRewarded("place");
+        _driver->Wait(0.5);
+        return paid;
+    };
+    Task<bool> paid = show();
+    EXPECT_EQ(TextOf("FakeAdsPopup/Caption"), "Rewarded Ads ");
+    _driver->Wait(1.7);
+    EXPECT_TRUE(paid.Result());
+
+    paid = show();
+    _driver->Tap("FakeAdsPopup/Cancel");
+    _driver->Wait(0.2);
+    EXPECT_FALSE(paid.Result());
+
+    auto settings = Resolve<Platform::PlatformSettings>();
+    settings->FakeAdsPopup = false;
+    EXPECT_TRUE(show().Result());
+    settings->Ads = Platform::AdOutcome::Unavailable;
+    EXPECT_FALSE(show().Result());
+    EXPECT_FALSE(Resolve<IAdsService>()->ShowInterstitial("place").Result());
+}
+
+TEST_F(PlatformServices, CoinsAreReportedOnceAfterStartingOver) {
+    BootWithAnalyticsLog();
+    const Handle<Container> before = InnermostContainer();
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true});
+    _driver->Wait(10);
+    ASSERT_FALSE(before == Handle<Container>(InnermostContainer()));
+
+    _events.clear();
+    Resolve<ICoinProgress>()->AddCoins(5, "");
+    EXPECT_THAT(_events,
+                ElementsAre(HasSubstr("name: soft_income,\n param1: 5,\n param2: 3000,\n param4: {\"hearts\"")));
+}
+
+TEST_F(PlatformServices, AChangeOfChapterIsReportedOnce) {
+    BootWithAnalyticsLog();
+    auto journey = Resolve<Services::JourneyAnalyticService>();
+    journey->TrySendNewChapterId("a");
+    journey->TrySendNewChapterId("a");
+    journey->TrySendNewChapterId("b");
+    EXPECT_THAT(_events, ElementsAre(HasSubstr("chapter_finished,\n param2"), HasSubstr("unlocked,\n param1: a"),
+                                     HasSubstr("finished,\n param1: a"), HasSubstr("unlocked,\n param1: b")));
+}
+
+TEST_F(PlatformServices, ATooltipStaysInsideTheScreenAndGoesAfterFiveSecondsOrAPress) {
+    BootToMainScreen();
+    auto show = [&](const char* id, float x) {
+        return Resolve<ITooltipController>()->ShowRewardsTooltip(
+            id, {{Gloves, 0}, {Bombs, 2}, {NoAds, 3}, {Coins, 500}}, Vec3(x, 900, 0), TooltipType::DailyRewardBox);
+    };
+    for (float x : {70.0f, 1010.0f}) {
+        const Task<> shown = show("box", x);
+        _driver->Wait(4.9);
+        EXPECT_EQ(TextOf("Body/Slot1/Amount"), "x2");
+        EXPECT_EQ(TextOf("Body/Slot2/Amount"), "3d");
+        EXPECT_FALSE(IsVisible("Body/Slot4/Amount"));
+        const Rect bubble = FindVisible("Body/Background")->WorldRect();
+        EXPECT_NEAR(std::min(bubble.Min().x, 1080 - bubble.Max().x), 26, 1);
+        _driver->Wait(0.5);
+        EXPECT_EQ(shown.Status(), TaskStatus::Succeeded);
+        EXPECT_EQ(OpenTooltips(), 0u);
+    }
+
+    const Task<> pressedAway = show("box", 540);
+    _driver->Wait(1);
+    _driver->TapAt({540, 2});
+    EXPECT_TRUE(show("box", 540).IsDone());
+    show("other", 540);
+    _driver->Wait(1);
+    EXPECT_EQ(pressedAway.Status(), TaskStatus::Cancelled);
+    EXPECT_EQ(OpenTooltips(), 1u);
+}
+
+TEST_F(PlatformServices, TooltipsOfEveryKindOutliveWhatTheyHangOn) {
+    BootToMainScreen();
+    auto tooltips = Resolve<ITooltipController>();
+    auto whale = Make<Core::Data::AvatarImageStorage>();
+    whale->id = "avatar_055";
+    whale->sprite = Sprite::Get("profile/avatars/avatar_055");
+    const ITooltipController::Rewards rewards{{Coins, 1500}, {Bombs, 2}, {FreeLives, 30}, {Gloves, 1}};
+    const Handle<Node> owner = Node::Create("Owner", Resolve<IViewHolder>()->Popups());
+    auto at = [&](Vec2 position) {
+        Handle<Node> anchor = Node::Create("Anchor", owner);
+        anchor->SetLocalPosition(position);
+        return anchor;
+    };
+    const auto type = TooltipType::RoadmapCell;
+    tooltips->ShowTextTooltip("a", "Unlocks at level 20", at({-460, 680}), type);
+    tooltips->ShowRewardsTooltip("b", rewards, at({450, 380}), type);
+    tooltips->ShowRewardsAndTextTooltip("c", "Finish three more repairs to open the box and get all of this", rewards,
+                                        {400, 900, 0}, type);
+    tooltips->ShowAvatarTooltip("d", whale, "New avatar", at({-340, -700}), type);
+    tooltips->ShowRewardsAndAvatarTooltip("e", whale, rewards, "New avatar", at({250, -800}), type);
+    _driver->Wait(1);
+    EXPECT_EQ(OpenTooltips(), 5u);
+
+    owner->Destroy();
+    _driver->Wait(5);
+    EXPECT_EQ(OpenTooltips(), 0u);
+    tooltips->ShowAvatarTooltip("d", whale, "Again", Resolve<IViewHolder>()->Popups(), type);
+    _driver->Wait(1);
+    EXPECT_EQ(OpenTooltips(), 1u);
+}
+
+}
