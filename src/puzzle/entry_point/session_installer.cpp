@@ -9,7 +9,9 @@
 #include "puzzle/field/field_manager.h"
 #include "puzzle/field/horizontal_opening.h"
 #include "puzzle/game/game_installer.h"
+#include "puzzle/hooks/announcement_hooks.h"
 #include "puzzle/hooks/multi_touch_hook.h"
+#include "puzzle/hooks/super_slot_hook.h"
 #include "puzzle/mechanics/mechanics_installer.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/services/level_observers.h"
@@ -55,6 +57,9 @@ void InstallRewards(Container& container) {
 
 void InstallHooks(Container& container, Node& scene) {
     InstallService<Hooks::MultiTouchHook>(container);
+    InstallService<Hooks::SuperSlotBoosterHook>(container);
+    InstallService<Hooks::MahjongOpenNewElementHook>(container);
+    InstallService<Hooks::MahjongOpenBoosterHook>(container);
     for (const Handle<APIHookBaseMono>& hook : scene.GetComponentsInChildren<APIHookBaseMono>(Search::All))
         container.BindInstance(hook).As<IAPIHook>();
 }
