@@ -1,0 +1,80 @@
+#include "puzzle/api/result_calculation.h"
+#include "puzzle/hooks/announcement_hooks.h"
+#include "puzzle/mock/mock_requests.h"
+#include "puzzle/mock/mock_sequences.h"
+#include "puzzle/mock/standalone_puzzle.h"
+#include "runtime/preferences.h"
+#include "support/scenario.h"
+
+namespace Mahjong {
+namespace {
+
+using testing::ElementsAre;
+
+/// Stands where the game would: it sees each result, answers the win screen, and notes what is announced.
+class Host : public APIHookBase, public IWinScreenRequest, public Hooks::IBoosterAnnouncer {
+public:
+    void RegisterDependency(IMahjongRegister& dependency) override { dependency.Register<IWinScreenRequest>(this); }
+    Task<MahjongExitType> Request(Ref<SessionResult> result, Ref<APICompositeHooks>, CancellationToken) override {
+        Results.push_back(result);
+        return FromResult(MahjongExitType::Continue);
+    }
+    Task<> ShowTutorial(int levelNumber) override {
+        Announced.push_back(levelNumber);
+        return {};
+    }
+
+    std::vector<Ref<SessionResult>> Results;
+    std::vector<int> Announced;
+};
+
+class StandalonePuzzle : public Scenario {
+protected:
+    StandalonePuzzle() {
+        Start({.Start = DriverOptions::Program::Puzzle});
+        Pelagrin::Game::InnermostContainer()->BindInstance(_host);
+    }
+
+    void Restart() { Resolve<Mock::StandalonePuzzle>()->PlayLevel(Resolve<IMahjongLevelProvider>()->GetLevel()); }
+
+    Ref<Host> _host = Make<Host>();
+};
+
+TEST_F(StandalonePuzzle, AWinIsCountedAndTheNextLevelFollows) {
+    Restart();
+    EXPECT_EQ(Do("play").At("result").AsString(), "won");
+    Await("the result", [&] { return !_host->Announced.empty(); });
+    EXPECT_THAT(_host->Announced, ElementsAre(2));
+    EXPECT_EQ(Preferences::GetInt("mock_level_number"), 1);
+    EXPECT_EQ(Preferences::GetInt("mock_level_progress"), 1);
+
+    _driver->Wait(3);
+    EXPECT_EQ(Resolve<Mock::MockSequence>()->LevelMeta.Name, "L2");
+    const SessionResult& result = *_host->Results.at(0);
+    int triplets = 0;
+    for (const auto& [look, count] : result.CollectedEntity)
+        triplets += count;
+    EXPECT_EQ(triplets * 3, result.Payload->LevelData.LevelMeta.ChipsCount);
+}
+
+TEST_F(StandalonePuzzle, AnActiveMegaBoosterAddsAnEighthSlot) {
+    Resolve<Mock::MockMahjongMegaBoosterRequest>()->Currant = MegaBoosterType::Totem;
+    Restart();
+    _driver->Wait(8);
+    EXPECT_EQ(Do("board").At("slots").AsInt(), 8);
+}
+
+TEST_F(StandalonePuzzle, SessionsLeaveNothingBehind) {
+    const auto playAWhile = [&] {
+        Restart();
+        _driver->Wait(3);
+        return std::pair(Object::LiveCount(), LiveTaskCount());
+    };
+    playAWhile();
+    const auto first = playAWhile();
+    playAWhile();
+    EXPECT_EQ(playAWhile(), first);
+}
+
+}
+}
