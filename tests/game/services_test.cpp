@@ -1,3 +1,4 @@
+#include "core/data/remote/rewards_config.h"
 #include "core/network/network_time.h"
 #include "core/utilities/localization_utility.h"
 #include "game/services/active_days_service.h"
@@ -8,6 +9,7 @@
 #include "game/services/network_connection.h"
 #include "game/services/quenzel_installer.h"
 #include "platform/platform_installer.h"
+#include "puzzle/api/remote_config.h"
 #include "runtime/files.h"
 #include "runtime/preferences.h"
 #include "support/engine_fixture.h"
@@ -88,6 +90,15 @@ TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn)
     auto multipliers = _root->Instantiate<MultiplierConfigService>();
     for (auto [difficulty, expected] : {std::pair{easy, 4}, {normal, 7}, {heavy, 0}, {bonus, 1}})
         EXPECT_EQ(multipliers->CurrentMultiplier(difficulty), expected);
+}
+
+TEST_F(ServicesTest, TheDocumentsThatPlayDependsOnHaveNoMisspeltMembers) {
+    auto readStrictly = [](const std::string& key, auto record) {
+        AssetReader(key).Read(record, Assets::ReadJson("remote/" + key + ".json"));
+    };
+    readStrictly("ftue_config", Core::Data::FtueConfigContainer());
+    readStrictly("mahjong_config", Mahjong::API::MahjongConfigContainer());
+    readStrictly("background_config", Core::Data::BackgroundSystemConfigContainer());
 }
 
 TEST_F(ServicesTest, TicketsInNoRangeGetTheLastReward) {

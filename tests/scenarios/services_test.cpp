@@ -1,10 +1,12 @@
 #include "core/data/avatar.h"
 #include "core/services/ads_service.h"
 #include "core/services/settings_progress.h"
+#include "driver/puzzle_access.h"
 #include "engine/audio/audio.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/services/analytics/journey_analytic_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
+#include "puzzle/api/progress.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
 #include "support/shell_scenario.h"
@@ -99,6 +101,37 @@ TEST_F(PlatformServices, CoinsAreReportedOnceAfterStartingOver) {
     Resolve<ICoinProgress>()->AddCoins(5, "");
     EXPECT_THAT(_events,
                 ElementsAre(HasSubstr("name: soft_income,\n param1: 5,\n param2: 3000,\n param4: {\"hearts\"")));
+}
+
+TEST_F(PlatformServices, AWonLevelIsReportedUnderOneNumberWithItsBoosters) {
+    using namespace Mahjong::API;
+    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 99)");
+    Overlay("levels/main/012.json", Assets::ReadText("levels/main/001.json"));
+    Boot();
+    Preferences::SetString("debug_analytics_key", "true");
+    Resolve<IMahjongLevelProgress>()->SetLevelNumber(11, true);
+    Resolve<IBoosterProgress>()->AddBoosterCount(BoosterType::Glove, 2, "test");
+    for (TutorialTypes tutorial : EnumValues<TutorialTypes>())
+        Resolve<IMahjongProgress>()->MarkTutorialViewed(tutorial);
+    _driver->Restart();
+    AwaitState("MahjongState");
+    _driver->Wait(5);
+
+    for (int use = 0; use < 2; ++use) {
+        _driver->TapAt(TapPointOf(*TilesOnField().front()));
+        _driver->Wait(1);
+        _driver->Tap("BoosterPanel/Glove");
+        _driver->Wait(3);
+    }
+    ASSERT_EQ(Do("play").At("result").AsString(), "won");
+    _driver->Wait(6);
+
+    std::erase_if(_events, [](const std::string& event) {
+        return !ContainsText(event, "name: level_") && !ContainsText(event, "name: booster_used");
+    });
+    EXPECT_THAT(_events, ElementsAre(HasSubstr("level_started, \n tag: L12, \n param1: 12,"),
+                                     HasSubstr("level_completed, \n tag: L12, \n param1: 12,"),
+                                     HasSubstr("booster_used, \n tag: glove, \n param1: 2,")));
 }
 
 TEST_F(PlatformServices, AChangeOfChapterIsReportedOnce) {
