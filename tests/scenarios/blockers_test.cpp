@@ -1,0 +1,271 @@
+#include "blocker_scenario.h"
+#include "engine/audio/audio.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "puzzle/boosters/booster.h"
+#include "puzzle/field/mahjong_root.h"
+#include "puzzle/mechanics/blockers/graph_state.h"
+#include "puzzle/mechanics/hook_controller.h"
+#include "puzzle/mechanics/lock/lock_blockers.h"
+#include "runtime/random.h"
+
+namespace Mahjong::Mechanics {
+namespace {
+
+using enum MechanicsTypes;
+
+class Blockers : public BlockerScenario {
+protected:
+    static Handle<Node> Part(const std::string& tile, std::string_view path) { return Tile(tile)->Root().Find(path); }
+    static bool HasViewOn(const std::string& tile) {
+        return static_cast<bool>(Tile(tile)->Root().GetComponentInChildren<IBlockerView>());
+    }
+    static int RootChildren() { return Count(InSession<IMahjongRoot>()->Root()->Children()); }
+};
+
+TEST_F(Blockers, IceStoneAndJellyWearDownWithEveryTake) {
+    _options.IceOptions.ChipsGuids = Guids("a1 missing");
+    _options.StoneOptions.ChipsGuids = Guids("a2");
+    _options.JellyOptions.ChipsGuids = Guids("a3");
+    Begin({Ice, Stone, Jelly}, {"a1 a2 a3 / b1 c1 d1 / b2 b3 c2 c3 d2 d3"});
+
+    for (const char* name : {"a1", "a2", "a3"})
+        Tap(name);
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(Audio::TimesPlayed("ice_tap"), 1);
+
+    Tap("b1", 1);
+    EXPECT_EQ(std::tuple(HpOf("a1"), HpOf("a2"), HpOf("a3")), std::tuple(2, 1, 0));
+    EXPECT_FALSE(Part("a1", "Cap"));
+    EXPECT_TRUE(Part("a2", "BigCracks")->IsActive());
+    EXPECT_FALSE(IsBlocked("a3") || HasViewOn("a3"));
+
+    Tap("c1");
+    EXPECT_TRUE(IsBlocked("a1"));
+    EXPECT_FALSE(IsBlocked("a2") || HasViewOn("a2"));
+
+    Tap("d1");
+    Tap("a1");
+    EXPECT_EQ(RowCount(), 4);
+}
+
+TEST_F(Blockers, TheTakeThatUncoversABlockerBrightensItAndDoesNotHitIt) {
+    _options.IceOptions.ChipsGuids = Guids("a1");
+    Begin({Ice}, {"a1 a2 a3 c1 c2 c3 / b2 b3", "b1"});
+    const Handle<SpriteRenderer> glaze = Part("a1", "Glaze")->GetComponent<SpriteRenderer>();
+    Tap("c1");
+    EXPECT_NEAR(glaze->Color.R, 0.6, 0.02);
+
+    Tap("b1", 0.3);
+    EXPECT_NEAR(glaze->Color.R, 1, 0.02);
+    EXPECT_EQ(HpOf("a1"), 3);
+
+    Tap("c2");
+    EXPECT_EQ(HpOf("a1"), 2);
+}
+
+TEST_F(Blockers, TwoTakesInOneFrameMeltAJellyOnce) {
+    _options.JellyOptions.ChipsGuids = Guids("a1");
+    Begin({Jelly}, {"a1 a2 a3 / b1 b2 b3 / c1 c2 c3"});
+    const Ref<DamageBlocker> jelly = BlockerOn<DamageBlocker>("a1");
+
+    InSession<IChipCollector>()->AddForce({Tile("b1"), Tile("c1")});
+    _driver->Wait(1);
+    EXPECT_EQ(jelly->Hp(), 0);
+}
+
+TEST_F(Blockers, AQuestionBoxNeverBlocksAndFliesApartWhenTaken) {
+    _options.QuestionBoxOptions.ChipsGuids = Guids("a1");
+    Begin({QuestionBox}, {"a1 a2 a3 / b1 b2 b3"});
+    const Handle<Node> lid = Part("a1", "Top");
+
+    Tap("a1", 0.2);
+    EXPECT_EQ(RowCount(), 1);
+    EXPECT_FALSE(HasViewOn("a1"));
+    EXPECT_TRUE(lid);
+    _driver->Wait(1);
+    EXPECT_FALSE(lid);
+}
+
+TEST_F(Blockers, ChainsAndGrassLoseAPieceForEachNeighbourOnly) {
+    _options.ChainOptions.Chains = {{{"a1"}, {2, 0}}, {{"d1"}, {0, 1, 2}}};
+    _options.GrassOptions.ChipsGuids = Guids("a2 d2");
+    Begin({Chain, Grass}, {"b1 a1 b2 a2 b3 / . / d1 a3 . d3 d2 . c1 / . / c2 c3"});
+    EXPECT_FALSE(IsBlocked("d1") || IsBlocked("d2")) << "They have too few neighbours ever to be freed.";
+
+    Tap("a2");
+    Tap("c1");
+    EXPECT_EQ(std::tuple(RowCount(), HpOf("a1"), HpOf("a2")), std::tuple(1, 2, 2));
+
+    Tap("b2");
+    EXPECT_EQ(std::tuple(HpOf("a1"), HpOf("a2")), std::tuple(1, 1));
+    EXPECT_TRUE(Part("a1", "Left") && !Part("a1", "Right"));
+    EXPECT_THAT(Part("a2", "Tall")->Children(), testing::IsEmpty());
+
+    Tap("b1");
+    Tap("b3");
+    EXPECT_FALSE(IsBlocked("a1") || HasViewOn("a1") || Tile("a1")->HoverDisabled);
+    EXPECT_FALSE(IsBlocked("a2") || HasViewOn("a2"));
+}
+
+TEST_F(Blockers, ACoveredChainHeedsOtherLayersOnlyOnceMatchedNeighboursLeaveItShort) {
+    _options.ChainOptions.Chains = {{{"a1"}, {0}}};
+    Begin({Chain}, {". . . c1 c2 c3 / . a1 . . a2 a3 / . . . . b2 b3 / . . . . d2 d3",
+                    ". b1 / d1 . e1 / . . . . . . e2 / . . . . . . e3", ". / . f1 / . / f2 f3"});
+    Tap("b1");
+    EXPECT_EQ(HpOf("a1"), 1);
+    Tap("b2");
+    Tap("b3", 1.5);
+    ASSERT_FALSE(Tile("b1"));
+
+    Tap("d1");
+    EXPECT_EQ(HpOf("a1"), 1);
+    Tap("e1");
+    EXPECT_EQ(HpOf("a1"), 0);
+}
+
+TEST_F(Blockers, AKeyWaitsUntilItsLockIsUncoveredAndThenFliesToIt) {
+    _options.KeyLockOptions.Groups = {{.Key = {"a1"}, .Lock = {"a2"}}};
+    Begin({Lock, Key}, {"a1 . . a2 / a3 b2 b3 / c1 c2 c3", ". . . b1"});
+    const Handle<SkeletonAnimation> key = Part("a1", "Body")->GetComponent<SkeletonAnimation>();
+    const Vec2 keyhole = Part("a2", "Keyhole")->Position();
+    Tap("a1");
+    EXPECT_TRUE(IsBlocked("a1") && IsBlocked("a2"));
+
+    Tap("b1");
+    Tap("a1", 0.45);
+    EXPECT_EQ(key->SortingOrder, 103);
+    EXPECT_LT(glm::distance(Vec2(key->BonePosition("tip")), keyhole), 0.05);
+    EXPECT_TRUE(!IsBlocked("a1") && IsBlocked("a2"));
+
+    _driver->Wait(0.6);
+    EXPECT_FALSE(key);
+    Tap("a1");
+    Tap("a2");
+    EXPECT_EQ(RowCount(), 3);
+}
+
+TEST_F(Blockers, AnArtifactTakesTwoKeysIntoItsSocketsAndFades) {
+    _options.ArtifactOptions.Groups = {{.Lock = {"a1"}, .Keys = Guids("a2 missing a3")}};
+    Begin({Artifact, ArtifactKey}, {"a1 a2 a3 / b1 b2 b3"});
+    Tap("a2");
+    EXPECT_TRUE(Part("a1", "LeftSocket/Gem") && IsBlocked("a1"));
+
+    Tap("a3", 0.35);
+    EXPECT_TRUE(Part("a1", "RightSocket/Gem"));
+    EXPECT_FALSE(IsBlocked("a1"));
+    _driver->Wait(0.4);
+    EXPECT_FALSE(HasViewOn("a1") || HasViewOn("a2") || HasViewOn("a3"));
+}
+
+TEST_F(Blockers, ADestroyedKeyStillOpensItsLockAndADestroyedLockDropsItsKeys) {
+    _options.KeyLockOptions.Groups = {{.Key = {"a1"}, .Lock = {"a2"}}};
+    _options.ArtifactOptions.Groups = {{.Lock = {"b1"}, .Keys = Guids("b2 b3")}};
+    Begin({Lock, Key, Artifact, ArtifactKey}, {"a1 a2 a3 / b1 b2 b3 / c1 c2 c3"});
+    Tap("b2", 0.1);
+    Destroy("a1");
+    Destroy("b1");
+    _driver->Wait(1.5);
+
+    EXPECT_FALSE(InSession<BlockersLocator>()->HasAny());
+    for (const char* name : {"a2", "b2", "b3"})
+        EXPECT_FALSE(IsBlocked(name) || HasViewOn(name)) << name;
+}
+
+TEST_F(Blockers, RocketsClearTheirTargetsWhateverIsLeftAndLeaveNoDebris) {
+    _options.IceOptions.ChipsGuids = Guids("a1");
+    _options.StoneOptions.ChipsGuids = Guids("a2");
+    _options.JellyOptions.ChipsGuids = Guids("a3");
+    _options.QuestionBoxOptions.ChipsGuids = Guids("b1");
+    Begin({Ice, Stone, Jelly, QuestionBox}, {"a1 a2 a3 / b1 b2 b3"});
+    const int before = RootChildren();
+    std::vector<ChipInfo> targets;
+    for (const char* name : {"a1", "a2", "a3", "b1"})
+        targets.emplace_back(Tile(name));
+
+    InSession<MahjongHookController>()->OnActionStarted(ActionTypes::Fireworks, {targets});
+    _driver->Wait(0.2);
+    EXPECT_FALSE(BlockerOn("a1") || BlockerOn("a2") || BlockerOn("b1"));
+    EXPECT_TRUE(BlockerOn("a3"));
+    _driver->Wait(2);
+    EXPECT_FALSE(BlockerOn("a3"));
+    EXPECT_EQ(RootChildren(), before);
+}
+
+TEST_F(Blockers, WhenEveryOpenTileIsChainedTheHighestIsFreed) {
+    _options.ChainOptions.Chains = {{{"a1"}, {2}}, {{"a2"}, {0}}};
+    Begin({Chain}, {"a1 a3 . . b1", ". a2"});
+    Tap("b1", 0.15);
+    EXPECT_TRUE(IsBlocked("a2"));
+    _driver->Wait(0.2);
+    EXPECT_TRUE(IsBlocked("a1") && !IsBlocked("a2"));
+}
+
+TEST_F(Blockers, TheShowstopperRestsDuringAnActionAndReleasesTheKeysOfALockItBreaks) {
+    _options.KeyLockOptions.Groups = {{.Key = {"a1"}, .Lock = {"a2"}}};
+    Begin({Lock, Key}, {"a1 . b1", "a2"});
+    const Ref<MahjongHookController> hub = InSession<MahjongHookController>();
+    hub->OnActionPicked(ActionTypes::Fireworks);
+    Tap("b1", 1);
+    EXPECT_TRUE(IsBlocked("a2"));
+
+    hub->OnActionEnded(ActionTypes::Fireworks, {std::vector<ChipInfo>()});
+    _driver->Wait(1.5);
+    EXPECT_FALSE(IsBlocked("a2") || IsBlocked("a1") || HasViewOn("a1"));
+}
+
+TEST_F(Blockers, TheGraphLinksAcrossLayersAndWalksADeepPileQuickly) {
+    Layers pile;
+    for (int layer = 0; layer < 18; ++layer)
+        pile.push_back(Format("a{0}", layer));
+    pile.front() += " b1";
+    Begin({}, pile);
+    const Ref<IField> field = InSession<IFieldManager>()->Field();
+    const auto graph = Make<ChipGraph>(field);
+    EXPECT_EQ(Count(graph->GetNode(Tile("a0"))->Parents), 17);
+    EXPECT_THAT(graph->GetNode(Tile("b1"))->Parents, testing::IsEmpty());
+
+    Tap("a17");
+    const auto state = Make<GraphState>(graph);
+    state->UpdateState();
+    EXPECT_EQ(Count(state->Potential()), 18);
+    EXPECT_EQ(Count(graph->Copy(*field)->Root()), 2);
+    graph->UpdateRemoved(Tile("a16"));
+    EXPECT_FALSE(graph->GetNode(Tile("a15"))->Overlapped());
+}
+
+/// Random taps and boosters on a board with every blocker of this file, left in mid-move for the next round.
+TEST_F(Blockers, RandomPlayAlwaysLeavesAMove) {
+    _options.IceOptions.ChipsGuids = Guids("a1 b4");
+    _options.StoneOptions.ChipsGuids = Guids("b1 c4");
+    _options.JellyOptions.ChipsGuids = Guids("c1 a5");
+    _options.QuestionBoxOptions.ChipsGuids = Guids("a2 b6");
+    _options.GrassOptions.ChipsGuids = Guids("b2 c5");
+    _options.ChainOptions.Chains = {{{"c2"}, {0, 2}}, {{"a4"}, {1}}};
+    _options.KeyLockOptions.Groups = {{.Key = {"a7"}, .Lock = {"b7"}}};
+    _options.ArtifactOptions.Groups = {{.Lock = {"c7"}, .Keys = Guids("a8 b8")}};
+    for (int seed = 0; seed < 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Random chance(seed);
+        Begin({Ice, Stone, Jelly, QuestionBox, Grass, Chain, Lock, Key, Artifact, ArtifactKey},
+              {"a1 b1 c1 a2 b2 c2 / a3 b3 c3 a4 b4 c4 / a5 b5 c5 a6 b6 c6 / . / a7 b7 c7 a8 b8 c8", "a9 . b9 . . c9"});
+        for (int move = 0; move < 15 + 3 * seed && Count(TilesOnField()) > 6; ++move) {
+            if (RowCount() >= 5 || chance.Range(0, 5) == 0)
+                InSession<IBoosterManager>()->TryActivate(static_cast<BoosterType>(chance.Range(1, 5)));
+            else
+                _driver->TapAt(TapPointOf(*chance.Pick(TilesOnField())));
+            _driver->Wait(chance.Range(0.05f, 0.6f));
+        }
+        if (seed % 2 == 0)
+            continue;
+        _driver->Wait(4);
+        const ChipList left = TilesOnField();
+        EXPECT_TRUE(left.empty() || std::ranges::any_of(left, [](const Handle<IChip>& tile) {
+                        return !tile->Overlap() && (!tile->IsBlocked || BlockerOn<KeyBlocker>(tile->Guid.Value));
+                    }));
+        EXPECT_EQ((Count(left) + RowCount()) % 3, 0);
+    }
+}
+
+}
+}
