@@ -1,3 +1,4 @@
+#include "core/services/story_provider.h"
 #include "game/features/progress_system/story_progress.h"
 #include "support/shell_scenario.h"
 
@@ -58,6 +59,21 @@ TEST_F(ChapterDownload, AComingSoonStageFetchesTheLastVisitedChapter) {
     FSM::GoLoader(StateMachine(), {FSM::LoadingMode::DownloadAssetsAndLoadScene});
     AwaitState("StoryState");
     EXPECT_TRUE(IsDownloaded());
+}
+
+TEST_F(ChapterDownload, NewCatalogsMoveThePlayerOntoTheNewRoadmap) {
+    Resolve<Features::ProgressSystem::IStoryRoadmapProgressProvider>()->MarkStageVisited("arrival");
+    Overlay("content_server/story.catalog.json", "{}");
+    Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [
+        {"Id": "First", "Stages": [{"Id": "prologue", "Type": "Cinematic"}, {"Id": "arrival", "Type": "Cinematic"}]},
+        {"Id": "Next", "Stages": [{"Id": "soon", "Type": "ComingSoon"}]}]}})");
+    _driver->Restart();
+    AwaitState("GameState");
+
+    auto roadmap = Resolve<Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+    EXPECT_EQ(roadmap->GetStageStatus("prologue"), Core::Data::StageStatus::Visited);
+    EXPECT_EQ(roadmap->GetActiveStage()->Id, "soon");
+    EXPECT_FALSE(Core::Services::StoryData::IsUpdated);
 }
 
 }

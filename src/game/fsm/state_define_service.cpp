@@ -1,11 +1,13 @@
 #include "game/fsm/state_define_service.h"
 
+#include "engine/input/input.h"
 #include "engine/scene/scenes.h"
 #include "game/fsm/initialization_state.h"
 
 namespace Pelagrin::Game::FSM {
 
 void StateDefineService::FindAndStartNextState() {
+    Input::SetMultiTouchEnabled(false);
     FrameTime::SetScale(static_cast<float>(_storyConfigService->DefaultTimeScale()));
 
     SceneType sceneType = IsMahjongFirst() ? SceneType::Mahjong : FindSceneType(Scenes::ActiveName());

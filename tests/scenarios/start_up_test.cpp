@@ -1,0 +1,170 @@
+#include "core/services/story_provider.h"
+#include "core/sound/sound_service.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/popups/update/update_popup.h"
+#include "game/screens/loader/progress_loader_rule.h"
+#include "puzzle/api/level_services.h"
+#include "puzzle/api/progress.h"
+#include "puzzle/api/session.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using namespace Features::ProgressSystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class StartUp : public ShellScenario {
+protected:
+    static int Percent() { return std::stoi(TextOf("Percent")); }
+
+    void StartOver(bool clearPrefs = false) {
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = clearPrefs});
+        AwaitState("MahjongState");
+        AwaitOpenCurtain();
+    }
+};
+
+TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
+    Patch("platform/settings.json", R"("SdkStartSeconds": 0)", R"("SdkStartSeconds": 2)");
+    Launch();
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("ProgressLoader/Title"), "Loading...");
+    EXPECT_NEAR(Percent(), 25, 2);
+    EXPECT_FALSE(IsVisible("Support"));
+
+    AwaitVisible("Support");
+    EXPECT_NEAR(Percent(), 50, 1);
+
+    AwaitView("IProgressLoaderView");
+    EXPECT_EQ(Percent(), 0) << "the initialization state's loader has replaced the first";
+    AwaitState("MahjongState");
+    EXPECT_FALSE(IsVisible("ProgressLoader"));
+}
+
+TEST_F(StartUp, TheBarRisesAtItsPaceAndACancelledRiseFillsIt) {
+    BootToGameState();
+    using namespace Screens::Loader;
+    auto loader = Resolve<ProgressLoaderRule>();
+    CancellationSource cancellation;
+    loader->ShowView(Make<ProgressLoaderViewInput>(OverCurtainSortLayer, LoaderType::Progress));
+    loader->LerpProgress(0, 1, TimeSpan::FromSeconds(8), cancellation.Token());
+    _driver->Wait(2);
+    EXPECT_NEAR(Percent(), 25, 1);
+    cancellation.Cancel();
+    _driver->RunFrames(1);
+    EXPECT_EQ(Percent(), 100);
+}
+
+TEST_F(StartUp, APlayerWhoHasLeftAPuzzleStartsOnTheMainScreen) {
+    Boot();
+    Resolve<Mahjong::API::IMahjongProgress>()->MarkStartedMahjongClosed(true);
+    _driver->Restart();
+    AwaitState("LoaderState");
+    AwaitState("GameState");
+    _driver->Wait(3);
+    EXPECT_EQ(DescribeGame().State, "GameState");
+    EXPECT_EQ(Scenes::ActiveName(), "GameScene");
+}
+
+TEST_F(StartUp, OldStarsBecomeEnergyOnce) {
+    Boot();
+    auto energy = Resolve<IEnergyProgress>();
+    energy->RemoveEnergy(energy->GetEnergy());
+    energy->AddEnergies(5);
+    Resolve<IStarProgress>()->AddStars(3);
+    energy = nullptr;
+
+    for (int start = 0; start < 2; ++start) {
+        _driver->Restart();
+        AwaitState("MahjongState");
+        EXPECT_EQ(Resolve<IEnergyProgress>()->GetEnergy(), 35);
+        EXPECT_EQ(Resolve<IStarProgress>()->GetStars(), 0);
+    }
+}
+
+TEST_F(StartUp, ADamagedStoryAssetFallsBackOnTheLocalOne) {
+    Overlay("story/spare_roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
+    Patch("story/story_assets.config.json", R"("story/roadmap")", R"("story/spare_roadmap")");
+    Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": 7})");
+    Boot();
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("[Default] Story remote configs is null: ")));
+    EXPECT_TRUE(Core::Services::StoryData::RoadmapAsset);
+}
+
+TEST_F(StartUp, ASessionThatFailsLeadsToTheMainScreenAndBlocksNoLaterEntry) {
+    Overlay("puzzle/board/opening.config.json", R"({"$type": "NoSuchClass"})");
+    BootToGameState();
+    for (int entry = 0; entry < 2; ++entry) {
+        FSM::GoMahjong(StateMachine(), {Make<Mahjong::API::SessionPayload>()});
+        _driver->Wait(2);
+        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("The level could not be played")));
+        EXPECT_EQ(DescribeGame().State, "GameState");
+    }
+}
+
+TEST_F(StartUp, ContinuingStaysInThePuzzleAndLeavingNeedsNoCurtain) {
+    Boot();
+    int changes = 0;
+    Ref<Object> listener = Make<Object>();
+    StateMachine()->OnChangeState.Subscribe(listener.Get(), [&] { ++changes; });
+    ASSERT_EQ(Do("play").At("result").AsString(), "won");
+    AwaitVisible("WinScreen/Continue");
+    _driver->Wait(4);
+    _driver->Tap("WinScreen/Continue");
+    _driver->Wait(5);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(Resolve<Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 1);
+
+    for (const char* button : {"Gear", "SettingsColumn/Exit"}) {
+        _driver->Tap(button);
+        _driver->Wait(1);
+    }
+    if (IsVisible("ExitPopup/Leave"))
+        _driver->Tap("ExitPopup/Leave");
+    AwaitState("GameState");
+    EXPECT_FALSE(Scenes::FindFirst<Components::ICurtain>());
+    EXPECT_THAT(Resolve<Mahjong::API::MahjongModel>()->SessionResults, testing::SizeIs(2));
+}
+
+TEST_F(StartUp, StartingOverWithAPopupOpenReachesAWorkingGameWithOneMusicTrack) {
+    Boot();
+    Resolve<ICoinProgress>()->AddCoins(7, "test");
+    int coins = Resolve<ICoinProgress>()->GetCoins();
+    Task<> popup = Views()->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+    _driver->Wait(1);
+
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true});
+    _driver->Wait(0.6);
+    EXPECT_TRUE(IsVisible("Flight/Plane"));
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    _driver->Wait(5);
+
+    EXPECT_EQ(popup.Status(), TaskStatus::Cancelled);
+    EXPECT_FALSE(IsVisible("UpdatePopup"));
+    EXPECT_FALSE(Do("board").At("tiles").Items().empty());
+    EXPECT_TRUE(Resolve<Core::SoundSystem::ISoundService>()->IsMusicPlayed());
+    EXPECT_THAT(Scenes::FindAll<Core::SoundSystem::ISoundController>(), testing::SizeIs(1));
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins);
+
+    StartOver(true);
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins - 7) << "a cleared save is a new player's";
+}
+
+TEST_F(StartUp, StartingOverTwentyTimesLeaksNothing) {
+    Boot();
+    auto startOverAndCount = [this] {
+        StartOver();
+        _driver->Wait(4);
+        return std::pair(Object::LiveCount(), LiveTaskCount());
+    };
+    auto afterFirst = startOverAndCount();
+    for (int round = 2; round < 20; ++round)
+        StartOver();
+    EXPECT_EQ(startOverAndCount(), afterFirst);
+}
+
+}
+}
