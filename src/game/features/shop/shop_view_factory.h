@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/scene/template.h"
+#include "game/features/shop/resource_flights.h"
+
+namespace Pelagrin::Game::Features {
+class IMahjongCompleteRewardView;
+}
+
+namespace Pelagrin::Game::Features::Shop {
+
+/// The templates of the shop's views. Those of the shop itself and of its offers stay empty until it comes.
+class ShopViewConfig final : public Object {
+public:
+    static constexpr const char* AssetPath = "shop/shop_views";
+
+    Template StarterPack;
+    Template ChainOfferPopup;
+    Template NoAdsOffer;
+    Template DailyReward;
+    Template RewardAnimation;
+    Template ShopScreen;
+    Template ShopResourcesFlight;
+    Template HealthFlight;
+
+    FIELDS(StarterPack, ChainOfferPopup, NoAdsOffer, DailyReward, RewardAnimation, ShopScreen, ShopResourcesFlight,
+           HealthFlight);
+};
+
+/// Every call makes a new view, which belongs to the caller.
+class IShopViewFactory : public virtual Object {
+public:
+    virtual Task<Handle<IBoughtResourcesFlight>> MakeShopResourcesFlight() = 0;
+    virtual Task<Handle<IHeartFlight>> MakeHealthFlight() = 0;
+    virtual Task<Handle<IMahjongCompleteRewardView>> MakeMahjongCompleteReward() = 0;
+};
+
+struct ShopViewsInstaller {
+    static void Install(Container& container);
+};
+
+}
