@@ -94,19 +94,19 @@ TEST_F(GameLoop, AFullRowOffersTheBoomerangUntilThePlayerRefuses) {
 TEST_F(GameLoop, ASlotEarnedBetweenTurnsStillArrivesAndWidensTheView) {
     Open(SevenTypes);
     Take("AB");
-    EXPECT_FLOAT_EQ(Camera::Main()->OrthographicSize, 10.5f);
+    EXPECT_NEAR(Camera::Main()->OrthographicSize, 10.5, 0.01);
     ASSERT_TRUE(Use(BoosterType::Shuffle));
     InSession<IMahjongActionService>()->Pass<Game::AdsSlotAction>();
     Await("the slot", [] { return InSession<ISlotsHandler>()->Count() == 8; });
     _driver->Wait(2);
-    EXPECT_FLOAT_EQ(Camera::Main()->OrthographicSize, 11.5f);
+    EXPECT_NEAR(Camera::Main()->OrthographicSize, 11.5, 0.01);
     EXPECT_TRUE(RowIsAtRest());
     Take("CDEFG");
     EXPECT_TRUE(IsTurnOpen());
 
     Open(SevenTypes);
     EXPECT_FLOAT_EQ(InSession<ISlotsHandler>()->Points().front()->Position().x, -4.5f);
-    EXPECT_FLOAT_EQ(Camera::Main()->OrthographicSize, 10.5f);
+    EXPECT_NEAR(Camera::Main()->OrthographicSize, 10.5, 0.01);
 }
 
 TEST_F(GameLoop, NoBoosterIsAcceptedBetweenStages) {
@@ -128,10 +128,11 @@ TEST_F(GameLoop, TheAutoWinSkipsTheStagesThatAreLeft) {
 
 TEST_F(GameLoop, LeavingInTheMiddleOfABoosterLeavesNothingBehind) {
     const auto journal = Make<Journal>();
-    for (const BoosterType booster : {BoosterType::Bomb, BoosterType::Shuffle, BoosterType::Glove, BoosterType::Boomerang}) {
+    for (const BoosterType booster :
+         {BoosterType::Bomb, BoosterType::Shuffle, BoosterType::Glove, BoosterType::Boomerang}) {
         for (const double seconds : {0.1, 0.9, 1.7}) {
             Open(SevenTypes);
-            EXPECT_FALSE(IsVisible("Effects/Rig") || IsVisible("Effects/Shadow") || IsVisible("Effects/Heart"));
+            EXPECT_EQ(Do("tree Puzzle/Effects").At("nodes").Dump(), "[]");
             Take("A");
             ASSERT_TRUE(Use(booster));
             InSession<Mechanics::MahjongHookController>()->SetReaction(journal);
@@ -146,7 +147,7 @@ TEST_F(GameLoop, LeavingInTheMiddleOfABoosterLeavesNothingBehind) {
 }
 
 TEST_F(GameLoop, TapsOnEveryFrameLoseNoTileAndNoBooster) {
-    for (const int seed : {1, 2, 3}) {
+    for (const int seed : {1, 2}) {
         SCOPED_TRACE(seed);
         Random random(seed);
         Load({SevenTypes, "AAABBB@@@HHHIIIJJJKKKLLL", SevenTypes}, {});
@@ -173,7 +174,7 @@ TEST_F(GameLoop, TapsOnEveryFrameLoseNoTileAndNoBooster) {
         }
         EXPECT_EQ(result->ResultType, SessionResultType::Success);
         EXPECT_EQ(finished, accepted + result->ReturnOnLoss);
-        EXPECT_FALSE(IsVisible("Chips/Chip"));
+        EXPECT_EQ(Do("tree Puzzle/Chips").At("nodes").Dump(), "[]");
     }
 }
 

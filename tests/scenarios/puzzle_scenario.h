@@ -56,7 +56,8 @@ protected:
     };
 
     PuzzleScenario() {
-        Start({.Start = DriverOptions::Program::Puzzle, .BeforeLaunch = [] { Preferences::SetInt("mock_level_number", 20); }});
+        Start({.Start = DriverOptions::Program::Puzzle,
+               .BeforeLaunch = [] { Preferences::SetInt("mock_level_number", 20); }});
     }
 
     static std::string TypeOfLetter(char letter) {
@@ -70,7 +71,8 @@ protected:
         for (const char letter : letters) {
             const Vec2 cell(Count(tiles) % 7, Count(tiles) / 7);
             const std::string guid = Format("t{0}", tiles.size());
-            tiles.push_back({Vec2(-4.5f, 5.8f) + cell * Vec2(1.5f, -1.45f), 0, AssignedType{guid, TypeOfLetter(letter)}, {guid}});
+            tiles.push_back(
+                {Vec2(-4.5f, 5.8f) + cell * Vec2(1.5f, -1.45f), 0, AssignedType{guid, TypeOfLetter(letter)}, {guid}});
         }
         return stage;
     }

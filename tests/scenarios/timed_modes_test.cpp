@@ -18,7 +18,11 @@ class TimedMode : public PuzzleScenario {
 protected:
     template <class View>
     static std::string TextOfView() {
-        return InSession<UI::IUIManager>()->Get<View>()->Root().template GetComponentInChildren<Text>(Search::All)->GetText();
+        return InSession<UI::IUIManager>()
+            ->Get<View>()
+            ->Root()
+            .template GetComponentInChildren<Text>(Search::All)
+            ->GetText();
     }
     template <class View>
     static int SecondsOn() {
@@ -35,7 +39,8 @@ protected:
         AwaitTurn();
     }
     void OpenClockLevel(const std::vector<std::string>& stages, int seconds) {
-        Load(stages, {GameModeType::Timer, {.LevelTimeBySeconds = seconds, .AdditionalTime = 20, .BonusTimeByTriplet = 10}});
+        Load(stages,
+             {GameModeType::Timer, {.LevelTimeBySeconds = seconds, .AdditionalTime = 20, .BonusTimeByTriplet = 10}});
         PassStartScreen();
     }
     void AskToLeave() {
@@ -138,9 +143,12 @@ TEST_F(TimedMode, TilesThatABlockerPutsInTheRowStartTheClock) {
 }
 
 TEST_F(TimedMode, AMoneyLevelPaysForCoinsOffersEachContinueOnceAndEndsWon) {
-    Open({std::string(SevenTypes) + "$$$$$$"}, {GameModeType::MoneyCollecting, {.LevelTimeBySeconds = 6, .AdditionalTime = 2}});
+    Open({std::string(SevenTypes) + "$$$$$$"},
+         {GameModeType::MoneyCollecting, {.LevelTimeBySeconds = 6, .AdditionalTime = 2}});
     _answers->Continues = true;
-    const auto shines = [](const Handle<IChip>& tile) { return tile->Get<ChipRenderer>()->FaceSpriteRenderer().Material.Shines(); };
+    const auto shines = [](const Handle<IChip>& tile) {
+        return tile->Get<ChipRenderer>()->FaceSpriteRenderer().Material.Shines();
+    };
     Await("half the coins to shine", [&] { return std::ranges::count_if(TilesOnField(), shines) == 3; }, 4);
 
     const int reward = InSession<Core::Services::IFtueConfigService>()->CountCoinsMoneyLevelTriplet();

@@ -20,7 +20,7 @@ using Mahjong::IChip;
 
 namespace {
 
-constexpr double SecondsPerTap = 0.4;
+constexpr double SecondsPerTap = 0.25;
 /// Long enough for a blocker to let go of its tile.
 constexpr double SecondsToThink = 1;
 constexpr double SecondsUntilStuck = 20;

@@ -1,3 +1,4 @@
+#include "core/effects/effect_controller.h"
 #include "core/effects/resource_fly.h"
 #include "core/extensions/container_extensions.h"
 #include "core/pools/pool_installers.h"
@@ -73,6 +74,7 @@ void MockMahjongGameInstaller::Install(Container& container) {
     InstallLevels(container);
     InstallPlayer(container);
     InstallGameServices(container);
+    Core::Effects::EffectInstaller::Install(container);
     Core::Effects::ResourceFlyInstaller::Install(container);
     EntryPoint::MahjongLocalInstaller::Install(container);
 }
