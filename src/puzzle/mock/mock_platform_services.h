@@ -4,8 +4,10 @@
 #include "core/services/energy_service.h"
 #include "core/services/ftue_config_service.h"
 #include "core/services/localization.h"
+#include "engine/text/text.h"
 #include "platform/quenzel_strings.h"
 #include "puzzle/api/multiplier_config_service.h"
+#include "runtime/container.h"
 #include "runtime/inject.h"
 
 /// Fixed answers in place of the services that stand on the publisher's SDK.
@@ -24,8 +26,13 @@ public:
     bool IsEnabled() const override { return true; }
 };
 
-class MockLocalization : public Core::Services::ILocalization {
+class MockLocalization : public Core::Services::ILocalization, public IInitializable {
 public:
+    void Initialize() override {
+        Text::SetTranslator([self = Handle<MockLocalization>(this)](const std::string& key) {
+            return self ? self->Localize(key) : std::string();
+        });
+    }
     std::string Localize(std::string_view key) const override { return _strings->Find(key).value_or("Mock"); }
     Platform::SystemLanguage GetLanguageEnum() const override { return Platform::SystemLanguage::Unknown; }
 

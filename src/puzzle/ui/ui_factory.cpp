@@ -47,7 +47,7 @@ Handle<IUIView> MahjongUICache::Get(TypeId view) const {
 Handle<IUIView> MahjongUIFactory::Create(const ViewData& data) {
     if (const Handle<IUIView> cached = _cache->Get(data.Type))
         return cached;
-    const Handle<Node> node = data.Template.Instantiate(nullptr, _container);
+    const Handle<Node> node = data.Template.InstantiateInactive(nullptr, _container);
     if (const Handle<IUIView> view = FirstThatImplements(node->GetComponents<IUIView>(), data.Type))
         return view;
     node->Destroy();

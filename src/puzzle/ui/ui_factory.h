@@ -64,7 +64,7 @@ private:
 
 class IMahjongUIFactory : public virtual Object {
 public:
-    /// Throws when the template has no such view.
+    /// A new view is inactive, so that it wakes in its panel. Throws when the template has no such view.
     virtual Handle<IUIView> Create(const ViewData& data) = 0;
 };
 

@@ -62,6 +62,7 @@ Handle<IUIView> UIManager::CreateView(TypeId type) {
     const ViewPair pair{view, _handlers.at(data->RootType)->Add(view)};
     _views[type].push_back(pair);
     view->OnDispose.Subscribe(this, [this, pair] { TryRemove(pair); });
+    view->Root().SetActive(true);
     return view;
 }
 

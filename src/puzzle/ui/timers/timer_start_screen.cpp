@@ -33,6 +33,7 @@ Task<Handle<Node>> TimerStartScreenView::AwaitPlayerInput(CancellationToken ct) 
     ct.Register(this, [input] { input.TrySet(); });
     co_await input;
     _continueButton->OnClick.Clear();
+    _animatorWithIdle->StopTasks();
     GetComponent<Animation>()->SetEnabled(false);
     // An early tap catches the clock while it is still growing.
     _iconImage->SetLocalScale(1);
