@@ -93,7 +93,8 @@ TEST_F(Blockers, ChainsAndGrassLoseAPieceForEachNeighbourOnly) {
     Begin({Chain, Grass}, {"b1 a1 b2 a2 b3 / . / d1 a3 . d3 d2 . c1 / . / c2 c3"});
     EXPECT_FALSE(IsBlocked("d1") || IsBlocked("d2")) << "They have too few neighbours ever to be freed.";
 
-    Tap("a2");
+    Tap("a2", 0.08);
+    EXPECT_GT(Part("a2", "Tall")->Children().front()->LocalScale().y, 1.03);
     Tap("c1");
     EXPECT_EQ(std::tuple(RowCount(), HpOf("a1"), HpOf("a2")), std::tuple(1, 2, 2));
 
@@ -129,7 +130,9 @@ TEST_F(Blockers, AKeyWaitsUntilItsLockIsUncoveredAndThenFliesToIt) {
     Begin({Lock, Key}, {"a1 . . a2 / a3 b2 b3 / c1 c2 c3", ". . . b1"});
     const Handle<SkeletonAnimation> key = Part("a1", "Body")->GetComponent<SkeletonAnimation>();
     const Vec2 keyhole = Part("a2", "Keyhole")->Position();
-    Tap("a1");
+    Tap("a1", 0.05);
+    EXPECT_GT(std::abs(Tile("a1")->Root().LocalAngle()), 1);
+    _driver->Wait(1);
     EXPECT_TRUE(IsBlocked("a1") && IsBlocked("a2"));
 
     Tap("b1");
@@ -190,6 +193,32 @@ TEST_F(Blockers, RocketsClearTheirTargetsWhateverIsLeftAndLeaveNoDebris) {
     _driver->Wait(2);
     EXPECT_FALSE(BlockerOn("a3"));
     EXPECT_EQ(RootChildren(), before);
+}
+
+TEST_F(Blockers, TheBombTakesBlockedTilesWithTheirBlockersAndSendsTheirKeysAway) {
+    _options.IceOptions.ChipsGuids = Guids("a2");
+    _options.KeyLockOptions.Groups = {{.Key = {"b1"}, .Lock = {"a3"}}};
+    _options.GrassOptions.ChipsGuids = Guids("b2");
+    Begin({Ice, Lock, Key, Grass}, {"a1 . a2 b2 a3 / . / b1 b3 c1 c2 c3 / d1 d2 d3 e1 e2 e3"});
+    Tap("a1");
+    ASSERT_TRUE(InSession<IBoosterManager>()->TryActivate(BoosterType::Bomb));
+    _driver->Wait(4);
+
+    EXPECT_FALSE(Tile("a2") || Tile("a3"));
+    EXPECT_FALSE(InSession<BlockersLocator>()->HasAny());
+}
+
+TEST_F(Blockers, AHitThatIsPendingWhenTheStageEndsIsDroppedWithItsBlocker) {
+    _options.IceOptions.ChipsGuids = Guids("a1");
+    Begin({Ice}, {"a1 a2 a3 / b1 b2 b3"});
+    const Ref<DamageBlocker> ice = BlockerOn<DamageBlocker>("a1");
+    InSession<IChipCollector>()->AddChip(Tile("b1"));
+    InSession<MahjongHookController>()->DisposeStage();
+    _driver->Wait(1);
+
+    EXPECT_EQ(ice->Hp(), 3);
+    EXPECT_EQ(Audio::TimesPlayed("ice_destroy"), 0);
+    EXPECT_FALSE(IsBlocked("a1") || HasViewOn("a1"));
 }
 
 TEST_F(Blockers, WhenEveryOpenTileIsChainedTheHighestIsFreed) {
@@ -264,6 +293,10 @@ TEST_F(Blockers, RandomPlayAlwaysLeavesAMove) {
                         return !tile->Overlap() && (!tile->IsBlocked || BlockerOn<KeyBlocker>(tile->Guid.Value));
                     }));
         EXPECT_EQ((Count(left) + RowCount()) % 3, 0);
+        for (const MechanicsTypes type : EnumValues<MechanicsTypes>()) {
+            for (const Ref<IBlocker>& blocker : InSession<BlockersLocator>()->GetBlockers(type))
+                EXPECT_TRUE(IsOnField(blocker->Target())) << ToString(type) << " has outlived its tile.";
+        }
     }
 }
 
