@@ -13,10 +13,14 @@ Task<> GameState::Enter(GamePayload payload) {
     _executionService->Run(STATE_NAME);
     co_await LoadAssets();
     co_await LoadScene(payload);
+    if (!payload.LoadMahjongImmediate)
+        co_await _mainScreenRule->OpenMainScreen(payload.PreviewState, false);
     _cameraService->SetEnabled(true);
+    _mainScreenRule->MainScreenOpened(payload.PreviewState);
 }
 
 Task<> GameState::Exit() {
+    _mainScreenRule->Dispose();
     return {};
 }
 
@@ -46,7 +50,7 @@ Task<> GameState::LoadScene(GamePayload payload) {
 }
 
 Task<> GameState::StandardGameStateBeforeSceneLoadCallback() {
-    return {};
+    return _mainScreenRule->OpenMainScreen(StateName::Undefined, true);
 }
 
 Task<> GameState::StandardGameStateAfterSceneLoadCallback() {

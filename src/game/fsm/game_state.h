@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/screens/main/main_screen_rule.h"
 #include "core/services/camera_service.h"
 #include "core/services/execution_service.h"
 #include "core/sound/sound_service.h"
@@ -33,6 +34,7 @@ private:
     Inject<IStateMachine> _stateMachine;
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<Core::Services::ICameraService> _cameraService;
+    Inject<Screens::Main::MainScreenRule> _mainScreenRule;
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
 };

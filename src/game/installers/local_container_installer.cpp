@@ -1,3 +1,22 @@
+#include "game/pending/bubble_ads.h"
+#include "game/pending/comeback_reward.h"
+#include "game/pending/competition_event.h"
+#include "game/pending/daily_reward.h"
+#include "game/pending/lucky_coupon.h"
+#include "game/pending/mega_booster.h"
+#include "game/pending/notifications.h"
+#include "game/pending/server.h"
+#include "game/pending/solo_event.h"
+#include "game/pending/special_story.h"
+#include "game/pending/star_box.h"
+#include "game/pending/starter_pack.h"
+#include "game/pending/story_screen.h"
+#include "game/pending/story_unlock.h"
+#include "game/pending/ticket_sale.h"
+#include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
+#include "game/screens/main/main_screen_rule.h"
+#include "game/screens/screens_installer.h"
 #include "core/effects/effect_controller.h"
 #include "core/effects/resource_fly.h"
 #include "core/extensions/container_extensions.h"
@@ -96,34 +115,46 @@ void InstallServices(Container& container) {
 
     InstallService<Services::MultiplierConfigService>(container);
     InstallRule<Services::SettingsService>(container);
-    // ShopViewConfigMahjongHooks, StorySpecialConfigService
+    // ShopViewConfigMahjongHooks
 
+    InstallService<Story::IStorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
     // The cutscene listeners
 }
 
 void InstallFactories(Container& container) {
-    // StarterPackFactory, ComebackRewardFactory
+    // StarterPackFactory
+
+    InstallFactory<ComebackRewards::ComebackRewardFactory>(container);
 }
 
 void InstallMainScreen(Container& container) {
     Story::StoryInstaller::Install(container);
+    InstallService<Story::StoryUnlockRule>(container);
+    InstallService<Story::StorySpecialPopupRule>(container);
+    InstallService<Story::IStorySpecialConversionService>(container);
     // RateUsInstaller
 
-    // MenuPopupInstaller, MainScreenInstaller
+    // MenuPopupInstaller
 
-    // TicketSaleInstaller
-
+    Screens::Main::MainScreenInstaller::Install(container);
+    TicketSale::TicketSaleInstaller::Install(container);
     Services::ActiveDaysInstaller::Install(container);
     // LuckCouponInstaller
 
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
-    // StoryScreenInstaller, GoNoAdsButtonInstaller, GoStoryButtonInstaller
+    Screens::StoryScreenInstaller::Install(container);
+    // GoNoAdsButtonInstaller, GoStoryButtonInstaller
 
-    // AccountSettingsInstaller, GoMahjongButtonInstaller, StatusBarWidgetInstaller
+    // AccountSettingsInstaller
+
+    Screens::Components::GoMahjongButtonInstaller::Install(container);
+    Screens::Components::StatusBarWidgetInstaller::Install(container);
 
     // BackgroundSystemInstaller
 
+    InstallService<Screens::Components::GoLuckyCouponRule>(container);
+    InstallService<Screens::Components::StarterPackRule>(container);
     // GoChainOfferButtonInstaller, GoLuckCouponButtonInstaller, GoMainScreenButtonInstaller,
     // GoStarterPackButtonInstaller, GoMegaBoosterButtonInstaller, GoStoryRoadmapButtonInstaller,
     // GoStorySpecialButtonInstaller, GoTicketSaleOfferButtonInstaller
@@ -133,15 +164,20 @@ void InstallFeatures(Container& container) {
     // QteInstaller
 
     InstallService<Shop::IShopService>(container);
+    InstallService<Shop::ShopControllerFactory>(container);
+    InstallService<Shop::IDailyShopReward>(container);
+    InstallService<Shop::IDailyShopRewardAnalytics>(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);
     // RewardsInstaller, MahjongInstaller
 
-    // StarBoxInstaller
-
-    // ScreensInstaller
-
+    InstallService<StarBox::StarBoxRule>(container);
+    MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
+    InstallService<BubbleAdvertising::BubbleAdsRule>(container);
+    InstallService<MegaBoosters::IMegaBoosterService>(container);
+    InstallService<MegaBoosters::MegaBoosterPopupRule>(container);
+    InstallService<DailyRewards::DailyRewardRule>(container);
     // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller, DailyRewardInstaller,
     // EnergyOfferInstaller
 
@@ -150,6 +186,11 @@ void InstallFeatures(Container& container) {
     Services::SpecialOfferInstaller::Install(container);
     // BuildingModeInstaller
 
+    InstallService<Notifications::NotificationsSuggestion>(container);
+    InstallService<Events::SoloBasicEventRule>(container);
+    InstallService<Events::CompetitionEventRule>(container);
+    InstallService<Server::VersionConflictCheckService>(container);
+    InstallService<Server::ServerCompensationRule>(container);
     // NotificationInstallers, SoloBasicEventInstaller, CompetitionEventInstaller, ServerCommunicationInstaller
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "runtime/task.h"
 #include "core/resource_system/resource_type.h"
-#include "runtime/object.h"
 
 /// There is no mega booster yet: the feature is off.
 namespace Pelagrin::Game::Features::MegaBoosters {
@@ -9,6 +9,7 @@ namespace Pelagrin::Game::Features::MegaBoosters {
 class MegaBoosterStreakController final : public Object {
 public:
     bool CanActivate() const { return false; }
+    bool IsActivationShown() const { return false; }
 };
 
 class IMegaBoosterService : public virtual Object {
@@ -17,6 +18,11 @@ public:
     virtual Ref<MegaBoosterStreakController> GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType) {
         return nullptr;
     }
+};
+
+class MegaBoosterPopupRule : public virtual Object {
+public:
+    virtual Task<> TryStartTotemActivationFlow() { return {}; }
 };
 
 }

@@ -17,6 +17,19 @@ public:
     virtual Task<CanLoadStatus> GetCanLoadStatus() { return FromResult(CanLoadStatus::Equal); }
 };
 
+ENUM(VersionConflictResponse, Ok = 0, MustReload = 1);
+
+class VersionConflictCheckService : public virtual Object {
+public:
+    virtual bool ShouldCheckVersionConflict() { return false; }
+    virtual Task<VersionConflictResponse> CheckVersionConflict() { return FromResult(VersionConflictResponse::Ok); }
+};
+
+class ServerCompensationRule : public virtual Object {
+public:
+    virtual Task<> RetrieveNotifications() { return {}; }
+};
+
 class AccountDeletionRule final : public Object {
 public:
     Task<> RetrieveNotifications() { return {}; }

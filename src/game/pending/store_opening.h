@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/pending/shop.h"
 #include "game/screens/core/core_names.h"
 #include "game/services/analytics/analytics_types.h"
 #include "runtime/task.h"
@@ -13,6 +14,7 @@ public:
     virtual Task<bool> ShowStore(CancellationToken, std::string source, Game::Services::AnalyticsOpenType) {
         return FromResult(false);
     }
+    virtual Task<> ShowPurchaseTransaction(Features::Shop::ShopResult) { return {}; }
     virtual bool CanForceShowStore() { return false; }
     /// Will queue its own step at the gate.
     virtual void TryForceShowShop(CancellationToken) {}

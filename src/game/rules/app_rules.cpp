@@ -1,5 +1,6 @@
 #include "game/rules/app_rules.h"
 
+#include "game/screens/components/addressable_loader_widget.h"
 #include "core/extensions/container_extensions.h"
 #include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
@@ -8,10 +9,6 @@
 #include "platform/device.h"
 #include "puzzle/api/hooks.h"
 #include "runtime/streams.h"
-
-namespace Pelagrin::Game::Screens::Components {
-class IAddressableLoaderWidgetView;
-}
 
 namespace Pelagrin::Game::Rules {
 

@@ -68,7 +68,6 @@ Task<> ActiveDaysService::TrySendUnsentData() {
 }
 
 void ActiveDaysInstaller::Install(Container& container) {
-    InstallSignalAsync<Screens::Main::MainScreenSignals::ShowScreen>(container);
     InstallService<ActiveDaysService>(container);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/task.h"
+
+/// No advertisement bubble floats over the main screen yet.
+namespace Pelagrin::Game::Features::BubbleAdvertising {
+
+class BubbleAdsRule : public virtual Object {
+public:
+    virtual Task<> MainScreenRefreshed() { return {}; }
+};
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "runtime/task.h"
+
+/// No solo event runs yet.
+namespace Pelagrin::Game::Features::Events {
+
+class SoloBasicEventRule : public virtual Object {
+public:
+    virtual bool CanGiveEventRewardOrShowPopup() { return false; }
+    virtual Task<> TryShowSoloEvent(CancellationToken) { return {}; }
+    virtual void UpdateProgressAfterSkip() {}
+};
+
+}

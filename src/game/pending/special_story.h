@@ -1,0 +1,27 @@
+#pragma once
+
+#include "runtime/task.h"
+
+/// No special story runs yet, and no tickets are on offer.
+namespace Pelagrin::Game::Features::Story {
+
+class IStorySpecialConfigService : public virtual Object {
+public:
+    Event<bool> OnTicketsOfferAvailableChange;
+
+    virtual bool IsOfferAvailable() { return false; }
+};
+
+class IStorySpecialConversionService : public virtual Object {
+public:
+    virtual Task<> TryShowConversionPanelAfterComplete() { return {}; }
+};
+
+class StorySpecialPopupRule : public virtual Object {
+public:
+    virtual Task<> TryShowPopupAfterEnding() { return {}; }
+    virtual Task<> TryAutoRaiseAtEventEnding() { return {}; }
+    virtual Task<> TryAutoRaiseAtEventStart() { return {}; }
+};
+
+}

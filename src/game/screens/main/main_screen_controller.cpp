@@ -1,0 +1,66 @@
+#include "core/logging/log.h"
+#include "core/solo/solo_thread.h"
+#include "core/views/view_controller.h"
+#include "game/screens/core/main_screen_hooks.h"
+#include "game/screens/core/screen_buttons_order.h"
+#include "game/screens/main/main_screen_view.h"
+
+namespace Pelagrin::Game::Screens::Main {
+
+/// Lets every feature put its part on the screen, and then shows it. Each showing has a controller of its own.
+class MainScreenController final : public ViewController<IMainScreenView> {
+public:
+    Task<> StartFlow() override {
+        // Whoever holds the gate is showing the screen again, and its parts are there already.
+        if (_soloThread->TrySolo([self = Ref(this)](CancellationToken) { return self->SpawnParts(); }))
+            co_await _partsSpawned;
+        if (!_input->SpawnWithoutShowAnimation)
+            co_await ShowView();
+    }
+
+    Task<> StopFlow() override { return IsUp() ? _view->Hide() : Task<>(); }
+
+    void Dispose() override { StopAndRelease(); }
+
+private:
+    bool IsUp() const {
+        return _view && _view->ViewState() != ViewState::Hidden && _view->ViewState() != ViewState::Destroyed;
+    }
+
+    Task<> StopAndRelease() {
+        co_await StopFlow();
+        if (IsUp())
+            _view->Dispose();
+    }
+
+    Task<> SpawnParts() {
+        std::vector<Task<>> parts;
+        for (const Ref<Core::IMainScreenPartsFactory>& factory : _partsFactories.Items())
+            parts.push_back(SpawnPart(factory));
+        co_await WhenAll(parts);
+
+        if (_view) {
+            Core::SortButtons(_view->EventsLayout, _buttonsOrder->EventsLayout);
+            Core::SortButtons(_view->OffersLayout, _buttonsOrder->OffersLayout);
+        }
+        _partsSpawned.TrySet();
+    }
+
+    /// The screen opens without a part that fails.
+    Task<> SpawnPart(Ref<Core::IMainScreenPartsFactory> factory) {
+        try {
+            co_await SuppressCancellation(factory->MainScreenCreated(_input->SpawnWithoutShowAnimation));
+        } catch (const std::exception& failure) {
+            Log::Game::Error("A part of the main screen could not be made: {0}", failure);
+        }
+    }
+
+    Inject<Core::Solo::ISoloThread> _soloThread;
+    Inject<Core::ScreenButtonsOrderModel> _buttonsOrder;
+    InjectAll<Core::IMainScreenPartsFactory> _partsFactories;
+    CompletionSource<> _partsSpawned;
+};
+
+REGISTER_VIEW(IMainScreenView, Screen, MainScreenController);
+
+}

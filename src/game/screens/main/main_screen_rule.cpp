@@ -1,0 +1,118 @@
+#include "game/screens/main/main_screen_rule.h"
+
+#include "engine/ui/canvas.h"
+#include "game/pending/story_screen.h"
+#include "game/screens/main/main_screen_hooks_listener_rule.h"
+#include "game/screens/main/main_screen_view.h"
+
+namespace Pelagrin::Game::Screens::Main {
+
+using namespace MainScreenSignals;
+using Core::IMainScreenHooks;
+using FSM::StateName;
+
+Task<> MainScreenRule::OpenMainScreen(StateName previousStateName, bool spawnWithoutShowing) {
+    _model->SpawnWithoutShowAnimation = spawnWithoutShowing;
+    co_await _viewService->Show<IMainScreenView>(Ref<Core::MainScreenModel>(_model));
+    Subscribe();
+
+    switch (previousStateName) {
+    case StateName::InitializationState:
+    case StateName::LoaderState:
+    case StateName::MahjongState:
+        CallHooks(&IMainScreenHooks::MainScreenShownAfterMahjong);
+        break;
+    case StateName::StoryStateCinematic:
+    case StateName::StoryStateBuilding:
+        ChangeScreensInteractableState({true});
+        CallHooks(&IMainScreenHooks::MainScreenShownAfterStory);
+        break;
+    case StateName::Undefined:
+        ChangeScreensInteractableState({true});
+        break;
+    }
+}
+
+void MainScreenRule::MainScreenOpened(StateName previousStateName) {
+    _signalBus->Fire(ShowScreen{true});
+    if (previousStateName != StateName::Undefined)
+        return;
+    _signalBus->Fire<UndefinedShowScreen>();
+    if (_stateMachine->PreviousState().As<Core::FSM::IStoryState>())
+        CallHooks(&IMainScreenHooks::MainScreenShownAfterStory);
+}
+
+void MainScreenRule::Dispose() {
+    HideMainScreen();
+    EndSubscriptions();
+    _isSubscribed = false;
+}
+
+void MainScreenRule::Subscribe() {
+    if (std::exchange(_isSubscribed, true))
+        return;
+    _signalBus->Subscribe<ChangeInteractableState>(this, &MainScreenRule::ChangeScreensInteractableState);
+    _signalBus->Subscribe<PartialChangeInteractableState>(this, &MainScreenRule::PartialChangeScreensInteractableState);
+    _signalBus->Subscribe<GoStoryButtonSignals::Clicked>(this, &MainScreenRule::SwitchToStoryScreen);
+}
+
+void MainScreenRule::CallHooks(void (IMainScreenHooks::*hook)()) {
+    for (const Ref<IMainScreenHooks>& hooks : _hooks.Items())
+        (*hooks.*hook)();
+}
+
+Task<> MainScreenRule::HideMainScreen() {
+    _model->SpawnWithoutShowAnimation = false;
+    if (_viewService->IsShown<IMainScreenView>())
+        co_await _viewService->HideView<IMainScreenView>();
+}
+
+Task<> MainScreenRule::SwitchToStoryScreen() {
+    _model->SpawnWithoutShowAnimation = false;
+    co_await _viewService->HideView<IMainScreenView>();
+    FSM::GoStory(_stateMachine, {Core::Data::StoryType::Default, Core::Data::CurtainType::PlaneAndClouds});
+}
+
+void MainScreenRule::ChangeScreensInteractableState(const ChangeInteractableState& signal) {
+    const Handle<IMainScreenView> view = _viewModel->GetView<IMainScreenView>();
+    if (!view)
+        return;
+    const bool on = signal.Interactable;
+    view->ChangeInteractableState(on);
+    PartialChangeScreensInteractableState({.EventsLayout = on,
+                                           .OffersLayout = on,
+                                           .StoryButton = on,
+                                           .SoloEvents = on,
+                                           .MegaBoosterButton = on,
+                                           .PlayButton = on,
+                                           .BubbleAdsButton = on,
+                                           .StorySpecialButton = on});
+}
+
+void MainScreenRule::PartialChangeScreensInteractableState(const PartialChangeInteractableState& signal) {
+    const Handle<IMainScreenView> view = _viewModel->GetView<IMainScreenView>();
+    if (!view)
+        return;
+    view->PlayButtonCanvasGroup->Interactable = signal.PlayButton;
+    view->StoryButtonCanvasGroup->Interactable = signal.StoryButton;
+    view->EventsLayoutCanvasGroup->Interactable = signal.EventsLayout;
+    view->OffersLayoutCanvasGroup->Interactable = signal.OffersLayout;
+    view->SoloBasicEventCanvasGroup->Interactable = signal.SoloEvents;
+    view->BubbleAdsButtonCanvasGroup->Interactable = signal.BubbleAdsButton;
+    view->MegaBoosterButtonCanvasGroup->Interactable = signal.MegaBoosterButton;
+    view->StorySpecialButtonCanvasGroup->Interactable = signal.StorySpecialButton;
+}
+
+void MainScreenInstaller::Install(Container& container) {
+    InstallRule<MainScreenRule>(container);
+    InstallRule<MainScreenHooksListenerRule>(container);
+
+    InstallSignalAsync<ShowScreen>(container);
+    InstallSignalSync<PlayShowAnimation>(container);
+    InstallSignalSync<PlayHideAnimation>(container);
+    InstallSignalAsync<UndefinedShowScreen>(container);
+    InstallSignalSync<ChangeInteractableState>(container);
+    InstallSignalSync<PartialChangeInteractableState>(container);
+}
+
+}

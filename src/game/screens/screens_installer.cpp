@@ -1,0 +1,18 @@
+#include "game/screens/screens_installer.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/screens/core/mahjong_open_rule.h"
+#include "game/screens/core/screen_buttons_order.h"
+#include "game/screens/core/screen_models.h"
+
+namespace Pelagrin::Game::Features::MainScreen {
+
+void ScreensInstaller::Install(Container& container) {
+    InstallService<Screens::Core::StoreOpenRule>(container);
+    InstallService<Screens::Core::MahjongOpenRule>(container);
+    InstallModel<Screens::Core::ScreenButtonsOrderModel>(container);
+    InstallModel(container, Make<Screens::Core::StoryScreenModel>(true));
+    InstallModel(container, Make<Screens::Core::MainScreenModel>(true));
+}
+
+}
