@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/screens/main/main_screen_rule.h"
 #include "core/services/camera_service.h"
 #include "core/services/execution_service.h"
 #include "core/sound/sound_service.h"
@@ -8,6 +7,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/fsm/state_machine.h"
 #include "game/rules/app_rules.h"
+#include "game/screens/main/main_screen_rule.h"
 
 namespace Pelagrin::Game::FSM {
 

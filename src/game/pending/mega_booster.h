@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/task.h"
 #include "core/resource_system/resource_type.h"
+#include "runtime/task.h"
 
 /// There is no mega booster yet: the feature is off.
 namespace Pelagrin::Game::Features::MegaBoosters {

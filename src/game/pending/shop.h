@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/services/analytics/analytics_types.h"
 #include "game/features/shop/deal_view_data.h"
+#include "game/services/analytics/analytics_types.h"
 #include "runtime/streams.h"
 
 /// There is no shop yet: nothing is on sale, and nothing was bought.
@@ -39,7 +39,8 @@ struct ShopResult {
 
 class ShopViewController : public virtual Object {
 public:
-    virtual Task<ShopResult> ShowShop(CancellationToken, std::string sourceWindow, Services::AnalyticsOpenType, bool showBackground) {
+    virtual Task<ShopResult> ShowShop(CancellationToken, std::string sourceWindow, Services::AnalyticsOpenType,
+                                      bool showBackground) {
         return FromResult(ShopResult{});
     }
 };

@@ -1,11 +1,11 @@
 #include "game/rules/app_rules.h"
 
-#include "game/screens/components/addressable_loader_widget.h"
 #include "core/extensions/container_extensions.h"
 #include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/player_progress.h"
+#include "game/screens/components/addressable_loader_widget.h"
 #include "platform/device.h"
 #include "puzzle/api/hooks.h"
 #include "runtime/streams.h"

@@ -85,7 +85,8 @@ private:
     ButtonFeedback _feedback;
 };
 
-using GoMahjongButtonFactory = Main::MainScreenWidgetFactory<IGoMahjongButtonView, &Main::IMainScreenHolder::PlayButton>;
+using GoMahjongButtonFactory =
+    Main::MainScreenWidgetFactory<IGoMahjongButtonView, &Main::IMainScreenHolder::PlayButton>;
 
 REGISTER_TYPE(GoMahjongButtonView);
 REGISTER_VIEW(IGoMahjongButtonView, Button, GoMahjongButtonController);

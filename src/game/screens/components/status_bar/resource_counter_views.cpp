@@ -197,7 +197,8 @@ private:
             if (isOver)
                 ApplyOffer(false);
         }));
-        _offerSubscriptions.Add(_configService->OnTicketsOfferAvailableChange.Subscribe(this, &TicketsView::ApplyOffer));
+        _offerSubscriptions.Add(
+            _configService->OnTicketsOfferAvailableChange.Subscribe(this, &TicketsView::ApplyOffer));
         ApplyOffer(_configService->IsOfferAvailable());
     }
 

@@ -79,9 +79,8 @@ private:
         FireOn<StatusBarSignals::HealthClicked>(_view->HealthView()->OnClick);
         FireOn<StatusBarSignals::EnergyClicked>(_view->EnergyView()->OnClick);
         FireOn<StatusBarSignals::TicketsClicked>(_view->TicketsView()->OnClick);
-        Listen(_view->CoinView()->OnClick, [this] {
-            _soloThread->TrySolo([self = Ref(this)](CancellationToken) { return self->OpenShop(); });
-        });
+        Listen(_view->CoinView()->OnClick,
+               [this] { _soloThread->TrySolo([self = Ref(this)](CancellationToken) { return self->OpenShop(); }); });
     }
 
     void FollowScreens() {

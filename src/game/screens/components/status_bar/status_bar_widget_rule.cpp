@@ -28,7 +28,8 @@ public:
 private:
     Task<> OfferHearts() {
         Core::ScreensLock lock(_signalBus);
-        const auto response = co_await Core::OfferHealthStore(_viewService, _ftueConfigService->HealthRefillRewardCost());
+        const auto response =
+            co_await Core::OfferHealthStore(_viewService, _ftueConfigService->HealthRefillRewardCost());
         if (response == Popups::PopupResponse::ShopAwait)
             co_await _storeOpenRule->ShowStore({}, Core::AddLivesSource, Services::AnalyticsOpenType::SelfOpened);
     }

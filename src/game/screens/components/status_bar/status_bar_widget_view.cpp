@@ -78,7 +78,8 @@ private:
     void UpdateAvatar() {
         if (_animatedAvatar)
             _animatedAvatar->Destroy();
-        const Core::Data::AvatarData avatar = _avatarService->GetAvatarFromId(_profileService->GetProfile()->AvatarID());
+        const Core::Data::AvatarData avatar =
+            _avatarService->GetAvatarFromId(_profileService->GetProfile()->AvatarID());
         _avatar->Sprite = avatar.Sprite;
         _avatarFrame->Sprite = avatar.Frame;
         if (!avatar.AnimatedAvatar)
