@@ -1,4 +1,4 @@
-#include "core/pools/pool_installers.h"
+#include "core/pools/pool_registry.h"
 #include "core/pools/pool_source.h"
 #include "core/sound/sound_config.h"
 #include "core/sound/sound_service.h"
@@ -32,7 +32,8 @@ class SoundTest : public testing::Test {
 protected:
     void SetUp() override {
         Audio::SetOutput(std::make_unique<FakeOutput>());
-        PoolSystem::PoolSystemGlobalInstaller::Install(*_container);
+        _container->Bind<PoolSystem::PoolSystem>(
+            std::vector{Assets::Load<PoolSystem::PoolSystemConfig>("audio/pools")});
         SoundSystemInstaller::Install(*_container);
         _sounds = _container->Resolve<ISoundService>();
         _mechanics = _container->Resolve<IMechanicsSoundService>();

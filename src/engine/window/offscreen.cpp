@@ -5,10 +5,13 @@
 namespace Pelagrin {
 
 GraphicsDevice& OffscreenDevice() {
-    static const auto context = GlContext::Offscreen();
-    // Never destroyed: the graphics driver may have shut down before static objects do.
-    static auto* const device = new GraphicsDevice;
-    return *device;
+    struct Offscreen {
+        std::unique_ptr<GlContext> Context = GlContext::Offscreen();
+        GraphicsDevice Device;
+    };
+    // Never destroyed: the graphics driver may shut down before static objects do, and leaks when it is unloaded.
+    static auto* const offscreen = new Offscreen;
+    return offscreen->Device;
 }
 
 }
