@@ -79,70 +79,114 @@ class MegaBoosterInfoBlockProvider final : public InfoBlockProviderBase {
 };
 
 /// The points that a live event has gathered in this level, before the difficulty multiplies them.
-template <class TScoreService>
+template <class TScoreService, int Place>
 class EventInfoBlockProvider : public InfoBlockProviderBase {
-public:
-    using Calculate = std::function<int(TScoreService&, const SessionResult&)>;
+protected:
+    virtual std::string_view DataKey() const = 0;
+    virtual int Calculate(const SessionResult& result) const = 0;
 
-    EventInfoBlockProvider(const char* dataKey, Calculate calculate)
-        : _dataKey(dataKey), _calculate(std::move(calculate)) {}
+    /// Where it is not bound, no such event can be running.
+    InjectOptional<TScoreService> _scoreService;
 
 private:
     int Order() const override { return 1; }
-    int LocalOrder() const override { return std::same_as<TScoreService, ICompetitionEventScoreService> ? -1 : 0; }
+    int LocalOrder() const override { return Place; }
     std::string ExtraKey() const override { return "ui/solo/29"; }
 
     Block TryGetInternal(const SessionResult& result) override {
-        const int score = IsIgnored(_dataKey) ? 0 : Score(result);
-        Block block = score == 0 ? std::nullopt : BlockOf(_dataKey);
+        const int score = IsIgnored(DataKey()) || !_scoreService ? 0 : Score(result);
+        Block block = score == 0 ? std::nullopt : BlockOf(DataKey());
         if (block)
             block->Description = Format(block->Description, score);
         return block;
     }
 
     int Score(const SessionResult& result) const {
-        if (!_scoreService)
-            return 0;
         const int multiplier = _multiplierConfigService->CurrentMultiplier(result.Payload->LevelDifficulty());
-        return multiplier == 0 ? 0 : _calculate(*_scoreService, result) / multiplier;
+        return multiplier == 0 ? 0 : Calculate(result) / multiplier;
     }
 
-    /// Where it is not bound, no such event can be running.
-    InjectOptional<TScoreService> _scoreService;
     Inject<IMultiplierConfigService> _multiplierConfigService;
-    std::string _dataKey;
-    Calculate _calculate;
+};
+
+using CompetitionProvider = EventInfoBlockProvider<ICompetitionEventScoreService, -1>;
+using SoloEventProvider = EventInfoBlockProvider<ISoloBasicEventScoreService, 0>;
+
+class BubbleInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "slots_bubble"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetRidadeRovivScore(result); }
+};
+
+class CarsInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "event_cars"; }
+    int Calculate(const SessionResult& result) const override {
+        return _scoreService->GetCarCollectionScore(result, true);
+    }
+};
+
+class DiamondCupEventInfoBlockProvider final : public CompetitionProvider {
+    std::string_view DataKey() const override { return "event_diamond_cup"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetDiamondCupScore(result); }
+};
+
+class DucksInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "event_ducks"; }
+    int Calculate(const SessionResult& result) const override {
+        return _scoreService->GetRubberDuckScore(result, true);
+    }
+};
+
+class FireFlyInfoBlockProvider final : public CompetitionProvider {
+    std::string_view DataKey() const override { return "fire_fly"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetFireflyScore(result); }
+};
+
+class FlowersInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "slots_flowers"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetRodevuVeriScore(result); }
+};
+
+class FrogsInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "slots_frogs"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetVovozeDivudScore(result); }
+};
+
+class FruitsInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "event_fruits"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetVadeziruRadScore(result); }
+};
+
+class GoldenCupEventInfoBlockProvider final : public CompetitionProvider {
+    std::string_view DataKey() const override { return "event_golden_cup"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetGoldenCupScore(result); }
+};
+
+class OwlInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "slots_owls"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetZurIvidScore(result); }
+};
+
+class TilesInfoBlockProvider final : public SoloEventProvider {
+    std::string_view DataKey() const override { return "event_tiles"; }
+    int Calculate(const SessionResult& result) const override { return _scoreService->GetRoziRaduScore(result); }
 };
 
 }
 
 void InstallInfoBlockProviders(Container& container) {
-    using Solo = ISoloBasicEventScoreService;
-    using Competition = ICompetitionEventScoreService;
-    const auto solo = [&](const char* key, EventInfoBlockProvider<Solo>::Calculate score) {
-        container.Bind<EventInfoBlockProvider<Solo>>(key, score);
-    };
-    const auto competition = [&](const char* key, EventInfoBlockProvider<Competition>::Calculate score) {
-        container.Bind<EventInfoBlockProvider<Competition>>(key, score);
-    };
-
     container.Bind<CustomInfoBlockProvider>();
+    container.Bind<BubbleInfoBlockProvider>();
+    container.Bind<CarsInfoBlockProvider>();
+    container.Bind<DiamondCupEventInfoBlockProvider>();
+    container.Bind<DucksInfoBlockProvider>();
+    container.Bind<FireFlyInfoBlockProvider>();
+    container.Bind<FlowersInfoBlockProvider>();
+    container.Bind<FrogsInfoBlockProvider>();
+    container.Bind<FruitsInfoBlockProvider>();
+    container.Bind<GoldenCupEventInfoBlockProvider>();
+    container.Bind<OwlInfoBlockProvider>();
+    container.Bind<TilesInfoBlockProvider>();
     container.Bind<HeartsInfoBlockProvider>();
-
-    competition("event_diamond_cup", &Competition::GetDiamondCupScore);
-    competition("fire_fly", &Competition::GetFireflyScore);
-    competition("event_golden_cup", &Competition::GetGoldenCupScore);
-    solo("slots_bubble", &Solo::GetRidadeRovivScore);
-    solo("event_cars",
-         [](Solo& scores, const SessionResult& result) { return scores.GetCarCollectionScore(result, true); });
-    solo("event_ducks",
-         [](Solo& scores, const SessionResult& result) { return scores.GetRubberDuckScore(result, true); });
-    solo("slots_flowers", &Solo::GetRodevuVeriScore);
-    solo("slots_frogs", &Solo::GetVovozeDivudScore);
-    solo("event_fruits", &Solo::GetVadeziruRadScore);
-    solo("slots_owls", &Solo::GetZurIvidScore);
-    solo("event_tiles", &Solo::GetRoziRaduScore);
-
     container.Bind<MegaBoosterInfoBlockProvider>();
 }
 

@@ -1,20 +1,18 @@
 #include "puzzle/ui/win/win_screen_view.h"
 
-#include "core/effects/resource_fly.h"
 #include "core/extensions/animation_extensions.h"
 #include "core/services/energy_service.h"
 #include "core/sound/sound_service.h"
 #include "core/vibration/vibrate.h"
 #include "engine/clips/animation.h"
-#include "engine/render/camera.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "puzzle/api/mahjong_const.h"
 #include "puzzle/api/remote_config.h"
 #include "puzzle/ui/win/ad_button_view.h"
 #include "puzzle/ui/win/progress_bar_view.h"
+#include "puzzle/ui/win/reward_coin_animation.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -27,7 +25,6 @@ using Core::Extensions::DoCounterMahjong;
 namespace {
 
 constexpr float CountingTime = 0.35f;
-constexpr int BonusCoins = 5;
 
 size_t AnimationIndexOf(LevelDifficulty difficulty) {
     switch (difficulty) {
@@ -70,7 +67,8 @@ Task<MahjongExitType> WinScreenView::Setup(Ref<SessionResult> sessionResult,
 }
 
 void WinScreenView::RewardAdditionalCoinsGranted(int rewardCoins, int currentCount) {
-    FlyBonusCoins(rewardCoins, currentCount);
+    New<RewardCoinAnimationController>(&_adButtonView->GetNode(), _coinsIcon, _coinsCounter)
+        ->RewardAdditionalCoinsGranted(rewardCoins, currentCount);
 }
 
 void WinScreenView::OnAnimationStarDrop() {
@@ -87,26 +85,6 @@ Task<> WinScreenView::PlayOpening(LevelDifficulty difficulty, CancellationToken 
     _soundService->PlaySound(UISoundType::WinScreen);
     co_await _animations->PlayAsync(clips.AppearanceAnimation, ct);
     _animations->Play(clips.IdleAnimation);
-}
-
-Task<> WinScreenView::FlyBonusCoins(int rewardCoins, int currentCount) {
-    const Vec3 from(ScreenPointOf(_adButtonView->GetNode()), 0);
-    const Vec3 to(ScreenPointOf(*_coinsIcon), 0);
-    const Callback<> arrive{this, [=, this, counted = false]() mutable {
-                                BumpCoinsIcon();
-                                if (!std::exchange(counted, true))
-                                    DoCounterMahjong(_coinsCounter, currentCount, currentCount + rewardCoins, 0.25f);
-                            }};
-    const CancellationToken gone = DestroyToken();
-    for (int coin = 0; coin < BonusCoins; ++coin) {
-        _resourceFlyController->Fly(Core::Effects::ResourceVisualType::Coins, from, to, arrive, gone);
-        co_await Delay(0.04f, gone);
-    }
-}
-
-void WinScreenView::BumpCoinsIcon() {
-    Tweens::CompleteAll(_coinsIcon);
-    Tweens::Scale(_coinsIcon, 1.09f, 0.1f).SetLoops(2, LoopType::Yoyo);
 }
 
 }

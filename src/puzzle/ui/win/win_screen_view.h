@@ -4,9 +4,6 @@
 #include "puzzle/tutorial/mechanics_tutorial_service.h"
 #include "puzzle/ui/ui_view.h"
 
-namespace Pelagrin::Core::Effects {
-class IResourceFlyController;
-}
 namespace Pelagrin::Core::Services {
 class IEnergyService;
 }
@@ -47,12 +44,9 @@ private:
     };
 
     Task<> PlayOpening(LevelDifficulty difficulty, CancellationToken ct);
-    Task<> FlyBonusCoins(int rewardCoins, int currentCount);
-    void BumpCoinsIcon();
 
     Inject<Core::Services::IEnergyService> _energyService;
     Inject<IMahjongConfigService> _configService;
-    Inject<Core::Effects::IResourceFlyController> _resourceFlyController;
     Handle<Text> _coinsCounter;
     Handle<Text> _energyCounter;
     Handle<Node> _coinsIcon;
