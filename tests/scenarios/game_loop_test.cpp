@@ -1,6 +1,5 @@
 #include "engine/render/camera.h"
 #include "puzzle/api/hooks.h"
-#include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "puzzle/game/extra_slot_actions.h"
 #include "puzzle/mechanics/hook_controller.h"

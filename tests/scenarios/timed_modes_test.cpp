@@ -1,6 +1,6 @@
 #include "core/services/ftue_config_service.h"
-#include "puzzle/api/progress.h"
 #include "puzzle/chip/chip_renderer.h"
+#include "puzzle/mock/mock_platform_services.h"
 #include "puzzle/ui/hud/coin_counter.h"
 #include "puzzle/ui/timers/timer_view.h"
 #include "puzzle/ui/ui_manager.h"
@@ -44,7 +44,8 @@ protected:
         PassStartScreen();
     }
     void AskToLeave() {
-        _driver->Tap("Gear");
+        if (!IsVisible("Exit"))
+            _driver->Tap("Gear");
         _driver->Wait(0.6);
         _driver->Tap("Exit");
     }
@@ -69,10 +70,7 @@ TEST_F(TimedMode, TheLevelClockWaitsForTheFirstMoveAndStandsDuringBoostersAndThe
     const Ref<SessionResult> result = PuzzleResult();
     _answers->Exit->Answer.Reset();
     _answers->Exit->Answer.TrySet(true);
-    if (!IsVisible("Exit"))
-        AskToLeave();
-    else
-        _driver->Tap("Exit");
+    AskToLeave();
     Await("the exit", [&] { return result->ResultType == SessionResultType::Exit; });
 }
 
@@ -159,6 +157,15 @@ TEST_F(TimedMode, AMoneyLevelPaysForCoinsOffersEachContinueOnceAndEndsWon) {
     AwaitResult(SessionResultType::Success);
     EXPECT_THAT(_answers->Offers, ElementsAre(OutOfSpace, TimeOut));
     EXPECT_EQ(PuzzleResult()->GetEntity("money_temp"), reward);
+}
+
+TEST_F(TimedMode, ARewardTooSmallToFlyIsStillPaid) {
+    const auto ftue = Resolve<Mock::MockFtueConfigService>();
+    FieldsOf(*ftue).Find("record")->As<Core::Data::FtueConfigContainer>()->CountCoinsMoneyLevelTriplet = 1;
+    Open({"$$$"}, {GameModeType::MoneyCollecting, {.LevelTimeBySeconds = 30}});
+    Take("$$$");
+    AwaitResult(SessionResultType::Success);
+    EXPECT_EQ(PuzzleResult()->GetEntity("money_temp"), 1);
 }
 
 }

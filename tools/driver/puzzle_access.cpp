@@ -47,6 +47,8 @@ void EnterFromGame(Driver& driver, LevelResult level) {
     };
     if (!driver.WaitUntil(isLoaded))
         throw std::runtime_error("the game has not finished loading");
+    // A new player is led on into a level, which would replace this one.
+    driver.WaitUntil([] { return static_cast<bool>(PuzzleResult()); }, 3);
 
     const auto payload = Make<SessionPayload>();
     payload->LevelData = std::move(level);
