@@ -25,7 +25,7 @@ void TimedMode::MakeTimer(Handle<UI::ITimerView> view) {
 }
 
 void TimedMode::MakePausingBoosterPanel() {
-    MakeBoosterPanel().Get()->OnShopOpen.Subscribe(this, &TimedMode::PauseTimer);
+    MakeBoosterPanel()->OnShopOpen.Subscribe(this, &TimedMode::PauseTimer);
 }
 
 void TimedMode::StartTimer() {
