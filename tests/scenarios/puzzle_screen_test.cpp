@@ -8,6 +8,7 @@
 #include "puzzle/api/result_calculation.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/mock/mock_services.h"
+#include "puzzle/mock/standalone_puzzle.h"
 #include "puzzle/ui/hud/booster_panel.h"
 #include "puzzle/ui/hud/bubble_ads_button.h"
 #include "puzzle/ui/hud/mechanic_counter.h"
@@ -270,6 +271,33 @@ TEST_F(PuzzleScreen, TheLastFreeSlotIsWarnedOfAndAnAdvertisementAddsAnother) {
     EXPECT_EQ(InSession<ISlotsHandler>()->Count(), 8);
     EXPECT_FALSE(IsVisible("BoosterPanel/ExtraSlot"));
     EXPECT_FALSE(IsVisible("ExtraSlotPopup/Skip"));
+}
+
+TEST_F(PuzzleScreen, TheMegaBoostersSlotReplacesTheOfferAndCanBeSkipped) {
+    Resolve<Mock::MockMahjongMegaBoosterRequest>()->Currant = MegaBoosterType::Totem;
+    Preferences::SetInt("mock_level_number", 19);
+    Resolve<Mock::StandalonePuzzle>()->PlayLevel(Resolve<IMahjongLevelProvider>()->GetLevel());
+    AwaitVisible("ExtraSlotPopup/Totem");
+    Do("tap ExtraSlotPopup/Skip");
+    _driver->Wait(0.4);
+    EXPECT_EQ(InSession<ISlotsHandler>()->Count(), 8);
+    AwaitRest();
+    EXPECT_FALSE(IsVisible("BoosterPanel/ExtraSlot"));
+}
+
+TEST_F(PuzzleScreen, TheGameFindsTheBoosterButtonsOfTheRunningSession) {
+    for (int session = 0; session < 2; ++session) {
+        Play(20);
+        EXPECT_EQ(Resolve<IMahjongUIProvider>()->GetBoosterPoint(BoosterType::Bomb), FindVisible("BoosterPanel/Bomb"));
+    }
+    const Handle<Node> icon = FindVisible("Bomb/Icon");
+    for (int arrival = 0; arrival < 2; ++arrival) {
+        Resolve<IMahjongUIProvider>()->PlayBoosterScale(BoosterType::Bomb, {});
+        _driver->Wait(0.1);
+        EXPECT_GT(icon->LocalScale().x, 1.05f);
+    }
+    _driver->Wait(1);
+    EXPECT_FLOAT_EQ(icon->LocalScale().x, 1);
 }
 
 TEST_F(PuzzleScreen, AFullRowIsAnnouncedAndThePopupWaitsOutTheShop) {
