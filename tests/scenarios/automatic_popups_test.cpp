@@ -1,0 +1,125 @@
+#include "main_screen_scenario.h"
+
+#include "game/screens/main/main_screen_hooks_listener_rule.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using namespace Features;
+using namespace ::Mahjong::API;
+using testing::ElementsAre;
+
+/// Notes which features have had their turn, and holds each one's popup open until the test closes it.
+struct Turns final : Object {
+    Task<> Open(std::string feature) {
+        Opened.push_back(std::move(feature));
+        Popup.Reset();
+        return Popup.GetTask();
+    }
+    void Close() { CompletionSource<>(Popup).TrySet(); }
+
+    std::vector<std::string> Opened;
+    CompletionSource<> Popup;
+};
+
+struct DueSoloEvent final : Events::SoloBasicEventRule {
+    Task<> TryShowSoloEvent(CancellationToken) override { return _turns->Open("solo event"); }
+    Inject<Turns> _turns;
+};
+
+struct DueDailyReward final : DailyRewards::DailyRewardRule {
+    bool CanShowDailyReward() override { return true; }
+    Task<> TryShowDailyReward() override { return _turns->Open("daily reward"); }
+    Inject<Turns> _turns;
+};
+
+struct DueStarterPack final : Screens::Components::StarterPackRule {
+    void MainScreenRefreshed() override {
+        _gate->ScheduleSolo([self = Ref(this)](CancellationToken) { return self->_turns->Open("starter pack"); }, {});
+    }
+    Inject<Core::Solo::ISoloThread> _gate;
+    Inject<Turns> _turns;
+};
+
+struct FailingStarBox final : StarBox::StarBoxRule {
+    Task<> TryCompleteIteration() override { throw std::runtime_error("no box"); }
+};
+
+struct DueComebackReward final : ComebackRewards::ComebackRewardFactory {
+    struct Controller final : ComebackRewards::ComebackRewardController {
+        Task<> Setup() override { return _turns->Open("comeback"); }
+        Inject<Turns> _turns;
+    };
+    Ref<ComebackRewards::ComebackRewardController> Create() override { return New<Controller>(); }
+};
+
+class AutomaticPopups : public MainScreenScenario {
+protected:
+    /// Runs the queue with these features in place of the game's.
+    template <class... DueFeatures>
+    void ReturnFromALevelWith() {
+        const Ref<Container> container = InnermostContainer()->CreateChild();
+        container->Bind<Turns>();
+        (container->Bind<DueFeatures>(), ...);
+        _turns = container->Resolve<Turns>();
+        _rule = container->Instantiate<Screens::Main::MainScreenHooksListenerRule>();
+        _rule->MainScreenShownAfterMahjong();
+    }
+
+    static void EndLevel(SessionResultType type) {
+        const auto result = Make<SessionResult>();
+        result->ResultType = type;
+        Resolve<MahjongModel>()->SessionResults = {result};
+    }
+
+    Ref<Turns> _turns;
+    Ref<Screens::Main::MainScreenHooksListenerRule> _rule;
+};
+
+TEST_F(AutomaticPopups, OpenOneAtATimeOverALockedScreen) {
+    OpenMainScreen();
+    SetLevelNumber(15);
+    ReturnFromALevelWith<DueComebackReward, FailingStarBox, DueStarterPack, DueDailyReward, DueSoloEvent>();
+
+    for (size_t opened = 1; opened <= 4; ++opened) {
+        Await("the next popup", [&] { return _turns->Opened.size() >= opened; });
+        _driver->Wait(0.5);
+        EXPECT_EQ(_turns->Opened.size(), opened);
+        EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
+        EXPECT_FALSE(CanPress("Bar/Settings"));
+        _turns->Close();
+    }
+
+    EXPECT_THAT(_turns->Opened, ElementsAre("solo event", "daily reward", "starter pack", "comeback"));
+    AwaitUnlocked();
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(testing::HasSubstr("no box")));
+}
+
+TEST_F(AutomaticPopups, TheComebackRewardWaitsForItsLevel) {
+    OpenMainScreen();
+    SetLevelNumber(14);
+    ReturnFromALevelWith<DueComebackReward>();
+    AwaitUnlocked();
+    EXPECT_THAT(_turns->Opened, testing::IsEmpty());
+}
+
+TEST_F(AutomaticPopups, OnlyALevelThatCostTheLastHeartOpensTheHealthStore) {
+    using enum SessionResultType;
+    OpenMainScreen();
+    for (auto [result, hearts, opens] :
+         {std::tuple{Failed, 0, true}, {Exit, 0, true}, {Canceled, 0, false}, {Failed, 1, false}}) {
+        SCOPED_TRACE(ToString(result));
+        Hearts()->MakeZero();
+        Hearts()->Health().SetHealthCount(hearts);
+        EndLevel(result);
+        ReturnFromALevelWith<>();
+        _driver->Wait(0.8);
+        ASSERT_EQ(IsShown("IHealthStorePopupView"), opens);
+        if (opens)
+            TapAndWait("Close");
+        EXPECT_FALSE(Resolve<Core::Solo::ISoloThread>()->IsBusy());
+    }
+}
+
+}
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/solo/solo_thread.h"
+#include "core/views/view_model.h"
+#include "engine/ui/button.h"
+#include "game/features/progress_system/health_progress.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
+#include "game/screens/main/main_screen_view.h"
+#include "puzzle/api/level_services.h"
+#include "runtime/format.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game {
+
+/// Starts on the main screen, with everything unlocked.
+class MainScreenScenario : public ShellScenario {
+protected:
+    void OpenMainScreen() {
+        BootToGameState();
+        AwaitUnlocked();
+    }
+    void AwaitUnlocked() {
+        Await("the main screen to unlock", [] { return CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings"); });
+    }
+    /// Hides the screen and shows it again, as the menu does.
+    void ShowAgain() {
+        Views()->HideView<Screens::Main::IMainScreenView>();
+        _driver->Wait(0.6);
+        Views()->Show<Screens::Main::IMainScreenView>(Resolve<Screens::Core::MainScreenModel>());
+        _driver->Wait(0.6);
+    }
+    void TapAndWait(std::string_view path) {
+        _driver->Tap(path);
+        _driver->Wait(0.8);
+    }
+
+    static bool CanPress(std::string_view path) {
+        return IsVisible(path) && FindVisible(path)->GetComponent<Button>()->CanBePressed();
+    }
+    static void SetLevelNumber(int number) {
+        Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(number, true);
+    }
+    static Ref<Features::ProgressSystem::IHealthProgress> Hearts() {
+        return Resolve<Features::ProgressSystem::IHealthProgress>();
+    }
+    static Handle<Screens::Main::IMainScreenView> MainScreen() {
+        return Resolve<ViewModel>()->GetView<Screens::Main::IMainScreenView>();
+    }
+    static Handle<Screens::Components::IStatusBarWidgetView> StatusBar() {
+        return Resolve<ViewModel>()->GetView<Screens::Components::IStatusBarWidgetView>();
+    }
+};
+
+}

@@ -1,0 +1,197 @@
+#include "main_screen_scenario.h"
+
+#include "game/rules/app_rules.h"
+#include "game/screens/core/mahjong_open_rule.h"
+#include "game/screens/core/screen_buttons_order.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using Screens::Core::MahjongEnterType;
+using Screens::Core::MahjongOpenRule;
+using Screens::Core::ScreenButtonType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using TheMainScreen = MainScreenScenario;
+
+TEST_F(TheMainScreen, SlidesInStartsTheLevelAndLeaves) {
+    OpenMainScreen();
+    SetLevelNumber(4);
+    const Handle<Node> anchor = MainScreen()->PlayButton;
+    const float shownY = anchor->AnchoredPosition().y;
+    Views()->HideView<Screens::Main::IMainScreenView>();
+    _driver->Wait(0.6);
+    EXPECT_LE(anchor->WorldRect().Max().y, 0);
+
+    Views()->Show<Screens::Main::IMainScreenView>(Resolve<Screens::Core::MainScreenModel>());
+    _driver->Wait(0.15);
+    EXPECT_THAT(anchor->AnchoredPosition().y, testing::AllOf(testing::Gt(0), testing::Lt(shownY)));
+    EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
+    AwaitUnlocked();
+    EXPECT_EQ(TextOf("Play/Label"), "Level 5");
+    EXPECT_EQ(FindAllVisible("GoMahjongButton/Play").size(), 1);
+    EXPECT_EQ(FindAllVisible("Bar/Settings").size(), 1);
+
+    TapAndWait("Play");
+    AwaitState("MahjongState");
+    EXPECT_FALSE(IsVisible("GoMahjongButton/Play"));
+    EXPECT_FALSE(IsVisible("Bar/Settings"));
+}
+
+TEST_F(TheMainScreen, ThePlayButtonMarksTheDifficulty) {
+    struct Case {
+        int LevelNumber;
+        std::string Title;
+        std::string Multiplier;
+        float LabelHeight;
+    };
+    OpenMainScreen();
+    const auto multipliers = Resolve<::Mahjong::API::IMultiplierConfigService>();
+    const float easyHeight = FindVisible("Play/Label")->Size().y;
+    auto shownText = [](const char* path) {
+        const Handle<Text> text = MainScreen()->PlayButton->Find(path)->GetComponent<Text>();
+        return text->IsEnabled() ? text->GetText() : "";
+    };
+
+    for (const Case& level : {Case{10, "HARD", Format("REWARDS x{0}", multipliers->HardLevel()), 100},
+                              Case{19, "SUPER HARD", Format("REWARDS x{0}", multipliers->SuperHardLevel()), 100},
+                              Case{14, "BONUS", "", 100}, Case{11, "", "", easyHeight}}) {
+        SCOPED_TRACE(level.LevelNumber);
+        SetLevelNumber(level.LevelNumber);
+        ShowAgain();
+        EXPECT_EQ(shownText("Difficulty"), level.Title);
+        EXPECT_EQ(shownText("Multiplier"), level.Multiplier);
+        EXPECT_EQ(MainScreen()->PlayButton->Find("Outline")->GetComponent<Image>()->IsEnabled(), !level.Title.empty());
+        EXPECT_EQ(FindVisible("Play/Label")->Size().y, level.LabelHeight);
+    }
+}
+
+class OfferButton final : public Component, public Screens::Core::ISortableScreenElement {
+public:
+    explicit OfferButton(Game::ScreenButtonType type) : _type(type) {}
+    Game::ScreenButtonType ScreenButtonType() const override { return _type; }
+
+private:
+    Game::ScreenButtonType _type;
+};
+
+struct FailingPart final : Screens::Core::IMainScreenPartsFactory {
+    Task<> MainScreenCreated(bool) override {
+        co_await NextFrame();
+        throw std::runtime_error("no picture");
+    }
+};
+
+TEST_F(TheMainScreen, OpensWithItsButtonsInOrderWhenAPartFails) {
+    using enum ScreenButtonType;
+    OpenMainScreen();
+    const Handle<Node> offers = MainScreen()->OffersLayout;
+    for (ScreenButtonType type : {StarBoxButton, NoAdsButton, LuckyCouponButton, StarterPackButton, ChainOfferButton})
+        Node::Create(ToString(type), offers)->AddComponent<OfferButton>(type);
+    InnermostContainer()->Bind<FailingPart>();
+
+    ShowAgain();
+
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("no picture")));
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+    std::vector<std::string> order;
+    for (const Ref<Node>& button : offers->Children())
+        order.push_back(button->Name());
+    EXPECT_THAT(order, ElementsAre("NoAdsButton", "StarterPackButton", "ChainOfferButton", "LuckyCouponButton",
+                                   "StarBoxButton"));
+}
+
+TEST_F(TheMainScreen, AShowThatIsCutShortDoesNotUndoTheHide) {
+    OpenMainScreen();
+    MainScreen()->Show(Resolve<Screens::Core::MainScreenModel>());
+    _driver->Wait(0.1);
+    MainScreen()->Hide();
+    _driver->Wait(0.1);
+    EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
+    _driver->Wait(1);
+    EXPECT_FALSE(IsShown("IMainScreenView"));
+}
+
+struct ScriptedVersionCheck final : Features::Server::VersionConflictCheckService {
+    bool ShouldCheckVersionConflict() override { return true; }
+    Task<Features::Server::VersionConflictResponse> CheckVersionConflict() override {
+        Answer.Reset();
+        return Answer.GetTask();
+    }
+
+    CompletionSource<Features::Server::VersionConflictResponse> Answer;
+};
+
+TEST_F(TheMainScreen, AStartLocksTheScreenAndUnlocksItHoweverItEnds) {
+    using enum Features::Server::VersionConflictResponse;
+    OpenMainScreen();
+    const Ref<Container> container = InnermostContainer()->CreateChild();
+    container->Bind<ScriptedVersionCheck>();
+    const auto check = container->Resolve<ScriptedVersionCheck>();
+    const auto rule = container->Instantiate<MahjongOpenRule>();
+
+    const Task<bool> failing = rule->Play(MahjongEnterType::JustPlay);
+    EXPECT_FALSE(rule->Play(MahjongEnterType::JustPlay).Result());
+    EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
+    EXPECT_FALSE(CanPress("Bar/Settings"));
+    check->Answer.TryFail(std::make_exception_ptr(std::runtime_error("offline")));
+    EXPECT_THROW(failing.Result(), std::runtime_error);
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+    EXPECT_TRUE(CanPress("Bar/Settings"));
+
+    const Task<bool> reloading = rule->Play(MahjongEnterType::JustPlay);
+    check->Answer.TrySet(MustReload);
+    EXPECT_FALSE(reloading.Result());
+
+    const Task<bool> starting = rule->Play(MahjongEnterType::JustPlay);
+    check->Answer.TrySet(Ok);
+    EXPECT_TRUE(starting.Result());
+    AwaitState("MahjongState");
+}
+
+TEST_F(TheMainScreen, WithoutHeartsPlayOpensTheHealthStore) {
+    OpenMainScreen();
+    Hearts()->MakeZero();
+
+    TapAndWait("Play");
+    EXPECT_TRUE(IsShown("IHealthStorePopupView"));
+    EXPECT_FALSE(CanPress("Bar/Settings"));
+
+    TapAndWait("Close");
+    AwaitUnlocked();
+    EXPECT_EQ(DescribeGame().State, "GameState");
+}
+
+TEST_F(TheMainScreen, AStartFromTheStoryAsksUntilThereIsAHeart) {
+    OpenMainScreen();
+    Hearts()->MakeZero();
+    const Task<bool> started = Resolve<MahjongOpenRule>()->Play(MahjongEnterType::PlayWithPopupFromStory);
+    _driver->Wait(0.8);
+
+    TapAndWait("NoMoreEnergy/Play");
+    EXPECT_TRUE(IsShown("IHealthStorePopupView"));
+    TapAndWait("Close");
+    EXPECT_TRUE(IsShown("INoMoreEnergyPopupView"));
+
+    Hearts()->AddHealth();
+    TapAndWait("NoMoreEnergy/Play");
+    EXPECT_TRUE(started.Result());
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    EXPECT_FALSE(IsVisible("GoMahjongButton/Play"));
+}
+
+TEST_F(TheMainScreen, ASlowDownloadShowsTheSpinner) {
+    OpenMainScreen();
+    const auto loader = Resolve<Rules::ILoaderWidgetRule>();
+    loader->ShowLoader();
+    _driver->Wait(1.1);
+    EXPECT_TRUE(IsVisible("LoaderWidget/Plate"));
+    loader->HideLoader();
+    _driver->Wait(0.1);
+    EXPECT_FALSE(IsVisible("LoaderWidget/Plate"));
+}
+
+}
+}
