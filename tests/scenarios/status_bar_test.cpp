@@ -137,6 +137,13 @@ TEST_F(TheStatusBar, APopupThatFailsLeavesTheScreenUnlocked) {
     }
 }
 
+TEST_F(TheStatusBar, QuittingUnderItsPopupLogsNothing) {
+    OpenMainScreen();
+    TapAndWait("Bar/Energy");
+    Do("restart");
+    AwaitUnlocked();
+}
+
 TEST_F(TheStatusBar, FollowsTheAvatarAndTheLevelAfterStartingOver) {
     OpenMainScreen();
     ShowAgain();

@@ -25,7 +25,8 @@ class StatusBarWidgetController final : public ViewController<IStatusBarWidgetVi
 
 public:
     Task<> StartFlow() override {
-        EndSubscriptions();
+        // At shutdown the bar goes with its layer, before its controller is disposed.
+        _view.As<Component>()->DestroyToken().Register(this, [this] { EndSubscriptions(); });
         FeedHearts();
         _levelProgress->OnLevelUpdate.Subscribe(this, &Self::UpdateCoinsButton);
 
@@ -67,10 +68,8 @@ private:
         auto refresh = [this] { _hearts.SetHealthData(MakeHealthViewModel(_healthProgress, false)); };
         refresh();
         EveryFrame({this, refresh});
-        _hearts.Subscribe({this, [this](const HealthViewModel& model) {
-                               if (_view)
-                                   _view->HealthView()->UpdateHealthData(model);
-                           }});
+        _hearts.Subscribe(
+            {this, [this](const HealthViewModel& model) { _view->HealthView()->UpdateHealthData(model); }});
     }
 
     void ListenToTaps() {
