@@ -15,7 +15,7 @@ public:
     /// Counts only before the SDK has finished initializing.
     virtual void EnableAttributionConfigUpdate() = 0;
 
-    /// The extra text may be the session's token: it is never logged or put into a link.
+    /// The extra text tells support who is asking. It is never logged or put into a link.
     virtual void OpenSupportPage(const std::string& extra) = 0;
     virtual std::string GetPrivacyPolicyLink() const = 0;
     virtual void RevokeGdprConsent() = 0;

@@ -21,6 +21,7 @@
 #include "game/pending/notifications.h"
 #include "game/pending/parallax.h"
 #include "game/pending/server.h"
+#include "game/pending/sign_in.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/star_box.h"
@@ -29,6 +30,8 @@
 #include "game/pending/story_state.h"
 #include "game/pending/story_unlock.h"
 #include "game/pending/ticket_sale.h"
+#include "game/popups/account_settings/account_settings_popup.h"
+#include "game/popups/menu/menu_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
@@ -131,11 +134,12 @@ void InstallFactories(Container& container) {
 void InstallMainScreen(Container& container) {
     Story::StoryInstaller::Install(container);
     InstallService<Story::StoryUnlockRule>(container);
+    InstallService<Story::IStoryUnlockService>(container);
     InstallService<Story::StorySpecialPopupRule>(container);
     InstallService<Story::IStorySpecialConversionService>(container);
     // RateUsInstaller
 
-    // MenuPopupInstaller
+    Popups::MenuPopupInstaller::Install(container);
 
     Screens::Main::MainScreenInstaller::Install(container);
     TicketSale::TicketSaleInstaller::Install(container);
@@ -146,7 +150,7 @@ void InstallMainScreen(Container& container) {
     Screens::StoryScreenInstaller::Install(container);
     // GoNoAdsButtonInstaller, GoStoryButtonInstaller
 
-    // AccountSettingsInstaller
+    Popups::AccountSettingsInstaller::Install(container);
 
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
@@ -178,7 +182,8 @@ void InstallFeatures(Container& container) {
     InstallService<MegaBoosters::IMegaBoosterService>(container);
     InstallService<MegaBoosters::MegaBoosterPopupRule>(container);
     InstallService<DailyRewards::DailyRewardRule>(container);
-    // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller, DailyRewardInstaller,
+    DailyRewards::DailyRewardInstaller::Install(container);
+    // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller,
     // EnergyOfferInstaller
 
     FakeProgress::FakeProgressInstaller::Install(container);
@@ -187,6 +192,8 @@ void InstallFeatures(Container& container) {
     // BuildingModeInstaller
 
     InstallService<Notifications::NotificationsSuggestion>(container);
+    InstallService<Notifications::NotificationsPermission>(container);
+    InstallService<Server::ILoginPopupRule>(container);
     InstallService<Events::SoloBasicEventRule>(container);
     InstallService<Events::CompetitionEventRule>(container);
     InstallService<Server::VersionConflictCheckService>(container);

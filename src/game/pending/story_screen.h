@@ -6,6 +6,14 @@
 namespace Pelagrin::Game::Screens {
 
 class IStoryScreenView;
+class IStoryRoadmapScreenView;
+
+class StoryRoadmapScreenViewInput final : public Object {
+public:
+    bool QuestCompleted = false;
+    bool IsRewardScheduled = false;
+    bool ShowBackground = false;
+};
 
 namespace StoryScreenSignals {
 struct ChangeInteractableState {

@@ -11,4 +11,9 @@ public:
     virtual Task<> StartFlow() { return {}; }
 };
 
+class IStoryUnlockService : public virtual Object {
+public:
+    virtual bool IsLocked() const { return true; }
+};
+
 }

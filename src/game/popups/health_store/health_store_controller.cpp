@@ -7,6 +7,7 @@
 #include "core/views/view_service.h"
 #include "game/data/constants.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/features/shop/shop_view_factory.h"
 #include "game/popups/coin_payment.h"
 #include "game/popups/health_store/health_store_popup.h"
 #include "game/popups/health_store/simple_coin_view.h"
@@ -114,7 +115,14 @@ private:
             co_return PopupResponse::AdsAwait;
         _healthProgress->AddHealth();
         _cooldownService->MarkUsed(COOLDOWN_ID);
+        if (_input->NeedHeartAnimation && _viewService->IsShown<Screens::Components::IStatusBarWidgetView>())
+            FlyHeart();
         co_return PopupResponse::AdsCompleted;
+    }
+
+    Task<> FlyHeart() {
+        if (const auto flight = co_await _shopViewFactory->MakeHealthFlight())
+            co_await flight->Setup();
     }
 
     PopupResponse Buy() {
@@ -131,6 +139,7 @@ private:
     Inject<Core::Services::ICooldownService> _cooldownService;
     Inject<Core::Services::INorvaConfigService> _configService;
     Inject<Services::AdAnalyticService> _adAnalyticService;
+    InjectLazy<Features::Shop::IShopViewFactory> _shopViewFactory;
     Inject<IViewService> _viewService;
     CoinPayment _payment;
     CompletionSource<HealthPopupPlayerInput> _playerInput;

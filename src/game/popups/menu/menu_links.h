@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/pending/sign_in.h"
+#include "platform/device.h"
+#include "platform/platform_installer.h"
+#include "platform/quenzel.h"
+
+namespace Pelagrin::Game::Popups {
+
+/// Support is told the user id, which finds the account. The session's token would open it, and stays here.
+inline Task<> OpenSupportPage() {
+    using Features::Server::ConnectionModel;
+    const bool isLoggedIn = co_await ConnectionModel::IsLoggedIn();
+    const auto& session = ConnectionModel::Session;
+    Platform::Get<Platform::IQuenzel>()->OpenSupportPage(isLoggedIn && session ? session->UserId : "");
+}
+
+inline void OpenPrivacyPolicy() {
+    Platform::Get<Platform::ILinkOpener>()->OpenUrl(Platform::Get<Platform::IQuenzel>()->GetPrivacyPolicyLink());
+}
+
+}
