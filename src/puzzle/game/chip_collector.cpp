@@ -13,9 +13,7 @@ ChipCollector::ChipCollector() : _choreographer(New<Choreographer>(Points())), _
     _choreographer->OnTripletCollapsed.Subscribe(this, &ChipCollector::AnnounceCollapse);
     _fieldManager->OnChipRemoved.Subscribe(this, &ChipCollector::DetachFromHand);
 
-    _slotHandlers = {_slotsView.Get(), _chipStack};
-    if (_mechanicSlots)
-        _slotHandlers.emplace_back(_mechanicSlots.Get());
+    _slotHandlers = {_slotsView.Get(), _chipStack, _mechanicSlots.Get()};
     for (const Handle<ISlots>& handler : _slotHandlers)
         handler->SetPoints(Points());
 }

@@ -89,7 +89,7 @@ private:
     Inject<Field::IFieldManager> _fieldManager;
     Inject<Core::Vibration::IVibrate> _vibrate;
     Inject<ISlotsView> _slotsView;
-    InjectOptional<Mechanics::ISlotsMechanic> _mechanicSlots;
+    Inject<Mechanics::ISlotsMechanic> _mechanicSlots;
     Inject<Core::SoundSystem::ISoundService> _soundService;
 
     Ref<Choreographer> _choreographer;

@@ -38,8 +38,7 @@ void MechanicsController::Setup(Ref<IField> field, Ref<MahjongStage> mahjongStag
         reactions.emplace_back(New<ShowStopperController>());
     reactions.push_back(_actionCreator->Create());
     reactions.push_back(_boosterAwaiter);
-    if (_slotsMechanic)
-        reactions.push_back(_slotsMechanic);
+    reactions.push_back(_slotsMechanic);
     _hookController->SetReactions(std::move(reactions));
     _hookController->Initialize(data);
 }

@@ -43,7 +43,7 @@ private:
     Inject<MahjongHookController> _hookController;
     Inject<BoosterAwaiterService> _boosterAwaiter;
     Inject<IActionCreator> _actionCreator;
-    InjectOptional<ISlotsMechanic> _slotsMechanic;
+    Inject<ISlotsMechanic> _slotsMechanic;
 };
 
 }

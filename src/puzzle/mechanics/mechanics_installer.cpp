@@ -1,6 +1,7 @@
 #include "puzzle/mechanics/mechanics_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "engine/assets/assets.h"
 #include "puzzle/mechanics/action_effect_provider.h"
 #include "puzzle/mechanics/blockers/blocker_kinds.h"
 #include "puzzle/mechanics/booster_awaiter.h"
@@ -8,6 +9,8 @@
 #include "puzzle/mechanics/mechanic_action.h"
 #include "puzzle/mechanics/mechanics_controller.h"
 #include "puzzle/mechanics/mechanics_vibration.h"
+#include "puzzle/mechanics/slots/collect_mechanic_handler.h"
+#include "puzzle/mechanics/slots/mechanic_slot.h"
 #include "puzzle/mechanics/views/debris.h"
 
 namespace Mahjong::Mechanics {
@@ -32,6 +35,14 @@ void InstallServices(Container& container) {
     InstallService<MechanicsController>(container);
 }
 
+void InstallSlots(Container& container) {
+    InstallRegistry(container, Assets::LoadConfig("puzzle/slots/views"));
+    InstallRegistry(container, Assets::LoadConfig("puzzle/slots/filters"));
+    InstallService<MechanicSlotFactory>(container);
+    InstallService<SlotsControllerFactory>(container);
+    InstallService<CollectMechanicHandler>(container);
+}
+
 void InstallActions(Container& container) {
     InstallService<AutoActionCreator>(container);
     InstallService<MechanicsActionComposite>(container);
@@ -42,6 +53,7 @@ void InstallActions(Container& container) {
 void MechanicsInstaller::Install(Container& container) {
     InstallFactory(container);
     InstallServices(container);
+    InstallSlots(container);
     InstallActions(container);
 }
 

@@ -10,11 +10,9 @@ void EntityCollectorObserver::Initialize() {
     _chipCollector->OnTripletCollapse.Subscribe(
         this, [this](const ChipTriplet& triplet) { AddCount(triplet.A().ProxyType, 1); });
     _bomb->ChipDestroyed.Subscribe(this, [this](const std::string& look) { AddCount(look, 1); });
-    if (_slotsMechanic) {
-        _slotsMechanic->OnCollect.Subscribe(this, [this](CollectMechanics mechanic) {
-            AddCount(GetID(mechanic).value_or(MahjongConst::Mechanics::NONE), 1);
-        });
-    }
+    _slotsMechanic->OnCollect.Subscribe(this, [this](CollectMechanics mechanic) {
+        AddCount(GetID(mechanic).value_or(MahjongConst::Mechanics::NONE), 1);
+    });
 }
 
 void EntityRewardCalculator::CalculateResult(const ResultCalculation& model) {

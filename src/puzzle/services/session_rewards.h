@@ -30,7 +30,7 @@ public:
 private:
     Inject<Game::IChipCollector> _chipCollector;
     Inject<Effects::BombEffectController> _bomb;
-    InjectOptional<Mechanics::ISlotsMechanic> _slotsMechanic;
+    Inject<Mechanics::ISlotsMechanic> _slotsMechanic;
     Counts _result;
 };
 

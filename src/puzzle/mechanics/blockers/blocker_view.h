@@ -9,6 +9,8 @@ ENUM(DestroyModes, Animated = 0, Instant = 1, Dispose = 2);
 
 struct DisposeArgs {
     DestroyModes DestroyMode = DestroyModes::Animated;
+    /// For a collected creature: its place among those that are collected together.
+    std::vector<int> Data = {};
 };
 
 /// What a blocker asks of its picture. A view that rides on a tile goes with that tile, so its handle may be dead.
