@@ -205,13 +205,13 @@ TEST_F(SlotCreatures, ATapIsAnsweredOnlyOnceTheCreatureHasSettled) {
 
 TEST_F(SlotCreatures, ACreatureNeverTakesATapFromAReturnedTile) {
     for (const CollectMechanics mechanic : {CollectMechanics::Frogs, CollectMechanics::Flowers}) {
-    OpenWith(mechanic);
-    const Handle<IChip> tile = Take("A");
-    Boost(BoosterType::Glove);
-    AwaitTurn();
-    _driver->TapAt(TapPointOf(*tile) + Vec2(0, 50));
-    EXPECT_EQ(Row(), "A");
-}
+        OpenWith(mechanic);
+        const Handle<IChip> tile = Take("A");
+        Boost(BoosterType::Glove);
+        AwaitTurn();
+        _driver->TapAt(TapPointOf(*tile) + Vec2(0, 50));
+        EXPECT_EQ(Row(), "A");
+    }
 }
 
 TEST_F(SlotCreatures, TheCountersCountRemovedTilesOfTheirKinds) {

@@ -31,7 +31,9 @@ public:
     void OnBoosterStart(BoosterType booster) override;
     void OnChipsBombDestroyed(const std::vector<ChipInfo>& chips) override;
     void OnGloveReturn(const ChipInfo& chip) override { BoosterRemove({chip}, BoosterType::Glove); }
-    void OnBoomerangReturn(const std::vector<ChipInfo>& chips) override { BoosterRemove(chips, BoosterType::Boomerang); }
+    void OnBoomerangReturn(const std::vector<ChipInfo>& chips) override {
+        BoosterRemove(chips, BoosterType::Boomerang);
+    }
     void OnShuffleEffect(int state) override;
     void Dispose() override;
 
