@@ -61,6 +61,7 @@ Task<> GameState::StandardGameStateAfterSceneLoadCallback() {
 Task<> GameState::ImmediateMahjongGameStateAfterSceneLoadCallback() {
     _executionService->Stop(STATE_NAME);
     auto session = Make<Mahjong::API::SessionPayload>();
+    session->OverridableTypes = _collectService->GetChipTypes();
     GoMahjong(_stateMachine, {session});
     return {};
 }

@@ -4,6 +4,7 @@
 #include "core/services/execution_service.h"
 #include "core/sound/sound_service.h"
 #include "game/components/curtains/scene_transition.h"
+#include "game/features/mahjong/collect_service.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/fsm/state_machine.h"
 #include "game/rules/app_rules.h"
@@ -35,6 +36,7 @@ private:
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<Core::Services::ICameraService> _cameraService;
     Inject<Screens::Main::MainScreenRule> _mainScreenRule;
+    Inject<Features::IMahjongCollectService> _collectService;
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
 };

@@ -10,13 +10,16 @@
 #include "game/components/curtains/curtain_service.h"
 #include "game/components/curtains/scene_transition.h"
 #include "game/features/logger/engine_logger.h"
+#include "game/features/mahjong/session_hooks.h"
 #include "game/features/player/avatar_service_config.h"
 #include "game/features/player/player_installer.h"
 #include "game/features/progress_system/migration_installer.h"
 #include "game/features/progress_system/player_progress_installer.h"
+#include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
+#include "game/pending/mega_booster.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -64,10 +67,6 @@ void InstallSceneTransition(Container& container) {
     InstallRule<Screens::Loader::ProgressLoaderRule>(container);
 }
 
-void InstallPuzzleHooks(Container& container) {
-    // HealthHook, MahjongAdsHook, CoinRewardHook, EnergyRewardHook, ProjectCameraHook, StartMahjongClosedHook
-}
-
 void InstallStates(Container& container) {
     InstallService<FSM::StateMachine>(container);
     InstallService<FSM::InitializationState>(container);
@@ -100,7 +99,7 @@ void InstallRegistries(Container& container) {
     // ServerConfig
 
     InstallRegistry(container, Assets::LoadConfig("shell/curtains/curtains"));
-    // ShopViewConfig
+    InstallRegistry(container, Assets::LoadConfig(Shop::ShopViewConfig::AssetPath));
 
     // StoryViewConfig
 
@@ -108,9 +107,12 @@ void InstallRegistries(Container& container) {
     InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
     // SoloBasicEventConfig
 
-    // BackgroundSystemConfig, CameraAnimationsConfig
+    // BackgroundSystemConfig
 
-    // LocalCloudSavesConfig, MegaBoosterConfigAsset, SoloBasicEventConfigRewardSprites
+    InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
+    InstallService<MegaBoosters::MegaBoosterConfigAsset>(container);
+
+    // LocalCloudSavesConfig, SoloBasicEventConfigRewardSprites
 }
 
 void InstallFactories(Container& container) {
@@ -134,7 +136,7 @@ void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
     InstallRule<Server::AccountDeletionRule>(container);
-    InstallPuzzleHooks(container);
+    SessionHooksInstaller::Install(container);
     InstallStates(container);
     InstallServices(container);
     InstallRegistries(container);

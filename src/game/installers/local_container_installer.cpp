@@ -3,8 +3,12 @@
 #include "core/extensions/container_extensions.h"
 #include "core/pools/pool_installers.h"
 #include "core/solo/solo_thread.h"
+#include "game/components/rewards/reward_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
-#include "game/features/mahjong/mahjong_coin_progress.h"
+#include "game/features/mahjong/collect_service.h"
+#include "game/features/mahjong/mahjong_installer.h"
+#include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
@@ -77,9 +81,12 @@ void InstallFoundation(Container& container, Node& contextNode) {
     Mahjong::EntryPoint::MahjongLocalInstaller::Install(container, &contextNode);
     // MahjongBackgroundInstaller
 
+    InstallService<MahjongCollectService>(container);
+
     // RegistryInstaller: NotificationConfig, BoxRewardIconsConfig, NotificationChannelConfig, InGameDebugInstaller
 
-    // CompetitionEventOverridableTypesInstaller, SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller
+    InstallService<Events::ICompetitionEventChipsProvider>(container);
+    // SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller
 }
 
 void InstallStates(Container& container) {
@@ -90,10 +97,7 @@ void InstallStates(Container& container) {
 }
 
 void InstallPuzzleIntegration(Container& container) {
-    // MahjongBuyRule, MahjongShopRule, MahjongCoinIncomeRule, MahjongShowCoinsRule, MahjongBoosterShopRule,
-    // MahjongBuyHealthRule, MahjongHealthAvailableRequest, MahjongMegaBoosterRule
-
-    InstallService<MahjongCoinProgress>(container);
+    PuzzleOverridesInstaller::Install(container);
     // MahjongComebackOfferRule
 }
 
@@ -171,15 +175,18 @@ void InstallFeatures(Container& container) {
     InstallService<Shop::ShopControllerFactory>(container);
     InstallService<Shop::IDailyShopReward>(container);
     InstallService<Shop::IDailyShopRewardAnalytics>(container);
+    Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);
-    // RewardsInstaller, MahjongInstaller
-
+    Components::RewardsInstaller::Install(container);
+    MahjongInstaller::Install(container);
+    InstallService<StarBox::IStarBoxConfigService>(container);
     InstallService<StarBox::StarBoxRule>(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::BubbleAdsRule>(container);
     InstallService<MegaBoosters::IMegaBoosterService>(container);
+    InstallService<MegaBoosters::IMegaBoosterIconGenerator>(container);
     InstallService<MegaBoosters::MegaBoosterPopupRule>(container);
     InstallService<DailyRewards::DailyRewardRule>(container);
     DailyRewards::DailyRewardInstaller::Install(container);
@@ -196,6 +203,7 @@ void InstallFeatures(Container& container) {
     InstallService<Server::ILoginPopupRule>(container);
     InstallService<Events::SoloBasicEventRule>(container);
     InstallService<Events::CompetitionEventRule>(container);
+    InstallService<Events::CompetitionEventRewardRule>(container);
     InstallService<Server::VersionConflictCheckService>(container);
     InstallService<Server::ServerCompensationRule>(container);
     // NotificationInstallers, SoloBasicEventInstaller, CompetitionEventInstaller, ServerCommunicationInstaller

@@ -2,8 +2,22 @@
 
 #include "runtime/task.h"
 
+namespace Mahjong::API {
+class ChipTypeSO;
+}
+
 /// No competition runs yet.
 namespace Pelagrin::Game::Features::Events {
+
+class ICompetitionEventChipsProvider : public virtual Object {
+public:
+    virtual std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetOverridableTypes() const { return {}; }
+};
+
+class CompetitionEventRewardRule : public virtual Object {
+public:
+    virtual Task<> TryAnimateResources(CancellationToken) { return {}; }
+};
 
 class CompetitionEventRule : public virtual Object {
 public:

@@ -9,6 +9,7 @@ class SoloBasicEventRule : public virtual Object {
 public:
     virtual bool CanGiveEventRewardOrShowPopup() { return false; }
     virtual Task<> TryShowSoloEvent(CancellationToken) { return {}; }
+    virtual Task<> TryAnimateResources(CancellationToken) { return {}; }
     virtual void UpdateProgressAfterSkip() {}
 };
 

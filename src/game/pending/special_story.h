@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/views/view.h"
+#include "runtime/math.h"
 #include "runtime/task.h"
 
 /// No special story runs yet, and no tickets are on offer.
@@ -22,6 +24,17 @@ public:
     virtual Task<> TryShowPopupAfterEnding() { return {}; }
     virtual Task<> TryAutoRaiseAtEventEnding() { return {}; }
     virtual Task<> TryAutoRaiseAtEventStart() { return {}; }
+};
+
+}
+
+namespace Pelagrin::Game::Screens::Components {
+
+/// Nothing shows one yet.
+class IGoStorySpecialButtonView : public IView<> {
+public:
+    virtual Vec3 FlyTargetPosition() const = 0;
+    virtual void ImpactEffect() = 0;
 };
 
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "runtime/object.h"
-
-namespace Mahjong::API {
-class ChipTypeSO;
-}
+#include "game/pending/competition_event.h"
+#include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features {
 
@@ -12,6 +9,16 @@ class IMahjongCollectService : public virtual Object {
 public:
     /// The tile types that a running competition adds to every level.
     virtual std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetChipTypes() const = 0;
+};
+
+class MahjongCollectService final : public IMahjongCollectService {
+public:
+    std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetChipTypes() const override {
+        return _chipsProvider->GetOverridableTypes();
+    }
+
+private:
+    Inject<Events::ICompetitionEventChipsProvider> _chipsProvider;
 };
 
 }

@@ -64,6 +64,7 @@ void MahjongOpenRule::StartLevel(bool fromStory) {
         return;
     }
     auto session = Make<::Mahjong::API::SessionPayload>();
+    session->OverridableTypes = _collectService->GetChipTypes();
     Game::FSM::GoMahjong(_stateMachine, {session});
 }
 

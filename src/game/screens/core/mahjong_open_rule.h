@@ -3,6 +3,7 @@
 #include "core/services/ftue_config_service.h"
 #include "core/services/localization.h"
 #include "core/views/view_service.h"
+#include "game/features/mahjong/collect_service.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/fsm/state_machine.h"
 #include "game/pending/server.h"
@@ -45,6 +46,7 @@ private:
     Inject<SignalBus> _signalBus;
     Inject<Features::Server::VersionConflictCheckService> _versionConflictCheckService;
     Inject<StoreOpenRule> _storeOpenRule;
+    Inject<Features::IMahjongCollectService> _collectService;
     Inject<Features::ProgressSystem::IHealthProgress> _healthProgress;
     Inject<Game::FSM::IStateMachine> _stateMachine;
     Inject<Game::Services::IAnalyticsService> _analyticsService;

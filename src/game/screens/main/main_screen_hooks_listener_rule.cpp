@@ -69,6 +69,7 @@ void MainScreenHooksListenerRule::SetInteractable(bool interactable) {
 
 // Each step decides for itself whether it shows anything. The calls that are not queued here queue their own.
 void MainScreenHooksListenerRule::AutomaticEventsRaise(bool blockWholeScreen, const CancellationToken& token) {
+    Queue({}, [=, this] { return _mahjongRewardRule->ShowReward(token); });
     Queue({}, [=, this] { return LockOrCatchUp(blockWholeScreen, token); });
     Queue(token, [=, this] { return _soloBasicEventRule->TryShowSoloEvent(token); });
     Queue(token, [this] { return _competitionEventRule->TryShowEvent(); });
@@ -104,6 +105,7 @@ Task<> MainScreenHooksListenerRule::LockOrCatchUp(bool blockWholeScreen, Cancell
 
     // The player did not wait for the rewards, so every counter jumps to where their flights would have left it.
     SetInteractable(true);
+    _mahjongRewardRule->ForceMegaBoosterButtonUpdate();
     if (auto statusBar = _viewModel->GetView<Components::IStatusBarWidgetView>()) {
         statusBar->CoinView()->UpdateCounter(_coinProgress->GetCoins());
         statusBar->EnergyView()->UpdateCounter(_energyProgress->GetEnergy());

@@ -3,6 +3,7 @@
 #include "core/services/ftue_config_service.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
+#include "game/features/mahjong/reward_rule.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/pending/bubble_ads.h"
@@ -67,6 +68,7 @@ private:
     Inject<Features::StarBox::StarBoxRule> _starBoxRule;
     Inject<Features::MegaBoosters::IMegaBoosterService> _megaBoosterService;
     Inject<Features::MegaBoosters::MegaBoosterPopupRule> _megaBoosterPopupRule;
+    Inject<Features::MahjongRewardRule> _mahjongRewardRule;
     Inject<Features::DailyRewards::DailyRewardRule> _dailyRewardRule;
     Inject<Features::ComebackRewards::ComebackRewardFactory> _comebackRewardFactory;
     Inject<Features::BubbleAdvertising::BubbleAdsRule> _bubbleAdsRule;
