@@ -139,7 +139,7 @@ private:
     Inject<Core::Services::ICooldownService> _cooldownService;
     Inject<Core::Services::INorvaConfigService> _configService;
     Inject<Services::AdAnalyticService> _adAnalyticService;
-    InjectLazy<Features::Shop::IShopViewFactory> _shopViewFactory;
+    Inject<Features::Shop::IShopViewFactory> _shopViewFactory;
     Inject<IViewService> _viewService;
     CoinPayment _payment;
     CompletionSource<HealthPopupPlayerInput> _playerInput;

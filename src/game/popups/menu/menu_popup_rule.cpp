@@ -115,7 +115,7 @@ private:
     Inject<Services::IContextAnalytics> _contextAnalytics;
     Inject<Services::IAnalyticsService> _analyticsService;
     Inject<Shop::ShopControllerFactory> _shopControllerFactory;
-    InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
+    Inject<Shop::IShopViewFactory> _shopViewFactory;
     Inject<DailyRewards::IDailyRewardProvider> _dailyRewardProvider;
     Inject<Screens::Core::MainScreenModel> _mainScreenModel;
     Inject<ProgressSystem::IDailyRewardProgress> _dailyRewardProgress;

@@ -1,0 +1,192 @@
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_mixer.h"
+#include "game/features/player/player_services.h"
+#include "game/pending/sign_in.h"
+#include "game/popups/account_settings/account_settings_popup.h"
+#include "game/popups/account_settings/avatar_cells.h"
+#include "game/popups/settings/settings_popup.h"
+#include "game/popups/settings/switches.h"
+#include "platform/desktop/desktop_device.h"
+#include "runtime/preferences.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Popups {
+namespace {
+
+using Features::Server::ConnectionModel;
+
+class TheMenu : public MainScreenScenario {
+protected:
+    void SetUp() override { OpenMainScreen(); }
+    void TearDown() override { ConnectionModel::Session.reset(); }
+
+    void OpenSettings() {
+        TapAndWait("Bar/Settings");
+        TapAndWait("OpenSettings");
+    }
+    static bool IsOn(const std::string& row) { return FindVisible(row + "/Knob")->AnchoredPosition().x > 0; }
+    static float Darkness() { return FindVisible("ScreenFade")->GetComponent<Image>()->Color.A; }
+};
+
+TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
+    _driver->Tap("Bar/Settings");
+    _driver->Wait(0.25);
+    EXPECT_NEAR(Darkness(), 0.85f, 0.001f);
+    EXPECT_NEAR(FindVisible("Drawer/Paper")->WorldRect().X, 360, 1);
+    for (const char* hidden : {"Store", "Calendar", "Roadmap", "Login", "UserId", "New"})
+        EXPECT_FALSE(IsVisible(std::string("Drawer/") + hidden)) << hidden;
+
+    TapAndWait("Support");
+    TapAndWait("Privacy");
+    EXPECT_THAT(Resolve<Platform::DesktopLinkOpener>()->Opened,
+                testing::ElementsAre(testing::EndsWith("support"), testing::EndsWith("privacy")));
+
+    _driver->TapAt({100, 900});
+    _driver->Wait(0.8);
+    EXPECT_FALSE(IsShown("IMenuPopupView"));
+    TapAndWait("Play");
+    AwaitState("MahjongState");
+}
+
+TEST_F(TheMenu, CopiesTheUserIdOfASession) {
+    ConnectionModel::Session = {"a1-b2"};
+    TapAndWait("Bar/Settings");
+    _driver->Tap("UserId");
+    _driver->Wait(0.4);
+    EXPECT_EQ(Resolve<Platform::IClipboard>()->GetText(), "a1-b2");
+    EXPECT_TRUE(IsVisible("Copied"));
+    _driver->Wait(0.6);
+    EXPECT_FALSE(IsVisible("Copied"));
+}
+
+TEST_F(TheMenu, ASwitchActsOnThePressAndLastsOverARestart) {
+    OpenSettings();
+    EXPECT_TRUE(IsOn("Music"));
+    EXPECT_FALSE(IsOn("Vibration"));
+    EXPECT_FALSE(IsVisible("Notifications"));
+
+    const Vec2 music = FindVisible("Music")->WorldRect().Center();
+    _driver->Press({music.x, 1920 - music.y});
+    EXPECT_EQ(Audio::Mixer().GetFloat("Music"), -80);
+    _driver->Release();
+    for (const char* row : {"Sound", "Voice", "Vibration"})
+        TapAndWait(row);
+    for (const char* key : {"settings_music", "settings_sfx", "settings_voice"})
+        EXPECT_EQ(Preferences::GetInt(key, 1), 0) << key;
+
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    OpenSettings();
+    EXPECT_FALSE(IsOn("Music"));
+    EXPECT_TRUE(IsOn("Vibration"));
+}
+
+TEST_F(TheMenu, NoSwitchMovesWhileTheSettingsAppear) {
+    Views()->Show<ISettingsPopupView>();
+    const Handle<NotificationSwitch> notifications = NodeOf(Resolve<ViewModel>()->GetView<ISettingsPopupView>())
+                                                         ->GetComponentInChildren<NotificationSwitch>(Search::All);
+    notifications->GetNode().SetActive(true);
+    _driver->Wait(0.1);
+    _driver->Tap("Notifications");
+    TapAndWait("Music");
+    EXPECT_FALSE(notifications->IsOn());
+    EXPECT_FALSE(IsOn("Notifications"));
+    EXPECT_TRUE(IsOn("Music"));
+
+    TapAndWait("Notifications");
+    EXPECT_TRUE(IsOn("Notifications"));
+}
+
+class TheAccountSettings : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        OpenMainScreen();
+        TapAndWait("Bar/Avatar");
+    }
+    void Retype(const std::string& name) {
+        _driver->Tap("Name");
+        for (int i = 0; i < 14; ++i)
+            _driver->PressKey("Backspace");
+        _driver->Type(name);
+    }
+    void AwaitAdsEnd() {
+        Await("the advertisement to end", [] { return !IsShown("IFakeAdsPopupView"); });
+        _driver->Wait(0.2);
+    }
+    static Ref<Features::Player::IAvatarService> Avatars() { return Resolve<Features::Player::IAvatarService>(); }
+    static std::string WornAvatar() { return Resolve<Features::Player::IProfileService>()->GetProfile()->AvatarID(); }
+
+    /// The cell of avatar_001, which an advertisement opens.
+    const std::string _adCell = "Cell 0 to 3/Second";
+};
+
+TEST_F(TheAccountSettings, RefusesOddCharactersAndShortNames) {
+    Retype("Яa _-[ё");
+    EXPECT_EQ(TextOf("Name/Label"), "Яa");
+    EXPECT_FALSE(CanPress("Confirm"));
+    const Handle<Node> error = FindVisible("Panel/Name")->Parent()->Find("Error");
+    _driver->Wait(4.4);
+    EXPECT_TRUE(error->IsActive());
+    _driver->Wait(0.3);
+    EXPECT_FALSE(error->IsActive());
+
+    TapAndWait("Confirm");
+    EXPECT_THAT(TextOf("Error"), testing::HasSubstr("3 characters"));
+    _driver->Type("7");
+    TapAndWait("Confirm");
+    TapAndWait("Bar/Settings");
+    EXPECT_EQ(TextOf("Nickname"), "Яa7");
+}
+
+TEST_F(TheAccountSettings, TheMenuShortensANameOfTenCharacters) {
+    for (const auto& [typed, shown] :
+         {std::pair{"Abcdefghij", "Abcdefgh.."}, {"Абвгдежзи", "Абвгдежзи"}, {"Абвгдежзик", "Абвгдежз.."}}) {
+        Retype(typed);
+        TapAndWait("Confirm");
+        TapAndWait("Bar/Settings");
+        EXPECT_EQ(TextOf("Nickname"), shown);
+        TapAndWait("Account");
+    }
+}
+
+TEST_F(TheAccountSettings, AWatchedAdvertisementOpensAnAvatarWithoutSelectingIt) {
+    TapAndWait("Cell 4 to 7/Second/Root");
+    EXPECT_THAT(TextOf("Error"), testing::HasSubstr("avatar"));
+
+    TapAndWait(_adCell + "/Root");
+    TapAndWait("Cancel");
+    EXPECT_FALSE(Avatars()->GetAvatarIsOpen("avatar_001"));
+
+    TapAndWait(_adCell + "/Root");
+    AwaitAdsEnd();
+    EXPECT_TRUE(Avatars()->GetAvatarIsOpen("avatar_001"));
+    EXPECT_TRUE(IsVisible(_adCell + "/New"));
+    EXPECT_FALSE(IsVisible(_adCell + "/Selected"));
+
+    TapAndWait(_adCell + "/Root");
+    EXPECT_EQ(FindAllVisible("Selected").size(), 1);
+    EXPECT_TRUE(Resolve<Features::Player::IAvatarNotification>()->AllAvatarsIsCheck());
+    EXPECT_EQ(WornAvatar(), "avatar_021");
+    TapAndWait("Confirm");
+    EXPECT_EQ(WornAvatar(), "avatar_001");
+}
+
+TEST_F(TheAccountSettings, TheTappedAvatarOpensWhateverBecomesOfItsCell) {
+    const Handle<AvatarRowCellView> cell = FindVisible(_adCell + "/Root")->GetComponentInParent<AvatarRowCellView>();
+    TapAndWait(_adCell + "/Root");
+    cell->SetData(Make<AvatarCellData>(Avatars()->GetAvatarFromId("avatar_002")), {});
+    AwaitAdsEnd();
+    EXPECT_TRUE(Avatars()->GetAvatarIsOpen("avatar_001"));
+    EXPECT_FALSE(Avatars()->GetAvatarIsOpen("avatar_002"));
+    EXPECT_TRUE(IsVisible(_adCell + "/Video"));
+
+    TapAndWait("Cell 0 to 3/Fourth/Root");
+    Views()->HideView<IAccountSettingsPopupView>();
+    AwaitAdsEnd();
+    EXPECT_TRUE(Avatars()->GetAvatarIsOpen("avatar_003"));
+}
+
+}
+}
