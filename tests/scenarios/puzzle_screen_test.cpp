@@ -274,6 +274,8 @@ TEST_F(PuzzleScreen, TheLastFreeSlotIsWarnedOfAndAnAdvertisementAddsAnother) {
 }
 
 TEST_F(PuzzleScreen, TheMegaBoostersSlotReplacesTheOfferAndCanBeSkipped) {
+    for (const TutorialTypes type : EnumValues<TutorialTypes>())
+        Resolve<IMahjongProgress>()->MarkTutorialViewed(type);
     Resolve<Mock::MockMahjongMegaBoosterRequest>()->Currant = MegaBoosterType::Totem;
     Preferences::SetInt("mock_level_number", 19);
     Resolve<Mock::StandalonePuzzle>()->PlayLevel(Resolve<IMahjongLevelProvider>()->GetLevel());

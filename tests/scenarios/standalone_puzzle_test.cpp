@@ -1,5 +1,4 @@
 #include "puzzle/api/result_calculation.h"
-#include "puzzle/hooks/announcement_hooks.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/mock/mock_sequences.h"
 #include "puzzle/mock/standalone_puzzle.h"
@@ -9,23 +8,16 @@
 namespace Mahjong {
 namespace {
 
-using testing::ElementsAre;
-
-/// Stands where the game would: it sees each result, answers the win screen, and notes what is announced.
-class Host : public APIHookBase, public IWinScreenRequest, public Hooks::IBoosterAnnouncer {
+/// Stands where the game would: it sees each result and answers the win screen.
+class Host : public APIHookBase, public IWinScreenRequest {
 public:
     void RegisterDependency(IMahjongRegister& dependency) override { dependency.Register<IWinScreenRequest>(this); }
     Task<MahjongExitType> Request(Ref<SessionResult> result, Ref<APICompositeHooks>, CancellationToken) override {
         Results.push_back(result);
         return FromResult(MahjongExitType::Continue);
     }
-    Task<> ShowTutorial(int levelNumber) override {
-        Announced.push_back(levelNumber);
-        return {};
-    }
 
     std::vector<Ref<SessionResult>> Results;
-    std::vector<int> Announced;
 };
 
 class StandalonePuzzle : public Scenario {
@@ -43,12 +35,10 @@ protected:
 TEST_F(StandalonePuzzle, AWinIsCountedAndTheNextLevelFollows) {
     Restart();
     EXPECT_EQ(Do("play").At("result").AsString(), "won");
-    Await("the result", [&] { return !_host->Announced.empty(); });
-    EXPECT_THAT(_host->Announced, ElementsAre(2));
+    Await("the result", [&] { return Preferences::GetInt("mock_level_number") > 0; });
+    _driver->Wait(3);
     EXPECT_EQ(Preferences::GetInt("mock_level_number"), 1);
     EXPECT_EQ(Preferences::GetInt("mock_level_progress"), 1);
-
-    _driver->Wait(3);
     EXPECT_EQ(Resolve<Mock::MockSequence>()->LevelMeta.Name, "L2");
     const SessionResult& result = *_host->Results.at(0);
     int triplets = 0;

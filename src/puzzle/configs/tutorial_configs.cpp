@@ -1,10 +1,12 @@
 #include "puzzle/configs/tutorial_configs.h"
 
+#include "puzzle/configs/tutorial_content_config.h"
 #include "runtime/type_registry.h"
 
 namespace Mahjong::Configs {
 
 REGISTER_TYPE(TutorialConfig);
+REGISTER_TYPE(TutorialContentConfig);
 REGISTER_TYPE(BoosterTutorialConfig);
 REGISTER_TYPE(TutorialBoosterAnimationConfig);
 

@@ -4,6 +4,7 @@
 #include "puzzle/api/actions.h"
 #include "puzzle/api/hook_component.h"
 #include "puzzle/api/register.h"
+#include "puzzle/bubble_ads/bubble_ads_hook.h"
 #include "puzzle/builder/field_factory.h"
 #include "puzzle/field/camera_animations.h"
 #include "puzzle/field/field_manager.h"
@@ -16,6 +17,7 @@
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/services/level_observers.h"
 #include "puzzle/services/session_rewards.h"
+#include "puzzle/tutorial/tutorial_installer.h"
 #include "puzzle/ui/ui_installer.h"
 
 namespace Mahjong::EntryPoint {
@@ -46,7 +48,8 @@ void InstallParts(Container& container, Node& scene) {
 
     UI::UIInstaller::Install(container, scene);
 
-    // The tutorials.
+    Tutorial::TutorialInstaller::Install(container);
+    InstallService<BubbleAds::BubbleAdsHook>(container);
 }
 
 void InstallRewards(Container& container) {
