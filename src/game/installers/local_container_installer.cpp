@@ -83,7 +83,8 @@ void InstallFoundation(Container& container, Node& contextNode) {
 
     InstallService<MahjongCollectService>(container);
 
-    // RegistryInstaller: NotificationConfig, BoxRewardIconsConfig, NotificationChannelConfig, InGameDebugInstaller
+    InstallRegistry(container, Assets::LoadConfig("rewards/gifts/lent_icons"));
+    // RegistryInstaller: NotificationConfig, NotificationChannelConfig, InGameDebugInstaller
 
     InstallService<Events::ICompetitionEventChipsProvider>(container);
     // SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller

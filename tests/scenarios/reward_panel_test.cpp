@@ -1,0 +1,190 @@
+#include "core/views/view_holder.h"
+#include "game/components/rewards/floating_reward.h"
+#include "game/components/rewards/floating_reward_panel.h"
+#include "game/components/rewards/reward_icon.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/components/rewards/reward_service.h"
+#include "game/components/rewards/unique_reward_view.h"
+#include "game/features/player/player_services.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/health_progress.h"
+#include "puzzle/api/progress.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game::Components {
+namespace {
+
+using namespace Core::ResourceSystem;
+using namespace Features::ProgressSystem;
+using enum ResourceType;
+using ::Mahjong::API::BoosterType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class RewardPanel : public ShellScenario {
+protected:
+    RewardPanel() { BootToGameState(); }
+
+    static Ref<RewardPanelInput> InputOf(std::vector<ResourceCase> rewards, RewardBoxData box = {}) {
+        return Make<RewardPanelInput>(ResourceBundle{std::move(rewards)}, "", box);
+    }
+    static Handle<Node> Spawn(std::string_view path) {
+        return Template::Load(path).Instantiate(Resolve<IViewHolder>()->Popups(), InnermostContainer());
+    }
+    static int CoinBalance() { return Resolve<ICoinProgress>()->GetCoins(); }
+    static int Stock(BoosterType type) {
+        return Resolve<::Mahjong::API::IBoosterProgress>()->GetBoostersCount(type).Count;
+    }
+    static bool Prompts(std::string_view text) { return IsVisible("Prompt") && TextOf("Prompt") == text; }
+
+    void AwaitPrompt(const std::string& text) {
+        Await(text, [&] { return Prompts(text); });
+        _driver->Wait(0.2);
+    }
+    void Claim(const Task<>& show) {
+        AwaitPrompt("Tap to continue");
+        Do("tap Tap");
+        Await("the panel to close", [&] { return show.IsDone(); });
+        show.Result();
+    }
+};
+
+TEST_F(RewardPanel, CreditsEachKindToItsRecord) {
+    const int coins = CoinBalance();
+    Resolve<IRewardService>()->AddResources({{Coins, 100},
+                                             {Coins, -5},
+                                             {Bombs, 1},
+                                             {Boomerangs, 2},
+                                             {Gloves, 3},
+                                             {Shuffle, 4},
+                                             {Energy, 5},
+                                             {Tickets, 6},
+                                             {FreeLives, 30},
+                                             {Avatar, 1, "avatar_055"},
+                                             {Puzzle, 1},
+                                             {NoAds, 1},
+                                             {MegaBooster, 1}},
+                                            "Star_Box");
+
+    EXPECT_EQ(CoinBalance(), coins + 100);
+    using Type = BoosterType;
+    EXPECT_THAT((std::array{Stock(Type::Bomb), Stock(Type::Boomerang), Stock(Type::Glove), Stock(Type::Shuffle)}),
+                ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(Resolve<IEnergyProgress>()->GetEnergy(), 5);
+    EXPECT_EQ(Resolve<ITicketsProgress>()->GetTickets(), 6);
+    EXPECT_NEAR(Resolve<IHealthProgress>()->GetHealthStatus(false).FreeTimeLeft.TotalMinutes(), 30, 0.1);
+    EXPECT_TRUE(Resolve<Features::Player::IAvatarService>()->GetAvatarIsOpen("avatar_055"));
+}
+
+TEST_F(RewardPanel, APaperBoxWaitsForATapBurstsAndCreditsNothingItself) {
+    const int coins = CoinBalance();
+    const Task<> show = Resolve<IBoxRewardService>()->ShowBoxReward(InputOf({{Coins, 100}, {Bombs, 2}}));
+    AwaitPrompt("Tap to open");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsVisible("Reward1/Count"));
+
+    Do("tap Tap");
+    AwaitPrompt("Tap to continue");
+    EXPECT_EQ(TextOf("Reward1/Count"), "100");
+    EXPECT_EQ(TextOf("Reward2/Count"), "x2");
+    Claim(show);
+    EXPECT_FALSE(IsShown("IScreenFadePopup"));
+    EXPECT_EQ(CoinBalance(), coins);
+}
+
+TEST_F(RewardPanel, EveryNumberOfGiftsComesOutOntoTheScreen) {
+    for (const ResourceType last : {Bombs, NoAds}) {
+        for (int count = 1; count <= 12; ++count) {
+            std::vector<ResourceCase> rewards(count, {Coins, 10});
+            rewards.back().ResourceType = last;
+            rewards.push_back({Energy, 0});
+            const auto input = InputOf(rewards, {.BoxType = BoxType::Wooden});
+            const Task<> show = Views()->Show<IRewardPanelView>(input);
+            AwaitPrompt("Tap to continue");
+
+            const auto icons = Scenes::FindFirst<IRewardPanelView>()
+                                   .As<Component>()
+                                   ->GetComponentsInChildren<StoryRoadmapRewardIcon>();
+            ASSERT_EQ(Count(icons), count);
+            EXPECT_EQ(static_cast<bool>(icons.front().As<NoAdsRewardIcon>()), last == NoAds);
+            for (const auto& icon : icons) {
+                const Rect place = icon->GetNode().WorldRect();
+                EXPECT_TRUE(place.Width > 100 && place.X >= 0 && place.Max().x <= 1080) << count << " gifts";
+            }
+            Claim(show);
+        }
+    }
+}
+
+TEST_F(RewardPanel, ABoxThatWasHandedInOpensAtOnceAndSurvives) {
+    const Handle<Node> box = Spawn("rewards/panel/paper_box");
+    const auto input = InputOf({{FreeLives, 30}}, box->GetComponent<BoxWithData>()->BoxData);
+    input->RewardBoxData.InstantAnimation = true;
+    input->DestroyBoxWithView = false;
+
+    const Task<> show = Views()->Show<IRewardPanelView>(input);
+    AwaitPrompt("Tap to continue");
+    EXPECT_EQ(TextOf("SoloReward/Amount"), "30m");
+    Claim(show);
+    _driver->Wait(0.1);
+    EXPECT_TRUE(box);
+}
+
+TEST_F(RewardPanel, AnEmptyRewardShowsAHundredCoinsAndASecondCallerWaitsItsTurn) {
+    const auto boxes = Resolve<IBoxRewardService>();
+    const Task<> first = Views()->Show<IRewardPanelView>(InputOf({}));
+    EXPECT_TRUE(boxes->IsPanelOpen());
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("add 100 coins")));
+    const Task<> second = boxes->ShowBoxReward(InputOf({{Energy, 3}}));
+
+    AwaitPrompt("Tap to continue");
+    EXPECT_EQ(TextOf("SoloReward/Coins"), "100");
+    Claim(first);
+    AwaitPrompt("Tap to continue");
+    EXPECT_EQ(TextOf("SoloReward/Amount"), "x3");
+    Claim(second);
+    EXPECT_FALSE(boxes->IsPanelOpen());
+}
+
+TEST_F(RewardPanel, ARewardThatCannotBeShownLeavesTheGamePlayable) {
+    const Task<> show = Views()->Show<IRewardPanelView>(InputOf({{Puzzle, 1}}));
+    _driver->Wait(1);
+
+    EXPECT_THROW(show.Result(), std::out_of_range);
+    EXPECT_FALSE(Resolve<IBoxRewardService>()->IsPanelOpen());
+    Do("tap Play");
+    AwaitState("MahjongState");
+}
+
+TEST_F(RewardPanel, AUniqueRewardShowsItsMinutesUntilTheTap) {
+    const RewardBoxData box = Spawn("rewards/panel/paper_box")->GetComponent<BoxWithData>()->BoxData;
+    const auto view = Spawn("rewards/panel/unique_reward")->GetComponent<UniqueSpineRewardView>();
+    const Task<> show = view->Setup({box.BoxSkeletonGraphics, "show", "idle", box.BoxIK}, {FreeLives, 45});
+    AwaitPrompt("Tap to continue");
+    EXPECT_EQ(TextOf("Minutes"), "45m");
+    Claim(show);
+}
+
+TEST_F(RewardPanel, FloatingLabelsStartLastFirstAndLeaveNothingBehind) {
+    const Handle<Node> host = Spawn("rewards/floating/rewards");
+    const Task<> row = host->GetComponent<FloatingReward>()->Setup({{540, 960}, {{{Bombs, 2}, {Coins, 50}}}});
+    const auto labels = host->GetComponentsInChildren<Animation>();
+    _driver->Wait(0.04);
+    EXPECT_FALSE(labels[0]->IsPlaying());
+    EXPECT_TRUE(labels[1]->IsPlaying());
+    EXPECT_EQ(labels[1]->GetComponentInChildren<Text>()->GetText(), "+50");
+    _driver->Wait(0.04);
+    EXPECT_TRUE(labels[0]->IsPlaying());
+
+    const Task<> box = host->GetComponent<FloatingBoxReward>()->SetupBoxReward({540, 600, 0});
+    const Task<> panel =
+        Views()->Show<IFloatingRewardPanelView>(Make<FloatingRewardInput>(ResourceBundle{{{Energy, 1200}}}));
+    _driver->Wait(0.5);
+    EXPECT_EQ(TextOf("FloatingRewardPanel/Count"), "1200");
+    _driver->Wait(1);
+    EXPECT_EQ(WhenAll(row, box, panel).Status(), TaskStatus::Succeeded);
+    EXPECT_THAT(host->Children(), testing::IsEmpty());
+}
+
+}
+}
