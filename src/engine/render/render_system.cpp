@@ -40,10 +40,13 @@ void RenderSystem::FitCanvases() {
 void RenderSystem::BuildFrame(DrawList& list) {
     const PaintPlan& plan = FreshPlan();
     list.Reset();
-    for (const Camera* camera : Camera::All()) {
+    const std::vector<Camera*> cameras = Camera::All();
+    const auto clearsScreen = [](const Camera* camera) { return !camera->Target && camera->Background; };
+    for (auto next = cameras.begin(); next != cameras.end();) {
+        const Camera* camera = *next++;
         if (camera->Target) {
             PaintToTexture(list, plan, *camera);
-        } else {
+        } else if (std::none_of(next, cameras.end(), clearsScreen)) {
             list.BeginPass({camera->View(), camera->Background});
             plan.Paint(list, camera);
         }

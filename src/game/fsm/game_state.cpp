@@ -1,5 +1,6 @@
 #include "game/fsm/game_state.h"
 
+#include "game/features/background_system/background_config.h"
 #include "puzzle/api/session.h"
 
 namespace Pelagrin::Game::FSM {
@@ -31,8 +32,8 @@ void GameState::PlayMusic() {
 
 Task<> GameState::LoadAssets() {
     _loaderWidgetRule->ShowLoader();
+    co_await _backgroundConfigService->DownloadConfigs();
     _loaderWidgetRule->HideLoader();
-    co_return;
 }
 
 Task<> GameState::LoadScene(GamePayload payload) {

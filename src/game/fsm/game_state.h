@@ -10,6 +10,10 @@
 #include "game/rules/app_rules.h"
 #include "game/screens/main/main_screen_rule.h"
 
+namespace Pelagrin::Game::Features::BackgroundSystem {
+class IBackgroundSystemConfigService;
+}
+
 namespace Pelagrin::Game::FSM {
 
 /// The state of the main screen, through which every way back to it passes. On request it goes straight on into a
@@ -38,6 +42,7 @@ private:
     Inject<Screens::Main::MainScreenRule> _mainScreenRule;
     Inject<Features::IMahjongCollectService> _collectService;
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
+    Inject<Features::BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
 };
 

@@ -6,6 +6,7 @@
 #include "core/views/view_config.h"
 #include "core/views/view_system.h"
 #include "engine/engine.h"
+#include "game/features/background_system/background_config.h"
 #include "game/components/curtains/curtain_factory.h"
 #include "game/components/curtains/curtain_service.h"
 #include "game/components/curtains/scene_transition.h"
@@ -107,7 +108,7 @@ void InstallRegistries(Container& container) {
     InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
     // SoloBasicEventConfig
 
-    // BackgroundSystemConfig
+    InstallRegistry(container, Assets::LoadConfig(BackgroundSystem::BackgroundSystemConfig::AssetPath));
 
     InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
     InstallService<MegaBoosters::MegaBoosterConfigAsset>(container);

@@ -4,6 +4,8 @@
 #include "core/pools/pool_installers.h"
 #include "core/solo/solo_thread.h"
 #include "game/components/rewards/reward_service.h"
+#include "game/features/background_system/mahjong_background.h"
+#include "game/features/background_system/background_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
@@ -79,7 +81,7 @@ void InstallFoundation(Container& container, Node& contextNode) {
 
     Services::TooltipInstaller::Install(container);
     Mahjong::EntryPoint::MahjongLocalInstaller::Install(container, &contextNode);
-    // MahjongBackgroundInstaller
+    BackgroundSystem::MahjongBackgroundInstaller::Install(container, contextNode);
 
     InstallService<MahjongCollectService>(container);
 
@@ -160,7 +162,7 @@ void InstallMainScreen(Container& container) {
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
 
-    // BackgroundSystemInstaller
+    BackgroundSystem::BackgroundSystemInstaller::Install(container);
 
     InstallService<Screens::Components::GoLuckyCouponRule>(container);
     InstallService<Screens::Components::StarterPackRule>(container);

@@ -11,6 +11,7 @@ class IStorySpecialConfigService : public virtual Object {
 public:
     Event<bool> OnTicketsOfferAvailableChange;
 
+    virtual bool IsAvailable() { return false; }
     virtual bool IsOfferAvailable() { return false; }
 };
 

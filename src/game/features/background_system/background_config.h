@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/fsm/bootstrap.h"
 #include "engine/scene/template.h"
+#include "runtime/inject.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::BackgroundSystem {
@@ -41,6 +43,33 @@ public:
     /// Each falls back on the first background, and answers no template when that fails too.
     virtual Task<Template> LoadMainBackground(int index) = 0;
     virtual Task<Template> LoadMahjongBackground(int index) = 0;
+};
+
+class BackgroundSystemConfigService final : public IBackgroundSystemConfigService, public Core::FSM::IBootstrap {
+public:
+    /// Before the backgrounds are made, so that they come from the updated list.
+    int Order() const override { return 1; }
+    Task<> InitializeAsync() override { return DownloadConfigs(); }
+
+    int LocalBackgroundCount() const override { return _localBackgroundCount; }
+    int RemoteBackgroundCount() const override;
+    Task<> DownloadConfigs() override;
+    const std::vector<Background>& Backgrounds() const override;
+    Task<Template> LoadMainBackground(int index) override { return Load(index, Use::Main); }
+    Task<Template> LoadMahjongBackground(int index) override { return Load(index, Use::Mahjong); }
+
+private:
+    /// The place of the key in `Background::AddressablesKeys`.
+    enum class Use { Main = 0, Mahjong = 1 };
+
+    Task<Template> Load(int index, Use use);
+    Task<Template> LoadWorkaroundBackground(Use use);
+
+    Inject<BackgroundSystemConfig> _localConfig;
+    Ref<BackgroundSystemConfig> _remoteConfig;
+    int _localBackgroundCount = 0;
+    bool _isProcessing = false;
+    bool _isConfigUpdated = false;
 };
 
 }

@@ -47,6 +47,7 @@ public:
 
 private:
     bool HasNextBackground() const;
+    bool IsFinished() const;
     Task<> GoNewBackgroundFlow(bool isComingSoon);
     Task<> ShowNoConnectionPopup();
     void CompleteBackground();

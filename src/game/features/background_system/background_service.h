@@ -29,4 +29,8 @@ struct BackgroundChanged {};
 struct PuzzleClaimed {};
 }
 
+struct BackgroundSystemInstaller {
+    static void Install(Container& container);
+};
+
 }

@@ -71,6 +71,7 @@ void MainScreenHooksListenerRule::SetInteractable(bool interactable) {
 void MainScreenHooksListenerRule::AutomaticEventsRaise(bool blockWholeScreen, const CancellationToken& token) {
     Queue({}, [=, this] { return _mahjongRewardRule->ShowReward(token); });
     Queue({}, [=, this] { return LockOrCatchUp(blockWholeScreen, token); });
+    Queue(token, [this] { return _backgroundSystemController->TryGoNewBackgroundFlow(); });
     Queue(token, [=, this] { return _soloBasicEventRule->TryShowSoloEvent(token); });
     Queue(token, [this] { return _competitionEventRule->TryShowEvent(); });
     Queue(token, [this] { return _competitionEventRule->TryShowResult(); });

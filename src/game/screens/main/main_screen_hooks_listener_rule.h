@@ -4,6 +4,7 @@
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/features/mahjong/reward_rule.h"
+#include "game/features/background_system/background_controller.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/pending/bubble_ads.h"
@@ -63,6 +64,7 @@ private:
     Inject<Features::ProgressSystem::ICoinProgress> _coinProgress;
     Inject<Features::ProgressSystem::IEnergyProgress> _energyProgress;
 
+    Inject<Features::BackgroundSystem::BackgroundSystemController> _backgroundSystemController;
     Inject<Features::Events::SoloBasicEventRule> _soloBasicEventRule;
     Inject<Features::Events::CompetitionEventRule> _competitionEventRule;
     Inject<Features::StarBox::StarBoxRule> _starBoxRule;
