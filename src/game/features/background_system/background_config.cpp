@@ -66,8 +66,8 @@ Task<Template> BackgroundSystemConfigService::Load(int index, Use use) {
     } catch (const std::exception&) {
         // No such background, no such key or a damaged template: all are reported alike.
     }
-    Log::AssetSystem::Error("Failed to download {0} background from server: {1}. Download default {0} background.", kind,
-                            index);
+    Log::AssetSystem::Error("Failed to download {0} background from server: {1}. Download default {0} background.",
+                            kind, index);
     co_return co_await LoadWorkaroundBackground(use);
 }
 

@@ -90,7 +90,9 @@ void MahjongBackgroundInstaller::Install(Container& container, Node& contextNode
     InstallService<MahjongBackgroundService>(container);
     InstallService<MahjongBackgroundController>(container);
     auto create = [&container, parent = Handle(&contextNode)] {
-        return Template::Load("backgrounds/puzzle_handler").Instantiate<MahjongBackgroundHandler>(parent, container).Lock();
+        return Template::Load("backgrounds/puzzle_handler")
+            .Instantiate<MahjongBackgroundHandler>(parent, container)
+            .Lock();
     };
     container.BindFactory<MahjongBackgroundHandler>(create).As<IMahjongBackgroundHandler>().Eager();
 }

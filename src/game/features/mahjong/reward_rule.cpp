@@ -65,8 +65,7 @@ std::optional<Winnings> AddUpWins(const std::vector<Ref<SessionResult>>& results
 }
 
 MahjongRewardRule::MahjongRewardRule() {
-    if (_backgroundDebugService)
-        _backgroundDebugService->OnAddPuzzleWithAnimation.Subscribe(this, &MahjongRewardRule::DebugPuzzle);
+    _backgroundDebugService->OnAddPuzzleWithAnimation.Subscribe(this, &MahjongRewardRule::DebugPuzzle);
 }
 
 Task<> MahjongRewardRule::ShowReward(CancellationToken token) {
@@ -76,7 +75,7 @@ Task<> MahjongRewardRule::ShowReward(CancellationToken token) {
     const auto streak =
         _megaBoosterService->GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType::Totem);
     const bool streakActivate = streak && streak->IsStreak();
-    const int puzzleCount = _backgroundService ? _backgroundService->GetCalculatePuzzleCount() : 0;
+    const int puzzleCount = _backgroundService->GetCalculatePuzzleCount();
 
     co_await SuppressCancellation(PlayMainResourcesAnimation(winnings->Coins, winnings->Energy, token));
     if (token.IsCancelled())
@@ -164,7 +163,7 @@ Task<> MahjongRewardRule::PlayPuzzleAnimation(int puzzleCount) {
     using BackgroundSystem::BackgroundSignals::PuzzleClaimed;
     if (puzzleCount < 1)
         co_return;
-    const Handle<BackgroundSystem::IBackgroundSystemView> background;
+    const Handle<BackgroundSystem::IBackgroundSystemView> background = _backgroundController->GetBackgroundView();
     const int slot = _backgroundProgress->GetPuzzleIndex();
     if (!background || slot < 1)
         co_return;
@@ -196,6 +195,7 @@ Task<> MahjongRewardRule::DebugPuzzle() {
     if (hasSlot)
         co_await PlayPuzzleAnimation(1);
     co_await Delay(1);
+    co_await _backgroundController->TryGoNewBackgroundFlow();
 }
 
 Handle<IResourceTarget> MahjongRewardRule::CounterOf(StatusBarResourceType type) const {

@@ -91,9 +91,10 @@ private:
     Inject<Core::Services::ICameraService> _cameraService;
     Inject<SignalBus> _signalBus;
     Inject<ProgressSystem::IBackgroundSystemProgress> _backgroundProgress;
-    InjectOptional<BackgroundSystem::IBackgroundSystemService> _backgroundService;
-    InjectOptional<BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
-    InjectOptional<BackgroundSystem::IBackgroundSystemDebugService> _backgroundDebugService;
+    Inject<BackgroundSystem::BackgroundSystemController> _backgroundController;
+    Inject<BackgroundSystem::IBackgroundSystemService> _backgroundService;
+    Inject<BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
+    Inject<BackgroundSystem::IBackgroundSystemDebugService> _backgroundDebugService;
 
     bool _isCoinsHitEffectPlayed = false;
     bool _isEnergyHitEffectPlayed = false;
