@@ -5,6 +5,7 @@
 #include "puzzle/mechanics/action_effect_provider.h"
 #include "puzzle/mechanics/blockers/blocker_kinds.h"
 #include "puzzle/mechanics/booster_awaiter.h"
+#include "puzzle/mechanics/fireworks/firework_action.h"
 #include "puzzle/mechanics/hook_controller.h"
 #include "puzzle/mechanics/mechanic_action.h"
 #include "puzzle/mechanics/mechanics_controller.h"
@@ -44,6 +45,7 @@ void InstallSlots(Container& container) {
 }
 
 void InstallActions(Container& container) {
+    container.Bind<FireworkAction>().As<IMechanicObserver>();
     InstallService<AutoActionCreator>(container);
     InstallService<MechanicsActionComposite>(container);
 }

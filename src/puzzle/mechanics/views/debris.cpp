@@ -54,6 +54,11 @@ Vec2 Normalized(Vec2 direction) {
     return length > 1e-5f ? direction / length : Vec2();
 }
 
+Vec2 RandomDirection() {
+    const float angle = RandomIn(0, 2 * Pi);
+    return {std::cos(angle), std::sin(angle)};
+}
+
 float RandomIn(float min, float max) {
     return Random::Shared().Range(min, max);
 }

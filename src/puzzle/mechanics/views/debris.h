@@ -42,5 +42,7 @@ void SetSortingOrder(Borrowed<Node> node, int order);
 /// Of length 1, or zero when it is too short to have a direction.
 Vec2 Normalized(Vec2 direction);
 float RandomIn(float min, float max);
+/// Of length 1.
+Vec2 RandomDirection();
 
 }
