@@ -12,7 +12,8 @@ public:
     virtual bool Busy() const = 0;
     using IBlockerView::Initialize;
     virtual void Initialize(const ChipList& targets, const Handle<IChip>& conveyor) = 0;
-    /// Sends the tile to the conveyor's spot. `moveEnd` comes even if the tile is taken, or the generator breaks, first.
+    /// Sends the tile to the conveyor's spot. `moveEnd` comes even if the tile is taken, or the generator breaks,
+    /// first.
     virtual void Move(const Handle<IChip>& chip, Callback<> moveEnd) = 0;
     /// The tile has left the stack, and is an ordinary one again.
     virtual void Remove(const Handle<IChip>& chip) = 0;
