@@ -1,3 +1,6 @@
+#include "puzzle/api/progress.h"
+#include "driver/player.h"
+#include "driver/puzzle_access.h"
 #include "main_screen_scenario.h"
 
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
@@ -66,6 +69,43 @@ protected:
         _rule->MainScreenShownAfterMahjong();
     }
 
+    void StartLevelNumber(int number) {
+        for (TutorialTypes tutorial : EnumValues<TutorialTypes>())
+            Resolve<IMahjongProgress>()->MarkTutorialViewed(tutorial);
+        SetLevelNumber(number);
+        _driver->Tap("GoMahjongButton/Play");
+        Await("the level", [] { return PuzzleResult() && !TilesOnField().empty(); });
+        _driver->Wait(3);
+    }
+
+    /// Returns as the first rewards fly.
+    void WinAndComeBack(int levelNumber) {
+        StartLevelNumber(levelNumber);
+        ASSERT_EQ(PlayLevel(*_driver), PlayResult::won);
+        Await("the win screen", [] { return CanPress("WinScreen/Continue"); });
+        _driver->Wait(3);
+        _driver->Tap("WinScreen/Continue");
+        AwaitView("IMainScreenView");
+    }
+
+    /// Takes tiles that make no three until the row is full.
+    void FillTheRow() {
+        std::map<std::string, int> taken;
+        while (!IsVisible("ContinuePopup/Panel")) {
+            const Json board = Do("board");
+            const auto& tiles = board.At("tiles").Items();
+            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
+                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
+            });
+            ASSERT_NE(tile, tiles.end());
+            ++taken[tile->At("type").AsString()];
+            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
+            _driver->Wait(1.5);
+        }
+    }
+
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+
     static void EndLevel(SessionResultType type) {
         const auto result = Make<SessionResult>();
         result->ResultType = type;
@@ -93,6 +133,60 @@ TEST_F(AutomaticPopups, OpenOneAtATimeOverALockedScreen) {
     EXPECT_THAT(_turns->Opened, ElementsAre("solo event", "daily reward", "starter pack", "comeback"));
     AwaitUnlocked();
     EXPECT_THAT(_driver->TakeErrors(), ElementsAre(testing::HasSubstr("no box")));
+}
+
+TEST_F(AutomaticPopups, OnlyPlayAnswersWhileTheRewardsFly) {
+    OpenMainScreen();
+    const int before = Coins();
+    WinAndComeBack(8);
+
+    EXPECT_GT(Coins(), before);
+    EXPECT_EQ(StatusBar()->CoinView()->GetCounter(), before);
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+    EXPECT_FALSE(CanPress("Bar/Settings"));
+    EXPECT_EQ(TextOf("Play/Label"), "Level 10");
+
+    AwaitUnlocked();
+    EXPECT_EQ(StatusBar()->CoinView()->GetCounter(), Coins());
+}
+
+TEST_F(AutomaticPopups, ATapOnPlaySkipsTheFlightAndTheCountersCatchUp) {
+    OpenMainScreen();
+    WinAndComeBack(8);
+    TapAndWait("GoMahjongButton/Play");
+
+    EXPECT_EQ(DescribeGame().State, "MahjongState");
+    EXPECT_EQ(StatusBar()->CoinView()->GetCounter(), Coins());
+    EXPECT_EQ(StatusBar()->EnergyView()->GetCounter(), Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy());
+    EXPECT_FALSE(Resolve<Core::Solo::ISoloThread>()->IsBusy());
+    EXPECT_FALSE(IsVisible("Bar/Settings"));
+}
+
+TEST_F(AutomaticPopups, APuzzlePieceCannotBeSkipped) {
+    OpenMainScreen();
+    WinAndComeBack(9);
+    EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
+    AwaitView("IPuzzleCollectPopupView");
+    _driver->Wait(2);
+    _driver->Tap("Confirm");
+    AwaitUnlocked();
+}
+
+TEST_F(AutomaticPopups, LosingTheLastHeartOpensTheHealthStore) {
+    OpenMainScreen();
+    Hearts()->MakeZero();
+    Hearts()->AddHealth();
+    StartLevelNumber(7);
+    FillTheRow();
+    while (IsVisible("ContinuePopup/Panel"))
+        TapAndWait("ContinuePopup/Close");
+    AwaitVisible("RetryPopup/Panel");
+    _driver->Wait(1);
+    TapAndWait("RetryPopup/Close");
+
+    AwaitView("IHealthStorePopupView");
+    EXPECT_EQ(DescribeGame().State, "GameState");
+    EXPECT_EQ(TextOf("Bar/Hearts/Count"), "0");
 }
 
 TEST_F(AutomaticPopups, TheComebackRewardWaitsForItsLevel) {

@@ -50,6 +50,7 @@ bool MainScreenHooksListenerRule::ShouldBlockWholeScreen() const {
         _starterPackRule->CanShowStarterPack(),
         _dailyRewardRule->CanShowDailyReward(),
         _goLuckyCouponRule->CanShowLuckyCoupon(),
+        _backgroundSystemService->GetCalculatePuzzleCount() > 0,
         _competitionEventRule->CanGiveStartReward(),
         _soloBasicEventRule->CanGiveEventRewardOrShowPopup(),
         _notificationSuggestion->CanShowNotificationSuggestion(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/features/background_system/background_service.h"
 #include "core/services/ftue_config_service.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
@@ -64,6 +65,7 @@ private:
     Inject<Features::ProgressSystem::ICoinProgress> _coinProgress;
     Inject<Features::ProgressSystem::IEnergyProgress> _energyProgress;
 
+    Inject<Features::BackgroundSystem::IBackgroundSystemService> _backgroundSystemService;
     Inject<Features::BackgroundSystem::BackgroundSystemController> _backgroundSystemController;
     Inject<Features::Events::SoloBasicEventRule> _soloBasicEventRule;
     Inject<Features::Events::CompetitionEventRule> _competitionEventRule;
