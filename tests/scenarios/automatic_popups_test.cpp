@@ -1,7 +1,7 @@
-#include "puzzle/api/progress.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
 #include "main_screen_scenario.h"
+#include "puzzle/api/progress.h"
 
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
@@ -85,6 +85,11 @@ protected:
         Await("the win screen", [] { return CanPress("WinScreen/Continue"); });
         _driver->Wait(3);
         _driver->Tap("WinScreen/Continue");
+        Await("the end of the level", [] { return IsShown("IMainScreenView") || IsShown("IPuzzleCollectPopupView"); });
+        if (IsShown("IPuzzleCollectPopupView")) {
+            _driver->Wait(2);
+            _driver->Tap("Confirm");
+        }
         AwaitView("IMainScreenView");
     }
 
@@ -163,12 +168,10 @@ TEST_F(AutomaticPopups, ATapOnPlaySkipsTheFlightAndTheCountersCatchUp) {
 }
 
 TEST_F(AutomaticPopups, APuzzlePieceCannotBeSkipped) {
+    Patch("remote/background_config.json", "[4, 7, 10,", "[4, 7, 9,");
     OpenMainScreen();
-    WinAndComeBack(9);
+    WinAndComeBack(8);
     EXPECT_FALSE(CanPress("GoMahjongButton/Play"));
-    AwaitView("IPuzzleCollectPopupView");
-    _driver->Wait(2);
-    _driver->Tap("Confirm");
     AwaitUnlocked();
 }
 

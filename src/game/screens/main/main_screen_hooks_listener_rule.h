@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/features/background_system/background_service.h"
 #include "core/services/ftue_config_service.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/features/background_system/background_controller.h"
+#include "game/features/background_system/background_service.h"
 #include "game/features/mahjong/reward_rule.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
