@@ -95,7 +95,7 @@ protected:
         EXPECT_FALSE(IsDimmed());
         EXPECT_FALSE(IsVisible("TutorialHand/Hand"));
         EXPECT_FALSE(IsVisible("TutorialText/Line"));
-        EXPECT_TRUE(BoosterPanel()->Interactable());
+        EXPECT_TRUE(!BoosterPanel() || BoosterPanel()->Interactable());
         EXPECT_EQ(Tiles([](IChip& tile) { return IsLit(tile) || !tile.Interactable(); }).size(), 0);
     }
 };
@@ -151,6 +151,23 @@ TEST_F(Tutorials, TheIceLessonLightsTheUpperTilesAndLocksTheButtonsUntilATileIsT
     Begin(12);
     _driver->Wait(0.5);
     ExpectNothingLeft();
+}
+
+TEST_F(Tutorials, EachLessonCanBeFollowedAndThenLetsGo) {
+    for (const int level : {15, 18, 21, 24, 27, 34, 41, 44, 47, 51, 57, 61, 67}) {
+        SCOPED_TRACE(level);
+        Begin(level);
+        _driver->Wait(0.5);
+        EXPECT_NE(TextOf("TutorialText/Line"), "");
+        const bool hasHand = IsVisible("TutorialHand/Hand");
+        const ChipList meant = Tiles([&](IChip& tile) {
+            return IsLit(tile) && IsFree(tile) && (!hasHand || tile.Shape().Contains(HandPlace()));
+        });
+        ASSERT_FALSE(meant.empty());
+        Tap(meant[0]);
+        _driver->Wait(2);
+        ExpectNothingLeft();
+    }
 }
 
 TEST_F(Tutorials, AnUnseenMechanicWithoutATutorialGetsItsPopupOnce) {
