@@ -1,0 +1,191 @@
+#include "engine/render/sprite_renderer.h"
+#include "game/features/background_system/background_config.h"
+#include "game/features/background_system/background_controller.h"
+#include "game/features/background_system/background_debug_service.h"
+#include "game/features/background_system/background_service.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/player_progress.h"
+#include "puzzle/game/auto_win_handler.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::BackgroundSystem {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Backgrounds : public MainScreenScenario {
+protected:
+    Backgrounds() {
+        Overlay("remote/background_config.json", R"({"Levels": [5, 10, 20, 30], "BackgroundSystemConfig": [
+            {"RewardConfig": [{"ResourceType": "Coins", "Count": 123}]},
+            {"RewardConfig": [{"ResourceType": "Coins", "Count": 456}]}]})");
+    }
+
+    static Ref<ProgressSystem::IBackgroundSystemProgress> Progress() {
+        return Resolve<ProgressSystem::IBackgroundSystemProgress>();
+    }
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static Handle<Node> Picture() { return NodeOf(Resolve<BackgroundSystemController>()->GetBackgroundView()); }
+    /// The levels on the slots that are still empty.
+    static std::vector<int> SlotLabels() {
+        std::vector<int> levels;
+        for (const Handle<Text>& label : Picture()->GetComponentsInChildren<Text>())
+            levels.push_back(std::stoi(label->GetText()));
+        return levels;
+    }
+    static void SetPassedLevels(int count) { SetLevelNumber(count); }
+    static void AddPieces(int count) {
+        for (int piece = 0; piece < count; ++piece)
+            Resolve<IBackgroundSystemDebugService>()->AddPuzzle();
+    }
+
+    void Press(const std::string& path) {
+        Await(path + " to take a tap", [&] { return CanPress(path); });
+        _driver->Wait(1);
+        _driver->Tap(path);
+    }
+    /// Answers the name of the picture behind the board.
+    std::string StartPuzzle() {
+        Press("GoMahjongButton/Play");
+        AwaitVisible("Calm");
+        AwaitOpenCurtain();
+        return FindVisible("Calm")->GetComponent<SpriteRenderer>()->Sprite.Name();
+    }
+    void WinLevel(int number) {
+        SetPassedLevels(number - 1);
+        StartPuzzle();
+        _driver->Wait(3);
+        ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+        Await("the win screen", [] { return CanPress("Continue"); });
+        _driver->Wait(3);
+        _driver->Tap("Continue");
+        _driver->Wait(2);
+        // What the next level brings is announced first.
+        if (IsVisible("Claim"))
+            Press("Claim");
+    }
+    void CloseFinishedPicture() {
+        AwaitView("IBackgroundCompletePanelView");
+        _driver->Wait(1);
+        Press("PictureComplete/Continue");
+    }
+    void Restart() {
+        Do("restart");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+    }
+};
+
+TEST_F(Backgrounds, APieceLevelAnnouncesItsPieceWhichAppearsThroughAGrowingMask) {
+    OpenMainScreen();
+    EXPECT_THAT(SlotLabels(), ElementsAre(5, 10, 20));
+    TapAndWait("Slot2/Socket");
+    EXPECT_THAT(Do("tree").Dump(), HasSubstr("Unlocks at level 10"));
+
+    WinLevel(4);
+    AwaitUnlocked();
+    EXPECT_EQ(Progress()->GetPuzzleIndex(), 0);
+    EXPECT_FALSE(IsVisible("Calm"));
+
+    WinLevel(5);
+    Press("PiecePopup/Confirm");
+    AwaitState("GameState");
+    const auto piece = Picture()->Find("Piece1")->GetComponent<SpriteRenderer>();
+    EXPECT_FALSE(piece->IsRunning());
+    Await("the piece", [&] { return piece->IsRunning(); });
+    EXPECT_EQ(piece->MaskInteraction, MaskInteraction::VisibleInside);
+    const Handle<Node> mask = Picture()->Find("Reveal/Mask");
+    EXPECT_LT(mask->LocalScale().x, 1);
+    _driver->Wait(1);
+    EXPECT_GT(mask->LocalScale().x, glm::length(piece->WorldBounds().Size()));
+
+    AwaitUnlocked();
+    EXPECT_EQ(piece->MaskInteraction, MaskInteraction::None);
+    EXPECT_THAT(SlotLabels(), ElementsAre(10, 20));
+
+    Restart();
+    EXPECT_TRUE(IsVisible("Piece1"));
+    EXPECT_THAT(SlotLabels(), ElementsAre(10, 20));
+}
+
+TEST_F(Backgrounds, TheThirdPieceFramesThePicturePaysOnceAndBringsTheNext) {
+    OpenMainScreen();
+    AddPieces(2);
+    WinLevel(20);
+    Press("PiecePopup/Confirm");
+    const int coins = Coins();
+    CloseFinishedPicture();
+    AwaitView("IRewardPanelView");
+    EXPECT_EQ(Picture()->Name(), "HarbourVillage");
+    for (int tap = 0; tap < 40 && IsShown("IRewardPanelView"); ++tap) {
+        _driver->TapAt({540, 300});
+        _driver->Wait(0.5);
+    }
+    AwaitUnlocked();
+    EXPECT_EQ(Coins(), coins + 123);
+    EXPECT_THAT(SlotLabels(), ElementsAre(30, 40, 50));
+    EXPECT_EQ(StartPuzzle(), "backgrounds/harbour_village/calm");
+
+    Restart();
+    AwaitUnlocked();
+    EXPECT_EQ(Coins(), coins + 123);
+    EXPECT_THAT(SlotLabels(), ElementsAre(30, 40, 50));
+}
+
+TEST_F(Backgrounds, APlayerWhoWaitedForMoreGetsTheFirstNewBackground) {
+    OpenMainScreen();
+    // The save of a version whose list ended at index 2.
+    SetPassedLevels(43);
+    Progress()->SetBackgroundId("coming_soon");
+    Progress()->SetBackgroundIndex(2);
+    const int coins = Coins();
+
+    Restart();
+    CloseFinishedPicture();
+    AwaitUnlocked();
+    EXPECT_EQ(Progress()->GetCurrentBackgroundId(), "tropical_lagoon");
+    EXPECT_EQ(Progress()->GetBackgroundIndex(), 2);
+    EXPECT_EQ(Progress()->GetBackgroundStartedLevel(), 40);
+    EXPECT_THAT(SlotLabels(), ElementsAre(50, 60, 70));
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(StartPuzzle(), "backgrounds/tropical_lagoon/calm");
+}
+
+TEST_F(Backgrounds, TheListEndsOnAPictureThatTakesNoPieces) {
+    OpenMainScreen();
+    SetPassedLevels(30);
+    EXPECT_EQ(Resolve<IBackgroundSystemService>()->GetCalculatePuzzleCount(), 1);
+    for (int step = 0; step < 6; ++step) {
+        Resolve<IBackgroundSystemDebugService>()->NextBackground(nullptr);
+        _driver->Wait(0.2);
+    }
+    EXPECT_EQ(TextOf("ComingSoon/Notice"), "Coming soon");
+    EXPECT_EQ(Resolve<IBackgroundSystemService>()->GetCalculatePuzzleCount(), 0);
+    EXPECT_TRUE(Resolve<BackgroundSystemController>()->TryGoNewBackgroundFlow().IsDone());
+
+    // An empty background gives up the slots whose levels have been passed.
+    Progress()->SetBackgroundStartedLevel(0);
+    Resolve<IBackgroundSystemDebugService>()->ResetProgress();
+    _driver->Wait(0.2);
+    EXPECT_THAT(SlotLabels(), ElementsAre(30, 40, 50));
+}
+
+TEST_F(Backgrounds, TheUpdatedListIsPreferredAndABrokenEntryFallsBackOnTheFirst) {
+    Patch("backgrounds/backgrounds.config.json", R"("backgrounds/backgrounds")", R"("updated")");
+    Overlay("updated.config.json", R"({"$type": "BackgroundSystemConfig", "Backgrounds": [
+        {"BackgroundId": "a", "AddressablesKeys": ["backgrounds/sunset_pier/main", "backgrounds/sunset_pier/puzzle"]},
+        {"BackgroundId": "b", "AddressablesKeys": ["nowhere"]}]})");
+    OpenMainScreen();
+    EXPECT_EQ(Picture()->Name(), "SunsetPier");
+
+    Resolve<IBackgroundSystemDebugService>()->ShowBackground("b");
+    _driver->Wait(0.5);
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("Failed to download main background from server: 1."),
+                                                   HasSubstr("Failed to download mahjong background from server: 1.")));
+    EXPECT_EQ(Picture()->Name(), "SunsetPier");
+    EXPECT_EQ(StartPuzzle(), "backgrounds/sunset_pier/calm");
+}
+
+}
+}
