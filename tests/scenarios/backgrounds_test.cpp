@@ -5,6 +5,7 @@
 #include "game/features/background_system/background_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/player_progress.h"
+#include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -52,18 +53,23 @@ protected:
         AwaitOpenCurtain();
         return FindVisible("Calm")->GetComponent<SpriteRenderer>()->Sprite.Name();
     }
-    void WinLevel(int number) {
+    void ReachWinScreen(int number) {
+        for (const auto tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
+            Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
         SetPassedLevels(number - 1);
         StartPuzzle();
         _driver->Wait(3);
         ::Mahjong::Game::AutoWinHandler::Instance()->Request();
         Await("the win screen", [] { return CanPress("Continue"); });
+    }
+    void WinLevel(int number) {
+        ReachWinScreen(number);
         _driver->Wait(3);
         _driver->Tap("Continue");
-        _driver->Wait(2);
-        // What the next level brings is announced first.
-        if (IsVisible("Claim"))
-            Press("Claim");
+    }
+    /// Closes the popup about what the next level brings.
+    void CloseAnnouncement() {
+        Press("Claim");
     }
     void CloseFinishedPicture() {
         AwaitView("IBackgroundCompletePanelView");
@@ -84,6 +90,7 @@ TEST_F(Backgrounds, APieceLevelAnnouncesItsPieceWhichAppearsThroughAGrowingMask)
     EXPECT_THAT(Do("tree").Dump(), HasSubstr("Unlocks at level 10"));
 
     WinLevel(4);
+    CloseAnnouncement();
     AwaitUnlocked();
     EXPECT_EQ(Progress()->GetPuzzleIndex(), 0);
     EXPECT_FALSE(IsVisible("Calm"));
@@ -109,11 +116,21 @@ TEST_F(Backgrounds, APieceLevelAnnouncesItsPieceWhichAppearsThroughAGrowingMask)
     EXPECT_THAT(SlotLabels(), ElementsAre(10, 20));
 }
 
+TEST_F(Backgrounds, QuittingOnTheWinScreenKeepsThePiece) {
+    OpenMainScreen();
+    ReachWinScreen(5);
+    Restart();
+    AwaitUnlocked();
+    EXPECT_TRUE(IsVisible("Piece1"));
+    EXPECT_THAT(SlotLabels(), ElementsAre(10, 20));
+}
+
 TEST_F(Backgrounds, TheThirdPieceFramesThePicturePaysOnceAndBringsTheNext) {
     OpenMainScreen();
     AddPieces(2);
     WinLevel(20);
     Press("PiecePopup/Confirm");
+    CloseAnnouncement();
     const int coins = Coins();
     CloseFinishedPicture();
     AwaitView("IRewardPanelView");
