@@ -68,9 +68,7 @@ protected:
         _driver->Tap("Continue");
     }
     /// Closes the popup about what the next level brings.
-    void CloseAnnouncement() {
-        Press("Claim");
-    }
+    void CloseAnnouncement() { Press("Claim"); }
     void CloseFinishedPicture() {
         AwaitView("IBackgroundCompletePanelView");
         _driver->Wait(1);
