@@ -118,13 +118,13 @@ TEST_F(RewardPanel, EveryNumberOfGiftsComesOutOntoTheScreen) {
 
 TEST_F(RewardPanel, ABoxThatWasHandedInOpensAtOnceAndSurvives) {
     const Handle<Node> box = Spawn("rewards/panel/paper_box");
-    const auto input = InputOf({{FreeLives, 30}}, box->GetComponent<BoxWithData>()->BoxData);
+    const auto input = InputOf({{NoAds, 7}}, box->GetComponent<BoxWithData>()->BoxData);
     input->RewardBoxData.InstantAnimation = true;
     input->DestroyBoxWithView = false;
 
     const Task<> show = Views()->Show<IRewardPanelView>(input);
     AwaitPrompt("Tap to continue");
-    EXPECT_EQ(TextOf("SoloReward/Amount"), "30m");
+    EXPECT_EQ(TextOf("NoAdsReward/Count"), "7 days");
     Claim(show);
     _driver->Wait(0.1);
     EXPECT_TRUE(box);
