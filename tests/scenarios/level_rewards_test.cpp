@@ -37,7 +37,9 @@ protected:
         config.Set("CountEnergyLevel", 5);
         config.Set("ShowInterstitialAfterLevel", 10);
         Overlay("remote/ftue_config.json", ToJsonText(config));
-        Patch("remote/background_config.json", "[4, 7, 10, 14,", "[13, 14, 15, 16,");
+        Json backgrounds = Assets::ReadJson("remote/background_config.json");
+        backgrounds.Set("Levels", Json::Parse("[50, 60, 70, 80]"));
+        Overlay("remote/background_config.json", ToJsonText(backgrounds));
         Launch();
         AwaitMainScreen();
         Resolve<Platform::PlatformSettings>()->FakeAdsPopup = false;
