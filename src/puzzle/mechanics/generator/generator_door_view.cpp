@@ -83,7 +83,8 @@ void GeneratorDoorView::PlayTap() {
 }
 
 void GeneratorDoorView::ForceClose() {
-    AddPose(Swing(), _closePoint, Vec3(1), _closeTime, _closeCurve);
+    _swing.Kill();
+    _leaf->SetLocalScale(1);
 }
 
 Task<> GeneratorDoorView::DestroyAnimation() {

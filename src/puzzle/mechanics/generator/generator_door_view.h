@@ -20,6 +20,7 @@ public:
     Task<> MoveChip(Handle<IChip> chip, CancellationToken ct);
     /// Nothing while the leaf is in motion.
     void PlayTap();
+    /// The leaf stays where it is, as it is about to be thrown from there.
     void ForceClose();
     Task<> DestroyAnimation();
 
