@@ -167,7 +167,8 @@ TEST_F(MovingBlockers, AMapRollsUpFromItsTailAndSurvivesAShuffle) {
     Tap("e1");
     EXPECT_FALSE(IsBlocked("d1"));
 
-    const Handle<SkeletonAnimation> chart = InScene<MapBlockerView>().front()->GetComponentInChildren<SkeletonAnimation>();
+    const Handle<SkeletonAnimation> chart =
+        InScene<MapBlockerView>().front()->GetComponentInChildren<SkeletonAnimation>();
     const Vec3 rolledTo = chart->BonePosition("end");
     EXPECT_NEAR(rolledTo.y, Tile("c1")->Position().y - 0.7f, 0.1f);
     Use(BoosterType::Shuffle);

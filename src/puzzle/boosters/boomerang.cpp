@@ -41,6 +41,9 @@ Task<> BoomerangController::MoveInPool(std::vector<ChipToMove> places) {
 
     std::vector<Task<>> moves;
     for (const ChipToMove& place : places) {
+        // The player may leave the level between two tiles.
+        if (!place.Chip)
+            continue;
         place.Chip->PlaceOnLayer(place.Layer + MahjongConst::Layers::FLYING + Count(moves));
         moves.push_back(place.Chip->MoveToField(place.Position));
         co_await Delay(0.05f);
@@ -52,7 +55,8 @@ Task<> BoomerangController::MoveInPool(std::vector<ChipToMove> places) {
 Task<> BoomerangController::RestoreLayers(std::vector<ChipToMove> places) {
     co_await Delay(0.075f);
     for (const ChipToMove& place : places) {
-        place.Chip->PlaceOnLayer(place.Layer);
+        if (place.Chip)
+            place.Chip->PlaceOnLayer(place.Layer);
         co_await Delay(0.025f);
     }
 }
