@@ -69,9 +69,11 @@ void Driver::Launch() {
         Game::Launch({.PuzzleOnly = _options.Start == DriverOptions::Program::Puzzle, .Isolated = true});
 }
 
-void Driver::Restart() {
+void Driver::Restart(const std::function<void()>& whileClosed) {
     Engine::Shutdown();
     Preferences::Open(_options.Data);
+    if (whileClosed)
+        whileClosed();
     Launch();
 }
 

@@ -56,8 +56,8 @@ public:
     void Type(std::string text);
     void PressKey(std::string key);
 
-    /// Quits and starts again on the same save.
-    void Restart();
+    /// Quits and starts again on the same save, which `whileClosed` may change.
+    void Restart(const std::function<void()>& whileClosed = {});
     void Shot(const std::filesystem::path& file);
     /// Makes the template under a plain canvas over everything, in place of the one made before.
     Handle<Node> Spawn(std::string_view templatePath);
@@ -67,6 +67,7 @@ public:
     /// The processor time of each frame since the last call.
     std::vector<double> TakeFrameMilliseconds() { return std::exchange(_frameMilliseconds, {}); }
     const DrawList& BuildFrame();
+    std::int64_t FrameCount() const { return _frames; }
 
 private:
     void Launch();

@@ -51,16 +51,11 @@ bool HidesFace(const Mahjong::Mechanics::IBlocker& blocker) {
            (blocker.IsBlock() && Contains(std::array{Stone, Grass, Lock, Artifact, Curtain, Map, Generator}, type));
 }
 
-bool TapReaches(const HitTest& hits, const IChip& tile) {
-    const Handle<Node> hit = hits.TopmostAt(ScreenPointOf(tile.Root()));
-    return hit && hit->GetComponentInParent<IChip>() == &tile;
-}
-
 class Player {
 public:
     explicit Player(Driver& driver) : _driver(driver) {}
 
-    PlayResult Play();
+    std::optional<PlayResult> Play(int moves);
 
 private:
     std::optional<PlayResult> Outcome() const;
@@ -87,11 +82,13 @@ private:
     bool _hasThought = false;
 };
 
-PlayResult Player::Play() {
+std::optional<PlayResult> Player::Play(int moves) {
     double progressAt = FrameTime::Now(TimeKind::Real);
     size_t tilesLeft = 0;
     while (!Outcome()) {
         if (const size_t tiles = TilesOnField().size(); std::exchange(tilesLeft, tiles) != tiles) {
+            if (moves-- == 0)
+                return std::nullopt;
             progressAt = FrameTime::Now(TimeKind::Real);
             _triedKeys.clear();
             _hasThought = false;
@@ -105,7 +102,7 @@ PlayResult Player::Play() {
             DismissOverlay();
         Pause(SecondsPerTap);
     }
-    return *Outcome();
+    return Outcome();
 }
 
 std::optional<PlayResult> Player::Outcome() const {
@@ -209,13 +206,17 @@ Mahjong::Mechanics::BlockerList Player::BlockersOn(const Handle<IChip>& tile) co
 }
 
 PlayResult PlayLevel(Driver& driver) {
+    return PlayMoves(driver, std::numeric_limits<int>::max()).value_or(PlayResult::stuck);
+}
+
+std::optional<PlayResult> PlayMoves(Driver& driver, int moves) {
     const auto isInPlay = [] {
         const Ref<SessionResult> result = PuzzleResult();
         return result && result->ResultType == SessionResultType::None && result->LoseReason == MahjongLoseReason::None;
     };
     if (!driver.WaitUntil(isInPlay, SecondsUntilStuck))
         throw std::runtime_error("no level is being played");
-    return Player(driver).Play();
+    return Player(driver).Play(moves);
 }
 
 }

@@ -99,6 +99,10 @@ std::vector<VisibleNode> VisibleNodes() {
     return nodes;
 }
 
+bool IsNamedBy(const Node& node, std::string_view path) {
+    return IsNamedBy(node, Split(path, '/', SplitOptions::RemoveEmpty));
+}
+
 std::vector<Handle<Node>> FindAllVisible(std::string_view path) {
     const std::vector<std::string> names = Split(path, '/', SplitOptions::RemoveEmpty);
     std::vector<Handle<Node>> found;

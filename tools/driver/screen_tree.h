@@ -18,6 +18,8 @@ struct VisibleNode {
 /// Back to front.
 std::vector<VisibleNode> VisibleNodes();
 
+/// Whether the path names the node, as `FindAllVisible` reads it.
+bool IsNamedBy(const Node& node, std::string_view path);
 /// The nodes on the screen that a path names. It ends with a node's name, and may leave out any of the ancestors:
 /// "Close" and "Settings/Close" both name "Canvas/Settings/Panel/Close".
 std::vector<Handle<Node>> FindAllVisible(std::string_view path);

@@ -1,0 +1,49 @@
+#include "engine/input/input.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using testing::HasSubstr;
+
+using LongRuns = ShellScenario;
+
+TEST_F(LongRuns, ATourOfTheFirstLevelsMeetsAllThatANewPlayerShould) {
+    Launch();
+    const Json report = Do("tour 6");
+
+    EXPECT_EQ(report.At("passed").AsInt(), 6);
+    EXPECT_EQ(report.At("warnings").Dump(), "{}");
+    for (const char* met : {"TutorialHandView", "OpenBoosterPanelView", "WinScreenView", "IPuzzleCollectPopupView",
+                            "ExitPopupView", "IHealthStorePopupView"})
+        EXPECT_THAT(report.At("views").Dump(), HasSubstr(met));
+}
+
+TEST_F(LongRuns, AShakeBreaksNothing) {
+    Boot();
+    Do("pref MahjongLevel \"43\"");
+    Do("restart");
+    Do("shake 90");
+}
+
+TEST_F(LongRuns, AShakeNoticesWhatMustNeverHappen) {
+    BootToGameState();
+    const auto failure = [this] { return _driver->Run("shake 0.1").At("error").AsString(); };
+
+    Diagnostics::Error("on purpose");
+    EXPECT_THAT(failure(), HasSubstr("on purpose"));
+
+    int& coins = Resolve<Features::ProgressSystem::ICoinProgress>()->Coin().Count;
+    coins = -1;
+    EXPECT_THAT(failure(), HasSubstr("the balance of coins is -1"));
+    coins = 0;
+
+    _driver->Restart();
+    AwaitState("GameState");
+    Input::SetHandlersEnabled(false);
+    EXPECT_THAT(failure(), HasSubstr("stopped answering"));
+}
+
+}
+}

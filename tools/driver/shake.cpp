@@ -1,0 +1,226 @@
+#include "driver/command.h"
+#include "driver/driver.h"
+#include "driver/player.h"
+#include "driver/puzzle_access.h"
+#include "driver/screen_tree.h"
+#include "driver/visitor.h"
+#include "driver/watchdog.h"
+#include "engine/render/screen.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/launch.h"
+#include "puzzle/api/level_services.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin {
+
+namespace {
+
+/// Does everything that a restless player might, in rounds. After each round the game must still let a calm player
+/// take a tile; only then may it be restarted, which would hide a screen that has stopped answering.
+class Shaker {
+public:
+    explicit Shaker(Driver& driver) : _driver(driver) {}
+
+    Json Run(double seconds);
+
+private:
+    struct Deed {
+        int Weight;
+        void (Shaker::*Do)();
+    };
+
+    void ShakeFor(double seconds);
+    void DoSomething();
+    void ProveAlive();
+    void Interrupt();
+    void BecomeAnotherPlayer();
+
+    void TapControl();
+    void TapTile();
+    void TapAnywhere();
+    void TapInBurst();
+    void Drag();
+    void Type();
+    void JumpDate();
+    void PlayOn();
+    void Idle();
+
+    bool Chance(double chance) { return _random.NextDouble() < chance; }
+    Vec2 AnyPoint() { return {_random.Range(0.f, Screen::Width()), _random.Range(0.f, Screen::Height())}; }
+    /// On a control, or on a tile, or failing that anywhere. The text says which.
+    std::pair<Vec2, std::string> AnyControl();
+    std::pair<Vec2, std::string> AnyTile();
+    std::pair<Vec2, std::string> AnyTarget() { return Chance(0.6) ? AnyControl() : AnyTile(); }
+
+    Driver& _driver;
+    Random _random{Random::Shared().NextBits()};
+    Watchdog _watchdog{_driver};
+    Visitor _visitor{_driver, _watchdog, _random};
+};
+
+std::string TextOf(Vec2 point) {
+    return fmt::format("{:.0f} {:.0f}", point.x, point.y);
+}
+
+Json Shaker::Run(double seconds) {
+    while (_watchdog.Seconds() < seconds) {
+        ShakeFor(std::min<double>(_random.Range(15.f, 90.f), seconds - _watchdog.Seconds()));
+        ProveAlive();
+        if (Chance(0.15))
+            BecomeAnotherPlayer();
+        else if (Chance(0.2))
+            Interrupt();
+    }
+    _watchdog.Check();
+    return _watchdog.Report();
+}
+
+void Shaker::ShakeFor(double seconds) {
+    for (const double end = _watchdog.Seconds() + seconds; _watchdog.Seconds() < end; _watchdog.Check()) {
+        DoSomething();
+        _driver.RunFrames(_random.Range(0, Chance(0.5) ? 6 : 40));
+    }
+}
+
+void Shaker::DoSomething() {
+    static constexpr Deed Deeds[] = {
+        {40, &Shaker::TapControl}, {15, &Shaker::TapTile}, {8, &Shaker::TapAnywhere},
+        {12, &Shaker::TapInBurst}, {5, &Shaker::Drag},     {3, &Shaker::Type},
+        {1, &Shaker::JumpDate},    {14, &Shaker::PlayOn},  {2, &Shaker::Idle},
+    };
+    int ticket = _random.Range(0, 100);
+    for (const Deed& deed : Deeds) {
+        if ((ticket -= deed.Weight) < 0)
+            return (this->*deed.Do)();
+    }
+}
+
+void Shaker::ProveAlive() {
+    _watchdog.Note("calm down");
+    _visitor.ReachTurn();
+    // A whole level now and then, so that the next round shakes what follows a win.
+    if ((Chance(0.4) ? PlayLevel(_driver) : PlayMoves(_driver, 3)) == PlayResult::stuck)
+        _watchdog.Fail("the level has come to a standstill");
+}
+
+void Shaker::Interrupt() {
+    ShakeFor(_random.Range(0.f, 15.f));
+    _watchdog.Note("restart");
+    _driver.Restart();
+}
+
+void Shaker::BecomeAnotherPlayer() {
+    constexpr int MostCoins = 30000;
+    constexpr int CreatureKinds = 6;
+
+    _driver.Restart(&Preferences::DeleteAll);
+    _visitor.ReachTurn();
+    const Ref<Container> game = Game::InnermostContainer();
+    const auto main = game->Resolve<Mahjong::IMahjongSequenceManager>()->ActualSequence();
+    const int passed = std::min(_random.Range(0, Chance(0.25) ? 12 : main->LevelsCount() + 10), main->LevelsCount());
+    _watchdog.Note("become another player", fmt::format("at level {}", passed + 1));
+    main->SetLevelNumber(passed, true);
+    if (Chance(0.7))
+        game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(_random.Range(1, MostCoins), "shake");
+    if (Chance(0.3))
+        Preferences::SetInt("mock_slots_mechanic", _random.Range(1, CreatureKinds + 1));
+    _driver.Restart();
+}
+
+std::pair<Vec2, std::string> Shaker::AnyControl() {
+    if (const std::vector<VisibleNode> controls = TappableControls(); !controls.empty()) {
+        const VisibleNode control = _random.Pick(controls);
+        return {control.Bounds.Center(), control.Path};
+    }
+    const Vec2 point = AnyPoint();
+    return {point, TextOf(point)};
+}
+
+std::pair<Vec2, std::string> Shaker::AnyTile() {
+    const Mahjong::ChipList tiles = Chance(0.7) ? TakeableTiles() : TilesOnField();
+    if (tiles.empty())
+        return AnyControl();
+    const Handle<Mahjong::IChip> tile = _random.Pick(tiles);
+    return {TapPointOf(*tile), "tile " + tile->Guid.Value};
+}
+
+void Shaker::TapControl() {
+    const auto [point, name] = AnyControl();
+    _watchdog.Note("tap", name);
+    _driver.TapAt(point);
+}
+
+void Shaker::TapTile() {
+    const auto [point, name] = AnyTile();
+    _watchdog.Note("tap", name);
+    _driver.TapAt(point);
+}
+
+void Shaker::TapAnywhere() {
+    const Vec2 point = AnyPoint();
+    _watchdog.Note("tap", TextOf(point));
+    _driver.TapAt(point);
+}
+
+/// The targets are chosen beforehand, as a hand does: the later taps land on whatever the first has made of the screen.
+void Shaker::TapInBurst() {
+    std::vector targets{AnyTarget()};
+    for (int more = _random.Range(1, 6); more > 0; --more)
+        targets.push_back(Chance(0.4) ? targets.back() : AnyTarget());
+    for (const auto& [point, name] : targets) {
+        _watchdog.Note("quick tap", name);
+        _driver.Press(point);
+        _driver.Release();
+    }
+}
+
+void Shaker::Drag() {
+    const auto [from, name] = AnyTarget();
+    const Vec2 to = Chance(0.3) ? from : Chance(0.5) ? AnyTarget().first : AnyPoint();
+    _watchdog.Note("drag", name + " to " + TextOf(to));
+    _driver.Drag(from, to, _random.Range(0.f, 1.5f));
+}
+
+void Shaker::Type() {
+    static const std::vector<std::string> keys{"Escape", "Return", "Backspace", "Delete", "Left", "Right", "Home"};
+    static const std::vector<std::string> texts{"Ann", " ", "<b>{0}", "\"\\", "Ёж", "海鸥", "🐢", std::string(80, 'W')};
+
+    const bool isKey = Chance(0.5);
+    const std::string text = _random.Pick(isKey ? keys : texts);
+    _watchdog.Note("type", text);
+    if (isKey)
+        _driver.PressKey(text);
+    else
+        _driver.Type(text);
+}
+
+void Shaker::JumpDate() {
+    constexpr std::array Hours{0.1f, 1.f, 30.f, 24 * 10.f, 24 * 400.f};
+
+    const double hours = _random.Pick(Hours) * _random.Value() * (Chance(0.35) ? -1 : 1);
+    _watchdog.Note("jump the date", fmt::format("{:+.2f} h", hours));
+    Clock::Advance(TimeSpan::FromHours(hours));
+}
+
+void Shaker::PlayOn() {
+    if (TakeableTiles().empty())
+        return;
+    _watchdog.Note("play on");
+    if (PlayMoves(_driver, _random.Range(1, 12)) == PlayResult::stuck)
+        _watchdog.Fail("the level has come to a standstill");
+}
+
+void Shaker::Idle() {
+    _watchdog.Note("idle");
+    _driver.Wait(_random.Range(1.f, Chance(0.1) ? 40.f : 6.f));
+}
+
+Json RunShake(Driver& driver, CommandArguments& arguments) {
+    return Shaker(driver).Run(arguments.Number());
+}
+
+const DriverCommand shake("shake", &RunShake);
+
+}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "runtime/diagnostics.h"
+#include "runtime/json.h"
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace Pelagrin {
+
+class Driver;
+
+/// Looks over a long run: stops it at the first thing that must never happen, and keeps count of what did happen.
+class Watchdog {
+public:
+    explicit Watchdog(Driver& driver);
+
+    /// Counts something that the player did, and keeps it for the account of a failure.
+    void Note(const std::string& deed, const std::string& detail = {});
+    /// Throws when an error was logged or a balance is below zero.
+    void Check();
+    /// Throws, with the state of the game and the last deeds.
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    /// Game time since it was made. Moving the date does not count.
+    double Seconds() const;
+    /// `seconds`, the `deeds` and `warnings` with their counts, and the `views` that were met.
+    Json Report() const;
+
+private:
+    void CheckBalances() const;
+    void NoteViews();
+
+    Driver& _driver;
+    std::int64_t _firstFrame;
+    std::deque<std::string> _lastDeeds;
+    std::map<std::string, int> _deeds;
+    std::map<std::string, int> _warnings;
+    std::set<std::string> _views;
+    Diagnostics::Listener _listener;
+};
+
+}
