@@ -44,7 +44,7 @@ void Launch(const LaunchOptions& options) {
 GameStatus DescribeGame() {
     GameStatus status;
     Ref<Container> global = Entry::GlobalEntry::GlobalContainer();
-    if (!global)
+    if (!global || !global->TryResolve<Core::FSM::IStateMachine>())
         return status;
     if (Ref<Core::FSM::IStateBase> state = global->Resolve<Core::FSM::IStateMachine>()->CurrentState())
         status.State = TypeNameOf(*state);
