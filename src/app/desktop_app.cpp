@@ -7,6 +7,8 @@
 #include "engine/render/screen.h"
 #include "runtime/preferences.h"
 
+#include <iostream>
+
 namespace Pelagrin {
 
 DesktopApp::DesktopApp(const std::filesystem::path& dataFolder) : _window("Pelagrin") {
@@ -70,6 +72,11 @@ void DesktopApp::RunFrame() {
     Engine::RunFrame(std::chrono::duration<float>(now - std::exchange(_lastFrame, now)).count());
     RenderSystem::BuildFrame(_drawList);
     _window.Present(_drawList);
+    if (std::exchange(QuitsAfterFirstFrame, false)) {
+        std::cout << "The first frame is drawn." << std::endl;
+        Engine::RequestQuit();
+    }
+    _window.SleepUntilNextFrame();
 }
 
 }

@@ -19,6 +19,9 @@ public:
 
     static std::filesystem::path DefaultDataFolder();
 
+    /// And says so on standard output, for whoever times the start.
+    bool QuitsAfterFirstFrame = false;
+
     /// Until the player closes the window or the game quits.
     void Run(const Game::LaunchOptions& options);
 

@@ -97,6 +97,8 @@ void Driver::RunFrame() {
     if (_options.BuildsEveryFrame)
         BuildFrame();
     _frameMilliseconds.push_back(ProcessorMilliseconds() - start);
+    if (_options.AfterFrame)
+        _options.AfterFrame(*_drawList);
 }
 
 void Driver::RunFrames(int count) {

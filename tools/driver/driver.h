@@ -24,6 +24,8 @@ struct DriverOptions {
     bool BuildsEveryFrame = false;
     /// Runs once the save is open and before the first launch: the place to prepare a player's progress.
     std::function<void()> BeforeLaunch;
+    /// Gets each frame's draw list, when one is built. Its own time is not counted.
+    std::function<void(const DrawList&)> AfterFrame;
 };
 
 /// Runs the real game with no window, on a virtual 60 Hz clock. Only one exists at a time. Points are pixels from the

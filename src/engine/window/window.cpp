@@ -154,7 +154,6 @@ void Window::Present(const DrawList& frame) {
         _device->Draw(frame, Width(), Height());
         SDL_GL_SwapWindow(_context->NativeWindow());
     }
-    SleepUntilNextFrame();
 }
 
 void Window::SleepUntilNextFrame() {

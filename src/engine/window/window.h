@@ -30,12 +30,11 @@ public:
     /// What has happened since the last call. While minimized it sleeps until something does.
     std::vector<WindowEvent> PollEvents();
 
-    /// Shows `frame`, then sleeps for the rest of its sixtieth of a second.
     void Present(const DrawList& frame);
-
-private:
+    /// For the rest of this frame's sixtieth of a second.
     void SleepUntilNextFrame();
 
+private:
     std::unique_ptr<GlContext> _context;
     std::unique_ptr<GraphicsDevice> _device;
     std::chrono::steady_clock::time_point _frameStart;

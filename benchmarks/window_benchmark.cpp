@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include "driver/driver.h"
+#include "engine/window/window.h"
+#include "frame_times.h"
+#include "game/fsm/state_machine.h"
+#include "game/launch.h"
+#include "level_visit.h"
+
+#include <ctime>
+
+namespace Pelagrin {
+namespace {
+
+/// Shows the driver's frames at the game's own pace, and times each from its update to the end of its drawing.
+class TimedWindow {
+public:
+    void Show(const DrawList& frame) {
+        _window.PollEvents();
+        _window.Present(frame);
+        _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
+        if (getenv("TRACE") && _milliseconds.back() > 25) printf("frame %zu %.1f\n", _milliseconds.size(), _milliseconds.back()); // TRACE
+        _window.SleepUntilNextFrame();
+        _frameStart = Now();
+    }
+
+    /// About the frames since the last report. A software rasteriser works on many threads, which `cpu_ms` adds up.
+    void Report(benchmark::State& state, const std::string& scene) {
+        const std::vector<double> frames = std::exchange(_milliseconds, {});
+        const std::clock_t processor = std::clock() - std::exchange(_processorAtReport, std::clock());
+        state.counters[scene + "_ms_p50"] = Percentile(frames, 50);
+        state.counters[scene + "_ms_p99"] = Percentile(frames, 99);
+        state.counters[scene + "_ms_max"] = Percentile(frames, 100);
+        state.counters[scene + "_cpu_ms"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / Count(frames);
+        if (getenv("TRACE")) printf("%s\n", scene.c_str()); // TRACE
+    }
+
+    Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
+
+private:
+    static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+
+    Window _window{"Pelagrin"};
+    std::vector<double> _milliseconds;
+    std::chrono::steady_clock::time_point _frameStart = Now();
+    std::clock_t _processorAtReport = std::clock();
+};
+
+/// Needs a display, and takes about a minute.
+void InTheWindow(benchmark::State& state) {
+    Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
+    std::optional<TimedWindow> window;
+    try {
+        window.emplace();
+    } catch (const std::runtime_error& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    Driver driver({.Size = window->Size(), .BuildsEveryFrame = true, .AfterFrame = [&](const DrawList& frame) {
+                       window->Show(frame);
+                   }});
+    for (auto _ : state) {
+        driver.Wait(3);
+        window->Report(state, "start_up");
+        EnterLevel(driver, 11);
+        PlayWithBoosters(driver);
+        window->Report(state, "level");
+        Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
+                          {.PreviewState = Game::FSM::StateName::MahjongState});
+        driver.Wait(8);
+        window->Report(state, "main_screen");
+    }
+    state.counters["height"] = window->Size().y;
+}
+BENCHMARK(InTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+}
+}

@@ -1,0 +1,167 @@
+#include "driver/player.h"
+#include "driver/puzzle_access.h"
+#include "engine/assets/assets.h"
+#include "fuzz/cases.h"
+#include "fuzz/mutator.h"
+#include "fuzz/visitor.h"
+#include "game/launch.h"
+#include "puzzle/api/level_services.h"
+#include "puzzle/builder/level_check.h"
+#include "runtime/preferences.h"
+
+#include <gmock/gmock.h>
+
+namespace Pelagrin::Fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PickAsset(Random& random, std::string_view folder) {
+    std::vector<std::string> files = Assets::List(".json");
+    std::erase_if(files, [&](const std::string& file) { return !file.starts_with(folder); });
+    const std::string file = random.Pick(files);
+    std::cerr << file << '\n';
+    return file;
+}
+
+/// Levels name their tiles alike, so the blockers of one land on the other, in combinations that nobody designed.
+void AddBlockersOf(const Json& donor, Json& level) {
+    const Json* blockers = donor.At("Stages").Items().front().Find("MechanicsOptions");
+    Json* own = level.Find("Stages")->Items().front().Find("MechanicsOptions");
+    if (!blockers || !own)
+        return;
+    for (const auto& [name, options] : blockers->Members()) {
+        if (Json* list = own->Find(name); list && list->IsArray())
+            std::ranges::copy(options.Items(), std::back_inserter(list->Items()));
+        else
+            own->Set(name, options);
+    }
+}
+
+bool IsAccepted(const std::string& level) {
+    try {
+        return !Mahjong::Builder::FindLevelFault(*Mahjong::MahjongLevel::Parse(level));
+    } catch (const JsonError&) {
+        return false;
+    }
+}
+
+/// Most damage is refused at once and costs little, so this goes on until some gets through.
+std::string DamagedButAcceptedLevel(Random& random) {
+    while (true) {
+        Json level = Assets::ReadJson(PickAsset(random, "levels/main/"));
+        if (random.Range(0, 3) == 0)
+            AddBlockersOf(Assets::ReadJson(PickAsset(random, "levels/main/")), level);
+        if (std::string text = Mutator(random).Mutate(level.Dump()); IsAccepted(text))
+            return text;
+    }
+}
+
+/// The save of someone who won the first level, and one after most features have opened.
+void PlayASave(const fs::path& folder) {
+    constexpr int LaterLevel = 24;
+
+    Driver driver({.Data = folder});
+    Random random;
+    Visitor visitor(driver, random);
+    visitor.ReachALevel();
+    ASSERT_EQ(PlayLevel(driver), PlayResult::won);
+    visitor.ReachALevel();
+    const auto sequences = Game::InnermostContainer()->Resolve<Mahjong::IMahjongSequenceManager>();
+    sequences->ActualSequence()->SetLevelNumber(LaterLevel, true);
+    driver.Restart();
+    visitor.ReachALevel();
+    ASSERT_NE(PlayLevel(driver), PlayResult::stuck);
+    visitor.ReachALevel();
+    visitor.MakeMoves(3);
+    ASSERT_THAT(driver.TakeErrors(), testing::IsEmpty());
+}
+
+void DamageAPreference(Random& random) {
+    const std::string key = random.Pick(Preferences::Keys());
+    std::cerr << key << '\n';
+    Mutator mutator(random);
+    const bool isText = Preferences::TypeOf(key) == Preferences::Type::String;
+    const bool keepsItsType = random.Range(0, 12) != 0;
+    if (random.Range(0, 15) == 0)
+        Preferences::DeleteKey(key);
+    else if (isText == keepsItsType)
+        Preferences::SetString(key, mutator.Mutate(isText ? Preferences::GetString(key) : ""));
+    else
+        Preferences::SetInt(key, mutator.Mutate(0));
+}
+
+void DamageTheFile(const fs::path& file, Random& random) {
+    std::cerr << "the bytes of " << file.filename() << '\n';
+    std::string bytes = Files::ReadText(file);
+    const int size = static_cast<int>(bytes.size());
+    for (int changes = random.Range(1, 40); changes > 0; --changes)
+        bytes[random.Range(0, size)] = static_cast<char>(random.NextBits());
+    Files::WriteText(file, bytes.substr(0, random.Range(0, 4) == 0 ? random.Range(0, size) : size));
+}
+
+/// Starts, looks at the main screen, plays, and now and then goes on through the level's end and a restart.
+void Visit(DriverOptions options, Random& random) {
+    options.Seed = random.NextBits();
+    Driver driver(options);
+    Visitor visitor(driver, random);
+    driver.Wait(3);
+    visitor.LookAround(random.Range(0, 6));
+    visitor.ReachALevel();
+    visitor.MakeMoves(3);
+    if (random.Range(0, 3) != 0)
+        return;
+    if (!TilesOnField().empty() && PuzzleResult()->LoseReason == Mahjong::MahjongLoseReason::None)
+        PlayLevel(driver);
+    visitor.ReachALevel();
+    driver.Restart();
+    visitor.ReachALevel();
+}
+
+TEST(Fuzz, Levels) {
+    RunCases(6, [](Random& random, const fs::path& folder) {
+        Driver driver({.Data = folder, .Seed = random.NextBits()});
+        Visitor visitor(driver, random);
+        StartLevel(driver, "L30", DamagedButAcceptedLevel(random));
+        visitor.MakeMoves(random.Range(5, 50));
+
+        StartLevel(driver, "L30", Assets::ReadText("levels/main/001.json"));
+        if (PlayLevel(driver) != PlayResult::won)
+            throw std::runtime_error("a sound level cannot be won afterwards");
+    });
+}
+
+TEST(Fuzz, Saves) {
+    const Files::TemporaryFolder played;
+    ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    RunCases(4, [&](Random& random, const fs::path& folder) {
+        fs::copy(played.Path(), folder);
+        if (random.Range(0, 10) == 0) {
+            DamageTheFile(folder / "preferences.db", random);
+        } else {
+            Preferences::Open(folder);
+            for (int keys = random.Range(1, 8); keys > 0; --keys)
+                DamageAPreference(random);
+            Preferences::Close();
+        }
+        Visit({.Data = folder}, random);
+    });
+}
+
+TEST(Fuzz, RemoteDocuments) {
+    const Files::TemporaryFolder played;
+    ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    RunCases(4, [&](Random& random, const fs::path& folder) {
+        for (int documents = random.Range(4, 14); documents > 0; --documents) {
+            const fs::path file = PickAsset(random, "remote/");
+            Files::WriteText(folder / "overlay/remote/delivered" / file.filename(),
+                             Mutator(random).Mutate(Assets::ReadText(file.string())));
+        }
+        if (random.Range(0, 4) != 0)
+            fs::copy(played.Path(), folder / "save");
+        Visit({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+    });
+}
+
+}
+}
