@@ -4,10 +4,7 @@
 #include "driver/puzzle_access.h"
 #include "engine/render/draw_list.h"
 #include "frame_times.h"
-#include "game/fsm/state_machine.h"
-#include "game/launch.h"
 #include "level_visit.h"
-#include "puzzle/field/field_manager.h"
 #include "runtime/format.h"
 
 #include <numeric>
@@ -33,12 +30,6 @@ void NoteWorst(benchmark::State& state, const std::string& counter, double value
         return;
     state.counters[counter] = value;
     state.counters[counter + "_level"] = level;
-}
-
-void VisitMainScreen(Driver& driver) {
-    Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
-                      {.PreviewState = Game::FSM::StateName::MahjongState});
-    driver.Wait(8);
 }
 
 void EveryLevel(benchmark::State& state) {

@@ -45,4 +45,10 @@ void PlayWithBoosters(Driver& driver) {
     driver.Wait(3);
 }
 
+void VisitMainScreen(Driver& driver) {
+    Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
+                      {.PreviewState = Game::FSM::StateName::MahjongState});
+    driver.Wait(8);
+}
+
 }

@@ -11,4 +11,7 @@ void EnterLevel(Driver& driver, int number);
 /// Plays to the end, using one booster after another, and watches what follows for three seconds.
 void PlayWithBoosters(Driver& driver);
 
+/// Leaves the level, and watches its rewards arrive.
+void VisitMainScreen(Driver& driver);
+
 }

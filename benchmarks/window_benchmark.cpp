@@ -3,9 +3,8 @@
 #include "driver/driver.h"
 #include "engine/window/window.h"
 #include "frame_times.h"
-#include "game/fsm/state_machine.h"
-#include "game/launch.h"
 #include "level_visit.h"
+#include "runtime/collections.h"
 
 #include <ctime>
 
@@ -65,9 +64,7 @@ void InTheWindow(benchmark::State& state) {
         EnterLevel(driver, 11);
         PlayWithBoosters(driver);
         window->Report(state, "level");
-        Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
-                          {.PreviewState = Game::FSM::StateName::MahjongState});
-        driver.Wait(8);
+        VisitMainScreen(driver);
         window->Report(state, "main_screen");
     }
     state.counters["height"] = window->Size().y;

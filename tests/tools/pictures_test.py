@@ -7,10 +7,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from PIL import Image
-
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "bake"))
 
+import page_file
 import pictures
 from cache import BakeError
 
@@ -37,15 +36,16 @@ class PicturesTest(unittest.TestCase):
 
     def pixel(self, name, x, y):
         entry = self.index["pictures"][f"ui/kit/{name}"]
-        with Image.open(self.root / "out" / self.index["pages"][entry["page"]]["file"]) as page:
-            return page.getpixel((entry["rect"][0] + x, entry["rect"][1] + y))
+        page = self.index["pages"][entry["page"]]
+        pixels = page_file.read(self.root / "out" / page["file"], page["size"])
+        return pixels.getpixel((entry["rect"][0] + x, entry["rect"][1] + y))
 
-    def test_edges_are_extruded_and_colour_bleeds_into_transparency(self):
+    def test_edges_are_extruded_and_colour_is_premultiplied(self):
         self.bake(square("glow", 40, "url(#glow)", 'data-scale="0.5" data-border="1 2 3 4"'))
         entry = self.index["pictures"]["ui/kit/glow"]
         self.assertEqual((entry["rect"][2:], entry["size"], entry["border"]), ([20, 20], [40, 40], [1, 2, 3, 4]))
         self.assertEqual(self.pixel("glow", -2, -2), (255, 0, 0, 255))
-        self.assertEqual(self.pixel("glow", 5, 11), (255, 0, 0, 0))
+        self.assertEqual(self.pixel("glow", 5, 11), (0, 0, 0, 0))
 
     def test_pictures_overflow_to_further_pages_which_go_when_no_longer_needed(self):
         self.bake("".join(square(f"p{n}", 640 + n * 7, f"rgb({n},0,0)") for n in range(11)))

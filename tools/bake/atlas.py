@@ -1,14 +1,18 @@
 """Packs rendered pictures into texture pages."""
 
+from pathlib import Path
+
 import numpy as np
 from PIL import Image
 
 import cache
+import page_file
 
 PAGE_SIDE = 2048
 LARGEST_PACKED_SIDE = 700
 EXTRUSION = 2
 ALIGNMENT = 4  # Keeps neighbours apart in the first two mipmap levels.
+FILE_FORMAT = cache.digest(Path(page_file.__file__).read_bytes())
 
 
 class Page:
@@ -41,7 +45,7 @@ def build(pictures, renders):
     for picture in pictures:
         if picture.name not in places:
             places[picture.name] = (len(pages), (0, 0))
-            pages.append({"stored": render_of[picture.name].name, "size": picture.pixels})
+            pages.append({"stored": _store_alone(render_of[picture.name]).name, "size": picture.pixels})
     return {"pages": pages, "pictures": {p.name: _entry(p, *places[p.name]) for p in pictures}}
 
 
@@ -59,10 +63,15 @@ def _store(page, render_of):
         for name, (x, y) in page.places.items():
             pixels = np.pad(np.asarray(Image.open(render_of[name])), [(EXTRUSION,) * 2] * 2 + [(0, 0)], mode="edge")
             sheet.paste(Image.fromarray(pixels), (x - EXTRUSION, y - EXTRUSION))
-        sheet.save(path, compress_level=3)
+        page_file.write(sheet, path)
 
     layout = [(render_of[name].name, place) for name, place in page.places.items()]
-    return cache.cached(cache.digest(EXTRUSION, page.size, layout), ".png", compose)
+    return cache.cached(cache.digest(FILE_FORMAT, EXTRUSION, page.size, layout), ".page", compose)
+
+
+def _store_alone(render):
+    key = cache.digest(FILE_FORMAT, render.name)
+    return cache.cached(key, ".page", lambda path: page_file.write(Image.open(render), path))
 
 
 def _entry(picture, page, place):

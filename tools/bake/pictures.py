@@ -6,7 +6,7 @@ from pathlib import Path
 import cache
 
 SHARED_DEFS = "shared_defs.svg"
-TOOL_FILES = ("pictures.py", "svg_source.py", "raster.py", "atlas.py")
+TOOL_FILES = ("pictures.py", "svg_source.py", "raster.py", "atlas.py", "page_file.py")
 
 
 def bake(assets, out):
@@ -46,7 +46,7 @@ def _bake_group(assets, files):
 def _install_group(group, manifest, index, out):
     first_page = len(index["pages"])
     for number, page in enumerate(manifest["pages"]):
-        file = f"atlas/{group}_{number}.png"
+        file = f"atlas/{group}_{number}.page"
         cache.write_if_changed(out / file, (cache.directory() / page["stored"]).read_bytes())
         index["pages"].append({"file": file, "size": page["size"]})
     for name, entry in manifest["pictures"].items():
@@ -55,6 +55,6 @@ def _install_group(group, manifest, index, out):
 
 def _remove_unlisted_pages(index, out):
     listed = {out / page["file"] for page in index["pages"]}
-    for path in (out / "atlas").glob("[!.]*.png"):
+    for path in (out / "atlas").glob("[!.]*"):
         if path not in listed:
             path.unlink(missing_ok=True)

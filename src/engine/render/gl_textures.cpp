@@ -3,14 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <bit>
 
 namespace Pelagrin {
 
 namespace {
 
-/// Smaller mipmaps would mix neighbours on an atlas page.
-constexpr int MaxMipmapLevels = 3;
 /// About five minutes: the backgrounds of levels long past should not stay in memory.
 constexpr int IdleFramesBeforeUnloading = 18000;
 
@@ -18,8 +15,7 @@ constexpr int IdleFramesBeforeUnloading = 18000;
 
 GlTexture::GlTexture(const Texture& source, bool blendsMipmaps) : Source(source.weak_from_this()) {
     const Texture::Kind kind = source.GetKind();
-    const int possibleLevels = std::bit_width(static_cast<unsigned>(std::max(source.Width(), source.Height())));
-    const int levels = kind == Texture::Kind::Picture ? std::min(MaxMipmapLevels, possibleLevels) : 1;
+    const int levels = source.Levels();
     const GLint mipmapFilter = blendsMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 
     glGenTextures(1, &Id);
@@ -59,11 +55,11 @@ void GlTexture::Refresh(const Texture& source) {
     }
     glBindTexture(GL_TEXTURE_2D, Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    source.PaintSince(Revision, [](int x, int y, const Bitmap& pixels) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pixels.Width, pixels.Height, pixels.Channels == 1 ? GL_RED : GL_RGBA,
+    source.PaintSince(Revision, [](int level, int x, int y, const Bitmap& pixels) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height, pixels.Channels == 1 ? GL_RED : GL_RGBA,
                         GL_UNSIGNED_BYTE, pixels.Bytes.data());
     });
-    if (source.GetKind() == Texture::Kind::Picture) {
+    if (source.Levels() > 1 && !source.BringsMipmaps()) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     Revision = source.Revision();
@@ -80,8 +76,8 @@ void GlTextures::BeginFrame() {
     std::erase_if(_copies, [this](const auto& entry) {
         const GlTexture& copy = entry.second;
         const auto source = copy.Source.lock();
-        return !source ||
-               (source->GetKind() == Texture::Kind::Picture && _frame - copy.LastUsedFrame > IdleFramesBeforeUnloading);
+        const bool isIdle = !copy.Stays && _frame - copy.LastUsedFrame > IdleFramesBeforeUnloading;
+        return !source || (source->GetKind() == Texture::Kind::Picture && isIdle);
     });
 }
 

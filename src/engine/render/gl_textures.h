@@ -25,6 +25,8 @@ public:
     unsigned Stencil = 0;
     int Revision = 0;
     int LastUsedFrame = 0;
+    /// However long it goes unused.
+    bool Stays = false;
 
 private:
     void AttachFramebuffer(int width, int height);

@@ -133,6 +133,12 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
     }
 
+    void Preload(const Texture& picture) {
+        GlTexture& copy = _textures.For(picture);
+        copy.Stays = true;
+        copy.Refresh(picture);
+    }
+
     Surface SurfaceOf(const RenderTexture& texture) {
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
     }
@@ -226,6 +232,10 @@ GraphicsDevice::GraphicsDevice(Strategy strategy)
                                                                          : strategy == Strategy::CallPerRun)) {}
 
 GraphicsDevice::~GraphicsDevice() = default;
+
+void GraphicsDevice::Preload(const Texture& picture) {
+    _backend->Preload(picture);
+}
 
 void GraphicsDevice::Draw(const DrawList& list, int width, int height) {
     _backend->BeginFrame();

@@ -7,6 +7,7 @@
 namespace Pelagrin {
 
 class DrawList;
+class Texture;
 
 /// Carries out draw lists with OpenGL ES 3. Its context must be current for as long as it lives.
 class GraphicsDevice {
@@ -26,6 +27,8 @@ public:
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;
     ~GraphicsDevice();
 
+    /// Takes the picture in now instead of when it is first drawn, and keeps it.
+    void Preload(const Texture& picture);
     /// Draws into the context's own surface, of that size in pixels.
     void Draw(const DrawList& list, int width, int height);
     /// Draws off screen and returns the opaque picture that a window would show.

@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/render/texture.h"
+#include "engine/render/baked_page.h"
 #include "runtime/files.h"
 #include "runtime/json.h"
 
@@ -48,7 +48,7 @@ Catalog ReadBakedPictures() {
     Pages pages;
     for (const Json& page : document.At("pages").Items()) {
         const Vec2Int size = PairAt(page.At("size"));
-        pages.push_back(Texture::FromPng(folder / page.At("file").AsString(), size.x, size.y));
+        pages.push_back(std::make_shared<BakedPage>(folder / page.At("file").AsString(), size.x, size.y));
     }
     Catalog catalog;
     for (const auto& [name, entry] : document.At("pictures").Members()) {
@@ -103,6 +103,17 @@ std::vector<std::string> Sprite::AllNames() {
         names.push_back(entry.first);
     }
     return names;
+}
+
+std::vector<std::shared_ptr<const Texture>> Sprite::SharedPages() {
+    Pages pages;
+    for (const auto& [name, sprite] : Pictures()) {
+        const Description& picture = *sprite._description;
+        if (picture.Uv.Width < 1 && std::ranges::find(pages, picture.Page) == pages.end()) {
+            pages.push_back(picture.Page);
+        }
+    }
+    return pages;
 }
 
 const Sprite::Description& Sprite::Nothing() {

@@ -1,7 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <bit>
 
 #include "engine/render/draw_list.h"
 
@@ -9,23 +9,8 @@ namespace Pelagrin {
 
 namespace {
 
-class PngTexture final : public Texture {
-public:
-    PngTexture(std::string path, int width, int height)
-        : Texture(Kind::Picture, width, height), _path(std::move(path)) {}
-
-    void PaintSince(int, const Painter& paint) const override {
-        Bitmap pixels = Bitmap::ReadPng(_path);
-        if (pixels.Width != Width() || pixels.Height != Height()) {
-            throw std::runtime_error(_path + ": the size differs from the one in the picture catalog");
-        }
-        pixels.PremultiplyAlpha();
-        paint(0, 0, pixels);
-    }
-
-private:
-    std::string _path;
-};
+/// Smaller mipmaps would mix neighbours on an atlas page.
+constexpr int MostLevels = 3;
 
 class BitmapTexture final : public Texture {
 public:
@@ -34,7 +19,7 @@ public:
         _pixels.PremultiplyAlpha();
     }
 
-    void PaintSince(int, const Painter& paint) const override { paint(0, 0, _pixels); }
+    void PaintSince(int, const Painter& paint) const override { paint(0, 0, 0, _pixels); }
 
 private:
     Bitmap _pixels;
@@ -42,8 +27,9 @@ private:
 
 }
 
-std::shared_ptr<Texture> Texture::FromPng(std::string path, int width, int height) {
-    return std::make_shared<PngTexture>(std::move(path), width, height);
+int Texture::Levels() const {
+    const int possible = std::bit_width(static_cast<unsigned>(std::max(_width, _height)));
+    return _kind == Kind::Picture ? std::min(MostLevels, possible) : 1;
 }
 
 std::shared_ptr<Texture> Texture::FromBitmap(Bitmap straightAlpha) {

@@ -17,10 +17,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
 public:
     enum class Kind { Picture, DistanceField, Target };
 
-    /// Receives a block of pixels (colours premultiplied) and the place of its top left corner.
-    using Painter = std::function<void(int x, int y, const Bitmap& pixels)>;
+    /// Receives a block of pixels (colours premultiplied), its mipmap level and the place of its top left corner.
+    using Painter = std::function<void(int level, int x, int y, const Bitmap& pixels)>;
 
-    static std::shared_ptr<Texture> FromPng(std::string path, int width, int height);
     static std::shared_ptr<Texture> FromBitmap(Bitmap straightAlpha);
     static const Texture& White();
 
@@ -29,6 +28,10 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     Kind GetKind() const { return _kind; }
+    /// The full size and its mipmaps.
+    int Levels() const;
+    /// Otherwise only level 0 is painted, and the device works out the others.
+    virtual bool BringsMipmaps() const { return false; }
 
     /// Grows whenever there is more to paint.
     virtual int Revision() const { return 1; }

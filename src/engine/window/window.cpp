@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/render/graphics_device.h"
+#include "engine/render/sprite.h"
 #include "engine/window/gl_context.h"
 
 namespace Pelagrin {
@@ -109,7 +110,7 @@ std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window)
 
 Window::Window(const std::string& title)
     : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
-      _frameStart(std::chrono::steady_clock::now()) {
+      _frameStart(std::chrono::steady_clock::now()), _pagesToPreload(Sprite::SharedPages()) {
     SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
     SDL_GL_SetSwapInterval(1);
 }
@@ -150,9 +151,20 @@ std::vector<WindowEvent> Window::PollEvents() {
 }
 
 void Window::Present(const DrawList& frame) {
+    if (std::exchange(_hasPresented, true)) {
+        PreloadAPage();
+    }
     if (!IsMinimized()) {
         _device->Draw(frame, Width(), Height());
         SDL_GL_SwapWindow(_context->NativeWindow());
+    }
+}
+
+/// One a frame, while the loader shows, so that no popup or blocker waits for its page in the middle of play.
+void Window::PreloadAPage() {
+    if (!_pagesToPreload.empty()) {
+        _device->Preload(*_pagesToPreload.back());
+        _pagesToPreload.pop_back();
     }
 }
 

@@ -12,6 +12,7 @@ namespace Pelagrin {
 class DrawList;
 class GlContext;
 class GraphicsDevice;
+class Texture;
 
 /// The game's resizable portrait window.
 class Window {
@@ -35,10 +36,14 @@ public:
     void SleepUntilNextFrame();
 
 private:
+    void PreloadAPage();
+
     std::unique_ptr<GlContext> _context;
     std::unique_ptr<GraphicsDevice> _device;
     std::chrono::steady_clock::time_point _frameStart;
     std::optional<std::int64_t> _firstFinger;
+    std::vector<std::shared_ptr<const Texture>> _pagesToPreload;
+    bool _hasPresented = false;
 };
 
 }
