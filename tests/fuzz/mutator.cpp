@@ -78,9 +78,10 @@ std::string Mutator::Mutate(const std::string& text) {
         std::cerr << "  = " << changed << '\n';
         return changed;
     }
-    if (OneIn(8))
+    if (OneIn(10))
         return ChangeBytes(document->Dump());
-    for (int changes = _random.Range(1, 4); changes > 0; --changes)
+    _keepsTypes = !OneIn(4);
+    for (int changes = _random.Range(1, _keepsTypes ? 7 : 3); changes > 0; --changes)
         ChangeStructure(*document);
     return document->Dump();
 }
@@ -105,12 +106,12 @@ void Mutator::ChangeStructure(Json& document) {
 }
 
 void Mutator::ChangeValue(Json& value) {
-    if (value.IsNull() || OneIn(7))
+    if (value.IsNull() || (!_keepsTypes && OneIn(2)))
         value = OddValue();
     else if (value.IsBool())
         value = !value.AsBool();
     else if (value.IsNumber())
-        value = OddNumber();
+        value = _keepsTypes ? OddNumberLike(value) : OddNumber();
     else if (value.IsString())
         value = ChangeString(value.AsString());
     else if (value.IsArray())
@@ -184,6 +185,12 @@ Json Mutator::OddNumber() {
     if (OneIn(4))
         return OneIn(2) ? Json(_random.Pick(OddLongs)) : Json(_random.Pick(OddReals));
     return _random.Pick(OddInts);
+}
+
+Json Mutator::OddNumberLike(const Json& number) {
+    if (!number.IsInteger())
+        return OddNumber();
+    return std::abs(number.AsDouble()) > INT_MAX ? Json(_random.Pick(OddLongs)) : Json(_random.Pick(OddInts));
 }
 
 Json Mutator::OddValue() {

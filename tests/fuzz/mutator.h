@@ -11,7 +11,7 @@ class Mutator {
 public:
     explicit Mutator(Random& random) : _random(random) {}
 
-    /// One to three changes. Text that is no JSON is changed as a single value.
+    /// A few changes. Text that is no JSON is changed as a single value.
     std::string Mutate(const std::string& text);
     int Mutate(int number);
 
@@ -23,12 +23,15 @@ private:
     std::string ChangeString(const std::string& text);
     std::string ChangeBytes(std::string text);
     Json OddNumber();
+    Json OddNumberLike(const Json& number);
     Json OddValue();
 
     bool OneIn(int count) { return _random.Range(0, count) == 0; }
     int IndexBelow(size_t count) { return _random.Range(0, static_cast<int>(count)); }
 
     Random& _random;
+    /// One wrong type has a whole document refused, so most documents get none.
+    bool _keepsTypes = false;
 };
 
 }

@@ -140,7 +140,7 @@ TEST(Fuzz, Saves) {
             DamageTheFile(folder / "preferences.db", random);
         } else {
             Preferences::Open(folder);
-            for (int keys = random.Range(1, 8); keys > 0; --keys)
+            for (int keys = random.Range(1, 16); keys > 0; --keys)
                 DamageAPreference(random);
             Preferences::Close();
         }
@@ -152,7 +152,7 @@ TEST(Fuzz, RemoteDocuments) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
     RunCases(4, [&](Random& random, const fs::path& folder) {
-        for (int documents = random.Range(4, 14); documents > 0; --documents) {
+        for (int documents = random.Range(4, 26); documents > 0; --documents) {
             const fs::path file = PickAsset(random, "remote/");
             Files::WriteText(folder / "overlay/remote/delivered" / file.filename(),
                              Mutator(random).Mutate(Assets::ReadText(file.string())));

@@ -83,6 +83,8 @@ void Visitor::TapAButton(bool wantsToPlay) {
         return !node.Tappable || node.Target->GetComponentInParent<IChip>() || (IsPlayButton(node) && !wantsToPlay);
     });
     _random.Shuffle(buttons);
+    if (wantsToPlay && _random.Range(0, 2) == 0)
+        std::ranges::stable_partition(buttons, [](const VisibleNode& node) { return node.Path.ends_with("/Close"); });
     std::ranges::stable_partition(buttons, &IsPlayButton);
     _driver.TapAt(buttons.empty() ? Vec2(540, 960) : buttons.front().Bounds.Center());
     Pause(0.8);

@@ -78,6 +78,7 @@ TEST_F(Contract, AFaultyLevelIsRefusedWithItsReason) {
         {R"({"GameMode": 9})", "game mode"},
         {R"({"Stages": [null]})", "stage 1 has no tiles"},
         {R"({"Stages": [{"Level": {"chipsLocations": [{"Layer": 99}]}}]})", "layer 99"},
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {"x": 1e308, "y": 0}}]}}]})", "a tile at"},
         {R"({"Stages": [{"Level": {"chipsLocations": [{}]}, "Generator": {"chips": [{"type": "a", "groups": 2}]}}]})",
          "deals 6 types to 1 tiles"},
     };

@@ -105,17 +105,6 @@ std::vector<std::string> Sprite::AllNames() {
     return names;
 }
 
-std::vector<std::shared_ptr<const Texture>> Sprite::SharedPages() {
-    Pages pages;
-    for (const auto& [name, sprite] : Pictures()) {
-        const Description& picture = *sprite._description;
-        if (picture.Uv.Width < 1 && std::ranges::find(pages, picture.Page) == pages.end()) {
-            pages.push_back(picture.Page);
-        }
-    }
-    return pages;
-}
-
 const Sprite::Description& Sprite::Nothing() {
     static const Description nothing;
     return nothing;

@@ -50,8 +50,6 @@ public:
     /// Makes a sprite findable by its name, beside the baked ones.
     static void Register(const Sprite& sprite);
     static std::vector<std::string> AllNames();
-    /// The atlas pages, as opposed to the large pictures that have a texture of their own.
-    static std::vector<std::shared_ptr<const Texture>> SharedPages();
 
     const std::string& Name() const { return Data().Name; }
     /// In pixels of the reference resolution, whatever scale the picture was baked at.

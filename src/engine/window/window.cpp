@@ -8,6 +8,7 @@
 
 #include "engine/render/graphics_device.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/window/gl_context.h"
 
 namespace Pelagrin {
@@ -17,6 +18,19 @@ namespace {
 using Kind = WindowEvent::Kind;
 
 constexpr std::chrono::nanoseconds FramePeriod{1'000'000'000 / 60};
+
+/// As opposed to the large pictures, which have a texture each and appear behind a curtain.
+std::vector<std::shared_ptr<const Texture>> AtlasPages() {
+    std::vector<std::shared_ptr<const Texture>> pages;
+    for (const std::string& name : Sprite::AllNames()) {
+        const Sprite sprite = Sprite::Get(name);
+        const std::shared_ptr<const Texture> page = sprite.Page()->shared_from_this();
+        if (sprite.UvAt({0, 0}).x > 0 && std::ranges::find(pages, page) == pages.end()) {
+            pages.push_back(page);
+        }
+    }
+    return pages;
+}
 
 WindowEvent EventOf(Kind kind, std::string text = {}) {
     WindowEvent event;
@@ -110,7 +124,7 @@ std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window)
 
 Window::Window(const std::string& title)
     : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
-      _frameStart(std::chrono::steady_clock::now()), _pagesToPreload(Sprite::SharedPages()) {
+      _frameStart(std::chrono::steady_clock::now()), _pagesToPreload(AtlasPages()) {
     SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
     SDL_GL_SetSwapInterval(1);
 }

@@ -7,6 +7,9 @@ namespace Mahjong::Builder {
 
 namespace {
 
+/// In world units: far beyond any screen, yet near enough for the arithmetic of a flight.
+constexpr float FarthestTile = 1000;
+
 std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
     if (!stage || stage->Level.chipsLocations.empty())
         return "has no tiles";
@@ -15,6 +18,8 @@ std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
     for (const ChipLocation& location : stage->Level.chipsLocations) {
         if (location.Layer < 0 || location.Layer >= TypesGenerator::LayerCount)
             return Format("has a tile on layer {0}", location.Layer);
+        if (!(glm::length(location.Position) <= FarthestTile))
+            return Format("has a tile at {0}, {1}", location.Position.x, location.Position.y);
         if (!location.AssignedType || location.AssignedType->Type.empty())
             ++untyped;
     }

@@ -18,7 +18,8 @@ public:
 
     bool IsFeatureEnabled() const override { return _config.IsFeatureEnabled; }
     int RewindTimeScale() const override { return _config.RewindTimeScale; }
-    int DefaultTimeScale() const override { return _config.DefaultTimeScale; }
+    /// A document that leaves it out, or sets it to 0, must not stop the game's time.
+    int DefaultTimeScale() const override { return std::clamp(_config.DefaultTimeScale, 1, 100); }
     int StoryUnlockAfterLevel() const override;
 
 private:

@@ -5,6 +5,9 @@
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
+/// Only a damaged save goes beyond it. Level numbers are added to one another, and must not overflow then.
+constexpr int HighestLevelIndex = 1'000'000;
+
 BoosterProgress::Shelf BoosterProgress::ShelfOf(BoosterType boosterType) const {
     switch (boosterType) {
     case BoosterType::Glove:
@@ -65,7 +68,7 @@ void BoosterProgress::Take(const ProgressValue& data, bool) {
 }
 
 void MahjongLevelProgress::SetLevelNumber(int levelIndex, bool notify) {
-    _model = levelIndex;
+    _model = std::clamp(levelIndex, 0, HighestLevelIndex);
     if (!notify)
         return;
     SaveProgress();
