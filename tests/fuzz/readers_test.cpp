@@ -140,6 +140,8 @@ TEST(Fuzz, Saves) {
             DamageTheFile(folder / "preferences.db", random);
         } else {
             Preferences::Open(folder);
+            // Any place in the game, the endless levels included.
+            Preferences::SetString("MahjongLevel", std::to_string(random.Range(0, 160)));
             for (int keys = random.Range(1, 16); keys > 0; --keys)
                 DamageAPreference(random);
             Preferences::Close();

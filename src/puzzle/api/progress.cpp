@@ -16,7 +16,8 @@ LevelProgress LevelProgressBase::GetLevelProgress(int levelIndex) {
 }
 
 void LevelProgressBase::AddAttempt(int levelIndex) {
-    ++Ensure(levelIndex).Attempts;
+    int& attempts = Ensure(levelIndex).Attempts;
+    attempts = std::clamp(attempts, 0, INT_MAX - 1) + 1;
     SaveProgress();
 }
 

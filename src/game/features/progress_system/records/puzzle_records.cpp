@@ -99,6 +99,10 @@ void MahjongProgress::MarkTutorialViewed(Mahjong::API::TutorialTypes tutorial) {
     SaveProgress();
 }
 
+int InfinityMahjongLevelsProgress::LevelProgress() const {
+    return std::clamp(_model->LevelProgress, 0, HighestLevelIndex);
+}
+
 void MahjongButtonAdsProgress::SetTrialUsed(bool trialUsed, bool notify) {
     _model->TrialUsed = trialUsed;
     SaveProgress(notify);

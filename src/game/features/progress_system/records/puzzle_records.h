@@ -84,7 +84,7 @@ class InfinityMahjongLevelsProgress final : public LevelsRecord<Mahjong::API::In
 public:
     InfinityMahjongLevelsProgress() : LevelsRecord(Core::Data::ProgressType::InfinityLevels) {}
 
-    int LevelProgress() const override { return _model->LevelProgress; }
+    int LevelProgress() const override;
     void SetLevelProgress(int levelIndex) override { SetAndSave(_model->LevelProgress, levelIndex); }
     std::vector<std::string> LevelsLimitation() const override { return _model->LevelsLimitation; }
     void SetLevelsLimitation(std::vector<std::string> levels) override { SetAndSave(_model->LevelsLimitation, levels); }
