@@ -14,9 +14,7 @@ namespace Pelagrin {
 namespace {
 
 Task<> UseEachBooster(Ref<Mahjong::IBoosterManager> boosters, CancellationToken token) {
-    for (const Mahjong::BoosterType type : EnumValues<Mahjong::BoosterType>()) {
-        if (!boosters->GetBooster(type))
-            continue;
+    for (const Mahjong::BoosterType type : Boosters) {
         co_await Delay(2.5f, token);
         while (!boosters->TryActivate(type))
             co_await NextFrame(token);

@@ -18,7 +18,6 @@ public:
         _window.PollEvents();
         _window.Present(frame);
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
-        if (getenv("TRACE") && _milliseconds.back() > 25) printf("frame %zu %.1f\n", _milliseconds.size(), _milliseconds.back()); // TRACE
         _window.SleepUntilNextFrame();
         _frameStart = Now();
     }
@@ -31,7 +30,6 @@ public:
         state.counters[scene + "_ms_p99"] = Percentile(frames, 99);
         state.counters[scene + "_ms_max"] = Percentile(frames, 100);
         state.counters[scene + "_cpu_ms"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / Count(frames);
-        if (getenv("TRACE")) printf("%s\n", scene.c_str()); // TRACE
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }

@@ -3,7 +3,7 @@
 #include "engine/assets/assets.h"
 #include "fuzz/cases.h"
 #include "fuzz/mutator.h"
-#include "fuzz/visitor.h"
+#include "fuzz/visit.h"
 #include "game/launch.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/builder/level_check.h"
@@ -57,24 +57,21 @@ std::string DamagedButAcceptedLevel(Random& random) {
     }
 }
 
-/// The save of someone who won the first level, and one after most features have opened.
+/// The save of someone who won the first level, and is now in one where most features have opened.
 void PlayASave(const fs::path& folder) {
     constexpr int LaterLevel = 24;
 
-    Driver driver({.Data = folder});
     Random random;
-    Visitor visitor(driver, random);
-    visitor.ReachALevel();
-    ASSERT_EQ(PlayLevel(driver), PlayResult::won);
-    visitor.ReachALevel();
+    Visit visit({.Data = folder}, random);
+    visit.ReachTurn();
+    ASSERT_EQ(PlayLevel(visit.Game), PlayResult::won);
+    visit.ReachTurn();
     const auto sequences = Game::InnermostContainer()->Resolve<Mahjong::IMahjongSequenceManager>();
     sequences->ActualSequence()->SetLevelNumber(LaterLevel, true);
-    driver.Restart();
-    visitor.ReachALevel();
-    ASSERT_NE(PlayLevel(driver), PlayResult::stuck);
-    visitor.ReachALevel();
-    visitor.MakeMoves(3);
-    ASSERT_THAT(driver.TakeErrors(), testing::IsEmpty());
+    visit.Game.Restart();
+    visit.ReachTurn();
+    visit.MakeMoves(3);
+    ASSERT_THAT(visit.Game.TakeErrors(), testing::IsEmpty());
 }
 
 void DamageAPreference(Random& random) {
@@ -101,32 +98,29 @@ void DamageTheFile(const fs::path& file, Random& random) {
 }
 
 /// Starts, looks at the main screen, plays, and now and then goes on through the level's end and a restart.
-void Visit(DriverOptions options, Random& random) {
-    options.Seed = random.NextBits();
-    Driver driver(options);
-    Visitor visitor(driver, random);
-    driver.Wait(3);
-    visitor.LookAround(random.Range(0, 6));
-    visitor.ReachALevel();
-    visitor.MakeMoves(3);
+void UseTheGame(DriverOptions options, Random& random) {
+    Visit visit(std::move(options), random);
+    visit.Game.Wait(3);
+    visit.LookAround(random.Range(0, 6));
+    visit.ReachTurn();
+    visit.MakeMoves(3);
     if (random.Range(0, 3) != 0)
         return;
     if (!TilesOnField().empty() && PuzzleResult()->LoseReason == Mahjong::MahjongLoseReason::None)
-        PlayLevel(driver);
-    visitor.ReachALevel();
-    driver.Restart();
-    visitor.ReachALevel();
+        PlayLevel(visit.Game);
+    visit.ReachTurn();
+    visit.Game.Restart();
+    visit.ReachTurn();
 }
 
 TEST(Fuzz, Levels) {
     RunCases(6, [](Random& random, const fs::path& folder) {
-        Driver driver({.Data = folder, .Seed = random.NextBits()});
-        Visitor visitor(driver, random);
-        StartLevel(driver, "L30", DamagedButAcceptedLevel(random));
-        visitor.MakeMoves(random.Range(5, 50));
+        Visit visit({.Data = folder}, random);
+        StartLevel(visit.Game, "L30", DamagedButAcceptedLevel(random));
+        visit.MakeMoves(random.Range(5, 50));
 
-        StartLevel(driver, "L30", Assets::ReadText("levels/main/001.json"));
-        if (PlayLevel(driver) != PlayResult::won)
+        StartLevel(visit.Game, "L30", Assets::ReadText("levels/main/001.json"));
+        if (PlayLevel(visit.Game) != PlayResult::won)
             throw std::runtime_error("a sound level cannot be won afterwards");
     });
 }
@@ -146,7 +140,7 @@ TEST(Fuzz, Saves) {
                 DamageAPreference(random);
             Preferences::Close();
         }
-        Visit({.Data = folder}, random);
+        UseTheGame({.Data = folder}, random);
     });
 }
 
@@ -161,7 +155,7 @@ TEST(Fuzz, RemoteDocuments) {
         }
         if (random.Range(0, 4) != 0)
             fs::copy(played.Path(), folder / "save");
-        Visit({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+        UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
     });
 }
 

@@ -50,6 +50,8 @@ void Watchdog::Note(const std::string& deed, const std::string& detail) {
 }
 
 void Watchdog::Check() {
+    if (ExpectsDamage)
+        return;
     if (const std::vector<std::string> errors = _driver.TakeErrors(); !errors.empty())
         Fail("an error was logged: " + Join("\n", errors));
     if (!IsGameLoaded())

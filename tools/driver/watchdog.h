@@ -16,6 +16,9 @@ class Watchdog {
 public:
     explicit Watchdog(Driver& driver);
 
+    /// For a run on damaged data, where only a game that stops answering is a failure.
+    bool ExpectsDamage = false;
+
     /// Counts something that the player did, and keeps it for the account of a failure.
     void Note(const std::string& deed, const std::string& detail = {});
     /// Throws when an error was logged or a balance is below zero.
