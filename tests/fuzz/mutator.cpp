@@ -8,8 +8,12 @@ namespace {
 
 constexpr std::array OddInts{0,  1,    -1,    2,          3,           7,       99,          -100,
                              18, 1000, 65536, 40'000'000, INT_MAX - 1, INT_MAX, INT_MIN + 1, INT_MIN};
-constexpr std::array<std::int64_t, 6> OddLongs{std::int64_t{INT_MAX} + 1, 3'155'378'975'999'999'999,
-                                               7'767'064'994'427'387'903, 253'402'300'799, INT64_MAX, INT64_MIN};
+constexpr std::array<std::int64_t, 6> OddLongs{std::int64_t{INT_MAX} + 1,
+                                               3'155'378'975'999'999'999,
+                                               7'767'064'994'427'387'903,
+                                               253'402'300'799,
+                                               INT64_MAX,
+                                               INT64_MIN};
 constexpr std::array OddReals{0.5, -0.5, 1e-40, 1e7, -1e7, 3e38, -3e38, 1e308};
 constexpr std::array OddStrings{"",
                                 " ",

@@ -56,8 +56,8 @@ void GlTexture::Refresh(const Texture& source) {
     glBindTexture(GL_TEXTURE_2D, Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     source.PaintSince(Revision, [](int level, int x, int y, const Bitmap& pixels) {
-        glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height, pixels.Channels == 1 ? GL_RED : GL_RGBA,
-                        GL_UNSIGNED_BYTE, pixels.Bytes.data());
+        glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height,
+                        pixels.Channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Bytes.data());
     });
     if (source.Levels() > 1 && !source.BringsMipmaps()) {
         glGenerateMipmap(GL_TEXTURE_2D);

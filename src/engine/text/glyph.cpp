@@ -40,7 +40,8 @@ public:
     void PaintSince(int revision, const Painter& paint) const override {
         for (const Cell& cell : std::span(_cells).subspan(revision)) {
             const auto outline = cell.Face->Trace(cell.Index, cell.TopLeftInEms, Glyph::PixelsPerEm);
-            paint(0, cell.Place.x, cell.Place.y, MakeDistanceField(outline, cell.Size.x, cell.Size.y, DistanceFieldRange));
+            paint(0, cell.Place.x, cell.Place.y,
+                  MakeDistanceField(outline, cell.Size.x, cell.Size.y, DistanceFieldRange));
         }
     }
 
