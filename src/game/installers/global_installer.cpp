@@ -21,6 +21,7 @@
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
 #include "game/pending/mega_booster.h"
+#include "game/pending/server_client.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -56,7 +57,6 @@ void InstallFoundation(Container& container) {
     Services::QuenzelInstaller::Install(container);
     Core::PoolSystem::PoolSystemGlobalInstaller::Install(container);
     Core::SoundSystem::SoundSystemInstaller::Install(container);
-
     Services::IgnoreSoundsInstaller::Install(container);
     Services::ProjectCameraInstaller::Install(container);
 }
@@ -82,8 +82,7 @@ void InstallServices(Container& container) {
     InstallService<InGameDebug::IDebugNoAdsService>(container);
     InstallService<Story::StoryConfigService>(container);
     InstallService<Core::Vibration::VibrationController>(container);
-    // NakamaAnalyticsKeys
-
+    // To come: NakamaAnalyticsKeys.
     InstallService<Services::FtueConfigService>(container);
     InstallService<ContainerSystem::LocalContainerProvider>(container);
     InstallService<Server::SafePrefsDeleteService>(container);
@@ -97,23 +96,18 @@ void InstallServices(Container& container) {
 
 void InstallRegistries(Container& container) {
     InstallRegistry(container, ViewConfig::Load());
-    // ServerConfig
-
+    // To come: ServerConfig.
     InstallRegistry(container, Assets::LoadConfig("shell/curtains/curtains"));
     InstallRegistry(container, Assets::LoadConfig(Shop::ShopViewConfig::AssetPath));
-
-    // StoryViewConfig
-
+    // To come: StoryViewConfig.
     InstallRegistry(container, Assets::LoadConfig("shell/loader/loader"));
     InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
-    // SoloBasicEventConfig
-
+    // To come: SoloBasicEventConfig.
     InstallRegistry(container, Assets::LoadConfig(BackgroundSystem::BackgroundSystemConfig::AssetPath));
-
     InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
+    // To come: LocalCloudSavesConfig.
     InstallService<MegaBoosters::MegaBoosterConfigAsset>(container);
-
-    // LocalCloudSavesConfig, SoloBasicEventConfigRewardSprites
+    // To come: SoloBasicEventConfigRewardSprites.
 }
 
 void InstallFactories(Container& container) {
@@ -122,7 +116,7 @@ void InstallFactories(Container& container) {
 
 void InstallSubsystems(Container& container) {
     Player::PlayerInstaller::Install(container);
-    InstallService<Server::INakamaService>(container);
+    Server::NakamaInstaller::Install(container);
     ProgressSystem::MigrationInstaller::Install(container);
     ViewSystemInstaller::Install(container);
     Core::Services::StoryProviderInstaller::Install(container);

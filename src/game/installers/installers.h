@@ -3,7 +3,8 @@
 #include "engine/scene/node.h"
 
 /// Every binding of the game, in the order in which its objects are initialized. A feature adds one line at its place;
-/// the places of the features still to come are kept as comments.
+/// a "To come" comment keeps the place of one that is not built yet. The installers in `game/pending` bind stand-ins,
+/// and are replaced by their features' own.
 namespace Pelagrin::Game::Installers {
 
 /// What lives for the whole run. Initializing this container starts the game.

@@ -2,8 +2,10 @@
 #include "core/effects/resource_fly.h"
 #include "core/extensions/container_extensions.h"
 #include "core/pools/pool_installers.h"
+#include "core/services/norva_config_service.h"
 #include "core/solo/solo_thread.h"
 #include "game/components/rewards/reward_service.h"
+#include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
@@ -27,14 +29,12 @@
 #include "game/pending/notifications.h"
 #include "game/pending/parallax.h"
 #include "game/pending/server.h"
-#include "game/pending/sign_in.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"
 #include "game/pending/story_screen.h"
 #include "game/pending/story_state.h"
-#include "game/pending/story_unlock.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_popup.h"
@@ -74,22 +74,30 @@ private:
     InjectAll<FSM::IStateBase> _states;
 };
 
+/// Shared configuration assets, and the debug console where this build or the remote configuration asks for it.
+struct RegistryInstaller {
+    static void Install(Container& container) {
+        // To come: NotificationConfig and NotificationChannelConfig.
+        InstallRegistry(container, Assets::LoadConfig("rewards/gifts/lent_icons"));
+
+        const InGameDebug::InGameDebugConfig debugConfig{
+            .IsProduction = Package::Builds::BuildEnvironmentConfig::Instance()->IsProduction()};
+        if (container.Resolve<Core::Services::INorvaConfigService>()->DebugEnabled() || !debugConfig.IsProduction)
+            InGameDebug::InGameDebugInstaller::Install(container, debugConfig);
+    }
+};
+
 void InstallFoundation(Container& container, Node& contextNode) {
     Core::PoolSystem::PoolSystemLocalInstaller::Install(container);
     Core::Effects::EffectInstaller::Install(container);
     Core::Effects::ResourceFlyInstaller::Install(container);
-
     Services::TooltipInstaller::Install(container);
     Mahjong::EntryPoint::MahjongLocalInstaller::Install(container, &contextNode);
     BackgroundSystem::MahjongBackgroundInstaller::Install(container, contextNode);
-
     InstallService<MahjongCollectService>(container);
-
-    InstallRegistry(container, Assets::LoadConfig("rewards/gifts/lent_icons"));
-    // RegistryInstaller: NotificationConfig, NotificationChannelConfig, InGameDebugInstaller
-
-    InstallService<Events::ICompetitionEventChipsProvider>(container);
-    // SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller
+    RegistryInstaller::Install(container);
+    Events::CompetitionEventOverridableTypesInstaller::Install(container);
+    // To come: SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller.
 }
 
 void InstallStates(Container& container) {
@@ -101,115 +109,85 @@ void InstallStates(Container& container) {
 
 void InstallPuzzleIntegration(Container& container) {
     PuzzleOverridesInstaller::Install(container);
-    // MahjongComebackOfferRule
+    // To come: MahjongComebackOfferRule.
 }
 
 void InstallServices(Container& container) {
     InstallService<Vantrel::Parallax::ParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
-
     InstallService<Services::ContextAnalytics>(container);
     InstallService<Services::AdAnalyticService>(container);
-    // EventCalendarService
-
+    // To come: EventCalendarService.
     InstallService<Services::JourneyAnalyticService>(container);
     InstallService<Services::MahjongAnalyticService>(container);
     InstallService<Services::ResourcesAnalyticService>(container);
     InstallService<InGameDebug::IAutoPlayer>(container);
     InstallService<Shop::IShopConfig>(container);
-    // SpeechSystem, StoryGameplay
-
+    // To come: SpeechSystem, StoryGameplay.
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
-    // ComebackRewardProgress
-
+    // To come: ComebackRewardProgress.
     InstallService<Services::MultiplierConfigService>(container);
     InstallRule<Services::SettingsService>(container);
-    // ShopViewConfigMahjongHooks
-
+    // To come: ShopViewConfigMahjongHooks.
     InstallService<Story::IStorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
-    // The cutscene listeners
+    // To come: the cutscene listeners.
 }
 
 void InstallFactories(Container& container) {
-    // StarterPackFactory
-
+    // To come: StarterPackFactory.
     InstallFactory<ComebackRewards::ComebackRewardFactory>(container);
 }
 
 void InstallMainScreen(Container& container) {
     Story::StoryInstaller::Install(container);
-    InstallService<Story::StoryUnlockRule>(container);
-    InstallService<Story::IStoryUnlockService>(container);
-    InstallService<Story::StorySpecialPopupRule>(container);
-    InstallService<Story::IStorySpecialConversionService>(container);
-    // RateUsInstaller
-
+    // To come: RateUsInstaller.
     Popups::MenuPopupInstaller::Install(container);
-
     Screens::Main::MainScreenInstaller::Install(container);
     TicketSale::TicketSaleInstaller::Install(container);
     Services::ActiveDaysInstaller::Install(container);
-    // LuckCouponInstaller
-
+    // To come: LuckCouponInstaller.
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
     Screens::StoryScreenInstaller::Install(container);
-    // GoNoAdsButtonInstaller, GoStoryButtonInstaller
-
+    // To come: GoNoAdsButtonInstaller, GoStoryButtonInstaller.
     Popups::AccountSettingsInstaller::Install(container);
-
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
-
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
-
-    InstallService<Screens::Components::GoLuckyCouponRule>(container);
-    InstallService<Screens::Components::StarterPackRule>(container);
-    // GoChainOfferButtonInstaller, GoLuckCouponButtonInstaller, GoMainScreenButtonInstaller,
-    // GoStarterPackButtonInstaller, GoMegaBoosterButtonInstaller, GoStoryRoadmapButtonInstaller,
-    // GoStorySpecialButtonInstaller, GoTicketSaleOfferButtonInstaller
+    // To come: GoChainOfferButtonInstaller.
+    Screens::Components::GoLuckCouponButtonInstaller::Install(container);
+    // To come: GoMainScreenButtonInstaller.
+    Screens::Components::GoStarterPackButtonInstaller::Install(container);
+    // To come: GoMegaBoosterButtonInstaller, GoStoryRoadmapButtonInstaller, GoStorySpecialButtonInstaller,
+    // GoTicketSaleOfferButtonInstaller.
 }
 
 void InstallFeatures(Container& container) {
-    // QteInstaller
-
-    InstallService<Shop::IShopService>(container);
-    InstallService<Shop::ShopControllerFactory>(container);
-    InstallService<Shop::IDailyShopReward>(container);
-    InstallService<Shop::IDailyShopRewardAnalytics>(container);
+    // To come: QteInstaller.
+    Shop::ShopInstaller::Install(container);
     Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);
     Components::RewardsInstaller::Install(container);
     MahjongInstaller::Install(container);
-    InstallService<StarBox::IStarBoxConfigService>(container);
-    InstallService<StarBox::StarBoxRule>(container);
+    StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
-    InstallService<BubbleAdvertising::BubbleAdsRule>(container);
-    InstallService<MegaBoosters::IMegaBoosterService>(container);
-    InstallService<MegaBoosters::IMegaBoosterIconGenerator>(container);
-    InstallService<MegaBoosters::MegaBoosterPopupRule>(container);
-    InstallService<DailyRewards::DailyRewardRule>(container);
+    // To come: EnergyAdsInstaller.
+    BubbleAdvertising::BubbleAdsInstaller::Install(container);
+    // To come: TellAgainInstaller.
+    MegaBoosters::MegaBoosterInstaller::Install(container);
     DailyRewards::DailyRewardInstaller::Install(container);
-    // EnergyAdsInstaller, BubbleAdsInstaller, TellAgainInstaller, MegaBoosterInstaller,
-    // EnergyOfferInstaller
-
+    // To come: EnergyOfferInstaller.
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
-    // BuildingModeInstaller
-
-    InstallService<Notifications::NotificationsSuggestion>(container);
-    InstallService<Notifications::NotificationsPermission>(container);
-    InstallService<Server::ILoginPopupRule>(container);
-    InstallService<Events::SoloBasicEventRule>(container);
-    InstallService<Events::CompetitionEventRule>(container);
-    InstallService<Events::CompetitionEventRewardRule>(container);
-    InstallService<Server::VersionConflictCheckService>(container);
-    InstallService<Server::ServerCompensationRule>(container);
-    // NotificationInstallers, SoloBasicEventInstaller, CompetitionEventInstaller, ServerCommunicationInstaller
+    // To come: BuildingModeInstaller.
+    Notifications::NotificationInstallers::Install(container);
+    Events::SoloBasicEventInstaller::Install(container);
+    Events::CompetitionEventInstaller::Install(container);
+    Server::ServerCommunicationInstaller::Install(container);
 }
 
 }

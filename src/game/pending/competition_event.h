@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "runtime/task.h"
 
 namespace Mahjong::API {
@@ -25,6 +26,17 @@ public:
     virtual Task<> TryShowEvent() { return {}; }
     virtual Task<> TryShowResult() { return {}; }
     virtual void UpdateButtonProgressBarAfterSkip() {}
+};
+
+struct CompetitionEventOverridableTypesInstaller {
+    static void Install(Container& container) { InstallService<ICompetitionEventChipsProvider>(container); }
+};
+
+struct CompetitionEventInstaller {
+    static void Install(Container& container) {
+        InstallService<CompetitionEventRule>(container);
+        InstallService<CompetitionEventRewardRule>(container);
+    }
 };
 
 }

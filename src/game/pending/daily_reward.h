@@ -34,6 +34,7 @@ struct PopupOpened {
 
 struct DailyRewardInstaller {
     static void Install(Container& container) {
+        InstallService<DailyRewardRule>(container);
         InstallService<IDailyRewardConfigService>(container);
         InstallService<IDailyRewardProvider>(container);
         InstallSignalSync<DailyRewardSignals::PopupOpened>(container);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "runtime/object.h"
 
 /// There is no lucky coupon on offer yet.
@@ -10,6 +11,10 @@ public:
     virtual bool CanShowLuckyCoupon() { return false; }
     /// Will queue its own step at the gate.
     virtual void MainScreenRefreshed() {}
+};
+
+struct GoLuckCouponButtonInstaller {
+    static void Install(Container& container) { InstallService<GoLuckyCouponRule>(container); }
 };
 
 }

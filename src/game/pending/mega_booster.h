@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "core/resource_system/resource_type.h"
 #include "core/views/view.h"
 #include "engine/render/sprite.h"
@@ -73,6 +74,14 @@ public:
 class MegaBoosterPopupRule : public virtual Object {
 public:
     virtual Task<> TryStartTotemActivationFlow() { return {}; }
+};
+
+struct MegaBoosterInstaller {
+    static void Install(Container& container) {
+        InstallService<IMegaBoosterService>(container);
+        InstallService<IMegaBoosterIconGenerator>(container);
+        InstallService<MegaBoosterPopupRule>(container);
+    }
 };
 
 }

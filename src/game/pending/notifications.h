@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "runtime/task.h"
 
 /// The game sends no notifications yet, so it never suggests allowing them.
@@ -24,6 +25,13 @@ public:
     /// While they are not, the settings have no switch for them.
     virtual bool AreNotificationsSupported() const { return false; }
     virtual bool CheckNotificationsAllowed() { return false; }
+};
+
+struct NotificationInstallers {
+    static void Install(Container& container) {
+        InstallService<NotificationsSuggestion>(container);
+        InstallService<NotificationsPermission>(container);
+    }
 };
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "core/services/persistence_service.h"
 #include "core/solo/solo_thread.h"
 #include "game/features/progress_system/progress_service.h"
+#include "game/pending/sign_in.h"
 #include "runtime/enums.h"
 #include "runtime/inject.h"
 #include "runtime/preferences.h"
@@ -57,6 +59,14 @@ public:
 
 private:
     Inject<ProgressSystem::IProgressService> _progressService;
+};
+
+struct ServerCommunicationInstaller {
+    static void Install(Container& container) {
+        InstallService<ILoginPopupRule>(container);
+        InstallService<VersionConflictCheckService>(container);
+        InstallService<ServerCompensationRule>(container);
+    }
 };
 
 }

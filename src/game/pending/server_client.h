@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "runtime/task.h"
 
 /// The game server's client, with no server behind it: it answers as it would offline.
@@ -30,6 +31,10 @@ public:
 class ILanguageProvider : public virtual Object {
 public:
     virtual std::string GetCurrentSystemLanguage() const = 0;
+};
+
+struct NakamaInstaller {
+    static void Install(Container& container) { InstallService<INakamaService>(container); }
 };
 
 }

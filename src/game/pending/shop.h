@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "game/features/shop/deal_view_data.h"
 #include "game/services/analytics/analytics_types.h"
 #include "runtime/streams.h"
@@ -61,6 +62,15 @@ public:
 class IDailyShopRewardAnalytics : public virtual Object {
 public:
     virtual void TrackDailyRewardUnlocked() {}
+};
+
+struct ShopInstaller {
+    static void Install(Container& container) {
+        InstallService<IShopService>(container);
+        InstallService<ShopControllerFactory>(container);
+        InstallService<IDailyShopReward>(container);
+        InstallService<IDailyShopRewardAnalytics>(container);
+    }
 };
 
 }

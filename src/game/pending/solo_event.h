@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "runtime/task.h"
 
 /// No solo event runs yet.
@@ -11,6 +12,10 @@ public:
     virtual Task<> TryShowSoloEvent(CancellationToken) { return {}; }
     virtual Task<> TryAnimateResources(CancellationToken) { return {}; }
     virtual void UpdateProgressAfterSkip() {}
+};
+
+struct SoloBasicEventInstaller {
+    static void Install(Container& container) { InstallService<SoloBasicEventRule>(container); }
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/extensions/container_extensions.h"
 #include "puzzle/api/level_types.h"
 #include "runtime/task.h"
 
@@ -19,6 +20,13 @@ public:
     virtual Task<> TryCompleteIteration() { return {}; }
     virtual Task<> UpdateProgressBar(CancellationToken, bool withStarsAnimation, bool setToZeroBeforeAnimation) {
         return {};
+    }
+};
+
+struct StarBoxInstaller {
+    static void Install(Container& container) {
+        InstallService<IStarBoxConfigService>(container);
+        InstallService<StarBoxRule>(container);
     }
 };
 

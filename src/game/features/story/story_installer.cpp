@@ -4,7 +4,9 @@
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/story_analytics_service.h"
 #include "game/features/story/story_service_providers.h"
+#include "game/pending/special_story.h"
 #include "game/pending/story_stages.h"
+#include "game/pending/story_unlock.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -17,6 +19,10 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
+    InstallService<StoryUnlockRule>(container);
+    InstallService<IStoryUnlockService>(container);
+    InstallService<StorySpecialPopupRule>(container);
+    InstallService<IStorySpecialConversionService>(container);
 }
 
 }
