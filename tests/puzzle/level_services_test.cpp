@@ -93,10 +93,32 @@ TEST_F(LevelServices, EndlessLevelsFollowTheMainSequence) {
     EXPECT_EQ(InfinityMahjongLevels::VersionSeed("2.10.0-beta"), 2100);
 }
 
+TEST_F(LevelServices, RestartsChangeNoEndlessLevel) {
+    const std::string_view oneAGroup = R"({"LevelsInfo": [{}]})", twoAGroup = R"({"LevelsInfo": [{}, {}]})";
+    Start();
+    Win(3);
+    for (const std::string_view pattern : {oneAGroup, twoAGroup}) {
+        _endless = Make<Mock::MockInfinityLevelsProgress>();
+        Start("", pattern);
+        const std::string inOneSitting = Win(12);
+
+        _endless = Make<Mock::MockInfinityLevelsProgress>();
+        std::string withRestarts;
+        while (withRestarts.size() < inOneSitting.size()) {
+            Start("", pattern);
+            Lose();
+            Start("", pattern);
+            withRestarts += Win(1);
+        }
+        EXPECT_EQ(withRestarts, inOneSitting);
+    }
+}
+
 TEST_F(LevelServices, AnEndlessPlaceThatNothingMatchesIsStillFilled) {
     Start("", R"({"LevelsInfo": [{"GameModeType": 2}]})");
-    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("No level matches")));
     EXPECT_EQ(Win(4).size(), 4u);
+    EXPECT_THAT(TakeErrors(),
+                ElementsAre(HasSubstr("No level matches place 1"), HasSubstr("No level matches place 1")));
 }
 
 TEST_F(LevelServices, ASwapStaysAfterItsConditionsHaveLapsed) {

@@ -3,18 +3,20 @@
 namespace Mahjong::Builder {
 
 Ref<FieldInstance> FieldFactory::Create(const LevelData& levelData, Vec2 offset) {
-    const Handle<Node> root = _root->ChipsRoot();
     ChipList chips;
-    for (const ChipLocation& location : levelData.chipsLocations) {
-        const Vec2 position = offset + location.Position;
-        const Handle<IChip> chip = _chipFactory->Create(position, *root);
-        chip->RootPosition = position;
-        chip->PlaceOnLayer(location.Layer);
-        chip->SetAssignedType(location.AssignedType);
-        chip->Guid = location.CardGuid;
-        chips.push_back(chip);
-    }
-    return Make<FieldInstance>(root, std::move(chips));
+    for (const ChipLocation& location : levelData.chipsLocations)
+        chips.push_back(CreateChip(location, offset));
+    return Make<FieldInstance>(_root->ChipsRoot(), std::move(chips));
+}
+
+Handle<IChip> FieldFactory::CreateChip(const ChipLocation& location, Vec2 offset) {
+    const Vec2 position = offset + location.Position;
+    const Handle<IChip> chip = _chipFactory->Create(position, *_root->ChipsRoot());
+    chip->RootPosition = position;
+    chip->PlaceOnLayer(location.Layer);
+    chip->SetAssignedType(location.AssignedType);
+    chip->Guid = location.CardGuid;
+    return chip;
 }
 
 Handle<IChip> ChipPoolFactory::Create(Vec2 position, Node& parent) {

@@ -12,6 +12,8 @@ public:
     void Dispose() override { _chipFactory->Dispose(); }
 
 private:
+    Handle<IChip> CreateChip(const ChipLocation& location, Vec2 offset);
+
     Inject<IMahjongRoot> _root;
     Inject<IChipFactory> _chipFactory;
 };

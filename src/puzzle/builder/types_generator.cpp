@@ -12,25 +12,33 @@ void SetByPriority(std::vector<ChipGroupProfile>& profiles) {
     std::ranges::stable_sort(profiles, {}, &ChipGroupProfile::priority);
 }
 
+std::vector<ChipGroupProfile> CreateStageProfile(IField& field) {
+    std::vector<ChipGroupProfile> profiles;
+    for (const Handle<IChip>& chip : GetFieldChips(field))
+        profiles.push_back(chip->Get<ProfileContainer>()->Profile);
+    return profiles;
+}
+
+void ClearTypes(IField& field) {
+    for (const Handle<IChip>& chip : GetFieldChips(field)) {
+        chip->ClearType();
+        chip->Get<ChipRenderer>()->DestroyAnimation();
+    }
+}
+
 }
 
 void TypesGenerator::GenerateByGroup(GeneratorData& data, const ChipsTypesCollection& collection, IField& field) {
     InstanceAssignedTypes(collection, field);
     GenerateLayerMap(field);
-    SetByPriority(data.chips);
-    for (const ChipGroupProfile& profile : data.chips)
-        _queue.insert(_queue.end(), 3 * static_cast<size_t>(std::max(profile.groups, 0)), profile);
+    GenerateQueueByGroup(data);
     ApplyTypes(collection);
 }
 
 void TypesGenerator::MixingMap(IField& field) {
-    for (const Handle<IChip>& chip : GetFieldChips(field)) {
-        _queue.push_back(chip->Get<ProfileContainer>()->Profile);
-        chip->ClearType();
-        chip->Get<ChipRenderer>()->DestroyAnimation();
-    }
+    GenerateQueueBySingle(CreateStageProfile(field));
+    ClearTypes(field);
     GenerateLayerMap(field);
-    SetByPriority(_queue);
     ApplyTypes(*field.ChipsTypes);
 }
 
@@ -51,9 +59,20 @@ void TypesGenerator::GenerateLayerMap(IField& field) {
     }
 }
 
+void TypesGenerator::GenerateQueueByGroup(GeneratorData& data) {
+    SetByPriority(data.chips);
+    for (const ChipGroupProfile& profile : data.chips)
+        _queueList.insert(_queueList.end(), 3 * static_cast<size_t>(std::max(profile.groups, 0)), profile);
+}
+
+void TypesGenerator::GenerateQueueBySingle(std::vector<ChipGroupProfile> profiles) {
+    SetByPriority(profiles);
+    _queueList = std::move(profiles);
+}
+
 void TypesGenerator::ApplyTypes(const ChipsTypesCollection& collection) {
     Random& random = Random::Shared();
-    for (const ChipGroupProfile& element : _queue) {
+    for (const ChipGroupProfile& element : _queueList) {
         const std::vector<int> candidates = GetLayerArray(element.range);
         const std::optional<int> layer = candidates.empty() ? GetFirstFreeLayer() : random.Pick(candidates);
         if (!layer)

@@ -19,6 +19,10 @@ public:
 private:
     void InstanceAssignedTypes(const ChipsTypesCollection& collection, IField& field);
     void GenerateLayerMap(IField& field);
+    /// Three entries for each triplet of a group.
+    void GenerateQueueByGroup(GeneratorData& data);
+    /// One entry for each profile.
+    void GenerateQueueBySingle(std::vector<ChipGroupProfile> profiles);
     void ApplyTypes(const ChipsTypesCollection& collection);
     std::vector<int> GetLayerArray(LayerRange range) const;
     std::optional<int> GetFirstFreeLayer() const;
@@ -26,7 +30,7 @@ private:
     /// The tiles still without a type, by layer.
     std::array<ChipList, LayerCount> _mapLayers;
     /// One entry for each tile to deal.
-    std::vector<ChipGroupProfile> _queue;
+    std::vector<ChipGroupProfile> _queueList;
 };
 
 }

@@ -14,6 +14,18 @@ Keyframe ChipTransition::Interpolate(double time) const {
             Lerp(Start.Angle, End.Angle, share), time, t};
 }
 
+ChipTransition ChipTransition::CutFrom(double time) const {
+    ChipTransition rest = *this;
+    rest.Start = Interpolate(time);
+    return rest;
+}
+
+ChipTransition ChipTransition::WithNewDestination(Vec3 newEnd) const {
+    ChipTransition bent = *this;
+    bent.End.Position = newEnd;
+    return bent;
+}
+
 Vec3 TransitionManager::Destination() const {
     return _currentTransition ? _currentTransition->End.Position : GetNode().Position();
 }
@@ -21,7 +33,7 @@ Vec3 TransitionManager::Destination() const {
 void TransitionManager::Move(bool fromField, Vec2 target, int index, TransitionCallback callback) {
     Interrupt();
     _index = index;
-    Begin(target, DEFAULT_TIME, Ease::OutQuad, std::move(callback), fromField);
+    Begin(target, DEFAULT_TIME, DefaultEasing, std::move(callback), fromField);
     OnMove.Invoke();
 }
 
@@ -32,14 +44,13 @@ void TransitionManager::MoveDiscard(Vec2 target, TransitionCallback callback) {
     Tweens::Value(node, 1.f, 1.05f, 0.2f, [&node](float scale) { node.SetLocalScale(scale); })
         .SetEase(Ease::OutQuart)
         .SetLoops(2, LoopType::Yoyo);
-    Begin(target, DISCARD_TIME, Ease::OutCubic, std::move(callback));
+    Begin(target, DISCARD_TIME, DiscardEasing, std::move(callback));
 }
 
 void TransitionManager::Redirect(Vec2 newTarget, int index, TransitionCallback callback) {
     if (!_currentTransition)
         return Move(false, newTarget, index, std::move(callback));
-    _currentTransition->Start = _currentTransition->Interpolate(FrameTime::Now());
-    _currentTransition->End.Position = Vec3(newTarget, 0);
+    _currentTransition = _currentTransition->CutFrom(FrameTime::Now()).WithNewDestination(Vec3(newTarget, 0));
 }
 
 float TransitionManager::MoveDurationByDistance(Vec2 target, TransitionCallback callback) {
@@ -49,7 +60,7 @@ float TransitionManager::MoveDurationByDistance(Vec2 target, TransitionCallback 
     Interrupt();
     const float distance = glm::distance(Vec2(GetNode().Position()), target);
     const float duration = distance / UNDO_SPEED + std::max(ShortWay - distance, 0.f) * ExtraSecondsPerUnit;
-    Begin(target, duration, Ease::InOutSine, std::move(callback));
+    Begin(target, duration, UndoEasing, std::move(callback));
     return duration;
 }
 

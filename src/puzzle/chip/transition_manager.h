@@ -26,6 +26,9 @@ struct ChipTransition {
     /// The ease is measured between the two keyframes' `T`, so a move that restarts from one of its own poses keeps
     /// its path and its speed.
     Keyframe Interpolate(double time) const;
+    /// The rest of the move, from the pose that it has at that time.
+    ChipTransition CutFrom(double time) const;
+    ChipTransition WithNewDestination(Vec3 newEnd) const;
 };
 
 class TransitionManager : public Component, public ITransition {
@@ -33,6 +36,9 @@ public:
     static constexpr float DEFAULT_TIME = 0.36f;
     static constexpr float DISCARD_TIME = 0.5f;
     static constexpr float UNDO_SPEED = 22;
+    static constexpr Ease DefaultEasing = Ease::OutQuad;
+    static constexpr Ease DiscardEasing = Ease::OutCubic;
+    static constexpr Ease UndoEasing = Ease::InOutSine;
 
     bool FromField() const override { return _currentTransition && _currentTransition->FromField; }
     bool IsMove() const override { return _currentTransition.has_value(); }

@@ -81,11 +81,19 @@ Task<> BombEffectController::MoveChipsToTemplate(BombSize mode) {
 void BombEffectController::Take(const std::vector<Handle<Node>>& points) {
     for (int index = 0; index < Count(_chips); ++index) {
         DetachFromField(index, points[index]);
-        Tweens::LocalMove(_chips[index].Chip->Root(), Vec3(0), _movingConfig.PathTime)
-            .SetEase(_movingConfig.PathCurve)
-            .SetDelay(_movingConfig.DelayTime * static_cast<float>(index))
-            .OnComplete({this, [this] { _vibrate->VibrateLight(); }});
+        MoveToTarget(*_chips[index].Chip, index);
     }
+}
+
+void BombEffectController::MoveToTarget(IChip& chip, int index) {
+    Tweens::LocalMove(chip.Root(), Vec3(0), _movingConfig.PathTime)
+        .SetEase(_movingConfig.PathCurve)
+        .SetDelay(_movingConfig.DelayTime * static_cast<float>(index))
+        .OnComplete({this, &BombEffectController::EndMoveChip});
+}
+
+void BombEffectController::EndMoveChip() {
+    _vibrate->VibrateLight();
 }
 
 Task<> BombEffectController::DetachFromField(int index, Handle<Node> parent) {

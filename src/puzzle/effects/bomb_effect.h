@@ -73,6 +73,8 @@ private:
     Task<> MoveChipsToTemplate(BombSize mode);
     void Take(const std::vector<Handle<Node>>& points);
     Task<> DetachFromField(int index, Handle<Node> parent);
+    void MoveToTarget(IChip& chip, int index);
+    void EndMoveChip();
     Task<> Explode(BombSize mode);
     void DestroyChips();
 

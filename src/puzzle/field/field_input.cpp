@@ -26,7 +26,7 @@ void FieldInput::OnChipClick(const TapInfo& tapInfo) {
     if (tapInfo.Blocked)
         OnBlockedClick.Invoke(tapInfo.Chip);
     else
-        _pick.Complete(tapInfo.Chip);
+        _pickSource.Complete(tapInfo.Chip);
 }
 
 }

@@ -17,19 +17,19 @@ public:
     void RemoveChip(const Handle<IChip>& chip);
 
     /// Each cancels the pending pick of its kind.
-    Task<Handle<IChip>> PickChip(CancellationToken ct) { return _pick.Start(this, ct); }
-    Task<ChipList> ExternalPick(CancellationToken ct) { return _externalPick.Start(this, ct); }
-    void CancelPick() { _pick.Cancel(); }
-    void CancelExternalPick() { _externalPick.Cancel(); }
-    void OnExternalPick(const ChipList& chips) { _externalPick.Complete(chips); }
+    Task<Handle<IChip>> PickChip(CancellationToken ct) { return _pickSource.Start(this, ct); }
+    Task<ChipList> ExternalPick(CancellationToken ct) { return _externalPickSource.Start(this, ct); }
+    void CancelPick() { _pickSource.Cancel(); }
+    void CancelExternalPick() { _externalPickSource.Cancel(); }
+    void OnExternalPick(const ChipList& chips) { _externalPickSource.Complete(chips); }
     /// Whether a tap would take a tile now.
-    bool IsPickPending() const { return _pick.IsPending(); }
+    bool IsPickPending() const { return _pickSource.IsPending(); }
 
 private:
     void OnChipClick(const TapInfo& tapInfo);
 
-    PendingPick<Handle<IChip>> _pick;
-    PendingPick<ChipList> _externalPick;
+    PendingPick<Handle<IChip>> _pickSource;
+    PendingPick<ChipList> _externalPickSource;
 };
 
 }

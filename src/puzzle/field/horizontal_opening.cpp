@@ -15,7 +15,7 @@ Task<> HorizontalOpening::Play(Ref<IField> field, CancellationToken ct) {
 
 void HorizontalOpening::MakeScattering(const ChipList& chips) const {
     for (const Handle<IChip>& chip : chips)
-        chip->SetPosition(chip->Position() + (chip->Layer() % 2 == 0 ? _settings.Offset : -_settings.Offset));
+        chip->SetPosition(chip->Position() + _settings.Offset * GetDirection(chip->Layer()));
 }
 
 Task<> HorizontalOpening::PlayInternal(ChipList chips, CancellationToken ct) {

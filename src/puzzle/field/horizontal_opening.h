@@ -12,6 +12,7 @@ public:
     Task<> Play(Ref<IField> field, CancellationToken ct) override;
 
 private:
+    static float GetDirection(int layer) { return layer % 2 == 0 ? 1 : -1; }
     void MakeScattering(const ChipList& chips) const;
     Task<> PlayInternal(ChipList chips, CancellationToken ct);
 

@@ -7,6 +7,7 @@
 #include "puzzle/boosters/glove.h"
 #include "puzzle/boosters/shuffle.h"
 #include "puzzle/effects/return_effects.h"
+#include "puzzle/entry_point/session_installer.h"
 #include "puzzle/game/game_mode.h"
 #include "puzzle/game/input.h"
 #include "puzzle/game/slots_view.h"
@@ -15,19 +16,14 @@ namespace Mahjong::Game {
 
 namespace {
 
-template <class T>
-void InstallComponent(Container& container, const Node& sceneRoot) {
-    container.BindInstance(sceneRoot.GetComponentInChildren<T>(Search::All));
-}
-
-void InstallSlotRow(Container& container, const Node& sceneRoot) {
+void InstallSlotRow(Container& container, Node& sceneRoot) {
     const std::vector<Ref<Node>>& places = sceneRoot.Find("ReturnPlaces")->Children();
     InstallRule<FieldDischarge>(container, std::vector<Handle<Node>>(places.begin(), places.end()));
     InstallRule<ChipCollector>(container);
-    InstallComponent<SlotsView>(container, sceneRoot);
+    InstallSceneComponent<SlotsView>(container, sceneRoot);
 }
 
-void InstallBoosters(Container& container, const Node& sceneRoot) {
+void InstallBoosters(Container& container, Node& sceneRoot) {
     InstallService<Boosters::BoostersManager>(container);
     InstallService<Boosters::GloveBooster>(container);
     InstallService<Boosters::GloveController>(container);
@@ -36,10 +32,10 @@ void InstallBoosters(Container& container, const Node& sceneRoot) {
     InstallService<Boosters::ShuffleBooster>(container);
     InstallService<Boosters::BombBooster>(container);
 
-    InstallComponent<Effects::UndoEffect>(container, sceneRoot);
-    InstallComponent<Effects::BoomerangEffect>(container, sceneRoot);
-    InstallComponent<Effects::ShuffleEffect>(container, sceneRoot);
-    InstallComponent<Effects::BombEffectController>(container, sceneRoot);
+    InstallSceneComponent<Effects::UndoEffect>(container, sceneRoot);
+    InstallSceneComponent<Effects::BoomerangEffect>(container, sceneRoot);
+    InstallSceneComponent<Effects::ShuffleEffect>(container, sceneRoot);
+    InstallSceneComponent<Effects::BombEffectController>(container, sceneRoot);
 }
 
 }

@@ -31,6 +31,14 @@ Task<SessionResultType> MoneyCollectingMode::GameLoop(CancellationToken ct) {
     co_return result == SessionResultType::Failed ? SessionResultType::Success : result;
 }
 
+bool MoneyCollectingMode::CanContinue(MahjongLoseReason reason) const {
+    return !(reason == MahjongLoseReason::TimeOut ? _addTimeUsed : _returnThreeUsed);
+}
+
+void MoneyCollectingMode::Continued(MahjongLoseReason reason) {
+    (reason == MahjongLoseReason::TimeOut ? _addTimeUsed : _returnThreeUsed) = true;
+}
+
 void MoneyCollectingMode::OnGroupComplete(const ChipTriplet& triplet) {
     _sessionResult->AddEntity(MahjongConst::Rewards::MONEY_TEMP, _coins->AddCoins(triplet));
 }

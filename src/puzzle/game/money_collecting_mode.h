@@ -16,14 +16,15 @@ protected:
     void MarkLevelStarted() override;
     void MarkLevelComplete() override;
     Task<SessionResultType> GameLoop(CancellationToken ct) override;
-    bool CanContinue(MahjongLoseReason reason) const override { return !Contains(_usedContinues, reason); }
-    void Continued(MahjongLoseReason reason) override { _usedContinues.push_back(reason); }
+    bool CanContinue(MahjongLoseReason reason) const override;
+    void Continued(MahjongLoseReason reason) override;
 
 private:
     void OnGroupComplete(const ChipTriplet& triplet);
 
     Ref<Effects::CollectCoin> _coins;
-    std::vector<MahjongLoseReason> _usedContinues;
+    bool _returnThreeUsed = false;
+    bool _addTimeUsed = false;
 };
 
 }

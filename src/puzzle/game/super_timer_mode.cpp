@@ -14,7 +14,7 @@ SuperTimerMode::SuperTimerMode() {
     _chipCollector->OnPreChipAdded.Subscribe(this, &SuperTimerMode::TryPlayCollectSound);
     OnChipCollected.Subscribe(this, [this] { StartTimer(); });
     OnBoosterStarted.Subscribe(this, [this] { StartTimer(); });
-    OnBoosterEnded.Subscribe(this, &SuperTimerMode::AddTimeBooster);
+    OnBoosterEnded.Subscribe(this, &SuperTimerMode::OnBoosterEndedEvent);
 }
 
 Task<Ref<SessionResult>> SuperTimerMode::Play(Ref<SessionResult> sessionResult, CancellationToken ct) {
@@ -59,15 +59,19 @@ void SuperTimerMode::OnGroupComplete(const ChipTriplet& triplet) {
         AddTime(triplet.B().SlotPosition.value_or(triplet.B().Position));
 }
 
-Task<> SuperTimerMode::AddTimeBooster(Ref<IBooster> booster, std::vector<ChipInfo> destroyed) {
+Task<> SuperTimerMode::OnBoosterEndedEvent(Ref<IBooster> booster, std::vector<ChipInfo> destroyed) {
+    PauseTimer(true);
+    co_await AddTimeBooster(destroyed);
+    PauseTimer(false);
+}
+
+Task<> SuperTimerMode::AddTimeBooster(const std::vector<ChipInfo>& destroyed) {
     std::vector<Task<>> flights;
     for (size_t first = 0; first < destroyed.size(); first += 3) {
         if (destroyed[first].Type == MahjongConst::Chips::TIMER)
             flights.push_back(AddTime(destroyed[first].Position));
     }
-    PauseTimer(true);
-    co_await WhenAll(flights);
-    PauseTimer(false);
+    return WhenAll(std::move(flights));
 }
 
 Task<> SuperTimerMode::AddTime(Vec3 from) {

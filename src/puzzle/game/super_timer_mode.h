@@ -24,7 +24,9 @@ private:
     bool Busy() const;
     void TryPlayCollectSound(const Handle<IChip>& chip);
     void OnGroupComplete(const ChipTriplet& triplet);
-    Task<> AddTimeBooster(Ref<IBooster> booster, std::vector<ChipInfo> destroyed);
+    Task<> OnBoosterEndedEvent(Ref<IBooster> booster, std::vector<ChipInfo> destroyed);
+    /// Pays for each clock triplet among a bomb's tiles.
+    Task<> AddTimeBooster(const std::vector<ChipInfo>& destroyed);
     /// Flies a "+time" label to the clock.
     Task<> AddTime(Vec3 from);
 

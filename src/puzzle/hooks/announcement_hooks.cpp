@@ -6,7 +6,7 @@ namespace Mahjong::Hooks {
 
 Task<> MahjongOpenBoosterHook::PreSessionDispose(Ref<SessionResult> sessionResult, CancellationToken ct) {
     const bool won = sessionResult->ResultType == SessionResultType::Success;
-    if (!won || !_boosterTutorial || _configService->VersionKey() == "A")
+    if (!won || _configService->VersionKey() == "A")
         return {};
     const int nextLevelNumber = sessionResult->Payload->GlobalIndex + 2;
     return _boosterTutorial->ShowTutorial(nextLevelNumber);
@@ -18,8 +18,7 @@ Task<> MahjongOpenNewElementHook::PreSessionDispose(Ref<SessionResult> sessionRe
 }
 
 Task<> MahjongOpenNewElementHook::Request(int levelId, CancellationToken ct) {
-    if (!_mechanicsTutorial || !_announcer)
-        return {};
+
     const int levelNumber = levelId + 1;
     const auto element = _mechanicsTutorial->GetOpeningElement(levelNumber);
     if (!element || !element->ShowUnlockedNewElement || element->EndLevel != levelNumber)

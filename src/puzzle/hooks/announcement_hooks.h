@@ -8,7 +8,7 @@ namespace Mahjong::Tutorial {
 class IMechanicsTutorialService;
 }
 
-/// After a win, these tell the player what the next level brings. They stay silent when no tutorials are installed.
+/// After a win, these tell the player what the next level brings.
 namespace Mahjong::Hooks {
 
 class IBoosterAnnouncer : public virtual Object {
@@ -30,7 +30,7 @@ public:
 
 private:
     Inject<IMahjongConfigService> _configService;
-    InjectOptional<IBoosterAnnouncer> _boosterTutorial;
+    Inject<IBoosterAnnouncer> _boosterTutorial;
 };
 
 class MahjongOpenNewElementHook : public APIHookBase {
@@ -40,8 +40,8 @@ public:
     Task<> Request(int levelId, CancellationToken ct);
 
 private:
-    InjectOptional<Tutorial::IMechanicsTutorialService> _mechanicsTutorial;
-    InjectOptional<INewElementAnnouncer> _announcer;
+    Inject<Tutorial::IMechanicsTutorialService> _mechanicsTutorial;
+    Inject<INewElementAnnouncer> _announcer;
 };
 
 }

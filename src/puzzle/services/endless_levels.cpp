@@ -7,17 +7,6 @@
 
 namespace Mahjong::Services {
 
-namespace {
-
-template <class Predicate>
-std::vector<LevelMeta> Where(const std::vector<LevelMeta>& levels, Predicate matches) {
-    std::vector<LevelMeta> found;
-    std::ranges::copy_if(levels, std::back_inserter(found), matches);
-    return found;
-}
-
-}
-
 std::vector<LevelMeta>
 InfinitySequenceGenerator::GenerateLevelSequence(int seed, const std::vector<std::string>& levelsLimitation) const {
     Random random(static_cast<uint64_t>(seed));
@@ -28,17 +17,27 @@ InfinitySequenceGenerator::GenerateLevelSequence(int seed, const std::vector<std
 
     std::vector<LevelMeta> group;
     for (const InfinityLevelInfo& slot : _infinityConfig.LevelsInfo) {
-        const auto matching = Where(pool, [&](const LevelMeta& level) { return slot.Matches(level); });
-        const auto fresh =
-            Where(matching, [&](const LevelMeta& level) { return !Contains(levelsLimitation, level.GUID); });
-        if (matching.empty())
+        const LevelMeta* match = ChoiceLevel(slot, pool, levelsLimitation, random);
+        if (!match)
             Log::Mahjong::Error("No level matches place {0} of the endless group; any is taken", group.size() + 1);
-
-        const LevelMeta chosen = random.Pick(!fresh.empty() ? fresh : !matching.empty() ? matching : all);
+        const LevelMeta chosen = match ? *match : random.Pick(all);
         std::erase_if(pool, [&](const LevelMeta& level) { return level.GUID == chosen.GUID; });
         group.push_back(chosen);
     }
     return group;
+}
+
+const LevelMeta* InfinitySequenceGenerator::ChoiceLevel(const InfinityLevelInfo& slot,
+                                                        const std::vector<LevelMeta>& pool,
+                                                        const std::vector<std::string>& levelsLimitation,
+                                                        Random& random) {
+    std::vector<const LevelMeta*> fresh, repeated;
+    for (const LevelMeta& level : pool) {
+        if (slot.Matches(level))
+            (Contains(levelsLimitation, level.GUID) ? repeated : fresh).push_back(&level);
+    }
+    const std::vector<const LevelMeta*>& candidates = fresh.empty() ? repeated : fresh;
+    return candidates.empty() ? nullptr : random.Pick(candidates);
 }
 
 int InfinityMahjongLevels::VersionSeed(std::string_view version) {
@@ -52,35 +51,45 @@ int InfinityMahjongLevels::Seed() const {
 }
 
 void InfinityMahjongLevels::Initialize() {
-    _prevGroupIndex = GroupIndex();
-    const std::vector<std::string> guids = GenerateCollection();
-    if (_infinityProgress->GroupIndex() == 0 && _infinityProgress->LevelsLimitation().empty())
-        _infinityProgress->SetLevelsLimitation(guids);
+    GenerateCollection();
+    if (GroupIndex() == 0 && _infinityProgress->LevelsLimitation().empty())
+        SaveLimitation();
 }
 
-std::vector<std::string> InfinityMahjongLevels::GenerateCollection() {
+void InfinityMahjongLevels::GenerateCollection() {
     std::vector<std::string> limitation;
     if (_infinityProgress->GroupIndex() < GroupIndex())
         limitation = _infinityProgress->LevelsLimitation();
     _levels =
         InfinitySequenceGenerator(*_levelSequence, _infinityMahjongConfig).GenerateLevelSequence(Seed(), limitation);
+    _prevGroupIndex = GroupIndex();
+}
 
+void InfinityMahjongLevels::TryUpdateLevels() {
+    if (GroupIndex() == _prevGroupIndex)
+        return;
+    // After a jump, such as to a restored save, the group in memory is not the one that the player had last.
+    if (GroupIndex() == _prevGroupIndex + 1)
+        SaveLimitation();
+    GenerateCollection();
+}
+
+void InfinityMahjongLevels::SaveLimitation() {
     std::vector<std::string> guids;
     for (const LevelMeta& level : _levels)
         guids.push_back(level.GUID);
-    return guids;
+    _infinityProgress->SetLevelsLimitation(std::move(guids));
+    _infinityProgress->SetGroupIndex(_prevGroupIndex);
 }
 
 LevelMeta InfinityMahjongLevels::GetLevelInfo(int levelNumber) {
-    if (const int group = levelNumber / SequenceLenght(); group != _prevGroupIndex) {
-        _infinityProgress->SetLevelsLimitation(GenerateCollection());
-        _infinityProgress->SetGroupIndex(std::exchange(_prevGroupIndex, group));
-    }
+    TryUpdateLevels();
     return _levels.at(levelNumber % SequenceLenght());
 }
 
 void InfinityMahjongLevels::SetLevelNumber(int levelNumber, bool needToSave) {
     _infinityProgress->SetLevelProgress(levelNumber);
+    TryUpdateLevels();
     OnLevelUpdated.Invoke(levelNumber);
 }
 

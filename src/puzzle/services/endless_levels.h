@@ -4,6 +4,7 @@
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
 #include "runtime/inject.h"
+#include "runtime/random.h"
 
 namespace Pelagrin::Platform {
 class IDevice;
@@ -21,11 +22,16 @@ public:
     std::vector<LevelMeta> GenerateLevelSequence(int seed, const std::vector<std::string>& levelsLimitation) const;
 
 private:
+    /// Null when no level of the pool matches the place.
+    static const LevelMeta* ChoiceLevel(const InfinityLevelInfo& slot, const std::vector<LevelMeta>& pool,
+                                        const std::vector<std::string>& levelsLimitation, Random& random);
+
     const ILevelSequence& _levelSequence;
     const InfinityMahjongConfig& _infinityConfig;
 };
 
-/// The branch that follows the main one, in groups that a seed decides.
+/// The branch that follows the main one, in groups that a seed decides. The save keeps the group before the current
+/// one, which is all that a later start needs to make the current one again.
 class InfinityMahjongLevels : public IMahjongSequence {
 public:
     static constexpr int MAGIC_NUMBER = 19;
@@ -49,8 +55,10 @@ public:
 private:
     int SequenceLenght() const { return std::max(Count(_infinityMahjongConfig.LevelsInfo), 1); }
     int GroupIndex() const { return LevelID() / SequenceLenght(); }
-    /// Answers the identities of the new group's levels.
-    std::vector<std::string> GenerateCollection();
+    void GenerateCollection();
+    void TryUpdateLevels();
+    /// Saves the group in memory as the one that the next avoids.
+    void SaveLimitation();
 
     Inject<IInfinityLevelsProgress> _infinityProgress;
     Inject<Platform::IDevice> _device;
