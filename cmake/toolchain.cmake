@@ -33,10 +33,6 @@ if(PELAGRIN_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
-if(PELAGRIN_ALLOW_UNDEFINED)
-    add_link_options(LINKER:--unresolved-symbols=ignore-all LINKER:-z,lazy)
-endif()
-
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER

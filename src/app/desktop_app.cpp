@@ -12,7 +12,7 @@
 namespace Pelagrin {
 
 DesktopApp::DesktopApp(const std::filesystem::path& dataFolder) : _window("Pelagrin") {
-    Preferences::Open(dataFolder);
+    Game::OpenSave(dataFolder);
     Audio::SetOutput(OpenAudioDevice());
 }
 

@@ -6,8 +6,10 @@
 #include "engine/scene/scenes.h"
 #include "game/entry/global_entry.h"
 #include "game/features/container_system/local_context.h"
+#include "game/features/logger/engine_logger.h"
 #include "platform/platform_installer.h"
 #include "puzzle/mock/standalone_puzzle.h"
+#include "runtime/preferences.h"
 
 namespace Pelagrin::Game {
 
@@ -27,6 +29,11 @@ void LaunchPuzzle(Container& container) {
     container.Initialize();
 }
 
+}
+
+void OpenSave(const std::filesystem::path& folder) {
+    Features::Logger::EngineLogger::HoldEarlyErrors();
+    Preferences::Open(folder);
 }
 
 void Launch(const LaunchOptions& options) {

@@ -2,6 +2,7 @@
 
 #include "runtime/object.h"
 
+#include <filesystem>
 #include <string>
 
 namespace Pelagrin::Game {
@@ -12,6 +13,9 @@ struct LaunchOptions {
     /// For the driver and tests: nothing leaves the process, and nothing depends on the machine.
     bool Isolated = false;
 };
+
+/// Comes before `Launch`. Throws when another copy of the game has the folder.
+void OpenSave(const std::filesystem::path& folder);
 
 /// Starts the game in an engine that is fresh or was shut down. The preferences are already open.
 void Launch(const LaunchOptions& options);

@@ -1,5 +1,6 @@
 #include "core/services/story_provider.h"
 #include "core/sound/sound_service.h"
+#include "engine/audio/audio.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/loader/progress_loader_rule.h"
@@ -18,6 +19,10 @@ using testing::HasSubstr;
 class StartUp : public ShellScenario {
 protected:
     static int Percent() { return std::stoi(TextOf("Percent")); }
+
+    static auto MusicStarts() {
+        return std::ranges::count(Audio::History(), AudioMixerGroup::Music, &PlayedSound::Group);
+    }
 
     void StartOver(bool clearPrefs = false) {
         FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = clearPrefs});
@@ -84,6 +89,23 @@ TEST_F(StartUp, OldStarsBecomeEnergyOnce) {
     }
 }
 
+TEST_F(StartUp, ADamagedSaveIsKeptAsideAndReportedInTheErrorLog) {
+    const Files::TemporaryFolder data;
+    Files::WriteText(data.Path() / "preferences.db", std::string(5000, 'x'));
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    const std::vector<std::string> errors = _driver->TakeErrors();
+    ASSERT_THAT(errors, testing::SizeIs(1));
+    _driver->Restart();
+    AwaitState("MahjongState");
+    _driver.reset();
+
+    EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db.damaged-1"), std::string(5000, 'x'));
+    EXPECT_THAT(Files::ReadText(data.Path() / "Logs_1.txt"), HasSubstr(errors[0]));
+    const std::string headers = Files::ReadText(data.Path() / "Info.txt");
+    EXPECT_THAT(headers, testing::ContainsRegex("Session start time.*Session start time"));
+}
+
 TEST_F(StartUp, ADamagedStoryAssetFallsBackOnTheLocalOne) {
     Overlay("story/spare_roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
     Patch("story/story_assets.config.json", R"("story/roadmap")", R"("story/spare_roadmap")");
@@ -106,6 +128,7 @@ TEST_F(StartUp, ASessionThatFailsLeadsToTheMainScreenAndBlocksNoLaterEntry) {
 
 TEST_F(StartUp, ContinuingStaysInThePuzzleAndLeavingNeedsNoCurtain) {
     Boot();
+    const auto musicStarts = MusicStarts();
     int changes = 0;
     Ref<Object> listener = Make<Object>();
     StateMachine()->OnChangeState.Subscribe(listener.Get(), [&] { ++changes; });
@@ -126,6 +149,8 @@ TEST_F(StartUp, ContinuingStaysInThePuzzleAndLeavingNeedsNoCurtain) {
     AwaitState("GameState");
     EXPECT_FALSE(Scenes::FindFirst<Components::ICurtain>());
     EXPECT_THAT(Resolve<Mahjong::API::MahjongModel>()->SessionResults, testing::SizeIs(2));
+    _driver->Wait(2);
+    EXPECT_EQ(MusicStarts(), musicStarts) << "the music goes on from screen to screen";
 }
 
 TEST_F(StartUp, StartingOverWithAPopupOpenReachesAWorkingGameWithOneMusicTrack) {

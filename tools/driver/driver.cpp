@@ -49,7 +49,7 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
     Screen::SetSize(_options.Size);
     Clock::UseVirtual(_options.Now);
     Random::Shared().Seed(_options.Seed);
-    Preferences::Open(_options.Data);
+    Game::OpenSave(_options.Data);
     if (_options.BeforeLaunch)
         _options.BeforeLaunch();
     Launch();
@@ -71,7 +71,7 @@ void Driver::Launch() {
 
 void Driver::Restart(const std::function<void()>& whileClosed) {
     Engine::Shutdown();
-    Preferences::Open(_options.Data);
+    Game::OpenSave(_options.Data);
     if (whileClosed)
         whileClosed();
     Launch();

@@ -59,6 +59,7 @@ struct LogFiles {
 };
 
 std::optional<LogFiles> logFiles;
+std::optional<Diagnostics::ErrorRecorder> earlyErrors;
 
 std::string HeaderOf(const ReportInfo& info) {
     return Format("Subject: {0}\nSession start time: {1:u}\nPlayerID: {2}\nAppVersion: {3}\nPlatform: {4}\nDevice: {5}",
@@ -83,7 +84,13 @@ ReportInfo InfoFileBuilder::GetInfo(const Platform::IDevice& device) {
             .Device = Format("{0} ({1}; {2})", info.Name, info.Model, info.OperatingSystem)};
 }
 
+void EngineLogger::HoldEarlyErrors() {
+    Dispose();
+    earlyErrors.emplace();
+}
+
 void EngineLogger::Initialize(Borrowed<Platform::IDevice> device) {
+    const std::vector<std::string> heldErrors = earlyErrors ? earlyErrors->Take() : std::vector<std::string>();
     Dispose();
     if (Preferences::Folder().empty())
         return;
@@ -95,9 +102,12 @@ void EngineLogger::Initialize(Borrowed<Platform::IDevice> device) {
     } catch (const std::exception& failure) {
         ReportFailure(failure);
     }
+    for (const std::string& error : heldErrors)
+        Log({error, "", LogType::Error});
 }
 
 void EngineLogger::Dispose() {
+    earlyErrors.reset();
     logFiles.reset();
 }
 

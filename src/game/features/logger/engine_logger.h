@@ -37,6 +37,8 @@ class EngineLogger {
 public:
     static constexpr std::uintmax_t MAX_FILE_SIZE_BYTES = 2'097'152;
 
+    /// Keeps the errors from now on for `Initialize` to write: the save is opened long before the files are.
+    static void HoldEarlyErrors();
     /// Starts writing into the save folder, in place of any earlier start. Without a save folder there are no files.
     static void Initialize(Borrowed<Platform::IDevice> device);
     static void Dispose();
