@@ -127,9 +127,12 @@ TEST_F(Backgrounds, TheThirdPieceFramesThePicturePaysOnceAndBringsTheNext) {
     OpenMainScreen();
     AddPieces(2);
     WinLevel(20);
+    AwaitVisible("PiecePopup/Confirm");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("Claim")) << "The next level's new element waits its turn.";
     Press("PiecePopup/Confirm");
-    CloseAnnouncement();
     const int coins = Coins();
+    CloseAnnouncement();
     CloseFinishedPicture();
     AwaitView("IRewardPanelView");
     EXPECT_EQ(Picture()->Name(), "HarbourVillage");
@@ -146,6 +149,18 @@ TEST_F(Backgrounds, TheThirdPieceFramesThePicturePaysOnceAndBringsTheNext) {
     AwaitUnlocked();
     EXPECT_EQ(Coins(), coins + 123);
     EXPECT_THAT(SlotLabels(), ElementsAre(30, 40, 50));
+}
+
+TEST_F(Backgrounds, QuittingBeforeTheBoxKeepsTheFinishedPicturesReward) {
+    OpenMainScreen();
+    const int coins = Coins();
+    AddPieces(3);
+    Restart();
+    AwaitView("IBackgroundCompletePanelView");
+    Restart();
+    AwaitUnlocked();
+    EXPECT_EQ(Picture()->Name(), "HarbourVillage");
+    EXPECT_EQ(Coins(), coins + 123);
 }
 
 TEST_F(Backgrounds, APlayerWhoWaitedForMoreGetsTheFirstNewBackground) {

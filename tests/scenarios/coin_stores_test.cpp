@@ -1,3 +1,4 @@
+#include "engine/audio/audio.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/popups/booster_store/booster_store_popup.h"
 #include "game/popups/health_store/health_store_popup.h"
@@ -20,6 +21,13 @@ protected:
     static void SetCoins(int count) {
         Coins()->RemoveCoins(Coins()->GetCoins(), "test");
         Coins()->AddCoins(count, "test");
+    }
+    void BuyAndBeRefused() {
+        const int sounds = Audio::TimesPlayed("popup_negative_open");
+        TapAndWait("Buy");
+        EXPECT_EQ(TextOf("Buy/Shortfall"), "Not enough coins");
+        EXPECT_EQ(Audio::TimesPlayed("popup_negative_open"), sounds + 1);
+        _driver->Wait(0.5);
     }
     /// Taps the buy button, and checks that no frame ends with the coins gone and the goods missing, or the reverse.
     void BuyWithAllCoins(const std::function<bool()>& hasGoods) {
@@ -68,7 +76,7 @@ TEST_F(TheHealthStore, RefillsForExactlyThePrice) {
     EXPECT_EQ(TextOf("Ribbon/Title"), "Out of lives");
     EXPECT_EQ(TextOf("SimpleCoins/Label"), "899");
     EXPECT_FALSE(IsVisible("Watch"));
-    TapAndWait("Buy");
+    BuyAndBeRefused();
     EXPECT_EQ(Answer(), PopupResponse::ShopAwait);
     EXPECT_EQ(HeartCount(), 0);
     EXPECT_EQ(Coins()->GetCoins(), Price - 1);
@@ -150,10 +158,13 @@ TEST_F(TheBoosterStore, SellsOneBoosterForExactlyThePrice) {
     const int before = bombs();
 
     SetCoins(price - 1);
-    for (const auto& [button, asksForShop] : {std::pair{"BoosterStorePopup/Close", false}, {"Buy", true}}) {
+    for (const bool asksForShop : {false, true}) {
         const auto input = open();
         EXPECT_EQ(TextOf("Buy/Price"), std::to_string(price));
-        _driver->Tap(button);
+        if (asksForShop)
+            BuyAndBeRefused();
+        else
+            _driver->Tap("BoosterStorePopup/Close");
         EXPECT_FALSE(IsShown("IBoosterStorePopupView"));
         EXPECT_EQ(input->CanShowStore(), asksForShop);
         EXPECT_EQ(bombs(), before);

@@ -314,6 +314,8 @@ TEST_F(PuzzleScreen, AFullRowIsAnnouncedAndThePopupWaitsOutTheShop) {
     AwaitPopup("ContinuePopup");
 
     Do("tap Buy");
+    EXPECT_TRUE(IsVisible("Buy/Shortfall"));
+    _driver->Wait(1.2);
     EXPECT_FALSE(IsVisible("ContinuePopup/Panel"));
     _host->Coins = 2000;
     _host->Shop.TrySet();

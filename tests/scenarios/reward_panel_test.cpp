@@ -94,7 +94,7 @@ TEST_F(RewardPanel, APaperBoxWaitsForATapBurstsAndCreditsNothingItself) {
 
 TEST_F(RewardPanel, EveryNumberOfGiftsComesOutOntoTheScreen) {
     for (const ResourceType last : {Bombs, NoAds}) {
-        for (int count = 1; count <= 12; ++count) {
+        for (const int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20}) {
             std::vector<ResourceCase> rewards(count, {Coins, 10});
             rewards.back().ResourceType = last;
             rewards.push_back({Energy, 0});

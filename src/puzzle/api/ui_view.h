@@ -39,6 +39,8 @@ public:
     virtual void Setup(Ref<SessionResult> sessionResult, int price, bool showRewardButton) = 0;
     virtual void LoadAdStatus() = 0;
     virtual void TurnState(bool state) = 0;
+    /// Shows that the price is more than the player has.
+    virtual Task<> RefusePrice() = 0;
     virtual Task<> Close(CancellationToken ct) = 0;
 };
 

@@ -35,6 +35,8 @@ private:
 
 class MahjongOpenNewElementHook : public APIHookBase {
 public:
+    /// Hooks of one order run together, and the game's own may open a popup too.
+    int HookOrder() const override { return APIHookBase::HookOrder() + 1; }
     Task<> PreSessionDispose(Ref<SessionResult> sessionResult, CancellationToken ct) override;
     /// Announces the element that winning the level of this index unlocks, if there is one.
     Task<> Request(int levelId, CancellationToken ct);

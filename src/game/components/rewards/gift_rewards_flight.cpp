@@ -1,5 +1,6 @@
 #include "game/components/rewards/gift_rewards_flight.h"
 
+#include "engine/tween/tween.h"
 #include "game/features/player/player_services.h"
 #include "game/pending/mega_booster.h"
 #include "runtime/format.h"
@@ -29,7 +30,7 @@ void StoryRoadmapGiftRewardsFlight::SpawnRewards(const ResourceBundle& resourceB
             AddIcon(*icon, reward);
     }
     for (const AdditionalResourceModel& model : lent) {
-        if (_spawnedRewardsCount >= MostIconsWithLentOnes)
+        if (Count(_spawnedRewards) >= MostIconsWithLentOnes)
             break;
         model.ResourceItemIcon->GetNode().SetParent(GetNode(), Keep::World);
         AddIcon(*model.ResourceItemIcon, model.ResourceCase);
@@ -67,19 +68,41 @@ Template StoryRoadmapGiftRewardsFlight::TemplateOf(ResourceType type) const {
 }
 
 void StoryRoadmapGiftRewardsFlight::AddIcon(StoryRoadmapRewardIcon& icon, const ResourceCase& reward) {
-    icon.GetNode().SetName(Format("Reward{0}", ++_spawnedRewardsCount));
+    _spawnedRewards.emplace_back(&icon.GetNode());
+    icon.GetNode().SetName(Format("Reward{0}", Count(_spawnedRewards)));
     icon.SetupText(reward, *_localization);
     icon.GetNode().SetLocalScale(0);
 }
 
 Task<> StoryRoadmapGiftRewardsFlight::PlayAnimation() {
-    const std::string clip = Format(_haveNoAds ? "Gift{0}ItemsNoAds{1}" : "Gift{0}Items{1}", _spawnedRewardsCount,
+    const std::string clip = Format(_haveNoAds ? "Gift{0}ItemsNoAds{1}" : "Gift{0}Items{1}", Count(_spawnedRewards),
                                     _additionalPostfixAnimationName);
     const Handle<Animation> animation = GetComponent<Animation>();
     if (!animation->HasClip(clip))
-        return {};
+        return GrowInGrid();
     animation->Play(clip);
     return Delay(animation->Length(clip));
+}
+
+Task<> StoryRoadmapGiftRewardsFlight::GrowInGrid() {
+    constexpr float Duration = 0.45f;
+    const int count = Count(_spawnedRewards);
+    if (count == 0)
+        return {};
+    const Vec2 room = _gridSize / _cellSize;
+    const auto columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count) * room.x / room.y)));
+    const int rows = (count + columns - 1) / columns;
+    const Vec2 fit = room / Vec2(columns, rows);
+    const float scale = std::min({1.0f, fit.x, fit.y});
+
+    for (int index = 0; index < count; ++index) {
+        const int row = index / columns;
+        const Vec2 middle = Vec2(std::min(columns, count - row * columns) - 1, rows - 1) / 2.0f;
+        const Vec2 cell = (Vec2(index % columns, row) - middle) * Vec2(1, -1);
+        _spawnedRewards[index]->SetAnchoredPosition(_gridCenter + cell * _cellSize * scale);
+        Tweens::Scale(_spawnedRewards[index], scale, Duration).SetEase(Ease::OutBack);
+    }
+    return Delay(Duration);
 }
 
 }

@@ -23,7 +23,7 @@ public:
     /// A lent icon stands in for every case of its kind.
     void SpawnRewards(const Core::ResourceSystem::ResourceBundle& resourceBundle,
                       const AdditionalResourceList& additionalResources = {});
-    /// Ends at once when there is no clip for that many icons.
+    /// Icons for whose number there is no clip appear in a plain grid.
     Task<> PlayAnimation();
 
 private:
@@ -31,6 +31,7 @@ private:
     Handle<StoryRoadmapRewardIcon> MakeIcon(const Core::ResourceSystem::ResourceCase& reward);
     Template TemplateOf(Core::ResourceSystem::ResourceType type) const;
     void AddIcon(StoryRoadmapRewardIcon& icon, const Core::ResourceSystem::ResourceCase& reward);
+    Task<> GrowInGrid();
 
     Template _boomerangTemplate;
     Template _bombTemplate;
@@ -45,6 +46,10 @@ private:
     Template _storySpecialTicketsTemplate;
     Template _noAdsTemplate;
     std::string _additionalPostfixAnimationName;
+    /// The room that the clips use, and that one icon needs at scale 1.
+    Vec2 _gridCenter{};
+    Vec2 _gridSize{};
+    Vec2 _cellSize{};
 
     Inject<Core::Services::ILocalization> _localization;
     Inject<Features::Player::IAvatarService> _avatarService;
@@ -52,11 +57,11 @@ private:
     Inject<Features::MegaBoosters::MegaBoosterConfigAsset> _megaBoosterConfigAsset;
 
     bool _haveNoAds = false;
-    int _spawnedRewardsCount = 0;
+    std::vector<Handle<Node>> _spawnedRewards;
 
     FIELDS(_boomerangTemplate, _bombTemplate, _gloveTemplate, _propellerTemplate, _heartTemplate, _puzzleTemplate,
            _coinsTemplate, _energyTemplate, _avatarTemplate, _megaboosterTemplate, _storySpecialTicketsTemplate,
-           _noAdsTemplate, _additionalPostfixAnimationName);
+           _noAdsTemplate, _additionalPostfixAnimationName, _gridCenter, _gridSize, _cellSize);
 };
 
 }

@@ -58,6 +58,7 @@ Task<> BackgroundSystemController::TryGoNewBackgroundFlow() {
     if (!IsFinished())
         co_return;
     CompleteBackground();
+    _rule->CreditReward();
     co_await GoNewBackgroundFlow(false);
 }
 
@@ -71,7 +72,7 @@ bool BackgroundSystemController::IsFinished() const {
     return _progress->GetPuzzleIndex() >= _service->GetMaximumPuzzlesCount() && HasNextBackground();
 }
 
-// The progress already names the new background. Leaving the coming-soon picture pays nothing.
+// The progress already names the new background. Leaving the coming-soon picture has no reward to show.
 Task<> BackgroundSystemController::GoNewBackgroundFlow(bool isComingSoon) {
     const Handle<IBackgroundSystemView> next = co_await DownloadNewBackground();
     next->SetActive(false);

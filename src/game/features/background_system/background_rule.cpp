@@ -35,8 +35,11 @@ Task<> BackgroundSystemRule::ShowCompletePopup(Handle<Camera> camera, Callback<>
         Make<BackgroundCompleteViewInput>(std::move(camera), std::move(onReadyToChangeBackground)));
 }
 
+void BackgroundSystemRule::CreditReward() {
+    _rewardService->AddResources(_service->GetRewards(true).first.ResourceCases, "Background");
+}
+
 Task<> BackgroundSystemRule::ShowReward() {
-    // The progress has moved on already: a reward that gave way to another panel would never be paid.
     co_await _boxRewardService->WaitUntilPanelClosed();
 
     const auto [bundle, box] = _service->GetRewards(true);
@@ -44,8 +47,6 @@ Task<> BackgroundSystemRule::ShowReward() {
     input->WoodenBoxSkin = Components::WoodenBoxSkin::Red;
     input->Title = _localization->Localize("ui/text/75");
     co_await _viewService->Show<Components::IRewardPanelView>(input);
-
-    _rewardService->AddResources(bundle.ResourceCases, "Background");
     co_await ShowResourcesTransaction(bundle.ResourceCases);
 }
 

@@ -27,7 +27,10 @@ public:
 
     /// The callback runs once the camera's picture has been taken, and may then replace the background.
     Task<> ShowCompletePopup(Handle<Camera> camera, Callback<> onReadyToChangeBackground);
-    /// Pays for the background before the current one.
+    /// Pays for the background before the current one. Call it in the frame that moves the progress on, so that both
+    /// are saved together.
+    void CreditReward();
+    /// Presents what `CreditReward` has paid.
     Task<> ShowReward();
     Task<> ShowResourcesTransaction(std::vector<Core::ResourceSystem::ResourceCase> rewards);
     /// The schedule of pieces counts from the level at which the player first meets it.

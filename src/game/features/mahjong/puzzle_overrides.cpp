@@ -2,7 +2,6 @@
 
 #include "core/extensions/container_extensions.h"
 #include "core/services/ftue_config_service.h"
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/features/mahjong/coin_widget.h"
 #include "game/features/mahjong/mahjong_coin_progress.h"
@@ -12,8 +11,8 @@
 #include "game/pending/shop.h"
 #include "game/pending/store_opening.h"
 #include "game/popups/booster_store/booster_store_popup.h"
+#include "game/popups/coin_payment.h"
 #include "game/popups/health_store/health_store_popup.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "puzzle/api/requests.h"
 
 namespace Pelagrin::Game::Features {
@@ -24,17 +23,14 @@ using Game::Services::AnalyticsOpenType;
 class MahjongBuyRule final : public RequestOverride<IMahjongBuyRequest> {
 public:
     Task<bool> TryBuy(int cost, std::string place) override {
-        if (_coinProgress->GetCoins() < cost)
+        if (!_payment.CanAfford(cost))
             return FromResult(false);
-        _coinProgress->RemoveCoins(cost, place);
-        if (const auto statusBar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            statusBar->CoinView()->UpdateCounter(_coinProgress->GetCoins());
+        _payment.Pay(cost, place);
         return FromResult(true);
     }
 
 private:
-    Inject<ProgressSystem::ICoinProgress> _coinProgress;
-    Inject<ViewModel> _viewModel;
+    Popups::CoinPayment _payment;
 };
 
 class MahjongShopRule final : public RequestOverride<IOpenShopRequest> {

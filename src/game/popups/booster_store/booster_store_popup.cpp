@@ -1,6 +1,7 @@
 #include "game/popups/booster_store/booster_store_popup.h"
 
 #include "core/services/localization.h"
+#include "core/ui/price_refusal.h"
 #include "core/views/popup_animator.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
@@ -23,6 +24,7 @@ public:
         _iconImage->Sprite = icon;
         _iconImageShine->Sprite = shine;
     }
+    Task<> RefusePrice() override { return _buyButton->GetComponent<Core::UiKit::PriceRefusal>()->Play(); }
 
 private:
     void WhenCreated() override {
@@ -58,7 +60,7 @@ public:
         _view->OnBuyButtonClicked.Subscribe(this, [this] { Answer(true); });
         _view->OnCloseButtonClicked.Subscribe(this, [this] { Answer(false); });
         if (co_await _playerInput)
-            Buy();
+            co_await Buy();
     }
     /// It vanishes at once, so that the player is back at the board.
     Task<> StopFlow() override { return {}; }
@@ -75,12 +77,13 @@ private:
         _feedback.Tap();
         _playerInput.TrySet(buy);
     }
-    void Buy() {
+    Task<> Buy() {
         _input->NeedShowStore(!_payment.CanAfford(Price()));
         if (_input->CanShowStore())
-            return;
+            return _view->RefusePrice();
         _payment.Pay(Price(), BUY_PLACE);
         _boosterProgress->AddBoosterCount(_input->BoosterType, 1, BUY_PLACE);
+        return {};
     }
     int Price() const { return _mahjongConfigService->GetInternalBoosterPrice(_input->BoosterType); }
 

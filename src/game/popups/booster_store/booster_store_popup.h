@@ -31,6 +31,8 @@ public:
 
     virtual void Initialize(std::string title, std::string description, std::string price, const Sprite& icon,
                             const Sprite& shine) = 0;
+    /// Shows that the price is more than the player has.
+    virtual Task<> RefusePrice() = 0;
 };
 
 }

@@ -92,7 +92,9 @@ private:
             choice = co_await AwaitAdOrOtherChoice();
         if (choice == HealthPopupPlayerInput::AdsAwait)
             co_return co_await ShowAd();
-        co_return choice == HealthPopupPlayerInput::Bought ? Buy() : PopupResponse::Cancel;
+        if (choice == HealthPopupPlayerInput::Bought)
+            co_return co_await Buy();
+        co_return PopupResponse::Cancel;
     }
 
     /// An advertisement may never come, so the player can still buy or close until it starts.
@@ -125,12 +127,14 @@ private:
             co_await flight->Setup();
     }
 
-    PopupResponse Buy() {
-        if (!_payment.CanAfford(_input->Price))
-            return PopupResponse::ShopAwait;
+    Task<PopupResponse> Buy() {
+        if (!_payment.CanAfford(_input->Price)) {
+            co_await _view->RefusePrice();
+            co_return PopupResponse::ShopAwait;
+        }
         _healthProgress->MakeFull(Core::Data::HeartsRestoreType::Shop);
         _payment.Pay(_input->Price, ADS_PLACE);
-        return PopupResponse::Purchased;
+        co_return PopupResponse::Purchased;
     }
 
     Inject<Features::ProgressSystem::IHealthProgress> _healthProgress;

@@ -39,6 +39,8 @@ public:
 
     virtual Handle<Screens::Components::HealthView> HealthView() const = 0;
     virtual Handle<IRewardBadge> GetRewardBadge() const = 0;
+    /// Shows that the price is more than the player has.
+    virtual Task<> RefusePrice() = 0;
 };
 
 }

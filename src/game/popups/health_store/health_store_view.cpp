@@ -1,3 +1,4 @@
+#include "core/ui/price_refusal.h"
 #include "core/views/popup_view.h"
 #include "core/views/reward_badge.h"
 #include "engine/text/text.h"
@@ -12,6 +13,7 @@ class HealthStorePopupView final : public PopupView<IHealthStorePopupView> {
 public:
     Handle<Screens::Components::HealthView> HealthView() const override { return _healthView; }
     Handle<IRewardBadge> GetRewardBadge() const override { return _adLoadingButtonVisual; }
+    Task<> RefusePrice() override { return _buyButton->GetComponent<Core::UiKit::PriceRefusal>()->Play(); }
 
 private:
     void WhenCreated() override {

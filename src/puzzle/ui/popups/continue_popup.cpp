@@ -3,6 +3,7 @@
 #include "core/services/ads_service.h"
 #include "core/services/ftue_config_service.h"
 #include "core/sound/sound_service.h"
+#include "core/ui/price_refusal.h"
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_animator.h"
 #include "core/views/reward_badge.h"
@@ -53,6 +54,10 @@ void ContinuePopupView::TurnState(bool state) {
         _animator->Show();
     else
         _animator->Hide();
+}
+
+Task<> ContinuePopupView::RefusePrice() {
+    return _buyButton->GetComponent<Core::UiKit::PriceRefusal>()->Play();
 }
 
 void ContinuePopupView::SetPresent(bool present) {
@@ -110,6 +115,7 @@ Task<> ContinuePopupController::TryBuy() {
 }
 
 Task<> ContinuePopupController::VisitShop() {
+    co_await _continuePopupView->RefusePrice();
     _continuePopupView->Hide();
     _coinsRequest->Hide();
     _comebackOfferRequest->Dispose();

@@ -16,6 +16,7 @@ public:
     void Setup(Ref<SessionResult> sessionResult, int price, bool showRewardButton) override;
     void LoadAdStatus() override;
     void TurnState(bool state) override;
+    Task<> RefusePrice() override;
     Task<> Close(CancellationToken ct) override { return CloseAndDispose(ct); }
 
 private:
