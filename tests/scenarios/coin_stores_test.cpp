@@ -102,6 +102,15 @@ TEST_F(TheHealthStore, GivesOneHeartForEachWatchedAdvertisementUntilTheCooldown)
     }
     OpenWithAd();
     EXPECT_FALSE(IsVisible("Watch"));
+
+    for (const auto& [minutes, isOffered] : {std::pair(59, false), {1, true}}) {
+        Do(Format("clock {0}", minutes * 60));
+        _driver->Restart();
+        AwaitState("GameState");
+        AwaitUnlocked();
+        OpenWithAd();
+        EXPECT_EQ(IsVisible("Watch"), isOffered);
+    }
 }
 
 TEST_F(TheHealthStore, AMissingAdvertisementTrapsNobody) {

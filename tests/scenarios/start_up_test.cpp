@@ -1,9 +1,13 @@
+#include "core/fsm/bootstrap.h"
 #include "core/services/story_provider.h"
 #include "core/sound/sound_service.h"
 #include "engine/audio/audio.h"
+#include "core/views/view_holder.h"
+#include "game/entry/global_entry.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/loader/progress_loader_rule.h"
+#include "platform/desktop/desktop_device.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
@@ -48,6 +52,16 @@ TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
     EXPECT_FALSE(IsVisible("ProgressLoader"));
 }
 
+TEST_F(StartUp, TheFirstLoaderRunsOnByTheClockWhileTheNetworkIsMissed) {
+    Overlay("platform/settings.json", R"({"Reachability": "NotReachable", "SupportLink": "https://example.com/help"})");
+    Launch();
+    _driver->Wait(0.7);
+    EXPECT_EQ(Percent(), 52) << "half of the bar takes 15 seconds";
+    _driver->Tap("Support");
+    EXPECT_THAT(Resolve<Platform::DesktopLinkOpener>()->Opened, ElementsAre(HasSubstr("example.com/help")));
+    AwaitState("MahjongState");
+}
+
 TEST_F(StartUp, TheBarRisesAtItsPaceAndACancelledRiseFillsIt) {
     BootToGameState();
     using namespace Screens::Loader;
@@ -62,15 +76,18 @@ TEST_F(StartUp, TheBarRisesAtItsPaceAndACancelledRiseFillsIt) {
     EXPECT_EQ(Percent(), 100);
 }
 
-TEST_F(StartUp, APlayerWhoHasLeftAPuzzleStartsOnTheMainScreen) {
-    Boot();
-    Resolve<Mahjong::API::IMahjongProgress>()->MarkStartedMahjongClosed(true);
-    _driver->Restart();
-    AwaitState("LoaderState");
-    AwaitState("GameState");
-    _driver->Wait(3);
-    EXPECT_EQ(DescribeGame().State, "GameState");
-    EXPECT_EQ(Scenes::ActiveName(), "GameScene");
+TEST_F(StartUp, ALoaderThatIsGoneIsNotWrittenTo) {
+    BootToGameState();
+    using namespace Screens::Loader;
+    auto loader = Resolve<ProgressLoaderRule>();
+    CancellationSource cancellation;
+    loader->ShowView(Make<ProgressLoaderViewInput>(0, LoaderType::Progress));
+    const Task<> rise = loader->LerpProgress(0, 1, TimeSpan::FromSeconds(8), cancellation.Token());
+    _driver->Wait(1);
+    Resolve<IViewHolder>()->Loader()->DestroyNow();
+    cancellation.Cancel();
+    _driver->RunFrames(2);
+    EXPECT_EQ(rise.Status(), TaskStatus::Succeeded);
 }
 
 TEST_F(StartUp, OldStarsBecomeEnergyOnce) {
@@ -126,7 +143,7 @@ TEST_F(StartUp, ASessionThatFailsLeadsToTheMainScreenAndBlocksNoLaterEntry) {
     }
 }
 
-TEST_F(StartUp, ContinuingStaysInThePuzzleAndLeavingNeedsNoCurtain) {
+TEST_F(StartUp, ANewPlayerPlaysOnUntilLeavingAndFromThenOnStartsOnTheMainScreen) {
     Boot();
     const auto musicStarts = MusicStarts();
     int changes = 0;
@@ -151,6 +168,13 @@ TEST_F(StartUp, ContinuingStaysInThePuzzleAndLeavingNeedsNoCurtain) {
     EXPECT_THAT(Resolve<Mahjong::API::MahjongModel>()->SessionResults, testing::SizeIs(2));
     _driver->Wait(2);
     EXPECT_EQ(MusicStarts(), musicStarts) << "the music goes on from screen to screen";
+    AwaitView("IMainScreenView");
+
+    _driver->Restart();
+    AwaitState("LoaderState");
+    AwaitView("IMainScreenView");
+    _driver->Wait(3);
+    EXPECT_EQ(DescribeGame().State, "GameState");
 }
 
 TEST_F(StartUp, StartingOverWithAPopupOpenReachesAWorkingGameWithOneMusicTrack) {
@@ -176,6 +200,46 @@ TEST_F(StartUp, StartingOverWithAPopupOpenReachesAWorkingGameWithOneMusicTrack) 
 
     StartOver(true);
     EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins - 7) << "a cleared save is a new player's";
+}
+
+TEST_F(StartUp, BootstrapStepsRunOneAfterAnotherByTheirOrder) {
+    struct Step : Core::FSM::IBootstrap {
+        Step(int order, char name, std::string* log) : Rank(order), Name(name), Log(log) {}
+        int Order() const override { return Rank; }
+        Task<> InitializeAsync() override {
+            *Log += Name;
+            co_await NextFrame();
+            *Log += '.';
+        }
+        int Rank;
+        char Name;
+        std::string* Log;
+    };
+    std::string log;
+    Boot();
+    for (auto [order, name] : {std::pair(3, 'b'), {3, 'c'}, {INT32_MIN, 'a'}})
+        Entry::GlobalEntry::GlobalContainer()->Bind<Step>(order, name, &log);
+    StartOver();
+    EXPECT_EQ(log, "a.b.c.");
+}
+
+TEST_F(StartUp, StartingOverFromTheMenuLeadsToAFreshMainScreenAndLeaksNothing) {
+    BootToGameState();
+    auto startOverAndCount = [this] {
+        _driver->Tap("Bar/Settings");
+        _driver->Wait(1);
+        EXPECT_TRUE(IsShown("IMenuPopupView"));
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true});
+        AwaitState("GameState");
+        _driver->Wait(5);
+        EXPECT_FALSE(IsVisible("Drawer/Paper"));
+        return std::pair(Object::LiveCount(), LiveTaskCount());
+    };
+    auto afterFirst = startOverAndCount();
+    startOverAndCount();
+    EXPECT_EQ(startOverAndCount(), afterFirst);
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
 }
 
 TEST_F(StartUp, StartingOverTwentyTimesLeaksNothing) {

@@ -10,7 +10,7 @@ struct AvatarImageStorage;
 
 namespace Pelagrin::Core::Tooltips {
 
-/// Who shows a tooltip. It selects the offsets in assets/tooltips/tooltips.config.json.
+/// Who shows a tooltip. It selects the offsets in assets/tooltips/offsets.config.json.
 ENUM(TooltipType, MonthlyReward = 0, DailyRewardBox = 1, DailyRewardText = 2, StoryButton = 3, MegaBoosterButton = 4,
      FireflyCell = 5, StarBox = 6, RoadmapProgressBar = 7, ChainOffer = 8, RoadmapCell = 9, BackgroundPuzzle = 10,
      StoryProgressBar = 11, SoloBasicEvent = 12, SoloEventPopup = 13, StorySpecial = 14);

@@ -67,13 +67,20 @@ Task<> AssetSystemEntry::CheckCatalogs() {
 }
 
 Task<> AssetSystemEntry::DownloadStoryConfigs() {
-    co_await DownloadStoryRemoteConfigs(StoryType::Default, Keys::MAPPER_ASSET_LABEL, Keys::ROADMAP_ASSET_LABEL);
-    co_await DownloadStoryRemoteConfigs(StoryType::Special, Keys::SPECIAL_MAPPER_ASSET_LABEL,
-                                        Keys::SPECIAL_ROADMAP_ASSET_LABEL);
+    co_await DownloadStoryRemoteConfigs();
+    co_await DownloadStorySpecialRemoteConfigs();
 }
 
-Task<> AssetSystemEntry::DownloadStoryRemoteConfigs(StoryType storyType, std::string mapperKey,
-                                                    std::string roadmapKey) {
+Task<> AssetSystemEntry::DownloadStoryRemoteConfigs() {
+    return DownloadRemoteConfigs(StoryType::Default, Keys::MAPPER_ASSET_LABEL, Keys::ROADMAP_ASSET_LABEL);
+}
+
+Task<> AssetSystemEntry::DownloadStorySpecialRemoteConfigs() {
+    return DownloadRemoteConfigs(StoryType::Special, Keys::SPECIAL_MAPPER_ASSET_LABEL,
+                                 Keys::SPECIAL_ROADMAP_ASSET_LABEL);
+}
+
+Task<> AssetSystemEntry::DownloadRemoteConfigs(StoryType storyType, std::string mapperKey, std::string roadmapKey) {
     try {
         Ref<MapperAsset> mapper = co_await LoadStoryAsset<MapperAsset>(mapperKey);
         Ref<RoadmapAsset> roadmap = co_await LoadStoryAsset<RoadmapAsset>(roadmapKey);

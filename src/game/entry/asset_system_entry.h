@@ -14,7 +14,10 @@ public:
     void DownloadStoryLocalConfigs(Core::Data::StoryType storyType);
 
 private:
-    Task<> DownloadStoryRemoteConfigs(Core::Data::StoryType storyType, std::string mapperKey, std::string roadmapKey);
+    Task<> DownloadStoryRemoteConfigs();
+    Task<> DownloadStorySpecialRemoteConfigs();
+    /// Falls back on the local configuration.
+    Task<> DownloadRemoteConfigs(Core::Data::StoryType storyType, std::string mapperKey, std::string roadmapKey);
 };
 
 }

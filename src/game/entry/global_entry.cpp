@@ -26,7 +26,12 @@ REGISTER_TYPE(GlobalDebug);
 REGISTER_TYPE(GlobalEntry);
 
 void GlobalDebug::Initialize() {
-    if (!IsProduction && _console && Data::DataUtility::Get(Data::DebugConst::CONSOLE_KEY, false))
+    if (!IsProduction)
+        InitializeConsole();
+}
+
+void GlobalDebug::InitializeConsole() {
+    if (_console && Data::DataUtility::Get(Data::DebugConst::CONSOLE_KEY, false))
         _console.Instantiate()->SurviveSceneLoads();
 }
 

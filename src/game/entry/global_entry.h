@@ -22,6 +22,8 @@ public:
     void Initialize();
 
 private:
+    void InitializeConsole();
+
     Template _console;
 
     FIELDS(IsProduction, _console);

@@ -14,6 +14,12 @@ namespace {
 /// From the moment a day was first noted, as ISO 8601 text, to whether the server knows of it.
 using ActiveDays = OrderedMap<std::string, bool>;
 
+struct ActiveDaysDataModel {
+    int ActiveDays = 0;
+
+    FIELDS(Named("activeDays", ActiveDays));
+};
+
 ActiveDays LoadDays() {
     try {
         return Data::DataUtility::Get<ActiveDays>(ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY);
@@ -39,25 +45,24 @@ void ActiveDaysService::Initialize() {
 }
 
 void ActiveDaysService::TryStoreActiveDay() {
-    ActiveDays days = LoadDays();
-    if (std::ranges::none_of(days.Keys(), IsToday)) {
-        days.Set(ToJson(DateTime::Now()).AsString(), false);
-        SaveDays(days);
-    }
+    StoreActiveDay();
     // A second report under way would count the same days again.
     if (_report.IsDone())
         _report = TrySendUnsentData();
 }
 
+void ActiveDaysService::StoreActiveDay() {
+    ActiveDays days = LoadDays();
+    if (std::ranges::none_of(days.Keys(), IsToday)) {
+        days.Set(ToJson(DateTime::Now()).AsString(), false);
+        SaveDays(days);
+    }
+}
+
 Task<> ActiveDaysService::TrySendUnsentData() {
     ActiveDays unsent = LoadDays();
     unsent.RemoveIf([](const auto& day) { return day.second; });
-    if (unsent.empty())
-        co_return;
-
-    const Json payload = Json::Object({{"activeDays", unsent.size()}});
-    const std::optional<std::string> answer = co_await _nakamaService->CallRpc("log_active_days", payload.Dump());
-    if (!answer || answer->empty())
+    if (unsent.empty() || !co_await SendData(static_cast<int>(unsent.size())))
         co_return;
 
     // Another day may have been noted meanwhile.
@@ -65,6 +70,12 @@ Task<> ActiveDaysService::TrySendUnsentData() {
     for (const std::string& day : unsent.Keys())
         days.Set(day, true);
     SaveDays(days);
+}
+
+Task<bool> ActiveDaysService::SendData(int count) {
+    const std::optional<std::string> answer =
+        co_await _nakamaService->CallRpc("log_active_days", ToJsonText(ActiveDaysDataModel{count}));
+    co_return answer && !answer->empty();
 }
 
 void ActiveDaysInstaller::Install(Container& container) {

@@ -14,7 +14,10 @@ public:
     void TryStoreActiveDay();
 
 private:
+    static void StoreActiveDay();
     Task<> TrySendUnsentData();
+    /// Answers whether the server took the report.
+    Task<bool> SendData(int count);
 
     Inject<Features::Server::INakamaService> _nakamaService;
     Inject<SignalBus> _signalBus;

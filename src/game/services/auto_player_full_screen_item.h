@@ -7,10 +7,17 @@
 namespace Pelagrin::Game::Services {
 
 /// While the automatic player is on, this clicks a full-screen story item's button after three seconds, even if the
-/// button takes no taps.
-inline void AutoSkipFullScreenItem(Button& button, const Features::InGameDebug::IAutoPlayer& autoPlayer) {
-    if (autoPlayer.IaAutoPlayer())
+/// button takes no taps. The wait belongs to the button, so this value need not be kept.
+struct AutoPlayerFullScreenItem {
+    AutoPlayerFullScreenItem(Button& button, const Features::InGameDebug::IAutoPlayer& autoPlayer) {
+        if (autoPlayer.IaAutoPlayer())
+            AutoSkipFullScreenItem(button);
+    }
+
+private:
+    static void AutoSkipFullScreenItem(Button& button) {
         After(3, {&button, [&button] { button.OnClick.Invoke(); }});
-}
+    }
+};
 
 }

@@ -11,7 +11,7 @@ std::string ChapterTitle::GetSequentialName(const ChapterMessage& message) const
     if (message.Type == ChapterType::Empty)
         return "";
     const char* key = message.Type == ChapterType::Journey ? "ui/chapter/02" : "ui/chapter/00";
-    return Format("{0} {1}", _localization->Localize(key), message.Chapter);
+    return Format(SEQUENTIAL_NAME_FORMAT, _localization->Localize(key), message.Chapter);
 }
 
 std::string ChapterTitle::GetArtisticName(const ChapterMessage& message) const {

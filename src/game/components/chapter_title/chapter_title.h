@@ -29,6 +29,8 @@ public:
     std::string GetArtisticName(const ChapterMessage& message) const;
 
 private:
+    static constexpr const char* SEQUENTIAL_NAME_FORMAT = "{0} {1}";
+
     Task<> ShowMessage(Ref<ChapterMessage> message, CancellationToken token) override;
     Task<> Close();
 

@@ -28,7 +28,10 @@ class NoConnectionPopupView final : public PopupView<INoConnectionPopupView> {
 
 class NoConnectionPopupViewController final : public PopupController<INoConnectionPopupView> {
 public:
-    Task<> StartFlow() override {
+    Task<> StartFlow() override { return LoopShow(); }
+
+private:
+    Task<> LoopShow() {
         co_await Ask();
         while (IsRestart()) {
             co_await _view->Hide();
@@ -36,7 +39,6 @@ public:
         }
     }
 
-private:
     Task<> Ask() {
         co_await ShowView();
         _answer.Reset();

@@ -34,7 +34,8 @@ public:
 private:
     static constexpr const char* GOOGLE_LINK_GENERAL = "market://details?id=";
 
-    void OpenStore() { _links->OpenUrl(GOOGLE_LINK_GENERAL + _device->App().Identifier); }
+    std::string GoogleLink() const { return GOOGLE_LINK_GENERAL + _device->App().Identifier; }
+    void OpenStore() { _links->OpenUrl(GoogleLink()); }
 
     Inject<Platform::IDevice> _device;
     Inject<Platform::ILinkOpener> _links;

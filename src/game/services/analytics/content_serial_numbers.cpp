@@ -24,13 +24,49 @@ int NumberOf(const Numbers& numbers, const std::string& id) {
     return found == numbers.end() ? 0 : found->second;
 }
 
-void AppendRepairs(const QuestData& quest, std::vector<std::string>& ids) {
-    for (const QuestData::BlockData& block : quest.BlockSequence) {
-        for (const QuestData::RepairChainData& chain : block.Chains) {
-            for (const QuestData::RepairData& repair : chain.Repairs)
-                ids.push_back(repair.Id);
+std::vector<std::string> GetCinematicIdList(const Roadmap& roadmap) {
+    std::vector<std::string> ids;
+    for (const Ref<Stage>& stage : roadmap.Stages()) {
+        if (stage->Type == StageType::Cinematic)
+            ids.push_back(stage->Id);
+    }
+    return ids;
+}
+
+std::vector<std::string> GetProgressStageIdList(const Roadmap& roadmap) {
+    std::vector<std::string> ids;
+    for (const Ref<Stage>& stage : roadmap.Stages()) {
+        if (stage->Type != StageType::Cinematic && stage->Type != StageType::Empty && !stage->IgnoreProgress)
+            ids.push_back(stage->Id);
+    }
+    return ids;
+}
+
+std::vector<std::string> GetChapterIdList(const Roadmap& roadmap) {
+    std::vector<std::string> ids;
+    for (const Ref<Chapter>& chapter : roadmap.Chapters)
+        ids.push_back(chapter->Id);
+    return ids;
+}
+
+std::vector<Ref<QuestData>> GetQuestDataList(const Roadmap& roadmap, const MapperData& mapper) {
+    std::vector<Ref<QuestData>> quests;
+    for (const Ref<Stage>& stage : roadmap.Stages()) {
+        if (Ref<QuestData> quest = mapper.GetQuestDataByID(stage->Id))
+            quests.push_back(std::move(quest));
+    }
+    return quests;
+}
+
+std::vector<std::string> GetRepairIdList(const std::vector<Ref<QuestData>>& quests) {
+    std::vector<std::string> ids;
+    for (const Ref<QuestData>& quest : quests) {
+        for (const QuestData::BlockData& block : quest->BlockSequence) {
+            for (const QuestData::RepairChainData& chain : block.Chains)
+                std::ranges::transform(chain.Repairs, std::back_inserter(ids), &QuestData::RepairData::Id);
         }
     }
+    return ids;
 }
 
 }
@@ -41,22 +77,10 @@ ContentSerialNumbers::ContentSerialNumbers(StoryType storyType) {
     if (!roadmap || !quests)
         return;
 
-    std::vector<std::string> cinematics, repairs, stages, chapters;
-    for (const Ref<Stage>& stage : roadmap->Stages()) {
-        if (stage->Type == StageType::Cinematic)
-            cinematics.push_back(stage->Id);
-        else if (stage->Type != StageType::Empty && !stage->IgnoreProgress)
-            stages.push_back(stage->Id);
-        if (const Ref<QuestData> quest = quests->GetQuestDataByID(stage->Id))
-            AppendRepairs(*quest, repairs);
-    }
-    for (const Ref<Chapter>& chapter : roadmap->Chapters)
-        chapters.push_back(chapter->Id);
-
-    Cinematics = Numerate(cinematics);
-    Repairs = Numerate(repairs);
-    NumeratedStages = Numerate(stages);
-    NumeratedChapters = Numerate(chapters);
+    Cinematics = Numerate(GetCinematicIdList(*roadmap));
+    Repairs = Numerate(GetRepairIdList(GetQuestDataList(*roadmap, *quests)));
+    NumeratedStages = Numerate(GetProgressStageIdList(*roadmap));
+    NumeratedChapters = Numerate(GetChapterIdList(*roadmap));
 }
 
 std::optional<std::string> ContentSerialNumbers::GetChapterSerialString(const std::string& chapterId) const {

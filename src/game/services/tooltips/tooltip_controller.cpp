@@ -1,15 +1,12 @@
 #include "game/services/tooltips/tooltip_controller.h"
 
 #include "core/data/avatar.h"
-#include "core/utilities/localization_utility.h"
+#include "core/extensions/container_extensions.h"
 #include "engine/input/input.h"
-#include "runtime/format.h"
 
 #include <algorithm>
 
 namespace Pelagrin::Game::Services {
-
-REGISTER_TYPE(TooltipConfig);
 
 using Core::ResourceSystem::ResourceCase;
 
@@ -17,11 +14,8 @@ namespace {
 
 constexpr float SHOW_TIME_DELAY = 5;
 
-constexpr const char* TextPool = "TooltipWithText";
-constexpr const char* AvatarPool = "TooltipWithAvatar";
-constexpr const char* RewardsPool = "TooltipRewardsView";
-constexpr const char* RewardsAndTextPool = "RewardAndTextTooltipView";
-constexpr const char* RewardsAndAvatarPool = "RewardAndAvatarTooltipView";
+template <class TView>
+constexpr auto Bubble = &TooltipPoolController::RentTooltip<TView>;
 
 }
 
@@ -41,7 +35,7 @@ Task<> TooltipController::ShowRewardsAndAvatarTooltip(std::string id, AvatarEntr
                                                       std::string text, Handle<Node> parent, TooltipType type) {
     return Show({.Id = id,
                  .Type = type,
-                 .PoolId = RewardsAndAvatarPool,
+                 .RentBubble = Bubble<RewardAndAvatarTooltipView>,
                  .Parent = parent,
                  .Text = text,
                  .Contents = rewards,
@@ -50,33 +44,40 @@ Task<> TooltipController::ShowRewardsAndAvatarTooltip(std::string id, AvatarEntr
 
 Task<> TooltipController::ShowAvatarTooltip(std::string id, AvatarEntry avatar, std::string text, Handle<Node> parent,
                                             TooltipType type) {
-    return Show({.Id = id, .Type = type, .PoolId = AvatarPool, .Parent = parent, .Text = text, .Portrait = avatar});
+    return Show({.Id = id,
+                 .Type = type,
+                 .RentBubble = Bubble<AvatarTooltipView>,
+                 .Parent = parent,
+                 .Text = text,
+                 .Portrait = avatar});
 }
 
 Task<> TooltipController::ShowRewardsTooltip(std::string id, Rewards rewards, Handle<Node> parent, TooltipType type) {
-    return Show({.Id = id, .Type = type, .PoolId = RewardsPool, .Parent = parent, .Contents = rewards});
+    return Show(
+        {.Id = id, .Type = type, .RentBubble = Bubble<RewardTooltipView>, .Parent = parent, .Contents = rewards});
 }
 
 Task<> TooltipController::ShowRewardsTooltip(std::string id, Rewards rewards, Vec3 position, TooltipType type) {
-    return Show({.Id = id, .Type = type, .PoolId = RewardsPool, .Position = position, .Contents = rewards});
+    return Show(
+        {.Id = id, .Type = type, .RentBubble = Bubble<RewardTooltipView>, .Position = position, .Contents = rewards});
 }
 
 Task<> TooltipController::ShowRewardsAndTextTooltip(std::string id, std::string text, Rewards rewards, Vec3 position,
                                                     TooltipType type) {
     return Show({.Id = id,
                  .Type = type,
-                 .PoolId = RewardsAndTextPool,
+                 .RentBubble = Bubble<RewardAndTextTooltipView>,
                  .Position = position,
                  .Text = text,
                  .Contents = rewards});
 }
 
 Task<> TooltipController::ShowTextTooltip(std::string id, std::string text, Handle<Node> parent, TooltipType type) {
-    return Show({.Id = id, .Type = type, .PoolId = TextPool, .Parent = parent, .Text = text});
+    return Show({.Id = id, .Type = type, .RentBubble = Bubble<TextTooltipView>, .Parent = parent, .Text = text});
 }
 
 Task<> TooltipController::ShowTextTooltip(std::string id, std::string text, Vec3 position, TooltipType type) {
-    return Show({.Id = id, .Type = type, .PoolId = TextPool, .Position = position, .Text = text});
+    return Show({.Id = id, .Type = type, .RentBubble = Bubble<TextTooltipView>, .Position = position, .Text = text});
 }
 
 Task<> TooltipController::HideAll() {
@@ -102,7 +103,7 @@ Task<> TooltipController::Show(Request request) {
             co_return;
         co_await WaitWhile([this] { return _isProcessing; });
     }
-    const TooltipOffsets offsets = _config->Offsets.GetOrDefault(request.Type);
+    const TooltipOffsets offsets = _offsetService->GetOffsets(request.Type);
     const Ref<TooltipData> tooltip = Rent(request, offsets.SpawnOffset);
     if (!tooltip)
         co_return;
@@ -123,49 +124,35 @@ Ref<TooltipController::TooltipData> TooltipController::Rent(const Request& reque
         return nullptr;
     auto tooltip = Make<TooltipData>();
     tooltip->Asked = request;
-    tooltip->View = _poolSystem->GetPool<TooltipView>(request.PoolId)->Rent({.Parent = parent});
+    tooltip->View = std::invoke(request.RentBubble, *_poolController, parent);
     Node& node = tooltip->View->GetNode();
     const Vec2 anchor = request.Position ? Vec2(parent->WorldToLocal(*request.Position)) : Vec2(0);
     node.SetLocalPosition(Vec3(anchor + spawnOffset, 0));
-    if (request.Portrait && Contains(_config->AnimatedAvatars, request.Portrait->id))
-        tooltip->AnimatedAvatar = _poolSystem->GetPool<Node>(request.Portrait->id)->Rent({.Parent = &node});
+    if (request.Portrait)
+        tooltip->AnimatedAvatar = _poolController->RentAvatar(&node, request.Portrait->id);
     return tooltip;
 }
 
 void TooltipController::ReturnToPool(const TooltipData& tooltip) {
-    if (tooltip.AnimatedAvatar)
-        _poolSystem->GetPool<Node>(tooltip.Asked.Portrait->id)->Return(tooltip.AnimatedAvatar);
-    _poolSystem->GetPool<TooltipView>(tooltip.Asked.PoolId)->Return(tooltip.View);
+    _poolController->ReturnToPool(tooltip.View, tooltip.AnimatedAvatar);
 }
 
 TooltipContent TooltipController::ContentOf(const TooltipData& tooltip) const {
-    TooltipContent content{.Text = tooltip.Asked.Text, .AnimatedAvatar = tooltip.AnimatedAvatar};
-    if (tooltip.Asked.Portrait)
-        content.Avatar = tooltip.Asked.Portrait->sprite;
-    for (const ResourceCase& reward : tooltip.Asked.Contents) {
-        if (reward.Count > 0)
-            content.Rewards.push_back({_config->RewardIcons.GetOrDefault(reward.ResourceType), GetRewardText(reward)});
-    }
-    return content;
+    const Request& asked = tooltip.Asked;
+    Rewards rewards = asked.Contents;
+    std::erase_if(rewards, [](const ResourceCase& reward) { return reward.Count <= 0; });
+    return {.Text = asked.Text,
+            .RewardSprites = _rewardsService->GetRewardsSprites(rewards),
+            .RewardTexts = _rewardsService->GetRewardText(rewards),
+            .Avatar = asked.Portrait ? asked.Portrait->sprite : Sprite(),
+            .AnimatedAvatar = tooltip.AnimatedAvatar};
 }
 
-std::string TooltipController::GetRewardText(const ResourceCase& reward) const {
-    using Core::Utilities::LocalizationUtility;
-    using enum Core::ResourceSystem::ResourceType;
-    switch (reward.ResourceType) {
-    case Coins:
-    case Energy:
-        return Format("{0}", reward.Count);
-    case Avatar:
-    case MegaBooster:
-        return {};
-    case NoAds:
-        return Format("{0}{1}", reward.Count, _localization->Localize(LocalizationUtility::LOCALIZED_DAYS_KEY));
-    case FreeLives:
-        return Format("{0}{1}", reward.Count, _localization->Localize(LocalizationUtility::LOCALIZED_MINUTES_KEY));
-    default:
-        return Format("x{0}", reward.Count);
-    }
+void TooltipInstaller::Install(Container& container) {
+    InstallService<TooltipController>(container);
+    InstallService<TooltipPoolController>(container);
+    InstallService<TooltipOffsetService>(container, Assets::Load<TooltipOffsetConfig>("tooltips/offsets"));
+    InstallService<TooltipRewardsService>(container, Assets::Load<TooltipRewardsConfig>("tooltips/reward_icons"));
 }
 
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/pools/pool_system.h"
-#include "core/services/localization.h"
 #include "core/views/view_holder.h"
-#include "game/services/tooltips/tooltip_config.h"
-#include "game/services/tooltips/tooltip_views.h"
+#include "game/services/tooltips/tooltip_pool_controller.h"
+#include "game/services/tooltips/tooltip_services.h"
 #include "runtime/container.h"
 
 namespace Pelagrin::Game::Services {
@@ -33,7 +31,7 @@ private:
     struct Request {
         std::string Id;
         TooltipType Type{};
-        std::string PoolId;
+        Handle<TooltipViewBase> (TooltipPoolController::*RentBubble)(Handle<Node> parent) = nullptr;
         /// One of these two.
         Handle<Node> Parent;
         std::optional<Vec3> Position;
@@ -45,7 +43,7 @@ private:
     /// One open tooltip. Its handles die early when what it hangs on is destroyed.
     struct TooltipData : Object {
         Request Asked;
-        Handle<TooltipView> View;
+        Handle<TooltipViewBase> View;
         Handle<Node> AnimatedAvatar;
         CancellationSource Cts;
     };
@@ -54,19 +52,18 @@ private:
     Ref<TooltipData> Rent(const Request& request, Vec2 spawnOffset);
     void ReturnToPool(const TooltipData& tooltip);
     TooltipContent ContentOf(const TooltipData& tooltip) const;
-    std::string GetRewardText(const Core::ResourceSystem::ResourceCase& reward) const;
 
-    Inject<Core::PoolSystem::IPoolSystem> _poolSystem;
+    Inject<ITooltipRewardsService> _rewardsService;
+    Inject<ITooltipOffsetService> _offsetService;
+    Inject<TooltipPoolController> _poolController;
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
-    Inject<Core::Services::ILocalization> _localization;
-    Ref<TooltipConfig> _config = Assets::Load<TooltipConfig>(TooltipConfig::AssetPath);
     std::vector<Ref<TooltipData>> _tooltips;
     /// True while `HideAll` runs.
     bool _isProcessing = false;
 };
 
 struct TooltipInstaller {
-    static void Install(Container& container) { container.Bind<TooltipController>(); }
+    static void Install(Container& container);
 };
 
 }

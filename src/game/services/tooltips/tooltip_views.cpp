@@ -6,13 +6,29 @@
 
 namespace Pelagrin::Game::Services {
 
-REGISTER_TYPE(TooltipRewardElementView);
-REGISTER_TYPE(TooltipView);
+namespace {
 
-void TooltipRewardElementView::Setup(const TooltipReward& reward) {
-    _image->Sprite = reward.Icon;
-    _image->SetEnabled(static_cast<bool>(reward.Icon));
-    _title->SetText(reward.Amount);
+constexpr const char* ShowTrigger = "Show";
+constexpr const char* HideTrigger = "Hide";
+/// In frames.
+constexpr int ANIMATION_DELAY = 12;
+
+}
+
+REGISTER_TYPE(TooltipRewardElementView);
+REGISTER_TYPE(TextTooltipView);
+REGISTER_TYPE(AvatarTooltipView);
+REGISTER_TYPE(RewardTooltipView);
+REGISTER_TYPE(RewardAndTextTooltipView);
+REGISTER_TYPE(RewardAndAvatarTooltipView);
+
+void TooltipRewardElementView::SetupIcon(const Sprite& sprite) {
+    _image->Sprite = sprite;
+    _image->SetEnabled(static_cast<bool>(sprite));
+}
+
+void TooltipRewardElementView::SetupText(std::string text) {
+    _title->SetText(std::move(text));
     RecalculateLayout();
 }
 
@@ -28,15 +44,11 @@ void TooltipRewardElementView::RecalculateLayout() {
         _layoutElement->Width = width < 105 ? width / 3 + IconWidth : width + 15;
 }
 
-Task<> TooltipView::Show(TooltipContent content, float margin, CancellationToken token) {
-    GetNode().SetLocalScale(_scale);
-    if (_text)
-        _text->SetText(content.Text);
-    if (_avatar)
-        SetupAvatar(content);
-    if (!_rewards.empty())
-        SetupRewardItems(content.Rewards);
-    _animator->SetTrigger("Show");
+Task<> TooltipViewBase::Show(TooltipContent content, float margin, CancellationToken token) {
+    // The pool keeps the size on the screen, and the bubble takes that of its parent.
+    GetNode().SetLocalScale(1);
+    Setup(content);
+    _animator->SetTrigger(ShowTrigger);
     TryChangeBubblePosition(margin);
 
     // What it points at may itself still have been waiting for its layout.
@@ -45,33 +57,35 @@ Task<> TooltipView::Show(TooltipContent content, float margin, CancellationToken
         TryChangeBubblePosition(margin);
 }
 
-Task<> TooltipView::Hide(CancellationToken token) {
-    constexpr int HideFrames = 12;
-    _animator->SetTrigger("Hide");
-    return DelayFrames(HideFrames, std::move(token));
+Task<> TooltipViewBase::Hide(CancellationToken token) {
+    _animator->SetTrigger(HideTrigger);
+    return DelayFrames(ANIMATION_DELAY, std::move(token));
 }
 
-void TooltipView::SetupAvatar(const TooltipContent& content) {
-    _avatar->Sprite = content.Avatar;
+void TooltipViewBase::SetupAvatar(Image& avatar, const TooltipContent& content) {
+    avatar.Sprite = content.Avatar;
     if (const Handle<Node>& figure = content.AnimatedAvatar) {
-        figure->SetParent(_avatar->GetNode());
+        figure->SetParent(avatar.GetNode());
         figure->SetLocalPosition(Vec3(0));
-        figure->SetLocalScale(_avatar->GetNode().Size().x / figure->Size().x);
+        figure->SetLocalScale(avatar.GetNode().Size().x / figure->Size().x);
     }
 }
 
-void TooltipView::SetupRewardItems(const std::vector<TooltipReward>& rewards) {
+void TooltipViewBase::SetupRewardItems(const RewardSlots& rewards, const TooltipContent& content) {
+    const size_t count = content.RewardSprites.size();
     // With too many, the first ones still say more than what an earlier tooltip left in the slots.
-    if (rewards.size() > _rewards.size())
+    if (count > rewards.size())
         Log::Game::Error("Rewards is null or empty");
-    for (size_t i = 0; i < _rewards.size(); ++i) {
-        _rewards[i]->GetNode().SetActive(i < rewards.size());
-        if (i < rewards.size())
-            _rewards[i]->Setup(rewards[i]);
+    for (size_t i = 0; i < rewards.size(); ++i) {
+        rewards[i]->Enable(i < count);
+        if (i < count) {
+            rewards[i]->SetupIcon(content.RewardSprites[i]);
+            rewards[i]->SetupText(content.RewardTexts.at(i));
+        }
     }
 }
 
-void TooltipView::TryChangeBubblePosition(float margin) {
+void TooltipViewBase::TryChangeBubblePosition(float margin) {
     const Node& node = GetNode();
     Layout::Rebuild(_backgroundRect);
     // In the bubble's own units, whatever the size of the window and the scale of its parents.
@@ -92,6 +106,31 @@ void TooltipView::TryChangeBubblePosition(float margin) {
     constexpr float CornerClearance = 84;
     const float play = std::max(0.0f, _backgroundRect->Size().x / 2 - CornerClearance);
     _tail->SetAnchoredPosition({std::clamp(0.0f, shift - play, shift + play), _tail->AnchoredPosition().y});
+}
+
+void TextTooltipView::Setup(const TooltipContent& content) {
+    _text->SetText(content.Text);
+}
+
+void AvatarTooltipView::Setup(const TooltipContent& content) {
+    SetupAvatar(*_avatar, content);
+    _title->SetText(content.Text);
+}
+
+void RewardTooltipView::Setup(const TooltipContent& content) {
+    GetNode().SetLocalScale(LOCAL_SCALE);
+    SetupRewardItems(_rewards, content);
+}
+
+void RewardAndTextTooltipView::Setup(const TooltipContent& content) {
+    _description->SetText(content.Text);
+    SetupRewardItems(_rewards, content);
+}
+
+void RewardAndAvatarTooltipView::Setup(const TooltipContent& content) {
+    SetupAvatar(*_avatar, content);
+    _title->SetText(content.Text);
+    SetupRewardItems(_rewards, content);
 }
 
 }

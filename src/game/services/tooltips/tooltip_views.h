@@ -6,15 +6,12 @@
 
 namespace Pelagrin::Game::Services {
 
-struct TooltipReward {
-    Sprite Icon;
-    std::string Amount;
-};
-
 /// Each kind of bubble shows its own part of this.
 struct TooltipContent {
     std::string Text;
-    std::vector<TooltipReward> Rewards;
+    /// An icon and an amount for each reward.
+    std::vector<Sprite> RewardSprites;
+    std::vector<std::string> RewardTexts;
     Sprite Avatar;
     /// A figure to lay over the avatar's picture, if it has one.
     Handle<Node> AnimatedAvatar;
@@ -23,7 +20,9 @@ struct TooltipContent {
 /// One reward of a bubble. It widens with its amount.
 class TooltipRewardElementView final : public Component {
 public:
-    void Setup(const TooltipReward& reward);
+    void Enable(bool isActive) { GetNode().SetActive(isActive); }
+    void SetupIcon(const Sprite& sprite);
+    void SetupText(std::string text);
 
 private:
     void RecalculateLayout();
@@ -35,27 +34,94 @@ private:
     FIELDS(_image, _title, _layoutElement);
 };
 
-/// A bubble whose tail points at its node. All five kinds are this class; their templates say which parts they have.
-class TooltipView final : public Component {
+/// A bubble whose tail points at its node.
+class TooltipViewBase : public Component {
 public:
     /// Also shifts the bubble sideways, without its tail, where it would come within `margin` of the screen's edge.
     Task<> Show(TooltipContent content, float margin, CancellationToken token);
     Task<> Hide(CancellationToken token);
 
+protected:
+    using RewardSlots = std::vector<Handle<TooltipRewardElementView>>;
+
+    virtual void Setup(const TooltipContent& content) = 0;
+    static void SetupAvatar(Image& avatar, const TooltipContent& content);
+    static void SetupRewardItems(const RewardSlots& rewards, const TooltipContent& content);
+
 private:
-    void SetupAvatar(const TooltipContent& content);
-    void SetupRewardItems(const std::vector<TooltipReward>& rewards);
     void TryChangeBubblePosition(float margin);
 
-    float _scale = 1;
     Handle<Animator> _animator;
     Handle<Node> _backgroundRect;
     Handle<Node> _tail;
-    Handle<Text> _text;
-    Handle<Image> _avatar;
-    std::vector<Handle<TooltipRewardElementView>> _rewards;
 
-    FIELDS(_scale, _animator, _backgroundRect, _tail, _text, _avatar, _rewards);
+    FIELDS(_animator, _backgroundRect, _tail);
+};
+
+class TextTooltipView final : public TooltipViewBase {
+public:
+    static constexpr const char* PoolId = "TooltipWithText";
+
+private:
+    void Setup(const TooltipContent& content) override;
+
+    Handle<Text> _text;
+
+    FIELDS_AFTER(TooltipViewBase, _text);
+};
+
+class AvatarTooltipView final : public TooltipViewBase {
+public:
+    static constexpr const char* PoolId = "TooltipWithAvatar";
+
+private:
+    void Setup(const TooltipContent& content) override;
+
+    Handle<Image> _avatar;
+    Handle<Text> _title;
+
+    FIELDS_AFTER(TooltipViewBase, _avatar, _title);
+};
+
+class RewardTooltipView final : public TooltipViewBase {
+public:
+    static constexpr const char* PoolId = "TooltipRewardsView";
+
+private:
+    static constexpr float LOCAL_SCALE = 1.3f;
+
+    void Setup(const TooltipContent& content) override;
+
+    RewardSlots _rewards;
+
+    FIELDS_AFTER(TooltipViewBase, _rewards);
+};
+
+class RewardAndTextTooltipView final : public TooltipViewBase {
+public:
+    static constexpr const char* PoolId = "RewardAndTextTooltipView";
+
+private:
+    void Setup(const TooltipContent& content) override;
+
+    Handle<Text> _description;
+    RewardSlots _rewards;
+
+    FIELDS_AFTER(TooltipViewBase, _description, _rewards);
+};
+
+class RewardAndAvatarTooltipView final : public TooltipViewBase {
+public:
+    static constexpr const char* PoolId = "RewardAndAvatarTooltipView";
+
+private:
+    void Setup(const TooltipContent& content) override;
+
+    Handle<Image> _avatar;
+    Handle<Text> _title;
+    RewardSlots _rewards;
+
+    FIELDS_AFTER(TooltipViewBase, _avatar, _title, _rewards);
 };
 
 }
