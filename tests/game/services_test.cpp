@@ -1,5 +1,6 @@
 #include "core/data/remote/rewards_config.h"
 #include "core/network/network_time.h"
+#include "core/utilities/localization_key.h"
 #include "core/utilities/localization_utility.h"
 #include "game/services/active_days_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
@@ -117,6 +118,14 @@ TEST_F(ServicesTest, ACountdownShowsItsTwoLargestUnits) {
     for (const auto& [time, text] : cases)
         EXPECT_EQ(Core::Utilities::LocalizationUtility::GetNormalizedTimer(time, _root->Resolve<ILocalization>()),
                   text);
+}
+
+TEST_F(ServicesTest, AnAuthoredKeyGivesItsTextAndAnUnknownOneNone) {
+    auto textOf = [this](const char* authored) {
+        return FromJsonText<Core::Utilities::LocalizationKey>(authored).Get(*_root->Resolve<ILocalization>());
+    };
+    EXPECT_EQ(textOf(R"({"m_key": "ui/timer/days"})"), "d");
+    EXPECT_EQ(textOf(R"({"m_key": "ui/no/such"})"), "");
 }
 
 TEST_F(ServicesTest, ACooldownRunsFromTheFirstUse) {

@@ -1,12 +1,17 @@
 #include "core/data/avatar.h"
 #include "core/services/ads_service.h"
+#include "core/services/camera_service.h"
 #include "core/services/settings_progress.h"
+#include "core/sound/sound_service.h"
 #include "core/tooltips/tooltip_controller.h"
 #include "core/views/view_holder.h"
 #include "driver/puzzle_access.h"
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/services/analytics/journey_analytic_service.h"
+#include "game/services/auto_player_full_screen_item.h"
+#include "game/services/ignore_sound_service.h"
 #include "puzzle/api/progress.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
@@ -143,6 +148,48 @@ TEST_F(PlatformServices, AChangeOfChapterIsReportedOnce) {
     journey->TrySendNewChapterId("b");
     EXPECT_THAT(_events, ElementsAre(HasSubstr("chapter_finished,\n param2"), HasSubstr("unlocked,\n param1: a"),
                                      HasSubstr("finished,\n param1: a"), HasSubstr("unlocked,\n param1: b")));
+}
+
+TEST_F(PlatformServices, TheProjectCameraSwitchesOnlyBehindAClosedCurtain) {
+    BootToMainScreen();
+    const Handle<Camera> camera = Resolve<Core::Services::ICameraService>()->ProjectCamera();
+    auto curtains = Resolve<Components::ICurtainService>();
+    for (bool enabled : {false, true}) {
+        const auto closing = enabled ? curtains->ExitFadeIn() : curtains->EnterFadeIn();
+        _driver->Wait(0.2);
+        EXPECT_NE(camera->IsEnabled(), enabled);
+        Await("the curtain to close", [&] { return closing.IsDone(); });
+        EXPECT_EQ(camera->IsEnabled(), enabled);
+        closing.Result()->Dispose();
+        AwaitOpenCurtain();
+    }
+}
+
+TEST_F(PlatformServices, OnlyAStageThatIsMarkedSilentStopsTheMusic) {
+    Overlay("story/silent_stages.config.json", R"({"$type": "IgnoreSoundsConfig", "IgnorePlaces": [
+        {"StageId": ["storm", "harbour"]}, {"StageId": ["storm"], "IgnoreMainTheme": true}]})");
+    BootToMainScreen();
+    for (const auto& [id, isSilent] : {std::pair("harbour", false), {"storm", true}}) {
+        auto stage = Make<Core::Data::Stage>();
+        stage->Id = id;
+        EXPECT_EQ(Resolve<Services::IIgnoreSoundsService>()->TryStopMusic(*stage), isSilent);
+        EXPECT_NE(Resolve<Core::SoundSystem::ISoundService>()->IsMusicPlayed(), isSilent);
+    }
+}
+
+TEST_F(PlatformServices, TheAutomaticPlayerPressesAFullScreenItemAfterThreeSeconds) {
+    struct PlayingAutoPlayer : Features::InGameDebug::IAutoPlayer {
+        bool IaAutoPlayer() const override { return true; }
+    };
+    BootToMainScreen();
+    const Handle<Button> button = FindVisible("Bar/Settings")->GetComponent<Button>();
+    Services::AutoPlayerFullScreenItem(*button, *Resolve<Features::InGameDebug::IAutoPlayer>());
+    _driver->Wait(1);
+    Services::AutoPlayerFullScreenItem(*button, *Make<PlayingAutoPlayer>());
+    _driver->Wait(2.9);
+    EXPECT_FALSE(IsShown("IMenuPopupView"));
+    _driver->Wait(0.5);
+    EXPECT_TRUE(IsShown("IMenuPopupView"));
 }
 
 TEST_F(PlatformServices, ATooltipStaysInsideTheScreenAndGoesAfterFiveSecondsOrAPress) {
