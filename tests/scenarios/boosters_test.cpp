@@ -1,3 +1,5 @@
+#include "engine/render/camera.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "puzzle_scenario.h"
 
 namespace Mahjong {
@@ -15,11 +17,14 @@ TEST_F(Booster, TheGloveReturnsTheLastTileToTheMiddlePlace) {
     const Handle<IChip> last = Take("ABA");
     ASSERT_TRUE(Use(BoosterType::Glove));
     EXPECT_FALSE(Use(BoosterType::Shuffle));
+    const Handle<Node> hand = FindVisible("GloveEffect/Rig")->Parent();
+    EXPECT_EQ(Vec2(hand->Position()), Vec2(0));
     AwaitTurn();
     EXPECT_EQ(Row(), "AB");
     EXPECT_TRUE(RowIsAtRest());
     EXPECT_TRUE(IsAt(last, {0, ReturnY}));
     EXPECT_FALSE(IsVisible("GloveEffect/Rig"));
+    EXPECT_EQ(Vec2(hand->Position()), Vec2(0, -13));
 
     _driver->TapAt(TapPointOf(*last));
     EXPECT_EQ(Row(), "AAB");
@@ -83,6 +88,39 @@ TEST_F(Booster, TheShuffleKeepsPlacesCoveringTheRowAndEachTypesCount) {
     EXPECT_THAT(column(after, "type"), testing::UnorderedElementsAreArray(column(before, "type")));
 }
 
+TEST_F(Booster, AShuffledTileCirclesClockwise) {
+    Open("AAA");
+    const Handle<IChip> tile = TilesOnField().front();
+    ASSERT_TRUE(Use(BoosterType::Shuffle));
+    const Vec2 center = FindVisible("ShuffleEffect/Rig")->Position();
+    float degreesOnTheCircle = 0;
+    for (Vec2 last(0); !IsTurnOpen(); _driver->RunFrames(1)) {
+        const Vec2 now = tile->Position() - center;
+        if (std::abs(glm::length(now) - 3.5f) < 0.31f && std::abs(glm::length(now) - glm::length(last)) < 0.05f)
+            degreesOnTheCircle += std::atan2(last.x * now.y - last.y * now.x, glm::dot(last, now)) * RadiansToDegrees;
+        last = now;
+    }
+    EXPECT_NEAR(degreesOnTheCircle, -270, 45);
+}
+
+TEST_F(Booster, TheBombsBlastShakesTheCameraAndLiftsTheDimming) {
+    Open("AAABBBCCC");
+    const Vec3 cameraAtRest = Camera::Main()->GetNode().Position();
+    ASSERT_TRUE(Use(BoosterType::Bomb));
+    _driver->Wait(0.1);
+    const Handle<SkeletonAnimation> bomb = FindVisible("BombEffect/Rig")->GetComponent<SkeletonAnimation>();
+    _driver->Wait(1.15);
+    EXPECT_NE(bomb->State().GetCurrent(0)->Name(), "blast");
+    _driver->Wait(0.1);
+    EXPECT_EQ(bomb->State().GetCurrent(0)->Name(), "blast");
+    EXPECT_NE(Do("tree BombEffect/Shadow").At("nodes").Dump(), "[]");
+
+    Await("the shake", [&] { return Camera::Main()->GetNode().Position() != cameraAtRest; }, 2);
+    _driver->Wait(1);
+    EXPECT_EQ(Camera::Main()->GetNode().Position(), cameraAtRest);
+    EXPECT_EQ(Do("tree BombEffect/Shadow").At("nodes").Dump(), "[]");
+}
+
 TEST_F(Booster, TheBombTakesATypeFromTheRowAndSparesFireworks) {
     Open("!!!AAABBB");
     Take("AA");
@@ -96,6 +134,7 @@ TEST_F(Booster, TheBombTakesATypeFromTheRowAndSparesFireworks) {
     ASSERT_TRUE(Use(BoosterType::Bomb));
     AwaitResult(SessionResultType::Success);
     EXPECT_EQ(PuzzleResult()->BoostersResult.BombSpent, 2);
+    EXPECT_THAT(PuzzleResult()->CollectedEntity.Values(), testing::ElementsAre(1, 1, 1));
 }
 
 TEST_F(Booster, AReturnStackSinksIntoTheGapOfABombedTile) {

@@ -1,4 +1,5 @@
 #include "puzzle/api/result_calculation.h"
+#include "puzzle/game/auto_win_handler.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/mock/mock_sequences.h"
 #include "puzzle/mock/standalone_puzzle.h"
@@ -18,6 +19,18 @@ public:
     }
 
     std::vector<Ref<SessionResult>> Results;
+};
+
+/// An active mega booster that writes down what becomes of its streak. A capital is a change that the player is shown.
+class Totem : public Mock::MockMahjongMegaBoosterRequest {
+public:
+    Totem() { Currant = MegaBoosterType::Totem; }
+
+    int HookOrder() const override { return 1; }
+    void AddStreakCount(MegaBoosterType, bool quite) override { Changes += quite ? 'a' : 'A'; }
+    void ResetStreak(MegaBoosterType, bool quite) override { Changes += quite ? 'r' : 'R'; }
+
+    std::string Changes;
 };
 
 class StandalonePuzzle : public Scenario {
@@ -47,11 +60,17 @@ TEST_F(StandalonePuzzle, AWinIsCountedAndTheNextLevelFollows) {
     EXPECT_EQ(triplets * 3, result.Payload->LevelData.LevelMeta.ChipsCount);
 }
 
-TEST_F(StandalonePuzzle, AnActiveMegaBoosterAddsAnEighthSlot) {
-    Resolve<Mock::MockMahjongMegaBoosterRequest>()->Currant = MegaBoosterType::Totem;
+TEST_F(StandalonePuzzle, AnActiveMegaBoosterAddsAnEighthSlotAndAWinGivesItsStreakBack) {
+    const auto totem = Make<Totem>();
+    Pelagrin::Game::InnermostContainer()->BindInstance(totem).As<IAPIHook>();
     Restart();
     _driver->Wait(8);
     EXPECT_EQ(Do("board").At("slots").AsInt(), 8);
+    EXPECT_EQ(totem->Changes, "r");
+
+    Game::AutoWinHandler::Instance()->Request();
+    Await("the win", [&] { return !_host->Results.empty(); });
+    EXPECT_THAT(totem->Changes, testing::StartsWith("raaaaaaaaaaA"));
 }
 
 TEST_F(StandalonePuzzle, SessionsLeaveNothingBehind) {

@@ -3,6 +3,7 @@
 #include "driver/puzzle_access.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/boosters/booster.h"
 #include "puzzle/chip/chip_renderer.h"
@@ -241,6 +242,26 @@ TEST_F(Tutorials, AWinAnnouncesWhatTheNextLevelBrings) {
         _driver->Tap(popup + "/Claim");
         Await("the popup to close", [&] { return !IsVisible(popup + "/Name"); });
     }
+}
+
+TEST_F(Tutorials, TheSecondEndlessLevelDoesNotAnnounceTheGloveAgain) {
+    Boot();
+    Resolve<IInfinityLevelsProgress>()->SetLevelProgress(1);
+    for (const TutorialTypes tutorial : EnumValues<TutorialTypes>()) {
+        if (tutorial != TutorialTypes::Glove)
+            Resolve<IMahjongProgress>()->MarkTutorialViewed(tutorial);
+    }
+    Begin(Resolve<ILevelSequenceProvider>()->Get()->Count() + 1);
+    const Ref<SessionResult> won = PuzzleResult();
+    Game::AutoWinHandler::Instance()->Request();
+    AwaitVisible("WinScreen/Continue");
+    _driver->Wait(5);
+    _driver->Tap("WinScreen/Continue");
+    Await("the session to end without a booster's panel", [&] {
+        if (IsVisible("PiecePopup/Confirm"))
+            _driver->Run("tap PiecePopup/Confirm");
+        return PuzzleResult() != won;
+    });
 }
 
 TEST_F(Tutorials, EveryElementOfTheScheduleHasItsPopup) {
