@@ -380,6 +380,17 @@ TEST_F(PuzzleScreen, TheExitPopupShowsTheHeartAndLetsThePlayerStayOrLeave) {
     Await("the exit", [&] { return result->ResultType == SessionResultType::Exit; });
 }
 
+TEST_F(PuzzleScreen, TheExitPopupGoesWhenABombWinsTheLevelBehindIt) {
+    Play(20, "AAABBB");
+    ASSERT_TRUE(Use(BoosterType::Bomb));
+    Do("tap Gear");
+    _driver->Wait(0.7);
+    Do("tap SettingsColumn/Exit");
+    AwaitVisible("ExitPopup/Leave");
+    AwaitVisible("WinScreen/Continue");
+    EXPECT_FALSE(IsVisible("ExitPopup/Leave"));
+}
+
 TEST_F(PuzzleScreen, TheWinScreenCountsUpFillsItsBarAndPaysItsBonusOnce) {
     Play(10, "AAA");
     const Ref<SessionResult> result = PuzzleResult();

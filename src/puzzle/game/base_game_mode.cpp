@@ -45,6 +45,7 @@ Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
     MarkLevelStarted();
 
     _sessionResult->ResultType = co_await PlayStages(ct);
+    _stagesOver.Cancel();
     if (_sessionResult->ResultType == SessionResultType::Success)
         co_await EndWon(ct);
     else if (_sessionResult->ResultType == SessionResultType::Failed)
@@ -232,8 +233,11 @@ Task<> BaseGameMode::ConcludeLastChance(bool continued, CancellationToken ct) {
 }
 
 Task<> BaseGameMode::ExitRequest() {
+    if (_stagesOver.IsCancelled())
+        co_return;
     UpdateResult();
-    _exitRequested = co_await _responseProvider->Get<IMahjongExitRequest>()->Request(_sessionResult, {});
+    _exitRequested =
+        co_await _responseProvider->Get<IMahjongExitRequest>()->Request(_sessionResult, _stagesOver.Token());
 }
 
 void BaseGameMode::UpdateResult() {

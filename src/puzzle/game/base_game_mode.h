@@ -110,6 +110,8 @@ private:
     Inject<Field::IOpeningEffect> _openingEffect;
     /// How the running stage ends; `None` while that is open.
     SessionResultType _status = SessionResultType::None;
+    /// Fires when the last stage has ended, and there is nothing left to leave.
+    CancellationSource _stagesOver;
     bool _exitRequested = false;
     bool _winRequested = false;
 };

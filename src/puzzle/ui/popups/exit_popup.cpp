@@ -20,8 +20,11 @@ Task<bool> ExitPopupController::Request(Ref<SessionResult> sessionResult, Cancel
     _inputTask.Reset();
     _exitPopupView->OnClose.Subscribe(this, [this] { _inputTask.TrySet(false); });
     _exitPopupView->OnExit.Subscribe(this, [this] { _inputTask.TrySet(true); });
-    const bool leaves = co_await WithCancellation(_inputTask.GetTask(), ct);
-    co_await _exitPopupView->Close(ct);
+    // A question that is withdrawn closes like one that is refused.
+    Subscription withdrawal = ct.Register(this, [this] { _inputTask.TrySet(false); });
+    const bool leaves = co_await _inputTask.GetTask();
+    withdrawal.Dispose();
+    co_await _exitPopupView->Close({});
     co_return leaves;
 }
 
