@@ -195,6 +195,14 @@ TEST_F(ProgressStore, RubbishUnderAnyOneKeyIsLoggedAndCostsNoOtherRecord) {
     }
 }
 
+TEST_F(ProgressStore, ASavedDebtIsDamage) {
+    Preferences::SetString("Coins", "-2147483648");
+    Start();
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("below zero")));
+    Get<ICoinProgress>()->AddCoins(50, "test");
+    EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 50);
+}
+
 TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
     Preferences::SetString("PlayerProgress", R"({"CoinsCount":100,"EnergyCount":9,"StarBoxData":3,"TicketsCount":4})");
     Preferences::SetString("Coins", "250");

@@ -183,6 +183,7 @@ TEST_F(ServicesTest, EveryActiveDayIsReportedOnce) {
     Preferences::SetString(ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY, "damaged");
 
     openNextDay();
+    EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("active days cannot be read")));
     server->Answer.TrySet("");
     openNextDay();
     openNextDay();

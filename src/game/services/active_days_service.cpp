@@ -24,7 +24,7 @@ ActiveDays LoadDays() {
     try {
         return Data::DataUtility::Get<ActiveDays>(ActiveDaysService::ACTIVE_DAYS_STORAGE_KEY);
     } catch (const JsonError& error) {
-        Log::Game::Warn("The active days cannot be read, and start anew: {0}", error);
+        Log::Game::Error("The active days cannot be read, and start anew: {0}", error);
         return {};
     }
 }

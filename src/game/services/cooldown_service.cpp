@@ -32,7 +32,7 @@ std::optional<CooldownData> Load(const std::string& id) {
         saved.CooldownStartedDate = DateTime::FromBinary(saved.Started.data);
         return saved;
     } catch (const std::exception& error) {
-        Log::Game::Warn("The cooldown \"{0}\" cannot be read: {1}", id, error);
+        Log::Game::Error("The cooldown \"{0}\" cannot be read: {1}", id, error);
         return std::nullopt;
     }
 }

@@ -55,7 +55,7 @@ void Health::Save(bool notify) {
 void Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
     if (model.IsEmpty())
         return;
-    _totalHealth = model.TotalEnergy;
+    _totalHealth = std::clamp(model.TotalEnergy, 0, MAX_HEALTH);
     _nextEnergyTime = model.NextEnergyTime->Data;
     _lastAddedTime = model.LastAddedTime->Data;
     _freePeriod = model.FreePeriod ? model.FreePeriod->Data : DateTime::Now();

@@ -49,7 +49,7 @@ Task<> BoughtResourcesFlight::Run(std::vector<ResourceCase> rewards, Source sour
     // Also after a failure, or the puzzle would stay dimmed.
     const Finally close([this] { GetNode().Destroy(); });
     if (fromMahjong)
-        Tweens::Fade(_background, 0.7f, 0.3f);
+        FadeInScreen();
 
     std::vector<Task<>> journeys;
     for (const ResourceCase& reward : rewards) {
@@ -60,6 +60,14 @@ Task<> BoughtResourcesFlight::Run(std::vector<ResourceCase> rewards, Source sour
         co_await Delay(fromMahjong ? 0.06f : 0.045f, DestroyToken());
     }
     co_await WhenAll(journeys);
+    co_await FadeOutScreen();
+}
+
+void BoughtResourcesFlight::FadeInScreen() {
+    Tweens::Fade(_background, 0.7f, 0.3f);
+}
+
+Task<> BoughtResourcesFlight::FadeOutScreen() {
     Tweens::KillAll(_background);
     co_await Tweens::Fade(_background, 0, 0.2f);
 }
@@ -97,10 +105,7 @@ Task<> BoughtResourcesFlight::CoinsJourney(int rewardAmount, bool isMahjong) {
     const Vec3 target = (isMahjong ? widget->GetIconObject() : statusBar->CoinView()->Icon())->Position();
     const int icons = Components::RewardAnimation::GetCoinsFlightCounter(rewardAmount);
 
-    const auto look = _resourceFlyController->GetConfig(Visual::Coins);
-    const float full = Components::FlightTime(*look);
-    const float grow = look->DelayTime.MinValue / static_cast<float>(std::max(icons, 1));
-    Components::RiseCount(_coinsCountTMP, rewardAmount, {.Full = full, .FadeIn = full / 4, .Grow = grow});
+    SetupCoinText(rewardAmount, icons);
     _soundService->PlaySound(UISoundType::ItemSpawn);
     _soundService->PlaySound(UISoundType::CoinHit, 0.7f);
 
@@ -110,6 +115,17 @@ Task<> BoughtResourcesFlight::CoinsJourney(int rewardAmount, bool isMahjong) {
                                     {this, [=, this] { AddCoinCount(rewardAmount / icons, isMahjong); }});
     }
     co_await WaitForFlight(Visual::Coins, 0.2f);
+    TryAddCalibratedCoins(isMahjong);
+}
+
+void BoughtResourcesFlight::SetupCoinText(int coinCount, int flightCoinsCounter) {
+    const auto look = _resourceFlyController->GetConfig(Visual::Coins);
+    const float full = Components::FlightTime(*look);
+    const float grow = look->DelayTime.MinValue / static_cast<float>(std::max(flightCoinsCounter, 1));
+    Components::RiseCount(_coinsCountTMP, coinCount, {.Full = full, .FadeIn = full / 4, .Grow = grow});
+}
+
+void BoughtResourcesFlight::TryAddCalibratedCoins(bool isMahjong) {
     ShowCoins(_coinProgress->GetCoins(), isMahjong);
 }
 

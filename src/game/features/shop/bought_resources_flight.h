@@ -36,11 +36,16 @@ private:
     void WhenCreated() override { _background->SetAlpha(0); }
     Task<> Run(std::vector<Core::ResourceSystem::ResourceCase> rewards, Source source, int discountCoins,
                bool fromMahjong);
+    void FadeInScreen();
+    Task<> FadeOutScreen();
     Task<> Journey(Core::ResourceSystem::ResourceType type, int coinAmount, bool fromMahjong);
     std::optional<BoosterRoute> RouteOf(Core::ResourceSystem::ResourceType type) const;
 
     Task<> CoinsJourney(int rewardAmount, bool isMahjong);
     void AddCoinCount(int portion, bool isMahjong);
+    void SetupCoinText(int coinCount, int flightCoinsCounter);
+    /// Sets the counters to the balance, which takes up what the portions left over.
+    void TryAddCalibratedCoins(bool isMahjong);
     void ShowCoins(int count, bool isMahjong);
     Task<> BoostersJourney(const BoosterRoute& route);
     void MahjongButtonHitEffect(Handle<Node> placeholder);

@@ -21,11 +21,13 @@ public:
 private:
     void WhenCreated() override {
         Forward(_confirmButton, OnConfirmClick);
-        _nicknamePresenter->OnInputError.Subscribe(this, [this](bool valid) { _confirmButton->Interactable = valid; });
+        _nicknamePresenter->OnInputError.Subscribe(this, &AccountSettingsPopupView::ConfirmButtonStateHandler);
         _nicknamePresenter->OnInputErrorTextHandler.Subscribe(
             this, [this](NicknameInputErrorType error) { AnimateErrorText(_localization->Localize(KeyOf(error))); });
         _avatarScroller->OnLockedAvatarClicked.Subscribe(this, &AccountSettingsPopupView::AnimateErrorText);
     }
+
+    void ConfirmButtonStateHandler(bool valid) { _confirmButton->Interactable = valid; }
 
     static const char* KeyOf(NicknameInputErrorType error) {
         switch (error) {

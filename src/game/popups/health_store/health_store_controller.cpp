@@ -38,7 +38,7 @@ public:
         EveryFrame({this, &HealthStorePopupController::UpdateHearts});
         TryShowSimpleCoinView();
         co_await ShowView();
-        _input->PopupResponse = co_await ResolveChoice();
+        _input->PopupResponse = co_await ShowAdResult();
     }
 
     Task<> StopFlow() override {
@@ -86,7 +86,7 @@ private:
             _viewService->Show<ISimpleCoinView>();
     }
 
-    Task<PopupResponse> ResolveChoice() {
+    Task<PopupResponse> ShowAdResult() {
         HealthPopupPlayerInput choice = co_await WithCancellation(_playerInput.GetTask(), _cancellation.Token());
         if (choice == HealthPopupPlayerInput::AdsAwait)
             choice = co_await AwaitAdOrOtherChoice();

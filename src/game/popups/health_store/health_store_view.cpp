@@ -25,13 +25,17 @@ private:
     void WhenShown() override {
         _priceText->SetText(std::to_string(_input->Price));
         _adContainer->SetActive(_input->CanShowPopup);
+        UpdateView();
+        _healthView->OnHeartsFullRefill.Subscribe(this, &HealthStorePopupView::ShowFull);
+    }
+
+    void UpdateView() {
         if (!_healthProgress->GetHealthStatus(true).OutOfFreePeriod)
             ShowUnlimited();
         else if (_input->HeartsCount >= Features::ProgressSystem::Health::MAX_HEALTH)
             ShowFull();
         else
             SetTexts(_input->HeartsCount == 0 ? "ui/text/08" : "ui/text/69", "ui/text/23");
-        _healthView->OnHeartsFullRefill.Subscribe(this, &HealthStorePopupView::ShowFull);
     }
 
     Task<> PlayHide(CancellationToken token) override {

@@ -1,45 +1,12 @@
 #pragma once
 
-#include "core/views/view_base.h"
-
-namespace Pelagrin {
-class Text;
-}
-namespace Pelagrin::Core::Vibration {
-class IVibrate;
-}
+#include "game/components/coin_balance/coin_balance_view.h"
 
 namespace Pelagrin::Game::Popups {
 
-/// The coin balance, for when the status bar is covered or absent.
-class ISimpleCoinView : public IView<> {
-public:
-    /// Where flights of coins end.
-    virtual Handle<Node> GetIconObject() const = 0;
-    virtual void UpdateCoins(int count) = 0;
-    virtual void ImpactEffect() = 0;
-    virtual void SetVisibility(bool visible) = 0;
-};
+/// The coin balance beside the health store.
+class ISimpleCoinView : public IView<>, public virtual Components::ICoinBalance {};
 
-class SimpleCoinView final : public View<ISimpleCoinView> {
-public:
-    Handle<Node> GetIconObject() const override { return _icon; }
-    void UpdateCoins(int count) override;
-    void ImpactEffect() override;
-    void SetVisibility(bool visible) override { GetNode().SetActive(visible); }
-    /// The number that is shown; 0 when the text is none.
-    int GetCounter() const;
-
-private:
-    void WhenShown() override { SetVisibility(true); }
-    Task<> PlayHide(CancellationToken token) override;
-
-    Handle<Text> _coins;
-    Handle<Node> _icon;
-    Handle<Node> _barPhoto;
-    Inject<Pelagrin::Core::Vibration::IVibrate> _vibration;
-
-    FIELDS(_coins, _icon, _barPhoto);
-};
+class SimpleCoinView final : public View<ISimpleCoinView, Components::CoinBalanceView> {};
 
 }

@@ -29,7 +29,8 @@ private:
 
     void WhenCreated() override {
         SetupProfile();
-        SetupUserId();
+        const auto& session = Features::Server::ConnectionModel::Session;
+        UpdateUserId(session ? session->UserId : "");
         _cachedBackgroundPosition = _background->AnchoredPosition().x;
         _background->SetAnchoredPosition({0, _background->AnchoredPosition().y});
     }
@@ -52,10 +53,9 @@ private:
         return Utf8::Length(fullNickname) < 10 ? fullNickname : Utf8::Substring(fullNickname, 0, 8) + "..";
     }
 
-    void SetupUserId() {
-        const auto& session = Features::Server::ConnectionModel::Session;
-        _userIdText->SetText(session ? session->UserId : "");
-        _userIdContainer->SetActive(!_userIdText->GetText().empty());
+    void UpdateUserId(const std::string& userId) {
+        _userIdText->SetText(userId);
+        _userIdContainer->SetActive(!userId.empty());
         _userIdCopiedGroup->Alpha = 0;
     }
 
@@ -78,17 +78,21 @@ private:
         ForwardClose(OnCloseClick);
         Forward(_support, {this, [] { OpenSupportPage(); }});
         Forward(_privacyPolicy, {this, [] { OpenPrivacyPolicy(); }});
-        Forward(_withdrawConsent, {this, &MenuPopupView::WithdrawConsent});
+        Forward(_withdrawConsent, {this, &MenuPopupView::WithdrawConsentButtonClickHandler});
         Forward(_userIdButton, {this, &MenuPopupView::CopyUserIDToClipboard});
     }
 
-    void WithdrawConsent() {
+    void WithdrawConsentButtonClickHandler() {
         Platform::Get<Platform::IQuenzel>()->RevokeGdprConsent();
         _withdrawConsentText->SetKey("ui/menu/consent_withdrawn");
     }
 
     void CopyUserIDToClipboard() {
         Platform::Get<Platform::IClipboard>()->SetText(_userIdText->GetText());
+        AnimationOnCopy();
+    }
+
+    void AnimationOnCopy() {
         Tweens::KillAll(_userIdCopiedGroup);
         _userIdCopiedGroup->Alpha = 0;
         Sequence(_userIdCopiedGroup)

@@ -31,6 +31,13 @@ bool Balance::Remove(int amount) {
     return true;
 }
 
+int BalanceRecord::CountIn(const ProgressValue& data) {
+    const int count = data.As<int>();
+    if (count < 0)
+        throw std::out_of_range("a balance is never below zero");
+    return count;
+}
+
 void BalanceRecord::Add(int amount, const Event<int>& changed) {
     _balance.Add(amount);
     Set(_balance.Count, changed);
@@ -70,7 +77,7 @@ void CoinProgress::RemoveCoins(int coinRemove, const std::string& place) {
 }
 
 void CoinProgress::Take(const ProgressValue& data, bool notify) {
-    _balance.Count = data.As<int>();
+    _balance.Count = CountIn(data);
     SaveProgress(notify);
 }
 

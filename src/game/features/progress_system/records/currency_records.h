@@ -21,6 +21,8 @@ protected:
     void Add(int amount, const Event<int>& changed);
     void Remove(int amount, const Event<int>& changed);
     void Set(int count, const Event<int>& changed);
+    /// Throws for a debt, which only damage can leave, and which would swallow all that the player earns.
+    static int CountIn(const ProgressValue& data);
 
     Balance _balance;
 };
@@ -49,7 +51,7 @@ public:
     void RemoveEnergy(int amount) override { Remove(amount, OnEnergyChanged); }
 
 private:
-    void Take(const ProgressValue& data, bool) override { Set(data.As<int>(), OnEnergyChanged); }
+    void Take(const ProgressValue& data, bool) override { Set(CountIn(data), OnEnergyChanged); }
     std::string LogName() const override { return "EnergyProgress"; }
 };
 
@@ -64,7 +66,7 @@ public:
     void RemoveStars(int amount) override { Remove(amount, OnStarsChanged); }
 
 private:
-    void Take(const ProgressValue& data, bool notify) override { SetStarsCount(data.As<int>(), notify); }
+    void Take(const ProgressValue& data, bool notify) override { SetStarsCount(CountIn(data), notify); }
     std::string LogName() const override { return "StarProgress"; }
 };
 
@@ -78,7 +80,7 @@ public:
     void RemoveTickets(int amount) override { Remove(amount, OnTicketsChanged); }
 
 private:
-    void Take(const ProgressValue& data, bool) override { Set(data.As<int>(), OnTicketsChanged); }
+    void Take(const ProgressValue& data, bool) override { Set(CountIn(data), OnTicketsChanged); }
 };
 
 class FakeProgress final : public IFakeProgress {

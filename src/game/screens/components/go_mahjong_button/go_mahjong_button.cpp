@@ -21,9 +21,14 @@ class GoMahjongButtonView final : public View<IGoMahjongButtonView> {
     static constexpr float MarkedFontSize = 59;
 
     void WhenCreated() override {
+        CachedObject();
+        _playButton->OnClick.Subscribe(this, [this] { OnPlayClicked.Invoke(); });
+    }
+
+    /// Remembers the label as it was designed, for easy levels.
+    void CachedObject() {
         _defaultTextSizeDelta = _mahjongLevel->GetNode().SizeDelta();
         _defaultFontSize = _mahjongLevel->FontSize;
-        _playButton->OnClick.Subscribe(this, [this] { OnPlayClicked.Invoke(); });
     }
 
     void WhenShown() override {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/views/view_base.h"
+#include "game/components/coin_balance/coin_balance.h"
+
+namespace Pelagrin {
+class Text;
+}
+namespace Pelagrin::Core::Vibration {
+class IVibrate;
+}
+
+namespace Pelagrin::Game::Components {
+
+/// The base of a view whose interface is an `ICoinBalance`. It comes and goes without an animation.
+class CoinBalanceView : public ViewBase, public virtual ICoinBalance {
+public:
+    Handle<Node> GetIconObject() const override { return _icon; }
+    void UpdateCoins(int count) override;
+    void ImpactEffect() override;
+    void SetVisibility(bool visible) override { GetNode().SetActive(visible); }
+    /// The number that is shown; 0 when the text is none.
+    int GetCounter() const;
+
+private:
+    void WhenShown() override { SetVisibility(true); }
+    Task<> PlayHide(CancellationToken token) override;
+
+    Handle<Text> _coins;
+    Handle<Node> _icon;
+    Handle<Node> _barPhoto;
+    Inject<Core::Vibration::IVibrate> _vibration;
+
+    FIELDS(_coins, _icon, _barPhoto);
+};
+
+}
