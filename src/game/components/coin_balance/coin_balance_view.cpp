@@ -1,7 +1,6 @@
 #include "game/components/coin_balance/coin_balance_view.h"
 
 #include "core/vibration/vibrate.h"
-#include "engine/text/text.h"
 #include "game/screens/components/status_bar/counter_bounce.h"
 #include "runtime/strings.h"
 

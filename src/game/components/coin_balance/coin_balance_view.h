@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/views/view_base.h"
+#include "engine/text/text.h"
 #include "game/components/coin_balance/coin_balance.h"
 
-namespace Pelagrin {
-class Text;
-}
 namespace Pelagrin::Core::Vibration {
 class IVibrate;
 }

@@ -6,6 +6,7 @@
 namespace Pelagrin::Game::Features {
 
 /// The coin balance, shown over the puzzle while something there is for sale.
-class ISimpleCoinWidgetView : public IView<::Mahjong::API::IMahjongShowCoinsRequest>, public virtual Components::ICoinBalance {};
+class ISimpleCoinWidgetView : public IView<::Mahjong::API::IMahjongShowCoinsRequest>,
+                              public virtual Components::ICoinBalance {};
 
 }
