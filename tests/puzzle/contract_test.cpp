@@ -81,6 +81,10 @@ TEST_F(Contract, AFaultyLevelIsRefusedWithItsReason) {
         {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {"x": 1e308, "y": 0}}]}}]})", "a tile at"},
         {R"({"Stages": [{"Level": {"chipsLocations": [{}]}, "Generator": {"chips": [{"type": "a", "groups": 2}]}}]})",
          "deals 6 types to 1 tiles"},
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"AssignedType": {"Type": "a"}}]}, "MechanicsOptions": {
+             "BubbleOptions": {"Groups": [{"Cards": [{"Value": "x"}]}]},
+             "MapOptions": {"Groups": [{"Items": [{"Guid": {"Value": "x"}}]}]}}}]})",
+         "in two bubbles or maps"},
     };
     for (const auto& [text, reason] : cases)
         EXPECT_THAT(Builder::FindLevelFault(*MahjongLevel::Parse(text)).value_or(""), HasSubstr(reason));

@@ -10,6 +10,18 @@ namespace {
 /// In world units: far beyond any screen, yet near enough for the arithmetic of a flight.
 constexpr float FarthestTile = 1000;
 
+/// Bubbles and maps carry their tiles. One that two of them hold would be destroyed with the first to go.
+std::optional<CardGUID> FindTileCarriedTwice(const MechanicsOptions& options) {
+    std::vector<CardGUID> carried;
+    for (const BubbleOptions::Group& bubble : options.BubbleOptions.Groups)
+        std::ranges::copy(bubble.Cards, std::back_inserter(carried));
+    for (const MapOptions::Group& map : options.MapOptions.Groups)
+        std::ranges::transform(map.Items, std::back_inserter(carried), &MapOptions::Item::Guid);
+    std::ranges::sort(carried);
+    const auto twice = std::ranges::adjacent_find(carried);
+    return twice == carried.end() ? std::nullopt : std::optional(*twice);
+}
+
 std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
     if (!stage || stage->Level.chipsLocations.empty())
         return "has no tiles";
@@ -31,6 +43,8 @@ std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
     }
     if (dealt != untyped)
         return Format("deals {0} types to {1} tiles", dealt, untyped);
+    if (const std::optional<CardGUID> tile = FindTileCarriedTwice(stage->MechanicsOptions))
+        return Format("puts the tile \"{0}\" in two bubbles or maps", tile->Value);
     return std::nullopt;
 }
 
