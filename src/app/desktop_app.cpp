@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/scene/scenes.h"
 #include "runtime/preferences.h"
 
 #include <iostream>
@@ -32,6 +33,11 @@ std::filesystem::path DesktopApp::DefaultDataFolder() {
 
 void DesktopApp::Run(const Game::LaunchOptions& options) {
     FitScreen();
+    // The loader's own picture needs a quarter of the pixels that its bar and buttons bring, so it goes up first.
+    if (!options.PuzzleOnly) {
+        Scenes::Load("LoaderScene");
+        Draw();
+    }
     Game::Launch(options);
     _lastFrame = std::chrono::steady_clock::now();
     while (!Engine::IsQuitRequested()) {
@@ -70,13 +76,17 @@ void DesktopApp::RunFrame() {
     const auto now = std::chrono::steady_clock::now();
     RunGuarded([this] { FitScreen(); });
     Engine::RunFrame(std::chrono::duration<float>(now - std::exchange(_lastFrame, now)).count());
+    Draw();
+    _window.SleepUntilNextFrame();
+}
+
+void DesktopApp::Draw() {
     RenderSystem::BuildFrame(_drawList);
     _window.Present(_drawList);
     if (std::exchange(QuitsAfterFirstFrame, false)) {
         std::cout << "The first frame is drawn." << std::endl;
         Engine::RequestQuit();
     }
-    _window.SleepUntilNextFrame();
 }
 
 }

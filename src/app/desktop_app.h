@@ -30,6 +30,7 @@ private:
     void SetPaused(bool paused);
     void FitScreen();
     void RunFrame();
+    void Draw();
 
     Window _window;
     DrawList _drawList;

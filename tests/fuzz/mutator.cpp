@@ -84,6 +84,10 @@ std::string Mutator::Mutate(const std::string& text) {
     }
     if (OneIn(10))
         return ChangeBytes(document->Dump());
+    if (OneIn(4)) {
+        ChangeManyIntegers(*document);
+        return document->Dump();
+    }
     _keepsTypes = !OneIn(4);
     for (int changes = _random.Range(1, _keepsTypes ? 7 : 3); changes > 0; --changes)
         ChangeStructure(*document);
@@ -94,6 +98,19 @@ int Mutator::Mutate(int number) {
     const int changed = OneIn(4) ? number ^ (1 << _random.Range(0, 32)) : _random.Pick(OddInts);
     std::cerr << "  = " << changed << '\n';
     return changed;
+}
+
+/// An overflow often takes two large numbers that meet.
+void Mutator::ChangeManyIntegers(Json& document) {
+    Places places;
+    Collect(document, "$", places);
+    for (const auto& [path, values] : places) {
+        Json& value = *_random.Pick(values);
+        if (!value.IsInteger() || OneIn(2))
+            continue;
+        value = OneIn(2) ? Json(OneIn(3) ? INT_MIN : INT_MAX) : OddNumberLike(value);
+        std::cerr << "  " << path << " = " << value.Dump() << '\n';
+    }
 }
 
 void Mutator::ChangeStructure(Json& document) {

@@ -16,6 +16,7 @@ public:
     int Mutate(int number);
 
 private:
+    void ChangeManyIntegers(Json& document);
     void ChangeStructure(Json& document);
     void ChangeValue(Json& value);
     void ChangeArray(std::vector<Json>& items);

@@ -52,12 +52,16 @@ Task<> CoinEffectScope::AnimateShiny(Handle<IChip> chip) {
 }
 
 int CollectCoin::AddCoins(const ChipTriplet& triplet) {
-    const int reward = _ftueConfigService->CountCoinsMoneyLevelTriplet();
+    // The reward is a remote setting: the level's total must not overflow, nor a million coins take off.
+    constexpr int MostPerTriplet = 1'000'000;
+    constexpr int MostFlying = 25;
+
+    const int reward = std::clamp(_ftueConfigService->CountCoinsMoneyLevelTriplet(), 0, MostPerTriplet);
     if (triplet.B().Type != MahjongConst::Chips::COIN || reward == 0)
         return 0;
     _coinCounterView->From()->SetPosition(_root->Camera()->WorldToScreen(triplet.B().Position));
     _coinCounterView->CancelRealCoinsUpdateToken();
-    AddCoins(reward / 2, reward);
+    AddCoins(std::min(reward / 2, MostFlying), reward);
     return reward;
 }
 
@@ -67,8 +71,9 @@ void CollectCoin::AddCoins(int count, int reward) {
     const Vec3 from = _coinCounterView->From()->Position();
     const Vec3 to = _coinCounterView->CoinIcon()->Position();
     for (int coin = 0; coin < count; ++coin) {
+        const int step = reward / count + (coin < reward % count ? 1 : 0);
         _resourceFlyController->Fly(Core::Effects::ResourceVisualType::Coins, from, to,
-                                    {this, [this, step = reward / count] { AddCoinCount(step); }});
+                                    {this, [this, step] { AddCoinCount(step); }});
     }
 }
 

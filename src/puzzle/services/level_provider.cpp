@@ -1,6 +1,7 @@
 #include "puzzle/services/level_provider.h"
 
 #include "puzzle/services/level_loaders.h"
+#include "runtime/saturating.h"
 
 namespace Mahjong::Services {
 
@@ -30,7 +31,7 @@ int LevelModifyService::Coefficient(const LevelMeta& level, int levelIndex) cons
     const int cohort = _cascadeProvider->GetCascadeLevel();
     for (const LevelModifyCoefficient::Group& group : data->Coefficient.Groups) {
         if (Contains(group.Cohort, cohort))
-            return progress.Attempts - group.StartAttempt;
+            return Saturating::Subtract(progress.Attempts, group.StartAttempt);
     }
     return 0;
 }

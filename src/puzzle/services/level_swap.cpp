@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "runtime/random.h"
+#include "runtime/saturating.h"
 
 namespace Mahjong::Services {
 
@@ -75,7 +76,7 @@ int LevelSwapRule::BoostersHeld() const {
     int held = 0;
     for (const BoosterType type : EnumValues<BoosterType>()) {
         if (type != BoosterType::none)
-            held += _boosterProgress->GetBoostersCount(type).Count;
+            held = Saturating::Add(held, _boosterProgress->GetBoostersCount(type).Count);
     }
     return held;
 }

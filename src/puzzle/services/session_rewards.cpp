@@ -3,6 +3,7 @@
 #include "puzzle/effects/bomb_effect.h"
 #include "puzzle/game/chip_collector.h"
 #include "puzzle/mechanics/slots_mechanic.h"
+#include "runtime/saturating.h"
 
 namespace Mahjong::Services {
 
@@ -17,7 +18,7 @@ void EntityCollectorObserver::Initialize() {
 
 void EntityRewardCalculator::CalculateResult(const ResultCalculation& model) {
     for (const auto& [key, count] : _observer->GetAndClear())
-        model.AddEntity(key, count * model.Multiplier);
+        model.AddEntity(key, Saturating::Multiply(count, model.Multiplier));
 }
 
 void SessionResultCalculator::CalculateResult(Ref<SessionResult> sessionResult) {

@@ -11,6 +11,7 @@
 #include "game/screens/main/main_screen_signals.h"
 #include "game/screens/main/main_screen_view.h"
 #include "game/services/network_connection.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::BackgroundSystem {
 
@@ -104,7 +105,7 @@ Task<> BackgroundSystemController::ShowNoConnectionPopup() {
 }
 
 void BackgroundSystemController::CompleteBackground() {
-    StartBackground(_service->GetBackgroundIndex() + 1);
+    StartBackground(Saturating::Add(_service->GetBackgroundIndex(), 1));
 }
 
 void BackgroundSystemController::StartBackground(int index) {

@@ -13,6 +13,7 @@
 #include "game/pending/special_story.h"
 #include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::BackgroundSystem {
 
@@ -63,7 +64,7 @@ public:
         const Core::Data::BackgroundSystemConfigContainer& config = _norvaConfigService->GetBackgroundConfig();
         const auto& rewards = _storySpecialConfigService->IsAvailable() ? config.BackgroundTicketsSystemConfig
                                                                         : config.BackgroundSystemConfig;
-        const int index = std::max(GetBackgroundIndex() - (previous ? 1 : 0), 0);
+        const int index = std::max(Saturating::Subtract(GetBackgroundIndex(), previous ? 1 : 0), 0);
 
         // The list of backgrounds is updated apart from the rewards, and may run ahead of them.
         ResourceBundle bundle;

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "runtime/collections.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::BackgroundSystem {
 
+/// As good as never, and still small enough to count on from.
+constexpr int FarthestLevel = 10'000'000;
+
 PieceSchedule::PieceSchedule(std::vector<int> levels, int shift) : _levels(std::move(levels)) {
     for (int& level : _levels)
-        level += shift;
+        level = std::clamp(Saturating::Add(level, shift), -FarthestLevel, FarthestLevel);
     if (_levels.size() >= 2)
         _gap = std::max(_levels.back() - _levels[_levels.size() - 2], 1);
 }

@@ -24,6 +24,7 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "puzzle/api/mahjong_const.h"
 #include "puzzle/api/session.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features {
 
@@ -56,8 +57,9 @@ std::optional<Winnings> AddUpWins(const std::vector<Ref<SessionResult>>& results
         if (result->ResultType != SessionResultType::Success)
             continue;
         total = total.value_or(Winnings());
-        total->Coins += result->GetEntity(MONEY) + result->GetEntity(MONEY_ADS);
-        total->Energy += result->GetEntity(ENERGY);
+        const int coins = Saturating::Add(result->GetEntity(MONEY), result->GetEntity(MONEY_ADS));
+total->Coins = Saturating::Add(total->Coins, coins);
+        total->Energy = Saturating::Add(total->Energy, result->GetEntity(ENERGY));
     }
     return total;
 }
@@ -132,7 +134,7 @@ void MahjongRewardRule::OnResourceTargetHit(int earned, int iconCount, StatusBar
     counter->ImpactEffect();
     // The slowest icon may land a frame after its flight was called complete.
     const int portion = iconCount == 0 ? 0 : earned / iconCount;
-    counter->UpdateCounter(std::min(counter->GetCounter() + portion, BalanceOf(type)));
+    counter->UpdateCounter(std::min(Saturating::Add(counter->GetCounter(), portion), BalanceOf(type)));
 }
 
 void MahjongRewardRule::OnResourcesFlightCompleted(StatusBarResourceType type) {

@@ -31,7 +31,7 @@ void Health::Reset() {
 }
 
 void Health::Load(bool notify) {
-    _totalHealth = Preferences::GetInt(CountKey, MAX_HEALTH);
+    _totalHealth = std::max(Preferences::GetInt(CountKey, MAX_HEALTH), 0);
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
     if (Preferences::TypeOf(CountKey) == Preferences::Type::Int) {

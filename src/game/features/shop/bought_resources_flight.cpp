@@ -12,6 +12,7 @@
 #include "runtime/loop.h"
 #include "runtime/random.h"
 #include "runtime/type_registry.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -138,7 +139,7 @@ void BoughtResourcesFlight::AddCoinCount(int portion, bool isMahjong) {
     _effect->PlayEffect(Core::Effects::EffectName::UICoinHit, coinView->Icon());
     if (const auto widget = _viewModel->GetView<ISimpleCoinWidgetView>(); widget && isMahjong)
         widget->ImpactEffect();
-    ShowCoins(coinView->GetCounter() + portion, isMahjong);
+    ShowCoins(Saturating::Add(coinView->GetCounter(), portion), isMahjong);
 }
 
 void BoughtResourcesFlight::ShowCoins(int count, bool isMahjong) {

@@ -6,6 +6,7 @@
 #include "game/services/analytics/norva_utils.h"
 #include "platform/platform_installer.h"
 #include "runtime/format.h"
+#include "runtime/saturating.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ std::string RewardsToJsonText(const std::vector<ResourceCase>& rewards) {
     OrderedMap<ResourceType, int64_t> totals;
     for (const ResourceCase& reward : rewards) {
         if (reward.Count > 0)
-            totals[reward.ResourceType] += reward.Count;
+            totals[reward.ResourceType] = Saturating::Add(totals[reward.ResourceType], reward.Count);
     }
     Json json = Json::Object();
     for (const auto& [type, total] : totals)

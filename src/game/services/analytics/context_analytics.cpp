@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "game/services/network_connection.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -40,7 +41,7 @@ AnalyticsContext ContextAnalytics::Gather(bool addHealth, const std::optional<st
         {"online", FormatValue(NetworkConnection::IsReachable())},
         {"energy", FormatValue(_energyProgress->GetEnergy())},
         {"solo_event", soloEventId.value_or(_soloBasicEventProgress->GetEventId())},
-        {"stage", FormatValue(_soloBasicEventProgress->GetStageIndex() + 1)},
+        {"stage", FormatValue(Saturating::Add(_soloBasicEventProgress->GetStageIndex(), 1))},
         {"competition", _competitionEventProgress->GetEventId()},
         {"comp_place", FormatValue(_competitionEventProgress->GetLeaderboardPosition())},
         {"points", FormatValue(_competitionEventProgress->GetLeaderboardData()->PointsCount)},

@@ -3,14 +3,11 @@
 #include "core/logging/log.h"
 #include "game/features/progress_system/health_progress.h"
 #include "runtime/utf8.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 namespace {
-
-int Saturated(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 /// A look-alike letter would split one place into two in the analytics.
 void WarnOfCyrillic(const std::string& place) {
@@ -21,13 +18,13 @@ void WarnOfCyrillic(const std::string& place) {
 }
 
 void Balance::Add(int amount) {
-    Count = Saturated(int64_t{Count} + amount);
+    Count = Saturating::Add(Count, amount);
 }
 
 bool Balance::Remove(int amount) {
     if (Count < amount)
         return false;
-    Count = Saturated(int64_t{Count} - amount);
+    Count = Saturating::Subtract(Count, amount);
     return true;
 }
 
