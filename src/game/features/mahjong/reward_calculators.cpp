@@ -18,7 +18,8 @@ void MoneyRewardCalculator::CalculateResult(const ResultCalculation& model) {
 }
 
 void EnergyRewardCalculator::CalculateResult(const ResultCalculation& model) {
-    model.SetEntity(MahjongConst::Rewards::ENERGY, Saturating::Multiply(_ftueConfigService->CountEnergyLevel(), model.Multiplier));
+    model.SetEntity(MahjongConst::Rewards::ENERGY,
+                    Saturating::Multiply(_ftueConfigService->CountEnergyLevel(), model.Multiplier));
 }
 
 void StarBoxRewardCalculator::CalculateResult(const ResultCalculation& model) {

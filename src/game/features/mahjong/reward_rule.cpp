@@ -58,7 +58,7 @@ std::optional<Winnings> AddUpWins(const std::vector<Ref<SessionResult>>& results
             continue;
         total = total.value_or(Winnings());
         const int coins = Saturating::Add(result->GetEntity(MONEY), result->GetEntity(MONEY_ADS));
-total->Coins = Saturating::Add(total->Coins, coins);
+        total->Coins = Saturating::Add(total->Coins, coins);
         total->Energy = Saturating::Add(total->Energy, result->GetEntity(ENERGY));
     }
     return total;

@@ -11,8 +11,8 @@
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/random.h"
-#include "runtime/type_registry.h"
 #include "runtime/saturating.h"
+#include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
 

@@ -2,8 +2,8 @@
 
 #include "core/logging/log.h"
 #include "game/features/progress_system/health_progress.h"
-#include "runtime/utf8.h"
 #include "runtime/saturating.h"
+#include "runtime/utf8.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
