@@ -89,11 +89,11 @@ Json Driver::Run(std::string_view line) {
     return answer;
 }
 
-void Driver::RunFrame() {
-    ++_frames;
-    Clock::Advance(TimeOfFrame(_frames) - TimeOfFrame(_frames - 1));
+void Driver::RunSlowFrame(int frames) {
+    _frames += frames;
+    Clock::Advance(TimeOfFrame(_frames) - TimeOfFrame(_frames - frames));
     const double start = ProcessorMilliseconds();
-    Engine::RunFrame(1.0f / FramesPerSecond);
+    Engine::RunFrame(static_cast<float>(frames) / FramesPerSecond);
     if (_options.BuildsEveryFrame)
         BuildFrame();
     _frameMilliseconds.push_back(ProcessorMilliseconds() - start);

@@ -43,6 +43,8 @@ public:
     Json Run(std::string_view line);
 
     void RunFrames(int count);
+    /// One frame that takes as long as so many, as on a busy machine.
+    void RunSlowFrame(int frames);
     void Wait(double seconds);
     /// Runs frames until the condition holds. False when it still does not after that long.
     bool WaitUntil(const std::function<bool()>& condition, double timeoutSeconds = 30);
@@ -73,7 +75,7 @@ public:
 
 private:
     void Launch();
-    void RunFrame();
+    void RunFrame() { RunSlowFrame(1); }
 
     DriverOptions _options;
     std::optional<Files::TemporaryFolder> _temporaryData;

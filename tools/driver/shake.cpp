@@ -5,9 +5,11 @@
 #include "driver/screen_tree.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
+#include "engine/engine.h"
 #include "engine/render/screen.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/launch.h"
+#include "platform/platform_settings.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
 
@@ -16,7 +18,7 @@ namespace Pelagrin {
 namespace {
 
 /// Does everything that a restless player might, in rounds. After each round the game must still let a calm player
-/// take a tile; only then may it be restarted, which would hide a screen that has stopped answering.
+/// take a tile. That proof comes before any restart, which would hide a screen that has stopped answering.
 class Shaker {
 public:
     explicit Shaker(Driver& driver) : _driver(driver) {}
@@ -39,10 +41,14 @@ private:
     void TapTile();
     void TapAnywhere();
     void TapInBurst();
+    void Hammer();
     void Drag();
     void Type();
     void JumpDate();
+    void Minimize();
+    void ChangeSurroundings();
     void PlayOn();
+    void Play(int moves);
     void Idle();
 
     bool Chance(double chance) { return _random.NextDouble() < chance; }
@@ -62,13 +68,17 @@ std::string TextOf(Vec2 point) {
     return fmt::format("{:.0f} {:.0f}", point.x, point.y);
 }
 
+Platform::PlatformSettings& Surroundings() {
+    return *Game::InnermostContainer()->Resolve<Platform::PlatformSettings>();
+}
+
 Json Shaker::Run(double seconds) {
     while (_watchdog.Seconds() < seconds) {
-        ShakeFor(std::min<double>(_random.Range(15.f, 90.f), seconds - _watchdog.Seconds()));
+        ShakeFor(std::min<double>(_random.Range(5.f, 60.f), seconds - _watchdog.Seconds()));
         ProveAlive();
-        if (Chance(0.15))
+        if (Chance(0.1))
             BecomeAnotherPlayer();
-        else if (Chance(0.2))
+        else if (Chance(0.12))
             Interrupt();
     }
     _watchdog.Check();
@@ -78,15 +88,18 @@ Json Shaker::Run(double seconds) {
 void Shaker::ShakeFor(double seconds) {
     for (const double end = _watchdog.Seconds() + seconds; _watchdog.Seconds() < end; _watchdog.Check()) {
         DoSomething();
-        _driver.RunFrames(_random.Range(0, Chance(0.5) ? 6 : 40));
+        if (Chance(0.05))
+            _driver.RunSlowFrame(_random.Range(2, 40));
+        else
+            _driver.RunFrames(_random.Range(0, Chance(0.5) ? 6 : 40));
     }
 }
 
 void Shaker::DoSomething() {
     static constexpr Deed Deeds[] = {
-        {40, &Shaker::TapControl}, {15, &Shaker::TapTile}, {8, &Shaker::TapAnywhere},
-        {12, &Shaker::TapInBurst}, {5, &Shaker::Drag},     {3, &Shaker::Type},
-        {1, &Shaker::JumpDate},    {14, &Shaker::PlayOn},  {2, &Shaker::Idle},
+        {35, &Shaker::TapControl}, {12, &Shaker::TapTile}, {7, &Shaker::TapAnywhere},
+        {12, &Shaker::TapInBurst}, {8, &Shaker::Hammer}, {5, &Shaker::Drag},     {3, &Shaker::Type},
+        {1, &Shaker::JumpDate}, {1, &Shaker::Minimize}, {1, &Shaker::ChangeSurroundings},   {13, &Shaker::PlayOn},  {2, &Shaker::Idle},
     };
     int ticket = _random.Range(0, 100);
     for (const Deed& deed : Deeds) {
@@ -97,10 +110,10 @@ void Shaker::DoSomething() {
 
 void Shaker::ProveAlive() {
     _watchdog.Note("calm down");
+    Surroundings().Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
     _visitor.ReachTurn();
-    // A whole level now and then, so that the next round shakes what follows a win.
-    if ((Chance(0.4) ? PlayLevel(_driver) : PlayMoves(_driver, 3)) == PlayResult::stuck)
-        _watchdog.Fail("the level has come to a standstill");
+    // Often to the last few tiles or past them, so that the next round shakes a win and what follows it.
+    Play(Chance(0.5) ? std::max(Count(TilesOnField()) + _random.Range(-8, 4), 1) : 3);
 }
 
 void Shaker::Interrupt() {
@@ -174,6 +187,16 @@ void Shaker::TapInBurst() {
     }
 }
 
+/// Each tap goes to what can be tapped in that very frame, which finds buttons that stay live while their screen goes.
+void Shaker::Hammer() {
+    for (int taps = _random.Range(4, 40); taps > 0; --taps) {
+        const auto [point, name] = AnyTarget();
+        _watchdog.Note("quick tap", name);
+        _driver.Press(point);
+        _driver.Release();
+    }
+}
+
 void Shaker::Drag() {
     const auto [from, name] = AnyTarget();
     const Vec2 to = Chance(0.3) ? from : Chance(0.5) ? AnyTarget().first : AnyPoint();
@@ -202,11 +225,37 @@ void Shaker::JumpDate() {
     Clock::Advance(TimeSpan::FromHours(hours));
 }
 
+void Shaker::Minimize() {
+    _watchdog.Note("minimize");
+    Engine::OnFocusChanged().Invoke(false);
+    Engine::OnPauseChanged().Invoke(true);
+    JumpDate();
+    Engine::OnPauseChanged().Invoke(false);
+    Engine::OnFocusChanged().Invoke(true);
+}
+
+void Shaker::ChangeSurroundings() {
+    using enum Platform::NetworkReachability;
+    constexpr std::array Sizes{Vec2Int(1080, 1920), Vec2Int(540, 960), Vec2Int(540, 1260), Vec2Int(768, 1024)};
+
+    const bool online = Chance(0.7);
+    const Vec2Int size = _random.Pick(Sizes);
+    Surroundings().Reachability = online ? ReachableViaLocalAreaNetwork : NotReachable;
+    Surroundings().Ads = Chance(0.6) ? Platform::AdOutcome::Watched : _random.Pick(EnumValues<Platform::AdOutcome>());
+    Screen::SetSize(size);
+    _watchdog.Note("change the surroundings", fmt::format("{}, advertisements {}, {}", online ? "online" : "offline",
+                                                          ToString(Surroundings().Ads), TextOf(size)));
+}
+
 void Shaker::PlayOn() {
     if (TakeableTiles().empty())
         return;
     _watchdog.Note("play on");
-    if (PlayMoves(_driver, _random.Range(1, 12)) == PlayResult::stuck)
+    Play(_random.Range(1, 12));
+}
+
+void Shaker::Play(int moves) {
+    if (PlayMoves(_driver, moves) == PlayResult::stuck)
         _watchdog.Fail("the level has come to a standstill");
 }
 
