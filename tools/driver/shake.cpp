@@ -97,9 +97,12 @@ void Shaker::ShakeFor(double seconds) {
 
 void Shaker::DoSomething() {
     static constexpr Deed Deeds[] = {
-        {35, &Shaker::TapControl}, {12, &Shaker::TapTile}, {7, &Shaker::TapAnywhere},
-        {12, &Shaker::TapInBurst}, {8, &Shaker::Hammer}, {5, &Shaker::Drag},     {3, &Shaker::Type},
-        {1, &Shaker::JumpDate}, {1, &Shaker::Minimize}, {1, &Shaker::ChangeSurroundings},   {13, &Shaker::PlayOn},  {2, &Shaker::Idle},
+        {35, &Shaker::TapControl}, {12, &Shaker::TapTile},
+        {7, &Shaker::TapAnywhere}, {12, &Shaker::TapInBurst},
+        {8, &Shaker::Hammer},      {5, &Shaker::Drag},
+        {3, &Shaker::Type},        {1, &Shaker::JumpDate},
+        {1, &Shaker::Minimize},    {1, &Shaker::ChangeSurroundings},
+        {13, &Shaker::PlayOn},     {2, &Shaker::Idle},
     };
     int ticket = _random.Range(0, 100);
     for (const Deed& deed : Deeds) {

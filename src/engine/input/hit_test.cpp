@@ -29,19 +29,6 @@ std::optional<Rect> TapArea(const Component& component) {
     return std::nullopt;
 }
 
-bool IsHit(const PaintedNode& painted, Vec2 screenPoint) {
-    if (!painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps) ||
-        (painted.Clip && !painted.Clip->Contains(screenPoint)))
-        return false;
-    const Node& node = *painted.Target;
-    return std::ranges::any_of(node.Components(), [&](const Ref<Component>& component) {
-        const std::optional<Rect> area = TapArea(*component);
-        return area &&
-               Covers(node, *area,
-                      painted.Camera ? painted.Camera->ScreenToWorld(screenPoint) : ScreenToWorld(node, screenPoint));
-    });
-}
-
 template <class Handler>
 Handle<Node> NearestWith(Node* node) {
     while (node && RunningOn<Handler>(*node).empty())
@@ -51,19 +38,36 @@ Handle<Node> NearestWith(Node* node) {
 
 }
 
-HitTest::HitTest() : _painted(RenderSystem::PaintedNodes()) {}
+HitTest::HitTest() : _painted(RenderSystem::PaintedNodes()) {
+    for (const PaintedNode& painted : _painted) {
+        if (!painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps))
+            continue;
+        for (const Ref<Component>& component : painted.Target->Components()) {
+            if (const std::optional<Rect> area = TapArea(*component))
+                _areas.push_back({painted, *area});
+        }
+    }
+    std::ranges::reverse(_areas);
+}
+
+bool HitTest::Area::Contains(Vec2 screenPoint) const {
+    if (Painted.Clip && !Painted.Clip->Contains(screenPoint))
+        return false;
+    const Node& node = *Painted.Target;
+    return Covers(node, Local,
+                  Painted.Camera ? Painted.Camera->ScreenToWorld(screenPoint) : ScreenToWorld(node, screenPoint));
+}
 
 Handle<Node> HitTest::TopmostAt(Vec2 screenPoint) const {
-    auto top = std::find_if(_painted.rbegin(), _painted.rend(),
-                            [&](const PaintedNode& painted) { return IsHit(painted, screenPoint); });
-    return top == _painted.rend() ? nullptr : top->Target;
+    const auto top = std::ranges::find_if(_areas, [&](const Area& area) { return area.Contains(screenPoint); });
+    return top == _areas.end() ? nullptr : top->Painted.Target;
 }
 
 std::vector<Handle<Node>> HitTest::AllAt(Vec2 screenPoint) const {
     std::vector<Handle<Node>> hits;
-    for (auto painted = _painted.rbegin(); painted != _painted.rend(); ++painted) {
-        if (IsHit(*painted, screenPoint))
-            hits.emplace_back(painted->Target);
+    for (const Area& area : _areas) {
+        if ((hits.empty() || hits.back() != area.Painted.Target) && area.Contains(screenPoint))
+            hits.emplace_back(area.Painted.Target);
     }
     return hits;
 }

@@ -18,7 +18,16 @@ public:
     const std::vector<PaintedNode>& Painted() const { return _painted; }
 
 private:
+    struct Area {
+        PaintedNode Painted;
+        Rect Local;
+
+        bool Contains(Vec2 screenPoint) const;
+    };
+
     std::vector<PaintedNode> _painted;
+    /// Topmost first. Found once, so that asking about many points is cheap.
+    std::vector<Area> _areas;
 };
 
 /// The nearest node on or above `node` with a running pointer handler: where a press on it goes.
