@@ -155,6 +155,24 @@ TEST_F(LevelRewards, AWinCostsNoHeartAndItsPayFliesToTheCounters) {
     EXPECT_EQ(StatusBar()->EnergyView()->GetCounter(), 5);
 }
 
+TEST_F(LevelRewards, TheWinScreenShowsThePayAndItsAdvertisementAddsTheBonusOnce) {
+    const auto config = Resolve<Core::Services::IFtueConfigService>();
+    const int pay = 100 + config->CountCoinsAdditionalAdsWinScreen();
+    SetLevelNumber(config->ShowAdsWinScreenAfterLevel());
+    Begin(EasyToWin);
+    Win();
+    EXPECT_EQ(TextOf("WinScreen/Coins/Amount"), "100");
+    EXPECT_EQ(TextOf("WinScreen/Energy/Amount"), "5");
+
+    Do("tap WinScreen/Bonus");
+    _driver->Wait(4);
+    EXPECT_FALSE(IsVisible("WinScreen/Bonus"));
+    EXPECT_EQ(TextOf("WinScreen/Coins/Amount"), std::to_string(pay));
+    Do("restart");
+    AwaitMainScreen();
+    EXPECT_EQ(CoinBalance(), 3000 + pay);
+}
+
 TEST_F(LevelRewards, ALossOrAnExitCostsAHeartAndPaysNothing) {
     SetLevelNumber(10);
     Begin(EasyToLose);
@@ -282,13 +300,15 @@ TEST_F(LevelRewards, RetryingWithoutAHeartGoesThroughTheHealthStore) {
 }
 
 TEST_F(LevelRewards, GrantedResourcesFlyAndAFlightWithoutATargetIsSkipped) {
-    const Task<> granted = Fly({{ResourceType::Coins, 1000}, {ResourceType::Bombs, 1}, {ResourceType::Tickets, 3}});
+    const Task<> granted = Fly(
+        {{ResourceType::Coins, 1000}, {ResourceType::Bombs, 1}, {ResourceType::Tickets, 3}, {ResourceType::Energy, 9}});
     _driver->Wait(0.2);
     EXPECT_THAT((std::array{IconsInFlight("coin"), IconsInFlight("bomb"), IconsInFlight("ticket")}),
                 ElementsAre(7, 1, 0));
     _driver->Wait(2);
     EXPECT_EQ(granted.Status(), TaskStatus::Succeeded);
     EXPECT_EQ(ShownCoins(), 4000);
+    EXPECT_EQ(StatusBar()->EnergyView()->GetCounter(), 9);
 
     const auto flyHeart = [] { return Resolve<Shop::IShopViewFactory>()->MakeHealthFlight().Result()->Setup(); };
     const Task<> heart = flyHeart();

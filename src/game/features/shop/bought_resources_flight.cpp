@@ -80,6 +80,8 @@ Task<> BoughtResourcesFlight::Journey(ResourceType type, int coinAmount, bool fr
         return CoinsJourney(coinAmount, fromMahjong);
     if (type == ResourceType::FreeLives && !fromMahjong)
         return EndlessLivesJourney();
+    if (type == ResourceType::Energy)
+        ShowEnergy();
     return type == ResourceType::Tickets ? TicketsFlight() : Task<>();
 }
 
@@ -147,6 +149,11 @@ void BoughtResourcesFlight::ShowCoins(int count, bool isMahjong) {
         widget->UpdateCoins(count);
     if (const auto statusBar = _viewModel->GetView<IStatusBarWidgetView>())
         statusBar->CoinView()->UpdateCounter(count);
+}
+
+void BoughtResourcesFlight::ShowEnergy() {
+    if (const auto statusBar = _viewModel->GetView<IStatusBarWidgetView>())
+        statusBar->EnergyView()->UpdateCounter(_energyProgress->GetEnergy());
 }
 
 Task<> BoughtResourcesFlight::BoostersJourney(const BoosterRoute& route) {

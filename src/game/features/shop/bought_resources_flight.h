@@ -53,6 +53,8 @@ private:
     Task<> EndlessLivesJourney();
     Task<> TicketsFlight();
     void OnTicketHitStory();
+    /// Energy has no flight, but its counter must not fall behind.
+    void ShowEnergy();
     Task<> WaitForFlight(Visual visual, float extraSeconds = 0);
 
     Handle<Node> _startPosCoins;
@@ -76,6 +78,7 @@ private:
     Inject<Core::Vibration::IVibrate> _vibrate;
     Inject<ViewModel> _viewModel;
     Inject<ProgressSystem::ICoinProgress> _coinProgress;
+    Inject<ProgressSystem::IEnergyProgress> _energyProgress;
     Inject<ProgressSystem::ITicketsProgress> _ticketsProgress;
     Inject<Core::FSM::IStateMachine> _stateMachine;
     Inject<::Mahjong::API::IMahjongUIProvider> _mahjongUI;

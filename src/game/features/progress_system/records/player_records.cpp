@@ -39,6 +39,13 @@ void AvatarProgress::Take(const ProgressValue& data, bool notify) {
     PersistAvatarProgress(data.IsNull() ? Model::Empty() : data.As<Ref<Model>>(), notify);
 }
 
+void BackgroundProgress::Take(const ProgressValue& data, bool notify) {
+    _model = data.As<BackgroundSystemModel>();
+    for (int* number : {&_model.PuzzleIndex, &_model.StartingMahjongLevel, &_model.BackgroundStartedLevel})
+        *number = std::clamp(*number, 0, HighestLevelIndex);
+    SaveProgress(notify);
+}
+
 void BackgroundProgress::SetBackgroundId(const std::string& id) {
     _model.PuzzleIndex = 0;
     SetAndSave(_model.BackgroundId, id);

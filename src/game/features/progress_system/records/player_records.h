@@ -57,6 +57,9 @@ public:
     int GetBackgroundStartedLevel() const override { return _model.BackgroundStartedLevel; }
     std::string GetCurrentBackgroundId() const override { return _model.BackgroundId.value_or(""); }
     void ClearData() override { SetBackgroundId(""); }
+
+private:
+    void Take(const ProgressValue& data, bool notify) override;
 };
 
 /// Holds nothing in memory: its state is its preference keys.

@@ -6,6 +6,9 @@ namespace Pelagrin::Game::Features::ProgressSystem {
 
 using Core::Services::ProgressValue;
 
+/// Only a damaged save goes beyond it. Level numbers are added to one another, and must not overflow then.
+constexpr int HighestLevelIndex = 1'000'000;
+
 /// What every record shares. A record saves by reporting its data; the store does the writing.
 class ProgressRecord : public virtual Core::Services::IPersistent {
 public:

@@ -5,9 +5,6 @@
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
-/// Only a damaged save goes beyond it. Level numbers are added to one another, and must not overflow then.
-constexpr int HighestLevelIndex = 1'000'000;
-
 BoosterProgress::Shelf BoosterProgress::ShelfOf(BoosterType boosterType) const {
     switch (boosterType) {
     case BoosterType::Glove:
