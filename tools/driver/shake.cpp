@@ -258,7 +258,10 @@ void Shaker::PlayOn() {
 }
 
 void Shaker::Play(int moves) {
-    if (PlayMoves(_driver, moves) == PlayResult::stuck)
+    const std::optional<PlayResult> result = PlayMoves(_driver, moves);
+    if (result)
+        _watchdog.Note(std::string(ToString(*result)));
+    if (result == PlayResult::stuck)
         _watchdog.Fail("the level has come to a standstill");
 }
 
