@@ -47,3 +47,10 @@ add_test(NAME tools.pictures COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/te
 add_test(NAME tools.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/levels_test.py)
 add_test(NAME content.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/levels/check.py)
 
+
+# One seeded deal of every level: none may get stuck or log an error.
+foreach(shard RANGE 7)
+    add_test(NAME levels.${shard} COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/levels/measure.py
+        --driver $<TARGET_FILE:pelagrin-drive> --deals 1 --no-marks --jobs 1 --shard ${shard} 8)
+    set_tests_properties(levels.${shard} PROPERTIES COST 8 TIMEOUT 1200)
+endforeach()

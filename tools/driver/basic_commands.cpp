@@ -4,6 +4,7 @@
 #include "engine/render/draw_list.h"
 #include "game/launch.h"
 #include "runtime/preferences.h"
+#include "runtime/random.h"
 #include "runtime/strings.h"
 #include "runtime/task.h"
 
@@ -105,6 +106,11 @@ Json MoveClock(Driver&, CommandArguments& arguments) {
     return {};
 }
 
+Json Seed(Driver&, CommandArguments& arguments) {
+    Random::Shared().Seed(static_cast<std::uint64_t>(std::llround(arguments.Number())));
+    return {};
+}
+
 Json Restart(Driver& driver, CommandArguments&) {
     driver.Restart();
     return {};
@@ -151,7 +157,7 @@ Json Spawn(Driver& driver, CommandArguments& arguments) {
 const DriverCommand commands[] = {
     {"wait", &Wait},       {"state", &State}, {"tree", &Tree},   {"tap", &Tap},     {"drag", &Drag},
     {"type", &Type},       {"key", &Key},     {"pref", &Pref},   {"shot", &Shot},   {"clock", &MoveClock},
-    {"restart", &Restart}, {"stats", &Stats}, {"tasks", &Tasks}, {"spawn", &Spawn},
+    {"restart", &Restart}, {"stats", &Stats}, {"tasks", &Tasks}, {"spawn", &Spawn}, {"seed", &Seed},
 };
 
 }

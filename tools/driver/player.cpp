@@ -20,40 +20,46 @@ using Mahjong::IChip;
 
 namespace {
 
-constexpr double SecondsPerTap = 0.25;
 /// Long enough for a blocker to let go of its tile.
 constexpr double SecondsToThink = 1;
 constexpr double SecondsUntilStuck = 20;
+/// A person can tell a face from its half, but not from a corner.
+constexpr int QuartersToRead = 2;
 
-bool LiesOn(const IChip& upper, const IChip& lower) {
-    return upper.Layer() > lower.Layer() && !upper.IgnoreOverlap && upper.Shape().Overlaps(lower.Shape());
-}
+/// Where a tile lies. Every tile is compared with every other, and asking the tiles themselves each time is slow.
+struct Footprint {
+    explicit Footprint(const IChip& tile) : Shape(tile.Shape()), Layer(tile.Layer()), Covers(!tile.IgnoreOverlap) {}
 
-/// Whether at least a quarter of its face is in the open.
-bool Shows(const IChip& tile, const ChipList& tiles) {
+    bool LiesOn(const Footprint& lower) const { return Layer > lower.Layer && Covers && Shape.Overlaps(lower.Shape); }
+
+    Rect Shape;
+    int Layer;
+    bool Covers;
+    int OpenQuarters = 0;
+};
+
+/// How many quarters of its face are in the open.
+int CountOpenQuarters(const Footprint& tile, const std::vector<Footprint>& tiles) {
     constexpr float Quarter = 0.3f;
 
-    std::vector<Rect> covers;
-    for (const Handle<IChip>& other : tiles) {
-        if (LiesOn(*other, tile))
-            covers.push_back(other->Shape());
-    }
-    return std::ranges::any_of(std::array<Vec2, 4>{{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}, [&](Vec2 corner) {
-        const Vec2 point = tile.Position() + corner * Quarter;
-        return std::ranges::none_of(covers, [point](const Rect& cover) { return cover.Contains(point); });
-    });
+    const auto isOpen = [&](Vec2 corner) {
+        const Vec2 point = tile.Shape.Center() + corner * Quarter;
+        return std::ranges::none_of(
+            tiles, [&](const Footprint& other) { return other.LiesOn(tile) && other.Shape.Contains(point); });
+    };
+    return static_cast<int>(std::ranges::count_if(std::array<Vec2, 4>{{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}}, isOpen));
 }
 
 bool HidesFace(const Mahjong::Mechanics::IBlocker& blocker) {
     using enum MechanicsTypes;
     const MechanicsTypes type = blocker.Type();
     return type == QuestionBox || type == Clouds ||
-           (blocker.IsBlock() && Contains(std::array{Stone, Grass, Lock, Artifact, Curtain, Map, Generator}, type));
+           (blocker.IsBlock() && Contains(std::array{Curtain, Map, Generator}, type));
 }
 
 class Player {
 public:
-    explicit Player(Driver& driver) : _driver(driver) {}
+    Player(Driver& driver, double secondsPerTap) : _driver(driver), _secondsPerTap(secondsPerTap) {}
 
     std::optional<PlayResult> Play(int moves);
 
@@ -62,20 +68,29 @@ private:
     void Pause(double seconds) {
         _driver.WaitUntil([this] { return Outcome().has_value(); }, seconds);
     }
+    /// With no frame between press and release, as each frame with a finger down costs a hit test.
+    void Tap(const IChip& tile) {
+        _driver.Press(TapPointOf(tile));
+        _driver.Release();
+    }
     bool MakeMove();
     bool TryKey();
     void DismissOverlay();
 
-    /// Fills `_seen` too.
+    /// Fills `_seen` and `_footprints` too.
     SeenBoard Look();
-    SeenBoard::Tile Describe(const Handle<IChip>& chip, const HitTest& hits);
+    SeenBoard::Tile Describe(int index);
+    /// The best tile that a finger can reach; a tutorial or a popup may lie over the others.
+    std::optional<Choice> ChooseReachable(SeenBoard board) const;
     int FaceOf(const IChip& tile);
-    Mahjong::Mechanics::BlockerList BlockersOn(const Handle<IChip>& tile) const;
 
     Driver& _driver;
+    double _secondsPerTap;
     Ref<Container> _session = PuzzleSession();
+    Ref<Mahjong::Mechanics::BlockersLocator> _blockers = _session->Resolve<Mahjong::Mechanics::BlockersLocator>();
     Ref<SessionResult> _result = PuzzleResult();
     ChipList _seen;
+    std::vector<Footprint> _footprints;
     OrderedSet<std::string> _faces;
     /// Since the last tile was taken.
     ChipList _triedKeys;
@@ -100,7 +115,7 @@ std::optional<PlayResult> Player::Play(int moves) {
         const bool turnIsOpen = _session->Resolve<Mahjong::IFieldManager>()->Input().IsPickPending();
         if (!(turnIsOpen && MakeMove()) && idle > SecondsToThink)
             DismissOverlay();
-        Pause(SecondsPerTap);
+        Pause(_secondsPerTap);
     }
     return Outcome();
 }
@@ -114,19 +129,30 @@ std::optional<PlayResult> Player::Outcome() const {
 }
 
 bool Player::MakeMove() {
-    const SeenBoard board = Look();
+    SeenBoard board = Look();
     if (TryKey())
         return true;
-    const std::optional<Choice> choice = ChooseTile(board);
+    const std::optional<Choice> choice = ChooseReachable(std::move(board));
     if (!choice)
         return false;
 
-    const bool blockersAtWork = _session->Resolve<Mahjong::Mechanics::BlockersLocator>()->HasAny();
-    if (!choice->LeadsToTriplet && blockersAtWork && !std::exchange(_hasThought, true))
+    if (!choice->LeadsToTriplet && _blockers->HasAny() && !std::exchange(_hasThought, true))
         Pause(SecondsToThink);
     else
-        _driver.TapAt(TapPointOf(*_seen[choice->Tile]));
+        Tap(*_seen[choice->Tile]);
     return true;
+}
+
+std::optional<Choice> Player::ChooseReachable(SeenBoard board) const {
+    const HitTest hits;
+    const std::optional<Choice> choice = ChooseTile(board);
+    if (!choice || TapReaches(hits, *_seen[choice->Tile]))
+        return choice;
+    for (int index = 0; index < Count(_seen); ++index) {
+        SeenBoard::Tile& tile = board.Tiles[index];
+        tile.Held |= tile.CoveredBy.empty() && !TapReaches(hits, *_seen[index]);
+    }
+    return ChooseTile(board);
 }
 
 bool Player::TryKey() {
@@ -134,9 +160,9 @@ bool Player::TryKey() {
         return blocker->Type() == MechanicsTypes::Key || blocker->Type() == MechanicsTypes::ArtifactKey;
     };
     for (const Handle<IChip>& tile : _seen) {
-        if (!tile->Overlap() && !Contains(_triedKeys, tile) && std::ranges::any_of(BlockersOn(tile), isKey)) {
+        if (!tile->Overlap() && !Contains(_triedKeys, tile) && std::ranges::any_of(_blockers->GetBlockers(tile), isKey)) {
             _triedKeys.push_back(tile);
-            _driver.TapAt(TapPointOf(*tile));
+            Tap(*tile);
             return true;
         }
     }
@@ -154,31 +180,42 @@ void Player::DismissOverlay() {
 
 SeenBoard Player::Look() {
     const ChipList tiles = TilesOnField();
-    _seen = tiles;
-    std::erase_if(_seen, [&](const Handle<IChip>& tile) { return !Shows(*tile, tiles); });
+    std::vector<Footprint> footprints;
+    for (const Handle<IChip>& tile : tiles)
+        footprints.emplace_back(*tile);
+    _seen.clear();
+    _footprints.clear();
+    for (int index = 0; index < Count(tiles); ++index) {
+        footprints[index].OpenQuarters = CountOpenQuarters(footprints[index], footprints);
+        if (footprints[index].OpenQuarters > 0) {
+            _seen.push_back(tiles[index]);
+            _footprints.push_back(footprints[index]);
+        }
+    }
 
     SeenBoard board{.Slots = _session->Resolve<Mahjong::ISlotsHandler>()->Count()};
     for (const Handle<IChip>& tile : _session->Resolve<Mahjong::IChipCollector>()->Hand())
         board.Row.push_back(FaceOf(*tile));
-    const HitTest hits;
-    for (const Handle<IChip>& tile : _seen)
-        board.Tiles.push_back(Describe(tile, hits));
+    for (int index = 0; index < Count(_seen); ++index)
+        board.Tiles.push_back(Describe(index));
     return board;
 }
 
-SeenBoard::Tile Player::Describe(const Handle<IChip>& chip, const HitTest& hits) {
+SeenBoard::Tile Player::Describe(int index) {
     constexpr float NeighbourDistance = 1.75f;
 
-    SeenBoard::Tile tile{.Face = FaceOf(*chip), .Layer = chip->Layer(), .Held = chip->IsBlocked};
-    for (int index = 0; index < Count(_seen); ++index) {
-        const IChip& other = *_seen[index];
-        if (chip->Overlap() && LiesOn(other, *chip))
-            tile.CoveredBy.push_back(index);
-        if (other.IsBlocked && !other.Overlap() &&
-            glm::distance(other.Position(), chip->Position()) < NeighbourDistance)
-            tile.BesideBlocker = true;
+    const Handle<IChip>& chip = _seen[index];
+    const Footprint& place = _footprints[index];
+    SeenBoard::Tile tile{.Face = FaceOf(*chip), .Layer = place.Layer, .Held = chip->IsBlocked};
+    if (place.OpenQuarters < QuartersToRead)
+        tile.Face = SeenBoard::UnknownFace;
+    for (int other = 0; other < Count(_seen); ++other) {
+        if (_footprints[other].LiesOn(place) && chip->Overlap())
+            tile.CoveredBy.push_back(other);
+        if (glm::distance(_footprints[other].Shape.Center(), place.Shape.Center()) < NeighbourDistance)
+            tile.BesideBlocker |= _seen[other]->IsBlocked && !_seen[other]->Overlap();
     }
-    for (const auto& blocker : BlockersOn(chip)) {
+    for (const auto& blocker : _blockers->GetBlockers(chip)) {
         if (HidesFace(*blocker))
             tile.Face = SeenBoard::UnknownFace;
         if (blocker->Type() != MechanicsTypes::BubbleGum)
@@ -189,7 +226,7 @@ SeenBoard::Tile Player::Describe(const Handle<IChip>& chip, const HitTest& hits)
         }
         tile.Held = !tile.Partner;
     }
-    if (tile.CoveredBy.empty() && (chip->Overlap() || !chip->Interactable() || !TapReaches(hits, *chip)))
+    if (tile.CoveredBy.empty() && (chip->Overlap() || !chip->Interactable()))
         tile.Held = true;
     return tile;
 }
@@ -199,24 +236,20 @@ int Player::FaceOf(const IChip& tile) {
     return IndexOf(_faces, tile.Type);
 }
 
-Mahjong::Mechanics::BlockerList Player::BlockersOn(const Handle<IChip>& tile) const {
-    return _session->Resolve<Mahjong::Mechanics::BlockersLocator>()->GetBlockers(tile);
 }
 
+PlayResult PlayLevel(Driver& driver, double secondsPerTap) {
+    return PlayMoves(driver, std::numeric_limits<int>::max(), secondsPerTap).value_or(PlayResult::stuck);
 }
 
-PlayResult PlayLevel(Driver& driver) {
-    return PlayMoves(driver, std::numeric_limits<int>::max()).value_or(PlayResult::stuck);
-}
-
-std::optional<PlayResult> PlayMoves(Driver& driver, int moves) {
+std::optional<PlayResult> PlayMoves(Driver& driver, int moves, double secondsPerTap) {
     const auto isInPlay = [] {
         const Ref<SessionResult> result = PuzzleResult();
         return result && result->ResultType == SessionResultType::None && result->LoseReason == MahjongLoseReason::None;
     };
     if (!driver.WaitUntil(isInPlay, SecondsUntilStuck))
         throw std::runtime_error("no level is being played");
-    return Player(driver).Play(moves);
+    return Player(driver, secondsPerTap).Play(moves);
 }
 
 }

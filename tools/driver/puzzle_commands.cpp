@@ -31,8 +31,9 @@ Json Board(Driver&, CommandArguments&) {
         {{"tiles", tiles}, {"row", row}, {"slots", session->Resolve<Mahjong::ISlotsHandler>()->Count()}});
 }
 
-Json Play(Driver& driver, CommandArguments&) {
-    return Json::Object({{"result", ToString(PlayLevel(driver))}});
+Json Play(Driver& driver, CommandArguments& arguments) {
+    const double secondsPerTap = arguments.IsEmpty() ? QuickestTap : std::max(arguments.Number(), QuickestTap);
+    return Json::Object({{"result", ToString(PlayLevel(driver, secondsPerTap))}});
 }
 
 Json Level(Driver& driver, CommandArguments& arguments) {

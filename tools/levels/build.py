@@ -31,7 +31,8 @@ from stacking import build_board
 FIRST_FACES = 12
 COIN_SHARE = 0.45
 CLOCK_SHARE = 0.15
-SECONDS_PER_TILE = {Mode.Timer: 1.8, Mode.StageTimer: 2.4, Mode.MoneyCollecting: 1.2}
+# A brisk person takes 1.2 s a tile. Running out of time loses nothing in a money level, so it is the tightest.
+SECONDS_PER_TILE = {Mode.Timer: 1.8, Mode.StageTimer: 2.1, Mode.MoneyCollecting: 1.4}
 CONTINUE_SECONDS = {Mode.Timer: 45, Mode.StageTimer: 60, Mode.MoneyCollecting: 30}
 SECONDS_PER_CLOCK_TRIPLET = 10
 
