@@ -160,7 +160,8 @@ bool Player::TryKey() {
         return blocker->Type() == MechanicsTypes::Key || blocker->Type() == MechanicsTypes::ArtifactKey;
     };
     for (const Handle<IChip>& tile : _seen) {
-        if (!tile->Overlap() && !Contains(_triedKeys, tile) && std::ranges::any_of(_blockers->GetBlockers(tile), isKey)) {
+        if (!tile->Overlap() && !Contains(_triedKeys, tile) &&
+            std::ranges::any_of(_blockers->GetBlockers(tile), isKey)) {
             _triedKeys.push_back(tile);
             Tap(*tile);
             return true;
