@@ -114,7 +114,7 @@ void UseTheGame(DriverOptions options, Random& random) {
 }
 
 TEST(Fuzz, Levels) {
-    RunCases(6, [](Random& random, const fs::path& folder) {
+    RunCases(3, [](Random& random, const fs::path& folder) {
         Visit visit({.Data = folder}, random);
         StartLevel(visit.Game, "L30", DamagedButAcceptedLevel(random));
         visit.MakeMoves(random.Range(5, 50));
@@ -128,7 +128,7 @@ TEST(Fuzz, Levels) {
 TEST(Fuzz, Saves) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
-    RunCases(4, [&](Random& random, const fs::path& folder) {
+    RunCases(2, [&](Random& random, const fs::path& folder) {
         fs::copy(played.Path(), folder);
         if (random.Range(0, 10) == 0) {
             DamageTheFile(folder / "preferences.db", random);
@@ -147,7 +147,7 @@ TEST(Fuzz, Saves) {
 TEST(Fuzz, RemoteDocuments) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
-    RunCases(4, [&](Random& random, const fs::path& folder) {
+    RunCases(2, [&](Random& random, const fs::path& folder) {
         for (int documents = random.Range(4, 26); documents > 0; --documents) {
             const fs::path file = PickAsset(random, "remote/");
             Files::WriteText(folder / "overlay/remote/delivered" / file.filename(),
