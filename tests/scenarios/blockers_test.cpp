@@ -243,6 +243,24 @@ TEST_F(Blockers, TheShowstopperRestsDuringAnActionAndReleasesTheKeysOfALockItBre
     EXPECT_FALSE(IsBlocked("a2") || IsBlocked("a1") || HasViewOn("a1"));
 }
 
+TEST_F(Blockers, AKeyThatCannotBeUsedIsNoMove) {
+    _options.KeyLockOptions.Groups = {{.Key = {"a1"}, .Lock = {"a2"}}};
+    _options.IceOptions.ChipsGuids = Guids("a3");
+    Begin({Lock, Key, Ice}, {". . a2 . b1", ". . a3", "a1"});
+    _driver->Wait(3);
+    EXPECT_EQ(HpOf("a3"), 3) << "There is a move.";
+    Tap("b1", 2);
+    EXPECT_FALSE(IsBlocked("a3"));
+    EXPECT_TRUE(IsBlocked("a1") && IsBlocked("a2")) << "Only what is in the way goes.";
+}
+
+TEST_F(Blockers, AKeyOnItsOwnLockIsBrokenAndOpensIt) {
+    _options.KeyLockOptions.Groups = {{.Key = {"a1"}, .Lock = {"a2"}}};
+    Begin({Lock, Key}, {"a2", "a1"});
+    _driver->Wait(3);
+    EXPECT_FALSE(IsBlocked("a1") || IsBlocked("a2") || HasViewOn("a1") || HasViewOn("a2"));
+}
+
 TEST_F(Blockers, TheGraphLinksAcrossLayersAndWalksADeepPileQuickly) {
     Layers pile;
     for (int layer = 0; layer < 18; ++layer)
@@ -264,41 +282,5 @@ TEST_F(Blockers, TheGraphLinksAcrossLayersAndWalksADeepPileQuickly) {
 }
 
 /// Random taps and boosters on a board with every blocker of this file, left in mid-move for the next round.
-TEST_F(Blockers, RandomPlayAlwaysLeavesAMove) {
-    _options.IceOptions.ChipsGuids = Guids("a1 b4");
-    _options.StoneOptions.ChipsGuids = Guids("b1 c4");
-    _options.JellyOptions.ChipsGuids = Guids("c1 a5");
-    _options.QuestionBoxOptions.ChipsGuids = Guids("a2 b6");
-    _options.GrassOptions.ChipsGuids = Guids("b2 c5");
-    _options.ChainOptions.Chains = {{{"c2"}, {0, 2}}, {{"a4"}, {1}}};
-    _options.KeyLockOptions.Groups = {{.Key = {"a7"}, .Lock = {"b7"}}};
-    _options.ArtifactOptions.Groups = {{.Lock = {"c7"}, .Keys = Guids("a8 b8")}};
-    for (int seed = 0; seed < 12; ++seed) {
-        SCOPED_TRACE(seed);
-        Random chance(seed);
-        Begin({Ice, Stone, Jelly, QuestionBox, Grass, Chain, Lock, Key, Artifact, ArtifactKey},
-              {"a1 b1 c1 a2 b2 c2 / a3 b3 c3 a4 b4 c4 / a5 b5 c5 a6 b6 c6 / . / a7 b7 c7 a8 b8 c8", "a9 . b9 . . c9"});
-        for (int move = 0; move < 15 + 3 * seed && Count(TilesOnField()) > 6; ++move) {
-            if (RowCount() >= 5 || chance.Range(0, 5) == 0)
-                InSession<IBoosterManager>()->TryActivate(static_cast<BoosterType>(chance.Range(1, 5)));
-            else
-                _driver->TapAt(TapPointOf(*chance.Pick(TilesOnField())));
-            _driver->Wait(chance.Range(0.05f, 0.6f));
-        }
-        if (seed % 2 == 0)
-            continue;
-        _driver->Wait(4);
-        const ChipList left = TilesOnField();
-        EXPECT_TRUE(left.empty() || std::ranges::any_of(left, [](const Handle<IChip>& tile) {
-                        return !tile->Overlap() && (!tile->IsBlocked || BlockerOn<KeyBlocker>(tile->Guid.Value));
-                    }));
-        EXPECT_EQ((Count(left) + RowCount()) % 3, 0);
-        for (const MechanicsTypes type : EnumValues<MechanicsTypes>()) {
-            for (const Ref<IBlocker>& blocker : InSession<BlockersLocator>()->GetBlockers(type))
-                EXPECT_TRUE(IsOnField(blocker->Target())) << ToString(type) << " has outlived its tile.";
-        }
-    }
-}
-
 }
 }

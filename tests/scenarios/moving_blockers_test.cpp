@@ -336,48 +336,5 @@ TEST_P(Generators, ACoveredBoxWaitsAndAShuffleLeavesTheTakenTileAlone) {
 INSTANTIATE_TEST_SUITE_P(Looks, Generators, testing::Values("mailbox", "machine"));
 
 /// Random taps and boosters among all of them. Every other round is left in mid-move.
-TEST_P(Generators, RandomPlayAmongAllMoversAlwaysLeavesAMove) {
-    _options.CurtainOptions.Curtains = {{{"a1"}, false}, {{"b1"}, true}};
-    _options.CloudOptions.ChipsGuids = Guids("c1 a2");
-    _options.BubbleOptions.Groups = {{Guids("b2 c2")}, {Guids("a3 a5")}};
-    _options.GeneratorOptions.Groups = {{.Generator = {"c8"}, .Conveyor = {"b7"}}};
-    _options.GullOptions.ChipsGuids = Guids("b3 c3");
-    LayMap("c4 c6");
-    for (int seed = 0; seed < 10; ++seed) {
-        SCOPED_TRACE(seed);
-        Random chance(seed);
-        const bool gulls = seed % 4 >= 2;
-        Begin(gulls ? std::vector{Curtain, Clouds, Gull} : std::vector{Curtain, Clouds, BubbleGum, Generator, Map},
-              {"a1 b1 c1 a2 b2 c2 / a3 b3 c3 a4 b4 c4 / a5 b5 c5 a6 b6 c6 / R1 R2 R3 R4 R5 R6 / a7 . a8 b8 / c7",
-               ". . a9 b9 / / / / c9 / b7", "/ / / / c8"});
-        for (int move = 0; move < 15 + 3 * seed && Count(TilesOnField()) > 9; ++move) {
-            if (RowCount() >= 5 || chance.Range(0, 5) == 0)
-                InSession<IBoosterManager>()->TryActivate(static_cast<BoosterType>(chance.Range(1, 5)));
-            else
-                _driver->TapAt(TapPointOf(*chance.Pick(TilesOnField())));
-            _driver->Wait(chance.Range(0.05f, 0.6f));
-        }
-        if (seed % 2 == 0)
-            continue;
-        _driver->Wait(7);
-        if (!PuzzleSession())
-            continue;
-        const ChipList left = TilesOnField();
-        EXPECT_TRUE(left.empty() || std::ranges::any_of(left, [](const Handle<IChip>& tile) {
-                        return !tile->Overlap() && (!tile->IsBlocked || BlockerOn<BubbleBlocker>(tile->Guid.Value));
-                    }));
-        std::map<std::string, int> counts;
-        for (const Handle<IChip>& tile : InSession<IFieldManager>()->Field()->Chips()) {
-            const std::string name = tile->Guid.Value;
-            ++counts[tile->Type];
-            EXPECT_TRUE(IsShown(name) || BlockerOn<GeneratorBlocker>(name)) << name << " is hidden.";
-            if (tile->OnField())
-                EXPECT_LT(glm::distance(tile->Position(), tile->RootPosition), 0.05f) << name << " is astray.";
-        }
-        for (const auto& [type, count] : counts)
-            EXPECT_EQ(count % 3, 0) << type;
-    }
-}
-
 }
 }

@@ -16,6 +16,8 @@ public:
     virtual bool IsBlock() const = 0;
     /// The search for a dead end counts the tiles of a fake blocker as free.
     virtual bool Fake() const = 0;
+    /// Whether a blocked click on it would make it give way now.
+    virtual bool YieldsToTap() const { return false; }
     virtual MechanicsTypes Type() const = 0;
 
     virtual void Play(EffectTypes effect) = 0;

@@ -43,9 +43,9 @@ private:
         const Ref<BubbleBlocker> bubble = BubbleAround(chip);
         if (!Collector().HasFree() || !bubble || bubble->Collected())
             return;
-        ChipList chips = bubble->Targets();
-        if (std::ranges::any_of(chips, [](const Handle<IChip>& held) { return !IsOnField(held) || held->Overlap(); }))
+        if (!bubble->YieldsToTap())
             return bubble->PlayBlocked();
+        ChipList chips = bubble->Targets();
         std::ranges::stable_sort(chips, {}, [](const Handle<IChip>& held) { return held->RootPosition.x; });
         const Callback<> burst{this, [this, bubble] { Destroy(bubble, DestroyModes::Animated); }};
         Collector().AddForce(chips, bubble->Collect(burst));
@@ -70,6 +70,10 @@ REGISTER_BLOCKER(BubbleGum, BubbleBlockerCreator, BubbleBlockerController);
 BubbleBlocker::BubbleBlocker(ChipList targets, Handle<IBlockerView> view)
     : _targets(std::move(targets)), _view(ViewAs<IBubbleView>(view)) {
     _view->Initialize(_targets);
+}
+
+bool BubbleBlocker::YieldsToTap() const {
+    return std::ranges::all_of(_targets, [](const Handle<IChip>& chip) { return IsOnField(chip) && !chip->Overlap(); });
 }
 
 void BubbleBlocker::Play(EffectTypes effect) {

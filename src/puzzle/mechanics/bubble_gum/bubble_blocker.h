@@ -22,6 +22,7 @@ public:
     ChipList Targets() const override { return _targets; }
     bool IsBlock() const override { return true; }
     bool Fake() const override { return true; }
+    bool YieldsToTap() const override;
     MechanicsTypes Type() const override { return MechanicsTypes::BubbleGum; }
     void Play(EffectTypes effect) override;
     void Booster(BoosterType booster, bool start) override;

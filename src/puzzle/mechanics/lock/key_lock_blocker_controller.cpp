@@ -9,7 +9,7 @@ constexpr float BombDelay = 0.15f;
 }
 
 KeyLockBlockerController::KeyLockBlockerController(MechanicsTypes lockType) : BlockerController(lockType) {
-    _blockersLocator->OnBroken.Subscribe(this, &KeyLockBlockerController::ReleaseKeysOf);
+    _blockersLocator->OnBroken.Subscribe(this, &KeyLockBlockerController::FollowBreak);
 }
 
 MechanicsTypes KeyLockBlockerController::SecondType() const {
@@ -34,14 +34,18 @@ void KeyLockBlockerController::TryUseKeys(const Handle<IChip>& chip) {
     const Ref<KeyBlocker> key = FirstOn(SecondBlockers(), chip);
     if (!key)
         return;
-    if (IsOverlapped(key->LockBlocker->Target()))
-        key->PlayBlock();
-    else
+    if (key->YieldsToTap())
         TryUnlock(key);
+    else
+        key->PlayBlock();
 }
 
 Task<> KeyLockBlockerController::TryUnlock(Ref<KeyBlocker> key) {
     key->Unlock();
+    return Spend(key);
+}
+
+Task<> KeyLockBlockerController::Spend(Ref<KeyBlocker> key) {
     const Task<std::optional<bool>> opening = key->LockBlocker->TryUnlock();
     // The key's tile is free at once; the lock's only when it has opened.
     RemoveBlocker(key);
@@ -66,6 +70,13 @@ void KeyLockBlockerController::ForceUnlock(const Ref<LockBlocker>& lock) {
     RemoveBlocker(lock);
     lock->ForceUnlock();
     ReleaseKeysOf(lock);
+}
+
+void KeyLockBlockerController::FollowBreak(const Ref<IBlocker>& broken) {
+    if (broken->Type() == SecondType())
+        Spend(broken.As<KeyBlocker>());
+    else
+        ReleaseKeysOf(broken);
 }
 
 void KeyLockBlockerController::ReleaseKeysOf(const Ref<IBlocker>& lock) {

@@ -25,6 +25,9 @@ private:
 
     void TryUseKeys(const Handle<IChip>& chip);
     Task<> TryUnlock(Ref<KeyBlocker> key);
+    Task<> Spend(Ref<KeyBlocker> key);
+    /// A broken key counts as used, or its lock would wait for good.
+    void FollowBreak(const Ref<IBlocker>& broken);
     Task<> FollowBomb(Handle<IChip> chip);
     void TryForceUnlock(const Handle<IChip>& chip);
     void ForceUnlock(const Ref<LockBlocker>& lock);

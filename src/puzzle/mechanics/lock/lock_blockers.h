@@ -68,6 +68,7 @@ public:
 
     MechanicsTypes Type() const override { return _type; }
     bool Fake() const override { return true; }
+    bool YieldsToTap() const override { return !IsOverlapped(LockBlocker->Target()); }
     void Play(EffectTypes effect) override { PlayOnView(effect); }
     void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
