@@ -203,14 +203,19 @@ TEST_F(SlotCreatures, ATapIsAnsweredOnlyOnceTheCreatureHasSettled) {
     }
 }
 
-TEST_F(SlotCreatures, ACreatureNeverTakesATapFromAReturnedTile) {
+TEST_F(SlotCreatures, ACreatureStoopsBeforeAReturnedTileAndNeverTakesItsTap) {
+    const auto sizeOn = [](int slot) { return Point(slot)->Find("Perch")->LocalScale().y; };
     for (const CollectMechanics mechanic : {CollectMechanics::Frogs, CollectMechanics::Flowers}) {
         OpenWith(mechanic);
         const Handle<IChip> tile = Take("A");
         Boost(BoosterType::Glove);
-        AwaitTurn();
+        Settle();
+        EXPECT_LT(sizeOn(2), 0.6f);
+        EXPECT_EQ(sizeOn(3), 1);
         _driver->TapAt(TapPointOf(*tile) + Vec2(0, 50));
         EXPECT_EQ(Row(), "A");
+        Settle();
+        EXPECT_EQ(sizeOn(2), 1);
     }
 }
 

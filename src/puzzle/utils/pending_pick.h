@@ -20,13 +20,15 @@ public:
         return _source.emplace().GetTask();
     }
     void CancelWith(Object* owner, const CancellationToken& ct) {
-        _cancellation = ct.Register(owner, [source = *_source] { source.TryCancel(); });
+        if (_source)
+            _cancellation = ct.Register(owner, [source = *_source] { source.TryCancel(); });
     }
 
     bool IsPending() const { return _source && !_source->IsDone(); }
-    /// False when nobody is waiting.
+    /// False when nobody is waiting. The value is not kept, as it may be this pick's own holder.
     bool Complete(T value) {
-        const auto source = _source;
+        _cancellation.Dispose();
+        const auto source = std::exchange(_source, std::nullopt);
         return source && source->TrySet(std::move(value));
     }
     void Cancel() {

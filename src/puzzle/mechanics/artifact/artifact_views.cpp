@@ -44,9 +44,11 @@ void ArtifactBlockerView::UpdateOverlap(bool mode) {
 
 Task<> ArtifactBlockerView::FadeAway(DisposeArgs args) {
     _fading = true;
+    if (args.DestroyMode == DestroyModes::Animated)
+        _debris->Burst(_sparkles, FlyingPieceOrder);
     std::vector<Task<>> fades;
     for (const Handle<SpriteRenderer>& key : Keys())
-        fades.push_back(Tweens::Fade(key, 0, FadeTime).Wait());
+        fades.push_back(Tweens::Fade(key, 0, FadeTime).SetEase(Ease::InQuart).Wait());
     for (const Ref<ISpriteView>& view : _views)
         fades.push_back(view->UpdateFade(0, FadeTime, Ct(), Curve(Ease::InQuart)));
     co_await WhenAll(std::move(fades));

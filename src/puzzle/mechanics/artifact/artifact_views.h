@@ -21,7 +21,8 @@ private:
 
     /// In the order they fill.
     std::vector<Handle<Node>> _keyPositions;
-    FIELDS_AFTER(BlockerViewBase, _keyPositions);
+    Handle<Node> _sparkles;
+    FIELDS_AFTER(BlockerViewBase, _keyPositions, _sparkles);
 
     int _keysUsed = 0;
     bool _fading = false;

@@ -23,6 +23,13 @@ void SimpleMechanicSlot::Spawn() {
     Free = false;
     _view = ViewSource->Rent({.Parent = Point(), .LocalPosition = Vec3(0), .ActiveSelf = false});
     InitializeView();
+    _view->Stoop(_crowded);
+}
+
+void SimpleMechanicSlot::SetCrowded(bool crowded) {
+    _crowded = crowded;
+    if (_view && !Free)
+        _view->Stoop(crowded);
 }
 
 void SimpleMechanicSlot::SetView(Handle<IMechanicSlotView> view) {

@@ -28,6 +28,8 @@ public:
     /// Takes over a creature from another position.
     virtual void SetView(Handle<IMechanicSlotView> view) = 0;
     virtual void ClearView() = 0;
+    /// Whether a returned tile lies behind it. The creatures still to come are told too.
+    virtual void SetCrowded(bool crowded) = 0;
     /// `order` is its place among the creatures that are collected together, from 0.
     virtual void Collect(int order) = 0;
     virtual void BoosterEnded(BoosterType booster) = 0;
@@ -60,6 +62,7 @@ public:
     void Initialize() override { Free = true; }
     void Spawn() override;
     void SetView(Handle<IMechanicSlotView> view) override;
+    void SetCrowded(bool crowded) override;
     void Collect(int order) override;
     void BoosterEnded(BoosterType booster) override;
     void BoosterStarted(BoosterType booster) override;
@@ -71,6 +74,7 @@ protected:
 private:
     /// Creatures that were still leaving when the next one came. They must not linger into the next session.
     std::vector<Handle<IMechanicSlotView>> _leaving;
+    bool _crowded = false;
 };
 
 class MechanicSlotWithStatic final : public SimpleMechanicSlot {

@@ -7,6 +7,9 @@ namespace Mahjong::Mechanics {
 
 namespace {
 
+/// How near to a slot's centre a tile must lie for the creature on the rim to stand in its face.
+constexpr Vec2 CreatureReach{1, 2.4f};
+
 /// Tiles seldom reach the last slots, so creatures seldom come there.
 int DrawWeight(int position) {
     return std::clamp(7 - position, 1, 3);
@@ -67,6 +70,15 @@ void SlotControllerBase::OnShuffleEffect(int state) {
         return;
     for (const Ref<IMechanicSlot>& slot : Occupied())
         slot->BoosterEnded(BoosterType::Shuffle);
+}
+
+void SlotControllerBase::OnOverlapExecuted() {
+    const ChipList chips = GetFieldChips(*_fieldManager->Field());
+    for (const Ref<IMechanicSlot>& slot : _slots) {
+        const Rect reach = Rect::FromCenter(Vec2(slot->Point()->Position()), 2.f * CreatureReach);
+        slot->SetCrowded(
+            std::ranges::any_of(chips, [&](const Handle<IChip>& chip) { return reach.Contains(chip->RootPosition); }));
+    }
 }
 
 void SlotControllerBase::BoosterRemove(const std::vector<ChipInfo>& chips, BoosterType booster) {

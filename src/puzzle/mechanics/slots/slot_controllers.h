@@ -35,6 +35,7 @@ public:
         BoosterRemove(chips, BoosterType::Boomerang);
     }
     void OnShuffleEffect(int state) override;
+    void OnOverlapExecuted() override;
     void Dispose() override;
 
 protected:

@@ -18,6 +18,8 @@ public:
     /// Before `Initialize`.
     virtual void WithStatic(Handle<IStaticSlotView> view) = 0;
     virtual void Move(Handle<Node> point) = 0;
+    /// While true, it keeps out of the face of the returned tile behind it.
+    virtual void Stoop(bool stooped) = 0;
     virtual void BoosterEnded(BoosterType booster) = 0;
     virtual void BoosterStarted(BoosterType booster) = 0;
     /// Ends when the view is back in its pool.

@@ -5,6 +5,7 @@
 #include "core/vibration/vibrate.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "puzzle/mechanics/slots/views/perch.h"
 
 namespace Mahjong::Mechanics {
 
@@ -27,6 +28,11 @@ void MechanicSlotViewBase::Move(Handle<Node> point) {
     GetNode().SetLocalPosition(Vec3(0));
 }
 
+void MechanicSlotViewBase::Stoop(bool stooped) {
+    if (const Handle<Perch> perch = GetComponentInChildren<Perch>(Search::All))
+        perch->Stoop(stooped);
+}
+
 Task<> MechanicSlotViewBase::Dispose(DisposeArgs args) {
     if (args.DestroyMode == DestroyModes::Animated) {
         const CancellationToken life = Ct();
@@ -45,6 +51,8 @@ void MechanicSlotViewBase::ResetState() {
     _busy = false;
     _leaving = false;
     Spawned = false;
+    if (const Handle<Perch> perch = GetComponentInChildren<Perch>(Search::All))
+        perch->StandUp();
 }
 
 void MechanicSlotViewBase::SetLayer(int layer, Search search) {

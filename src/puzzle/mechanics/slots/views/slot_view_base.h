@@ -27,6 +27,7 @@ public:
     void Initialize(int index) override;
     void WithStatic(Handle<IStaticSlotView> view) override { StaticView = view; }
     void Move(Handle<Node> point) override;
+    void Stoop(bool stooped) override;
     void BoosterEnded(BoosterType booster) override {}
     void BoosterStarted(BoosterType booster) override {}
     /// Plays `PlayHide` first in the mode `Animated`.
