@@ -26,20 +26,19 @@ void PrintTo(const Recipe& recipe, std::ostream* out) {
 }
 
 std::vector<Recipe> Recipes() {
-    const std::vector every{Ice,      Stone,   Jelly,  QuestionBox, Grass, Chain,     Lock,      Rockets,
+    const std::vector every{Ice,      Stone,   Jelly,  QuestionBox, Grass, Chain,     Lock,     Rockets,
                             Artifact, Curtain, Clouds, Gull,        Map,   BubbleGum, Generator};
-    std::vector<Recipe> recipes{
-        {.Name = "Machine", .Mechanics = {Generator, Rockets}, .GeneratorLook = "machine"},
-        {"Frogs", {Rockets}, CollectMechanics::Frogs},
-        {"Bubbles", {Rockets}, CollectMechanics::Bubbles},
-        {"Flowers", {Rockets}, CollectMechanics::Flowers},
-        {"Owls", {Rockets}, CollectMechanics::Owls},
-        {"KeysUnderIce", {Lock, Artifact, Ice, Chain}},
-        {"GullsAmongHolders", {Gull, Lock, BubbleGum, Map, Generator}},
-        {"RocketsAmongHolders", {Rockets, Artifact, BubbleGum, Map, Generator}},
-        {"AnyThree", every, CollectMechanics::Tiles, 3},
-        {"AnySix", every, CollectMechanics::Frogs, 6},
-        {"AnyNine", every, CollectMechanics::Flowers, 9, "machine"}};
+    std::vector<Recipe> recipes{{.Name = "Machine", .Mechanics = {Generator, Rockets}, .GeneratorLook = "machine"},
+                                {"Frogs", {Rockets}, CollectMechanics::Frogs},
+                                {"Bubbles", {Rockets}, CollectMechanics::Bubbles},
+                                {"Flowers", {Rockets}, CollectMechanics::Flowers},
+                                {"Owls", {Rockets}, CollectMechanics::Owls},
+                                {"KeysUnderIce", {Lock, Artifact, Ice, Chain}},
+                                {"GullsAmongHolders", {Gull, Lock, BubbleGum, Map, Generator}},
+                                {"RocketsAmongHolders", {Rockets, Artifact, BubbleGum, Map, Generator}},
+                                {"AnyThree", every, CollectMechanics::Tiles, 3},
+                                {"AnySix", every, CollectMechanics::Frogs, 6},
+                                {"AnyNine", every, CollectMechanics::Flowers, 9, "machine"}};
     for (const MechanicsTypes mechanic : every)
         recipes.push_back({ToString(mechanic), {mechanic}});
     return recipes;

@@ -145,7 +145,8 @@ private:
         std::vector<std::string> types;
         for (int triplet = 0; triplet < Count(Tiles()) / 3; ++triplet) {
             const bool firework = fireworks && triplet % 4 == 0;
-            types.insert(types.end(), 3, firework ? MahjongConst::Chips::FIREWORK : Format("Type {0}", 2 + triplet % 5));
+            types.insert(types.end(), 3,
+                         firework ? MahjongConst::Chips::FIREWORK : Format("Type {0}", 2 + triplet % 5));
         }
         _chance.Shuffle(types);
         for (int i = 0; i < Count(types); ++i)

@@ -210,12 +210,12 @@ TEST_F(SlotCreatures, ACreatureStoopsBeforeAReturnedTileAndNeverTakesItsTap) {
         const Handle<IChip> tile = Take("A");
         Boost(BoosterType::Glove);
         Settle();
-        EXPECT_LT(sizeOn(2), 0.6f);
-        EXPECT_EQ(sizeOn(3), 1);
+        EXPECT_LT(sizeOn(3), 0.6f);
+        EXPECT_EQ(sizeOn(2), 1);
         _driver->TapAt(TapPointOf(*tile) + Vec2(0, 50));
         EXPECT_EQ(Row(), "A");
         Settle();
-        EXPECT_EQ(sizeOn(2), 1);
+        EXPECT_EQ(sizeOn(3), 1);
     }
 }
 
@@ -284,10 +284,11 @@ TEST_F(SlotCreatures, ASlotLeavesItsFormerCreatureAlone) {
     Settle();
 
     Ref<IMechanicSlot> second;
-    do {
+    for (int rented = 0; !second || second->View().Get() != bubble; ++rented) {
+        ASSERT_LT(rented, 20) << "It has not gone back to its pool.";
         second = SlotOf(CollectMechanics::Bubbles);
         second->Spawn();
-    } while (second->View().Get() != bubble);
+    }
     first->Dispose();
     EXPECT_TRUE(second->View());
 }
