@@ -24,7 +24,7 @@ TEST_F(LongRuns, AShakeBreaksNothing) {
     Boot();
     Do("pref MahjongLevel \"43\"");
     Do("restart");
-    Do("shake 90");
+    Do("shake 300");
 }
 
 TEST_F(LongRuns, AShakeNoticesWhatMustNeverHappen) {
