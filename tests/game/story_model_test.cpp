@@ -253,6 +253,21 @@ TEST_F(StoryModel, ASaveThatNoLongerFitsItsQuestIsThrownAwayForGood) {
     EXPECT_EQ(EnterStage()->GetRepairsFinishedCount(), 0);
 }
 
+TEST_F(StoryModel, AnUpdateBetweenTwoQuestsKeepsTheFinishedSavesThatStillFit) {
+    for (const char* stage : {"signal_jetty", "signal_cottage"}) {
+        AdvanceTo(stage);
+        BuyAll(EnterStage());
+    }
+    AdvanceTo("lighthouse_storm");
+    UpdateRenaming("signal_cottage", "signal_cottage");
+    StoryData::MapperAsset->MapperData->GetQuestDataByID("signal_cottage")->BlockSequence.pop_back();
+    Start();
+    Start();
+    const auto saves = Get<IStoryDefaultQuestProgress>();
+    EXPECT_THAT(saves->ProgressData()->QuestProgresses.Keys(), ElementsAre("signal_jetty"));
+    EXPECT_EQ(saves->GetInfoProgress("signal_jetty")->status, QuestStatus::Finished);
+}
+
 TEST_F(StoryModel, RenameTablesAreOrderedAsTextAndALoopLeadsNowhere) {
     using namespace StageMigrationTableModelExtension;
     const StageMigrationTableModel table{{{"1.10.0", {{"a", "x"}}}, {"1.9.0", {{"a", "y"}, {"b", "c"}, {"c", "b"}}}},

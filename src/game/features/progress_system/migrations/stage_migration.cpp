@@ -13,7 +13,9 @@
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 using namespace Core::Data;
+using Vantrel::Building::BuildingModeProgressData;
 using Vantrel::Building::Progress;
+using Vantrel::Building::QuestStatus;
 
 namespace {
 
@@ -38,6 +40,7 @@ std::optional<std::string> FollowRenames(std::vector<StageMigrationData> entries
     return std::nullopt;
 }
 
+/// Whether the save was made for the quest as it is now.
 bool Fits(const Progress& progress, const QuestData& quest) {
     std::vector<std::string> blockIds;
     std::vector<std::string> repairIds;
@@ -46,9 +49,24 @@ bool Fits(const Progress& progress, const QuestData& quest) {
         for (const QuestData::RepairChainData& chain : block.Chains)
             std::ranges::transform(chain.Repairs, std::back_inserter(repairIds), &QuestData::RepairData::Id);
     }
-    return progress.status != Vantrel::Building::QuestStatus::Finished && progress.repairs.size() == repairIds.size() &&
+    return progress.repairs.size() == repairIds.size() &&
            std::ranges::all_of(progress.blocks, [&](const auto& block) { return Contains(blockIds, block.id); }) &&
            std::ranges::all_of(progress.repairs, [&](const auto& repair) { return Contains(repairIds, repair.id); });
+}
+
+/// The saves of the quests before the active stage that are finished and have not changed since.
+std::vector<Ref<Progress>> FinishedSavesBefore(const std::string& activeStage, const Roadmap& roadmap,
+                                               const BuildingModeProgressData& saves, const MapperData& quests) {
+    std::vector<Ref<Progress>> finished;
+    for (const Ref<Stage>& stage : roadmap.Stages()) {
+        if (stage->Id == activeStage)
+            break;
+        const Ref<Progress> save = saves.GetProgressById(stage->Id);
+        const Ref<QuestData> quest = quests.GetQuestDataByID(stage->Id);
+        if (save && quest && save->status == QuestStatus::Finished && Fits(*save, *quest))
+            finished.push_back(save);
+    }
+    return finished;
 }
 
 }
@@ -173,13 +191,20 @@ void StageMigrationRule::TryClearBmData(const std::string& activeStage, const st
         _questProgress->SaveProgress(renamed, true);
     }
 
-    const Ref<QuestData> quest = _storyProvider->MapperData(StoryType::Default)->GetQuestDataByID(activeStage);
-    if (progress && quest && Fits(*progress, *quest))
+    const Ref<MapperData> quests = _storyProvider->MapperData(StoryType::Default);
+    const Ref<QuestData> quest = quests->GetQuestDataByID(activeStage);
+    if (progress && quest && progress->status != QuestStatus::Finished && Fits(*progress, *quest))
         return;
+
+    // A cinematic, or a stage not yet entered, has no save that could be wrong: the repairs made before it still count.
+    const Ref<Roadmap> roadmap = _roadmapProgress->GetRoadmap();
+    const auto kept = progress ? std::vector<Ref<Progress>>() : FinishedSavesBefore(activeStage, *roadmap, *saves, *quests);
     _questProgress->ClearData();
     _tellAgainProgress->ClearData();
-    for (const Ref<Stage>& stage : _roadmapProgress->GetRoadmap()->Stages())
+    for (const Ref<Stage>& stage : roadmap->Stages())
         _questProgress->ResetProgress(stage->Id);
+    for (const Ref<Progress>& save : kept)
+        _questProgress->SaveProgress(save, true);
 }
 
 }
