@@ -264,6 +264,22 @@ TEST_F(Tutorials, TheSecondEndlessLevelDoesNotAnnounceTheGloveAgain) {
     });
 }
 
+TEST_F(Tutorials, TheArtifactLessonLightsTheLockAndBothKeysUntilATileIsTaken) {
+    Begin(64);
+    ChipList lit = Tiles(IsLit);
+    ASSERT_EQ(lit.size(), 3);
+    const Handle<IChip> artifact = TileUnder(MechanicsTypes::Artifact);
+    std::erase(lit, artifact);
+    for (const Handle<IChip>& key : lit) {
+        Tap(key);
+        _driver->Wait(3);
+    }
+    EXPECT_TRUE(IsDimmed());
+    Tap(artifact);
+    EXPECT_EQ(RowSize(), 1);
+    ExpectNothingLeft();
+}
+
 TEST_F(Tutorials, EveryElementOfTheScheduleHasItsPopup) {
     Begin(4);
     for (const auto& item : Resolve<Configs::IMahjongConfigProvider>()->Get()->MechanicsTutorial->Items) {

@@ -20,6 +20,7 @@ HANDS = {
 
 # Tutorials without a hand: their blocker, and the part of the board that stays lit.
 LIT_AREAS = {
+    "ArtifactTutorial": (Mechanic.Artifact, lambda tile: True),
     "BubbleTutorial": (Mechanic.BubbleGum, lambda tile: tile.y > 0),
     "CloudTutorial": (Mechanic.Clouds, lambda tile: tile.y > 0 and abs(tile.x) < 2),
     "GullTutorial": (Mechanic.Gull, lambda tile: tile.y <= 0),
