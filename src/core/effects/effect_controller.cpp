@@ -9,10 +9,16 @@ REGISTER_TYPE(EffectView);
 
 namespace {
 
+constexpr auto POOL_COIN_HIT = "UICointHit";
+constexpr auto POOL_STARS_HIT = "UIStarHit";
+constexpr auto POOL_ENERGY_HIT = "UIEnergyHit";
+constexpr auto POOL_GLITTER = "Glitter";
+constexpr auto POOL_TICKET_HIT = "UITicketHit";
+
 constexpr std::pair<EffectName, const char*> PoolIds[] = {
-    {EffectName::UICoinHit, "UICointHit"},    {EffectName::UIStarHit, "UIStarHit"},
-    {EffectName::UIEnergyHit, "UIEnergyHit"}, {EffectName::Glitter, "Glitter"},
-    {EffectName::UITicketHit, "UITicketHit"},
+    {EffectName::UICoinHit, POOL_COIN_HIT},     {EffectName::UIStarHit, POOL_STARS_HIT},
+    {EffectName::UIEnergyHit, POOL_ENERGY_HIT}, {EffectName::Glitter, POOL_GLITTER},
+    {EffectName::UITicketHit, POOL_TICKET_HIT},
 };
 
 }

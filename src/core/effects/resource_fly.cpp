@@ -15,8 +15,8 @@ REGISTER_TYPE(ResourceFlyVisualConfig);
 
 namespace {
 
-constexpr const char* UiPoolId = "coin_collect_item";
-constexpr const char* WorldPoolId = "coin_collect_item_world";
+constexpr const char* POOL_UI_ID = "coin_collect_item";
+constexpr const char* POOL_WORLD_ID = "coin_collect_item_world";
 
 }
 
@@ -54,8 +54,8 @@ bool ResourceFlyService::FliesTheOtherWay(ResourceVisualType resourceType) const
 }
 
 void ResourceFlyController::Initialize() {
-    _uiPool = _poolSystem->GetPool<ResourceFlyItem>(UiPoolId);
-    _worldPool = _poolSystem->GetPool<ResourceFlyItem>(WorldPoolId);
+    _uiPool = _poolSystem->GetPool<ResourceFlyItem>(POOL_UI_ID);
+    _worldPool = _poolSystem->GetPool<ResourceFlyItem>(POOL_WORLD_ID);
     _rootCanvas = _canvasTemplate.Instantiate();
     _rootCanvas->SurviveSceneLoads();
 }

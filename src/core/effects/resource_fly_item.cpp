@@ -59,11 +59,15 @@ Vec3 ResourceFlyItem::InFlightSpace(Vec3 worldPoint) const {
     return _currentType == ResourceFlyType::WorldToUi && _camera ? _camera->WorldToLocal(worldPoint) : worldPoint;
 }
 
-BezierData ResourceFlyItem::Path() const {
-    const Vec3 target = InFlightSpace(_toPosition);
+Vec3 ResourceFlyItem::Perpendicular(Vec3 target) const {
     const Vec3 way = target - _fromPosition;
     const Vec3 side = IsInterfaceIcon() ? Vec3(-way.y, way.x, 0) : glm::length(way) * _direction;
-    return {_fromPosition, _fromPosition + way * _randomPerpPos + side * _randomPerpLength, target};
+    return _fromPosition + way * _randomPerpPos + side * _randomPerpLength;
+}
+
+BezierData ResourceFlyItem::Path() const {
+    const Vec3 target = InFlightSpace(_toPosition);
+    return {_fromPosition, Perpendicular(target), target};
 }
 
 void ResourceFlyItem::SetState(float progress) {

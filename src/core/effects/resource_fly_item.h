@@ -33,6 +33,8 @@ private:
     Vec3 DrawDirection() const;
     Vec3 InFlightSpace(Vec3 worldPoint) const;
     BezierData Path() const;
+    /// The curve's control point, beside the straight line to the target.
+    Vec3 Perpendicular(Vec3 target) const;
     void SetState(float progress);
 
     Handle<Image> _image;

@@ -7,6 +7,13 @@ namespace Pelagrin::Core::SoundSystem {
 
 namespace {
 
+constexpr auto SOUND_CONTEXT = "SoundContext";
+
+/// The mixer's parameters.
+constexpr auto MUSIC = "Music";
+constexpr auto SFX = "SFX";
+constexpr auto VOICE = "Voice";
+
 /// Speech that is sped up or slowed down is only a murmur behind its text.
 constexpr float AlteredSpeechVolume = 0.08f;
 
@@ -17,7 +24,7 @@ void Switch(std::string_view parameter, bool isOn) {
 }
 
 SoundService::SoundService()
-    : _audioPool(_poolSystem->GetPool<ISoundController>()), _rootSoundObject(Node::Create("SoundContext")) {
+    : _audioPool(_poolSystem->GetPool<ISoundController>()), _rootSoundObject(Node::Create(SOUND_CONTEXT)) {
     _rootSoundObject->SurviveSceneLoads();
 }
 
@@ -54,15 +61,15 @@ void SoundService::StopMusic() {
 }
 
 void SoundService::SetMusicMixerStage(bool isMusicEnable) {
-    Switch("Music", isMusicEnable);
+    Switch(MUSIC, isMusicEnable);
 }
 
 void SoundService::SetAudioMixerStage(bool isAudioEnable) {
-    Switch("SFX", isAudioEnable);
+    Switch(SFX, isAudioEnable);
 }
 
 void SoundService::SetVoiceMixerStage(bool isVoiceEnable) {
-    Switch("Voice", isVoiceEnable);
+    Switch(VOICE, isVoiceEnable);
 }
 
 Handle<ISoundController> SoundService::PlayVoice(AudioClip clip, float speechSpeed) {

@@ -62,7 +62,7 @@ void TextAnimatorController::LateUpdate() {
         _text->SetAlpha(1);
     }
     if (_isPlaying)
-        AdvanceClock();
+        CheckProgress();
     // Also at rest, because a new text or size lays the characters out straight again.
     ApplyModifiers();
 }
@@ -72,7 +72,7 @@ float TextAnimatorController::TotalTime() const {
     return _animationDuration + _delay * static_cast<float>(visible);
 }
 
-void TextAnimatorController::AdvanceClock() {
+void TextAnimatorController::CheckProgress() {
     _progress += FrameTime::Delta() / TotalTime();
     if (_progress >= 1) {
         _progress = _loop ? 0 : 1;

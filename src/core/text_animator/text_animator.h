@@ -56,7 +56,7 @@ private:
     void LateUpdate() override;
 
     float TotalTime() const;
-    void AdvanceClock();
+    void CheckProgress();
     void ApplyModifiers();
 
     /// Between the starts of two characters.

@@ -8,19 +8,19 @@ REGISTER_TYPE(PressableButtonComponent);
 
 namespace {
 
-constexpr float Duration = 0.3f;
+constexpr float DURATION = 0.3f;
 constexpr float HeldScale = 0.9f;
 
 }
 
 void PressableButtonComponent::PointerDown(const PointerEvent& event) {
     Button::PointerDown(event);
-    Tweens::Scale(GetNode(), HeldScale, Duration);
+    Tweens::Scale(GetNode(), HeldScale, DURATION);
 }
 
 void PressableButtonComponent::PointerUp(const PointerEvent& event) {
     Button::PointerUp(event);
-    Tweens::Scale(GetNode(), 1, Duration);
+    Tweens::Scale(GetNode(), 1, DURATION);
 }
 
 void PressableButtonComponent::PointerClick(const PointerEvent& event) {

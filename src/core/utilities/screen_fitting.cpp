@@ -11,9 +11,13 @@ REGISTER_TYPE(ViewFollower);
 
 namespace {
 
+constexpr float LEFT_RIGHT_SAFE_ZONE_IN_PERCENTS = 25;
+constexpr float UP_SAFE_ZONE_IN_PERCENTS = 30;
+constexpr float DOWN_SAFE_ZONE_IN_PERCENTS = 23;
+
 /// The follower's zone, as shares of the screen from its bottom left.
-const Vec2 SafeZoneMin{0.25f, 0.23f};
-const Vec2 SafeZoneMax{0.75f, 0.70f};
+const Vec2 SafeZoneMin = Vec2(LEFT_RIGHT_SAFE_ZONE_IN_PERCENTS, DOWN_SAFE_ZONE_IN_PERCENTS) / 100.0f;
+const Vec2 SafeZoneMax = 1.0f - Vec2(LEFT_RIGHT_SAFE_ZONE_IN_PERCENTS, UP_SAFE_ZONE_IN_PERCENTS) / 100.0f;
 
 }
 

@@ -65,37 +65,43 @@ private:
 /// The artifact has no element type, and so no popup: this lesson runs whenever its level is played.
 struct ArtifactTutorial final : MechanicTutorial {
     ArtifactTutorial()
-        : MechanicTutorial({.TextKey = "puzzle/tutorial/artifact", .TextHeight = 0.3f, .OverlayPredicate = [](IChip& chip) { return chip.IsBlocked; }}) {}
+        : MechanicTutorial({.TextKey = "puzzle/tutorial/artifact",
+                            .TextHeight = 0.3f,
+                            .OverlayPredicate = [](IChip& chip) { return chip.IsBlocked; }}) {}
 };
 REGISTER_TYPE(ArtifactTutorial);
 
 struct BubbleTutorial final : MechanicTutorial {
     BubbleTutorial()
-        : MechanicTutorial(
-              {.TextKey = "ui/newelement/33", .TextHeight = 0.5f, .InteractablePredicate = [](IChip& chip) { return Y(chip) < 0; }}) {}
+        : MechanicTutorial({.TextKey = "ui/newelement/33",
+                            .TextHeight = 0.5f,
+                            .InteractablePredicate = [](IChip& chip) { return Y(chip) < 0; }}) {}
 };
 REGISTER_TYPE(BubbleTutorial);
 
 struct ChainTutorial final : MechanicTutorial {
-    ChainTutorial() : MechanicTutorial({.TextKey = "ui/newelement/17", .TextHeight = 0.3585f, .HandPosition = Vec2(0, 1.5f)}) {}
+    ChainTutorial()
+        : MechanicTutorial({.TextKey = "ui/newelement/17", .TextHeight = 0.3585f, .HandPosition = Vec2(0, 1.5f)}) {}
 };
 REGISTER_TYPE(ChainTutorial);
 
 struct CloudTutorial final : MechanicTutorial {
     CloudTutorial()
-        : MechanicTutorial({.TextKey = "ui/newelement/37",
-                            .TextHeight = 0.4f,
-                            .OverlayPredicate = [](IChip& chip) { return Y(chip) > 0 && std::abs(X(chip)) < 2; },
-                            .InteractablePredicate = [](IChip& chip) { return Y(chip) < 0 || std::abs(X(chip)) > 2; }}) {}
+        : MechanicTutorial(
+              {.TextKey = "ui/newelement/37",
+               .TextHeight = 0.4f,
+               .OverlayPredicate = [](IChip& chip) { return Y(chip) > 0 && std::abs(X(chip)) < 2; },
+               .InteractablePredicate = [](IChip& chip) { return Y(chip) < 0 || std::abs(X(chip)) > 2; }}) {}
 };
 REGISTER_TYPE(CloudTutorial);
 
 struct CurtainTutorial final : MechanicTutorial {
     CurtainTutorial()
         : MechanicTutorial(
-              {.TextKey = "ui/newelement/30", .TextHeight = 0.36f, .HandPosition = Vec2(0, 2.33f), .OverlayPredicate = [](IChip& chip) {
-                   return !chip.Overlap() && std::abs(Y(chip) - 2) < 1;
-               }}) {}
+              {.TextKey = "ui/newelement/30",
+               .TextHeight = 0.36f,
+               .HandPosition = Vec2(0, 2.33f),
+               .OverlayPredicate = [](IChip& chip) { return !chip.Overlap() && std::abs(Y(chip) - 2) < 1; }}) {}
 };
 REGISTER_TYPE(CurtainTutorial);
 
@@ -107,7 +113,8 @@ REGISTER_TYPE(GrassTutorial);
 
 struct GullTutorial final : MechanicTutorial {
     GullTutorial()
-        : MechanicTutorial({.TextKey = "ui/newelement/14", .TextHeight = 0.5185f, .OverlayPredicate = LowerUncovered}) {}
+        : MechanicTutorial({.TextKey = "ui/newelement/14", .TextHeight = 0.5185f, .OverlayPredicate = LowerUncovered}) {
+    }
 };
 REGISTER_TYPE(GullTutorial);
 
@@ -118,27 +125,31 @@ struct IceTutorial final : MechanicTutorial {
 REGISTER_TYPE(IceTutorial);
 
 struct JellyTutorial final : MechanicTutorial {
-    JellyTutorial() : MechanicTutorial({.TextKey = "ui/newelement/31", .TextHeight = 0.45f, .InteractablePredicate = LowerOrCovered}) {}
+    JellyTutorial()
+        : MechanicTutorial(
+              {.TextKey = "ui/newelement/31", .TextHeight = 0.45f, .InteractablePredicate = LowerOrCovered}) {}
 };
 REGISTER_TYPE(JellyTutorial);
 
 struct MailTutorial final : MechanicTutorial {
     MailTutorial()
-        : MechanicTutorial({.TextKey = "ui/newelement/35",
-                            .TextHeight = 0.36f,
-                            .HandPosition = Vec2(0, 1.75f),
-                            .OverlayPredicate = [](IChip& chip) { return std::abs(X(chip)) < 1 && Y(chip) > -1; },
-                            .InteractablePredicate = [](IChip& chip) { return std::abs(X(chip)) > 1 || Y(chip) < -1; }}) {}
+        : MechanicTutorial(
+              {.TextKey = "ui/newelement/35",
+               .TextHeight = 0.36f,
+               .HandPosition = Vec2(0, 1.75f),
+               .OverlayPredicate = [](IChip& chip) { return std::abs(X(chip)) < 1 && Y(chip) > -1; },
+               .InteractablePredicate = [](IChip& chip) { return std::abs(X(chip)) > 1 || Y(chip) < -1; }}) {}
 };
 REGISTER_TYPE(MailTutorial);
 
 struct MapTutorial final : MechanicTutorial {
     MapTutorial()
-        : MechanicTutorial({.TextKey = "ui/newelement/32",
-                            .TextHeight = 0.3f,
-                            .HandPosition = Vec2(0, 0.33f),
-                            .OverlayPredicate = [](IChip& chip) { return UpperUncovered(chip) && std::abs(X(chip)) < 1; },
-                            .InteractablePredicate = [](IChip& chip) { return LowerOrCovered(chip) || std::abs(X(chip)) > 1; }}) {}
+        : MechanicTutorial(
+              {.TextKey = "ui/newelement/32",
+               .TextHeight = 0.3f,
+               .HandPosition = Vec2(0, 0.33f),
+               .OverlayPredicate = [](IChip& chip) { return UpperUncovered(chip) && std::abs(X(chip)) < 1; },
+               .InteractablePredicate = [](IChip& chip) { return LowerOrCovered(chip) || std::abs(X(chip)) > 1; }}) {}
 };
 REGISTER_TYPE(MapTutorial);
 
@@ -150,8 +161,10 @@ REGISTER_TYPE(QuestionBoxTutorial);
 
 struct RocketTutorial final : MechanicTutorial {
     RocketTutorial()
-        : MechanicTutorial(
-              {.TextKey = "ui/newelement/36", .TextHeight = 0.4f, .HandPosition = Vec2(0, 1.5f), .InteractablePredicate = LowerOrCovered}) {}
+        : MechanicTutorial({.TextKey = "ui/newelement/36",
+                            .TextHeight = 0.4f,
+                            .HandPosition = Vec2(0, 1.5f),
+                            .InteractablePredicate = LowerOrCovered}) {}
 };
 REGISTER_TYPE(RocketTutorial);
 
@@ -166,10 +179,12 @@ REGISTER_TYPE(StoneTutorial);
 
 struct TimerTutorial final : MechanicTutorial {
     TimerTutorial()
-        : MechanicTutorial(
-              {.TextKey = "ui/newelement/16", .TextHeight = 0.5f, .HandPosition = Vec2(0.3f, -3.8f), .OverlayPredicate = [](IChip& chip) {
-                   return LowerUncovered(chip) && chip.Type == MahjongConst::Chips::TIMER;
-               }}) {}
+        : MechanicTutorial({.TextKey = "ui/newelement/16",
+                            .TextHeight = 0.5f,
+                            .HandPosition = Vec2(0.3f, -3.8f),
+                            .OverlayPredicate = [](IChip& chip) {
+                                return LowerUncovered(chip) && chip.Type == MahjongConst::Chips::TIMER;
+                            }}) {}
 };
 REGISTER_TYPE(TimerTutorial);
 

@@ -172,7 +172,7 @@ std::optional<std::string> StoryRoadmapService::LastGivenRewardStageId() const {
 }
 
 StoryRoadmapDefaultService::StoryRoadmapDefaultService()
-    : StoryRoadmapService({StoryType::Default, "is_roadmap_reward_scheduled", "last_given_reward_key"}) {}
+    : StoryRoadmapService({StoryType::Default, SCHEDULED_REWARD_KEY, LAST_GIVEN_REWARD_KEY}) {}
 
 ProgressSystem::IStoryRoadmapProgress& StoryRoadmapDefaultService::RoadmapProgress() const {
     return *_roadmapProgress;
@@ -191,8 +191,7 @@ bool StoryRoadmapDefaultService::CountsTowardsChapter(const Stage& stage) const 
 }
 
 StoryRoadmapSpecialService::StoryRoadmapSpecialService()
-    : StoryRoadmapService(
-          {StoryType::Special, "is_special_roadmap_reward_scheduled", "last_given_special_reward_key"}) {}
+    : StoryRoadmapService({StoryType::Special, SCHEDULED_REWARD_KEY, LAST_GIVEN_REWARD_KEY}) {}
 
 ProgressSystem::IStoryRoadmapProgress& StoryRoadmapSpecialService::RoadmapProgress() const {
     return *_roadmapProgress;

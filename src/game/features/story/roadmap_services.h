@@ -78,6 +78,9 @@ private:
 
 class StoryRoadmapDefaultService final : public StoryRoadmapService, public IStoryRoadmapDefaultService {
 public:
+    static constexpr auto SCHEDULED_REWARD_KEY = "is_roadmap_reward_scheduled";
+    static constexpr auto LAST_GIVEN_REWARD_KEY = "last_given_reward_key";
+
     StoryRoadmapDefaultService();
 
 private:
@@ -92,6 +95,9 @@ private:
 
 class StoryRoadmapSpecialService final : public StoryRoadmapService, public IStoryRoadmapSpecialService {
 public:
+    static constexpr auto SCHEDULED_REWARD_KEY = "is_special_roadmap_reward_scheduled";
+    static constexpr auto LAST_GIVEN_REWARD_KEY = "last_given_special_reward_key";
+
     StoryRoadmapSpecialService();
 
     Subscription RunTimer(DateTime endDate) override;

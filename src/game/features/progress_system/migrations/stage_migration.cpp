@@ -198,7 +198,8 @@ void StageMigrationRule::TryClearBmData(const std::string& activeStage, const st
 
     // A cinematic, or a stage not yet entered, has no save that could be wrong: the repairs made before it still count.
     const Ref<Roadmap> roadmap = _roadmapProgress->GetRoadmap();
-    const auto kept = progress ? std::vector<Ref<Progress>>() : FinishedSavesBefore(activeStage, *roadmap, *saves, *quests);
+    const auto kept =
+        progress ? std::vector<Ref<Progress>>() : FinishedSavesBefore(activeStage, *roadmap, *saves, *quests);
     _questProgress->ClearData();
     _tellAgainProgress->ClearData();
     for (const Ref<Stage>& stage : roadmap->Stages())

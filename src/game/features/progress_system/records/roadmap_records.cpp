@@ -217,11 +217,12 @@ void RoadmapRecord::DeleteStatuses() {
 }
 
 StoryDefaultRoadmapProgress::StoryDefaultRoadmapProgress()
-    : RoadmapRecord({StoryType::Default, Core::Data::ProgressType::RoadmapPersistent, "Stage {0}", "stage_progress"}) {}
+    : RoadmapRecord(
+          {StoryType::Default, Core::Data::ProgressType::RoadmapPersistent, STAGE_STATUS_KEY, STAGE_PROGRESS_KEY}) {}
 
 StorySpecialRoadmapProgress::StorySpecialRoadmapProgress()
-    : RoadmapRecord({StoryType::Special, Core::Data::ProgressType::StorySpecialRoadmap, "Stage Special {0}",
-                     "stage_special_progress"}) {}
+    : RoadmapRecord(
+          {StoryType::Special, Core::Data::ProgressType::StorySpecialRoadmap, STAGE_STATUS_KEY, STAGE_PROGRESS_KEY}) {}
 
 void StorySpecialRoadmapProgress::SetStageStatus(const std::string& stageId, StageStatus status) {
     if (!GetIsLastStageInChapter(stageId) || GetStageStatus(stageId) != StageStatus::Visited)

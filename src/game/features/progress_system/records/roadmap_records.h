@@ -72,6 +72,9 @@ private:
 
 class StoryDefaultRoadmapProgress final : public RoadmapRecord, public IStoryDefaultRoadmapProgress {
 public:
+    static constexpr auto STAGE_STATUS_KEY = "Stage {0}";
+    static constexpr auto STAGE_PROGRESS_KEY = "stage_progress";
+
     StoryDefaultRoadmapProgress();
 
     /// The store never wipes the default story.
@@ -80,6 +83,9 @@ public:
 
 class StorySpecialRoadmapProgress final : public RoadmapRecord, public IStorySpecialRoadmapProgress {
 public:
+    static constexpr auto STAGE_STATUS_KEY = "Stage Special {0}";
+    static constexpr auto STAGE_PROGRESS_KEY = "stage_special_progress";
+
     StorySpecialRoadmapProgress();
 
     /// Once visited, the stage that closes a chapter stays so.

@@ -24,19 +24,30 @@ CustomKeys ReadCustomKeys() {
     return SavedValue::Read<CustomKeys>(CustomKeysKey).value_or(CustomKeys());
 }
 
-void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& data) {
+void AddCustomSaveKey(ProgressType type, const std::string& key) {
     CustomKeys customKeys = ReadCustomKeys();
-    // A list that has become empty stays: it hides the entries that the whole model still holds.
     std::vector<std::string>& keys = customKeys[ToString(type)];
-    if (data.IsNull()) {
-        std::erase(keys, key);
-        Preferences::DeleteKey(CustomKeyOf(type, key));
-    } else {
-        if (!Contains(keys, key))
-            keys.push_back(key);
-        SavedValue::WriteJson(CustomKeyOf(type, key), data.ToJson());
-    }
+    if (Contains(keys, key))
+        return;
+    keys.push_back(key);
     SavedValue::Write(CustomKeysKey, customKeys);
+}
+
+/// A list that has become empty stays: it hides the entries that the whole model still holds.
+void RemoveCustomSaveKey(ProgressType type, const std::string& key) {
+    CustomKeys customKeys = ReadCustomKeys();
+    std::erase(customKeys[ToString(type)], key);
+    SavedValue::Write(CustomKeysKey, customKeys);
+}
+
+void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& data) {
+    if (data.IsNull()) {
+        Preferences::DeleteKey(CustomKeyOf(type, key));
+        RemoveCustomSaveKey(type, key);
+    } else {
+        SavedValue::WriteJson(CustomKeyOf(type, key), data.ToJson());
+        AddCustomSaveKey(type, key);
+    }
 }
 
 }
