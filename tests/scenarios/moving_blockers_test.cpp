@@ -105,6 +105,24 @@ TEST_F(MovingBlockers, ABubbleLeavesItsOtherTileBehindUnharmed) {
     EXPECT_EQ(RowCount(), 1);
 }
 
+TEST_F(MovingBlockers, ABubblesTileThatWobblesUnderANeighbourComesBack) {
+    _options.BubbleOptions.Groups = {{Guids("a1 b1")}};
+    Begin({BubbleGum}, {". a1 b1 c1", "d1 . d2"});
+    Tap("a1", 0.05);
+    Tap("c1", 1);
+    EXPECT_FALSE(Tile("a1")->Overlap());
+    EXPECT_LT(glm::distance(Tile("a1")->Position(), Tile("a1")->RootPosition), 0.01f);
+}
+
+TEST_F(MovingBlockers, ABombThatWaitsForAGullEndsWithItsLevel) {
+    _options.GullOptions.ChipsGuids = Guids("a1");
+    Begin({Gull}, {"a1 a2 a3 / b1 b2 b3"});
+    Tap("b1", 0.1);
+    Use(BoosterType::Bomb);
+    Begin({}, {"a1 a2 a3"});
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(MovingBlockers, GullsHopAfterEveryMoveAndLeaveWhenPerchesRunOut) {
     _options.GullOptions.ChipsGuids = Guids("a1");
     Begin({Gull}, {"a1 a2 a3 / b1 b2 b3"});

@@ -7,6 +7,8 @@ namespace Mahjong::Boosters {
 Task<BoosterOutcome> BoostersManager::Activate(Ref<IBooster> booster, CancellationToken ct) {
     OnBoosterActivated.Invoke(booster->BoosterType());
     co_await _awaiter->Wait(booster->BoosterType());
+    // The wait also ends when the level is torn down, and its tiles with it.
+    ct.ThrowIfCancelled();
     const BoosterOutcome outcome = co_await booster->Activate(ct);
     OnBoosterEnded.Invoke(booster->BoosterType());
     co_return outcome;

@@ -77,13 +77,19 @@ Task<> BubbleBlockerView::Show() {
 Task<> BubbleBlockerView::PlayStart() {
     Raise(true);
     PlaySound(BlockersSoundType::BubbleSpawn);
-    co_await _animations->PlayStart();
+    co_await RefreshCoveringAfter(_animations->PlayStart());
     if (!_disposed)
         Raise(_hovered);
 }
 
+Task<> BubbleBlockerView::RefreshCoveringAfter(Task<> wobble) {
+    co_await wobble;
+    if (!_disposed && _fieldManager->Input().IsPickPending())
+        _fieldManager->OverlapUpdate();
+}
+
 void BubbleBlockerView::PlayBlocked() {
-    _animations->PlayBlocked();
+    RefreshCoveringAfter(_animations->PlayBlocked());
     PlaySound(BlockersSoundType::BubbleTap);
     VibrateLight();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "puzzle/chip/feedback_effects.h"
+#include "puzzle/field/field_manager.h"
 #include "puzzle/mechanics/bubble_gum/bubble_blocker.h"
 #include "puzzle/mechanics/bubble_gum/bubble_gum_animations.h"
 #include "puzzle/mechanics/views/blocker_view_base.h"
@@ -27,6 +28,8 @@ private:
     void Raise(bool up);
     Task<> Show();
     Task<> PlayStart();
+    /// A move made during the wobble has found the tiles out of place.
+    Task<> RefreshCoveringAfter(Task<> wobble);
 
     Handle<HoverEffect> _hoverEffect;
     Handle<BubbleGumAnimations> _animations;
@@ -34,6 +37,7 @@ private:
     Handle<BubbleSkeletonMulti> _vertical, _horizontal;
     FIELDS(_hoverEffect, _animations, _chipsPlace, _vertical, _horizontal);
 
+    Inject<IFieldManager> _fieldManager;
     /// From the left, or from below.
     ChipList _chips;
     ChipCarrier _carrier;

@@ -20,10 +20,12 @@ Task<> BubbleGumAnimations::Wobble(AnimationSettings settings, CancellationToken
     // Measured from each tile's own place, so that one wobble cutting into another leaves nothing askew.
     const auto pose = [this, settings](float progress) {
         for (const Part& part : _parts) {
-            if (IsNull(part.Chip) || part.Chip->Overlap() || !part.Chip->Root().IsUnder(GetNode()))
+            if (IsNull(part.Chip) || !part.Chip->Root().IsUnder(GetNode()))
                 continue;
-            const float side = part.Direction.x + part.Direction.y >= 0 ? 1 : -1;
-            const Vec2 shift = part.Direction * settings.Value * settings.Curve.Evaluate(progress);
+            // A covered tile keeps to its place, or goes back to it: it may have wobbled under a neighbour.
+            const float reach = part.Chip->Overlap() ? 0 : 1;
+            const float side = part.Direction.x + part.Direction.y >= 0 ? reach : -reach;
+            const Vec2 shift = part.Direction * reach * settings.Value * settings.Curve.Evaluate(progress);
             part.Chip->Root().SetLocalPosition(part.Start + Vec3(shift, 0));
             part.Chip->Root().SetLocalAngle(side * settings.Angle * settings.RotationCurve.Evaluate(progress));
         }
