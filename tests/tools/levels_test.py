@@ -1,11 +1,15 @@
-"""Breaks sound levels one way at a time, and expects the level check to say what is wrong."""
+"""Breaks sound levels one way at a time, and expects the level check to say what is wrong. Also gives the
+measuring tool bad news, and expects it to fail."""
 
 import json
+import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "levels"))
+TOOLS = Path(__file__).resolve().parents[2] / "tools" / "levels"
+sys.path.insert(0, str(TOOLS))
 
 from build import build_level
 from check import endless_faults, level_faults
@@ -63,6 +67,30 @@ class LevelCheckTest(unittest.TestCase):
         level = kind | {"Mechanics": []}
         self.assertTrue(list(endless_faults(endless, [level] * 2)))
         self.assertFalse(list(endless_faults(endless, [level] * 3)))
+
+
+class MeasureTest(unittest.TestCase):
+    def measure(self, answer, driver_status):
+        """Measures level 1 with a driver that gives the same answer to everything."""
+        with tempfile.TemporaryDirectory() as folder:
+            driver = Path(folder) / "driver"
+            driver.write_text(f"#!/bin/sh\nsed 's/.*/{json.dumps({'ok': True} | answer)}/'\nexit {driver_status}\n")
+            driver.chmod(0o755)
+            command = [sys.executable, TOOLS / "measure.py", "1", "--driver", driver]
+            return subprocess.run(command, capture_output=True, text=True)
+
+    def test_fails_on_bad_news(self):
+        for answer, driver_status, words in [
+            ({"result": "lost"}, 0, "needs 95%"),
+            ({"result": "stuck"}, 0, "seed 20: stuck"),
+            ({"errors": ["no tile"]}, 0, "seed 1: no tile"),
+            ({"ok": False, "error": "no level"}, 0, "no level"),
+            ({"result": "won"}, 23, "ended with 23"),
+        ]:
+            with self.subTest(words):
+                run = self.measure(answer, driver_status)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(words, run.stdout)
 
 
 if __name__ == "__main__":
