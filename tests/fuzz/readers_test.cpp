@@ -4,6 +4,7 @@
 #include "fuzz/cases.h"
 #include "fuzz/mutator.h"
 #include "fuzz/visit.h"
+#include "game/features/player/player_services.h"
 #include "game/launch.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/builder/level_check.h"
@@ -141,6 +142,24 @@ TEST(Fuzz, Saves) {
             Preferences::Close();
         }
         UseTheGame({.Data = folder}, random);
+    });
+}
+
+/// Its only way out is Confirm, which waits for a name of three characters. A save may hold a shorter one.
+TEST(Fuzz, TheAccountPopupCanAlwaysBeLeft) {
+    const Files::TemporaryFolder played;
+    ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    RunCases(1, [&](Random& random, const fs::path& folder) {
+        fs::copy(played.Path(), folder);
+        Visit visit({.Data = folder}, random);
+        visit.Game.Wait(3);
+        const auto avatars = Game::InnermostContainer()->Resolve<Game::Features::Player::IAvatarService>();
+        avatars->SaveNickname(random.Pick(std::array{"", "0", "Al"}));
+        avatars->SaveProfileAvatar(random.Pick(std::array{"", "-", "avatar_001", "nobody"}));
+        visit.Tap("Bar/Avatar");
+        visit.Tap("Panel/Name");
+        visit.LookAround(random.Range(0, 20));
+        visit.ReachTurn();
     });
 }
 

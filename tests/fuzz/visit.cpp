@@ -42,6 +42,11 @@ void Visit::TakeATile() {
     Game.TapAt(TapPointOf(matching == tiles.end() ? *tiles.front() : **matching));
 }
 
+void Visit::Tap(const std::string& path) {
+    _visitor.Reach(path, [&] { return _visitor.TryTap(path); });
+    Pause(1.5);
+}
+
 void Visit::LookAround(int taps) {
     for (int tap = 0; tap < taps; ++tap) {
         if (const std::vector<VisibleNode> controls = TappableControls(); !controls.empty())

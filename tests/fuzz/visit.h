@@ -15,6 +15,8 @@ public:
     void ReachTurn() { _visitor.ReachTurn(); }
     /// Takes free tiles, preferring those that match the row, and now and then uses a booster.
     void MakeMoves(int count);
+    /// Answers popups until that control is there, and taps it.
+    void Tap(const std::string& path);
     /// Taps controls at random.
     void LookAround(int taps);
 

@@ -101,6 +101,11 @@ void Visitor::Step() {
             WaitForHearts();
         return;
     }
+    // The account popup lets nobody go under too short a name.
+    if (!hesitates && TryTap("AccountSettingsPopup/Name")) {
+        _driver.Type("Ann");
+        return;
+    }
     // What has no button goes at a tap anywhere.
     if (!hesitates && TakeableTiles().empty())
         _driver.TapAt(Screen::Size() / 2.f);

@@ -1,6 +1,7 @@
 #include "game/services/analytics/analytics_service.h"
 #include "game/services/analytics/norva_utils.h"
 #include "runtime/format.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -104,8 +105,9 @@ void IAnalyticsService::TrackChunkFailed(Payload payload, Stage data, Text progr
 void IAnalyticsService::TrackBoostersUsed(Result data, const BoosterCounts& held, Text levelType, Context context) {
     for (const BoosterNames& booster : Boosters) {
         if (const int spent = data.BoostersResult.*booster.Spent; spent > 0)
-            SendTagged("booster_used", booster.Tag,
-                       {spent, spent + held.GetOrDefault(booster.Type), levelType, ToJsonText(context)});
+            SendTagged(
+                "booster_used", booster.Tag,
+                {spent, Saturating::Add(spent, held.GetOrDefault(booster.Type)), levelType, ToJsonText(context)});
     }
 }
 
