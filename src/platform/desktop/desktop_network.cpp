@@ -18,7 +18,8 @@ Task<HttpResponse> FetchInBackground(HttpRequest request) {
     std::future<HttpResponse> response = fetch.get_future();
     std::thread(std::move(fetch)).detach();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(request.TimeoutSeconds);
+    // The request times out by itself, except in the lookup; the extra second lets it do so and tidy up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(request.TimeoutSeconds + 1);
     while (response.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         if (std::chrono::steady_clock::now() > deadline)
             co_return HttpResponse{.Error = "Request timeout"};

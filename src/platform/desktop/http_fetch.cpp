@@ -125,6 +125,8 @@ HttpResponse FollowRedirects(const HttpRequest& request) {
 }
 
 HttpResponse Fetch(const HttpRequest& request) {
+    // A request may still be running when the process ends, and the library must not be taken down under it.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     try {
         return FollowRedirects(request);
     } catch (const std::exception& error) {
