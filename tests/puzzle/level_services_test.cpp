@@ -141,6 +141,14 @@ TEST_F(LevelServices, ALossBreaksTheStreakThatASwapAsksFor) {
     EXPECT_FALSE(Level().HasSwap);
 }
 
+TEST_F(LevelServices, AnAbsurdStreakIsNotCountedLevelByLevel) {
+    Start(SwapOfLevel(3, R"({"WinStreak": 2147483647, "MinFails": 2147483645})"));
+    Win(2);
+    EXPECT_TRUE(_game->Resolve<IMahjongLevelProvider>()->GetLevel(2, SequenceBranch::Main).HasSwap);
+    _game->Resolve<IMahjongProgress>()->AddAttempt(0);
+    EXPECT_FALSE(Level().HasSwap);
+}
+
 TEST_F(LevelServices, AnEndlessSwapAtPlaceZeroTakesEveryGroupsLastLevel) {
     Start(R"("SwapLevels": {"IsEnabled": true}, "InfinitySwapLevels": {"ReplaceInfo": [{"LevelNumber": 0}],
              "SwapConditions": {"Groups": [{}]}, "Levels": [{"Level": "gone"}, {"Level": "X"}]})");

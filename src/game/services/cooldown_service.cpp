@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "game/data/data_utility.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -83,7 +84,7 @@ bool CooldownService::HasCounter(const std::string& id) {
         return data.has_value();
     const TimeSpan elapsed =
         IsRunning(*data) ? DateTime::UtcNow() - data->CooldownStartedDate.ToUniversalTime() : TimeSpan();
-    data->ElapsedMinutes = static_cast<int>(elapsed.TotalMinutes());
+    data->ElapsedMinutes = Saturating::Narrow(static_cast<int64_t>(elapsed.TotalMinutes()));
     const bool isOver = data->ElapsedMinutes >= data->DefaultCooldownTimerMinutes;
     if (isOver)
         Refresh(*data);

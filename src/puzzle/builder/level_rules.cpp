@@ -1,6 +1,7 @@
 #include "puzzle/builder/level_rules.h"
 
 #include "runtime/random.h"
+#include "runtime/saturating.h"
 
 namespace Mahjong::Builder {
 
@@ -115,7 +116,7 @@ void LevelModifyRule::ModifyStage(MahjongStage& stage) const {
         group->range = *range;
     }
     for (ChipGroupProfile* group : candidates)
-        ++group->priority;
+        group->priority = Saturating::Add(group->priority, 1);
 }
 
 }

@@ -84,8 +84,10 @@ int LevelSwapRule::BoostersHeld() const {
 bool LevelSwapRule::HasStreak(const LevelSwapConditions::Group& group, int levelIndex) const {
     if (group.WinStreak <= 0)
         return true;
-    int fails = 0;
-    for (int index = levelIndex - group.WinStreak; index < levelIndex && fails <= group.MinFails; ++index) {
+    // What the streak asks for before the first level counts as lost.
+    const int played = std::clamp(levelIndex, 0, group.WinStreak);
+    int fails = group.WinStreak - played;
+    for (int index = levelIndex - played; index < levelIndex && fails <= group.MinFails; ++index) {
         const LevelProgress progress = _levelsProgress->GetLevelProgress(index);
         if (!progress.LevelStarted || progress.Attempts > 0)
             ++fails;

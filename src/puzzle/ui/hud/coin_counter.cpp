@@ -4,6 +4,7 @@
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
 #include "runtime/loop.h"
+#include "runtime/saturating.h"
 #include "runtime/type_registry.h"
 
 namespace Mahjong::UI {
@@ -15,7 +16,7 @@ constexpr float SettleTime = 0.1f;
 }
 
 void CoinCounterCounterView::AddToCounter(float reward) {
-    _coinsCount += RoundToInt(reward);
+    _coinsCount = Saturating::Add(_coinsCount, RoundToInt(reward));
     _counter->SetText(std::to_string(_coinsCount));
 }
 

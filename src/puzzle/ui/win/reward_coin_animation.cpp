@@ -6,6 +6,7 @@
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
 #include "runtime/loop.h"
+#include "runtime/saturating.h"
 
 namespace Mahjong::UI {
 
@@ -34,7 +35,8 @@ void RewardCoinAnimationController::Arrive(int rewardCoins, int currentCount) {
     Tweens::CompleteAll(_countCounter);
     Tweens::Scale(_countCounter, 1.09f, 0.1f).SetLoops(2, LoopType::Yoyo);
     if (!std::exchange(_counterAnimationPlayed, true))
-        Core::Extensions::DoCounterMahjong(_counterText, currentCount, currentCount + rewardCoins, 0.25f);
+        Core::Extensions::DoCounterMahjong(_counterText, currentCount, Saturating::Add(currentCount, rewardCoins),
+                                           0.25f);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/components/status_bar/counter_bounce.h"
 #include "game/screens/components/status_bar/status_bar_counters.h"
+#include "runtime/saturating.h"
 #include "runtime/strings.h"
 
 namespace Pelagrin::Game::Screens::Components {
@@ -178,7 +179,7 @@ public:
     void SetActive(bool active) override { GetNode().SetActive(active); }
 
     void AnimateCounterToValue(int finalValue, bool needImplement) override {
-        RollTo(needImplement ? finalValue + GetCounter() : finalValue);
+        RollTo(needImplement ? Saturating::Add(finalValue, GetCounter()) : finalValue);
     }
 
     Task<> PlayTicketAnimation(Handle<Node> quest, int price, Callback<> callback, CancellationToken token) override {
