@@ -114,6 +114,14 @@ TEST_F(MovingBlockers, ABubblesTileThatWobblesUnderANeighbourComesBack) {
     EXPECT_LT(glm::distance(Tile("a1")->Position(), Tile("a1")->RootPosition), 0.01f);
 }
 
+TEST_F(MovingBlockers, NoGullFollowsABubbleIntoTheRow) {
+    _options.GullOptions.ChipsGuids = Guids("c1");
+    _options.BubbleOptions.Groups = {{Guids("a1 b1")}};
+    Begin({Gull, BubbleGum}, {"a1 b1 c1 d1"});
+    Tap("a1", 0);
+    EXPECT_THAT(All(Gull), testing::IsEmpty()) << "The bubble's second tile is no perch, and one is too few.";
+}
+
 TEST_F(MovingBlockers, ABombThatWaitsForAGullEndsWithItsLevel) {
     _options.GullOptions.ChipsGuids = Guids("a1");
     Begin({Gull}, {"a1 a2 a3 / b1 b2 b3"});

@@ -4,6 +4,7 @@
 #include "puzzle/field/field.h"
 #include "puzzle/mechanics/blockers/blocker_kinds.h"
 #include "puzzle/mechanics/booster_awaiter.h"
+#include "puzzle/mechanics/bubble_gum/bubble_blocker.h"
 #include "runtime/random.h"
 
 namespace Mahjong::Mechanics {
@@ -78,7 +79,7 @@ private:
         const std::vector<Ref<GullBlocker>> gulls = Blockers();
         ChipList perches = GetFieldChips(*_field);
         std::erase_if(perches, [&](const Handle<IChip>& chip) {
-            return chip->Overlap() || FirstOn(gulls, chip) || Contains(ignore, chip);
+            return chip->Overlap() || FirstOn(gulls, chip) || Contains(ignore, chip) || IsLeavingInABubble(chip);
         });
         for (const Ref<GullBlocker>& gull : gulls) {
             if (Count(perches) < LeastPerches) {
@@ -90,6 +91,14 @@ private:
                 RemoveFirst(perches, perch);
             }
         }
+    }
+
+    /// A bubble's tiles enter the row one by one, and a gull that set out for the second could not turn back.
+    bool IsLeavingInABubble(const Handle<IChip>& chip) const {
+        return std::ranges::any_of(_blockersLocator->GetBlockers(chip), [](const Ref<IBlocker>& blocker) {
+            const Ref<BubbleBlocker> bubble = blocker.As<BubbleBlocker>();
+            return bubble && bubble->Collected();
+        });
     }
 
     void MakeGullSit(const ChipList& ignore) {
