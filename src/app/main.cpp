@@ -1,4 +1,5 @@
 #include "app/desktop_app.h"
+#include "app/heap.h"
 #include "platform/platform_settings.h"
 
 #include <CLI/App.hpp>
@@ -9,6 +10,7 @@
 using namespace Pelagrin;
 
 int main(int argc, char** argv) {
+    PreferHugePages();
     std::filesystem::path dataFolder;
     Game::LaunchOptions options;
     bool firstFrameOnly = false;
