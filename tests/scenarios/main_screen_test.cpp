@@ -1,5 +1,6 @@
 #include "main_screen_scenario.h"
 
+#include "engine/audio/audio.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/screen_buttons_order.h"
@@ -18,6 +19,8 @@ using TheMainScreen = MainScreenScenario;
 TEST_F(TheMainScreen, SlidesInStartsTheLevelAndLeaves) {
     OpenMainScreen();
     SetLevelNumber(4);
+    const int musicStarts = Audio::TimesPlayed("main_music");
+    ASSERT_GT(musicStarts, 0);
     const Handle<Node> anchor = MainScreen()->PlayButton;
     const float shownY = anchor->AnchoredPosition().y;
     Views()->HideView<Screens::Main::IMainScreenView>();
@@ -37,6 +40,13 @@ TEST_F(TheMainScreen, SlidesInStartsTheLevelAndLeaves) {
     AwaitState("MahjongState");
     EXPECT_FALSE(IsVisible("GoMahjongButton/Play"));
     EXPECT_FALSE(IsVisible("Bar/Settings"));
+
+    _driver->Wait(3);
+    for (const char* button : {"Gear", "SettingsColumn/Exit", "Leave"})
+        TapAndWait(button);
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_EQ(Audio::TimesPlayed("main_music"), musicStarts) << "the music began again on another screen";
 }
 
 TEST_F(TheMainScreen, ThePlayButtonMarksTheDifficulty) {
