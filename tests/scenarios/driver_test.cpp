@@ -63,6 +63,8 @@ TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
     for (const char* command :
          {"dance", "wait", "wait soon", "drag 1 2 3", "spawn nothing", "shot /no/such/folder.png"})
         EXPECT_FALSE(_driver->Run(command).At("ok").AsBool()) << command;
+    Files::WriteText(_overlay.Path() / "cut.json", R"({"Stages": [)");
+    EXPECT_THAT(ErrorOf("level cut.json"), HasSubstr("cut.json:"));
     Diagnostics::Error("Overboard");
     EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));
     EXPECT_EQ(Do("state").At("errors"), Json::Array());

@@ -39,7 +39,11 @@ Json Play(Driver& driver, CommandArguments& arguments) {
 Json Level(Driver& driver, CommandArguments& arguments) {
     const std::string file = arguments.Rest();
     const std::string document = Assets::Exists(file) ? Assets::ReadText(file) : Files::ReadText(file);
-    StartLevel(driver, std::filesystem::path(file).stem().string(), document);
+    try {
+        StartLevel(driver, std::filesystem::path(file).stem().string(), document);
+    } catch (const JsonError& error) {
+        throw std::runtime_error(file + ": " + error.what());
+    }
     return {};
 }
 
