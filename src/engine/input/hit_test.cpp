@@ -5,6 +5,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace Pelagrin {
 
 namespace {
@@ -16,16 +19,42 @@ bool Covers(const Node& node, const Rect& local, Vec3 worldPoint) {
     return local.Contains(node.WorldToLocal({worldPoint.x, worldPoint.y, node.Position().z}));
 }
 
+enum class TapKind { None, Collider, Graphic, Handler };
+
+/// What a class of component can do with taps. A board has thousands of components of a handful of classes, and a
+/// failing cast to an interface is dear, so each class is asked once.
+TapKind TapKindOf(const Component& component) {
+    static std::unordered_map<std::type_index, TapKind> kinds;
+    const auto [known, isNew] = kinds.try_emplace(typeid(component), TapKind::None);
+    if (isNew) {
+        if (dynamic_cast<const BoxCollider*>(&component))
+            known->second = TapKind::Collider;
+        else if (dynamic_cast<const IPointerHandler*>(&component) || dynamic_cast<const IDragHandler*>(&component))
+            known->second = TapKind::Handler;
+        else if (dynamic_cast<const Graphic*>(&component))
+            known->second = TapKind::Graphic;
+    }
+    return known->second;
+}
+
 /// The part of the component's node on which the component takes taps.
 std::optional<Rect> TapArea(const Component& component) {
     if (!component.IsRunning())
         return std::nullopt;
-    if (const auto* collider = dynamic_cast<const BoxCollider*>(&component))
-        return Rect::FromCenter(collider->Offset, collider->Size);
-    const auto* graphic = dynamic_cast<const Graphic*>(&component);
-    if ((graphic && graphic->BlocksTaps) || dynamic_cast<const IPointerHandler*>(&component) ||
-        dynamic_cast<const IDragHandler*>(&component))
+    switch (TapKindOf(component)) {
+    case TapKind::Collider: {
+        const auto& collider = static_cast<const BoxCollider&>(component);
+        return Rect::FromCenter(collider.Offset, collider.Size);
+    }
+    case TapKind::Graphic:
+        if (!static_cast<const Graphic&>(component).BlocksTaps)
+            return std::nullopt;
+        [[fallthrough]];
+    case TapKind::Handler:
         return component.GetNode().LocalRect();
+    case TapKind::None:
+        break;
+    }
     return std::nullopt;
 }
 
