@@ -78,6 +78,17 @@ TEST_P(DrawListPixels, SectorSweepsClockwiseFromTheTop) {
     EXPECT_EQ(Draw(list), "....RRRR ....RRRR ....RRRR ....RRRR RRRRRRRR RRRRRRRR RRRRRRRR RRRRRRRR");
 }
 
+TEST_P(DrawListPixels, APictureDrawnSmallShowsItsOwnMipmaps) {
+    Bitmap halves(16, 16);
+    for (int pixel = 0; pixel < 16 * 16; ++pixel) {
+        halves.Bytes[pixel * 4 + (pixel % 16 < 8 ? 0 : 2)] = halves.Bytes[pixel * 4 + 3] = 255;
+    }
+    DrawList list = NewList();
+    list.AddSprite(Sprite::FromTexture(Texture::FromBitmap(halves)), {0, 4, 4, 4}, {}, Color::White);
+
+    EXPECT_EQ(Draw(list), "RRBB.... RRBB.... RRBB.... RRBB.... ........ ........ ........ ........");
+}
+
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {
     DrawList list = NewList();
     for (int count = 1; count <= 9; ++count) {
