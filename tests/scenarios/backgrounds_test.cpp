@@ -163,6 +163,27 @@ TEST_F(Backgrounds, QuittingBeforeTheBoxKeepsTheFinishedPicturesReward) {
     EXPECT_EQ(Coins(), coins + 123);
 }
 
+TEST_F(Backgrounds, APlayerWhoHurriesIntoTheNextLevelMeetsTheFinishedPictureOnTheWayBack) {
+    OpenMainScreen();
+    AddPieces(3);
+    WinLevel(11);
+    CloseAnnouncement();
+    // During the flight of the level's rewards, before the gate comes to the finished picture.
+    Await("the play button", [] { return CanPress("GoMahjongButton/Play"); });
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    _driver->Wait(6);
+    EXPECT_FALSE(IsShown("IBackgroundCompletePanelView"));
+    EXPECT_FALSE(IsShown("IMainScreenView")) << "The main screen would cover the puzzle.";
+
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    Await("the win screen", [] { return CanPress("Continue"); });
+    _driver->Wait(1);
+    _driver->Tap("Continue");
+    CloseFinishedPicture();
+    EXPECT_EQ(Picture()->Name(), "HarbourVillage");
+}
+
 TEST_F(Backgrounds, APlayerWhoWaitedForMoreGetsTheFirstNewBackground) {
     OpenMainScreen();
     // The save of a version whose list ended at index 2.

@@ -6,6 +6,7 @@
 #include "game/features/background_system/background_debug_service.h"
 #include "game/features/background_system/background_rule.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/fsm/state_machine.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/main/main_screen_signals.h"
@@ -40,6 +41,9 @@ Task<> BackgroundSystemController::InitializeAsync() {
 }
 
 Task<> BackgroundSystemController::TryGoNewBackgroundFlow() {
+    // A player who has gone on into a level meets the finished picture on the way back.
+    if (!IsOnMainScreen())
+        co_return;
     const std::vector<Background>& backgrounds = _configService->Backgrounds();
     const int stored = _progress->GetBackgroundIndex();
     const int current = _service->GetBackgroundIndex();
@@ -55,8 +59,8 @@ Task<> BackgroundSystemController::TryGoNewBackgroundFlow() {
         co_return;
     if (!co_await Services::NetworkConnection::CheckNetworkAvailable())
         co_await ShowNoConnectionPopup();
-    // Another caller may have moved on meanwhile.
-    if (!IsFinished())
+    // Another caller, or the player, may have moved on meanwhile.
+    if (!IsFinished() || !IsOnMainScreen())
         co_return;
     CompleteBackground();
     _rule->CreditReward();
@@ -82,20 +86,32 @@ Task<> BackgroundSystemController::GoNewBackgroundFlow(bool isComingSoon) {
             next->Dispose();
     });
 
-    co_await _viewService->HideView<IMainScreenView>();
     const Callback<> changeBackground(this, [this, next] {
         next->SetActive(true);
         UpdateBackgroundView(next);
         UpdatePuzzlesText();
     });
-    co_await _rule->ShowCompletePopup(_backgroundView->RenderCamera(), changeBackground);
-    co_await _viewService->Show<IMainScreenView>(Ref<Screens::Core::MainScreenModel>(_mainScreenModel));
-    if (!isComingSoon)
-        co_await _rule->ShowReward();
+    if (IsOnMainScreen())
+        co_await PresentNewBackground(changeBackground, isComingSoon);
+    else
+        changeBackground();
 
     _signalBus->Fire<BackgroundSignals::BackgroundChanged>();
     _persistenceService->SaveProgress(false, false);
     co_await _mahjongBackgroundLoader->LoadAndUpdateBackground();
+}
+
+Task<> BackgroundSystemController::PresentNewBackground(Callback<> changeBackground, bool isComingSoon) {
+    co_await _viewService->HideView<IMainScreenView>();
+    co_await _rule->ShowCompletePopup(_backgroundView->RenderCamera(), changeBackground);
+    if (IsOnMainScreen())
+        co_await _viewService->Show<IMainScreenView>(Ref<Screens::Core::MainScreenModel>(_mainScreenModel));
+    if (!isComingSoon)
+        co_await _rule->ShowReward();
+}
+
+bool BackgroundSystemController::IsOnMainScreen() const {
+    return _stateMachine->IsCurrentStateGame();
 }
 
 Task<> BackgroundSystemController::ShowNoConnectionPopup() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fsm/bootstrap.h"
+#include "core/fsm/states.h"
 #include "game/features/background_system/background_view.h"
 #include "runtime/container.h"
 
@@ -48,7 +49,12 @@ public:
 private:
     bool HasNextBackground() const;
     bool IsFinished() const;
+    /// A player who has gone into a level while the new picture loaded finds it in place without the ceremony; its
+    /// reward is paid before the flow in any case.
     Task<> GoNewBackgroundFlow(bool isComingSoon);
+    Task<> PresentNewBackground(Callback<> changeBackground, bool isComingSoon);
+    /// The finished picture is presented there alone: over a puzzle, the main screen would come back on top of it.
+    bool IsOnMainScreen() const;
     Task<> ShowNoConnectionPopup();
     void CompleteBackground();
     void StartBackground(int index);
@@ -78,6 +84,7 @@ private:
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<BackgroundSystemRule> _rule;
     Inject<IMahjongBackgroundLoader> _mahjongBackgroundLoader;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
     Handle<IBackgroundSystemView> _backgroundView;
 };
 
