@@ -7,7 +7,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class PuzzlePieceQuestion final : public ScreenBlockingQuestionBase {
+class PuzzlePieceQuestion final : public IScreenBlockingQuestion {
 public:
     /// This level pays a piece of the background's puzzle.
     bool IsDue() override { return _service->GetCalculatePuzzleCount() > 0; }

@@ -6,7 +6,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class DailyRewardQuestion final : public ScreenBlockingQuestionBase {
+class DailyRewardQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanShowDailyReward(); }
 

@@ -7,7 +7,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class SoloEventQuestion final : public ScreenBlockingQuestionBase {
+class SoloEventQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanGiveEventRewardOrShowPopup(); }
 
@@ -27,7 +27,7 @@ private:
 };
 REGISTER_STEP_AFTER_LEVEL(SoloEvent, SoloEventStep);
 
-class SoloEventBarCatchUp final : public CatchUpAfterSkipBase {
+class SoloEventBarCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun&) override { _rule->UpdateProgressAfterSkip(); }
 
@@ -36,7 +36,7 @@ private:
 };
 REGISTER_CATCH_UP_AFTER_SKIP(SoloEventBar, SoloEventBarCatchUp);
 
-class CompetitionStartRewardQuestion final : public ScreenBlockingQuestionBase {
+class CompetitionStartRewardQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanGiveStartReward(); }
 
@@ -67,7 +67,7 @@ private:
 };
 REGISTER_STEP_AFTER_LEVEL(CompetitionResult, CompetitionResultStep);
 
-class CompetitionBarCatchUp final : public CatchUpAfterSkipBase {
+class CompetitionBarCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun&) override { _rule->UpdateButtonProgressBarAfterSkip(); }
 

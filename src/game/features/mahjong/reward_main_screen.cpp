@@ -18,7 +18,7 @@ private:
 };
 REGISTER_STEP_AFTER_LEVEL(LevelReward, LevelRewardStep);
 
-class MegaBoosterButtonCatchUp final : public CatchUpAfterSkipBase {
+class MegaBoosterButtonCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun&) override { _rewardRule->ForceMegaBoosterButtonUpdate(); }
 

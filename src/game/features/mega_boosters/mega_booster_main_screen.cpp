@@ -6,7 +6,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class TotemActivationQuestion final : public ScreenBlockingQuestionBase {
+class TotemActivationQuestion final : public IScreenBlockingQuestion {
 public:
     /// The streak can activate the totem, and its activation was not shown for this streak yet.
     bool IsDue() override {

@@ -6,7 +6,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class NotificationSuggestionQuestion final : public ScreenBlockingQuestionBase {
+class NotificationSuggestionQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _suggestion->CanShowNotificationSuggestion(); }
 

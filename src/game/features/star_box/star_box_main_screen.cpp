@@ -6,7 +6,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class StarBoxRewardQuestion final : public ScreenBlockingQuestionBase {
+class StarBoxRewardQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanClaimReward(); }
 
@@ -27,7 +27,7 @@ private:
 REGISTER_STEP_AFTER_LEVEL(StarBox, StarBoxStep);
 
 /// The bar jumps to the stars that it holds, without their flight.
-class StarBoxBarCatchUp final : public CatchUpAfterSkipBase {
+class StarBoxBarCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun& run) override { _rule->UpdateProgressBar(run.Token, false, false); }
 

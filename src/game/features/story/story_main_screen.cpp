@@ -20,7 +20,7 @@ private:
 REGISTER_STEP_AFTER_LEVEL(TicketsConversion, TicketsConversionStep);
 REGISTER_STEP_AFTER_STORY(TicketsConversion, TicketsConversionStep);
 
-class StoryUnlockQuestion final : public ScreenBlockingQuestionBase {
+class StoryUnlockQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanUnlockStory(); }
 

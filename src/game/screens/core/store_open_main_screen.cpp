@@ -7,7 +7,7 @@ namespace {
 using namespace Main;
 
 /// Answering yes for a showing at start-up uses up that showing's cooldown.
-class ForcedStoreQuestion final : public ScreenBlockingQuestionBase {
+class ForcedStoreQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanForceShowStore(); }
 

@@ -50,7 +50,7 @@ void MainScreenHooksListenerRule::BeginVisit() {
 bool MainScreenHooksListenerRule::ShouldBlockWholeScreen() {
     // All are asked: some settle their feature's state as they answer.
     bool due = false;
-    for (const Ref<ScreenBlockingQuestionBase>& question : _questions)
+    for (const Ref<IScreenBlockingQuestion>& question : _questions)
         due = question->IsDue() || due;
     return due;
 }

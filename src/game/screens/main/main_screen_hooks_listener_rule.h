@@ -23,7 +23,7 @@ private:
     Inject<Features::InGameDebug::IAutoPlayer> _autoPlayer;
 
     /// Made in this rule's scope on its first visit.
-    std::vector<Ref<ScreenBlockingQuestionBase>> _questions;
+    std::vector<Ref<IScreenBlockingQuestion>> _questions;
     std::vector<Ref<MainScreenStep>> _stepsAfterLevel;
     std::vector<Ref<MainScreenStep>> _stepsAfterStory;
 

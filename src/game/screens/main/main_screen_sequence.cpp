@@ -42,7 +42,7 @@ std::vector<Ref<Part>> MainScreenTable<Id, Part>::MakeAll(const Object& owner) {
 
 template class MainScreenTable<StepAfterLevel, MainScreenStep>;
 template class MainScreenTable<StepAfterStory, MainScreenStep>;
-template class MainScreenTable<ScreenBlockingQuestion, ScreenBlockingQuestionBase>;
-template class MainScreenTable<CatchUpAfterSkip, CatchUpAfterSkipBase>;
+template class MainScreenTable<ScreenBlockingQuestion, IScreenBlockingQuestion>;
+template class MainScreenTable<CatchUpAfterSkip, ICatchUpAfterSkip>;
 
 }

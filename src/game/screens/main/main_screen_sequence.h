@@ -50,13 +50,13 @@ private:
     Inject<::Pelagrin::Core::Solo::ISoloThread> _gate;
 };
 
-class ScreenBlockingQuestionBase : public virtual Object {
+class IScreenBlockingQuestion : public virtual Object {
 public:
     /// Whether this feature's popup is due, which keeps the whole screen waiting during the steps.
     virtual bool IsDue() = 0;
 };
 
-class CatchUpAfterSkipBase : public virtual Object {
+class ICatchUpAfterSkip : public virtual Object {
 public:
     virtual void CatchUp(const MainScreenRun& run) = 0;
 };
@@ -75,13 +75,13 @@ public:
 
 using StepsAfterLevel = MainScreenTable<StepAfterLevel, MainScreenStep>;
 using StepsAfterStory = MainScreenTable<StepAfterStory, MainScreenStep>;
-using ScreenBlockingQuestions = MainScreenTable<ScreenBlockingQuestion, ScreenBlockingQuestionBase>;
-using CatchUpsAfterSkip = MainScreenTable<CatchUpAfterSkip, CatchUpAfterSkipBase>;
+using ScreenBlockingQuestions = MainScreenTable<ScreenBlockingQuestion, IScreenBlockingQuestion>;
+using CatchUpsAfterSkip = MainScreenTable<CatchUpAfterSkip, ICatchUpAfterSkip>;
 
 extern template class MainScreenTable<StepAfterLevel, MainScreenStep>;
 extern template class MainScreenTable<StepAfterStory, MainScreenStep>;
-extern template class MainScreenTable<ScreenBlockingQuestion, ScreenBlockingQuestionBase>;
-extern template class MainScreenTable<CatchUpAfterSkip, CatchUpAfterSkipBase>;
+extern template class MainScreenTable<ScreenBlockingQuestion, IScreenBlockingQuestion>;
+extern template class MainScreenTable<CatchUpAfterSkip, ICatchUpAfterSkip>;
 
 }
 

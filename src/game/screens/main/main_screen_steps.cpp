@@ -42,11 +42,11 @@ private:
     }
 
     Inject<SignalBus> _signalBus;
-    std::vector<Ref<CatchUpAfterSkipBase>> _catchUps;
+    std::vector<Ref<ICatchUpAfterSkip>> _catchUps;
 };
 REGISTER_STEP_AFTER_LEVEL(LockOrCatchUp, LockOrCatchUpStep);
 
-class ScreenOnCatchUp final : public CatchUpAfterSkipBase {
+class ScreenOnCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun&) override { SetInteractable(*_signalBus, true); }
 
@@ -55,7 +55,7 @@ private:
 };
 REGISTER_CATCH_UP_AFTER_SKIP(ScreenOn, ScreenOnCatchUp);
 
-class CountersCatchUp final : public CatchUpAfterSkipBase {
+class CountersCatchUp final : public ICatchUpAfterSkip {
 public:
     void CatchUp(const MainScreenRun&) override {
         if (auto statusBar = _viewModel->GetView<Components::IStatusBarWidgetView>()) {

@@ -7,7 +7,7 @@ namespace {
 using namespace Main;
 
 /// Answering no also takes away a discount that is no longer due.
-class LuckyCouponQuestion final : public ScreenBlockingQuestionBase {
+class LuckyCouponQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanShowLuckyCoupon(); }
 

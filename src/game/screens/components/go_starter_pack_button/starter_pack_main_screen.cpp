@@ -6,7 +6,7 @@ namespace {
 
 using namespace Main;
 
-class StarterPackQuestion final : public ScreenBlockingQuestionBase {
+class StarterPackQuestion final : public IScreenBlockingQuestion {
 public:
     bool IsDue() override { return _rule->CanShowStarterPack(); }
 
