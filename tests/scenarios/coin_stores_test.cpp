@@ -198,9 +198,20 @@ TEST_F(TheBoosterStore, OpensFromAnEmptyBoosterInALevel) {
     _driver->Wait(5);
 
     TapAndWait("BoosterPanel/Glove");
-    TapAndWait("BoosterStorePopup/Buy");
+    _driver->Tap("BoosterStorePopup/Buy");
     EXPECT_EQ(Coins()->GetCoins(), 7);
     EXPECT_EQ(boosters->GetBoostersCount(BoosterType::Glove).Count, 1);
+
+    // The popup is gone at once, and the price is seen leaving the balance.
+    _driver->Wait(0.3);
+    EXPECT_FALSE(IsShown("IBoosterStorePopupView"));
+    const int rolling = std::stoi(TextOf("CoinWidget/Label"));
+    EXPECT_GT(rolling, 7);
+    EXPECT_LT(rolling, price + 7);
+    _driver->Wait(0.5);
+    EXPECT_EQ(TextOf("CoinWidget/Label"), "7");
+    _driver->Wait(0.6);
+    EXPECT_FALSE(IsShown("ISimpleCoinWidgetView"));
 }
 
 }

@@ -3,8 +3,10 @@
 #include "engine/input/hit_test.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scenes.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text_field.h"
 #include "runtime/collections.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
@@ -42,11 +44,17 @@ bool IsWithin(const Node* node, const Node& ancestor) {
     return false;
 }
 
+/// As the phone's keyboard, a field being typed in takes the press for itself.
+bool IsTyping() {
+    return std::ranges::any_of(Scenes::FindAll<TextField>(),
+                               [](const Handle<TextField>& field) { return field->IsEditing(); });
+}
+
 /// Held repeats of the key come as further presses in later frames, and do nothing.
 void HearKey(const std::string& key) {
     static int64_t lastFrame = -1;
     if (key != Escape || !Input::WasKeyPressed(Escape) ||
-        std::exchange(lastFrame, FrameTime::FrameCount()) == FrameTime::FrameCount())
+        std::exchange(lastFrame, FrameTime::FrameCount()) == FrameTime::FrameCount() || IsTyping())
         return;
     BackKey::Press();
 }
