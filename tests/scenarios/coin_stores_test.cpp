@@ -74,6 +74,8 @@ TEST_F(TheHealthStore, RefillsForExactlyThePrice) {
     SetCoins(Price - 1);
     Open();
     EXPECT_EQ(TextOf("Ribbon/Title"), "Out of lives");
+    EXPECT_TRUE(IsVisible("Heart/Empty"));
+    EXPECT_FALSE(IsVisible("Heart/Count"));
     EXPECT_EQ(TextOf("SimpleCoins/Label"), "899");
     EXPECT_FALSE(IsVisible("Watch"));
     BuyAndBeRefused();
@@ -138,6 +140,8 @@ TEST_F(TheHealthStore, FollowsTheHeartsWhileItIsOpen) {
 
     Open();
     EXPECT_EQ(TextOf("Ribbon/Title"), "More lives");
+    EXPECT_FALSE(IsVisible("Heart/Empty"));
+    EXPECT_EQ(TextOf("Heart/Count"), "1");
     Do("clock 7200");
     _driver->Wait(0.1);
     EXPECT_EQ(TextOf("Ribbon/Title"), "Full lives");

@@ -98,6 +98,7 @@ bool BackKey::Press() {
 }
 
 void BackKey::WhenEnabled() {
+    std::erase_if(Marks(), [](const Handle<BackKey>& mark) { return !mark; });
     if (!Contains(Marks(), Handle<BackKey>(this)))
         Marks().emplace_back(this);
     if (!Listening().IsActive())
