@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +68,84 @@ std::string Answer(int status, std::string_view body) {
                        "\r\n\r\n{}",
                        status, body.size(), body);
 }
+
+/// Takes one WebSocket connection, answers its upgrade, sends each text as a frame and then closes, or refuses the
+/// upgrade with the given status.
+class CannedSocketServer {
+public:
+    CannedSocketServer(std::vector<std::string> messages, int refusal = 0) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        EXPECT_EQ(bind(_socket, reinterpret_cast<sockaddr*>(&address), size), 0);
+        listen(_socket, 1);
+        getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+        _thread = std::thread([this, messages, refusal] {
+            const int client = accept(_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string request;
+            std::array<char, 4096> chunk{};
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t count = recv(client, chunk.data(), chunk.size(), 0);
+                if (count <= 0)
+                    break;
+                request.append(chunk.data(), count);
+            }
+            Target = request.substr(4, request.find(' ', 4) - 4);
+            std::string answer;
+            if (refusal) {
+                answer = Answer(refusal, R"({"code": 16, "message": "Auth token invalid"})");
+            } else {
+                const size_t keyAt = request.find("Sec-WebSocket-Key: ") + 19;
+                const std::string key = request.substr(keyAt, request.find("\r\n", keyAt) - keyAt);
+                answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                         "Sec-WebSocket-Accept: " +
+                         Accept(key) + "\r\n\r\n";
+                for (const std::string& message : messages)
+                    answer += Frame(0x81, message);
+                answer += Frame(0x88, std::string("\x03\xE8", 2));
+            }
+            send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            close(client);
+        });
+    }
+
+    ~CannedSocketServer() {
+        shutdown(_socket, SHUT_RDWR);
+        _thread.join();
+        close(_socket);
+    }
+
+    int Port = 0;
+    std::string Target;
+
+private:
+    static std::string Accept(const std::string& key) {
+        const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+        std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
+        SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
+        std::array<unsigned char, 64> encoded{};
+        EVP_EncodeBlock(encoded.data(), digest.data(), digest.size());
+        return reinterpret_cast<const char*>(encoded.data());
+    }
+
+    static std::string Frame(unsigned char head, const std::string& payload) {
+        std::string frame(1, static_cast<char>(head));
+        if (payload.size() < 126) {
+            frame += static_cast<char>(payload.size());
+        } else {
+            frame += static_cast<char>(126);
+            frame += static_cast<char>(payload.size() >> 8);
+            frame += static_cast<char>(payload.size() & 0xFF);
+        }
+        return frame + payload;
+    }
+
+    int _socket = socket(AF_INET, SOCK_STREAM, 0);
+    std::thread _thread;
+};
 
 class RecordingLogger final : public ILogger {
 public:
@@ -206,6 +286,55 @@ TEST(NakamaSettings, TheShippedFileNamesTheLocalServerAndBadSettingsAreRefused) 
     EXPECT_THROW(bad.Check(), std::invalid_argument);
     bad.Port = 443;
     EXPECT_NO_THROW(bad.Check());
+}
+
+}
+}
+
+namespace Pelagrin::Platform::Nakama {
+namespace {
+
+TEST_F(NakamaClientTest, TheSocketHandsOnPushedNotificationsAndSaysWhenTheServerLeaves) {
+    CannedSocketServer server({R"({"notifications": {"notifications": [{"id": "n1", "code": 6, "content": "{}"},
+                                                                         {"id": "n2", "code": 1}]}})",
+                               "not json", R"({"error": {"code": 3, "message": "bad"}})"});
+    auto socket = ClientFor(server.Port)->NewSocket();
+    std::vector<std::string> ids;
+    std::vector<int> errors;
+    std::vector<std::string> closings;
+    socket->ReceivedNotification.Subscribe(Callback<const Notification&>::Unowned(
+        [&](const Notification& notification) { ids.push_back(notification.Id); }));
+    socket->ReceivedError.Subscribe(
+        Callback<const ServerError&>::Unowned([&](const ServerError& error) { errors.push_back(error.Code()); }));
+    socket->Closed.Subscribe(
+        Callback<const std::string&>::Unowned([&](const std::string& why) { closings.push_back(why); }));
+
+    Await(socket->Connect(_session, false, 5));
+    EXPECT_EQ(server.Target, "/ws?lang=en&status=false&token=" + _session->AuthToken() + "&format=json");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (closings.empty() && std::chrono::steady_clock::now() < deadline)
+        Loop::RunFrame();
+
+    EXPECT_THAT(ids, testing::ElementsAre("n1", "n2"));
+    EXPECT_THAT(errors, testing::ElementsAre(3));
+    ASSERT_EQ(closings.size(), 1);
+    EXPECT_FALSE(closings[0].empty());
+    EXPECT_FALSE(socket->IsConnected());
+    for (const std::string& line : _logger->Lines)
+        EXPECT_THAT(line, Not(HasSubstr(_session->AuthToken()))) << line;
+}
+
+TEST_F(NakamaClientTest, ASocketWhoseTokenIsRefusedFailsWithTheServersCode) {
+    CannedSocketServer server({}, 401);
+    auto socket = ClientFor(server.Port)->NewSocket();
+    try {
+        Await(socket->Connect(_session, false, 5));
+        FAIL() << "The socket should have been refused";
+    } catch (const ServerError& error) {
+        EXPECT_TRUE(error.Is(StatusCode::Unauthenticated));
+    }
+    EXPECT_FALSE(socket->IsConnected());
+    EXPECT_FALSE(socket->IsConnecting());
 }
 
 }
