@@ -1,5 +1,6 @@
 // The client against the local server, pelagrin-server, started on a free port for these tests.
 #include "platform/nakama/client.h"
+#include "runtime/files.h"
 #include "runtime/json.h"
 #include "runtime/loop.h"
 
@@ -51,15 +52,23 @@ public:
 
     LocalServer() {
         const std::string program = Program().string();
+        if (!std::filesystem::exists(program))
+            throw std::runtime_error(program + " is not built");
         const std::string port = std::to_string(Port);
-        const std::string data = _data.string();
-        std::vector<std::string> arguments{program, "--port",       port, "--data",
-                                           data,    "--server-key", Key,  "--accept-test-identities"};
+        const std::string data = (_folder / "data").string();
+        const std::filesystem::path modules = _folder / "modules";
+        std::filesystem::create_directories(_folder / "data");
+        std::filesystem::create_directories(modules);
+        for (const auto& module : std::filesystem::directory_iterator(Program().parent_path() / ".." / "modules"))
+            std::filesystem::copy_file(module.path(), modules / module.path().filename());
+        Files::WriteText(modules / "client_test.lua", TestModule);
+        std::vector<std::string> arguments{
+            program,     "--port",         port,           "--data", data,
+            "--modules", modules.string(), "--server-key", Key,      "--accept-test-identities"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        std::filesystem::create_directories(_data);
         if (posix_spawn(&_process, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
             throw std::runtime_error("Could not start " + program);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -73,14 +82,23 @@ public:
     ~LocalServer() {
         kill(_process, SIGTERM);
         waitpid(_process, nullptr, 0);
-        std::filesystem::remove_all(_data);
+        std::filesystem::remove_all(_folder);
     }
 
     const int Port = FreePort();
     const std::string Key = "test-server-key";
 
 private:
-    std::filesystem::path _data =
+    /// Beside the game's module, one that sends what only an operator would: a notification that is kept.
+    static constexpr std::string_view TestModule = R"(
+local nk = require("nakama")
+nk.register_rpc(function(context, payload)
+  nk.notification_send(context.user_id, "Compensation", { coins = 5 }, 1, nil, true)
+  return "{}"
+end, "test_send_kept_notification")
+)";
+
+    std::filesystem::path _folder =
         std::filesystem::temp_directory_path() / ("pelagrin-client-test-" + std::to_string(getpid()));
     pid_t _process = 0;
 };
@@ -113,8 +131,11 @@ std::string TestIdentityToken(std::string_view subject) {
 class NakamaServerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::filesystem::exists(LocalServer::Program()))
+        try {
             _server = new LocalServer();
+        } catch (const std::exception& error) {
+            _startError = error.what();
+        }
     }
     static void TearDownTestSuite() {
         delete _server;
@@ -123,7 +144,7 @@ protected:
 
     void SetUp() override {
         if (!_server)
-            GTEST_SKIP() << "pelagrin-server is not built";
+            FAIL() << _startError;
     }
 
     /// A game profile of its own: a client and a device id.
@@ -163,6 +184,7 @@ protected:
     }
 
     static inline LocalServer* _server = nullptr;
+    static inline std::string _startError;
 };
 
 TEST_F(NakamaServerTest, DeviceSignInRefreshAndAccount) {
@@ -225,7 +247,8 @@ TEST_F(NakamaServerTest, StorageVersionsConflictsReadListAndDelete) {
     EXPECT_EQ(CodeOf(write(R"({"Coins": 4})", first[0].Version)), 3) << "over a version that has gone";
     const auto third = Await(write(R"({"Coins": 5})", ""));
 
-    const auto objects = Await(client->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", ""}}));
+    const auto objects =
+        Await(client->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
     ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(Json::Parse(objects[0].Value).At("Coins").AsInt(), 5);
     EXPECT_EQ(objects[0].Version, third[0].Version);
@@ -240,7 +263,8 @@ TEST_F(NakamaServerTest, StorageVersionsConflictsReadListAndDelete) {
 
     EXPECT_EQ(CodeOf(client->DeleteStorageObjects(session, {{"MainProgress", "PlayerProgress", first[0].Version}})), 3);
     Await(client->DeleteStorageObjects(session, {{"MainProgress", "PlayerProgress", third[0].Version}}));
-    EXPECT_THAT(Await(client->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", ""}})), IsEmpty());
+    EXPECT_THAT(Await(client->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", session->UserId()}})),
+                IsEmpty());
 }
 
 TEST_F(NakamaServerTest, RemoteProceduresNotificationsAndTheSocket) {
@@ -259,17 +283,26 @@ TEST_F(NakamaServerTest, RemoteProceduresNotificationsAndTheSocket) {
                                                {"Version", nullptr},
                                                {"UserId", session->UserId()}})
                                      .Dump();
+    // The server tells every socket of the account that one connected; that notice is not kept.
     Await(client->Rpc(session, "send_player_connected_notification", objectId));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pushed.empty() && std::chrono::steady_clock::now() < deadline)
         Loop::RunFrame();
-    ASSERT_FALSE(pushed.empty()) << "The socket received no notification";
+    ASSERT_THAT(pushed, ElementsAre(Field(&Notification::Code, 6))) << "The socket received no notification";
+    EXPECT_FALSE(pushed[0].Persistent);
 
+    // A kept one arrives on the socket too, and stays listed until it is deleted.
+    Await(client->Rpc(session, "test_send_kept_notification", "{}"));
+    while (pushed.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        Loop::RunFrame();
+    ASSERT_EQ(pushed.size(), 2);
+    EXPECT_TRUE(pushed[1].Persistent);
     const NotificationList listed = Await(client->ListNotifications(session, 100));
-    ASSERT_THAT(listed.Notifications, Contains(Field(&Notification::Id, pushed[0].Id)));
-    Await(client->DeleteNotifications(session, {pushed[0].Id}));
-    EXPECT_THAT(Await(client->ListNotifications(session, 100)).Notifications,
-                Not(Contains(Field(&Notification::Id, pushed[0].Id))));
+    ASSERT_THAT(listed.Notifications, ElementsAre(Field(&Notification::Id, pushed[1].Id)));
+    EXPECT_EQ(listed.Notifications[0].Code, 1);
+    EXPECT_EQ(Json::Parse(listed.Notifications[0].Content).At("coins").AsInt(), 5);
+    Await(client->DeleteNotifications(session, {pushed[1].Id}));
+    EXPECT_THAT(Await(client->ListNotifications(session, 100)).Notifications, IsEmpty());
 
     const std::string ids =
         Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
@@ -317,11 +350,13 @@ TEST_F(NakamaServerTest, TwoProfilesShareASaveOnceBothSignInToOneAccount) {
     const std::string deviceB = NewDeviceId();
     const auto guest = Await(profileB->AuthenticateDevice(deviceB));
     EXPECT_NE(guest->UserId(), ann->UserId());
-    EXPECT_THAT(Await(profileB->ReadStorageObjects(guest, {{"MainProgress", "PlayerProgress", ""}})), IsEmpty());
+    EXPECT_THAT(Await(profileB->ReadStorageObjects(guest, {{"MainProgress", "PlayerProgress", guest->UserId()}})),
+                IsEmpty());
     const auto same = Await(profileB->AuthenticateGoogle(google, {}, false));
     EXPECT_EQ(same->UserId(), ann->UserId());
 
-    const auto objects = Await(profileB->ReadStorageObjects(same, {{"MainProgress", "PlayerProgress", ""}}));
+    const auto objects =
+        Await(profileB->ReadStorageObjects(same, {{"MainProgress", "PlayerProgress", same->UserId()}}));
     ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(Json::Parse(objects[0].Value).At("MahjongLevel").AsInt(), 42);
 }

@@ -65,7 +65,8 @@ struct AccountUpdate {
     std::optional<std::string> Timezone;
 };
 
-/// Names one object to read; an empty user id means the session's own user.
+/// Names one object to read. The owner is named even for the session's own objects: an empty user id names the
+/// objects that belong to no user.
 struct StorageObjectId {
     std::string Collection;
     std::string Key;
