@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
     ::umask(077);
     try {
         const fs::path folder = data.empty() ? DefaultDataFolder() : fs::absolute(data);
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        // A folder made here is its owner's alone; one that exists keeps its permissions, and its files are 0600.
+        if (fs::create_directories(folder))
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         const fs::path moduleFolder = modules.empty() ? Files::ProgramFolder() / ".." / "modules" : fs::path(modules);
 
         boost::asio::io_context context(1);

@@ -2,7 +2,7 @@
 
 #include "log.h"
 
-#include <boost/asio/strand.hpp>
+#include <boost/asio/system_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -74,15 +74,24 @@ std::string Address(const tcp::socket& socket, std::string* port = nullptr) {
 /// One realtime socket of a signed-in user.
 class SocketSession : public std::enable_shared_from_this<SocketSession> {
 public:
-    SocketSession(tcp::socket&& socket, Network& network, Api& api, Session session)
-        : _socket(std::move(socket)), _network(network), _api(api), _session(std::move(session)) {}
+    SocketSession(tcp::socket&& socket, Network& network, Api& api, Session session, std::string token)
+        : _socket(std::move(socket)), _expiry(_socket.get_executor()), _network(network), _api(api),
+          _session(std::move(session)), _token(std::move(token)) {}
 
     void Start(http::request<http::string_body> request) {
+        // The socket lasts as long as the token it opened with.
+        _expiry.expires_at(std::chrono::system_clock::time_point(std::chrono::seconds(_session.Token.Expires)));
+        _expiry.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->Close();
+        });
         _socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         _socket.read_message_max(Network::MaxBodyBytes);
         _socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
-            if (error)
+            if (error) {
+                self->_expiry.cancel();
                 return;
+            }
             self->_network.Join(self->_session.Token.UserId, self.get());
             self->_joined = true;
             self->Read();
@@ -97,6 +106,7 @@ public:
 
     void Close() {
         Leave();
+        _expiry.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_socket).socket().shutdown(tcp::socket::shutdown_both, ignored);
     }
@@ -111,6 +121,7 @@ private:
         _socket.async_read(_buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error) {
                 self->Leave();
+                self->_expiry.cancel();
                 return;
             }
             const std::string text = beast::buffers_to_string(self->_buffer.data());
@@ -185,14 +196,12 @@ private:
         Send(reply.Dump());
     }
 
-public:
-    std::string _token;
-
-private:
     websocket::stream<beast::tcp_stream> _socket;
+    asio::system_timer _expiry;
     Network& _network;
     Api& _api;
     Session _session;
+    std::string _token;
     beast::flat_buffer _buffer;
     std::deque<std::string> _outgoing;
     bool _joined = false;
@@ -265,9 +274,8 @@ private:
             Session session{_api.CheckSession(token->second), {}, {}};
             session.ClientAddress = Address(_stream.socket(), &session.ClientPort);
             _stream.expires_never();
-            auto socket = std::make_shared<SocketSession>(_stream.release_socket(), _network, _api, session);
-            socket->_token = token->second;
-            socket->Start(std::move(request));
+            std::make_shared<SocketSession>(_stream.release_socket(), _network, _api, session, token->second)
+                ->Start(std::move(request));
         } catch (const ApiError& error) {
             LogLine("warn", fmt::format("socket from {}: code {}, {}", Address(_stream.socket()),
                                         static_cast<int>(error.GetCode()), error.what()));

@@ -62,7 +62,11 @@ describe("sign-in and sessions", () => {
     try {
       const shortClient = short.client();
       const session = await shortClient.authenticateDevice(deviceId(), true);
+      const socket = new WebSocket(`ws://127.0.0.1:${short.port}/ws?token=${session.token}&format=json`);
+      const closed = new Promise((resolve) => socket.on("close", resolve));
       await new Promise((resolve) => setTimeout(resolve, 2100));
+      // The socket ends with its token.
+      await closed;
       assert.equal(await codeOf(shortClient.getAccount(session)), 16);
       const renewed = await shortClient.sessionRefresh(session);
       assert.ok((await shortClient.getAccount(renewed)).user.id);
