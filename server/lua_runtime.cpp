@@ -24,7 +24,8 @@ constexpr std::size_t MemoryLimit = 256u << 20;
 constexpr int InstructionStep = 10000;
 /// About a second of work for one call.
 constexpr long InstructionLimit = 200'000'000;
-constexpr int MaxDepth = 64;
+/// As deep as the JSON that the server stores, so that every stored value reaches the module.
+constexpr int MaxDepth = Json::MaxDepth;
 
 /// A wrong argument to an `nk` function. It becomes a Lua error after the C++ frames have been left.
 class LuaArgError : public std::runtime_error {
