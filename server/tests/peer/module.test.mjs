@@ -37,6 +37,20 @@ test("a partial save keeps the members it does not carry, and takes its own as t
   assert.deepEqual((await readProgress(session)).value, { ...full, Coins: 25, Stars: [] });
 });
 
+test("a partial save's members keep strings, brackets, escapes and numbers of any shape", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1, Keep: { list: [1, 2] } } }]);
+  const text = '{ "Note" : "a \\"}\\" {[ \\\\", "Nested":[{"a":"]"},[[]],{}], "Num":-1.5e3, "T":true, "N":null,"Coins":2 }';
+  const answer = await server.fetch("/v2/storage", {
+    method: "PUT",
+    token: session.token,
+    body: JSON.stringify({ objects: [{ ...progress, value: text }] }),
+  });
+  assert.equal(answer.status, 200, answer.text);
+  const stored = await readProgress(session);
+  assert.deepEqual(stored.value, { ...JSON.parse(text), Keep: { list: [1, 2] } });
+});
+
 test("the summary gives the main plus the endless level, the active stage, the last repair and the game version", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   assert.deepEqual(await summary(session), []);
