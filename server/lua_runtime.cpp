@@ -22,8 +22,8 @@ namespace {
 
 constexpr std::size_t MemoryLimit = 256u << 20;
 constexpr int InstructionStep = 10000;
-/// About a second of work for one call.
-constexpr long InstructionLimit = 200'000'000;
+/// Under a second of work for one call.
+constexpr long InstructionLimit = 100'000'000;
 /// As deep as the JSON that the server stores, so that every stored value reaches the module.
 constexpr int MaxDepth = Json::MaxDepth;
 

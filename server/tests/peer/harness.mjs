@@ -21,6 +21,9 @@ nk.register_rpc(function(context, payload)
   nk.notification_send(context.user_id, request.subject, request.content, request.code, nil, true)
   return "{}"
 end, "test_notify")
+nk.register_rpc(function(context, payload)
+  while true do end
+end, "test_spin")
 `;
 
 export function temporaryFolder() {

@@ -58,6 +58,15 @@ test("bad requests are refused with the right code and one log line, and leave t
   assert.ok((await client.getAccount(session)).user.id);
 });
 
+test("a module call that never ends is stopped, and the server goes on", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const started = Date.now();
+  const answer = await server.fetch("/v2/rpc/test_spin", { method: "POST", token: session.token, body: '""' });
+  assert.equal(answer.json.code, 13);
+  assert.ok(Date.now() - started < 30000);
+  assert.deepEqual((await client.rpc(session, "log_active_days", { activeDays: 1 })).payload, { total: 1 });
+});
+
 test("identifiers with SQL or path text in them are only names", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   const odd = ["x'); DROP TABLE storage; --", "../../etc/passwd", "naïve ☃", "%2e%2e"];
