@@ -192,6 +192,9 @@ TEST(NakamaSession, ReadsTheClaimsAndRenewsInPlace) {
     EXPECT_EQ(session->RefreshToken(), refresh);
     EXPECT_TRUE(session->Vars().empty());
     EXPECT_EQ(session->ExpireTime(), DateTime::FromUnixSeconds(now + 120));
+    // Tokens that cannot be read change nothing.
+    EXPECT_THROW(session->Update(access, "not-a-token"), std::invalid_argument);
+    EXPECT_EQ(session->AuthToken(), renewed);
 
     const auto restored = Session::Restore(access, refresh);
     EXPECT_FALSE(restored->Created());

@@ -84,17 +84,18 @@ bool Session::IsRefreshExpired() const {
 }
 
 void Session::Update(std::string authToken, std::string refreshToken) {
+    // Both are read before anything changes, so that a token that cannot be read leaves the session as it was.
     const Json claims = ClaimsOf(authToken);
+    const DateTime refreshExpireTime = refreshToken.empty() ? _refreshExpireTime : ExpiryOf(ClaimsOf(refreshToken));
     const Json* vars = claims.Find("vrs");
     _vars = vars && vars->IsObject() ? FromJson<Variables>(*vars) : Variables{};
     _userId = TextOf(claims, "uid");
     _username = TextOf(claims, "usn");
     _expireTime = ExpiryOf(claims);
     _authToken = std::move(authToken);
-    if (!refreshToken.empty()) {
-        _refreshExpireTime = ExpiryOf(ClaimsOf(refreshToken));
+    _refreshExpireTime = refreshExpireTime;
+    if (!refreshToken.empty())
         _refreshToken = std::move(refreshToken);
-    }
 }
 
 std::string Session::Describe() const {

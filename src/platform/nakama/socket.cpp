@@ -18,6 +18,11 @@ constexpr auto CloseGrace = std::chrono::seconds(3);
 Socket::Socket(Transport::Endpoint endpoint, Ref<ILogger> logger)
     : _endpoint(std::move(endpoint)), _logger(std::move(logger)) {}
 
+Socket::~Socket() {
+    if (_link)
+        _link->Abort();
+}
+
 bool Socket::IsConnected() const {
     return _link && _link->GetState() == Transport::WebSocketLink::State::Open;
 }

@@ -15,6 +15,8 @@ namespace Pelagrin::Platform::Nakama {
 class Socket : public virtual Object {
 public:
     Socket(Transport::Endpoint endpoint, Ref<ILogger> logger);
+    /// Drops a connection that is still open, as when its scope ends.
+    ~Socket() override;
 
     /// Ends once the server has taken the session's token. Connecting a connected socket does nothing; a token the
     /// server refuses fails as a `ServerError` with code 16, and no answer in time as a `ConnectionError`.
