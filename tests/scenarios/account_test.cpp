@@ -1,0 +1,115 @@
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/server/account.h"
+#include "game/features/server/cloud_save.h"
+#include "puzzle/api/progress.h"
+#include "puzzle/game/auto_win_handler.h"
+#include "runtime/preferences.h"
+#include "scenarios/local_server.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using namespace Features::Server;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+/// The account against a local server: the first sign-in, the upload and the restore.
+class Account : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        Overlay("platform/server.json", _server.Settings());
+        Assets::SetOverlay({});
+        std::string ftue = Assets::ReadText("remote/ftue_config.json");
+        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                       std::pair{R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 5)"}})
+            ftue.replace(ftue.find(from), std::string_view(from).size(), to);
+        Overlay("remote/ftue_config.json", ftue);
+    }
+
+    void Play() {
+        Start({.Data = _save.Path(), .Overlay = OverlayFolder()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    }
+
+    void Press(const std::string& path) {
+        Await(path + " to take a tap", [&] { return CanPress(path); });
+        _driver->Wait(1);
+        _driver->Tap(path);
+    }
+    void WinLevel(int number) {
+        for (const auto tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
+            Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
+        SetLevelNumber(number - 1);
+        Press("GoMahjongButton/Play");
+        AwaitVisible("Calm");
+        AwaitOpenCurtain();
+        _driver->Wait(3);
+        ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+        Await("the win screen", [] { return CanPress("Continue"); });
+        _driver->Wait(3);
+        _driver->Tap("Continue");
+        // The popups of the background: what the next level brings, or the piece just won.
+        for (int popup = 0; popup < 4 && !CanPress("GoMahjongButton/Play"); ++popup) {
+            _driver->Wait(2);
+            for (const char* button : {"Claim", "PiecePopup/Confirm"})
+                if (CanPress(button))
+                    _driver->Tap(button);
+        }
+        AwaitState("GameState");
+        AwaitUnlocked();
+    }
+
+    template <class T>
+    T AwaitTask(Task<T> task) {
+        Await("the server's answer", [&] { return task.IsDone(); });
+        return task.Result();
+    }
+    /// The server's copy of the signed-in player's progress.
+    Json ServerCopy() {
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+    static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
+
+    LocalServer _server;
+    Files::TemporaryFolder _save;
+};
+
+TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesBack) {
+    Play();
+    WinLevel(4);
+    _driver->Wait(2);
+    EXPECT_FALSE(ConnectionModel::Session) << "no account before the level";
+    EXPECT_FALSE(Preferences::HasKey(NakamaDeviceLoginService::IS_LOGGED_IN_KEY));
+
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    ASSERT_TRUE(ConnectionModel::Session);
+    const Json copy = ServerCopy();
+    for (const char* record : {"MahjongLevel", "Coins", "Health", "Settings", "Chapter", "Quest", "RoadmapPersistent"})
+        EXPECT_TRUE(copy.Find(record)) << "the first copy is whole, and holds " << record;
+    _driver->Wait(3);
+    const int coins = Coins();
+
+    // The sign-in keys are sealed in the save, and the device's identifier lies beside it.
+    const std::string sealed = Preferences::GetString(NakamaLoginService::AUTH_TOKEN_KEY);
+    EXPECT_THAT(sealed, Not(HasSubstr(ConnectionModel::Session->AuthToken())));
+    EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), ConnectionModel::Session->AuthToken());
+    EXPECT_TRUE(std::filesystem::exists(_save.Path() / AccountFiles::DEVICE_ID_FILE));
+
+    _driver.reset();
+    std::filesystem::remove(_save.Path() / "preferences.db");
+    Play();
+    EXPECT_EQ(Level(), 5) << "the level comes back from the server";
+    EXPECT_EQ(Coins(), coins) << "and the coins of the last upload";
+    EXPECT_TRUE(ConnectionModel::Session);
+}
+
+}
+}
