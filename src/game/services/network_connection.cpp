@@ -43,7 +43,8 @@ Task<bool> NetworkConnection::CheckNakamaRemoteRequest() {
         // Even a refusal shows that the server can be reached.
         co_return !refusal.Is(Nakama::StatusCode::DeadlineExceeded);
     } catch (const std::exception& error) {
-        Log::Network::Error(error.what());
+        // A server out of reach is what the probe is for.
+        Log::Network::Warn(error.what());
         co_return false;
     }
 }

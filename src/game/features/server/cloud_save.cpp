@@ -133,10 +133,27 @@ Task<bool> ServerPersistenceService::ReadServerCopy() {
         Log::Server::Info("[ServerPersistenceService] Received storage object is null after deserialization");
         co_return false;
     }
+    // The copy replaces the whole save, so it is taken whole or not at all: a record of the wrong shape, or a copy
+    // without the player's level, leaves the save on the device as it is.
+    if (const Json* level = members.Find(ToString(ProgressType::MahjongLevel)); !level || level->IsNull()) {
+        Log::Server::Warn("[ServerPersistenceService] The server's copy holds no level, and is not taken");
+        co_return false;
+    }
     auto model = Make<ProgressSystem::PlayerProgressModel>();
-    for (const auto& [name, data] : members.Members())
-        if (const auto type = ProgressTypeOf(name))
-            _progressMapperService->MapValueTo(*type, data.Dump(), *model);
+    for (const auto& [name, data] : members.Members()) {
+        const auto type = ProgressTypeOf(name);
+        const ProgressSystem::ProgressField* field = type ? ProgressSystem::FindProgressField(*type) : nullptr;
+        if (!field || data.IsNull())
+            continue;
+        try {
+            field->Read(*model, data);
+        } catch (const std::exception& error) {
+            Log::Server::Warn(
+                "[ServerPersistenceService] The server's {0} is unreadable, and the copy is not taken: {1}", name,
+                error.what());
+            co_return false;
+        }
+    }
     _progressService->SetProgress(model, true);
     co_return true;
 }
