@@ -19,7 +19,6 @@ using testing::Not;
 class Account : public MainScreenScenario {
 protected:
     void SetUp() override {
-        Overlay("platform/server.json", _server.Settings());
         Assets::SetOverlay({});
         std::string ftue = Assets::ReadText("remote/ftue_config.json");
         for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
@@ -29,7 +28,10 @@ protected:
     }
 
     void Play() {
-        Start({.Data = _save.Path(), .Overlay = OverlayFolder()});
+        Start({.Data = _save.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = "127.0.0.1:" + std::to_string(_server.Port),
+               .ServerKey = _server.Key});
         AwaitState("GameState");
         AwaitOpenCurtain();
         AwaitUnlocked();
@@ -109,6 +111,22 @@ TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     EXPECT_EQ(Level(), 5) << "the level comes back from the server";
     EXPECT_EQ(Coins(), coins) << "and the coins of the last upload";
     EXPECT_TRUE(ConnectionModel::Session);
+}
+
+TEST_F(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string version = Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
+
+    _server.Stop();
+    WinLevel(6);
+    EXPECT_EQ(Level(), 6) << "the game plays on without its server";
+    EXPECT_EQ(Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY), version);
+    _driver.reset();
+    Play();
+    EXPECT_EQ(Level(), 6) << "a start without the server keeps the save";
+    EXPECT_FALSE(AwaitTask(ConnectionModel::IsLoggedIn())) << "the kept session is there, and cannot be refreshed";
 }
 
 }

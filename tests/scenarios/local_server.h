@@ -65,12 +65,6 @@ public:
         _process = 0;
     }
 
-    /// What the game's `platform/server.json` says to reach this server.
-    std::string Settings() const {
-        return R"({"Scheme": "http", "Host": "127.0.0.1", "Port": )" + std::to_string(Port) + R"(, "ServerKey": ")" +
-               Key + R"(", "TimeoutSeconds": 5})";
-    }
-
     int Port = 0;
     const std::string Key = "scenario-server-key";
 
