@@ -129,5 +129,21 @@ TEST_F(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
     EXPECT_FALSE(AwaitTask(ConnectionModel::IsLoggedIn())) << "the kept session is there, and cannot be refreshed";
 }
 
+TEST_F(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver.reset();
+
+    Patch("platform/settings.json", R"("AppVersion": "1.0.0")", R"("AppVersion": "0.9.9")");
+    Start({.Data = _save.Path(),
+           .Overlay = OverlayFolder(),
+           .Server = "127.0.0.1:" + std::to_string(_server.Port),
+           .ServerKey = _server.Key});
+    AwaitView("IUpdatePopupView");
+    EXPECT_FALSE(ConnectionModel::Session) << "the newer game's account is left alone";
+    EXPECT_EQ(Level(), 5);
+}
+
 }
 }
