@@ -1,4 +1,5 @@
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
 #include "puzzle/api/progress.h"
@@ -77,6 +78,10 @@ protected:
         return objects.empty() ? Json() : Json::Parse(objects.front().Value);
     }
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+    static std::string Stage() {
+        const auto stage = Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        return stage ? stage->Id : "";
+    }
     static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
 
     LocalServer _server;
@@ -98,6 +103,7 @@ TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
         EXPECT_TRUE(copy.Find(record)) << "the first copy is whole, and holds " << record;
     _driver->Wait(3);
     const int coins = Coins();
+    const std::string stage = Stage();
 
     // The sign-in keys are sealed in the save, and the device's identifier lies beside it.
     const std::string sealed = Preferences::GetString(NakamaLoginService::AUTH_TOKEN_KEY);
@@ -110,6 +116,7 @@ TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     Play();
     EXPECT_EQ(Level(), 5) << "the level comes back from the server";
     EXPECT_EQ(Coins(), coins) << "and the coins of the last upload";
+    EXPECT_EQ(Stage(), stage) << "and the place in the story";
     EXPECT_TRUE(ConnectionModel::Session);
 }
 

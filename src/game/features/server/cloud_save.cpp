@@ -8,6 +8,7 @@
 #include "game/features/progress_system/progress_service.h"
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/device.h"
 #include "platform/platform_installer.h"
@@ -245,17 +246,34 @@ CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<Storag
         }
     }
     int remoteLevel = 0;
+    std::optional<std::string> remoteStage;
     try {
         const Json summary = Json::Parse(main->Value);
         const Json* level = summary.IsObject() ? summary.FindIgnoringCase("MahjongLevel") : nullptr;
         remoteLevel = level && level->IsInteger() ? level->AsInt() : 0;
+        const Json* stage = summary.IsObject() ? summary.FindIgnoringCase("ActiveStageId") : nullptr;
+        if (stage && stage->IsString())
+            remoteStage = stage->AsString();
     } catch (const JsonError& error) {
         Log::Server::Info("[CloudSavesStatusService] The server's summary is unreadable: {0}", error.what());
         return CanLoadStatus::Equal;
     }
+    const auto compare = [](int remote, int local) {
+        return remote < local ? CanLoadStatus::MustUpload : CanLoadStatus::MustLoad;
+    };
     const int localLevel = _levelNumberProvider->GetMahjongLevel();
     if (remoteLevel != localLevel)
-        return remoteLevel < localLevel ? CanLoadStatus::MustUpload : CanLoadStatus::MustLoad;
+        return compare(remoteLevel, localLevel);
+    // A stage id that is empty stands before the roadmap; one that is missing is on none of it.
+    const auto stageNumber = [this](const std::optional<std::string>& id) {
+        if (!id)
+            return 0;
+        return id->empty() ? -1 : _roadmap->GetStageSerialNumber(*id);
+    };
+    const Ref<Core::Data::Stage> active = _roadmap->GetActiveStage();
+    const int remote = stageNumber(remoteStage), local = stageNumber(active ? active->Id : std::string());
+    if (remote != local)
+        return compare(remote, local);
     return CanLoadStatus::Equal;
 }
 

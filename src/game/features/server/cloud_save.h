@@ -20,6 +20,7 @@ namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
 class ProgressMapperService;
 class ProgressTransactionService;
+class IStoryDefaultRoadmapProgress;
 }
 
 /// The copy of the player's progress on the server, "MainProgress"/"PlayerProgress".
@@ -84,6 +85,7 @@ private:
     Inject<INakamaCommunicationService> _nakamaService;
     Inject<IServerGlobalLoginService> _loginService;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
+    Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmap;
     Inject<IViewService> _viewService;
 };
 
