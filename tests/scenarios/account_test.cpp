@@ -152,5 +152,24 @@ TEST_F(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
     EXPECT_EQ(Level(), 5);
 }
 
+TEST_F(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+
+    // Another device of the same account has played on to level 9.
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 9})"}}));
+
+    Press("GoMahjongButton/Play");
+    AwaitState("GameState");
+    Await("the server's copy", [] { return Level() == 9; });
+    AwaitOpenCurtain();
+    EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+}
+
 }
 }

@@ -9,6 +9,7 @@
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/fsm/state_machine.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/device.h"
 #include "platform/platform_installer.h"
@@ -275,6 +276,61 @@ CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<Storag
     if (remote != local)
         return compare(remote, local);
     return CanLoadStatus::Equal;
+}
+
+// The check before a level.
+
+Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionConflict() {
+    if (!NakamaService::IsReachable() || !ConnectionModel::Session)
+        co_return VersionConflictResponse::Ok;
+    const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
+    Log::Server::Info("Starting Version conflict check.");
+    const auto infos = co_await _statusService->GetStorageObjectInfo();
+    if (!infos)
+        co_return VersionConflictResponse::Ok;
+    const auto main =
+        std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME, &StorageObjectInfoModel::Collection);
+    if (main == infos->end())
+        co_return VersionConflictResponse::Ok;
+    std::string serverGameVersion;
+    try {
+        const Json summary = Json::Parse(main->Value);
+        if (const Json* version = summary.IsObject() ? summary.FindIgnoringCase("GameVersion") : nullptr;
+            version && version->IsString())
+            serverGameVersion = version->AsString();
+    } catch (const JsonError& error) {
+        Log::Server::Info("[VersionConflictCheckService] The server's summary is unreadable: {0}", error.what());
+        co_return VersionConflictResponse::Ok;
+    }
+    switch (Core::Utilities::VersionComparerUtility::Compare(serverGameVersion, GameVersion())) {
+    case Core::Utilities::VersionEquality::Smaller:
+        _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
+        break;
+    case Core::Utilities::VersionEquality::Greater:
+        if (!_viewService->IsShown<Popups::IUpdatePopupView>()) {
+            ConnectionModel::Session = nullptr;
+            co_await _viewService->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+        }
+        break;
+    case Core::Utilities::VersionEquality::Equal:
+        break;
+    }
+    const char* key = ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY;
+    // Without a version of its own the device has not seen the server's copy, which therefore differs.
+    if (Preferences::HasKey(key) && Preferences::GetString(key) == main->Version)
+        co_return VersionConflictResponse::Ok;
+    Log::Server::Info("Version: Server: {0} Local: {1}", main->Version, Preferences::GetString(key));
+    Preferences::SetString(key, main->Version);
+    Log::Server::Info("Version Check Failed.");
+    if (_statusService->Prioritize(*infos) == CanLoadStatus::MustUpload) {
+        Log::Server::Info("Local saves are more accurate. Saving...");
+        // It runs once this check lets go of the gate, over the server's version.
+        _persistenceService->SaveProgress(true, false);
+        co_return VersionConflictResponse::Ok;
+    }
+    Log::Server::Info("Server saves are more accurate. Loading...");
+    FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = true});
+    co_return VersionConflictResponse::MustReload;
 }
 
 // The first sign-in.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/fsm/states.h"
 #include "core/services/persistence_service.h"
 #include "core/solo/solo_thread.h"
 #include "core/views/view_service.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/safe_prefs_delete_service.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "runtime/container.h"
 
 namespace Mahjong::API {
@@ -87,6 +89,20 @@ private:
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmap;
     Inject<IViewService> _viewService;
+};
+
+/// Before a level, whether another device has saved since this one: the fuller copy wins.
+class ServerVersionConflictCheckService final : public VersionConflictCheckService {
+public:
+    bool ShouldCheckVersionConflict() override { return true; }
+    Task<VersionConflictResponse> CheckVersionConflict() override;
+
+private:
+    Inject<ServerCloudSavesStatusService> _statusService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<INakamaCommunicationService> _nakamaService;
+    Inject<IViewService> _viewService;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
 };
 
 /// Signs a new player in by device once the configured level is reached, and uploads the whole progress.

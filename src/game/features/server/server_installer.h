@@ -28,7 +28,7 @@ struct ServerCommunicationInstaller {
         InstallService<PendingServerCompensationRule>(container);
         InstallService<ServerCloudSavesStatusService>(container);
         InstallService<ServerPersistenceService>(container);
-        InstallService<PendingVersionConflictCheckService>(container);
+        InstallService<ServerVersionConflictCheckService>(container);
     }
 };
 
