@@ -123,6 +123,22 @@ TEST_F(StartUp, ADamagedSaveIsKeptAsideAndReportedInTheErrorLog) {
     EXPECT_THAT(headers, testing::ContainsRegex("Session start time.*Session start time"));
 }
 
+TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"levels/level_list.json", "ended (line "},
+        {"levels/sequence.json", "ended (line "},
+        {"levels/endless.json", "ended (line "},
+        {"levels/level_list.json", "it lists no level (line 1)"},
+        {"levels/sequence.json", "it lists no level (line 1)"},
+    };
+    for (const auto& [file, fault] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, fault.starts_with("it lists") ? "{}" : shipped.substr(0, shipped.find('\n', 200)));
+        EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))));
+        Overlay(file, shipped);
+    }
+}
+
 TEST_F(StartUp, ADamagedStoryAssetFallsBackOnTheLocalOne) {
     Overlay("story/spare_roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
     Patch("story/story_assets.config.json", R"("story/roadmap")", R"("story/spare_roadmap")");
