@@ -9,6 +9,7 @@
 #include "game/screens/loader/progress_loader_rule.h"
 #include "platform/desktop/desktop_device.h"
 #include "puzzle/api/level_services.h"
+#include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
 #include "support/shell_scenario.h"
@@ -136,6 +137,27 @@ TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) 
         Overlay(file, fault.starts_with("it lists") ? "{}" : shipped.substr(0, shipped.find('\n', 200)));
         EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))));
         Overlay(file, shipped);
+    }
+}
+
+TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"StartCoins": -5})", R"({"NormalLevel": -2, "HardLevel": 2, "SuperHardLevel": 3})"},
+        {"{}", R"({"NormalLevel": 1, "HardLevel": 2})"},
+    };
+    for (const auto& [ftue, multiplier] : cases) {
+        std::string delivered = Assets::ReadText("remote/ftue_config.json");
+        if (ftue != "{}")
+            delivered.replace(delivered.find(R"("StartCoins": 3000)"), 18, ftue.substr(1, ftue.size() - 2));
+        Overlay("remote/delivered/ftue_config.json", ftue == "{}" ? ftue : delivered);
+        Overlay("remote/delivered/multiplier_config.json", multiplier);
+        Boot();
+        EXPECT_THAT(_driver->TakeErrors(),
+                    ElementsAre(AllOf(HasSubstr("\"ftue_config\""), HasSubstr(ftue == "{}" ? "no \"" : "-5")),
+                                AllOf(HasSubstr("\"multiplier_config\""),
+                                      HasSubstr(ftue == "{}" ? "no \"SuperHardLevel\"" : "outside 1 to 100"))));
+        EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
+        EXPECT_EQ(Resolve<Mahjong::API::IMultiplierConfigService>()->NormalLevel(), 1);
     }
 }
 
