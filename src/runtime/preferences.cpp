@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ public:
         if (_descriptor < 0)
             _descriptor = open(_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         // The width is fixed, so that each write covers the last whole.
-        const std::string text = Format("{0:20}\n", number);
+        const std::string text = fmt::format("{:20}\n", number);
         if (_descriptor >= 0 && pwrite(_descriptor, text.data(), text.size(), 0) < 0) {
             // A full disk: the next write tries again, and reading a marker that is behind warns of nothing.
         }

@@ -124,6 +124,33 @@ TEST_F(StartUp, ADamagedSaveIsKeptAsideAndReportedInTheErrorLog) {
     EXPECT_THAT(headers, testing::ContainsRegex("Session start time.*Session start time"));
 }
 
+TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
+    const Files::TemporaryFolder data;
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver.reset();
+    std::filesystem::permissions(data.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string saved = Files::ReadText(data.Path() / "preferences.db");
+
+    // As another user, who may read the save but not write it.
+    EXPECT_EXIT(
+        {
+            constexpr uid_t nobody = 65534;
+            if (setgid(nobody) != 0 || setuid(nobody) != 0)
+                std::_Exit(2);
+            Start({.Data = data.Path()});
+            AwaitView("ISaveReadOnlyPopupView");
+            const bool toldOnce = _driver->TakeErrors().size() == 1;
+            _driver->Tap("PlayOn");
+            _driver->Wait(2);
+            const bool isPlaying = !IsShown("ISaveReadOnlyPopupView") && Game::DescribeGame().State == "MahjongState";
+            std::_Exit(toldOnce && isPlaying ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db"), saved);
+}
+
 TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) {
     const std::pair<std::string, std::string> cases[] = {
         {"levels/level_list.json", "ended (line "},

@@ -22,6 +22,7 @@
 #include "game/installers/installers.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/server_client.h"
+#include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -131,6 +132,7 @@ void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
     InstallRule<Server::AccountDeletionRule>(container);
+    InstallRule<Popups::SaveReadOnlyRule>(container);
     SessionHooksInstaller::Install(container);
     InstallStates(container);
     InstallServices(container);
