@@ -134,8 +134,12 @@ void LoadSave(Store& store) {
     if (store.IsReadOnly)
         Diagnostics::Error(
             Format("The save {0} can't be written: this session's progress can't be kept", store.File().string()));
-    if (!fs::exists(store.File()))
+    if (!fs::exists(store.File())) {
+        // A new save counts its writes from the start.
+        if (!store.IsReadOnly)
+            store.Marker->Remove();
         return;
+    }
     try {
         if (fs::file_size(store.File()) < SmallestSave)
             throw PreferenceDatabase::Error("it is cut off", true);

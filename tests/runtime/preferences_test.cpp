@@ -190,12 +190,19 @@ TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {
     EXPECT_EQ(Preferences::GetInt("level"), 1);
     EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("older than the last")));
 
-    // A save that is whole says nothing.
-    Preferences::SetInt("level", 3);
-    Preferences::Close();
-    Open();
-    EXPECT_EQ(Preferences::GetInt("level"), 3);
-    EXPECT_THAT(_log.Take(), ElementsAre());
+    // A save that is whole says nothing, nor does a new one that starts its count afresh.
+    for (const bool isNew : {false, true}) {
+        if (isNew) {
+            Preferences::Close();
+            std::filesystem::remove(file);
+            Open();
+        }
+        Preferences::SetInt("level", 3);
+        Preferences::Close();
+        Open();
+        EXPECT_EQ(Preferences::GetInt("level"), 3);
+        EXPECT_THAT(_log.Take(), ElementsAre());
+    }
 }
 
 TEST_F(SavedPreferences, ASaveThatCantBeWrittenIsReadAndPlayed) {

@@ -30,8 +30,9 @@ T ParseDocument(const std::optional<std::string>& text) {
     const Json document = Json::Parse(*text);
     if (!document.IsObject())
         throw JsonError("it is not an object");
+    T record = FromJson<T>(document);
     CheckDocument<T>(document);
-    return FromJson<T>(document);
+    return record;
 }
 
 /// Becomes the record that it is assigned to.
