@@ -154,9 +154,13 @@ void LoadSave(Store& store) {
         WarnOfLostWrites(store, database->WriteNumber());
         store.Database = std::move(database);
     } catch (const PreferenceDatabase::Error& error) {
-        if (!error.IsDamage || store.IsReadOnly) {
+        if (!error.IsDamage) {
             // Starting empty would later overwrite progress that is still there.
             throw std::runtime_error(Format("Can't open the save {0}: {1}", store.File().string(), error));
+        }
+        if (store.IsReadOnly) {
+            Diagnostics::Error(Format("The save is damaged ({0}), and stays as it is", error));
+            return;
         }
         const fs::path aside = PreferenceDatabase::MoveAside(store.File());
         store.Marker->Remove();

@@ -208,12 +208,15 @@ TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {
 TEST_F(SavedPreferences, ASaveThatCantBeWrittenIsReadAndPlayed) {
     namespace fs = std::filesystem;
     const auto file = _folder.Path() / "preferences.db";
-    // As the owner of the folder, or of neither the folder nor the file, another user can read but not write.
-    for (const bool ownsFolder : {false, true}) {
+    // As the owner of the folder, or of neither the folder nor the file, another user can read but not write. A
+    // damaged save there can't be moved aside, and is left as it is.
+    for (const auto& [ownsFolder, isDamaged] : {std::pair{false, false}, {true, false}, {false, true}}) {
         Open();
         Preferences::SetInt("level", 7);
         Preferences::SetInt("coins", 30);
         Preferences::Close();
+        if (isDamaged)
+            Files::WriteText(file, std::string(5000, 'x'));
         fs::permissions(_folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
         ASSERT_EQ(chown(_folder.Path().c_str(), ownsFolder ? Nobody : 0, ownsFolder ? Nobody : 0), 0);
@@ -224,21 +227,24 @@ TEST_F(SavedPreferences, ASaveThatCantBeWrittenIsReadAndPlayed) {
             if (setgid(Nobody) != 0 || setuid(Nobody) != 0)
                 _exit(2);
             Open();
-            const bool read = Preferences::IsReadOnly() && Preferences::GetInt("level") == 7;
+            const bool read = Preferences::IsReadOnly() && Preferences::GetInt("level") == (isDamaged ? 0 : 7);
             Preferences::SetInt("level", 8);
             Loop::RunFrame();
             Preferences::Checkpoint();
             const bool played = Preferences::GetInt("level") == 8;
             Preferences::Close();
             const auto errors = _log.Take();
-            const bool saidOnce = errors.size() == 1 && errors[0].find("can't be kept") != std::string::npos;
+            const bool saidOnce =
+                errors.size() == (isDamaged ? 2 : 1) && errors[0].find("can't be kept") != std::string::npos;
             _exit(read && played && saidOnce ? 0 : 1);
         }
         int status = -1;
         waitpid(child, &status, 0);
-        EXPECT_EQ(status, 0) << (ownsFolder ? "in the player's folder" : "in another's folder");
+        EXPECT_EQ(status, 0) << ownsFolder << isDamaged;
         EXPECT_EQ(Files::ReadText(file), saved);
         ASSERT_EQ(chown(_folder.Path().c_str(), 0, 0), 0);
+        if (isDamaged)
+            break;
         Open();
         EXPECT_FALSE(Preferences::IsReadOnly());
         EXPECT_EQ(Preferences::GetInt("level"), 7);
