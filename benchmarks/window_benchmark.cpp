@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "driver/driver.h"
+#include "engine/render/draw_list.h"
 #include "engine/window/window.h"
 #include "frame_times.h"
 #include "level_visit.h"
@@ -17,6 +18,7 @@ public:
     void Show(const DrawList& frame) {
         _window.PollEvents();
         _window.Present(frame);
+        _overdraw.push_back(frame.Overdraw());
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
         _window.SleepUntilNextFrame();
         _frameStart = Now();
@@ -30,6 +32,11 @@ public:
         state.counters[scene + "_ms_p99"] = Percentile(frames, 99);
         state.counters[scene + "_ms_max"] = Percentile(frames, 100);
         state.counters[scene + "_cpu_ms"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / Count(frames);
+        // Processor time over wall time: how many cores the whole process kept busy.
+        const double wall =
+            std::chrono::duration<double, std::milli>(Now() - std::exchange(_reportedAt, Now())).count();
+        state.counters[scene + "_cores"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / wall;
+        state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
@@ -39,6 +46,8 @@ private:
 
     Window _window{"Pelagrin"};
     std::vector<double> _milliseconds;
+    std::vector<double> _overdraw;
+    std::chrono::steady_clock::time_point _reportedAt = Now();
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();
 };
