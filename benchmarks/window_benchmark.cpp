@@ -8,9 +8,19 @@
 #include "runtime/collections.h"
 
 #include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace Pelagrin {
 namespace {
+
+double ResidentMegabytes() {
+    long totalPages = 0;
+    long residentPages = 0;
+    std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
+    return static_cast<double>(residentPages * sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
 
 /// Shows the driver's frames at the game's own pace, and times each from its update to the end of its drawing.
 class TimedWindow {
@@ -36,6 +46,8 @@ public:
         const double wall =
             std::chrono::duration<double, std::milli>(Now() - std::exchange(_reportedAt, Now())).count();
         state.counters[scene + "_cores"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / wall;
+        state.counters[scene + "_rss_mb"] = ResidentMegabytes();
+        state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
     }
 
@@ -54,6 +66,8 @@ private:
 
 /// Needs a display, and takes about a minute.
 void InTheWindow(benchmark::State& state) {
+    // As the game's heap has it (src/app/heap.cpp), so that pages let go of leave memory.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     std::optional<TimedWindow> window;
     try {

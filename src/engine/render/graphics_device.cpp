@@ -133,11 +133,10 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
     }
 
-    void Preload(const Texture& picture) {
-        GlTexture& copy = _textures.For(picture);
-        copy.Stays = true;
-        copy.Refresh(picture);
-    }
+    bool Has(const Texture& picture) const { return _textures.Has(picture); }
+    size_t TextureBytes() const { return _textures.Bytes(); }
+
+    void Preload(const Texture& picture) { _textures.For(picture).Refresh(picture); }
 
     Surface SurfaceOf(const RenderTexture& texture) {
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
@@ -235,6 +234,14 @@ GraphicsDevice::~GraphicsDevice() = default;
 
 void GraphicsDevice::Preload(const Texture& picture) {
     _backend->Preload(picture);
+}
+
+bool GraphicsDevice::Has(const Texture& picture) const {
+    return _backend->Has(picture);
+}
+
+size_t GraphicsDevice::TextureBytes() const {
+    return _backend->TextureBytes();
 }
 
 void GraphicsDevice::Draw(const DrawList& list, int width, int height) {

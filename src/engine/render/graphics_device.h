@@ -27,8 +27,12 @@ public:
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;
     ~GraphicsDevice();
 
-    /// Takes the picture in now instead of when it is first drawn, and keeps it.
+    /// Takes the picture in now instead of when it is first drawn. It stays while the page cache holds it.
     void Preload(const Texture& picture);
+    /// Whether the picture is in graphics memory.
+    bool Has(const Texture& picture) const;
+    /// What the textures take in graphics memory.
+    size_t TextureBytes() const;
     /// Draws into the context's own surface, of that size in pixels.
     void Draw(const DrawList& list, int width, int height);
     /// Draws off screen and returns the opaque picture that a window would show.
