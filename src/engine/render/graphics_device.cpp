@@ -38,10 +38,43 @@ struct Surface {
     GLuint Framebuffer = 0;
     int Width = 0;
     int Height = 0;
+    /// Textures keep their top row first, like pictures; the screen has its bottom row first.
+    bool IsScreen = false;
+    /// On the screen, in its pixels: the only part drawn.
+    std::optional<Rect> Within;
 
-    /// Textures keep their top row first, like pictures; only the window has its bottom row first.
-    bool IsFlipped() const { return Framebuffer != 0; }
+    bool IsFlipped() const { return !IsScreen; }
 };
+
+struct PixelBox {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+PixelBox BoxOf(const Rect& pixels) {
+    const int left = static_cast<int>(std::floor(pixels.X));
+    const int bottom = static_cast<int>(std::floor(pixels.Y));
+    return {left, bottom, static_cast<int>(std::ceil(pixels.X + pixels.Width)) - left,
+            static_cast<int>(std::ceil(pixels.Y + pixels.Height)) - bottom};
+}
+
+PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
+    const int left = std::max(a.X, b.X);
+    const int bottom = std::max(a.Y, b.Y);
+    return {left, bottom, std::max(std::min(a.X + a.Width, b.X + b.Width) - left, 0),
+            std::max(std::min(a.Y + a.Height, b.Y + b.Height) - bottom, 0)};
+}
+
+void Scissor(const std::optional<PixelBox>& box) {
+    if (!box) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box->X, box->Y, box->Width, box->Height);
+}
 
 std::array<float, 4> ViewToClip(const Rect& view, const Surface& surface) {
     const float scaleX = 2 / view.Width;
@@ -49,20 +82,24 @@ std::array<float, 4> ViewToClip(const Rect& view, const Surface& surface) {
     return {scaleX, scaleY, -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY};
 }
 
-void ApplyClip(const std::optional<Rect>& clip, const Rect& view, const Surface& surface) {
-    if (!clip) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+/// False when nothing of the batch can show.
+bool ApplyClip(const std::optional<Rect>& clip, const Rect& view, const Surface& surface) {
+    std::optional<PixelBox> box;
+    if (surface.Within)
+        box = BoxOf(*surface.Within);
+    if (clip) {
+        const auto pixel = [](float share, int size) {
+            return static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(size)));
+        };
+        const int left = pixel((clip->X - view.X) / view.Width, surface.Width);
+        const int right = pixel((clip->X + clip->Width - view.X) / view.Width, surface.Width);
+        const int bottom = pixel((clip->Y - view.Y) / view.Height, surface.Height);
+        const int top = pixel((clip->Y + clip->Height - view.Y) / view.Height, surface.Height);
+        const PixelBox clipped{left, surface.IsFlipped() ? surface.Height - top : bottom, right - left, top - bottom};
+        box = box ? Intersect(*box, clipped) : clipped;
     }
-    const auto pixel = [](float share, int size) {
-        return static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(size)));
-    };
-    const int left = pixel((clip->X - view.X) / view.Width, surface.Width);
-    const int right = pixel((clip->X + clip->Width - view.X) / view.Width, surface.Width);
-    const int bottom = pixel((clip->Y - view.Y) / view.Height, surface.Height);
-    const int top = pixel((clip->Y + clip->Height - view.Y) / view.Height, surface.Height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, surface.IsFlipped() ? surface.Height - top : bottom, right - left, top - bottom);
+    Scissor(box);
+    return !box || (box->Width > 0 && box->Height > 0);
 }
 
 void ApplyStencil(const StencilState& stencil) {
@@ -94,9 +131,11 @@ void Clear(const Color& color) {
 
 void ClearSurface(const Surface& surface, const Color& color) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer);
+    Scissor(surface.Within ? std::optional(BoxOf(*surface.Within)) : std::nullopt);
     Clear(color);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }
@@ -123,8 +162,41 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     ~Backend() {
+        DropCanvas();
         glDeleteBuffers(2, _buffers.data());
         glDeleteVertexArrays(1, &_vertexArray);
+    }
+
+    /// The screen's pixels are kept here from frame to frame, so that a frame need only draw what changed.
+    Surface Canvas(int width, int height) {
+        if (_canvas.Width != width || _canvas.Height != height) {
+            DropCanvas();
+            glGenRenderbuffers(2, _canvasBuffers.data());
+            glBindRenderbuffer(GL_RENDERBUFFER, _canvasBuffers[0]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, _canvasBuffers[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+            glGenFramebuffers(1, &_canvas.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, _canvas.Framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _canvasBuffers[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _canvasBuffers[1]);
+            _canvas.Width = width;
+            _canvas.Height = height;
+            _canvas.IsScreen = true;
+        }
+        return _canvas;
+    }
+
+    int CanvasWidth() const { return _canvas.Width; }
+    int CanvasHeight() const { return _canvas.Height; }
+
+    void ShowCanvas() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _canvas.Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, _canvas.Width, _canvas.Height, 0, 0, _canvas.Width, _canvas.Height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void BeginFrame() {
@@ -142,7 +214,15 @@ public:
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
     }
 
-    void Execute(const DrawData& data, const Surface& screen, const Color& backdrop) {
+    void DropCanvas() {
+        glDeleteFramebuffers(1, &_canvas.Framebuffer);
+        glDeleteRenderbuffers(2, _canvasBuffers.data());
+        _canvas = {};
+        _canvasBuffers = {};
+    }
+
+    void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
+                 const std::vector<bool>& unchanged = {}) {
         PrepareTextures(data);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
                      GL_STREAM_DRAW);
@@ -153,10 +233,16 @@ public:
         auto batch = data.Batches.begin();
         for (int index = 0; index < static_cast<int>(data.Passes.size()); ++index) {
             const DrawPass& pass = data.Passes[index];
+            if (pass.Target && index < std::ssize(unchanged) && unchanged[index] && _textures.Has(*pass.Target)) {
+                while (batch != data.Batches.end() && batch->Pass == index)
+                    ++batch;
+                continue;
+            }
             const Surface surface = pass.Target ? SurfaceOf(*pass.Target) : screen;
             BeginPass(pass, surface);
             for (; batch != data.Batches.end() && batch->Pass == index; ++batch) {
-                ApplyClip(batch->Clip, pass.View, surface);
+                if (!ApplyClip(batch->Clip, pass.View, surface))
+                    continue;
                 ApplyStencil(batch->Stencil);
                 DrawTriangles(*batch, std::span(data.Runs).subspan(batch->FirstRun, batch->RunCount),
                               ViewToClip(pass.View, surface));
@@ -221,6 +307,8 @@ private:
 
     GlShaders _shaders;
     GlTextures _textures;
+    Surface _canvas;
+    std::array<GLuint, 2> _canvasBuffers{};
     bool _callPerRun;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
@@ -244,9 +332,23 @@ size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
 }
 
-void GraphicsDevice::Draw(const DrawList& list, int width, int height) {
+void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::optional<Rect>& within,
+                          const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
-    _backend->Execute(list.Data(), {0, width, height}, {0, 0, 0, 1});
+    Surface canvas = _backend->Canvas(width, height);
+    canvas.Within = within;
+    _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+    _backend->ShowCanvas();
+}
+
+Bitmap GraphicsDevice::Shown() {
+    const Surface canvas =
+        _backend->Canvas(std::max(_backend->CanvasWidth(), 1), std::max(_backend->CanvasHeight(), 1));
+    Bitmap picture(canvas.Width, canvas.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.Framebuffer);
+    glReadPixels(0, 0, picture.Width, picture.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return picture;
 }
 
 Bitmap GraphicsDevice::Capture(const DrawList& list, int width, int height) {

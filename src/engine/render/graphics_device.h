@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/render/bitmap.h"
+#include "runtime/math.h"
 
 namespace Pelagrin {
 
@@ -33,8 +36,13 @@ public:
     bool Has(const Texture& picture) const;
     /// What the textures take in graphics memory.
     size_t TextureBytes() const;
-    /// Draws into the context's own surface, of that size in pixels.
-    void Draw(const DrawList& list, int width, int height);
+    /// Draws into the context's own surface, of that size in pixels. The screen's pixels are kept between frames:
+    /// with `within` (in pixels from the bottom left), only that part is drawn anew, and the list must then be the
+    /// last one drawn but for what lies there. The passes into textures marked `unchanged` are not drawn again.
+    void Draw(const DrawList& list, int width, int height, const std::optional<Rect>& within = std::nullopt,
+              const std::vector<bool>& unchanged = {});
+    /// What the last `Draw` left on the screen, its bottom row first.
+    Bitmap Shown();
     /// Draws off screen and returns the opaque picture that a window would show.
     Bitmap Capture(const DrawList& list, int width, int height);
 

@@ -6,57 +6,57 @@
 
 namespace Pelagrin {
 
-/// The frame last presented, kept to tell whether the next one would look any different. Presenting nothing new when
-/// nothing moved spares the whole fill of the screen.
+/// The frame last presented, kept to find what the next one changes on the screen. Drawing nothing new when nothing
+/// moved, and only the part where something did, spares most of the fill of the screen.
 class ShownFrame {
 public:
-    /// Remembers the frame when it differs from the last one remembered, or when that was forgotten.
-    bool Differs(const DrawData& frame, int width, int height);
+    enum class Kind { Nothing, Part, Whole };
+
+    struct Change {
+        Kind What = Kind::Whole;
+        /// For a part: in pixels of the screen, from its bottom left corner.
+        Rect Pixels;
+        /// The passes into textures that would draw them as they are.
+        std::vector<bool> Unchanged;
+    };
+
+    /// What differs between the frame and the last one taken, which it then replaces.
+    Change Take(const DrawData& frame, int width, int height);
     /// The screen lost what it showed, as when an uncovered window must be drawn again.
     void Forget() { _known = false; }
 
 private:
-    /// What a batch draws with: the textures by identity and by revision, since a page may gain glyphs. They are held,
-    /// so that no other texture can take the place of one in memory.
-    struct Batch {
+    /// A triangle with all that decides its pixels. Textures count by identity and revision, since a page may gain
+    /// glyphs.
+    struct Triangle {
+        std::array<PackedVertex, 3> Corners;
+        const Texture* Picture;
+        int Revision;
         int Pass;
         std::optional<Rect> Clip;
         StencilState Stencil;
-        std::array<std::shared_ptr<const Texture>, DrawBatch::MaxTextures> Textures;
-        std::array<int, DrawBatch::MaxTextures> Revisions;
-        int TextureCount;
-        int FirstRun;
-        int RunCount;
 
-        bool operator==(const Batch&) const = default;
+        bool operator==(const Triangle& other) const;
     };
 
     struct Pass {
         Rect View;
         std::optional<Color> Clear;
-        std::shared_ptr<const Texture> Target;
+        const Texture* Target;
         int TargetRevision;
 
         bool operator==(const Pass&) const = default;
     };
 
-    struct Run {
-        std::uint32_t FirstIndex;
-        std::uint32_t IndexCount;
-        std::uint8_t Slot;
-        Shading Shade;
-
-        bool operator==(const Run&) const = default;
-    };
+    Rect PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const;
 
     bool _known = false;
     int _width = 0;
     int _height = 0;
     std::vector<Pass> _passes;
-    std::vector<Batch> _batches;
-    std::vector<Run> _runs;
-    std::vector<PackedVertex> _vertices;
-    std::vector<std::uint32_t> _indices;
+    std::vector<Triangle> _triangles;
+    /// So that no other texture can take the place of one in memory while the frame is kept.
+    std::vector<std::shared_ptr<const Texture>> _textures;
 };
 
 }

@@ -160,8 +160,13 @@ void Window::Present(const DrawList& frame) {
     }
     if (IsMinimized()) {
         _shown->Forget();
-    } else if (_shown->Differs(frame.Data(), Width(), Height())) {
-        _device->Draw(frame, Width(), Height());
+        return;
+    }
+    const ShownFrame::Change change = _shown->Take(frame.Data(), Width(), Height());
+    if (change.What != ShownFrame::Kind::Nothing) {
+        _device->Draw(frame, Width(), Height(),
+                      change.What == ShownFrame::Kind::Part ? std::optional(change.Pixels) : std::nullopt,
+                      change.Unchanged);
         SDL_GL_SwapWindow(_context->NativeWindow());
     }
 }

@@ -1,5 +1,4 @@
 #include "engine/render/page_cache.h"
-#include "engine/render/shown_frame.h"
 
 #include <gmock/gmock.h>
 
@@ -24,25 +23,6 @@ TEST(PageCacheTest, HoldsAPageUntilItsLastHolderLetsGo) {
     EXPECT_THAT(PageCache::Held(), testing::ElementsAre(other));
     PageCache::Clear();
     EXPECT_THAT(PageCache::Held(), testing::IsEmpty());
-}
-
-TEST(ShownFrameTest, TellsAFrameThatLooksTheSameFromOneThatDoesNot) {
-    const Sprite sprite = Sprite::FromTexture(Texture::FromBitmap(Bitmap(4, 4, 4, 255)));
-    const auto frame = [&](Vec2 place, const Color& color) {
-        DrawList list;
-        list.BeginPass({.View = Rect{0, 0, 100, 100}});
-        list.AddSprite(sprite, Affine::From(place, 0), color);
-        return list;
-    };
-    ShownFrame shown;
-    EXPECT_TRUE(shown.Differs(frame({1, 1}, Color::White).Data(), 100, 100));
-    EXPECT_FALSE(shown.Differs(frame({1, 1}, Color::White).Data(), 100, 100));
-    EXPECT_TRUE(shown.Differs(frame({1, 1}, Color::White).Data(), 100, 120));
-    EXPECT_TRUE(shown.Differs(frame({2, 1}, Color::White).Data(), 100, 120));
-    EXPECT_TRUE(shown.Differs(frame({2, 1}, {1, 0, 0, 1}).Data(), 100, 120));
-    EXPECT_FALSE(shown.Differs(frame({2, 1}, {1, 0, 0, 1}).Data(), 100, 120));
-    shown.Forget();
-    EXPECT_TRUE(shown.Differs(frame({2, 1}, {1, 0, 0, 1}).Data(), 100, 120));
 }
 
 }
