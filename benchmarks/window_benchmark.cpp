@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
+#include <numeric>
 #include <unistd.h>
 
 namespace Pelagrin {
@@ -29,6 +30,7 @@ public:
         _window.PollEvents();
         _window.Present(frame);
         _overdraw.push_back(frame.Overdraw());
+        _drawn.push_back(_window.DrawnShare());
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
         _window.SleepUntilNextFrame();
         _frameStart = Now();
@@ -49,6 +51,8 @@ public:
         state.counters[scene + "_rss_mb"] = ResidentMegabytes();
         state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
+        const std::vector<double> drawn = std::exchange(_drawn, {});
+        state.counters[scene + "_drawn_share"] = std::reduce(drawn.begin(), drawn.end()) / Count(drawn);
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
@@ -59,6 +63,7 @@ private:
     Window _window{"Pelagrin"};
     std::vector<double> _milliseconds;
     std::vector<double> _overdraw;
+    std::vector<double> _drawn;
     std::chrono::steady_clock::time_point _reportedAt = Now();
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();

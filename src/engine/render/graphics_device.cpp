@@ -332,12 +332,19 @@ size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
 }
 
-void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::optional<Rect>& within,
+void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
     Surface canvas = _backend->Canvas(width, height);
-    canvas.Within = within;
-    _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+    if (within.empty()) {
+        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+    }
+    // The passes into textures are drawn with the first part only.
+    const std::vector<bool> drawn(list.Data().Passes.size(), true);
+    for (const Rect& part : within) {
+        canvas.Within = part;
+        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+    }
     _backend->ShowCanvas();
 }
 

@@ -37,9 +37,9 @@ public:
     /// What the textures take in graphics memory.
     size_t TextureBytes() const;
     /// Draws into the context's own surface, of that size in pixels. The screen's pixels are kept between frames:
-    /// with `within` (in pixels from the bottom left), only that part is drawn anew, and the list must then be the
-    /// last one drawn but for what lies there. The passes into textures marked `unchanged` are not drawn again.
-    void Draw(const DrawList& list, int width, int height, const std::optional<Rect>& within = std::nullopt,
+    /// given parts (in pixels from the bottom left), only those are drawn anew, and the list must then be the last
+    /// one drawn but for what lies there. The passes into textures marked `unchanged` are not drawn again.
+    void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
     /// What the last `Draw` left on the screen, its bottom row first.
     Bitmap Shown();

@@ -11,6 +11,48 @@ namespace {
 
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
+/// Each is another drawing of the whole list, which costs little but the pixels within.
+constexpr size_t MostParts = 4;
+/// Beyond this share of the screen, drawing it all is as cheap.
+constexpr float MostShare = 0.8f;
+
+float AreaOf(const Rect& rect) {
+    return rect.Width * rect.Height;
+}
+
+bool Touch(const Rect& a, const Rect& b) {
+    return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+}
+
+/// Adds the rectangle, merging it into those it touches, and the pair that grows least while there are too many.
+void Include(std::vector<Rect>& parts, Rect rect) {
+    for (auto part = parts.begin(); part != parts.end();) {
+        if (Touch(*part, rect)) {
+            rect = rect.Union(*part);
+            part = parts.erase(part);
+        } else {
+            ++part;
+        }
+    }
+    parts.push_back(rect);
+    if (parts.size() <= MostParts)
+        return;
+    std::pair<size_t, size_t> cheapest{0, 1};
+    float least = INFINITY;
+    for (size_t a = 0; a < parts.size(); ++a) {
+        for (size_t b = a + 1; b < parts.size(); ++b) {
+            const float growth = AreaOf(parts[a].Union(parts[b])) - AreaOf(parts[a]) - AreaOf(parts[b]);
+            if (growth < least) {
+                least = growth;
+                cheapest = {a, b};
+            }
+        }
+    }
+    const Rect merged = parts[cheapest.first].Union(parts[cheapest.second]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.second));
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.first));
+    Include(parts, merged);
+}
 
 }
 
@@ -30,6 +72,41 @@ Rect ShownFrame::PixelsOf(const Triangle& triangle, const std::vector<Pass>& pas
         high = glm::max(high, pixel);
     }
     return Rect::FromMinMax(low - MarginPixels, high + MarginPixels);
+}
+
+// A pixel outside every triangle that differs sees the same triangles, in the same order, in both frames. Passes that
+// clear the screen clear it alike, so they need only clear those parts again.
+std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old) const {
+    const std::vector<Triangle>& fresh = _triangles;
+    std::vector<Rect> parts;
+    bool textureChanged = false;
+    const auto include = [&](const Triangle& triangle) {
+        // What a texture shows changes wherever it is drawn.
+        textureChanged = textureChanged || _passes[triangle.Pass].Target;
+        Include(parts, PixelsOf(triangle, _passes));
+    };
+    if (old.size() == fresh.size()) {
+        for (size_t index = 0; index < fresh.size() && !textureChanged; ++index) {
+            if (!(old[index] == fresh[index])) {
+                include(old[index]);
+                include(fresh[index]);
+            }
+        }
+    } else {
+        // Something came or went: between the triangles that both frames begin and end with, all count as changed.
+        const size_t shorter = std::min(old.size(), fresh.size());
+        size_t same = 0;
+        while (same < shorter && old[same] == fresh[same])
+            ++same;
+        size_t sameAtEnd = 0;
+        while (sameAtEnd < shorter - same && old[old.size() - 1 - sameAtEnd] == fresh[fresh.size() - 1 - sameAtEnd])
+            ++sameAtEnd;
+        for (const auto* triangles : {&old, &fresh}) {
+            for (size_t index = same; index < triangles->size() - sameAtEnd && !textureChanged; ++index)
+                include((*triangles)[index]);
+        }
+    }
+    return textureChanged ? std::nullopt : std::optional(std::move(parts));
 }
 
 ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height) {
@@ -80,32 +157,21 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
                 std::ranges::equal(rangeOf(old, static_cast<int>(pass)), rangeOf(_triangles, static_cast<int>(pass)));
     }
 
-    // Outside the triangles where the two frames part ways, both paint the same triangles in the same order. Passes
-    // that clear the screen clear it alike, so they need only clear that part again.
-    const std::vector<Triangle>& fresh = _triangles;
-    const size_t shorter = std::min(old.size(), fresh.size());
-    size_t same = 0;
-    while (same < shorter && old[same] == fresh[same])
-        ++same;
-    size_t sameAtEnd = 0;
-    while (sameAtEnd < shorter - same && old[old.size() - 1 - sameAtEnd] == fresh[fresh.size() - 1 - sameAtEnd])
-        ++sameAtEnd;
-    if (same == old.size() && same == fresh.size())
-        return {Kind::Nothing, {}, std::move(unchanged)};
-
-    std::optional<Rect> changed;
-    for (const auto* triangles : {&old, &fresh}) {
-        for (size_t index = same; index < triangles->size() - sameAtEnd; ++index) {
-            // What a texture shows changes wherever it is drawn.
-            if (_passes[(*triangles)[index].Pass].Target)
-                return {Kind::Whole, {}, std::move(unchanged)};
-            const Rect pixels = PixelsOf((*triangles)[index], _passes);
-            changed = changed ? changed->Union(pixels) : pixels;
+    const std::optional<std::vector<Rect>> parts = ChangedParts(old);
+    if (!parts)
+        return {Kind::Whole, {}, std::move(unchanged)};
+    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    std::vector<Rect> shown;
+    float area = 0;
+    for (const Rect& part : *parts) {
+        if (const Rect inside = part.Intersection(screen); !inside.IsEmpty()) {
+            shown.push_back(inside);
+            area += AreaOf(inside);
         }
     }
-    const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    const Rect part = changed ? changed->Intersection(screen) : Rect{};
-    return {part.IsEmpty() ? Kind::Nothing : Kind::Part, part, std::move(unchanged)};
+    if (area > MostShare * AreaOf(screen))
+        return {Kind::Whole, {}, std::move(unchanged)};
+    return {shown.empty() ? Kind::Nothing : Kind::Part, std::move(shown), std::move(unchanged)};
 }
 
 }

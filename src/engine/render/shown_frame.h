@@ -14,8 +14,8 @@ public:
 
     struct Change {
         Kind What = Kind::Whole;
-        /// For a part: in pixels of the screen, from its bottom left corner.
-        Rect Pixels;
+        /// For a part: where, in pixels of the screen from its bottom left corner, in a few rectangles apart.
+        std::vector<Rect> Pixels;
         /// The passes into textures that would draw them as they are.
         std::vector<bool> Unchanged;
     };
@@ -49,6 +49,8 @@ private:
     };
 
     Rect PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const;
+    /// The rectangles that hold the changed triangles, or none when a texture's drawing changed.
+    std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old) const;
 
     bool _known = false;
     int _width = 0;

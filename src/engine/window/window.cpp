@@ -163,10 +163,12 @@ void Window::Present(const DrawList& frame) {
         return;
     }
     const ShownFrame::Change change = _shown->Take(frame.Data(), Width(), Height());
+    const double screen = static_cast<double>(Width()) * Height();
+    _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;
+    for (const Rect& part : change.Pixels)
+        _drawnShare += part.Width * part.Height / screen;
     if (change.What != ShownFrame::Kind::Nothing) {
-        _device->Draw(frame, Width(), Height(),
-                      change.What == ShownFrame::Kind::Part ? std::optional(change.Pixels) : std::nullopt,
-                      change.Unchanged);
+        _device->Draw(frame, Width(), Height(), change.Pixels, change.Unchanged);
         SDL_GL_SwapWindow(_context->NativeWindow());
     }
 }

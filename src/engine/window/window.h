@@ -33,6 +33,8 @@ public:
 
     /// Shows the frame, unless it is the one already shown.
     void Present(const DrawList& frame);
+    /// Of the screen, the share that the last `Present` drew anew: 0 when nothing changed, 1 for the whole.
+    double DrawnShare() const { return _drawnShare; }
     /// What its textures take in graphics memory.
     size_t TextureBytes() const;
     /// For the rest of this frame's sixtieth of a second.
@@ -47,6 +49,7 @@ private:
     std::optional<std::int64_t> _firstFinger;
     std::unique_ptr<ShownFrame> _shown;
     bool _hasPresented = false;
+    double _drawnShare = 0;
 };
 
 }

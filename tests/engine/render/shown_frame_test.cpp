@@ -16,7 +16,8 @@ constexpr int Size = 16;
 const std::shared_ptr<RenderTexture> target = RenderTexture::Create(8, 8);
 
 /// A picture drawn into a texture, a backdrop, a square masked by a bar, a square over all and the texture.
-DrawList Frame(Vec2 square, const Color& color = {1, 0, 0, 1}, const Color& inTexture = {1, 0, 1, 1}) {
+DrawList Frame(Vec2 square, const Color& color = {1, 0, 0, 1}, const Color& inTexture = {1, 0, 1, 1},
+               Vec2 dot = {14, 14}) {
     DrawList list;
     list.BeginPass({.View = Rect{0, 0, 8, 8}, .Clear = Color::Clear, .Target = target});
     list.AddSprite(Sprite::White(), Rect{2, 2, 4, 4}, {}, inTexture);
@@ -29,6 +30,7 @@ DrawList Frame(Vec2 square, const Color& color = {1, 0, 0, 1}, const Color& inTe
     list.PopMask();
     list.AddSprite(Sprite::White(), Rect{10, 10, 3, 3}, {}, {1, 1, 1, 0.5f});
     list.AddSprite(Sprite::FromTexture(target), Rect{12, 0, 4, 4}, {}, Color::White);
+    list.AddSprite(Sprite::White(), Rect{dot.x, dot.y, 1, 1}, {}, {1, 1, 1, 1});
     return list;
 }
 
@@ -39,12 +41,14 @@ TEST(ShownFrameTest, FindsWhereAFrameDiffersFromTheLastOne) {
 
     const ShownFrame::Change moved = shown.Take(Frame({3, 1}).Data(), Size, Size);
     ASSERT_EQ(moved.What, Kind::Part);
-    EXPECT_LE(moved.Pixels.X, 1);
-    EXPECT_GE(moved.Pixels.X + moved.Pixels.Width, 7);
-    EXPECT_LT(moved.Pixels.Width, Size);
+    ASSERT_EQ(moved.Pixels.size(), 1);
+    EXPECT_LE(moved.Pixels[0].X, 1);
+    EXPECT_GE(moved.Pixels[0].X + moved.Pixels[0].Width, 7);
+    EXPECT_LT(moved.Pixels[0].Width, Size);
     EXPECT_THAT(moved.Unchanged, testing::ElementsAre(true, false));
 
     EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size).What, Kind::Part);
+    EXPECT_EQ(shown.Take(Frame({1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {13, 14}).Data(), Size, Size).Pixels.size(), 2);
     EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}, Color::White).Data(), Size, Size).What, Kind::Whole);
     EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size + 1).What, Kind::Whole);
     shown.Forget();
@@ -55,11 +59,11 @@ TEST(ShownFrameTest, DrawingOnlyTheChangedPartGivesTheWholeFrame) {
     GraphicsDevice& device = OffscreenDevice();
     ShownFrame shown;
     for (const Vec2& square : {Vec2(1, 1), Vec2(6, 3), Vec2(9, 9), Vec2(9, 9), Vec2(0, 12)}) {
-        const DrawList frame = Frame(square, {1, 0, 0, 1}, square.x > 5 ? Color::White : Color{1, 0, 1, 1});
+        const DrawList frame =
+            Frame(square, {1, 0, 0, 1}, square.x > 5 ? Color::White : Color{1, 0, 1, 1}, {15 - square.y, 14});
         const ShownFrame::Change change = shown.Take(frame.Data(), Size, Size);
         if (change.What != Kind::Nothing)
-            device.Draw(frame, Size, Size, change.What == Kind::Part ? std::optional(change.Pixels) : std::nullopt,
-                        change.Unchanged);
+            device.Draw(frame, Size, Size, change.Pixels, change.Unchanged);
         const Bitmap partly = device.Shown();
         device.Draw(frame, Size, Size);
         EXPECT_EQ(partly.Bytes, device.Shown().Bytes) << "with the square at " << square.x << ", " << square.y;
