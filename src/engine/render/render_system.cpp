@@ -17,7 +17,7 @@ struct KeptPlan {
     /// When it was built. It points into the scene, which is safe only until the next frame ends.
     std::optional<std::uint64_t> BuiltAt;
     /// Listed when first asked for.
-    std::optional<std::vector<PaintedNode>> Nodes;
+    std::shared_ptr<const std::vector<PaintedNode>> Nodes;
     int Sharers = 0;
 };
 
@@ -72,12 +72,16 @@ void RenderSystem::BuildFrame(DrawList& list) {
 }
 
 std::vector<PaintedNode> RenderSystem::PaintedNodes() {
+    return *SharedPaintedNodes();
+}
+
+std::shared_ptr<const std::vector<PaintedNode>> RenderSystem::SharedPaintedNodes() {
     KeptPlan& kept = Kept();
     if (kept.Sharers == 0 || kept.BuiltAt != Scenes::FramesEnded())
         FreshPlan();
     if (!kept.Nodes)
-        kept.Nodes = kept.Plan.Nodes();
-    return *kept.Nodes;
+        kept.Nodes = std::make_shared<const std::vector<PaintedNode>>(kept.Plan.Nodes());
+    return kept.Nodes;
 }
 
 RenderSystem::SharedPlan::SharedPlan() {

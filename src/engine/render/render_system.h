@@ -43,6 +43,8 @@ public:
     /// A node in the world takes the order of its first renderer, or else of the nearest one above or below it.
     /// While input is delivered, they share one plan: the one that drew the last frame, or the first they build.
     static std::vector<PaintedNode> PaintedNodes();
+    /// The same, without a copy: those that share a plan share this list.
+    static std::shared_ptr<const std::vector<PaintedNode>> SharedPaintedNodes();
 
     /// While one lives, hit tests share the painting plan as long as no frame ends.
     class SharedPlan {
