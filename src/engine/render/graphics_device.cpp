@@ -171,15 +171,18 @@ public:
     Surface Canvas(int width, int height) {
         if (_canvas.Width != width || _canvas.Height != height) {
             DropCanvas();
-            glGenRenderbuffers(2, _canvasBuffers.data());
-            glBindRenderbuffer(GL_RENDERBUFFER, _canvasBuffers[0]);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glBindRenderbuffer(GL_RENDERBUFFER, _canvasBuffers[1]);
+            glGenTextures(1, &_canvasColor);
+            glBindTexture(GL_TEXTURE_2D, _canvasColor);
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glGenRenderbuffers(1, &_canvasStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, _canvasStencil);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
             glGenFramebuffers(1, &_canvas.Framebuffer);
             glBindFramebuffer(GL_FRAMEBUFFER, _canvas.Framebuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _canvasBuffers[0]);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _canvasBuffers[1]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _canvasColor, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _canvasStencil);
             _canvas.Width = width;
             _canvas.Height = height;
             _canvas.IsScreen = true;
@@ -190,13 +193,34 @@ public:
     int CanvasWidth() const { return _canvas.Width; }
     int CanvasHeight() const { return _canvas.Height; }
 
+    /// Copies the kept pixels to the screen with the plain shader, which the frame has compiled already: the graphics
+    /// library's own copy compiled one of its own on a software rasteriser.
     void ShowCanvas() {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _canvas.Framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, _canvas.Width, _canvas.Height, 0, 0, _canvas.Width, _canvas.Height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        const auto width = static_cast<float>(_canvas.Width);
+        const auto height = static_cast<float>(_canvas.Height);
+        std::array<PackedVertex, 4> corners{};
+        const std::array<std::array<float, 4>, 4> places{
+            {{0, 0, 0, 0}, {0, height, 0, 1}, {width, height, 1, 1}, {width, 0, 1, 0}}};
+        for (size_t corner = 0; corner < corners.size(); ++corner) {
+            corners[corner].X = places[corner][0];
+            corners[corner].Y = places[corner][1];
+            corners[corner].U = places[corner][2];
+            corners[corner].V = places[corner][3];
+            corners[corner].Tint = {255, 255, 255, 255};
+        }
+        constexpr std::array<std::uint32_t, 6> Indices{0, 1, 2, 2, 3, 0};
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, _canvas.Width, _canvas.Height);
+        ResetState();
+        glDisable(GL_BLEND);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
+        const Surface screen{0, _canvas.Width, _canvas.Height, true};
+        _shaders.Use(Shading::Plain, false, ViewToClip({0, 0, width, height}, screen));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _canvasColor);
+        DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));
+        glEnable(GL_BLEND);
     }
 
     void BeginFrame() {
@@ -216,9 +240,10 @@ public:
 
     void DropCanvas() {
         glDeleteFramebuffers(1, &_canvas.Framebuffer);
-        glDeleteRenderbuffers(2, _canvasBuffers.data());
+        glDeleteTextures(1, &_canvasColor);
+        glDeleteRenderbuffers(1, &_canvasStencil);
         _canvas = {};
-        _canvasBuffers = {};
+        _canvasColor = _canvasStencil = 0;
     }
 
     void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
@@ -308,7 +333,8 @@ private:
     GlShaders _shaders;
     GlTextures _textures;
     Surface _canvas;
-    std::array<GLuint, 2> _canvasBuffers{};
+    GLuint _canvasColor = 0;
+    GLuint _canvasStencil = 0;
     bool _callPerRun;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
