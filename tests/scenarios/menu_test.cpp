@@ -1,7 +1,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_mixer.h"
 #include "game/features/player/player_services.h"
-#include "game/pending/sign_in.h"
+#include "game/features/server/connection_model.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/account_settings/avatar_cells.h"
 #include "game/popups/settings/settings_popup.h"
@@ -46,6 +46,26 @@ TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
     EXPECT_FALSE(IsShown("IMenuPopupView"));
     TapAndWait("Play");
     AwaitState("MahjongState");
+}
+
+TEST_F(TheMenu, TheBackKeyClosesTheTopPopupAsItsCloseButtonWould) {
+    const auto bare = Game::DescribeGame().Views;
+    TapAndWait("Bar/Settings");
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_FALSE(IsShown("IMenuPopupView"));
+
+    OpenSettings();
+    ASSERT_TRUE(IsShown("ISettingsPopupView"));
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_FALSE(IsShown("ISettingsPopupView"));
+    AwaitUnlocked();
+    EXPECT_EQ(Game::DescribeGame().Views, bare);
+
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_EQ(Game::DescribeGame().Views, bare);
 }
 
 TEST_F(TheMenu, CopiesTheUserIdOfASession) {

@@ -4,7 +4,7 @@
 #include "game/components/rewards/gift_rewards_flight.h"
 #include "game/components/rewards/solo_reward.h"
 #include "game/components/rewards/wooden_box.h"
-#include "game/pending/mega_booster.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
@@ -101,7 +101,7 @@ Task<> RewardPanelView::StartFlowWithBox() {
     if (_input->UseTapToOpen && !_input->RewardBoxData.InstantAnimation) {
         co_await Wait(0.15f);
         box->AddAnimation(0, animations.IdleAnimation, true, showSeconds);
-        co_await _prompt->AwaitInput(TapPrompt::TAP_TO_OPEN_KEY);
+        co_await _prompt->AwaitInput(TapPrompt::TapToOpenKey);
     }
     _soundService->PlaySound(UISoundType::PaperBoxOpen);
     StartVibrate();
