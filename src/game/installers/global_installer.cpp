@@ -24,6 +24,7 @@
 #include "game/pending/debug_console.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/shop.h"
+#include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -127,6 +128,7 @@ void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
     InstallRule<Server::PendingAccountDeletionRule>(container);
+    InstallRule<Popups::SaveReadOnlyRule>(container);
     SessionHooksInstaller::Install(container);
     InstallStates(container);
     InstallServices(container);
