@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_network.h"
 #include "platform/desktop/desktop_quenzel.h"
+#include "platform/desktop/desktop_store.h"
 
 namespace Pelagrin::Platform {
 
@@ -25,6 +26,7 @@ void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> sett
     container.Bind<DesktopClipboard>();
     container.Bind<DesktopLinkOpener>();
     container.Bind<DesktopNetwork>();
+    container.Bind<DesktopStore>();
 
     container.Bind<DesktopQuenzel>();
     container.Bind<AssetQuenzelConfig>();
