@@ -47,7 +47,7 @@ public:
 
     void InstallMore(Container& container) override {
         container.BindInstance(_level);
-        ShopInstaller::Install(container);
+        ShopInstaller::InstallServices(container);
         InstallService<NoAdsService>(container);
     }
 

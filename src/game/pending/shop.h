@@ -12,6 +12,8 @@ class PendingShopConfig final : public IShopConfig {
 public:
     bool IsShopEnabled() const override { return false; }
     bool CanShowPackOffers() const override { return false; }
+    bool IsDiscountAvailable() const override { return false; }
+    void MarkDiscountUsed() override {}
     bool IsStarterPackAvailable() const override { return false; }
     TimeSpan GetStarterPackLeftTimer() const override { return {}; }
     int GetLeftCounter(const DealViewData&) override { return 0; }

@@ -1,15 +1,23 @@
 #include "game/features/shop/core/shop_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "game/features/shop/core/lost_purchase_controller.h"
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
-void ShopInstaller::Install(Container& container) {
+void ShopInstaller::InstallServices(Container& container) {
     InstallService<ShopService>(container);
     InstallService<ShopTransaction>(container);
     InstallService<ShopConfigService>(container);
+}
+
+void ShopInstaller::Install(Container& container) {
+    InstallServices(container);
+    InstallService<ContainerPurchaseControllerFactory>(container);
+    InstallService<LostPurchaseController>(container).Eager();
+    InstallService<StoreDialogRule>(container).Eager();
 }
 
 }
