@@ -68,8 +68,11 @@ Task<> DesktopStore::Start(std::vector<std::string> productIds) {
     OnInitialized.Invoke(_products);
     if (!_deliveredAtStart) {
         _deliveredAtStart = true;
-        for (const std::string& id : settings.DeliverAtStart)
-            AddPending(id);
+        // The same transactions at every start, as a store that never heard the game confirm them.
+        for (size_t index = 0; index < settings.DeliverAtStart.size(); ++index) {
+            const std::string& id = settings.DeliverAtStart[index];
+            AddPending(id, "start-" + std::to_string(index + 1) + "-" + id);
+        }
     }
     int frames = 1;
     for (const StorePurchase& purchase : Pending())
@@ -149,11 +152,16 @@ void DesktopStore::ConfirmPurchase(const std::string& transactionId) {
     WritePending(pending);
 }
 
-StorePurchase DesktopStore::AddPending(const std::string& productId) {
-    const int number = Preferences::GetInt(NextTransactionKey, 1);
-    Preferences::SetInt(NextTransactionKey, number + 1);
-    PendingPurchase added{productId, "desktop-" + std::to_string(number)};
+StorePurchase DesktopStore::AddPending(const std::string& productId, std::string transactionId) {
+    if (transactionId.empty()) {
+        const int number = Preferences::GetInt(NextTransactionKey, 1);
+        Preferences::SetInt(NextTransactionKey, number + 1);
+        transactionId = "desktop-" + std::to_string(number);
+    }
+    PendingPurchase added{productId, transactionId};
     std::vector<PendingPurchase> pending = ReadPending();
+    if (std::ranges::any_of(pending, [&](const PendingPurchase& each) { return each.TransactionId == transactionId; }))
+        return {added.ProductId, added.TransactionId, "simulated"};
     pending.push_back(added);
     WritePending(pending);
     return {added.ProductId, added.TransactionId, "simulated"};

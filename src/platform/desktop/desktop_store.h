@@ -28,13 +28,13 @@ private:
     Task<> Fail(StoreProduct product, std::string reason);
     Task<> Deliver(StorePurchase purchase, int frames);
     void Buy(const StoreProduct& product);
-    StorePurchase AddPending(const std::string& productId);
+    StorePurchase AddPending(const std::string& productId, std::string transactionId = {});
     const StoreProduct* Find(const std::string& productId) const;
 
     Inject<PlatformSettings> _settings;
     std::vector<StoreProduct> _products;
     bool _started = false;
-    /// Those of the settings come once a process, whenever the game starts over.
+    /// Those of the settings are added once a process, whenever the game starts over.
     bool _deliveredAtStart = false;
     /// The product of the purchase that waits for the player's answer.
     std::optional<StoreProduct> _asking;

@@ -1,0 +1,96 @@
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/purchase_result_popup.h"
+#include "game/features/shop/shop_service.h"
+#include "platform/desktop/desktop_store.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+class Purchases : public MainScreenScenario {
+protected:
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static Ref<IShopService> Shop() { return Resolve<IShopService>(); }
+};
+
+TEST_F(Purchases, OneDeliveredAtStartUpIsGrantedOnceOnTheMainScreen) {
+    Patch("platform/settings.json", R"("DeliverAtStart": [])", R"("DeliverAtStart": ["coins_small"])");
+    OpenMainScreen();
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Thank you!");
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Description"), "Your purchase is complete.\nEnjoy your goods!");
+    EXPECT_FALSE(IsVisible("PurchaseResultPopup/FailMark"));
+    const int granted = Coins();
+    EXPECT_TRUE(Shop()->PurchaseProductIds().empty());
+    EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+
+    TapAndWait("PurchaseResultPopup/Ok");
+    Await("the coins to fly in", [] { return StatusBar()->CoinView()->GetCounter() == Coins(); }, 10);
+    _driver->Wait(2);
+    EXPECT_EQ(Coins(), granted);
+
+    // The store delivers it once a run, and it was granted: another start pays nothing more.
+    _driver->Restart();
+    AwaitState("GameState");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView"));
+    EXPECT_EQ(Coins(), granted);
+}
+
+TEST_F(Purchases, APaidPurchaseOfAGameKilledBeforeItsGrantIsGrantedAtTheNextStart) {
+    OpenMainScreen();
+    const int before = Coins();
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Resolve<Platform::PlatformSettings>()->Store.LateFrames = 30;
+    Shop()->PurchaseProduct("coins_small");
+    _driver->RunFrames(10);
+    // Paid, and not yet delivered, when the game is killed.
+    ASSERT_EQ(Platform::DesktopStore::Pending().size(), 1u);
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 3000);
+    EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+    EXPECT_TRUE(Shop()->PurchaseProductIds().empty());
+}
+
+TEST_F(Purchases, TheStoreAsksInItsDialogAndTheControllerSaysHowItWent) {
+    OpenMainScreen();
+    const int before = Coins();
+    struct Case {
+        bool Buy;
+        PurchaseController::AttemptStatus Status;
+        std::string Title;
+        bool Mark;
+        int Coins;
+    };
+    for (const Case& each : {Case{false, PurchaseController::AttemptStatus::Failed, "Purchase failed", true, 0},
+                             Case{true, PurchaseController::AttemptStatus::Complete, "Thank you!", false, 3000}}) {
+        Ref<PurchaseController> controller = Resolve<PurchaseControllerFactory>()->Create(
+            Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
+        Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_small");
+        AwaitView("IStoreDialogView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("StoreDialog/Product"), "coins_small");
+        EXPECT_EQ(TextOf("StoreDialog/Price"), "$1.99");
+        TapAndWait(each.Buy ? "StoreDialog/Buy" : "StoreDialog/Close");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), each.Title);
+        EXPECT_EQ(IsVisible("PurchaseResultPopup/FailMark"), each.Mark);
+        EXPECT_FALSE(attempt.IsDone());
+        TapAndWait("PurchaseResultPopup/Ok");
+        ASSERT_TRUE(attempt.IsDone());
+        EXPECT_EQ(attempt.Result(), each.Status);
+        EXPECT_EQ(Coins(), before + each.Coins);
+    }
+    _driver->TakeErrors();
+}
+
+}
+}
