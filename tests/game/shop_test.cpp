@@ -99,7 +99,8 @@ TEST_F(ShopTest, BuysADealAndGrantsItOnceHoweverTheStoreDeliversIt) {
     }
     EXPECT_TRUE(ShopPlayerStorage::HasPurchasedOnce());
     EXPECT_EQ(ShopPlayerStorage::TotalPaycheck(), 20);
-    EXPECT_EQ(Shop().Products()[0]->Price.PriceText, "$0.99");
+    EXPECT_EQ(Shop().Products()[0]->Price.PriceText, "$1.99");
+    EXPECT_EQ(Shop().Products()[1]->Price.PriceText, "$0.99");
 }
 
 TEST_F(ShopTest, AFailedPurchaseSaysWhyAndGrantsNothing) {

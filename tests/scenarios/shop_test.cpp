@@ -15,7 +15,7 @@ protected:
 };
 
 TEST_F(Purchases, OneDeliveredAtStartUpIsGrantedOnceOnTheMainScreen) {
-    Patch("platform/settings.json", R"("DeliverAtStart": [])", R"("DeliverAtStart": ["coins_small"])");
+    Patch("platform/settings.json", R"("DeliverAtStart": [])", R"("DeliverAtStart": ["coins_1000.1"])");
     OpenMainScreen();
     AwaitView("IPurchaseResultPopupView");
     _driver->Wait(0.6);
@@ -44,7 +44,7 @@ TEST_F(Purchases, APaidPurchaseOfAGameKilledBeforeItsGrantIsGrantedAtTheNextStar
     const int before = Coins();
     Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
     Resolve<Platform::PlatformSettings>()->Store.LateFrames = 30;
-    Shop()->PurchaseProduct("coins_small");
+    Shop()->PurchaseProduct("coins_1000.1");
     _driver->RunFrames(10);
     // Paid, and not yet delivered, when the game is killed.
     ASSERT_EQ(Platform::DesktopStore::Pending().size(), 1u);
@@ -54,7 +54,7 @@ TEST_F(Purchases, APaidPurchaseOfAGameKilledBeforeItsGrantIsGrantedAtTheNextStar
     _driver->Wait(0.6);
     TapAndWait("PurchaseResultPopup/Ok");
     _driver->Wait(3);
-    EXPECT_EQ(Coins(), before + 3000);
+    EXPECT_EQ(Coins(), before + 1000);
     EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
     EXPECT_TRUE(Shop()->PurchaseProductIds().empty());
 }
@@ -70,13 +70,13 @@ TEST_F(Purchases, TheStoreAsksInItsDialogAndTheControllerSaysHowItWent) {
         int Coins;
     };
     for (const Case& each : {Case{false, PurchaseController::AttemptStatus::Failed, "Purchase failed", true, 0},
-                             Case{true, PurchaseController::AttemptStatus::Complete, "Thank you!", false, 3000}}) {
+                             Case{true, PurchaseController::AttemptStatus::Complete, "Thank you!", false, 1000}}) {
         Ref<PurchaseController> controller = Resolve<PurchaseControllerFactory>()->Create(
             Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
-        Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_small");
+        Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_1000.1");
         AwaitView("IStoreDialogView");
         _driver->Wait(0.6);
-        EXPECT_EQ(TextOf("StoreDialog/Product"), "coins_small");
+        EXPECT_EQ(TextOf("StoreDialog/Product"), "Pouch of Coins");
         EXPECT_EQ(TextOf("StoreDialog/Price"), "$1.99");
         TapAndWait(each.Buy ? "StoreDialog/Buy" : "StoreDialog/Close");
         AwaitView("IPurchaseResultPopupView");
