@@ -1,4 +1,7 @@
+#include "core/services/ads_service.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/no_ads_service.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/shop/shop_service.h"
@@ -89,6 +92,52 @@ TEST_F(Purchases, TheStoreAsksInItsDialogAndTheControllerSaysHowItWent) {
         EXPECT_EQ(attempt.Result(), each.Status);
         EXPECT_EQ(Coins(), before + each.Coins);
     }
+    _driver->TakeErrors();
+}
+
+TEST_F(Purchases, ThirtyDaysWithoutAdsStopInterstitialsAndTheOfferCountsThemDown) {
+    OpenMainScreen();
+    const int before = Coins();
+    Task<Ref<DealViewData>> offer = Resolve<NoAdsViewControllerFactory>()->Create()->ShowNoAdsOffer({});
+    AwaitVisible("NoAdsOffer/Buy");
+    _driver->Wait(0.6);
+    _driver->Shot(testing::TempDir() + "no_ads_offer.png");
+    EXPECT_EQ(TextOf("NoAdsOffer/Days"), "30 days");
+    EXPECT_EQ(TextOf("NoAdsOffer/Coins/Count"), "1000");
+    EXPECT_EQ(TextOf("NoAdsOffer/Buy"), "$4.99");
+    TapAndWait("NoAdsOffer/Buy");
+    AwaitView("IStoreDialogView");
+    _driver->Wait(0.6);
+    TapAndWait("StoreDialog/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    _driver->Wait(1);
+    ASSERT_TRUE(offer.IsDone());
+    ASSERT_TRUE(offer.Result());
+    EXPECT_EQ(offer.Result()->DealId, "no_ads.1");
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_FALSE(IsVisible("NoAdsOffer"));
+
+    Ref<INoAdsService> noAds = Resolve<INoAdsService>();
+    EXPECT_TRUE(noAds->IsActive());
+    EXPECT_GT(noAds->PeriodBeforeExpire(), TimeSpan::FromDays(29.9));
+    Task<bool> interstitial = Resolve<Core::Services::IAdsService>()->ShowInterstitial("level_end");
+    ASSERT_TRUE(interstitial.IsDone());
+    EXPECT_TRUE(interstitial.Result());
+    EXPECT_FALSE(IsShown("IFakeAdsPopupView"));
+
+    // Opened again, it counts the period down in place of its buy button.
+    Task<Ref<DealViewData>> again = Resolve<NoAdsViewControllerFactory>()->Create()->ShowNoAdsOffer({});
+    AwaitVisible("NoAdsOffer/Timer");
+    _driver->Wait(0.6);
+    EXPECT_FALSE(IsVisible("NoAdsOffer/Buy"));
+    EXPECT_THAT(TextOf("NoAdsOffer/Timer"), testing::HasSubstr("29"));
+    TapAndWait("NoAdsOffer/Close");
+    _driver->Wait(0.6);
+    ASSERT_TRUE(again.IsDone());
+    EXPECT_FALSE(again.Result());
+    EXPECT_FALSE(IsVisible("NoAdsOffer"));
     _driver->TakeErrors();
 }
 

@@ -1,4 +1,5 @@
 #include "driver/command.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/shop_service.h"
 #include "game/launch.h"
@@ -43,6 +44,13 @@ Json Buy(Driver&, CommandArguments& arguments) {
     return {};
 }
 
+/// Opens the offer of days without advertisements, without waiting.
+Json NoAdsOffer(Driver&, CommandArguments&) {
+    Game::InnermostContainer()->Resolve<Game::Features::Shop::NoAdsViewControllerFactory>()->Create()->ShowNoAdsOffer(
+        {});
+    return {};
+}
+
 /// The paid purchases not granted yet.
 Json Stored(Driver&, CommandArguments&) {
     std::vector<Json> ids;
@@ -52,7 +60,7 @@ Json Stored(Driver&, CommandArguments&) {
     return Json::Object({{"purchases", Json::Array(ids)}});
 }
 
-const DriverCommand commands[] = {{"store", &Store}, {"buy", &Buy}, {"stored", &Stored}};
+const DriverCommand commands[] = {{"store", &Store}, {"buy", &Buy}, {"stored", &Stored}, {"noads", &NoAdsOffer}};
 
 }
 

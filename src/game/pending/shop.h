@@ -14,6 +14,9 @@ public:
     bool CanShowPackOffers() const override { return false; }
     bool IsDiscountAvailable() const override { return false; }
     void MarkDiscountUsed() override {}
+    bool CouponHasBeenClaimed() const override { return false; }
+    void MarkCouponExpired() override {}
+    void RefreshCooldownForNextDiscount() override {}
     bool IsStarterPackAvailable() const override { return false; }
     TimeSpan GetStarterPackLeftTimer() const override { return {}; }
     int GetLeftCounter(const DealViewData&) override { return 0; }

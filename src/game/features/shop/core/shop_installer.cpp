@@ -4,6 +4,7 @@
 #include "game/features/shop/core/lost_purchase_controller.h"
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -16,6 +17,7 @@ void ShopInstaller::InstallServices(Container& container) {
 void ShopInstaller::Install(Container& container) {
     InstallServices(container);
     InstallService<ContainerPurchaseControllerFactory>(container);
+    InstallFactory<NoAdsViewControllerFactory>(container);
     InstallService<LostPurchaseController>(container).Eager();
     InstallService<StoreDialogRule>(container).Eager();
 }
