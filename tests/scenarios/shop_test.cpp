@@ -141,5 +141,25 @@ TEST_F(Purchases, ThirtyDaysWithoutAdsStopInterstitialsAndTheOfferCountsThemDown
     _driver->TakeErrors();
 }
 
+TEST_F(Purchases, OfflineThePlayerMayTryAgainOnceTheConnectionIsBack) {
+    OpenMainScreen();
+    SetOnline(false);
+    Ref<PurchaseController> controller =
+        Resolve<PurchaseControllerFactory>()->Create(Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
+    Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("INoConnectionPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("NoConnectionPopup/Apply");
+    _driver->Wait(1);
+    EXPECT_TRUE(IsShown("INoConnectionPopupView")) << "still offline";
+    EXPECT_FALSE(attempt.IsDone());
+    SetOnline(true);
+    _driver->Tap("NoConnectionPopup/Apply");
+    _driver->Wait(1);
+    ASSERT_TRUE(attempt.IsDone());
+    EXPECT_EQ(attempt.Result(), PurchaseController::AttemptStatus::TryAgain);
+    EXPECT_FALSE(IsShown("IStoreDialogView"));
+}
+
 }
 }

@@ -5,6 +5,7 @@
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/shop_signals.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -18,6 +19,7 @@ void ShopInstaller::Install(Container& container) {
     InstallServices(container);
     InstallService<ContainerPurchaseControllerFactory>(container);
     InstallFactory<NoAdsViewControllerFactory>(container);
+    InstallSignalAsync<ShopSignals::ShopClosed>(container);
     InstallService<LostPurchaseController>(container).Eager();
     InstallService<StoreDialogRule>(container).Eager();
 }
