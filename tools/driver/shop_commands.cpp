@@ -3,6 +3,7 @@
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/shop_service.h"
 #include "game/launch.h"
+#include "platform/desktop/desktop_store.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 using Game::Features::Shop::PurchaseController;
 
-/// `store answer Cancel`, `store late 90`, `store twice 1`, `store failstart 1`, `store unavailable ID`,
-/// `store deliver ID`: the simulated store's behaviour from now on (start-up ones at the next start).
+/// `store answer Cancel`, `store late 90`, `store twice 1`, `store failstart 1`, `store unavailable ID`: the simulated
+/// store's behaviour from now on, the last two once the game starts over. `store deliver ID` delivers a purchase that
+/// was made outside the game.
 Json Store(Driver&, CommandArguments& arguments) {
     Platform::StoreSettings& store = Platform::Get<Platform::PlatformSettings>()->Store;
     const std::string what = arguments.Word();
@@ -27,9 +29,12 @@ Json Store(Driver&, CommandArguments& arguments) {
         store.FailStart = arguments.Number() != 0;
     else if (what == "unavailable")
         store.Unavailable.push_back(arguments.Word());
-    else if (what == "deliver")
-        store.DeliverAtStart.push_back(arguments.Word());
-    else
+    else if (what == "deliver") {
+        Ref<Platform::DesktopStore> desktop = Platform::Get<Platform::IInAppStore>().As<Platform::DesktopStore>();
+        if (!desktop)
+            throw std::logic_error("Only the desktop store delivers on request");
+        desktop->DeliverNow(arguments.Word());
+    } else
         throw std::invalid_argument("No store setting " + what);
     return {};
 }

@@ -66,13 +66,10 @@ Task<> DesktopStore::Start(std::vector<std::string> productIds) {
     }
     _started = true;
     OnInitialized.Invoke(_products);
-    if (!_deliveredAtStart) {
-        _deliveredAtStart = true;
-        // The same transactions at every start, as a store that never heard the game confirm them.
-        for (size_t index = 0; index < settings.DeliverAtStart.size(); ++index) {
-            const std::string& id = settings.DeliverAtStart[index];
-            AddPending(id, "start-" + std::to_string(index + 1) + "-" + id);
-        }
+    // The same transactions at every start, as a store that never heard the game confirm them.
+    for (size_t index = 0; index < settings.DeliverAtStart.size(); ++index) {
+        const std::string& id = settings.DeliverAtStart[index];
+        AddPending(id, "start-" + std::to_string(index + 1) + "-" + id);
     }
     int frames = 1;
     for (const StorePurchase& purchase : Pending())
@@ -144,6 +141,10 @@ Task<> DesktopStore::Fail(StoreProduct product, std::string reason) {
 Task<> DesktopStore::Deliver(StorePurchase purchase, int frames) {
     co_await DelayFrames(frames);
     OnPurchase.Invoke(purchase);
+}
+
+void DesktopStore::DeliverNow(const std::string& productId) {
+    Deliver(AddPending(productId), 1);
 }
 
 void DesktopStore::ConfirmPurchase(const std::string& transactionId) {

@@ -19,6 +19,9 @@ public:
     void ConfirmPurchase(const std::string& transactionId) override;
     void AnswerConfirmation(bool buy) override;
 
+    /// A purchase made outside the game, delivered on a later frame.
+    void DeliverNow(const std::string& productId);
+
     /// The purchases that the game has not confirmed yet.
     static std::vector<StorePurchase> Pending();
 
@@ -34,8 +37,6 @@ private:
     Inject<PlatformSettings> _settings;
     std::vector<StoreProduct> _products;
     bool _started = false;
-    /// Those of the settings are added once a process, whenever the game starts over.
-    bool _deliveredAtStart = false;
     /// The product of the purchase that waits for the player's answer.
     std::optional<StoreProduct> _asking;
 };
