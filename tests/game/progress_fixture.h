@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/event_calendar_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_config.h"
 #include "core/data/remote/story_rewards_config.h"
@@ -37,6 +38,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     StoryConfigContainer Story;
     RoadmapRewardsConfigContainer StageRewards;
     ChapterRewardsConfigContainer ChapterRewards;
+    EventCalendarConfigContainer Calendar;
 
     const FtueConfigContainer& Record() const override { return Ftue; }
     const FtueConfigContainer& GetFtueConfig() const override { return Ftue; }
@@ -48,6 +50,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     const ChapterRewardsConfigContainer& GetSpecialRoadmapChapterRewardsConfig() const override {
         return ChapterRewards;
     }
+    const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return Calendar; }
     bool DebugEnabled() const override { return false; }
 
 #define UNREAD(Getter)                                                                                                 \
@@ -73,7 +76,6 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     UNREAD(GetSoloBasicEventConfig);
     UNREAD(GetTicketsRewardsConfig);
     UNREAD(GetCompetitionEventConfig);
-    UNREAD(GetEventCalendarConfigContainer);
 #undef UNREAD
 };
 
