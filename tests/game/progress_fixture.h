@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/competition_events_config.h"
 #include "core/data/remote/event_calendar_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_config.h"
@@ -39,6 +40,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     RoadmapRewardsConfigContainer StageRewards;
     ChapterRewardsConfigContainer ChapterRewards;
     EventCalendarConfigContainer Calendar;
+    CompetitionEventConfigContainer Competitions;
 
     const FtueConfigContainer& Record() const override { return Ftue; }
     const FtueConfigContainer& GetFtueConfig() const override { return Ftue; }
@@ -51,6 +53,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
         return ChapterRewards;
     }
     const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return Calendar; }
+    const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override { return Competitions; }
     bool DebugEnabled() const override { return false; }
 
 #define UNREAD(Getter)                                                                                                 \
@@ -75,7 +78,6 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     UNREAD(GetComebackRewardConfig);
     UNREAD(GetSoloBasicEventConfig);
     UNREAD(GetTicketsRewardsConfig);
-    UNREAD(GetCompetitionEventConfig);
 #undef UNREAD
 };
 
