@@ -1,3 +1,4 @@
+#include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
 #include "game/pending/special_story.h"
@@ -82,6 +83,14 @@ TEST(CompetitionRivals, NamesComeFromTheListsWithDigitsOrASobriquet) {
     EXPECT_EQ(NameGenerator({"Ada"}, {"Captain"}).GetName().find("Ada") != std::string::npos, true);
 }
 
+struct FixedMultiplier final : ::Mahjong::API::IMultiplierConfigService {
+    int CurrentMultiplier() const override { return 5; }
+    int CurrentMultiplier(::Mahjong::API::LevelDifficulty) const override { return 5; }
+    int HardLevel() const override { return 2; }
+    int NormalLevel() const override { return 1; }
+    int SuperHardLevel() const override { return 3; }
+};
+
 class CompetitionEventTest : public ProgressSystem::ProgressFixture {
 protected:
     CompetitionEventTest() {
@@ -109,6 +118,7 @@ protected:
         EventCalendarInstaller::Install(*_events);
         CompetitionEventServicesInstaller::Install(*_events);
         _events->Bind<Story::PendingStorySpecialConfigService>();
+        _events->Bind<FixedMultiplier>();
         _events->Initialize();
     }
 
@@ -190,6 +200,39 @@ TEST_F(CompetitionEventTest, RivalsAreMadeOnceKeptOverARestartAndPlayOnWhileAway
         later += bot.data.BotScore + static_cast<int>(bot.data.IncrementalTimePoints.size());
     EXPECT_EQ(later, total);
     TakeErrors();
+}
+TEST_F(CompetitionEventTest, AWonLevelAddsItsPointsToTheTrackedCompetitionOnly) {
+    auto result = Make<::Mahjong::API::SessionResult>();
+    result->ResultType = ::Mahjong::API::SessionResultType::Success;
+    const auto score = _events->Resolve<CompetitionEventScoreRule>();
+    score->OnSessionEnded(result, {});
+    EXPECT_EQ(Progress()->GetLeaderboardData()->PointsCount, 0);
+
+    Track("cup_y2026_m1_w3_d3", 0);
+    score->OnSessionEnded(result, {});
+    EXPECT_EQ(Progress()->GetLeaderboardData()->PointsCount, 5);
+    EXPECT_EQ(Progress()->GetCollectedCountFromLevel(), 5);
+    EXPECT_EQ(Progress()->GetLeaderboardData()->BotMembers.size(), 19U);
+    EXPECT_EQ(Progress()->GetLeaderboardData()->LastSavedProgressTime.Data, DateTime(2026, 1, 14, 10));
+
+    result->ResultType = ::Mahjong::API::SessionResultType::Failed;
+    score->OnSessionEnded(result, {});
+    EXPECT_EQ(Progress()->GetLeaderboardData()->PointsCount, 5);
+}
+
+TEST_F(CompetitionEventTest, WinsWithinADayAreCountedForTheHardRivals) {
+    Track("cup_y2026_m1_w3_d3", 0);
+    auto result = Make<::Mahjong::API::SessionResult>();
+    result->ResultType = ::Mahjong::API::SessionResultType::Success;
+    const auto rule = _events->Resolve<CompetitionEventBotsUpdaterRule>();
+    rule->OnSessionEnded(result, {});
+    rule->OnSessionEnded(result, {});
+    EXPECT_EQ(Progress()->GetCompletedLevelsForUpdateBots(), 2);
+    Clock::Advance(TimeSpan::FromHours(25));
+    Track("cup_y2026_m1_w3_d3", 0); // still the same cup: it runs until the 16th at 09:00
+    rule->OnSessionEnded(result, {});
+    EXPECT_EQ(Progress()->GetCompletedLevelsForUpdateBots(), 0);
+    EXPECT_EQ(Progress()->GetDateTimeToUpdateBots(), DateTime(2026, 1, 15, 11));
 }
 
 }

@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "core/network/network_time.h"
 #include "engine/assets/assets.h"
+#include "game/features/events/competition_event_hooks.h"
 #include "runtime/random.h"
 
 #include <algorithm>
@@ -377,6 +378,8 @@ void CompetitionEventServicesInstaller::Install(Container& container) {
     InstallService<CompetitionEventBotsService>(container);
     InstallService<CompetitionEventScoreService>(container);
     InstallService<CompetitionEventConfigService>(container);
+    InstallService<CompetitionEventScoreRule>(container);
+    InstallService<CompetitionEventBotsUpdaterRule>(container);
 }
 
 }
