@@ -234,6 +234,30 @@ TEST_F(CompetitionEventTest, WinsWithinADayAreCountedForTheHardRivals) {
     EXPECT_EQ(Progress()->GetCompletedLevelsForUpdateBots(), 0);
     EXPECT_EQ(Progress()->GetDateTimeToUpdateBots(), DateTime(2026, 1, 15, 11));
 }
+TEST_F(CompetitionEventTest, TheCountdownTicksAtOnceAndStopsItsGroupAtTheEnd) {
+    std::vector<std::pair<bool, TimeSpan>> ticks;
+    Service()->OnTimerUpdated.Subscribe(_events.Get(),
+                                        [&](bool isOver, TimeSpan left) { ticks.emplace_back(isOver, left); });
+    auto group = std::make_shared<DisposableGroup>();
+    Service()->RunUpdateTimer(group, DateTime(2026, 1, 14, 10, 0, 1));
+    ASSERT_EQ(ticks.size(), 1U);
+    EXPECT_EQ(ticks[0], std::pair(false, TimeSpan(0, 0, 1)));
+    Wait(1.5);
+    EXPECT_TRUE(ticks.back().first);
+    EXPECT_LE(ticks.back().second, TimeSpan());
+    EXPECT_FALSE(ticks[ticks.size() - 2].first);
+    EXPECT_TRUE(group->IsDisposed());
+    const size_t count = ticks.size();
+    Wait(1);
+    EXPECT_EQ(ticks.size(), count);
+
+    // A countdown that has ended before it starts leaves nothing running.
+    auto late = std::make_shared<DisposableGroup>();
+    Service()->RunUpdateTimer(late, DateTime(2026, 1, 14, 9));
+    EXPECT_TRUE(late->IsDisposed());
+    Wait(1);
+    EXPECT_EQ(ticks.size(), count + 1);
+}
 
 }
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/assets.h"
 #include "game/features/events/competition_event_hooks.h"
 #include "runtime/random.h"
+#include "runtime/streams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +337,18 @@ std::vector<Ref<ICompetitionMember>> CompetitionEventService::GetLeaderboardMemb
         }
     }
     return members;
+}
+
+void CompetitionEventService::RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) {
+    const auto tick = [this, group, endDate] {
+        const DateTime now = NetworkTime::GetLocalTime();
+        const bool isOver = now >= endDate;
+        OnTimerUpdated.Invoke(isOver, endDate - now);
+        if (isOver)
+            group->Dispose();
+    };
+    // The first tick comes inside this call, so an ended countdown is added to a group already disposed.
+    group->Add(Interval(0.2F, {this, tick}, FirstTick::AtOnce, TimeKind::Real));
 }
 
 int CompetitionEventScoreService::GetScore(const Mahjong::API::SessionResult& result) {

@@ -124,6 +124,7 @@ public:
     std::pair<bool, bool> GetEventAvailable() override;
     Core::Data::EventResponse GetAvailableEvent() override;
     std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() override;
+    void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) override;
 
 private:
     /// The first competition that runs, golden cup before diamond cup before fireflies.
