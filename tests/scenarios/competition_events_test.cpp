@@ -65,6 +65,16 @@ TEST_F(CompetitionEvents, TheShippedCalendarRunsTheGoldenCupOnAnOddWednesdayAndI
     Do("clock 172800");
     EXPECT_EQ(Resolve<ICompetitionEventService>()->GetAvailableEvent().EventID, "diamond_y2026_m1_w3_d5");
 }
+TEST_F(CompetitionEvents, ADeliveredCalendarWithAnImpossibleSlotGivesWayToTheShippedOne) {
+    Overlay("remote/delivered/event_calendar_data.json",
+            R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": [
+                {"EventType": 11, "EventId": "cup", "Week": 1, "Day": 9, "StartTime": "09:00:00", "Duration": 48}]})");
+    BootOn(DateTime(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc));
+    EXPECT_THAT(_driver->TakeErrors(),
+                testing::ElementsAre(testing::AllOf(testing::HasSubstr("\"event_calendar_data\""),
+                                                    testing::HasSubstr("outside 1 to 7"))));
+    EXPECT_EQ(Resolve<ICompetitionEventService>()->GetAvailableEvent().EventID, "cup_y2026_m1_w3_d3");
+}
 
 }
 }
