@@ -5,6 +5,7 @@
 #include "core/network/network_time.h"
 #include "engine/assets/assets.h"
 #include "game/features/events/competition_event_hooks.h"
+#include "game/features/events/competition_event_signals.h"
 #include "runtime/random.h"
 #include "runtime/streams.h"
 
@@ -387,6 +388,19 @@ int CompetitionEventScoreService::CupScore(const Mahjong::API::SessionResult& re
 }
 
 void CompetitionEventServicesInstaller::Install(Container& container) {
+    using namespace CompetitionEventSignals;
+    InstallSignalSync<EventClosed>(container);
+    InstallSignalSync<ClaimClicked>(container);
+    InstallSignalSync<AddPointDebug>(container);
+    InstallSignalSync<CloseEventDebug>(container);
+    InstallSignalSync<EventManualClosed>(container);
+    InstallSignalSync<LeaderboardStageDebug>(container);
+    InstallSignalSync<EventResourceFlyCompleted>(container);
+    InstallSignalAsync<CompetitionEnded>(container);
+    InstallSignalAsync<LeaderboardOpened>(container);
+    InstallSignalAsync<CompetitionReward>(container);
+    InstallSignalAsync<CompetitionStarted>(container);
+    InstallSignalAsync<CompetitionActivated>(container);
     InstallService<CompetitionEventService>(container);
     InstallService<CompetitionEventBotsService>(container);
     InstallService<CompetitionEventScoreService>(container);
