@@ -27,7 +27,6 @@
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
-#include "game/pending/parallax.h"
 #include "game/pending/server.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
@@ -56,6 +55,7 @@
 #include "game/services/settings_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
+#include "kits/parallax/parallax_manager.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
