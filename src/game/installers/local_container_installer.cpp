@@ -56,6 +56,7 @@
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
 #include "kits/parallax/parallax_manager.h"
+#include "kits/tell_again/restore_service.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
@@ -176,7 +177,7 @@ void InstallFeatures(Container& container) {
     Services::CooldownInstaller::Install(container);
     // To come: EnergyAdsInstaller.
     BubbleAdvertising::BubbleAdsInstaller::Install(container);
-    // To come: TellAgainInstaller.
+    Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::MegaBoosterInstaller::Install(container);
     DailyRewards::DailyRewardInstaller::Install(container);
     // To come: EnergyOfferInstaller.
