@@ -111,7 +111,8 @@ void CharacterAnimator::AdjustAnimationBlend(float factor) {
     _tweener->SetBlend(factor);
 }
 
-void CharacterAnimator::SetExpression(const FacialExpression& expression, std::optional<SmoothExpressionTiming> timing) {
+void CharacterAnimator::SetExpression(const FacialExpression& expression,
+                                      std::optional<SmoothExpressionTiming> timing) {
     if (_face)
         _face->SetTarget(expression, timing);
 }

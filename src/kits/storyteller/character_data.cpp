@@ -64,7 +64,8 @@ Vec2 Eyelid::GetPosition(float elevation) const {
     const float e = std::clamp(elevation, 0.0f, 1.0f) * 2 * m_elevationMagnitude - m_elevationMagnitude;
     const Vec2 point = Vec2(0, e) + m_offset;
     const float angle = m_rotation * DegreesToRadians;
-    return {point.x * std::cos(angle) - point.y * std::sin(angle), point.x * std::sin(angle) + point.y * std::cos(angle)};
+    return {point.x * std::cos(angle) - point.y * std::sin(angle),
+            point.x * std::sin(angle) + point.y * std::cos(angle)};
 }
 
 Look Eyes::FindLook(Vec2 direction) const {

@@ -42,9 +42,11 @@ void Damp(Weighted<T>& current, const Weighted<T>& target, DampState& state, flo
         current.m_value = MathWeighted::SmoothDamp(current.m_value, target.m_value, velocity, time, unlimited, dt);
         state.ValueVelocity.x = velocity;
     } else {
-        current.m_value = MathWeighted::SmoothDamp(current.m_value, target.m_value, state.ValueVelocity, time, unlimited, dt);
+        current.m_value =
+            MathWeighted::SmoothDamp(current.m_value, target.m_value, state.ValueVelocity, time, unlimited, dt);
     }
-    current.m_weight = MathWeighted::SmoothDamp(current.m_weight, target.m_weight, state.WeightVelocity, time, unlimited, dt);
+    current.m_weight =
+        MathWeighted::SmoothDamp(current.m_weight, target.m_weight, state.WeightVelocity, time, unlimited, dt);
 }
 
 bool IsLowerEyelid(const std::string& bone) {
@@ -72,7 +74,8 @@ FacialExpression FacialExpression::Lerp(const FacialExpression& a, const FacialE
 
 FacialExpression FacialExpression::FillBlanks(const FacialExpression& holes, const FacialExpression& filler) {
     return {Fill(holes.upperEyelidsElevation, filler.upperEyelidsElevation),
-            Fill(holes.lowerEyelidsElevation, filler.lowerEyelidsElevation), Fill(holes.m_eyesFocus, filler.m_eyesFocus)};
+            Fill(holes.lowerEyelidsElevation, filler.lowerEyelidsElevation),
+            Fill(holes.m_eyesFocus, filler.m_eyesFocus)};
 }
 
 Weighted<float> MathWeighted::Add(const Weighted<float>& a, const Weighted<float>& b) {

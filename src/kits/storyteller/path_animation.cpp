@@ -39,7 +39,8 @@ Vec3 StepMovement::Evaluate(float t) const {
     return Along(Start, End, t);
 }
 
-PathAnimation::PathAnimation(Path source, std::vector<Step> steps) : _source(std::move(source)), _steps(std::move(steps)) {
+PathAnimation::PathAnimation(Path source, std::vector<Step> steps)
+    : _source(std::move(source)), _steps(std::move(steps)) {
     float time = 0;
     for (Step& step : _steps) {
         _queue.push_back({&step, time, time + step.Duration});
@@ -71,9 +72,8 @@ std::vector<PathSegmentData> PathParser::BuildPathSegments(const Path& path) {
     return segments;
 }
 
-std::vector<PathSegmentData> PathParser::BuildPathSegmentsInterrupted(const Path& path,
-                                                                      const Path::Segment& interrupted,
-                                                                      Vec3 startPosition) {
+std::vector<PathSegmentData>
+PathParser::BuildPathSegmentsInterrupted(const Path& path, const Path::Segment& interrupted, Vec3 startPosition) {
     std::vector<PathSegmentData> segments;
     if (path.Length() == 0)
         return segments;

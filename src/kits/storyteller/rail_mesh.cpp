@@ -239,7 +239,10 @@ std::shared_ptr<RailMesh> RailMeshAsset::MeshFromData(const RailMeshData* data) 
 }
 
 RailMeshData RailMeshAsset::DataFromMesh(const RailMesh& mesh) {
-    RailMeshData data{{}, {}, {}};
+    RailMeshData data;
+    data.m_vertices.emplace();
+    data.m_namedVertices.emplace();
+    data.m_edgeTypes.emplace();
     auto indexOf = [](const auto& items, const auto* item) {
         auto found = std::ranges::find(items, item, [](const auto& owned) { return owned.get(); });
         return found == items.end() ? -1 : static_cast<int>(found - items.begin());
@@ -250,7 +253,8 @@ RailMeshData RailMeshAsset::DataFromMesh(const RailMesh& mesh) {
         record.m_intermediate = vertex->Intermediate;
         for (const Edge* edge : vertex->Edges) {
             if (edge->From == vertex.get())
-                record.m_outgoingEdges.push_back({indexOf(mesh.Vertices(), edge->To), indexOf(mesh.EdgeTypes(), edge->Type)});
+                record.m_outgoingEdges.push_back(
+                    {indexOf(mesh.Vertices(), edge->To), indexOf(mesh.EdgeTypes(), edge->Type)});
         }
         if (vertex->HasName())
             data.m_namedVertices->push_back({*vertex->Name, indexOf(mesh.Vertices(), vertex.get())});
@@ -284,8 +288,8 @@ void JsonConverter<RailMeshData>::Read(RailMeshData& value, const Json& json, Js
         const auto& edges = (*value.m_vertices)[v].m_outgoingEdges;
         for (size_t e = 0; e < edges.size(); ++e) {
             const Json& edgeJson = edgesJson->Items()[e];
-            check(edgeJson.Find("m_destination") ? edgeJson.Find("m_destination") : &edgeJson,
-                  edges[e].m_destination, vertices, "vertex");
+            check(edgeJson.Find("m_destination") ? edgeJson.Find("m_destination") : &edgeJson, edges[e].m_destination,
+                  vertices, "vertex");
             if (edges[e].m_edgeType >= 0)
                 check(edgeJson.Find("m_edgeType"), edges[e].m_edgeType, types, "edge type");
         }
@@ -293,8 +297,8 @@ void JsonConverter<RailMeshData>::Read(RailMeshData& value, const Json& json, Js
     if (value.m_namedVertices) {
         for (size_t n = 0; n < value.m_namedVertices->size(); ++n) {
             const Json& namedJson = json.Find("m_namedVertices")->Items()[n];
-            check(namedJson.Find("m_index") ? namedJson.Find("m_index") : &namedJson, (*value.m_namedVertices)[n].m_index,
-                  vertices, "vertex");
+            check(namedJson.Find("m_index") ? namedJson.Find("m_index") : &namedJson,
+                  (*value.m_namedVertices)[n].m_index, vertices, "vertex");
         }
     }
 }

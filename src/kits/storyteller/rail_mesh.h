@@ -69,7 +69,8 @@ public:
 
     /// The first of that name, by exact comparison; no name finds the first vertex without one.
     Vertex* FindVertex(const std::optional<std::string>& name) const;
-    Vertex* FindVertex(std::string_view name) const { return FindVertex(std::optional<std::string>(name)); }
+    Vertex* FindVertex(const char* name) const { return FindVertex(std::optional<std::string>(name)); }
+    Vertex* FindVertex(const std::string& name) const { return FindVertex(std::optional<std::string>(name)); }
     /// The nearest in the plane that is not intermediate; the earliest of equals.
     Vertex* GetNearest(Vec2 position) const;
 
