@@ -19,7 +19,7 @@ const char* const Harbour = R"({"name": "Harbour", "children": [
      "skins": ["keeper"]}, "CharacterComponent": {"m_dataAsset": "story/characters/orrick/orrick", "m_railMeshAsset": "rails",
      "m_defaultPose": "stand", "m_defaultBreath": "calm"}, "CharacterAnimator": {},
      "FootstepController": {"m_surfaces": [{"m_edgeType": "sand", "m_color": ["#b8874f", 0.8]}]}},
-    {"name": "Mira", "position": [1.6, 0, 0], "SkeletonAnimation": {"skeleton": "story/characters/mira/mira",
+    {"name": "Mira", "position": [1.6, 0, -0.1], "SkeletonAnimation": {"skeleton": "story/characters/mira/mira",
      "skins": ["raincoat"]}, "CharacterComponent": {"m_dataAsset": "story/characters/mira/mira", "m_railMeshAsset": "rails",
      "m_defaultPose": "stand", "m_defaultBreath": "calm"}, "CharacterAnimator": {},
      "FootstepController": {"m_surfaces": [{"m_edgeType": "sand", "m_color": ["#b8874f", 0.8]}]}}]})";
