@@ -10,16 +10,16 @@ using namespace Game::Components::Character;
 
 /// Orrick and Mira on the harbour's boardwalk. Set PELAGRIN_SHOTS to a folder to keep the pictures.
 const char* const Harbour = R"({"name": "Harbour", "children": [
-    {"name": "Camera", "tag": "MainCamera", "position": [0, 1.5, -10], "Camera": {"size": 3.2, "background": "sky"}},
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 2, -10], "Camera": {"size": 4.2, "background": "sky"}},
     {"name": "Town", "position": [0, 3, 5], "scale": 0.5,
      "SpriteRenderer": {"sprite": "backgrounds/harbour_village/base", "order": -10}},
     {"name": "Boards", "position": [0, -0.3, 1], "SpriteRenderer": {"sprite": "ui/kit/white", "size": [16, 1.6],
      "color": "#e9c48e", "order": -5}},
-    {"name": "Orrick", "position": [-1.6, 0, 0], "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick",
+    {"name": "Orrick", "position": [-1.3, 0, 0], "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick",
      "skins": ["keeper"]}, "CharacterComponent": {"m_dataAsset": "story/characters/orrick/orrick", "m_railMeshAsset": "rails",
      "m_defaultPose": "stand", "m_defaultBreath": "calm"}, "CharacterAnimator": {},
      "FootstepController": {"m_surfaces": [{"m_edgeType": "sand", "m_color": ["#b8874f", 0.8]}]}},
-    {"name": "Mira", "position": [1.6, 0, -0.1], "SkeletonAnimation": {"skeleton": "story/characters/mira/mira",
+    {"name": "Mira", "position": [1.3, 0, -0.1], "SkeletonAnimation": {"skeleton": "story/characters/mira/mira",
      "skins": ["raincoat"]}, "CharacterComponent": {"m_dataAsset": "story/characters/mira/mira", "m_railMeshAsset": "rails",
      "m_defaultPose": "stand", "m_defaultBreath": "calm"}, "CharacterAnimator": {},
      "FootstepController": {"m_surfaces": [{"m_edgeType": "sand", "m_color": ["#b8874f", 0.8]}]}}]})";
@@ -27,9 +27,9 @@ const char* const Harbour = R"({"name": "Harbour", "children": [
 const char* const Rails = R"({"$type": "RailMeshAsset", "m_data": {
     "m_edgeTypes": [{"m_name": "sand"}],
     "m_vertices": [
-        {"m_position": [-1.6, 0, 0], "m_outgoingEdges": [{"m_destination": 1, "m_edgeType": 0}]},
+        {"m_position": [-1.3, 0, 0], "m_outgoingEdges": [{"m_destination": 1, "m_edgeType": 0}]},
         {"m_position": [0, 0.25, 0], "m_intermediate": true, "m_outgoingEdges": [{"m_destination": 2, "m_edgeType": 0}]},
-        {"m_position": [1.6, 0, 0]}],
+        {"m_position": [1.3, 0, 0]}],
     "m_namedVertices": [{"m_name": "Lamp", "m_index": 0}, {"m_name": "Jetty", "m_index": 2}]}})";
 
 class CharactersScenario : public Scenario {
@@ -77,14 +77,14 @@ TEST_F(CharactersScenario, TwoCharactersWalkPastEachOtherAndStopOnTheirVertices)
         Task<> orrickDone = FinishWalk(there);
         Task<> miraDone = FinishWalk(back);
         _orrick->Animator().SetExpression({{}, {}, {Vec2(1, 0), 1}}, std::nullopt);
-        Do("wait 1.4");
+        Do("wait 0.8");
         Shot("characters_walking_" + tag);
 
-        Do("wait " + std::to_string(std::max(there->ExitTime().value(), back->ExitTime().value())));
+        Do("wait " + std::to_string(std::max(there->ExitTime().value(), back->ExitTime().value()) - 0.3));
         EXPECT_TRUE(orrickDone.IsDone() && miraDone.IsDone());
         EXPECT_EQ(_orrick->CurrentVertex, At("Jetty"));
-        EXPECT_NEAR(_orrick->GetNode().Position().x, 1.6f, 1e-4);
-        EXPECT_NEAR(_mira->GetNode().Position().x, -1.6f, 1e-4);
+        EXPECT_NEAR(_orrick->GetNode().Position().x, 1.3f, 1e-4);
+        EXPECT_NEAR(_mira->GetNode().Position().x, -1.3f, 1e-4);
         _orrick->SetEmotion("surprised");
         _mira->SetEmotion("sad");
         _orrick->Speak(1);
