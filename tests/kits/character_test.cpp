@@ -74,6 +74,8 @@ TEST_F(CharacterTest, StepsLeaveFootprintsThatAreGoneAfterASecond) {
 TEST_F(CharacterTest, AWalkToWhereItStandsDoesNothingAndEndsAtOnce) {
     const Ref<FollowPathBehaviour> walk =
         SetFollowPathBehaviour(*_character, _character->Pathfinder().Search(At("Door"), At("Door")));
+    EXPECT_EQ(walk->PathAnimation()->Duration(), 0);
+    EXPECT_EQ(walk->PathAnimation()->GetStep(0), nullptr);
     Task<> finished = FinishWalk(walk);
     Wait(0.2);
     EXPECT_TRUE(finished.IsDone());

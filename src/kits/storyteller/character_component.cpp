@@ -70,6 +70,42 @@ void ActionBehaviour::Update() {
     _entries.SetTimeScale(TimeScale());
 }
 
+FreestyleMoveBehaviour::FreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
+                                               std::optional<float> mixDuration)
+    : ActionBehaviour(character, animation, flipX, mixDuration), _name(animation) {}
+
+void FreestyleMoveBehaviour::Start() {
+    ActionBehaviour::Start();
+    CharacterComponent& character = Character();
+    const int root = Data().FindRootMotionBoneIndex();
+    Vec2 motion{0, 0};
+    for (const SkeletalAnimation::Channel& channel : _blend.Main->Channels) {
+        if (root >= 0 && channel.PoseIndex == PoseIndex(root, BoneChannel::X))
+            motion.x = channel.Keys.Evaluate(_blend.Main->Duration);
+        if (root >= 0 && channel.PoseIndex == PoseIndex(root, BoneChannel::Y))
+            motion.y = channel.Keys.Evaluate(_blend.Main->Duration);
+    }
+    // The skeleton's pixels, mirrored with it, in world units.
+    motion *= Vec2(Animator().FlipX() ? -0.01f : 0.01f, 0.01f);
+    const Vec2 destination = Vec2(Animator().Position()) + motion;
+    const std::shared_ptr<const RailMesh> mesh = character.GetRailMesh();
+    Vertex* nearest = mesh ? mesh->GetNearest(destination) : nullptr;
+    if (!nearest)
+        return;
+    character.CurrentVertex = nearest;
+    if (glm::distance(Vec2(nearest->Position), destination) > 0.1f) {
+        Log::Story::Warn("Freestyle destination does not match animation root motion.\nAnimation \"{0}\" ends at "
+                         "({1}, {2}), but nearest vertex is at ({3}, {4}).",
+                         _name, destination.x, destination.y, nearest->Position.x, nearest->Position.y);
+    }
+}
+
+void FreestyleMoveBehaviour::End() {
+    if (Character().CurrentVertex)
+        Animator().SetPosition(Character().CurrentVertex->Position);
+    ActionBehaviour::End();
+}
+
 FollowPathBehaviour::FollowPathBehaviour(CharacterComponent& character, std::shared_ptr<class PathAnimation> path)
     : ControllableCharacterBehaviourBase(character), _path(std::move(path)) {
     _exitTime = _path->Duration();
@@ -300,6 +336,13 @@ Ref<FollowPathBehaviour> SetFollowPathBehaviour(CharacterComponent& character, c
 Ref<ActionBehaviour> SetActionBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
                                         std::optional<float> mixDuration) {
     auto behaviour = Make<ActionBehaviour>(character, animation, flipX, mixDuration);
+    character.SetBehaviour(behaviour);
+    return behaviour;
+}
+
+Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation,
+                                                      bool flipX, std::optional<float> mixDuration) {
+    auto behaviour = Make<FreestyleMoveBehaviour>(character, animation, flipX, mixDuration);
     character.SetBehaviour(behaviour);
     return behaviour;
 }

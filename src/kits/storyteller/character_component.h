@@ -87,6 +87,19 @@ protected:
     TrackEntryBlend _entries;
 };
 
+/// An action whose animation carries the root bone to another vertex, where the character then stands.
+class FreestyleMoveBehaviour : public ActionBehaviour {
+public:
+    FreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
+                           std::optional<float> mixDuration);
+
+    void Start() override;
+    void End() override;
+
+private:
+    std::string _name;
+};
+
 /// Walks a path animation by its time.
 class FollowPathBehaviour : public ControllableCharacterBehaviourBase {
 public:
@@ -211,6 +224,8 @@ Ref<FollowPathBehaviour> SetFollowPathBehaviour(CharacterComponent& character, c
 Ref<ActionBehaviour> SetActionBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
                                         std::optional<float> mixDuration = std::nullopt);
 Ref<SetupPoseBehaviour> SetSetupBehaviour(CharacterComponent& character);
+Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation,
+                                                      bool flipX, std::optional<float> mixDuration = std::nullopt);
 /// From where a walk under way stands, or from idle.
 std::shared_ptr<PathAnimation> BuildPathAnimation(CharacterComponent& character, const Path& path);
 /// Ends when the behaviour raises `Ended`, which it does when another replaces it.

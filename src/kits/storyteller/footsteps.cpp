@@ -1,5 +1,6 @@
 #include "kits/storyteller/footsteps.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
@@ -89,6 +90,23 @@ void FootstepController::OnEvent(TrackEntry&, const AnimationEvent& event) {
         .OnComplete({print.Get(), [renderer = print.Get()] { renderer->GetNode().SetActive(false); }});
 }
 
+void FootstepAudioController::PlayFootSound() {
+    if (m_audioSource)
+        m_audioSource->Play();
+}
+
+void FootstepAudioController::WhenEnabled() {
+    const Handle<CharacterComponent> character = GetComponent<CharacterComponent>();
+    const Handle<SkeletonAnimation> skeleton = GetComponent<SkeletonAnimation>();
+    if (!character || !skeleton)
+        return;
+    _events = skeleton->State().OnEvent.Subscribe(this, [this, character](TrackEntry&, const AnimationEvent& event) {
+        const CharacterData* data = character ? character->Data() : nullptr;
+        if (data && std::ranges::find(data->m_feet, event.Name, &Foot::m_stepEvent) != data->m_feet.end())
+            PlayFootSound();
+    });
+}
+
 void ExhaleParticles::WhenStarted() {
     Subscribe();
 }
@@ -128,5 +146,6 @@ void ExhaleParticles::Update() {
 
 REGISTER_TYPE(FootstepController);
 REGISTER_TYPE(ExhaleParticles);
+REGISTER_TYPE(FootstepAudioController);
 
 }

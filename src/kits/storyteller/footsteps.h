@@ -3,6 +3,7 @@
 #include "kits/storyteller/character_component.h"
 
 namespace Pelagrin {
+class AudioSource;
 class ParticleSystem;
 class SpriteRenderer;
 }
@@ -44,6 +45,22 @@ private:
     /// The pool: prints are taken when a step lands and return when their fade ends.
     std::vector<Handle<SpriteRenderer>> _prints;
     Handle<Node> _footprints;
+};
+
+/// Plays a sound whenever a foot of the character touches the ground.
+class FootstepAudioController : public Component {
+public:
+    Handle<AudioSource> m_audioSource;
+    FIELDS(m_audioSource);
+
+    /// For animations and tools to bind.
+    void PlayFootSound();
+
+private:
+    void WhenEnabled() override;
+    void WhenDisabled() override { _events.Dispose(); }
+
+    Subscription _events;
 };
 
 /// Keeps the particle system at the mouth and lets it emit for as long as the exhale events ask.

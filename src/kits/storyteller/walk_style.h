@@ -3,6 +3,8 @@
 #include "kits/storyteller/animation_blend.h"
 #include "runtime/serialization.h"
 
+#include <functional>
+
 namespace Pelagrin::Game::Components::Character {
 
 ENUM(WalkAnimationType, Start = 0, Loop = 1, End = 2, Interrupt = 3);
@@ -139,7 +141,7 @@ TemplateBlend<T> BlendSearch::Find2DSimpleDirectional(const std::vector<T>& temp
     float mainAngle = std::numeric_limits<float>::infinity();
     float mixinAngle = std::numeric_limits<float>::infinity();
     for (const T& candidate : templates) {
-        const Vec2 d = directionOf(candidate);
+        const Vec2 d = std::invoke(directionOf, candidate);
         const float a = UnsignedAngle(d, input);
         const float s = d.x * input.y - d.y * input.x >= 0 ? a : -a;
         const float ccw = Wrap360(-s);
