@@ -1,7 +1,7 @@
 #include "game/utilities/camera_helpers.h"
 
 #include "engine/scene/scenes.h"
-#include "game/pending/parallax.h"
+#include "kits/parallax/parallax_manager.h"
 
 namespace Pelagrin::Game::Utilities {
 
