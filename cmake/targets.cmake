@@ -54,6 +54,11 @@ function(pelagrin_library name)
     target_precompile_headers(${name} REUSE_FROM ${arg_PCH})
     target_link_libraries(${name} PUBLIC ${arg_EXTERNAL})
     pelagrin_link(${name} ${arg_USES})
+    # A shared library names everything it calls among the libraries it uses, so a call against the layers' order
+    # fails to link. The sanitizers' runtime is linked into the programs only, so their builds cannot check this.
+    if(BUILD_SHARED_LIBS AND NOT PELAGRIN_SANITIZE)
+        target_link_options(${name} PRIVATE LINKER:--no-undefined)
+    endif()
 endfunction()
 
 function(pelagrin_layer name)

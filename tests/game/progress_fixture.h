@@ -140,7 +140,7 @@ private:
         _container->BindInstance(_analytics);
         _container->BindInstance(Assets::Load<Player::AvatarServiceConfig>(Player::AvatarServiceConfig::AssetPath));
         Player::PlayerInstaller::Install(*_container);
-        _container->Bind<Server::INakamaService>();
+        _container->Bind<Server::PendingNakamaService>();
         MigrationInstaller::Install(*_container);
         Core::Services::StoryProviderInstaller::Install(*_container);
         PlayerProgressInstaller::Install(*_container);

@@ -61,6 +61,7 @@ public:
         Answer.Reset();
         return Answer.GetTask();
     }
+    Task<> UpdateProfile(std::string, std::optional<std::string>) override { return {}; }
 
     std::vector<std::string> Payloads;
     CompletionSource<std::optional<std::string>> Answer;

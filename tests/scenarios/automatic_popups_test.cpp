@@ -3,6 +3,9 @@
 #include "main_screen_scenario.h"
 #include "puzzle/api/progress.h"
 
+#include "game/pending/solo_event.h"
+#include "game/pending/star_box.h"
+#include "game/pending/starter_pack.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
 namespace Pelagrin::Game {
@@ -25,7 +28,7 @@ struct Turns final : Object {
     CompletionSource<> Popup;
 };
 
-struct DueSoloEvent final : Events::SoloBasicEventRule {
+struct DueSoloEvent final : Events::PendingSoloBasicEventRule {
     Task<> TryShowSoloEvent(CancellationToken) override { return _turns->Open("solo event"); }
     Inject<Turns> _turns;
 };
@@ -36,7 +39,7 @@ struct DueDailyReward final : DailyRewards::DailyRewardRule {
     Inject<Turns> _turns;
 };
 
-struct DueStarterPack final : Screens::Components::StarterPackRule {
+struct DueStarterPack final : Screens::Components::PendingStarterPackRule {
     void MainScreenRefreshed() override {
         _gate->ScheduleSolo([self = Ref(this)](CancellationToken) { return self->_turns->Open("starter pack"); }, {});
     }
@@ -44,7 +47,7 @@ struct DueStarterPack final : Screens::Components::StarterPackRule {
     Inject<Turns> _turns;
 };
 
-struct FailingStarBox final : StarBox::StarBoxRule {
+struct FailingStarBox final : StarBox::PendingStarBoxRule {
     Task<> TryCompleteIteration() override { throw std::runtime_error("no box"); }
 };
 

@@ -1,7 +1,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_mixer.h"
 #include "game/features/player/player_services.h"
-#include "game/pending/sign_in.h"
+#include "game/features/server/connection_model.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/account_settings/avatar_cells.h"
 #include "game/popups/settings/settings_popup.h"

@@ -2,9 +2,9 @@
 
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/pending/special_story.h"
-#include "game/pending/story_screen.h"
-#include "game/pending/ticket_sale.h"
+#include "game/features/story/story_special.h"
+#include "game/features/ticket_sale/ticket_sale_signals.h"
+#include "game/screens/story/story_screen.h"
 #include "puzzle/api/progress.h"
 
 namespace Pelagrin::Game {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/services/execution_service.h"
+#include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/health_progress.h"
-#include "game/pending/server.h"
+#include "game/features/progress_system/progress_service.h"
+#include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/server_notifications.h"
 #include "platform/network.h"
+#include "runtime/inject.h"
 
 namespace Pelagrin::Game::FSM {
 

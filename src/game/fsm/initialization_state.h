@@ -7,6 +7,7 @@
 #include "game/features/container_system/context_service.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
+#include "game/features/server/safe_prefs_delete_service.h"
 #include "game/fsm/cloud_saves_initializer_service.h"
 #include "game/fsm/state_machine.h"
 #include "game/screens/loader/progress_loader_rule.h"

@@ -20,8 +20,11 @@
 #include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
+#include "game/pending/debug_console.h"
 #include "game/pending/mega_booster.h"
+#include "game/pending/server.h"
 #include "game/pending/server_client.h"
+#include "game/pending/shop.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -76,18 +79,17 @@ void InstallStates(Container& container) {
 void InstallServices(Container& container) {
     InstallService<Services::QuenzelBridgeService>(container);
     InstallService<Services::AdsService>(container);
-    InstallService<Shop::INoAdsService>(container);
+    InstallService<Shop::PendingNoAdsService>(container);
     InstallService<Services::ExecutionService>(container);
-    InstallService<InGameDebug::IUserDebugService>(container);
-    InstallService<InGameDebug::IDebugNoAdsService>(container);
+    InstallService<InGameDebug::PendingUserDebugService>(container);
+    InstallService<InGameDebug::PendingDebugNoAdsService>(container);
     InstallService<Story::StoryConfigService>(container);
     InstallService<Core::Vibration::VibrationController>(container);
-    // To come: NakamaAnalyticsKeys.
     InstallService<Services::FtueConfigService>(container);
     InstallService<ContainerSystem::LocalContainerProvider>(container);
-    InstallService<Server::SafePrefsDeleteService>(container);
-    InstallService<Server::CloudSavesStatusService>(container);
-    InstallService<Server::ServerPersistenceService>(container);
+    InstallService<Server::PendingSafePrefsDeleteService>(container);
+    InstallService<Server::PendingCloudSavesStatusService>(container);
+    InstallService<Server::PendingServerPersistenceService>(container);
     InstallService<Services::ContentSerialNumberDefault>(container);
     InstallService<Services::ContentSerialNumberSpecial>(container);
     InstallService<Services::ContentSerialNumberProvider>(container);
@@ -96,18 +98,13 @@ void InstallServices(Container& container) {
 
 void InstallRegistries(Container& container) {
     InstallRegistry(container, ViewConfig::Load());
-    // To come: ServerConfig.
     InstallRegistry(container, Assets::LoadConfig("shell/curtains/curtains"));
     InstallRegistry(container, Assets::LoadConfig(Shop::ShopViewConfig::AssetPath));
-    // To come: StoryViewConfig.
     InstallRegistry(container, Assets::LoadConfig("shell/loader/loader"));
     InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
-    // To come: SoloBasicEventConfig.
     InstallRegistry(container, Assets::LoadConfig(BackgroundSystem::BackgroundSystemConfig::AssetPath));
     InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
-    // To come: LocalCloudSavesConfig.
-    InstallService<MegaBoosters::MegaBoosterConfigAsset>(container);
-    // To come: SoloBasicEventConfigRewardSprites.
+    InstallService<MegaBoosters::PendingMegaBoosterConfigAsset>(container);
 }
 
 void InstallFactories(Container& container) {
@@ -116,7 +113,7 @@ void InstallFactories(Container& container) {
 
 void InstallSubsystems(Container& container) {
     Player::PlayerInstaller::Install(container);
-    Server::NakamaInstaller::Install(container);
+    InstallService<Server::PendingNakamaService>(container);
     ProgressSystem::MigrationInstaller::Install(container);
     ViewSystemInstaller::Install(container);
     Core::Services::StoryProviderInstaller::Install(container);
@@ -130,7 +127,7 @@ void InstallSubsystems(Container& container) {
 void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
-    InstallRule<Server::AccountDeletionRule>(container);
+    InstallRule<Server::PendingAccountDeletionRule>(container);
     SessionHooksInstaller::Install(container);
     InstallStates(container);
     InstallServices(container);

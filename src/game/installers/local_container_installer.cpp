@@ -28,6 +28,7 @@
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
 #include "game/pending/server.h"
+#include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/star_box.h"
@@ -78,13 +79,12 @@ private:
 /// Shared configuration assets, and the debug console where this build or the remote configuration asks for it.
 struct RegistryInstaller {
     static void Install(Container& container) {
-        // To come: NotificationConfig and NotificationChannelConfig.
         InstallRegistry(container, Assets::LoadConfig("rewards/gifts/lent_icons"));
 
         const InGameDebug::InGameDebugConfig debugConfig{
             .IsProduction = Package::Builds::BuildEnvironmentConfig::Instance()->IsProduction()};
         if (container.Resolve<Core::Services::INorvaConfigService>()->DebugEnabled() || !debugConfig.IsProduction)
-            InGameDebug::InGameDebugInstaller::Install(container, debugConfig);
+            InGameDebug::PendingInGameDebugInstaller::Install(container, debugConfig);
     }
 };
 
@@ -97,8 +97,7 @@ void InstallFoundation(Container& container, Node& contextNode) {
     BackgroundSystem::MahjongBackgroundInstaller::Install(container, contextNode);
     InstallService<MahjongCollectService>(container);
     RegistryInstaller::Install(container);
-    Events::CompetitionEventOverridableTypesInstaller::Install(container);
-    // To come: SoloBasicEventScoreServiceInstaller, DailyRewardConfigsInstaller.
+    InstallService<Events::PendingCompetitionEventChipsProvider>(container);
 }
 
 void InstallStates(Container& container) {
@@ -110,7 +109,6 @@ void InstallStates(Container& container) {
 
 void InstallPuzzleIntegration(Container& container) {
     PuzzleOverridesInstaller::Install(container);
-    // To come: MahjongComebackOfferRule.
 }
 
 void InstallServices(Container& container) {
@@ -118,77 +116,60 @@ void InstallServices(Container& container) {
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
     InstallService<Services::ContextAnalytics>(container);
     InstallService<Services::AdAnalyticService>(container);
-    // To come: EventCalendarService.
     InstallService<Services::JourneyAnalyticService>(container);
     InstallService<Services::MahjongAnalyticService>(container);
     InstallService<Services::ResourcesAnalyticService>(container);
-    InstallService<InGameDebug::IAutoPlayer>(container);
-    InstallService<Shop::IShopConfig>(container);
-    // To come: SpeechSystem, StoryGameplay.
+    InstallService<InGameDebug::PendingAutoPlayer>(container);
+    InstallService<Shop::PendingShopConfig>(container);
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
-    // To come: ComebackRewardProgress.
     InstallService<Services::MultiplierConfigService>(container);
     InstallRule<Services::SettingsService>(container);
-    // To come: ShopViewConfigMahjongHooks.
-    InstallService<Story::IStorySpecialConfigService>(container);
+    InstallService<Story::PendingStorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
-    // To come: the cutscene listeners.
 }
 
 void InstallFactories(Container& container) {
-    // To come: StarterPackFactory.
-    InstallFactory<ComebackRewards::ComebackRewardFactory>(container);
+    InstallFactory<ComebackRewards::PendingComebackRewardFactory>(container);
 }
 
 void InstallMainScreen(Container& container) {
     Story::StoryInstaller::Install(container);
-    // To come: RateUsInstaller.
     Popups::MenuPopupInstaller::Install(container);
     Screens::Main::MainScreenInstaller::Install(container);
-    TicketSale::TicketSaleInstaller::Install(container);
+    TicketSale::PendingTicketSaleInstaller::Install(container);
     Services::ActiveDaysInstaller::Install(container);
-    // To come: LuckCouponInstaller.
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
-    Screens::StoryScreenInstaller::Install(container);
-    // To come: GoNoAdsButtonInstaller, GoStoryButtonInstaller.
+    Screens::PendingStoryScreenInstaller::Install(container);
     Popups::AccountSettingsInstaller::Install(container);
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
-    // To come: GoChainOfferButtonInstaller.
-    Screens::Components::GoLuckCouponButtonInstaller::Install(container);
-    // To come: GoMainScreenButtonInstaller.
-    Screens::Components::GoStarterPackButtonInstaller::Install(container);
-    // To come: GoMegaBoosterButtonInstaller, GoStoryRoadmapButtonInstaller, GoStorySpecialButtonInstaller,
-    // GoTicketSaleOfferButtonInstaller.
+    InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
+    InstallService<Screens::Components::PendingStarterPackRule>(container);
 }
 
 void InstallFeatures(Container& container) {
-    // To come: QteInstaller.
-    Shop::ShopInstaller::Install(container);
+    Shop::PendingShopInstaller::Install(container);
     Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);
     Components::RewardsInstaller::Install(container);
     MahjongInstaller::Install(container);
-    StarBox::StarBoxInstaller::Install(container);
+    StarBox::PendingStarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
-    // To come: EnergyAdsInstaller.
-    BubbleAdvertising::BubbleAdsInstaller::Install(container);
+    InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
     Vantrel::TellAgain::TellAgainInstaller::Install(container);
-    MegaBoosters::MegaBoosterInstaller::Install(container);
-    DailyRewards::DailyRewardInstaller::Install(container);
-    // To come: EnergyOfferInstaller.
+    MegaBoosters::PendingMegaBoosterInstaller::Install(container);
+    DailyRewards::PendingDailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
-    // To come: BuildingModeInstaller.
-    Notifications::NotificationInstallers::Install(container);
-    Events::SoloBasicEventInstaller::Install(container);
-    Events::CompetitionEventInstaller::Install(container);
-    Server::ServerCommunicationInstaller::Install(container);
+    Notifications::PendingNotificationInstallers::Install(container);
+    InstallService<Events::PendingSoloBasicEventRule>(container);
+    Events::PendingCompetitionEventInstaller::Install(container);
+    Server::PendingServerCommunicationInstaller::Install(container);
 }
 
 }

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "core/extensions/container_extensions.h"
-#include "runtime/task.h"
+#include "game/features/bubble_ads/bubble_ads_rule.h"
 
 /// No advertisement bubble floats over the main screen yet.
 namespace Pelagrin::Game::Features::BubbleAdvertising {
 
-class BubbleAdsRule : public virtual Object {
+class PendingBubbleAdsRule final : public BubbleAdsRule {
 public:
-    virtual Task<> MainScreenRefreshed() { return {}; }
-};
-
-struct BubbleAdsInstaller {
-    static void Install(Container& container) { InstallService<BubbleAdsRule>(container); }
+    Task<> MainScreenRefreshed() override { return {}; }
 };
 
 }

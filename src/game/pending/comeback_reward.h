@@ -1,18 +1,18 @@
 #pragma once
 
-#include "runtime/task.h"
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
 
 /// There is no gift for coming back yet.
 namespace Pelagrin::Game::Features::ComebackRewards {
 
-class ComebackRewardController : public virtual Object {
+class PendingComebackRewardController final : public ComebackRewardController {
 public:
-    virtual Task<> Setup() { return {}; }
+    Task<> Setup() override { return {}; }
 };
 
-class ComebackRewardFactory : public virtual Object {
+class PendingComebackRewardFactory final : public ComebackRewardFactory {
 public:
-    virtual Ref<ComebackRewardController> Create() { return New<ComebackRewardController>(); }
+    Ref<ComebackRewardController> Create() override { return New<PendingComebackRewardController>(); }
 };
 
 }

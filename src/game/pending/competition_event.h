@@ -1,41 +1,33 @@
 #pragma once
 
 #include "core/extensions/container_extensions.h"
-#include "runtime/task.h"
-
-namespace Mahjong::API {
-class ChipTypeSO;
-}
+#include "game/features/events/competition_event_rule.h"
 
 /// No competition runs yet.
 namespace Pelagrin::Game::Features::Events {
 
-class ICompetitionEventChipsProvider : public virtual Object {
+class PendingCompetitionEventChipsProvider final : public ICompetitionEventChipsProvider {
 public:
-    virtual std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetOverridableTypes() const { return {}; }
+    std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetOverridableTypes() const override { return {}; }
 };
 
-class CompetitionEventRewardRule : public virtual Object {
+class PendingCompetitionEventRewardRule final : public CompetitionEventRewardRule {
 public:
-    virtual Task<> TryAnimateResources(CancellationToken) { return {}; }
+    Task<> TryAnimateResources(CancellationToken) override { return {}; }
 };
 
-class CompetitionEventRule : public virtual Object {
+class PendingCompetitionEventRule final : public CompetitionEventRule {
 public:
-    virtual bool CanGiveStartReward() { return false; }
-    virtual Task<> TryShowEvent() { return {}; }
-    virtual Task<> TryShowResult() { return {}; }
-    virtual void UpdateButtonProgressBarAfterSkip() {}
+    bool CanGiveStartReward() override { return false; }
+    Task<> TryShowEvent() override { return {}; }
+    Task<> TryShowResult() override { return {}; }
+    void UpdateButtonProgressBarAfterSkip() override {}
 };
 
-struct CompetitionEventOverridableTypesInstaller {
-    static void Install(Container& container) { InstallService<ICompetitionEventChipsProvider>(container); }
-};
-
-struct CompetitionEventInstaller {
+struct PendingCompetitionEventInstaller {
     static void Install(Container& container) {
-        InstallService<CompetitionEventRule>(container);
-        InstallService<CompetitionEventRewardRule>(container);
+        InstallService<PendingCompetitionEventRule>(container);
+        InstallService<PendingCompetitionEventRewardRule>(container);
     }
 };
 

@@ -1,42 +1,32 @@
 #pragma once
 
 #include "core/extensions/container_extensions.h"
-#include "game/services/analytics/analytics_types.h"
-#include "runtime/task.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
 
 /// There is no login calendar yet: no reward is due.
 namespace Pelagrin::Game::Features::DailyRewards {
 
-class DailyRewardRule : public virtual Object {
+class PendingDailyRewardRule final : public DailyRewardRule {
 public:
-    virtual bool CanShowDailyReward() { return false; }
-    virtual Task<> TryShowDailyReward() { return {}; }
+    bool CanShowDailyReward() override { return false; }
+    Task<> TryShowDailyReward() override { return {}; }
 };
 
-class IDailyRewardConfigService : public virtual Object {
+class PendingDailyRewardConfigService final : public IDailyRewardConfigService {
 public:
-    virtual bool IsFeatureAvailable() const { return false; }
+    bool IsFeatureAvailable() const override { return false; }
 };
 
-class IDailyRewardProvider : public virtual Object {
+class PendingDailyRewardProvider final : public IDailyRewardProvider {
 public:
-    virtual Task<> ShowDailyRewardPopup() { return {}; }
+    Task<> ShowDailyRewardPopup() override { return {}; }
 };
 
-namespace DailyRewardSignals {
-/// The month and the day count from 1.
-struct PopupOpened {
-    int MonthIndex = 0;
-    int DayIndex = 0;
-    Services::AnalyticsOpenType OpenType{};
-};
-}
-
-struct DailyRewardInstaller {
+struct PendingDailyRewardInstaller {
     static void Install(Container& container) {
-        InstallService<DailyRewardRule>(container);
-        InstallService<IDailyRewardConfigService>(container);
-        InstallService<IDailyRewardProvider>(container);
+        InstallService<PendingDailyRewardRule>(container);
+        InstallService<PendingDailyRewardConfigService>(container);
+        InstallService<PendingDailyRewardProvider>(container);
         InstallSignalSync<DailyRewardSignals::PopupOpened>(container);
     }
 };

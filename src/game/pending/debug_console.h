@@ -1,33 +1,29 @@
 #pragma once
 
-#include "runtime/object.h"
+#include "game/features/in_game_debug/debug_services.h"
+#include "game/features/in_game_debug/in_game_debug_config.h"
+#include "runtime/container.h"
 
 /// There is no debug console yet: all its switches are off.
 namespace Pelagrin::Game::Features::InGameDebug {
 
-struct InGameDebugConfig {
-    /// Other builds always have the console.
-    bool IsProduction = true;
-};
-
-struct InGameDebugInstaller {
+struct PendingInGameDebugInstaller {
     static void Install(Container&, const InGameDebugConfig&) {}
 };
 
-class IDebugNoAdsService : public virtual Object {
+class PendingDebugNoAdsService final : public IDebugNoAdsService {
 public:
-    virtual bool IsActive() const { return false; }
+    bool IsActive() const override { return false; }
 };
 
-class IUserDebugService : public virtual Object {
+class PendingUserDebugService final : public IUserDebugService {
 public:
-    /// Restarts the countdown to the debug panel.
-    virtual void AdsShowed() {}
+    void AdsShowed() override {}
 };
 
-class IAutoPlayer : public virtual Object {
+class PendingAutoPlayer final : public IAutoPlayer {
 public:
-    virtual bool IaAutoPlayer() const { return false; }
+    bool IaAutoPlayer() const override { return false; }
 };
 
 }

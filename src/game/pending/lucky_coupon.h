@@ -1,20 +1,14 @@
 #pragma once
 
-#include "core/extensions/container_extensions.h"
-#include "runtime/object.h"
+#include "game/screens/components/go_lucky_coupon_button/go_lucky_coupon_rule.h"
 
 /// There is no lucky coupon on offer yet.
 namespace Pelagrin::Game::Screens::Components {
 
-class GoLuckyCouponRule : public virtual Object {
+class PendingGoLuckyCouponRule final : public GoLuckyCouponRule {
 public:
-    virtual bool CanShowLuckyCoupon() { return false; }
-    /// Will queue its own step at the gate.
-    virtual void MainScreenRefreshed() {}
-};
-
-struct GoLuckCouponButtonInstaller {
-    static void Install(Container& container) { InstallService<GoLuckyCouponRule>(container); }
+    bool CanShowLuckyCoupon() override { return false; }
+    void MainScreenRefreshed() override {}
 };
 
 }

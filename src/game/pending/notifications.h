@@ -1,36 +1,32 @@
 #pragma once
 
 #include "core/extensions/container_extensions.h"
-#include "runtime/task.h"
+#include "game/features/notifications/notifications_suggestion.h"
 
 /// The game sends no notifications yet, so it never suggests allowing them.
 namespace Pelagrin::Game::Features::Notifications {
 
-class NotificationsSuggestion : public virtual Object {
+class PendingNotificationsSuggestion final : public NotificationsSuggestion {
 public:
-    virtual bool CanShowNotificationSuggestion() { return false; }
-    /// Answers whether it was shown.
-    virtual Task<bool> TryShowNotificationPopup() { return FromResult(false); }
-
-    virtual bool CheckNotificationPermission() { return false; }
-    virtual void SetGameNotificationEnabled(bool) {}
-    /// Whether the device has yet to show its own prompt.
-    virtual bool IsNeedRequestNotification() { return true; }
-    virtual Task<> TryRequestNotificationPermission() { return {}; }
-    virtual Task<> OpenNotificationSettingsPopup() { return {}; }
+    bool CanShowNotificationSuggestion() override { return false; }
+    Task<bool> TryShowNotificationPopup() override { return FromResult(false); }
+    bool CheckNotificationPermission() override { return false; }
+    void SetGameNotificationEnabled(bool) override {}
+    bool IsNeedRequestNotification() override { return true; }
+    Task<> TryRequestNotificationPermission() override { return {}; }
+    Task<> OpenNotificationSettingsPopup() override { return {}; }
 };
 
-class NotificationsPermission : public virtual Object {
+class PendingNotificationsPermission final : public NotificationsPermission {
 public:
-    /// While they are not, the settings have no switch for them.
-    virtual bool AreNotificationsSupported() const { return false; }
-    virtual bool CheckNotificationsAllowed() { return false; }
+    bool AreNotificationsSupported() const override { return false; }
+    bool CheckNotificationsAllowed() override { return false; }
 };
 
-struct NotificationInstallers {
+struct PendingNotificationInstallers {
     static void Install(Container& container) {
-        InstallService<NotificationsSuggestion>(container);
-        InstallService<NotificationsPermission>(container);
+        InstallService<PendingNotificationsSuggestion>(container);
+        InstallService<PendingNotificationsPermission>(container);
     }
 };
 

@@ -4,40 +4,39 @@
 #include "core/services/persistence_service.h"
 #include "core/solo/solo_thread.h"
 #include "game/features/progress_system/progress_service.h"
-#include "game/pending/sign_in.h"
-#include "runtime/enums.h"
+#include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/login_popup_rule.h"
+#include "game/features/server/safe_prefs_delete_service.h"
+#include "game/features/server/server_notifications.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "runtime/inject.h"
 #include "runtime/preferences.h"
 
 /// There is no game server yet: nobody signs in, and the save on the device is the only one.
 namespace Pelagrin::Game::Features::Server {
 
-ENUM(CanLoadStatus, MustLoad = 0, Equal = 1, MustUpload = 2);
-
-class CloudSavesStatusService : public virtual Object {
+class PendingCloudSavesStatusService final : public CloudSavesStatusService {
 public:
-    virtual Task<CanLoadStatus> GetCanLoadStatus() { return FromResult(CanLoadStatus::Equal); }
+    Task<CanLoadStatus> GetCanLoadStatus() override { return FromResult(CanLoadStatus::Equal); }
 };
 
-ENUM(VersionConflictResponse, Ok = 0, MustReload = 1);
-
-class VersionConflictCheckService : public virtual Object {
+class PendingVersionConflictCheckService final : public VersionConflictCheckService {
 public:
-    virtual bool ShouldCheckVersionConflict() { return false; }
-    virtual Task<VersionConflictResponse> CheckVersionConflict() { return FromResult(VersionConflictResponse::Ok); }
+    bool ShouldCheckVersionConflict() override { return false; }
+    Task<VersionConflictResponse> CheckVersionConflict() override { return FromResult(VersionConflictResponse::Ok); }
 };
 
-class ServerCompensationRule : public virtual Object {
+class PendingServerCompensationRule final : public ServerCompensationRule {
 public:
-    virtual Task<> RetrieveNotifications() { return {}; }
+    Task<> RetrieveNotifications() override { return {}; }
 };
 
-class AccountDeletionRule final : public Object {
+class PendingAccountDeletionRule final : public AccountDeletionRule {
 public:
-    Task<> RetrieveNotifications() { return {}; }
+    Task<> RetrieveNotifications() override { return {}; }
 };
 
-class ServerPersistenceService final : public Core::Services::IPersistenceService {
+class PendingServerPersistenceService final : public Core::Services::IPersistenceService {
 public:
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<> SaveProgress(bool, bool) override { return {}; }
@@ -47,10 +46,10 @@ private:
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
 };
 
-class SafePrefsDeleteService final : public Object {
+/// With nobody signed in, there are no sign-in keys to keep.
+class PendingSafePrefsDeleteService final : public SafePrefsDeleteService {
 public:
-    /// The exceptions will be the sign-in keys.
-    void DeleteAllPrefsWithExceptions() {
+    void DeleteAllPrefsWithExceptions() override {
         Preferences::DeleteAll();
         _progressService->WipeProgress();
         // Some records save as they clear, which would make the next start no first launch.
@@ -61,11 +60,17 @@ private:
     Inject<ProgressSystem::IProgressService> _progressService;
 };
 
-struct ServerCommunicationInstaller {
+class PendingLoginPopupRule final : public ILoginPopupRule {
+public:
+    bool IsSignInAvailable() const override { return false; }
+    Task<bool> StartLoginPopupFlow() override { return FromResult(false); }
+};
+
+struct PendingServerCommunicationInstaller {
     static void Install(Container& container) {
-        InstallService<ILoginPopupRule>(container);
-        InstallService<VersionConflictCheckService>(container);
-        InstallService<ServerCompensationRule>(container);
+        InstallService<PendingLoginPopupRule>(container);
+        InstallService<PendingVersionConflictCheckService>(container);
+        InstallService<PendingServerCompensationRule>(container);
     }
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/extensions/container_extensions.h"
-#include "runtime/task.h"
+#include "game/features/server/nakama_service.h"
 
 /// The game server's client, with no server behind it: it answers as it would offline.
 namespace Pelagrin::Game::Features::Server {
@@ -18,23 +17,12 @@ inline Task<bool> AuthenticateDevice(std::string deviceId) {
     return FromResult(false);
 }
 
-class INakamaService : public virtual Object {
+class PendingNakamaService final : public INakamaService {
 public:
-    /// The answer's text; none, or empty text, when the call did not get through.
-    virtual Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) {
+    Task<std::optional<std::string>> CallRpc(std::string, std::string) override {
         return FromResult<std::optional<std::string>>({});
     }
-    virtual Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) { return {}; }
-};
-
-/// The language that goes into the player's metadata.
-class ILanguageProvider : public virtual Object {
-public:
-    virtual std::string GetCurrentSystemLanguage() const = 0;
-};
-
-struct NakamaInstaller {
-    static void Install(Container& container) { InstallService<INakamaService>(container); }
+    Task<> UpdateProfile(std::string, std::optional<std::string>) override { return {}; }
 };
 
 }

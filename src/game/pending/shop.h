@@ -1,75 +1,62 @@
 #pragma once
 
 #include "core/extensions/container_extensions.h"
-#include "game/features/shop/deal_view_data.h"
-#include "game/services/analytics/analytics_types.h"
-#include "runtime/streams.h"
+#include "game/features/shop/daily_shop_reward.h"
+#include "game/features/shop/no_ads_service.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view_controller.h"
 
 /// There is no shop yet: nothing is on sale, and nothing was bought.
 namespace Pelagrin::Game::Features::Shop {
 
-class IShopService : public virtual Object {
+class PendingShopService final : public IShopService {
 public:
-    virtual std::vector<Ref<DealViewData>> Products() const { return {}; }
+    std::vector<Ref<DealViewData>> Products() const override { return {}; }
 };
 
-class IShopConfig : public virtual Object {
+class PendingShopConfig final : public IShopConfig {
 public:
-    ObservableValue<bool> HasStarterPackCounterLeft;
-
-    /// While it is not, the coins counter is no button.
-    virtual bool IsShopEnabled() const { return false; }
-    virtual bool CanShowPackOffers() const { return false; }
-    virtual bool IsStarterPackAvailable() const { return false; }
-    virtual TimeSpan GetStarterPackLeftTimer() const { return {}; }
-    /// What is left of a limited deal's stock.
-    virtual int GetLeftCounter(const DealViewData&) { return 0; }
+    bool IsShopEnabled() const override { return false; }
+    bool CanShowPackOffers() const override { return false; }
+    bool IsStarterPackAvailable() const override { return false; }
+    TimeSpan GetStarterPackLeftTimer() const override { return {}; }
+    int GetLeftCounter(const DealViewData&) override { return 0; }
 };
 
-class INoAdsService : public virtual Object {
+class PendingNoAdsService final : public INoAdsService {
 public:
-    /// Whether a bought period without interstitials runs.
-    virtual bool IsActive() const { return false; }
+    bool IsActive() const override { return false; }
 };
 
-struct ShopResult {
-    bool Purchased = false;
-    Ref<DealViewData> Deal;
-    std::optional<int> DiscountCoins;
-};
-
-class ShopViewController : public virtual Object {
+class PendingShopViewController final : public ShopViewController {
 public:
-    virtual Task<ShopResult> ShowShop(CancellationToken, std::string sourceWindow, Services::AnalyticsOpenType,
-                                      bool showBackground) {
+    Task<ShopResult> ShowShop(CancellationToken, std::string, Services::AnalyticsOpenType, bool) override {
         return FromResult(ShopResult{});
     }
 };
 
-class ShopControllerFactory : public virtual Object {
+class PendingShopControllerFactory final : public ShopControllerFactory {
 public:
-    virtual Ref<ShopViewController> Create() { return New<ShopViewController>(); }
+    Ref<ShopViewController> Create() override { return New<PendingShopViewController>(); }
 };
 
-class IDailyShopReward : public virtual Object {
+class PendingDailyShopReward final : public IDailyShopReward {
 public:
-    Event<> OnActiveRewardChecked;
-    Event<> OnDailyRewardExpired;
-
-    virtual bool HaveAvailableReward() { return false; }
+    bool HaveAvailableReward() override { return false; }
 };
 
-class IDailyShopRewardAnalytics : public virtual Object {
+class PendingDailyShopRewardAnalytics final : public IDailyShopRewardAnalytics {
 public:
-    virtual void TrackDailyRewardUnlocked() {}
+    void TrackDailyRewardUnlocked() override {}
 };
 
-struct ShopInstaller {
+struct PendingShopInstaller {
     static void Install(Container& container) {
-        InstallService<IShopService>(container);
-        InstallService<ShopControllerFactory>(container);
-        InstallService<IDailyShopReward>(container);
-        InstallService<IDailyShopRewardAnalytics>(container);
+        InstallService<PendingShopService>(container);
+        InstallService<PendingShopControllerFactory>(container);
+        InstallService<PendingDailyShopReward>(container);
+        InstallService<PendingDailyShopRewardAnalytics>(container);
     }
 };
 

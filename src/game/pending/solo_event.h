@@ -1,21 +1,16 @@
 #pragma once
 
-#include "core/extensions/container_extensions.h"
-#include "runtime/task.h"
+#include "game/features/events/solo_basic_event_rule.h"
 
 /// No solo event runs yet.
 namespace Pelagrin::Game::Features::Events {
 
-class SoloBasicEventRule : public virtual Object {
+class PendingSoloBasicEventRule : public SoloBasicEventRule {
 public:
-    virtual bool CanGiveEventRewardOrShowPopup() { return false; }
-    virtual Task<> TryShowSoloEvent(CancellationToken) { return {}; }
-    virtual Task<> TryAnimateResources(CancellationToken) { return {}; }
-    virtual void UpdateProgressAfterSkip() {}
-};
-
-struct SoloBasicEventInstaller {
-    static void Install(Container& container) { InstallService<SoloBasicEventRule>(container); }
+    bool CanGiveEventRewardOrShowPopup() override { return false; }
+    Task<> TryShowSoloEvent(CancellationToken) override { return {}; }
+    Task<> TryAnimateResources(CancellationToken) override { return {}; }
+    void UpdateProgressAfterSkip() override {}
 };
 
 }

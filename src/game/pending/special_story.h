@@ -1,41 +1,26 @@
 #pragma once
 
-#include "core/views/view.h"
-#include "runtime/math.h"
-#include "runtime/task.h"
+#include "game/features/story/story_special.h"
 
 /// No special story runs yet, and no tickets are on offer.
 namespace Pelagrin::Game::Features::Story {
 
-class IStorySpecialConfigService : public virtual Object {
+class PendingStorySpecialConfigService final : public IStorySpecialConfigService {
 public:
-    Event<bool> OnTicketsOfferAvailableChange;
-
-    virtual bool IsAvailable() { return false; }
-    virtual bool IsOfferAvailable() { return false; }
+    bool IsAvailable() override { return false; }
+    bool IsOfferAvailable() override { return false; }
 };
 
-class IStorySpecialConversionService : public virtual Object {
+class PendingStorySpecialConversionService final : public IStorySpecialConversionService {
 public:
-    virtual Task<> TryShowConversionPanelAfterComplete() { return {}; }
+    Task<> TryShowConversionPanelAfterComplete() override { return {}; }
 };
 
-class StorySpecialPopupRule : public virtual Object {
+class PendingStorySpecialPopupRule final : public StorySpecialPopupRule {
 public:
-    virtual Task<> TryShowPopupAfterEnding() { return {}; }
-    virtual Task<> TryAutoRaiseAtEventEnding() { return {}; }
-    virtual Task<> TryAutoRaiseAtEventStart() { return {}; }
-};
-
-}
-
-namespace Pelagrin::Game::Screens::Components {
-
-/// Nothing shows one yet.
-class IGoStorySpecialButtonView : public IView<> {
-public:
-    virtual Vec3 FlyTargetPosition() const = 0;
-    virtual void ImpactEffect() = 0;
+    Task<> TryShowPopupAfterEnding() override { return {}; }
+    Task<> TryAutoRaiseAtEventEnding() override { return {}; }
+    Task<> TryAutoRaiseAtEventStart() override { return {}; }
 };
 
 }

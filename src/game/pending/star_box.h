@@ -1,32 +1,28 @@
 #pragma once
 
 #include "core/extensions/container_extensions.h"
-#include "puzzle/api/level_types.h"
-#include "runtime/task.h"
+#include "game/features/star_box/star_box_rule.h"
 
 /// There is no star box yet: no goal is ever reached.
 namespace Pelagrin::Game::Features::StarBox {
 
-class IStarBoxConfigService : public virtual Object {
+class PendingStarBoxConfigService final : public IStarBoxConfigService {
 public:
-    /// The stars of a won level.
-    virtual int CurrentStars(::Mahjong::API::LevelDifficulty) const { return 0; }
+    int CurrentStars(::Mahjong::API::LevelDifficulty) const override { return 0; }
 };
 
-class StarBoxRule : public virtual Object {
+class PendingStarBoxRule : public StarBoxRule {
 public:
-    virtual Task<> StartFlow(CancellationToken) { return {}; }
-    virtual bool CanClaimReward() { return false; }
-    virtual Task<> TryCompleteIteration() { return {}; }
-    virtual Task<> UpdateProgressBar(CancellationToken, bool withStarsAnimation, bool setToZeroBeforeAnimation) {
-        return {};
-    }
+    Task<> StartFlow(CancellationToken) override { return {}; }
+    bool CanClaimReward() override { return false; }
+    Task<> TryCompleteIteration() override { return {}; }
+    Task<> UpdateProgressBar(CancellationToken, bool, bool) override { return {}; }
 };
 
-struct StarBoxInstaller {
+struct PendingStarBoxInstaller {
     static void Install(Container& container) {
-        InstallService<IStarBoxConfigService>(container);
-        InstallService<StarBoxRule>(container);
+        InstallService<PendingStarBoxConfigService>(container);
+        InstallService<PendingStarBoxRule>(container);
     }
 };
 

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "core/extensions/container_extensions.h"
-#include "runtime/object.h"
+#include "game/screens/components/go_starter_pack_button/starter_pack_rule.h"
 
 /// There is no starter pack on offer yet.
 namespace Pelagrin::Game::Screens::Components {
 
-class StarterPackRule : public virtual Object {
+class PendingStarterPackRule : public StarterPackRule {
 public:
-    virtual bool CanShowStarterPack() { return false; }
-    /// Will queue its own step at the gate.
-    virtual void MainScreenRefreshed() {}
-};
-
-struct GoStarterPackButtonInstaller {
-    static void Install(Container& container) { InstallService<StarterPackRule>(container); }
+    bool CanShowStarterPack() override { return false; }
+    void MainScreenRefreshed() override {}
 };
 
 }

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "game/pending/shop.h"
-#include "game/screens/core/core_names.h"
-#include "game/services/analytics/analytics_types.h"
-#include "runtime/task.h"
+#include "game/screens/core/store_open_rule.h"
 
 namespace Pelagrin::Game::Screens::Core {
 
 /// There is no store to open yet: it closes at once, with nothing bought.
-class StoreOpenRule : public virtual Object {
+class PendingStoreOpenRule final : public StoreOpenRule {
 public:
-    /// Answers whether anything was bought.
-    virtual Task<bool> ShowStore(CancellationToken, std::string source, Game::Services::AnalyticsOpenType) {
+    Task<bool> ShowStore(CancellationToken, std::string, Game::Services::AnalyticsOpenType) override {
         return FromResult(false);
     }
-    virtual Task<> ShowPurchaseTransaction(Features::Shop::ShopResult) { return {}; }
-    virtual bool CanForceShowStore() { return false; }
-    /// Will queue its own step at the gate.
-    virtual void TryForceShowShop(CancellationToken) {}
+    Task<> ShowPurchaseTransaction(Features::Shop::ShopResult) override { return {}; }
+    bool CanForceShowStore() override { return false; }
+    void TryForceShowShop(CancellationToken) override {}
 };
 
 }

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "runtime/task.h"
+#include "game/features/story/story_unlock.h"
 
 /// The story cannot be entered yet, so it is never announced.
 namespace Pelagrin::Game::Features::Story {
 
-class StoryUnlockRule : public virtual Object {
+class PendingStoryUnlockRule final : public StoryUnlockRule {
 public:
-    virtual bool CanUnlockStory() { return false; }
-    virtual Task<> StartFlow() { return {}; }
+    bool CanUnlockStory() override { return false; }
+    Task<> StartFlow() override { return {}; }
 };
 
-class IStoryUnlockService : public virtual Object {
+class PendingStoryUnlockService final : public IStoryUnlockService {
 public:
-    virtual bool IsLocked() const { return true; }
+    bool IsLocked() const override { return true; }
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pending/server_client.h"
+#include "game/features/server/nakama_service.h"
 #include "runtime/container.h"
 
 namespace Pelagrin::Game::Services {

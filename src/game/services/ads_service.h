@@ -2,8 +2,8 @@
 
 #include "core/services/ads_service.h"
 #include "core/views/view_service.h"
-#include "game/pending/debug_console.h"
-#include "game/pending/shop.h"
+#include "game/features/in_game_debug/debug_services.h"
+#include "game/features/shop/no_ads_service.h"
 #include "game/services/analytics/analytics_debug_log.h"
 #include "platform/quenzel_ads.h"
 #include "runtime/inject.h"

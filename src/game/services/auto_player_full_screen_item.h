@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ui/button.h"
-#include "game/pending/debug_console.h"
+#include "game/features/in_game_debug/debug_services.h"
 #include "runtime/streams.h"
 
 namespace Pelagrin::Game::Services {

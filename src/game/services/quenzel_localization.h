@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/localization.h"
-#include "game/pending/server_client.h"
+#include "game/features/server/language_provider.h"
 #include "platform/quenzel_strings.h"
 #include "runtime/inject.h"
 

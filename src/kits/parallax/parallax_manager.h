@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/camera.h"
+#include "runtime/task.h"
 
 namespace Vantrel::Parallax {
 
@@ -13,7 +14,7 @@ public:
     /// manager's container ends.
     virtual Pelagrin::Task<> ParallaxLoop(Pelagrin::CancellationToken token) = 0;
     virtual Pelagrin::Handle<Pelagrin::Camera> GetCamera() const = 0;
-    virtual std::vector<Pelagrin::Handle<Pelagrin::Node>> GetTargetTransforms() const = 0;
+    virtual std::vector<Pelagrin::Handle<Pelagrin::Node>> GetTargetTransforms() const { return {}; }
 };
 
 /// A layer at the camera's depth stays put; one at the depth of the camera's far clip moves fully with it.

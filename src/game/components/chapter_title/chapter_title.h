@@ -5,7 +5,8 @@
 #include "core/views/title_view.h"
 #include "engine/clips/animation.h"
 #include "engine/text/text.h"
-#include "game/pending/story_helper.h"
+#include "game/features/in_game_debug/auto_player_title.h"
+#include "game/features/story/story_helper_service.h"
 
 namespace Pelagrin::Game::Components {
 

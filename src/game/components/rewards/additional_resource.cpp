@@ -1,7 +1,7 @@
 #include "game/components/rewards/additional_resource.h"
 
 #include "game/components/rewards/reward_icon.h"
-#include "game/pending/mega_booster.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Components {

@@ -4,7 +4,7 @@
 #include "core/views/view_controller.h"
 #include "engine/assets/assets.h"
 #include "game/components/rewards/floating_reward.h"
-#include "game/pending/mega_booster.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Components {

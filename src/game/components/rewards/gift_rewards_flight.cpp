@@ -1,8 +1,8 @@
 #include "game/components/rewards/gift_rewards_flight.h"
 
 #include "engine/tween/tween.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/player/player_services.h"
-#include "game/pending/mega_booster.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"

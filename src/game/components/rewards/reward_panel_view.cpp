@@ -4,7 +4,7 @@
 #include "game/components/rewards/gift_rewards_flight.h"
 #include "game/components/rewards/solo_reward.h"
 #include "game/components/rewards/wooden_box.h"
-#include "game/pending/mega_booster.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"

@@ -3,10 +3,10 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_service.h"
 #include "game/components/rewards/reward_panel.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
-#include "game/pending/mega_booster.h"
 #include "puzzle/api/progress.h"
 #include "runtime/loop.h"
 

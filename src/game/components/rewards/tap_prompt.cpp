@@ -2,7 +2,7 @@
 
 #include "core/utilities/idle_motion.h"
 #include "engine/tween/tween.h"
-#include "game/pending/debug_console.h"
+#include "game/features/in_game_debug/debug_services.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 

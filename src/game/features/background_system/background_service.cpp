@@ -10,7 +10,7 @@
 #include "game/features/background_system/background_rule.h"
 #include "game/features/background_system/piece_schedule.h"
 #include "game/features/progress_system/player_progress.h"
-#include "game/pending/special_story.h"
+#include "game/features/story/story_special.h"
 #include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/saturating.h"

@@ -2,7 +2,7 @@
 
 #include "core/fsm/states.h"
 #include "game/features/container_system/local_context.h"
-#include "game/pending/debug_reinitialization.h"
+#include "game/features/in_game_debug/reinitialization_debug_service.h"
 
 namespace Pelagrin::Game::Features::ContainerSystem {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pending/competition_event.h"
+#include "game/features/events/competition_event_rule.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features {

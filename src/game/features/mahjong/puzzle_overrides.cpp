@@ -5,14 +5,14 @@
 #include "core/views/view_service.h"
 #include "game/features/mahjong/coin_widget.h"
 #include "game/features/mahjong/mahjong_coin_progress.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/pending/mega_booster.h"
-#include "game/pending/shop.h"
-#include "game/pending/store_opening.h"
 #include "game/popups/booster_store/booster_store_popup.h"
 #include "game/popups/coin_payment.h"
 #include "game/popups/health_store/health_store_popup.h"
+#include "game/screens/core/store_open_rule.h"
 #include "puzzle/api/requests.h"
 
 namespace Pelagrin::Game::Features {

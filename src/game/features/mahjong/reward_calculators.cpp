@@ -1,7 +1,7 @@
 #include "game/features/mahjong/reward_calculators.h"
 
 #include "core/services/ftue_config_service.h"
-#include "game/pending/star_box.h"
+#include "game/features/star_box/star_box_rule.h"
 #include "puzzle/api/mahjong_const.h"
 #include "puzzle/api/remote_config.h"
 #include "runtime/saturating.h"

@@ -3,7 +3,7 @@
 #include "core/logging/log.h"
 #include "game/features/player/avatar_service_config.h"
 #include "game/features/progress_system/player_progress.h"
-#include "game/pending/server_client.h"
+#include "game/features/server/nakama_service.h"
 #include "platform/device.h"
 
 namespace Pelagrin::Game::Features::Player {

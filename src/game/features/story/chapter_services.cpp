@@ -3,7 +3,7 @@
 #include "core/services/norva_config_service.h"
 #include "game/features/progress_system/store/saved_value.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/pending/story_stages.h"
+#include "game/features/story/quest_controller_provider.h"
 
 namespace Pelagrin::Game::Features::Story {
 

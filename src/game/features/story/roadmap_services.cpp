@@ -5,7 +5,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/store/saved_value.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/pending/story_stages.h"
+#include "game/features/story/quest_controller_provider.h"
 #include "kits/building/quest_factory.h"
 #include "kits/building/quest_progress.h"
 #include "runtime/streams.h"

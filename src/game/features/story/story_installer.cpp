@@ -14,15 +14,15 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryChapterProvider>(container);
     InstallService<StoryRoadmapProvider>(container);
     InstallService<StoryAnalyticsService>(container);
-    InstallService<QuestControllerProvider>(container);
+    InstallService<PendingQuestControllerProvider>(container);
     InstallService<StoryRoadmapDefaultService>(container);
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
-    InstallService<StoryUnlockRule>(container);
-    InstallService<IStoryUnlockService>(container);
-    InstallService<StorySpecialPopupRule>(container);
-    InstallService<IStorySpecialConversionService>(container);
+    InstallService<PendingStoryUnlockRule>(container);
+    InstallService<PendingStoryUnlockService>(container);
+    InstallService<PendingStorySpecialPopupRule>(container);
+    InstallService<PendingStorySpecialConversionService>(container);
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pending/sign_in.h"
+#include "game/features/server/connection_model.h"
 #include "platform/device.h"
 #include "platform/platform_installer.h"
 #include "platform/quenzel.h"

@@ -1,9 +1,9 @@
 #include "core/views/view_controller.h"
 #include "core/views/view_service.h"
-#include "game/pending/daily_reward.h"
-#include "game/pending/shop.h"
-#include "game/pending/sign_in.h"
-#include "game/pending/story_unlock.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
+#include "game/features/server/login_popup_rule.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/story/story_unlock.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 

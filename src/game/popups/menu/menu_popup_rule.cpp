@@ -2,12 +2,12 @@
 #include "core/solo/solo_thread.h"
 #include "core/views/view_service.h"
 #include "game/data/constants.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/server/login_popup_rule.h"
+#include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/fsm/state_machine.h"
-#include "game/pending/daily_reward.h"
-#include "game/pending/shop.h"
-#include "game/pending/story_screen.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_links.h"
 #include "game/popups/menu/menu_popup.h"
@@ -16,6 +16,7 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/screen_models.h"
 #include "game/screens/main/main_screen_view.h"
+#include "game/screens/story/story_screen.h"
 #include "game/services/analytics/analytics_service.h"
 
 namespace Pelagrin::Game::Popups {

@@ -3,7 +3,7 @@
 #include "core/services/settings_progress.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/graphic.h"
-#include "game/pending/notifications.h"
+#include "game/features/notifications/notifications_suggestion.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Game::Popups {

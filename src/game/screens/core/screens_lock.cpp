@@ -1,7 +1,7 @@
 #include "game/screens/core/screens_lock.h"
 
-#include "game/pending/story_screen.h"
 #include "game/screens/main/main_screen_signals.h"
+#include "game/screens/story/story_screen.h"
 
 namespace Pelagrin::Game::Screens::Core {
 

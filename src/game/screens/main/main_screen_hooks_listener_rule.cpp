@@ -1,10 +1,10 @@
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
-#include "game/pending/story_screen.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/health_store_offer.h"
 #include "game/screens/main/main_screen_signals.h"
+#include "game/screens/story/story_screen.h"
 
 namespace Pelagrin::Game::Screens::Main {
 

@@ -1,9 +1,10 @@
 #include "game/screens/main/main_screen_rule.h"
 
+#include "core/extensions/container_extensions.h"
 #include "engine/ui/canvas.h"
-#include "game/pending/story_screen.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 #include "game/screens/main/main_screen_view.h"
+#include "game/screens/story/story_screen.h"
 
 namespace Pelagrin::Game::Screens::Main {
 

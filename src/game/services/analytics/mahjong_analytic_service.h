@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/pending/mega_booster.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/level_services.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/fsm/bootstrap.h"
-#include "game/pending/shop.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "runtime/container.h"
 

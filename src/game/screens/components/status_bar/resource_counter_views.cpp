@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/story/story_services.h"
-#include "game/pending/special_story.h"
+#include "game/features/story/story_special.h"
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/components/status_bar/counter_bounce.h"
 #include "game/screens/components/status_bar/status_bar_counters.h"

@@ -1,11 +1,12 @@
+#include "core/extensions/container_extensions.h"
 #include "core/views/view_factory.h"
 #include "core/views/view_model.h"
-#include "game/pending/story_screen.h"
-#include "game/pending/ticket_sale.h"
+#include "game/features/ticket_sale/ticket_sale_signals.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/health_store_offer.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/screens_lock.h"
+#include "game/screens/story/story_screen.h"
 
 namespace Pelagrin::Game::Screens::Components {
 

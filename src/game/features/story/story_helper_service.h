@@ -13,10 +13,4 @@ public:
     virtual void SetCurrentState(StoryHelperState state) = 0;
 };
 
-/// How the automatic player presses a title card.
-class IAutoPlayerTitle : public virtual Object {
-public:
-    virtual void PlayerInput() = 0;
-};
-
 }

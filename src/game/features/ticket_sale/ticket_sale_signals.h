@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Pelagrin::Game::Features::TicketSale {
+
+namespace TicketSaleOfferSignals {
+struct Clicked {};
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "runtime/object.h"
+
+/// What the rest of the game knows of the story screen and the buttons that lead to it.
+namespace Pelagrin::Game::Screens {
+
+class IStoryScreenView;
+class IStoryRoadmapScreenView;
+
+class StoryRoadmapScreenViewInput final : public Object {
+public:
+    bool QuestCompleted = false;
+    bool IsRewardScheduled = false;
+    bool ShowBackground = false;
+};
+
+namespace StoryScreenSignals {
+struct ChangeInteractableState {
+    bool IsInteractable = false;
+};
+struct ChangeActiveState {
+    bool IsActive = false;
+};
+struct PlayShowAnimation {};
+struct PlayHideAnimation {};
+struct ShowReward {};
+}
+
+namespace QuestSignals {
+/// A repair is being played.
+struct UIBlocking {
+    bool IsBlocked = false;
+};
+}
+
+namespace GoStoryButtonSignals {
+struct Clicked {};
+}
+
+}
