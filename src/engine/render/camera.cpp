@@ -44,12 +44,13 @@ Camera* CameraFor(const Node& space) {
 }
 
 Handle<Camera> Camera::Main() {
+    Camera* main = nullptr;
     for (const Handle<Camera>& camera : RunningCameras()) {
-        if (camera && camera->GetNode().Tag == "MainCamera") {
-            return camera.Get();
+        if (camera && camera->GetNode().Tag == "MainCamera" && (!main || camera->Depth > main->Depth)) {
+            main = camera.Get();
         }
     }
-    return nullptr;
+    return main;
 }
 
 std::vector<Camera*> Camera::All() {

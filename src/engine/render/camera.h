@@ -12,7 +12,8 @@ class RenderTexture;
 /// stands further than `FarClip` beyond it counts as out of sight. Cameras draw in the order of their `Depth`.
 class Camera : public Component {
 public:
-    /// The first running camera whose node has the tag "MainCamera".
+    /// The running camera with the tag "MainCamera" that draws last (of equals, the first): a story stage's camera
+    /// takes over from the game's own.
     static Handle<Camera> Main();
 
     /// Half the height of the view, in world units.
