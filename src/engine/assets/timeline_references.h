@@ -95,6 +95,8 @@ public:
     Handle<PlayableDirector> Director() const { return _playableDirector; }
     bool LoadInProcess() const { return _loadInProcess; }
     const std::vector<TrackBinding>& TrackBindingsCopy() const { return _trackBindingsCopy; }
+    /// The path of its timeline, a configuration asset.
+    const std::string& TimelinePath() const { return _timeline; }
 
     /// Always true. With a chunk preload gate set meanwhile, it shows the timeline's pose and waits for the gate.
     Task<bool> PreloadAllReferences();
