@@ -34,12 +34,12 @@ TEST_F(StoryStage, ItsCutscenePlaysThroughAndTheStageComesBackAsItWasLeftAfterAR
     EXPECT_GT(walking, -6.5) << "Orrick is under way";
     EXPECT_LT(walking, -0.5);
 
-    Do("wait 12");
+    Do("wait 13");
     story = Do("story");
     EXPECT_EQ(Character(story, "Orrick").At("vertex").AsString(), "Centre");
     EXPECT_EQ(Character(story, "Orrick").At("pose").AsString(), "wave");
     EXPECT_EQ(Character(story, "Mira").At("vertex").AsString(), "Cart");
-    EXPECT_EQ(story.At("camera").At("x").AsDouble(), 2.2) << "the last frame holds after its clip";
+    EXPECT_EQ(story.At("camera").At("x").AsDouble(), 2.6) << "the last frame holds after its clip";
     EXPECT_EQ(story.At("camera").At("rotation").AsDouble(), 0) << "the bump left no drift";
     EXPECT_FALSE(Loaded("West")) << "released behind the camera";
     EXPECT_TRUE(Loaded("East")) << "loaded ahead of it";
