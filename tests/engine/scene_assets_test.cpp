@@ -115,6 +115,20 @@ TEST_F(SceneAssetsTest, TheCameraLoadsSceneryAheadAndReleasesItBehind) {
     EXPECT_TRUE(Wrapper("Right")->Instance());
 }
 
+TEST_F(SceneAssetsTest, APreloaderClipKeepsItsAreaLoadedWhileItPlays) {
+    Template::Parse(R"({"name": "Preload", "PlayableDirector": {"Timeline": {"length": 2, "tracks": [
+        {"$type": "AreaPreloaderPlayableTrack", "bind": "Loader", "clips": [{"start": 0, "duration": 1, "asset": {
+            "$type": "AreaPreloaderPlayableAsset", "PreloadArea": {"center": [20, 0, 0], "extents": [3, 3, 1]}}}]}]}}})")
+        .Instantiate();
+    const auto director = Scenes::Find("Preload")->GetComponent<PlayableDirector>();
+    director->Play();
+    RunFrames(20);
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    RunFrames(60);
+    EXPECT_FALSE(Wrapper("Right")->Instance()) << "the clip has ended";
+}
+
 TEST_F(SceneAssetsTest, ACutscenePlayedTwiceBindsTheContentItLoadsBothTimes) {
     const auto manager = _scene->Find("Cutscene")->GetComponent<TimelineReferenceManager>();
     for (int play = 0; play < 2; ++play) {
