@@ -18,7 +18,7 @@ protected:
             {"$type": "SkinTrack", "bind": ".", "markers": [
                 {"$type": "ReplaceSkinMarker", "time": 0.2, "original": "keeper", "replacement": "sunday"}]}]}},
             "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick"},
-            "CompositeSkin": {"Skins": ["keeper"]}})");
+            "CompositeSkin": {"Skins": ["keeper"]}, "CompositeAnimation": {"Animations": ["breath", "blink"]}})");
         _skin = _node->GetComponent<CompositeSkin>();
         RunFrames();
     }
@@ -37,6 +37,13 @@ TEST_F(CompositeSkinTest, NamesAreAddedReplacedAndRemovedAndAnEmptiedListFallsBa
     _skin->RemoveSkin("ghost");
     _skin->RemoveSkin("sunday");
     EXPECT_THAT(_skin->Skins, ElementsAre("keeper"));
+}
+
+TEST_F(CompositeSkinTest, CompositeAnimationsLoopOnConsecutiveTracks) {
+    AnimationState& state = _node->GetComponent<SkeletonAnimation>()->State();
+    EXPECT_EQ(state.GetCurrent(1)->Name(), "breath");
+    EXPECT_EQ(state.GetCurrent(2)->Name(), "blink");
+    EXPECT_TRUE(state.GetCurrent(2)->Loop);
 }
 
 TEST_F(CompositeSkinTest, ASkinMarkerBeforeThePlaybackStartStillFires) {

@@ -13,6 +13,15 @@ using namespace Pelagrin;
 REGISTER_TYPE(CompositeSkin, OPERATION(ForceApply), OPERATION(ApplyInitialSkin));
 REGISTER_TYPE(SkinTrack);
 REGISTER_TYPE(RestoreSkins);
+REGISTER_TYPE(CompositeAnimation);
+
+void CompositeAnimation::WhenStarted() {
+    if (const Handle<SkeletonAnimation> skeleton = GetComponent<SkeletonAnimation>()) {
+        for (size_t index = 0; index < m_animations.size(); ++index) {
+            skeleton->SetAnimation(m_firstTrackIndex + static_cast<int>(index), m_animations[index], true);
+        }
+    }
+}
 
 void CompositeSkin::WhenCreated() {
     Skins = m_skins;

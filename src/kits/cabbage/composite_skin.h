@@ -37,6 +37,17 @@ private:
     FIELDS(Named("Skins", m_skins));
 };
 
+/// Loops several animations at once, on consecutive tracks from `m_firstTrackIndex`.
+class CompositeAnimation final : public Pelagrin::Component {
+private:
+    void WhenStarted() override;
+
+    int m_firstTrackIndex = 1;
+    std::vector<std::string> m_animations;
+
+    FIELDS(Named("FirstTrackIndex", m_firstTrackIndex), Named("Animations", m_animations));
+};
+
 /// Carries the skin markers of a timeline to the bound character's `CompositeSkin`.
 class SkinTrack final : public Pelagrin::TrackOf<CompositeSkin> {};
 
