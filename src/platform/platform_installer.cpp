@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_network.h"
 #include "platform/desktop/desktop_quenzel.h"
+#include "platform/nakama/server_settings.h"
 
 namespace Pelagrin::Platform {
 
@@ -16,6 +17,8 @@ Handle<Container> home;
 void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> settings) {
     home = &container;
     container.BindInstance(settings);
+    // The game server's address and key, from which the game makes its client.
+    container.BindInstance(Nakama::ServerSettings::Load());
 
     const SafeAreaInsets& insets = settings->SafeArea;
     Screen::SetSafeInsets({insets.Left, insets.Bottom, insets.Right, insets.Top});

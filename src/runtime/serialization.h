@@ -136,7 +136,8 @@ struct MapConverter {
 
     static void Read(Map& map, const Json& json, JsonReader& reader) {
         map.clear();
-        if (json.IsNull())
+        // A server that passes saves through tables without kinds writes an empty map as [].
+        if (json.IsNull() || (json.IsArray() && json.Items().empty()))
             return;
         for (const auto& [key, value] : json.Members())
             reader.Read(map[reader.Read<Key>(Json(key))], value);
@@ -204,7 +205,8 @@ template <class T>
 struct JsonConverter<std::vector<T>> {
     static void Read(std::vector<T>& items, const Json& json, JsonReader& reader) {
         items.clear();
-        if (json.IsNull())
+        // A server that passes saves through tables without kinds writes an empty list as {}.
+        if (json.IsNull() || (json.IsObject() && json.Members().empty()))
             return;
         for (const Json& item : json.Items())
             items.push_back(reader.Read<T>(item));

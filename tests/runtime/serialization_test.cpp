@@ -32,6 +32,14 @@ TEST(Serialization, KeepsOrderDefaultsAndAbsentText) {
                                   R"("Entries":[{"Note":""},{"Note":null},null],"basket_size":3})");
 }
 
+TEST(Serialization, TakesAnEmptyContainerOfEitherKind) {
+    // A save that passed through the server module's tables can come back with [] for {} and {} for [].
+    auto basket = FromJsonText<Basket>(R"({"Counts": [], "Entries": {}})");
+    EXPECT_TRUE(basket.Counts.empty());
+    EXPECT_TRUE(basket.Entries.empty());
+    EXPECT_ANY_THROW(FromJsonText<Basket>(R"({"Entries": {"a": {}}})"));
+}
+
 TEST(Serialization, ErrorsNameTheFileAndThePlace) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\n\"Entries\": [{\"Nope\": 1}]}", "basket.json:2 at Entries: unknown field \"Nope\""},

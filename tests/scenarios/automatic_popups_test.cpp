@@ -3,6 +3,9 @@
 #include "main_screen_scenario.h"
 #include "puzzle/api/progress.h"
 
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
+#include "game/features/progress_system/currency_progress.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"

@@ -65,7 +65,7 @@ void StoryRoadmapRewardIcon::AddCanvas() {
 void NoAdsRewardIcon::SetupText(const ResourceCase& data, const ILocalization& localization) {
     if (data.ResourceType == ResourceType::NoAds) {
         _count->SetText(Format("{0} {1}", data.Count, localization.Localize("ui/noads/02")));
-        noAdsText->SetText(localization.Localize("ui/noads/03"));
+        _noAdsText->SetText(localization.Localize("ui/noads/03"));
     } else if (data.ResourceType == ResourceType::Energy) {
         _count->SetText(Format("x{0}", data.Count));
     } else {

@@ -34,9 +34,9 @@ public:
                    const Core::Services::ILocalization& localization) override;
 
 private:
-    Handle<Text> noAdsText;
+    Handle<Text> _noAdsText;
 
-    FIELDS_AFTER(StoryRoadmapRewardIcon, noAdsText);
+    FIELDS_AFTER(StoryRoadmapRewardIcon, _noAdsText);
 };
 
 /// "100" for coins and energy, "30m" and "7d" for periods, and otherwise "x2".

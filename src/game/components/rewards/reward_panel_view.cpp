@@ -101,7 +101,7 @@ Task<> RewardPanelView::StartFlowWithBox() {
     if (_input->UseTapToOpen && !_input->RewardBoxData.InstantAnimation) {
         co_await Wait(0.15f);
         box->AddAnimation(0, animations.IdleAnimation, true, showSeconds);
-        co_await _prompt->AwaitInput(TapPrompt::TAP_TO_OPEN_KEY);
+        co_await _prompt->AwaitInput(TapPrompt::TapToOpenKey);
     }
     _soundService->PlaySound(UISoundType::PaperBoxOpen);
     StartVibrate();

@@ -17,7 +17,7 @@ namespace Pelagrin::Game::Components {
 class TapPrompt final : public Component {
 public:
     static constexpr const char* TAP_TO_CONTINUE_KEY = "ui/button/10";
-    static constexpr const char* TAP_TO_OPEN_KEY = "ui/button/11";
+    static constexpr const char* TapToOpenKey = "ui/button/11";
 
     Task<> AwaitInput(std::string buttonTextKey);
 

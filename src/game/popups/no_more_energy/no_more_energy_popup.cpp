@@ -1,9 +1,12 @@
 #include "game/popups/no_more_energy/no_more_energy_popup.h"
 
+#include "core/services/localization.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
-#include "game/screens/core/level_difficulty_view.h"
+#include "engine/text/text.h"
 #include "puzzle/api/level_services.h"
+#include "puzzle/api/multiplier_config_service.h"
+#include "puzzle/ui/popups/level_difficulty_view.h"
 
 namespace Pelagrin::Game::Popups {
 
@@ -25,14 +28,14 @@ class NoMoreEnergyPopupView final : public PopupView<INoMoreEnergyPopupView> {
             label.SetSizeDelta({label.SizeDelta().x, MarkedLabelHeight});
             _playButtonText->FontSize = MarkedFontSize;
         }
-        _levelDifficultyView->UpdateLevelDifficultyVisual(difficulty, _multiplierConfigService, _localization, true);
+        _levelDifficultyView->ChooseLevelDifficulty(difficulty, *_localization, true, _multiplierConfigService);
     }
 
     void CompletePopup(bool play) { OnComplete.Invoke(play); }
 
     Handle<Button> _playMahjongButton;
     Handle<Text> _playButtonText;
-    Handle<Screens::Core::LevelDifficultyView> _levelDifficultyView;
+    Handle<::Mahjong::UI::MahjongLevelDifficultyView> _levelDifficultyView;
 
     Inject<Core::Services::ILocalization> _localization;
     Inject<::Mahjong::API::IMahjongLevelProvider> _levelProvider;

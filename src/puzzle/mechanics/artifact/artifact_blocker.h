@@ -12,7 +12,6 @@ public:
     ArtifactBlocker(Handle<IChip> target, Handle<IBlockerView> view) : LockBlocker(HP, target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::Artifact; }
-    void Accept(IBlockerVisitor& visitor) override {}
 };
 
 }

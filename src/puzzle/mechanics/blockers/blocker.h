@@ -1,7 +1,6 @@
 #pragma once
 
 #include "puzzle/mechanics/blockers/blocker_view.h"
-#include "puzzle/mechanics/blockers/blocker_visitor.h"
 
 namespace Mahjong::Mechanics {
 
@@ -22,7 +21,6 @@ public:
 
     virtual void Play(EffectTypes effect) = 0;
     virtual void Booster(BoosterType booster, bool start) = 0;
-    virtual void Accept(IBlockerVisitor& visitor) = 0;
     virtual void Dispose(DisposeArgs args) = 0;
 };
 

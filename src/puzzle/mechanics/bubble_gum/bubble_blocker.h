@@ -26,7 +26,6 @@ public:
     MechanicsTypes Type() const override { return MechanicsTypes::BubbleGum; }
     void Play(EffectTypes effect) override;
     void Booster(BoosterType booster, bool start) override;
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
     bool Collected() const { return _collected; }

@@ -16,7 +16,6 @@ public:
     ChainBlocker(Handle<IChip> target, Handle<IBlockerView> view, const std::vector<int>& parts);
 
     MechanicsTypes Type() const override { return MechanicsTypes::Chain; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

@@ -11,7 +11,6 @@ public:
 
     MechanicsTypes Type() const override { return _type; }
     bool Fake() const override { return true; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 
 private:
     MechanicsTypes _type;

@@ -21,7 +21,6 @@ public:
     CurtainBlocker(Handle<IChip> target, Handle<IBlockerView> view, bool closed);
 
     MechanicsTypes Type() const override { return MechanicsTypes::Curtain; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
     /// Toggles it a little later. Requests that come meanwhile count as the same one.

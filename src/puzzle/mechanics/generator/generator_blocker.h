@@ -42,7 +42,6 @@ public:
     MechanicsTypes Type() const override { return MechanicsTypes::Generator; }
     void Play(EffectTypes effect) override;
     void Booster(BoosterType booster, bool start) override;
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
     /// The tile on the spot, or on its way there; empty when there is none.

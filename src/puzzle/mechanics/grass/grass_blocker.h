@@ -13,7 +13,6 @@ public:
 
     MechanicsTypes Type() const override { return MechanicsTypes::Grass; }
     void Play(EffectTypes effect) override { PlayOnView(effect); }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

@@ -20,7 +20,6 @@ public:
     GullBlocker(Handle<IChip> target, Handle<IBlockerView> view);
 
     MechanicsTypes Type() const override { return MechanicsTypes::Gull; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
     /// In flight.

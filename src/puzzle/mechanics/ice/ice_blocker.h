@@ -12,7 +12,6 @@ public:
     IceBlocker(Handle<IChip> target, Handle<IBlockerView> view) : DamageBlocker(MAX_HP, target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::Ice; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

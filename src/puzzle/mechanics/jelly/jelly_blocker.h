@@ -12,7 +12,6 @@ public:
     JellyBlocker(Handle<IChip> target, Handle<IBlockerView> view) : DamageBlocker(MAX_HP, target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::Jelly; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

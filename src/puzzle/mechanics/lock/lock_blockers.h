@@ -49,7 +49,6 @@ public:
     SuitcaseBlocker(Handle<IChip> target, Handle<IBlockerView> view) : LockBlocker(1, target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::Lock; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 /// Blocks its own tile, so that the first tap there uses the key.
@@ -70,7 +69,6 @@ public:
     bool Fake() const override { return true; }
     bool YieldsToTap() const override { return !IsOverlapped(LockBlocker->Target()); }
     void Play(EffectTypes effect) override { PlayOnView(effect); }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
 private:

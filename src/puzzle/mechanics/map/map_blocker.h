@@ -28,7 +28,6 @@ public:
     MechanicsTypes Type() const override { return MechanicsTypes::Map; }
     void Play(EffectTypes effect) override;
     void Booster(BoosterType booster, bool start) override;
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
     void Dispose(DisposeArgs args) override;
 
     /// Answers whether the map is used up.

@@ -10,7 +10,6 @@ public:
     QuestionsBox(Handle<IChip> target, Handle<IBlockerView> view) : BlockerBase(target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::QuestionBox; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

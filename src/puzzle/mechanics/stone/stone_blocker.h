@@ -12,7 +12,6 @@ public:
     StoneBlocker(Handle<IChip> target, Handle<IBlockerView> view) : DamageBlocker(MAX_HP, target, view) {}
 
     MechanicsTypes Type() const override { return MechanicsTypes::Stone; }
-    void Accept(IBlockerVisitor& visitor) override { visitor.Visit(*this); }
 };
 
 }

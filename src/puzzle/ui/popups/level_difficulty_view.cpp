@@ -4,40 +4,61 @@
 #include "engine/assets/assets.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
+#include "puzzle/api/multiplier_config_service.h"
+#include "runtime/format.h"
 #include "runtime/type_registry.h"
+#include "runtime/utf8.h"
 
 namespace Mahjong::UI {
 
 REGISTER_TYPE(MahjongLevelDifficultyView);
 
 void MahjongLevelDifficultyView::ChooseLevelDifficulty(LevelDifficulty levelDifficulty,
-                                                       const ILocalization& localization, bool needLevel) {
+                                                       const ILocalization& localization, bool needLevel,
+                                                       Borrowed<const IMultiplierConfigService> multipliers) {
     if (!_difficultyTitle || !_boxOutlineImage || !_buttonOutlineImage)
         return;
-    const bool hasBadge = levelDifficulty != LevelDifficulty::easy;
+
+    struct Look {
+        const Sprite* Button;
+        const Sprite* Box;
+        const char* ShortKey;
+        const char* LongKey;
+    };
+    std::optional<Look> look;
+    if (levelDifficulty == LevelDifficulty::normal)
+        look = Look{&_hardSprite, &_hardBoxSprite, "ui/levelDifficulty/0", "ui/levelDifficulty/3"};
+    else if (levelDifficulty == LevelDifficulty::heavy)
+        look = Look{&_superHardSprite, &_superHardBoxSprite, "ui/levelDifficulty/1", "ui/levelDifficulty/4"};
+    else if (levelDifficulty == LevelDifficulty::bonus)
+        look = Look{&_bonusSprite, &_bonusBoxSprite, "ui/levelDifficulty/2", "ui/levelDifficulty/5"};
+
     const bool isBonus = levelDifficulty == LevelDifficulty::bonus;
-    _difficultyTitle->SetEnabled(hasBadge);
-    _boxOutlineImage->SetEnabled(hasBadge);
-    _buttonOutlineImage->SetEnabled(hasBadge);
+    const bool hasBox = look && *look->Box;
+    _difficultyTitle->SetEnabled(look.has_value());
+    _buttonOutlineImage->SetEnabled(look.has_value());
+    _boxOutlineImage->SetEnabled(hasBox);
+    if (_rewardMultiplier)
+        _rewardMultiplier->SetEnabled(hasBox);
     if (_bonusShine)
         _bonusShine->SetActive(isBonus && !needLevel);
+    if (_bonusTextColor) {
+        if (!_titleColor)
+            _titleColor = _difficultyTitle->Color;
+        _difficultyTitle->Color = isBonus ? *_bonusTextColor : *_titleColor;
+    }
+    if (!look)
+        return;
 
-    const auto dress = [&](const Sprite& button, const Sprite& box, const char* shortKey, const char* longKey) {
-        _buttonOutlineImage->Sprite = button;
-        _boxOutlineImage->Sprite = box;
-        _difficultyTitle->SetText(localization.Localize(needLevel ? longKey : shortKey));
-    };
-    if (levelDifficulty == LevelDifficulty::normal)
-        dress(_hardSprite, _hardBoxSprite, "ui/levelDifficulty/0", "ui/levelDifficulty/3");
-    else if (levelDifficulty == LevelDifficulty::heavy)
-        dress(_superHardSprite, _superHardBoxSprite, "ui/levelDifficulty/1", "ui/levelDifficulty/4");
-    else if (isBonus)
-        dress(_bonusSprite, _bonusBoxSprite, "ui/levelDifficulty/2", "ui/levelDifficulty/5");
-
-    _difficultyTitle->Color = isBonus ? _bonusTextColor : Color::White;
-    _difficultyTitle->UpperCase = true;
-    _difficultyTitle->FontSize = 30;
-    if (needLevel)
+    _buttonOutlineImage->Sprite = *look->Button;
+    _difficultyTitle->SetText(Utf8::ToUpper(localization.Localize(needLevel ? look->LongKey : look->ShortKey)));
+    if (!hasBox)
+        return;
+    _boxOutlineImage->Sprite = *look->Box;
+    if (_rewardMultiplier && multipliers)
+        _rewardMultiplier->SetText(Format("{0} x{1}", Utf8::ToUpper(localization.Localize("ui/text/60")),
+                                          multipliers->CurrentMultiplier(levelDifficulty)));
+    else if (!_rewardMultiplier && needLevel)
         FitToTitle();
 }
 

@@ -1,14 +1,17 @@
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 
 #include "core/extensions/container_extensions.h"
+#include "core/services/localization.h"
 #include "core/tooltips/tooltip_controller.h"
 #include "core/views/view_base.h"
 #include "core/views/view_controller.h"
+#include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "game/screens/components/button_feedback.h"
-#include "game/screens/core/level_difficulty_view.h"
 #include "game/screens/main/main_screen_signals.h"
 #include "game/screens/main/main_screen_widget_factory.h"
+#include "puzzle/api/multiplier_config_service.h"
+#include "puzzle/ui/popups/level_difficulty_view.h"
 #include "runtime/format.h"
 
 namespace Pelagrin::Game::Screens::Components {
@@ -40,8 +43,8 @@ class GoMahjongButtonView final : public View<IGoMahjongButtonView> {
         _mahjongLevel->GetNode().SetSizeDelta(isEasy ? _defaultTextSizeDelta
                                                      : Vec2(_defaultTextSizeDelta.x, MarkedLabelHeight));
         _mahjongLevel->FontSize = isEasy ? _defaultFontSize : MarkedFontSize;
-        _levelDifficultyView->ChooseLevelDifficulty(difficulty, _input->MultiplierConfigService, _input->Localization,
-                                                    false);
+        _levelDifficultyView->ChooseLevelDifficulty(difficulty, *_input->Localization, false,
+                                                    _input->MultiplierConfigService);
     }
 
     Task<> PlayHide(CancellationToken) override {
@@ -51,7 +54,7 @@ class GoMahjongButtonView final : public View<IGoMahjongButtonView> {
 
     Handle<Button> _playButton;
     Handle<Text> _mahjongLevel;
-    Handle<Core::LevelDifficultyView> _levelDifficultyView;
+    Handle<::Mahjong::UI::MahjongLevelDifficultyView> _levelDifficultyView;
     Vec2 _defaultTextSizeDelta;
     float _defaultFontSize = 0;
 

@@ -1,0 +1,382 @@
+-- Pelagrin's server module: what the game needs of its game server beyond the server itself. It runs on a production
+-- cluster as it does on pelagrin-server. Every function acts on the signed-in user of its context, never on a user
+-- that a payload names.
+
+local nk = require("nakama")
+
+local PROGRESS_COLLECTION = "MainProgress"
+local PROGRESS_KEY = "PlayerProgress"
+local SERVICE_COLLECTION = "ServiceConfigCollection"
+local SERVICE_KEY = "ServiceConfigKey"
+local ACTIVE_DAYS_COLLECTION = "ActiveDays"
+local ACTIVE_DAYS_KEY = "Count"
+
+local INVALID_ARGUMENT = 3
+local UNAUTHENTICATED = 16
+
+-- The notification code of "another session of this account connected", and the stream every socket of a user is on.
+local USER_CONNECTION_CODE = 6
+local NOTIFICATIONS_STREAM = 0
+
+local MOST_ACTIVE_DAYS = 3660
+
+local function fail(message, code)
+  error({ message, code or INVALID_ARGUMENT })
+end
+
+local function require_user(context)
+  if type(context.user_id) ~= "string" or context.user_id == "" then
+    fail("A signed-in user is required.", UNAUTHENTICATED)
+  end
+  return context.user_id
+end
+
+-- The top level of a JSON object as its members' texts, so that a merge keeps each value exactly as the game wrote
+-- it. Nil when the text is no JSON object; the values themselves are checked when the server stores the result.
+
+local function skip_space(text, i)
+  return text:find("[^ \t\r\n]", i)
+end
+
+local function string_end(text, i)
+  local j = i + 1
+  while true do
+    local k = text:find('["\\]', j)
+    if not k then
+      return nil
+    end
+    if text:sub(k, k) == '"' then
+      return k
+    end
+    j = k + 2
+  end
+end
+
+local function value_end(text, i)
+  local c = text:sub(i, i)
+  if c == '"' then
+    return string_end(text, i)
+  end
+  if c == "{" or c == "[" then
+    local depth = 0
+    local j = i
+    while true do
+      local k = text:find('[%[%]{}"]', j)
+      if not k then
+        return nil
+      end
+      local d = text:sub(k, k)
+      if d == '"' then
+        k = string_end(text, k)
+        if not k then
+          return nil
+        end
+      elseif d == "{" or d == "[" then
+        depth = depth + 1
+      else
+        depth = depth - 1
+        if depth == 0 then
+          return k
+        end
+      end
+      j = k + 1
+    end
+  end
+  local k = text:find("[,}%] \t\r\n]", i)
+  if not k or k == i then
+    return nil
+  end
+  return k - 1
+end
+
+local function members_of(text)
+  local members = {}
+  local i = skip_space(text, 1)
+  if not i or text:sub(i, i) ~= "{" then
+    return nil
+  end
+  i = skip_space(text, i + 1)
+  if not i then
+    return nil
+  end
+  if text:sub(i, i) == "}" then
+    return members
+  end
+  while true do
+    if text:sub(i, i) ~= '"' then
+      return nil
+    end
+    local key_end = string_end(text, i)
+    if not key_end then
+      return nil
+    end
+    local key = text:sub(i, key_end)
+    i = skip_space(text, key_end + 1)
+    if not i or text:sub(i, i) ~= ":" then
+      return nil
+    end
+    i = skip_space(text, i + 1)
+    if not i then
+      return nil
+    end
+    local last = value_end(text, i)
+    if not last then
+      return nil
+    end
+    members[#members + 1] = { name = nk.json_decode(key), key = key, value = text:sub(i, last) }
+    i = skip_space(text, last + 1)
+    if not i then
+      return nil
+    end
+    local c = text:sub(i, i)
+    if c == "}" then
+      return members
+    end
+    if c ~= "," then
+      return nil
+    end
+    i = skip_space(text, i + 1)
+    if not i then
+      return nil
+    end
+  end
+end
+
+-- The stored copy with the members of a partial save laid over it, member by member.
+local function merged(stored, incoming_text)
+  local incoming = members_of(incoming_text)
+  if not incoming then
+    return nil
+  end
+  local carried = {}
+  for _, member in ipairs(incoming) do
+    carried[member.name] = true
+  end
+  local parts = {}
+  local kept = {}
+  for name in pairs(stored) do
+    if type(name) == "string" and not carried[name] then
+      kept[#kept + 1] = name
+    end
+  end
+  table.sort(kept)
+  for _, name in ipairs(kept) do
+    parts[#parts + 1] = nk.json_encode(name) .. ":" .. nk.json_encode(stored[name])
+  end
+  for _, member in ipairs(incoming) do
+    parts[#parts + 1] = member.key .. ":" .. member.value
+  end
+  return "{" .. table.concat(parts, ",") .. "}"
+end
+
+local function read_own(user_id, collection, key)
+  return nk.storage_read({ { collection = collection, key = key, user_id = user_id } })[1]
+end
+
+-- A partial save carries only the records that changed. Laid over the stored copy it keeps the others. The write
+-- stays conditional on the copy it was merged with, so that a write landing in between is refused, never lost.
+local function merge_progress_writes(context, payload)
+  if type(context.user_id) ~= "string" or context.user_id == "" or type(payload) ~= "table" then
+    return payload
+  end
+  if type(payload.objects) ~= "table" then
+    return payload
+  end
+  for _, object in ipairs(payload.objects) do
+    if type(object) == "table" and object.collection == PROGRESS_COLLECTION and object.key == PROGRESS_KEY
+        and type(object.value) == "string" then
+      local stored = read_own(context.user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
+      local unconditional = object.version == nil or object.version == ""
+      if stored then
+        local value = merged(stored.value, object.value)
+        if value then
+          object.value = value
+          if unconditional then
+            object.version = stored.version
+          end
+        end
+      elseif unconditional then
+        object.version = "*"
+      end
+    end
+  end
+  return payload
+end
+
+-- The summary of the stored progress that the game compares with its own.
+
+local function integer(value)
+  local number = tonumber(value)
+  if not number or number ~= number then
+    return 0
+  end
+  number = math.floor(number)
+  return math.max(-2147483648, math.min(2147483647, number))
+end
+
+local function is_status(value, name, number)
+  return value == name or value == number
+end
+
+-- The stage marked active. The game finds the same stage from its roadmap, which the server does not hold.
+local function active_stage(roadmap)
+  if type(roadmap) ~= "table" or type(roadmap.StageStatus) ~= "table" then
+    return ""
+  end
+  local found = nil
+  for id, status in pairs(roadmap.StageStatus) do
+    if type(id) == "string" and is_status(status, "Active", 1) and (not found or id < found) then
+      found = id
+    end
+  end
+  return found or ""
+end
+
+-- The last completed repair of the stage's quest, else its first repair.
+local function last_repair(quests, stage)
+  if stage == "" or type(quests) ~= "table" or type(quests.QuestProgresses) ~= "table" then
+    return nil
+  end
+  local quest = quests.QuestProgresses[stage]
+  if type(quest) ~= "table" or type(quest.repairs) ~= "table" then
+    return nil
+  end
+  local last = nil
+  for _, repair in ipairs(quest.repairs) do
+    if type(repair) == "table" and type(repair.id) == "string" and is_status(repair.status, "Complete", 2) then
+      last = repair.id
+    end
+  end
+  if last then
+    return last
+  end
+  local first = quest.repairs[1]
+  if type(first) == "table" and type(first.id) == "string" then
+    return first.id
+  end
+  return nil
+end
+
+local function progress_summary(value, game_version)
+  local endless = 0
+  if type(value.InfinityLevels) == "table" then
+    endless = integer(value.InfinityLevels.LevelProgress)
+  end
+  local stage = active_stage(value.RoadmapPersistent)
+  return {
+    MahjongLevel = integer(value.MahjongLevel) + endless,
+    GameVersion = game_version,
+    LastRepairId = last_repair(value.Quest, stage),
+    ActiveStageId = stage,
+  }
+end
+
+local function decode_payload(payload)
+  if payload == nil or payload == "" then
+    return {}
+  end
+  local ok, decoded = pcall(nk.json_decode, payload)
+  if not ok or type(decoded) ~= "table" then
+    fail("The payload must be a JSON object.")
+  end
+  return decoded
+end
+
+local function wanted_objects(payload)
+  local wanted = {}
+  local ids = decode_payload(payload).object_ids
+  if type(ids) ~= "table" or #ids == 0 then
+    wanted[PROGRESS_COLLECTION] = true
+    wanted[SERVICE_COLLECTION] = true
+    return wanted
+  end
+  for _, id in ipairs(ids) do
+    -- Only the collection and key count: the owner is always the caller, whatever user the payload names.
+    if type(id) == "table" then
+      if id.collection == PROGRESS_COLLECTION and id.key == PROGRESS_KEY then
+        wanted[PROGRESS_COLLECTION] = true
+      elseif id.collection == SERVICE_COLLECTION and id.key == SERVICE_KEY then
+        wanted[SERVICE_COLLECTION] = true
+      end
+    end
+  end
+  return wanted
+end
+
+local function entry(collection, value, version)
+  return nk.json_encode({ collection = collection, value = value, version = version })
+end
+
+local function read_storage_info_objects(context, payload)
+  local user_id = require_user(context)
+  local wanted = wanted_objects(payload)
+  local entries = {}
+  if wanted[PROGRESS_COLLECTION] then
+    local progress = read_own(user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
+    if progress then
+      local account = nk.account_get_id(user_id)
+      local summary = progress_summary(progress.value, account.location or "")
+      entries[#entries + 1] = entry(PROGRESS_COLLECTION, nk.json_encode(summary), progress.version)
+    end
+  end
+  if wanted[SERVICE_COLLECTION] then
+    local service = read_own(user_id, SERVICE_COLLECTION, SERVICE_KEY)
+    if service then
+      entries[#entries + 1] = entry(SERVICE_COLLECTION, nk.json_encode(service.value), service.version)
+    end
+  end
+  return "[" .. table.concat(entries, ",") .. "]"
+end
+
+-- Tells every socket of the account how many are connected, so that a device learns that another one plays.
+local function send_player_connected_notification(context, payload)
+  local user_id = require_user(context)
+  local count = nk.stream_count({ mode = NOTIFICATIONS_STREAM, subject = user_id })
+  nk.notification_send(user_id, "user_connection", { count = count }, USER_CONNECTION_CODE, nil, false)
+  return nk.json_encode({ count = count })
+end
+
+local function delete_account(context, payload)
+  local user_id = require_user(context)
+  nk.account_delete_id(user_id, false)
+  nk.logger_info("Deleted the account " .. user_id .. " at its own request.")
+  return nk.json_encode({ deleted = true })
+end
+
+-- Adds the days on which the player was active to the account's count. The count is the server's: the game may not
+-- write it.
+local function log_active_days(context, payload)
+  local user_id = require_user(context)
+  local days = decode_payload(payload).activeDays
+  if type(days) ~= "number" or days ~= math.floor(days) or days < 1 or days > MOST_ACTIVE_DAYS then
+    fail("activeDays must be a whole number from 1 to " .. MOST_ACTIVE_DAYS .. ".")
+  end
+  for _ = 1, 3 do
+    local stored = read_own(user_id, ACTIVE_DAYS_COLLECTION, ACTIVE_DAYS_KEY)
+    local total = days
+    if stored and type(stored.value.total) == "number" then
+      total = stored.value.total + days
+    end
+    local ok = pcall(nk.storage_write, {
+      {
+        collection = ACTIVE_DAYS_COLLECTION,
+        key = ACTIVE_DAYS_KEY,
+        user_id = user_id,
+        value = { total = total, last_report = nk.time() },
+        version = stored and stored.version or "*",
+        permission_read = 1,
+        permission_write = 0,
+      },
+    })
+    if ok then
+      return nk.json_encode({ total = total })
+    end
+  end
+  error("The active days could not be stored.")
+end
+
+nk.register_req_before(merge_progress_writes, "WriteStorageObjects")
+nk.register_rpc(read_storage_info_objects, "read_storage_info_objects")
+nk.register_rpc(send_player_connected_notification, "send_player_connected_notification")
+nk.register_rpc(delete_account, "delete_account")
+nk.register_rpc(log_active_days, "log_active_days")

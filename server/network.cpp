@@ -1,0 +1,373 @@
+#include "network.h"
+
+#include "log.h"
+
+#include <boost/asio/system_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <fmt/format.h>
+
+namespace Pelagrin::Server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto ReadTimeout = std::chrono::seconds(30);
+
+std::string Decode(std::string_view text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            decoded += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size()) {
+            int value = 0;
+            const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+            if (error == std::errc() && end == text.data() + i + 3) {
+                decoded += static_cast<char>(value);
+                i += 2;
+            } else {
+                decoded += text[i];
+            }
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+void SplitTarget(std::string_view target, std::string& path, std::multimap<std::string, std::string>& query) {
+    const std::size_t mark = target.find('?');
+    path = std::string(target.substr(0, mark));
+    if (mark == std::string_view::npos)
+        return;
+    std::string_view rest = target.substr(mark + 1);
+    while (!rest.empty()) {
+        const std::size_t amp = std::min(rest.find('&'), rest.size());
+        const std::string_view pair = rest.substr(0, amp);
+        const std::size_t equals = pair.find('=');
+        if (!pair.empty())
+            query.emplace(Decode(pair.substr(0, equals)),
+                          equals == std::string_view::npos ? std::string() : Decode(pair.substr(equals + 1)));
+        rest.remove_prefix(std::min(amp + 1, rest.size()));
+    }
+}
+
+std::string Address(const tcp::socket& socket, std::string* port = nullptr) {
+    beast::error_code error;
+    const tcp::endpoint endpoint = socket.remote_endpoint(error);
+    if (error)
+        return "unknown";
+    if (port)
+        *port = std::to_string(endpoint.port());
+    return endpoint.address().to_string();
+}
+
+}
+
+/// One realtime socket of a signed-in user.
+class SocketSession : public std::enable_shared_from_this<SocketSession> {
+public:
+    SocketSession(tcp::socket&& socket, Network& network, Api& api, Session session, std::string token)
+        : _socket(std::move(socket)), _expiry(_socket.get_executor()), _network(network), _api(api),
+          _session(std::move(session)), _token(std::move(token)) {}
+
+    void Start(http::request<http::string_body> request) {
+        // The socket lasts as long as the token it opened with.
+        _expiry.expires_at(std::chrono::system_clock::time_point(std::chrono::seconds(_session.Token.Expires)));
+        _expiry.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->Close();
+        });
+        _socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        _socket.read_message_max(Network::MaxBodyBytes);
+        _socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+            if (error) {
+                self->_expiry.cancel();
+                return;
+            }
+            self->_network.Join(self->_session.Token.UserId, self.get());
+            self->_joined = true;
+            self->Read();
+        });
+    }
+
+    void Send(std::string text) {
+        _outgoing.push_back(std::move(text));
+        if (_outgoing.size() == 1)
+            Write();
+    }
+
+    void Close() {
+        Leave();
+        _expiry.cancel();
+        beast::error_code ignored;
+        beast::get_lowest_layer(_socket).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    }
+
+private:
+    void Leave() {
+        if (std::exchange(_joined, false))
+            _network.Leave(_session.Token.UserId, this);
+    }
+
+    void Read() {
+        _socket.async_read(_buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) {
+                self->Leave();
+                self->_expiry.cancel();
+                return;
+            }
+            const std::string text = beast::buffers_to_string(self->_buffer.data());
+            self->_buffer.consume(self->_buffer.size());
+            self->Answer(text);
+            self->Read();
+        });
+    }
+
+    void Write() {
+        _socket.text(true);
+        _socket.async_write(asio::buffer(_outgoing.front()),
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                if (error) {
+                                    self->Leave();
+                                    return;
+                                }
+                                self->_outgoing.pop_front();
+                                if (!self->_outgoing.empty())
+                                    self->Write();
+                            });
+    }
+
+    static Json SocketError(int code, const std::string& message) {
+        return Json::Object({{"error", Json::Object({{"code", code}, {"message", message}})}});
+    }
+
+    void Answer(const std::string& text) {
+        Json envelope;
+        std::string cid;
+        try {
+            envelope = Json::Parse(text);
+            if (!envelope.IsObject())
+                throw JsonError("The message must be an object.");
+            if (const Json* id = envelope.Find("cid"); id && id->IsString())
+                cid = id->AsString();
+        } catch (const JsonError& error) {
+            LogLine("warn", fmt::format("socket of {}: a message that is no JSON object", _session.Token.UserId));
+            Send(SocketError(3, "Invalid message: it must be a JSON object.").Dump());
+            return;
+        }
+        Json reply;
+        if (envelope.Find("ping")) {
+            reply = Json::Object({{"pong", Json::Object()}});
+        } else if (envelope.Find("status_update")) {
+            reply = Json::Object();
+        } else if (const Json* rpc = envelope.Find("rpc"); rpc && rpc->IsObject()) {
+            const Json* id = rpc->Find("id");
+            const Json* payload = rpc->Find("payload");
+            if (!id || !id->IsString() || (payload && !payload->IsNull() && !payload->IsString())) {
+                reply = SocketError(3, "Invalid rpc: id and payload must be texts.");
+            } else {
+                try {
+                    // The token may have ended or the account gone since the socket opened.
+                    _api.CheckSession(_token);
+                    const std::string answer = _api.CallRpc(_session, id->AsString(),
+                                                            payload && payload->IsString() ? payload->AsString() : "");
+                    reply = Json::Object({{"rpc", Json::Object({{"id", id->AsString()}, {"payload", answer}})}});
+                } catch (const ApiError& error) {
+                    reply = SocketError(error.GetCode() == Code::NotFound ? 6 : 7, error.what());
+                } catch (const std::exception& error) {
+                    LogLine("error", fmt::format("socket rpc: {}", error.what()));
+                    reply = SocketError(0, "Internal server error.");
+                }
+            }
+        } else {
+            LogLine("warn", fmt::format("socket of {}: an unrecognised message", _session.Token.UserId));
+            reply = SocketError(1, "Unrecognized message.");
+        }
+        if (!cid.empty())
+            reply.Set("cid", cid);
+        Send(reply.Dump());
+    }
+
+    websocket::stream<beast::tcp_stream> _socket;
+    asio::system_timer _expiry;
+    Network& _network;
+    Api& _api;
+    Session _session;
+    std::string _token;
+    beast::flat_buffer _buffer;
+    std::deque<std::string> _outgoing;
+    bool _joined = false;
+};
+
+namespace {
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket&& socket, Network& network, Api& api)
+        : _stream(std::move(socket)), _network(network), _api(api) {}
+
+    void Read() {
+        _parser.emplace();
+        _parser->header_limit(16 * 1024);
+        _parser->body_limit(Network::MaxBodyBytes);
+        _stream.expires_after(ReadTimeout);
+        http::async_read(_stream, _buffer, *_parser,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+    }
+
+private:
+    void OnRead(beast::error_code error) {
+        if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
+            error == asio::error::connection_reset) {
+            Close();
+            return;
+        }
+        if (error) {
+            const bool tooLarge = error == http::error::body_limit || error == http::error::header_limit;
+            LogLine("warn", fmt::format("request from {}: {}", Address(_stream.socket()), error.message()));
+            const ApiError refusal = tooLarge ? ApiError(Code::InvalidArgument, "The request is too large.")
+                                              : ApiError(Code::InvalidArgument, "The request is malformed.");
+            HttpResponse response = Api::ErrorResponse(refusal);
+            if (tooLarge)
+                response.Status = 413;
+            Reply(std::move(response), 11, false);
+            return;
+        }
+        http::request<http::string_body> request = _parser->release();
+        std::string path;
+        std::multimap<std::string, std::string> query;
+        SplitTarget(request.target(), path, query);
+
+        if (websocket::is_upgrade(request)) {
+            Upgrade(std::move(request), path, query);
+            return;
+        }
+        HttpRequest call;
+        call.Method = std::string(request.method_string());
+        call.Path = std::move(path);
+        call.Query = std::move(query);
+        call.Authorization = std::string(request[http::field::authorization]);
+        call.Body = std::move(request.body());
+        call.ClientAddress = Address(_stream.socket(), &call.ClientPort);
+        Reply(_api.Handle(call), request.version(), request.keep_alive());
+    }
+
+    void Upgrade(http::request<http::string_body> request, const std::string& path,
+                 const std::multimap<std::string, std::string>& query) {
+        const auto token = query.find("token");
+        const auto format = query.find("format");
+        try {
+            if (path != "/ws")
+                throw ApiError(Code::NotFound, "Not Found");
+            if (format != query.end() && format->second != "json")
+                throw ApiError(Code::InvalidArgument, "This server speaks only the JSON format.");
+            if (token == query.end() || token->second.empty())
+                throw ApiError(Code::Unauthenticated, "Auth token required");
+            Session session{_api.CheckSession(token->second), {}, {}};
+            session.ClientAddress = Address(_stream.socket(), &session.ClientPort);
+            _stream.expires_never();
+            std::make_shared<SocketSession>(_stream.release_socket(), _network, _api, session, token->second)
+                ->Start(std::move(request));
+        } catch (const ApiError& error) {
+            LogLine("warn", fmt::format("socket from {}: code {}, {}", Address(_stream.socket()),
+                                        static_cast<int>(error.GetCode()), error.what()));
+            Reply(Api::ErrorResponse(error), request.version(), false);
+        }
+    }
+
+    void Reply(HttpResponse answer, unsigned version, bool keepAlive) {
+        auto response =
+            std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.Status), version);
+        response->set(http::field::content_type, "application/json");
+        response->set(http::field::server, "pelagrin-server");
+        response->keep_alive(keepAlive);
+        response->body() = std::move(answer.Body);
+        response->prepare_payload();
+        http::async_write(_stream, *response,
+                          [self = shared_from_this(), response, keepAlive](beast::error_code error, std::size_t) {
+                              if (error || !keepAlive)
+                                  self->Close();
+                              else
+                                  self->Read();
+                          });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    beast::tcp_stream _stream;
+    Network& _network;
+    Api& _api;
+    beast::flat_buffer _buffer;
+    std::optional<http::request_parser<http::string_body>> _parser;
+};
+
+}
+
+Network::Network(asio::io_context& context, const tcp::endpoint& endpoint) : _context(context), _acceptor(context) {
+    _acceptor.open(endpoint.protocol());
+    _acceptor.set_option(asio::socket_base::reuse_address(true));
+    _acceptor.bind(endpoint);
+    _acceptor.listen(asio::socket_base::max_listen_connections);
+}
+
+void Network::Start(Api& api) {
+    _api = &api;
+    Accept();
+}
+
+unsigned short Network::Port() const {
+    return _acceptor.local_endpoint().port();
+}
+
+void Network::Accept() {
+    _acceptor.async_accept(_context, [this](beast::error_code error, tcp::socket socket) {
+        if (!error)
+            std::make_shared<HttpSession>(std::move(socket), *this, *_api)->Read();
+        Accept();
+    });
+}
+
+void Network::Push(const std::string& userId, const Json& envelope) {
+    const auto found = _sockets.find(userId);
+    if (found == _sockets.end())
+        return;
+    const std::string text = envelope.Dump();
+    for (SocketSession* session : found->second)
+        session->Send(text);
+}
+
+int Network::CountSockets(const std::string& userId) const {
+    const auto found = _sockets.find(userId);
+    return found == _sockets.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+void Network::DisconnectUser(const std::string& userId) {
+    const auto found = _sockets.find(userId);
+    if (found == _sockets.end())
+        return;
+    const std::set<SocketSession*> sessions = found->second;
+    for (SocketSession* session : sessions)
+        session->Close();
+}
+
+void Network::Leave(const std::string& userId, SocketSession* session) {
+    const auto found = _sockets.find(userId);
+    if (found == _sockets.end())
+        return;
+    found->second.erase(session);
+    if (found->second.empty())
+        _sockets.erase(found);
+}
+
+}

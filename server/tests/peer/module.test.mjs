@@ -1,0 +1,127 @@
+// The server module's behaviour, through the server.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { Server, codeOf, deviceId } from "./harness.mjs";
+
+let server;
+let client;
+before(async () => {
+  server = await Server.start();
+  client = server.client();
+});
+after(() => server.stop());
+
+const progress = { collection: "MainProgress", key: "PlayerProgress" };
+const service = { collection: "ServiceConfigCollection", key: "ServiceConfigKey" };
+
+async function readProgress(session) {
+  const read = await client.readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] });
+  return read.objects[0];
+}
+
+async function summary(session, payload = { object_ids: [progress, service].map((id) => ({ ...id, user_id: session.user_id })) }) {
+  return (await client.rpc(session, "read_storage_info_objects", payload)).payload;
+}
+
+test("a partial save keeps the members it does not carry, and takes its own as they were written", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const full = { Coins: 10, Stars: 3, ShownOneTimePopups: ["intro"], Booster: { Bombs: 2, FreeTime: "2024-05-01T09:30:00.5+02:00" } };
+  const first = (await client.writeStorageObjects(session, [{ ...progress, value: full }])).acks[0];
+  const second = (await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 25, Stars: [] }, version: first.version }])).acks[0];
+  const stored = await readProgress(session);
+  assert.equal(stored.version, second.version);
+  assert.deepEqual(stored.value, { ...full, Coins: 25, Stars: [] });
+
+  // A partial save over a stale version is refused and changes nothing.
+  assert.equal(await codeOf(client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1 }, version: first.version }])), 3);
+  assert.deepEqual((await readProgress(session)).value, { ...full, Coins: 25, Stars: [] });
+});
+
+test("a partial save's members keep strings, brackets, escapes and numbers of any shape", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1, Keep: { list: [1, 2] } } }]);
+  const text = '{ "Note" : "a \\"}\\" {[ \\\\", "Nested":[{"a":"]"},[[]],{}], "Num":-1.5e3, "T":true, "N":null,"Coins":2 }';
+  const answer = await server.fetch("/v2/storage", {
+    method: "PUT",
+    token: session.token,
+    body: JSON.stringify({ objects: [{ ...progress, value: text }] }),
+  });
+  assert.equal(answer.status, 200, answer.text);
+  const stored = await readProgress(session);
+  assert.deepEqual(stored.value, { ...JSON.parse(text), Keep: { list: [1, 2] } });
+});
+
+test("the summary gives the main plus the endless level, the active stage, the last repair and the game version", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  assert.deepEqual(await summary(session), []);
+  await client.updateAccount(session, { location: "1.4.0" });
+  const value = {
+    MahjongLevel: 42,
+    InfinityLevels: { LevelProgress: 5, GroupIndex: 1 },
+    RoadmapPersistent: { StageStatus: { "stage-1": 2, "stage-2": 1, "stage-3": 0 } },
+    Quest: {
+      QuestProgresses: {
+        "stage-2": { id: "stage-2", repairs: [{ id: "r1", status: 2 }, { id: "r2", status: 2 }, { id: "r3", status: 0 }] },
+      },
+    },
+  };
+  const ack = (await client.writeStorageObjects(session, [{ ...progress, value }])).acks[0];
+  await client.writeStorageObjects(session, [{ ...service, value: { ForceLoad: true } }]);
+  const entries = await summary(session);
+  const main = entries.find((e) => e.collection === "MainProgress");
+  assert.equal(main.version, ack.version);
+  assert.deepEqual(JSON.parse(main.value), { MahjongLevel: 47, GameVersion: "1.4.0", ActiveStageId: "stage-2", LastRepairId: "r2" });
+  assert.deepEqual(JSON.parse(entries.find((e) => e.collection === "ServiceConfigCollection").value), { ForceLoad: true });
+
+  // No repair complete: the stage's first repair.
+  await client.writeStorageObjects(session, [{ ...progress, value: { Quest: { QuestProgresses: { "stage-2": { repairs: [{ id: "r1", status: "Incomplete" }] } } } } }]);
+  assert.equal(JSON.parse((await summary(session)).find((e) => e.collection === "MainProgress").value).LastRepairId, "r1");
+});
+
+test("a payload naming another user reads and changes only the caller's own data", async () => {
+  const victim = await client.authenticateDevice(deviceId(), true);
+  const intruder = await client.authenticateDevice(deviceId(), true);
+  await client.writeStorageObjects(victim, [{ ...progress, value: { Coins: 500, MahjongLevel: 80 } }]);
+  const before = await readProgress(victim);
+
+  const named = (id) => ({ ...id, user_id: victim.user_id, UserId: victim.user_id, Collection: "MainProgress", Key: "PlayerProgress" });
+  assert.deepEqual(await summary(intruder, { object_ids: [named(progress)] }), []);
+  await client.rpc(intruder, "log_active_days", { activeDays: 3, user_id: victim.user_id });
+  await client.rpc(intruder, "send_player_connected_notification", named(progress));
+  await client.rpc(intruder, "delete_account", named(progress));
+
+  assert.equal(await codeOf(client.getAccount(intruder)), 16);
+  const after = await readProgress(victim);
+  assert.deepEqual(after, before);
+  const days = await client.readStorageObjects(victim, { object_ids: [{ collection: "ActiveDays", key: "Count", user_id: victim.user_id }] });
+  assert.equal(days.objects.length, 0);
+});
+
+test("deleting the account removes it with its data, and its sessions end", async () => {
+  const id = deviceId();
+  const session = await client.authenticateDevice(id, true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1 } }]);
+  const answer = await client.rpc(session, "delete_account", {});
+  assert.deepEqual(answer.payload, { deleted: true });
+  assert.equal(await codeOf(client.getAccount(session)), 16);
+  assert.equal(await codeOf(client.sessionRefresh(session)), 16);
+  const again = await client.authenticateDevice(id, true);
+  assert.equal(again.created, true);
+  assert.equal(await readProgress(again), undefined);
+});
+
+test("active days add up on the server, which the game may not overwrite", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  assert.deepEqual((await client.rpc(session, "log_active_days", { activeDays: 1 })).payload, { total: 1 });
+  assert.deepEqual((await client.rpc(session, "log_active_days", { activeDays: 4 })).payload, { total: 5 });
+  for (const bad of [{ activeDays: 0 }, { activeDays: "3" }, { activeDays: 2.5 }, {}])
+    assert.equal(await codeOf(client.rpc(session, "log_active_days", bad)), 3);
+  assert.equal(await codeOf(client.writeStorageObjects(session, [{ collection: "ActiveDays", key: "Count", value: { total: 999 } }])), 3);
+  const stored = await client.readStorageObjects(session, { object_ids: [{ collection: "ActiveDays", key: "Count", user_id: session.user_id }] });
+  assert.equal(stored.objects[0].value.total, 5);
+});
+
+test("an unknown procedure answers not found", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  assert.equal(await codeOf(client.rpc(session, "no_such_procedure", {})), 5);
+});

@@ -1,0 +1,122 @@
+// Bad input answers the server's error form with the right code, logs one line and changes nothing; a server
+// killed while writing keeps every write it acknowledged.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { Server, deviceId } from "./harness.mjs";
+
+let server;
+let client;
+before(async () => {
+  server = await Server.start();
+  client = server.client();
+});
+after(() => server.stop());
+
+const progress = { collection: "MainProgress", key: "PlayerProgress" };
+
+test("bad requests are refused with the right code and one log line, and leave the data as it was", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 7 } }]);
+  const read = async () =>
+    (await client.readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] })).objects[0];
+  const before = await read();
+
+  const token = session.token;
+  const write = (body) => ({ path: "/v2/storage", method: "PUT", token, body });
+  const deep = "[".repeat(5000) + "]".repeat(5000);
+  const cases = [
+    ["malformed JSON", write('{"objects": [{"collection": "MainProgress",'), 400, 3],
+    ["a value that is no JSON object", write(JSON.stringify({ objects: [{ ...progress, value: "[1,2]" }] })), 400, 3],
+    ["a value that is no JSON", write(JSON.stringify({ objects: [{ ...progress, value: "{Coins: 1" }] })), 400, 3],
+    ["a list of the wrong type", write(JSON.stringify({ objects: { ...progress, value: "{}" } })), 400, 3],
+    ["a key of the wrong type", write(JSON.stringify({ objects: [{ ...progress, key: 5, value: "{}" }] })), 400, 3],
+    ["a permission out of range", write(JSON.stringify({ objects: [{ ...progress, value: "{}", permission_read: 9 }] })), 400, 3],
+    ["a deeply nested body", write(`{"objects": ${deep}}`), 400, 3],
+    ["a deeply nested value", write(JSON.stringify({ objects: [{ ...progress, value: `{"a": ${deep}}` }] })), 400, 3],
+    ["a body over the limit", write(JSON.stringify({ objects: [{ ...progress, value: JSON.stringify({ pad: "x".repeat(2 << 20) }) }] })), 413, 3],
+    ["an unknown path", { path: "/v2/nothing/here", token }, 404, 5],
+    ["a wrong server key", { path: "/v2/account/authenticate/device", method: "POST", key: "guess", body: '{"id":"device-123456"}' }, 401, 16],
+    ["no server key", { path: "/v2/account/authenticate/device", method: "POST", body: '{"id":"device-123456"}' }, 401, 16],
+    ["a device id of the wrong type", { path: "/v2/account/authenticate/device", method: "POST", key: "defaultkey", body: '{"id": 12345678901}' }, 400, 3],
+    ["no token", { path: "/v2/storage", method: "PUT", body: "{}" }, 401, 16],
+    ["a forged token", { ...write(JSON.stringify({ objects: [{ ...progress, value: "{}" }] })), token: token.slice(0, -4) + "AAAA" }, 401, 16],
+    ["an RPC payload that is no string", { path: "/v2/rpc/log_active_days", method: "POST", token, body: '{"activeDays": 1}' }, 400, 3],
+    ["a bad list limit", { path: "/v2/storage/MainProgress?limit=5000", token }, 400, 3],
+    ["a malformed cursor", { path: "/v2/notification?limit=10&cacheable_cursor=%%%", token }, 400, 3],
+  ];
+  for (const [name, request, status, code] of cases) {
+    const lines = server.log.length;
+    const answer = await server.fetch(request.path, request);
+    assert.equal(answer.status, status, name);
+    assert.equal(answer.json?.code, code, name);
+    assert.equal(typeof answer.json.message, "string", name);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    assert.equal(server.log.length - lines, 1, `${name}: ${server.log.slice(lines).join(" | ")}`);
+  }
+  assert.deepEqual(await read(), before);
+  // The server still answers.
+  assert.ok((await client.getAccount(session)).user.id);
+});
+
+test("a module call that never ends is stopped, and the server goes on", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const started = Date.now();
+  const answer = await server.fetch("/v2/rpc/test_spin", { method: "POST", token: session.token, body: '""' });
+  assert.equal(answer.json.code, 13);
+  assert.ok(Date.now() - started < 30000);
+  assert.deepEqual((await client.rpc(session, "log_active_days", { activeDays: 1 })).payload, { total: 1 });
+});
+
+test("identifiers with SQL or path text in them are only names", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const odd = ["x'); DROP TABLE storage; --", "../../etc/passwd", "naïve ☃", "%2e%2e"];
+  for (const key of odd) await client.writeStorageObjects(session, [{ collection: "Odd", key, value: { key } }]);
+  const list = await client.listStorageObjects(session, "Odd", session.user_id, 100);
+  assert.deepEqual(list.objects.map((o) => o.value.key).sort(), [...odd].sort());
+  const notFound = await server.fetch("/v2/rpc/..%2F..%2Fetc%2Fpasswd", { method: "POST", token: session.token, body: '""' });
+  assert.equal(notFound.json.code, 5);
+});
+
+test("a server killed while writing reopens with every acknowledged write", async () => {
+  const victim = await Server.start();
+  try {
+    const devices = await Promise.all(Array.from({ length: 20 }, () => victim.client().authenticateDevice(deviceId(), true)));
+    const acknowledged = devices.map(() => []);
+    const versions = devices.map(() => "");
+    for (let round = 0; round < 3; round++) {
+      const writing = victim.client();
+      let running = true;
+      const writers = devices.map(async (session, d) => {
+        for (let i = acknowledged[d].length; running; i++) {
+          try {
+            const ack = await writing.writeStorageObjects(session, [{ ...progress, value: { [`M${i}`]: i }, version: versions[d] }]);
+            versions[d] = ack.acks[0].version;
+            acknowledged[d].push(i);
+          } catch {
+            return;
+          }
+        }
+      });
+      await new Promise((resolve) => setTimeout(resolve, 200 + Math.random() * 400));
+      await victim.kill("SIGKILL");
+      running = false;
+      await Promise.all(writers);
+      await victim.launch();
+
+      // The sessions outlive the restart, since the token secret does.
+      const reading = victim.client();
+      for (const [d, session] of devices.entries()) {
+        const read = await reading.readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] });
+        const object = read.objects[0];
+        for (const i of acknowledged[d]) assert.equal(object?.value[`M${i}`], i, `device ${d} lost write ${i}`);
+        // A write that landed but whose answer the kill cut off moves the version on; take the stored one.
+        if (object) versions[d] = object.version;
+        acknowledged[d] = Object.keys(object?.value ?? {}).map((name) => Number(name.slice(1)));
+      }
+    }
+    const total = acknowledged.reduce((sum, list) => sum + list.length, 0);
+    assert.ok(total > 60, `only ${total} writes were acknowledged before the kills`);
+  } finally {
+    await victim.stop();
+  }
+});

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "runtime/fields.h"
+#include "runtime/object.h"
+
+namespace Pelagrin::Platform::Nakama {
+
+/// Where the game server is and the key that opens its sign-in: assets/platform/server.json, which names the local
+/// server. A build for players ships that file with the production cluster's address and key.
+class ServerSettings : public virtual Object {
+public:
+    static constexpr const char* File = "platform/server.json";
+
+    /// Reads the file strictly: a member it does not know is an error, so a misspelt setting cannot pass unseen.
+    static Ref<ServerSettings> Load();
+
+    /// "http" or "https"; the realtime socket follows with "ws" or "wss".
+    std::string Scheme;
+    std::string Host;
+    int Port = 0;
+    /// Sent as the user name of basic authentication when signing in. It is no password: every copy of the game
+    /// carries it. Still it is never logged.
+    std::string ServerKey;
+    /// How long a call waits for its answer.
+    float TimeoutSeconds = 15;
+
+    bool IsSecure() const { return Scheme == "https"; }
+    /// "http://127.0.0.1:7350", for log lines.
+    std::string Address() const;
+    /// Throws `std::invalid_argument` with what is wrong.
+    void Check() const;
+
+    FIELDS(Scheme, Host, Port, ServerKey, TimeoutSeconds);
+};
+
+}
