@@ -77,7 +77,7 @@ FreestyleMoveBehaviour::FreestyleMoveBehaviour(CharacterComponent& character, co
 void FreestyleMoveBehaviour::Start() {
     ActionBehaviour::Start();
     CharacterComponent& character = Character();
-    const int root = Data().FindRootMotionBoneIndex();
+    const int root = character.Data() ? character.Data()->FindRootMotionBoneIndex() : -1;
     Vec2 motion{0, 0};
     for (const SkeletalAnimation::Channel& channel : _blend.Main->Channels) {
         if (root >= 0 && channel.PoseIndex == PoseIndex(root, BoneChannel::X))
@@ -241,6 +241,8 @@ void CharacterComponent::Deinit() {
 }
 
 void CharacterComponent::SetPose(const std::string& name, bool apply) {
+    if (!Data())
+        throw std::invalid_argument("CharacterData has no pose with name \"" + name + "\"");
     CurrentPose = Data()->FindPose(name, false);
     if (apply)
         SetBehaviour(Make<IdlePoseBehaviour>(*this, nullptr, std::nullopt, nullptr, std::nullopt));
@@ -281,14 +283,21 @@ std::optional<std::string> CharacterComponent::GetGaitMapping(const std::optiona
 WalkStyle CharacterComponent::FindWalk(const Edge& edge, bool inverse) {
     Vec2 direction = edge.GetDirection2D(inverse);
     direction = glm::length(direction) <= 0.00001f ? Vec2(0, 0) : glm::normalize(direction);
+    if (!Data())
+        return WalkStyle({});
     return Data()->FindWalk(GetGaitMapping(edge.Type ? std::optional(edge.Type->Name) : std::nullopt), direction);
 }
 
 WalkStyle CharacterComponent::FindWalk(const std::optional<std::string>& surface, Vec2 direction) {
+    // Without a definition there is no gait: the walk has no strides, and the character is put where it goes.
+    if (!Data())
+        return WalkStyle({});
     return Data()->FindWalk(GetGaitMapping(surface), direction);
 }
 
 Vec2 CharacterComponent::ConvertToLookDirection(Vec3 worldPosition) {
+    if (!Data())
+        return {0, 0};
     glm::mat4 matrix = Data()->m_eyes.GetMatrix(&Animator().Skeleton());
     matrix[2][2] = 1;
     return Vec2(glm::inverse(matrix) * Vec4(worldPosition, 1));
