@@ -1,4 +1,6 @@
 #include "kits/storyteller/footsteps.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
 #include "support/engine_fixture.h"
 
 namespace Pelagrin::Game::Components::Character {
@@ -158,6 +160,40 @@ TEST_F(CharacterDefinition, NamingABoneOrAnimationTheSkeletonLacksIsAnErrorAtIts
             EXPECT_THAT(error.what(), testing::HasSubstr(name));
         }
     }
+}
+
+}
+}
+
+namespace Pelagrin::Game::Components::Character {
+namespace {
+
+class BrokenCharacter : public EngineFixture {};
+
+TEST_F(BrokenCharacter, ALogsItsErrorAndTheSceneStillPlays) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "story/bad.config.json",
+                     "{\"$type\": \"CharacterDataAsset\", \"m_data\": {\n"
+                     "\"m_skeletonDataAsset\": \"story/characters/mira/mira\", \"m_breaths\": [\n"
+                     "    {\"m_name\": \"calm\", \"m_animation\": \"snore\"}]}}");
+    Files::WriteText(overlay.Path() / "story/rails.config.json",
+                     "{\"$type\": \"RailMeshAsset\", \"m_data\": {\"m_edgeTypes\": [], \"m_namedVertices\": [],\n"
+                     "\"m_vertices\": [{\"m_position\": [0, 0, 0], \"m_outgoingEdges\": [{\"m_destination\": 7}]}]}}");
+    Assets::SetOverlay(overlay.Path());
+    const Handle<Node> node = Build(R"({"name": "Mira",
+        "SkeletonAnimation": {"skeleton": "story/characters/mira/mira"},
+        "CharacterComponent": {"m_dataAsset": "story/bad", "m_railMeshAsset": "story/rails"},
+        "CharacterAnimator": {}})");
+    RunFrames(2);
+    const std::string errors = Join("\n", TakeErrors());
+    EXPECT_THAT(errors, testing::HasSubstr("story/bad.config.json:3"));
+    EXPECT_THAT(errors, testing::HasSubstr("animation \"snore\""));
+    EXPECT_THAT(errors, testing::HasSubstr("story/rails.config.json:2"));
+    CharacterComponent& character = *node->GetComponent<CharacterComponent>();
+    SetFollowPathBehaviour(character, Path());
+    character.SetEmotion("happy");
+    RunFrames(2);
+    EXPECT_TRUE(node->IsActiveSelf());
 }
 
 }

@@ -378,3 +378,11 @@ Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token) {
 REGISTER_TYPE(CharacterComponent);
 
 }
+
+namespace Pelagrin::Detail {
+
+void LogFaultyAsset(const std::exception& error) {
+    Log::Story::Error("A character's asset is faulty and left out", error);
+}
+
+}

@@ -152,6 +152,16 @@ protected:
     void Update() override {}
 };
 
+/// An asset that a scene names, which may be faulty: reading it then logs the error, naming the file and the place,
+/// and leaves none, so that the scene still plays. The content test fails on that logged error.
+template <class T>
+struct ForgivingAsset {
+    Ref<T> Asset;
+
+    T* operator->() const { return Asset.Get(); }
+    explicit operator bool() const { return static_cast<bool>(Asset); }
+};
+
 struct EdgeTypeGait {
     std::string m_edgeType;
     std::string m_gait;
@@ -161,8 +171,8 @@ struct EdgeTypeGait {
 /// A story character on a rail mesh: where it stands, its pose, breath and emotion, and what it does.
 class CharacterComponent : public Component {
 public:
-    Ref<CharacterDataAsset> m_dataAsset;
-    Ref<RailMeshAsset> m_railMeshAsset;
+    ForgivingAsset<CharacterDataAsset> m_dataAsset;
+    ForgivingAsset<RailMeshAsset> m_railMeshAsset;
     std::string m_defaultPose;
     std::string m_defaultBreath;
     std::vector<EdgeTypeGait> m_gaitsMapping;
@@ -238,5 +248,28 @@ namespace Pelagrin::Game::Components::Character {
 /// Waits until the walk's time reaches its exit time, then, while it is still the character's behaviour, queues its
 /// exit behaviour: how a walk that nobody replaces comes to an end. Ends at once when the walk was replaced.
 Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token = {});
+
+}
+
+namespace Pelagrin {
+
+namespace Detail {
+void LogFaultyAsset(const std::exception& error);
+}
+
+template <class T>
+struct JsonConverter<Game::Components::Character::ForgivingAsset<T>> {
+    static void Read(Game::Components::Character::ForgivingAsset<T>& value, const Json& json, JsonReader& reader) {
+        try {
+            reader.Read(value.Asset, json);
+        } catch (const std::exception& error) {
+            Detail::LogFaultyAsset(error);
+            value.Asset = nullptr;
+        }
+    }
+    static Json Write(const Game::Components::Character::ForgivingAsset<T>& value, JsonWriter& writer) {
+        return writer.Write(value.Asset);
+    }
+};
 
 }
