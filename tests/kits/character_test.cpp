@@ -1,3 +1,4 @@
+#include "engine/particles/particle_system.h"
 #include "kits/storyteller/footsteps.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
@@ -71,6 +72,21 @@ TEST_F(CharacterTest, StepsLeaveFootprintsThatAreGoneAfterASecond) {
     SetIdleBehaviour(*_character, "stand", nullptr, Facing::Any);
     Wait(1.05);
     EXPECT_EQ(steps.VisibleCount(), 0);
+}
+
+TEST_F(CharacterTest, BreathShowsAtTheMouthForAsLongAsTheExhaleAsks) {
+    const Handle<Node> puff =
+        Build(R"({"name": "Puff", "ParticleSystem": {"Sprite": "ui/kit/puff", "PlayOnAwake": false,
+        "Rate": 20, "Lifetime": 0.5}})");
+    ExhaleParticles& breath = *_node->AddComponent<ExhaleParticles>();
+    breath.m_character = _character;
+    breath.m_particles = puff->GetComponent<ParticleSystem>();
+    Wait(1.9);
+    EXPECT_TRUE(breath.m_particles->IsEmitting()) << "the calm breath exhales at 1.8 s for 0.8 s";
+    EXPECT_NEAR(glm::distance(Vec2(puff->Position()), Vec2(_character->Animator().Skeleton().BonePosition("mouth"))), 0,
+                0.05f);
+    Wait(0.8);
+    EXPECT_FALSE(breath.m_particles->IsEmitting());
 }
 
 TEST_F(CharacterTest, AWalkToWhereItStandsDoesNothingAndEndsAtOnce) {
