@@ -14,7 +14,7 @@ import cache
 
 FOLDER = "story/characters"
 LOOKS = {"right": (1, 0), "up": (0, 1), "left": (-1, 0), "down": (0, -1)}
-# Face tracks: the walk moves whole bones, the face moves the pupils and eyelids, so no two layers key one channel.
+# The walk templates: their direction, and whether they mirror the rig (which faces right).
 WALKS = {"right": (1, 0, False), "left": (-1, 0, True), "up": (0, 1, False), "down": (0, -1, False)}
 
 
@@ -53,10 +53,6 @@ def read_description(path):
         return json.loads(strip_comments(path.read_text(encoding="utf-8")))
     except json.JSONDecodeError as error:
         raise cache.BakeError(f"{path}:{error.lineno}: {error.msg}")
-
-
-def keys(times_values, ease=None):
-    return [[round(t, 4), round(v, 3)] + ([ease] if ease else []) for t, v in times_values]
 
 
 def cycle(period, samples, function):
