@@ -156,8 +156,10 @@ def build(rig, name):
                                  "tracks": {f"{pupil}:{axis}": 0 for pupil in ("pupil_l", "pupil_r") for axis in "xy"}}
     emotions = rig["emotions"]
     for emotion, look in emotions.items():
-        tracks = {"mouth:sprite": look["mouth"], "brows:y": look.get("brows", 0),
-                  "brows:rotation": look.get("tilt", 0), "head:rotation": look.get("head", 0)}
+        tracks = {"mouth:sprite": look["mouth"], "brows:y": look.get("brows", 0), "brows:rotation": look.get("tilt", 0)}
+        if "head" in look:
+            # Over the stride's nod, so only the emotions that tilt the head key it.
+            tracks["head:rotation"] = look["head"]
         animations[f"emotion_{emotion}"] = {"loop": True, "length": 1, "tracks": tracks}
         animations[f"emotion_{emotion}_start"] = {
             "length": 0.3, "tracks": {**tracks, "body:y": [[0, 0], [0.15, 8, "OutQuad"], [0.3, 0, "InQuad"]]}}
