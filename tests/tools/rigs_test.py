@@ -33,7 +33,7 @@ class RigsTest(unittest.TestCase):
             self.assertEqual(len(skeleton["skins"]), 2)
             self.assertTrue(any("низ" in eyelid["m_bone"] for eyelid in definition["m_data"]["m_eyes"]["m_eyelids"]))
             # A blink moves only the lid inside the face's upper eyelid, so the face's tracks stay attached.
-            self.assertEqual(list(animations["blink"]["tracks"]), ["lid_top:y"])
+            self.assertEqual(list(animations["blink"]["tracks"]), ["lid_top:scaleY"])
         self.assertGreaterEqual(len(names), 2)
 
     def test_a_rig_without_a_required_bone_is_refused(self):

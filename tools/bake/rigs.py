@@ -144,8 +144,10 @@ def build(rig, name):
     animations["speech"] = {"loop": True, "length": 0.48,
                             "tracks": {"mouth:scaleY": [[0, 0.6], [0.12, 1.25], [0.24, 0.75], [0.36, 1.15], [0.48, 0.6]],
                                        "head:rotation": [[0, 0], [0.24, 1.5], [0.48, 0]]}}
+    # The lid hangs from the eye's top edge; a blink draws it down over the whole eye.
+    shut = face["blink"]
     animations["blink"] = {"length": 0.18,
-                           "tracks": {"lid_top:y": [[0, 0], [0.06, -face["blink"]], [0.12, -face["blink"]], [0.18, 0]]}}
+                           "tracks": {"lid_top:scaleY": [[0, 1], [0.06, shut], [0.12, shut], [0.18, 1]]}}
     reach = face.get("look", 5)
     for look, (x, y) in LOOKS.items():
         animations[f"look_{look}"] = {"loop": True, "length": 1,
