@@ -1,5 +1,6 @@
 #include "engine/particles/particle_system.h"
 #include "kits/storyteller/footsteps.h"
+#include "kits/storyteller/head_controller.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
 #include "support/engine_fixture.h"
@@ -141,6 +142,21 @@ TEST_F(CharacterTest, EmotionsChangeOnceAndUnknownOnesAreNone) {
     _character->SetEmotion("nonsense");
     EXPECT_EQ(_character->CurrentEmotion(), nullptr);
     EXPECT_THROW(_character->SetPose("nonsense", false), std::invalid_argument);
+}
+
+TEST_F(CharacterTest, AHeadControllerMovesTheHeadAndPutsItBackWhenDestroyed) {
+    const Vec3 before = _character->HeadPosition();
+    const float radius = _character->HeadSize();
+    const Handle<CharacterHeadController> head = _node->AddComponent<CharacterHeadController>();
+    RunFrames(1);
+    head->SetHeadOffsetY(_character->Data()->m_head.m_offset.y + 50);
+    head->SetHeadRadius(2);
+    EXPECT_NEAR(_character->HeadPosition().y, before.y + 0.5f, 1e-3) << "pixels of the rig";
+    EXPECT_EQ(_character->HeadSize(), 2);
+    head->RemoveFromNode();
+    RunFrames(1);
+    EXPECT_NEAR(_character->HeadPosition().y, before.y, 1e-3);
+    EXPECT_EQ(_character->HeadSize(), radius);
 }
 
 TEST_F(CharacterTest, TracksDoNotOverlap) {
