@@ -159,6 +159,17 @@ TEST_F(CharacterTest, AHeadControllerMovesTheHeadAndPutsItBackWhenDestroyed) {
     EXPECT_EQ(_character->HeadSize(), radius);
 }
 
+TEST_F(CharacterTest, AGaitPreviewFollowsItsDirection) {
+    const Ref<GaitPreviewBehaviour> preview = SetGaitPreviewBehaviour(*_character, "ground");
+    Wait(0.3);
+    EXPECT_EQ(_character->Animator().GetCurrentAnimation().Main->Name(), "walk_right");
+    EXPECT_FALSE(_character->FlipX());
+    preview->Direction = {-1, 0};
+    Wait(0.1);
+    EXPECT_TRUE(_character->FlipX()) << "left is right mirrored";
+    EXPECT_NEAR(_character->GetNode().Position().x, 0, 1e-4) << "it strides on the spot";
+}
+
 TEST_F(CharacterTest, TracksDoNotOverlap) {
     EXPECT_NO_THROW(_character->Animator().ValidateTracks());
     CharacterAnimator moved;

@@ -192,6 +192,43 @@ void IdlePoseBehaviour::Update() {
         Animator().SetPosition(character.CurrentVertex->Position);
 }
 
+GaitPreviewBehaviour::GaitPreviewBehaviour(CharacterComponent& character, std::string edgeType)
+    : ControllableCharacterBehaviourBase(character), _edgeType(std::move(edgeType)) {}
+
+AnimationBlend GaitPreviewBehaviour::LoopBlend(WalkStyle& style) const {
+    const CharacterData* data = Character().Data();
+    if (!data)
+        return AnimationBlend::EmptyBlend();
+    style = data->FindWalk(_edgeType, Direction);
+    return style.GetAnimationBlend(data->Skeleton(), WalkAnimationType::Loop);
+}
+
+void GaitPreviewBehaviour::Start() {
+    ControllableCharacterBehaviourBase::Start();
+    WalkStyle style({});
+    SetBlend(LoopBlend(style));
+}
+
+void GaitPreviewBehaviour::SetBlend(const AnimationBlend& blend) {
+    const TrackEntryBlend entries = Animator().SetAnimation(blend, true, false);
+    entries.SetTimeScale(0);
+    entries.SetAnimationLast(Time);
+    _setTime = Time;
+}
+
+void GaitPreviewBehaviour::Update() {
+    WalkStyle style({});
+    const AnimationBlend blend = LoopBlend(style);
+    if (Animator().IsAlreadySet(blend))
+        Animator().GetCurrentAnimation().SetBlend(blend.Blend);
+    else
+        SetBlend(blend);
+    Animator().SetFlipX(style.FlipX());
+    const TrackEntryBlend entries = Animator().GetCurrentAnimation();
+    entries.SetTrackTime(Time);
+    entries.SetMixTime(Time - _setTime);
+}
+
 void SetupPoseBehaviour::Start() {
     Animator().SetAnimation(AnimationBlend::EmptyBlend(), true, false);
 }
@@ -352,6 +389,12 @@ Ref<ActionBehaviour> SetActionBehaviour(CharacterComponent& character, const std
 Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation,
                                                       bool flipX, std::optional<float> mixDuration) {
     auto behaviour = Make<FreestyleMoveBehaviour>(character, animation, flipX, mixDuration);
+    character.SetBehaviour(behaviour);
+    return behaviour;
+}
+
+Ref<GaitPreviewBehaviour> SetGaitPreviewBehaviour(CharacterComponent& character, const std::string& edgeType) {
+    auto behaviour = Make<GaitPreviewBehaviour>(character, edgeType);
     character.SetBehaviour(behaviour);
     return behaviour;
 }

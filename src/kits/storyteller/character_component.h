@@ -142,6 +142,26 @@ private:
     std::optional<AnimationBlend> _loop;
 };
 
+/// Shows a gait's stride in a direction that can change while it plays: how a gait is looked at and tuned.
+class GaitPreviewBehaviour : public ControllableCharacterBehaviourBase {
+public:
+    GaitPreviewBehaviour(CharacterComponent& character, std::string edgeType);
+
+    Vec2 Direction{1, 0};
+
+    void Start() override;
+
+protected:
+    void Update() override;
+
+private:
+    AnimationBlend LoopBlend(WalkStyle& style) const;
+    void SetBlend(const AnimationBlend& blend);
+
+    std::string _edgeType;
+    float _setTime = 0;
+};
+
 /// Leaves the skeleton in its setup pose.
 class SetupPoseBehaviour : public CharacterBehaviourBase {
 public:
@@ -234,6 +254,7 @@ Ref<FollowPathBehaviour> SetFollowPathBehaviour(CharacterComponent& character, c
 Ref<ActionBehaviour> SetActionBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
                                         std::optional<float> mixDuration = std::nullopt);
 Ref<SetupPoseBehaviour> SetSetupBehaviour(CharacterComponent& character);
+Ref<GaitPreviewBehaviour> SetGaitPreviewBehaviour(CharacterComponent& character, const std::string& edgeType);
 Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation,
                                                       bool flipX, std::optional<float> mixDuration = std::nullopt);
 /// From where a walk under way stands, or from idle.
