@@ -74,6 +74,8 @@ TEST_F(TheHealthStore, RefillsForExactlyThePrice) {
     SetCoins(Price - 1);
     Open();
     EXPECT_EQ(TextOf("Ribbon/Title"), "Out of lives");
+    EXPECT_TRUE(IsVisible("Heart/Empty"));
+    EXPECT_FALSE(IsVisible("Heart/Count"));
     EXPECT_EQ(TextOf("SimpleCoins/Label"), "899");
     EXPECT_FALSE(IsVisible("Watch"));
     BuyAndBeRefused();
@@ -138,6 +140,8 @@ TEST_F(TheHealthStore, FollowsTheHeartsWhileItIsOpen) {
 
     Open();
     EXPECT_EQ(TextOf("Ribbon/Title"), "More lives");
+    EXPECT_FALSE(IsVisible("Heart/Empty"));
+    EXPECT_EQ(TextOf("Heart/Count"), "1");
     Do("clock 7200");
     _driver->Wait(0.1);
     EXPECT_EQ(TextOf("Ribbon/Title"), "Full lives");
@@ -198,9 +202,20 @@ TEST_F(TheBoosterStore, OpensFromAnEmptyBoosterInALevel) {
     _driver->Wait(5);
 
     TapAndWait("BoosterPanel/Glove");
-    TapAndWait("BoosterStorePopup/Buy");
+    _driver->Tap("BoosterStorePopup/Buy");
     EXPECT_EQ(Coins()->GetCoins(), 7);
     EXPECT_EQ(boosters->GetBoostersCount(BoosterType::Glove).Count, 1);
+
+    // The popup is gone at once, and the price is seen leaving the balance.
+    _driver->Wait(0.3);
+    EXPECT_FALSE(IsShown("IBoosterStorePopupView"));
+    const int rolling = std::stoi(TextOf("CoinWidget/Label"));
+    EXPECT_GT(rolling, 7);
+    EXPECT_LT(rolling, price + 7);
+    _driver->Wait(0.5);
+    EXPECT_EQ(TextOf("CoinWidget/Label"), "7");
+    _driver->Wait(0.6);
+    EXPECT_FALSE(IsShown("ISimpleCoinWidgetView"));
 }
 
 }

@@ -276,6 +276,9 @@ TEST_F(LevelRewards, TheLastChanceShowsTheBalanceAndTakesItsPrice) {
     TapAndWait("ContinuePopup/Buy");
     EXPECT_EQ(CoinBalance(), 3700 - Resolve<Core::Services::IFtueConfigService>()->MahjongFirstLossCost());
     EXPECT_EQ(ShownCoins(), CoinBalance());
+    // The price is seen leaving the balance before it goes.
+    EXPECT_EQ(TextOf("CoinWidget/Label"), std::to_string(CoinBalance()));
+    _driver->Wait(0.5);
     EXPECT_FALSE(IsShown("ISimpleCoinWidgetView"));
 
     const Ref<IMahjongBuyRequest> till = PuzzleSession()->Resolve<ResponseProvider>()->Get<IMahjongBuyRequest>();

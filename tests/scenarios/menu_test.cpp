@@ -48,6 +48,26 @@ TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
     AwaitState("MahjongState");
 }
 
+TEST_F(TheMenu, TheBackKeyClosesTheTopPopupAsItsCloseButtonWould) {
+    const auto bare = Game::DescribeGame().Views;
+    TapAndWait("Bar/Settings");
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_FALSE(IsShown("IMenuPopupView"));
+
+    OpenSettings();
+    ASSERT_TRUE(IsShown("ISettingsPopupView"));
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_FALSE(IsShown("ISettingsPopupView"));
+    AwaitUnlocked();
+    EXPECT_EQ(Game::DescribeGame().Views, bare);
+
+    _driver->PressKey("Escape");
+    _driver->Wait(0.8);
+    EXPECT_EQ(Game::DescribeGame().Views, bare);
+}
+
 TEST_F(TheMenu, CopiesTheUserIdOfASession) {
     ConnectionModel::Session = {"a1-b2"};
     TapAndWait("Bar/Settings");

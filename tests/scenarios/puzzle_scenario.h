@@ -17,9 +17,13 @@ namespace Mahjong {
 class ScriptedAnswers : public IMahjongContinueRequest, public IWinScreenRequest {
 public:
     struct OpenQuestion : IMahjongRetryRequest, IMahjongExitRequest {
-        Task<bool> Request(Ref<SessionResult>, CancellationToken) override { return Answer.GetTask(); }
+        Task<bool> Request(Ref<SessionResult>, CancellationToken) override {
+            ++Asked;
+            return Answer.GetTask();
+        }
 
         CompletionSource<bool> Answer;
+        int Asked = 0;
     };
 
     bool Continues = false;

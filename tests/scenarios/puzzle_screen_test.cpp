@@ -221,10 +221,11 @@ TEST_F(PuzzleScreen, ABoosterIsLockedThenFreeThenCountedThenSold) {
     EXPECT_EQ(PuzzleResult()->BoostersResult.ShuffleSpent, 0);
 
     Play(7);
-    EXPECT_EQ(TextOf("Shuffle/Free"), "Free");
+    EXPECT_FALSE(IsVisible("Shuffle/Free"));
     const Task<> unlock =
         Manager()->Get<IBoosterPanelView>()->FindButton(BoosterType::Shuffle)->UnlockBooster(0.5f, {});
     Await("the lock to open", [&] { return unlock.IsDone(); });
+    EXPECT_EQ(TextOf("Shuffle/Free"), "Free");
     Do("tap BoosterPanel/Shuffle");
     AwaitTurn();
     EXPECT_EQ(PuzzleResult()->BoostersResult.ShuffleSpent, 1);

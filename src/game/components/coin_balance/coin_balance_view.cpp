@@ -1,5 +1,6 @@
 #include "game/components/coin_balance/coin_balance_view.h"
 
+#include "core/extensions/animation_extensions.h"
 #include "core/vibration/vibrate.h"
 #include "game/screens/components/status_bar/counter_bounce.h"
 #include "runtime/strings.h"
@@ -7,12 +8,19 @@
 namespace Pelagrin::Game::Components {
 
 void CoinBalanceView::UpdateCoins(int count) {
+    _roll.Kill();
     _coins->SetText(std::to_string(count));
 }
 
 void CoinBalanceView::ImpactEffect() {
     _vibration->VibrateLight();
     Screens::Components::Bounce(*_barPhoto);
+}
+
+void CoinBalanceView::RollCoins(int count, float seconds) {
+    _roll.Kill();
+    _roll = Core::Extensions::DoCounterMahjong(_coins, GetCounter(), count, seconds, false);
+    ImpactEffect();
 }
 
 int CoinBalanceView::GetCounter() const {

@@ -2,6 +2,7 @@
 
 #include "core/views/view_base.h"
 #include "engine/text/text.h"
+#include "engine/tween/tween.h"
 #include "game/components/coin_balance/coin_balance.h"
 
 namespace Pelagrin::Core::Vibration {
@@ -19,6 +20,8 @@ public:
     void SetVisibility(bool visible) override { GetNode().SetActive(visible); }
     /// The number that is shown; 0 when the text is none.
     int GetCounter() const;
+    /// Counts the shown number down or up to `count`, so that a payment can be seen.
+    void RollCoins(int count, float seconds);
 
 private:
     void WhenShown() override { SetVisibility(true); }
@@ -28,6 +31,7 @@ private:
     Handle<Node> _icon;
     Handle<Node> _barPhoto;
     Inject<Core::Vibration::IVibrate> _vibration;
+    Tween _roll;
 
     FIELDS(_coins, _icon, _barPhoto);
 };

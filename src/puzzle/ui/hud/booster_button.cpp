@@ -42,11 +42,13 @@ void BoosterButtonView::UpdateState(BoosterState state) {
     if (state == BoosterState::Locked)
         return;
     _button->GetComponent<Image>()->Sprite = _buttonSpriteActive;
-    ShowFreeBadge(state == BoosterState::Tutorial);
-    if (state == BoosterState::Tutorial) {
-        SetInteractable(false);
-        MakeInactiveOverlay();
-    }
+    if (state == BoosterState::Opened)
+        return ShowFreeBadge(false);
+    // Until its unlock the button looks locked alone: the badge comes as the lock opens.
+    _rootCounterObject->SetActive(false);
+    _rootFreePanelObject->SetActive(false);
+    SetInteractable(false);
+    MakeInactiveOverlay();
 }
 
 void BoosterButtonView::PlayScale(CancellationToken ct) {
@@ -55,6 +57,15 @@ void BoosterButtonView::PlayScale(CancellationToken ct) {
     Tweens::PunchScale(_icon, Vec3(_scalePower), _scaleTime, _scaleVibration)
         .SetEase(_scaleCurve)
         .Wait(effect, OnCancel::Complete);
+}
+
+void BoosterButtonView::PlayRefusal() {
+    _vibrate->VibrateDouble();
+    _soundService->PlaySound(UISoundType::PopupNegativeOpen);
+    if (_state == BoosterState::Opened && _refusalAnimator)
+        _refusalAnimator->SetTrigger("Refuse");
+    else
+        _lockAnimator->SetTrigger("Tap");
 }
 
 Task<> BoosterButtonView::UnlockBooster(float maxTime, CancellationToken ct) {
@@ -73,12 +84,8 @@ void BoosterButtonView::WhenCreated() {
 
 void BoosterButtonView::Click() {
     _vibrate->VibrateLight();
-    if (_state == BoosterState::Locked) {
-        _vibrate->VibrateDouble();
-        _soundService->PlaySound(UISoundType::PopupNegativeOpen);
-        _lockAnimator->SetTrigger("Tap");
-        return;
-    }
+    if (_state == BoosterState::Locked)
+        return PlayRefusal();
     PlayTapFeedback();
     OnActivate.Invoke(this);
 }

@@ -21,6 +21,8 @@ public:
     /// In `Tutorial` the button looks locked and takes no taps until `UnlockBooster` has run.
     virtual void UpdateState(BoosterState state) = 0;
     virtual void PlayScale(CancellationToken ct) = 0;
+    /// Answers a tap that the booster cannot act on: the button shakes, with the negative sound.
+    virtual void PlayRefusal() = 0;
     /// Opens the lock as an icon that flies for `maxTime` arrives. A cancellation ends it quietly.
     virtual Task<> UnlockBooster(float maxTime, CancellationToken ct) = 0;
 };
@@ -32,6 +34,7 @@ public:
     void UpdateCounter(int value) override;
     void UpdateState(BoosterState state) override;
     void PlayScale(CancellationToken ct) override;
+    void PlayRefusal() override;
     Task<> UnlockBooster(float maxTime, CancellationToken ct) override;
     void Dispose() override;
 
@@ -53,6 +56,8 @@ private:
     Handle<Node> _rootFreePanelObject;
     Handle<Text> _freeText;
     Handle<Animator> _lockAnimator;
+    /// Shakes the open look, as "Tap" shakes the lock.
+    Handle<Animator> _refusalAnimator;
     /// The animator's state in which the lock opens.
     std::string _animationLock = "Open";
     Sprite _buttonSpriteActive;
@@ -71,9 +76,9 @@ private:
     CancellationSource _cts;
 
     FIELDS(_boosterType, _delayFromMaxDuration, _activeGroup, _lockedGroup, _icon, _button, _rootCounterObject,
-           _rootFreePanelObject, _freeText, _lockAnimator, _animationLock, _buttonSpriteActive, _buttonSpriteInactive,
-           _scaleTime, _scalePower, _scaleVibration, _scaleCurve, _plus, _count, _countBackground, _addBoosterSprite,
-           _haveBoosterSprite);
+           _rootFreePanelObject, _freeText, _lockAnimator, _refusalAnimator, _animationLock, _buttonSpriteActive,
+           _buttonSpriteInactive, _scaleTime, _scalePower, _scaleVibration, _scaleCurve, _plus, _count,
+           _countBackground, _addBoosterSprite, _haveBoosterSprite);
 };
 
 /// Offers an extra slot for an advertisement.

@@ -96,7 +96,9 @@ void BoosterPanelController::TryActivate(const Handle<IBoosterButton>& button) {
         return;
     if (_boosterProgress->GetBoostersCount(type).Count < 1)
         OpenStore(type);
-    else if (_boosterManager->TryActivate(type) && state == BoosterState::Opened)
+    else if (!_boosterManager->TryActivate(type))
+        button->PlayRefusal();
+    else if (state == BoosterState::Opened)
         _boosterProgress->RemoveBoosterCount(type, 1, ACTIVATION_PLACE);
 }
 

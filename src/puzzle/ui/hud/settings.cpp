@@ -2,6 +2,7 @@
 
 #include "core/services/settings_progress.h"
 #include "core/sound/sound_service.h"
+#include "core/ui/back_key.h"
 #include "core/vibration/vibrate.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/template.h"
@@ -48,6 +49,10 @@ void SettingsView::Initialize() {
         item->OnButtonClicked.Subscribe(this, &SettingsView::ButtonClick);
     }
     _raycastButton->OnClick.Subscribe(this, [this] { OnClick.Invoke(SettingTypes::State, true); });
+    if (const Handle<SettingItemView> gear = _buttons.GetOrDefault(SettingTypes::State)) {
+        if (const auto back = gear->GetComponent<Pelagrin::Core::UiKit::BackKey>())
+            back->OnBack.Subscribe(this, &SettingsView::Back);
+    }
     _raycastButton->GetNode().SetActive(false);
     HideWithoutAnimation();
 }
@@ -88,6 +93,13 @@ void SettingsView::ChangeState(SettingTypes type, bool state) {
 void SettingsView::ButtonClick(const Handle<SettingItemView>& item) {
     PlayTapFeedback();
     OnClick.Invoke(item->SettingType(), item->Enabled());
+}
+
+void SettingsView::Back() {
+    if (_raycastButton->GetNode().IsActiveSelf())
+        OnClick.Invoke(SettingTypes::State, true);
+    else if (const Handle<SettingItemView> exit = _buttons.GetOrDefault(SettingTypes::Exit))
+        ButtonClick(exit);
 }
 
 void SettingsView::HideWithoutAnimation() {

@@ -68,6 +68,8 @@ public:
 
 private:
     void ButtonClick(const Handle<SettingItemView>& item);
+    /// The back button folds the open column, and else does what its exit button does.
+    void Back();
     void HideWithoutAnimation();
     Task<> ShowButtons(CancellationToken ct);
     Task<> HideButtons(CancellationToken ct);

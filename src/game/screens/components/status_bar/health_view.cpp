@@ -1,6 +1,7 @@
 #include "game/screens/components/status_bar/health_view.h"
 
 #include "core/utilities/localization_utility.h"
+#include "engine/ui/graphic.h"
 #include "game/screens/components/status_bar/counter_bounce.h"
 #include "runtime/format.h"
 
@@ -42,6 +43,7 @@ void HealthView::UpdateHealthData(const HealthViewModel& model) {
         return;
     }
     ShowLimited(!model.IsFull);
+    ShowEmpty(model.HealthCount < 1);
     if (model.IsFull)
         OnHeartsFullRefill.Invoke();
     if (std::exchange(_displayHealth, model.HealthCount) != model.HealthCount)
@@ -58,6 +60,7 @@ void HealthView::ImpactEffect() {
 void HealthView::ShowUnlimited(TimeSpan timeLeft, int hearts) {
     _displayFull = false;
     SetTimerText(Core::Utilities::LocalizationUtility::GetNormalizedTimer(timeLeft, _localization), false);
+    ShowEmpty(false);
     _infinity->GetNode().SetActive(true);
     _healthBalanceIndicate->GetNode().SetActive(false);
     if (hearts < Health::MAX_HEALTH)
@@ -71,6 +74,16 @@ void HealthView::ShowLimited(bool canBuyMore) {
     _healthBalanceIndicate->GetNode().SetActive(true);
     if (_plusIcon)
         _plusIcon->GetNode().SetActive(canBuyMore);
+}
+
+void HealthView::ShowEmpty(bool empty) {
+    if (!_emptyHeart)
+        return;
+    _emptyHeart->SetActive(empty);
+    if (const Handle<Image> full = _hearthIcon->GetComponent<Image>())
+        full->SetEnabled(!empty);
+    if (empty)
+        _healthBalanceIndicate->GetNode().SetActive(false);
 }
 
 void HealthView::ShowTimer(TimeSpan timeToRestore, bool isFull) {

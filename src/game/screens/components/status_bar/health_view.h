@@ -32,6 +32,8 @@ private:
     void ShowLimited(bool canBuyMore);
     void ShowTimer(TimeSpan timeToRestore, bool isFull);
     void SetTimerText(std::string text, bool upperCase);
+    /// With no heart left, the empty heart stands in for the full one and its count.
+    void ShowEmpty(bool empty);
 
     Handle<Image> _infinity;
     Handle<Node> _hearthIcon;
@@ -40,6 +42,8 @@ private:
     Handle<Button> _healthInfoPopupButton;
     Handle<Text> _timeReloadText;
     Handle<Text> _healthBalanceIndicate;
+    /// May be absent.
+    Handle<Node> _emptyHeart;
 
     Inject<Core::Services::ILocalization> _localization;
     Inject<Features::ProgressSystem::IHealthProgress> _healthProgress;
@@ -49,7 +53,8 @@ private:
     std::optional<int> _displayHealth;
     std::optional<TimeSpan> _displayTime;
 
-    FIELDS(_infinity, _hearthIcon, _plusIcon, _healthInfoPopupButton, _timeReloadText, _healthBalanceIndicate);
+    FIELDS(_infinity, _hearthIcon, _plusIcon, _healthInfoPopupButton, _timeReloadText, _healthBalanceIndicate,
+           _emptyHeart);
 };
 
 }
