@@ -1,4 +1,8 @@
+#include "engine/particles/particle_system.h"
 #include "kits/storyteller/footsteps.h"
+#include "kits/storyteller/head_controller.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
 #include "support/engine_fixture.h"
 
 namespace Pelagrin::Game::Components::Character {
@@ -71,6 +75,21 @@ TEST_F(CharacterTest, StepsLeaveFootprintsThatAreGoneAfterASecond) {
     EXPECT_EQ(steps.VisibleCount(), 0);
 }
 
+TEST_F(CharacterTest, BreathShowsAtTheMouthForAsLongAsTheExhaleAsks) {
+    const Handle<Node> puff =
+        Build(R"({"name": "Puff", "ParticleSystem": {"Sprite": "ui/kit/puff", "PlayOnAwake": false,
+        "Rate": 20, "Lifetime": 0.5}})");
+    ExhaleParticles& breath = *_node->AddComponent<ExhaleParticles>();
+    breath.m_character = _character;
+    breath.m_particles = puff->GetComponent<ParticleSystem>();
+    Wait(1.9);
+    EXPECT_TRUE(breath.m_particles->IsEmitting()) << "the calm breath exhales at 1.8 s for 0.8 s";
+    EXPECT_NEAR(glm::distance(Vec2(puff->Position()), Vec2(_character->Animator().Skeleton().BonePosition("mouth"))), 0,
+                0.05f);
+    Wait(0.8);
+    EXPECT_FALSE(breath.m_particles->IsEmitting());
+}
+
 TEST_F(CharacterTest, AWalkToWhereItStandsDoesNothingAndEndsAtOnce) {
     const Ref<FollowPathBehaviour> walk =
         SetFollowPathBehaviour(*_character, _character->Pathfinder().Search(At("Door"), At("Door")));
@@ -125,6 +144,32 @@ TEST_F(CharacterTest, EmotionsChangeOnceAndUnknownOnesAreNone) {
     EXPECT_THROW(_character->SetPose("nonsense", false), std::invalid_argument);
 }
 
+TEST_F(CharacterTest, AHeadControllerMovesTheHeadAndPutsItBackWhenDestroyed) {
+    const Vec3 before = _character->HeadPosition();
+    const float radius = _character->HeadSize();
+    const Handle<CharacterHeadController> head = _node->AddComponent<CharacterHeadController>();
+    RunFrames(1);
+    head->SetHeadOffsetY(_character->Data()->m_head.m_offset.y + 50);
+    head->SetHeadRadius(2);
+    EXPECT_NEAR(_character->HeadPosition().y, before.y + 0.5f, 1e-3) << "pixels of the rig";
+    EXPECT_EQ(_character->HeadSize(), 2);
+    head->RemoveFromNode();
+    RunFrames(1);
+    EXPECT_NEAR(_character->HeadPosition().y, before.y, 1e-3);
+    EXPECT_EQ(_character->HeadSize(), radius);
+}
+
+TEST_F(CharacterTest, AGaitPreviewFollowsItsDirection) {
+    const Ref<GaitPreviewBehaviour> preview = SetGaitPreviewBehaviour(*_character, "ground");
+    Wait(0.3);
+    EXPECT_EQ(_character->Animator().GetCurrentAnimation().Main->Name(), "walk_right");
+    EXPECT_FALSE(_character->FlipX());
+    preview->Direction = {-1, 0};
+    Wait(0.1);
+    EXPECT_TRUE(_character->FlipX()) << "left is right mirrored";
+    EXPECT_NEAR(_character->GetNode().Position().x, 0, 1e-4) << "it strides on the spot";
+}
+
 TEST_F(CharacterTest, TracksDoNotOverlap) {
     EXPECT_NO_THROW(_character->Animator().ValidateTracks());
     CharacterAnimator moved;
@@ -158,6 +203,40 @@ TEST_F(CharacterDefinition, NamingABoneOrAnimationTheSkeletonLacksIsAnErrorAtIts
             EXPECT_THAT(error.what(), testing::HasSubstr(name));
         }
     }
+}
+
+}
+}
+
+namespace Pelagrin::Game::Components::Character {
+namespace {
+
+class BrokenCharacter : public EngineFixture {};
+
+TEST_F(BrokenCharacter, ALogsItsErrorAndTheSceneStillPlays) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "story/bad.config.json",
+                     "{\"$type\": \"CharacterDataAsset\", \"m_data\": {\n"
+                     "\"m_skeletonDataAsset\": \"story/characters/mira/mira\", \"m_breaths\": [\n"
+                     "    {\"m_name\": \"calm\", \"m_animation\": \"snore\"}]}}");
+    Files::WriteText(overlay.Path() / "story/rails.config.json",
+                     "{\"$type\": \"RailMeshAsset\", \"m_data\": {\"m_edgeTypes\": [], \"m_namedVertices\": [],\n"
+                     "\"m_vertices\": [{\"m_position\": [0, 0, 0], \"m_outgoingEdges\": [{\"m_destination\": 7}]}]}}");
+    Assets::SetOverlay(overlay.Path());
+    const Handle<Node> node = Build(R"({"name": "Mira",
+        "SkeletonAnimation": {"skeleton": "story/characters/mira/mira"},
+        "CharacterComponent": {"m_dataAsset": "story/bad", "m_railMeshAsset": "story/rails"},
+        "CharacterAnimator": {}})");
+    RunFrames(2);
+    const std::string errors = Join("\n", TakeErrors());
+    EXPECT_THAT(errors, testing::HasSubstr("story/bad.config.json:3"));
+    EXPECT_THAT(errors, testing::HasSubstr("animation \"snore\""));
+    EXPECT_THAT(errors, testing::HasSubstr("story/rails.config.json:2"));
+    CharacterComponent& character = *node->GetComponent<CharacterComponent>();
+    SetFollowPathBehaviour(character, Path());
+    character.SetEmotion("happy");
+    RunFrames(2);
+    EXPECT_TRUE(node->IsActiveSelf());
 }
 
 }

@@ -14,7 +14,7 @@ import cache
 
 FOLDER = "story/characters"
 LOOKS = {"right": (1, 0), "up": (0, 1), "left": (-1, 0), "down": (0, -1)}
-# Face tracks: the walk moves whole bones, the face moves the pupils and eyelids, so no two layers key one channel.
+# The walk templates: their direction, and whether they mirror the rig (which faces right).
 WALKS = {"right": (1, 0, False), "left": (-1, 0, True), "up": (0, 1, False), "down": (0, -1, False)}
 
 
@@ -53,10 +53,6 @@ def read_description(path):
         return json.loads(strip_comments(path.read_text(encoding="utf-8")))
     except json.JSONDecodeError as error:
         raise cache.BakeError(f"{path}:{error.lineno}: {error.msg}")
-
-
-def keys(times_values, ease=None):
-    return [[round(t, 4), round(v, 3)] + ([ease] if ease else []) for t, v in times_values]
 
 
 def cycle(period, samples, function):
@@ -148,8 +144,10 @@ def build(rig, name):
     animations["speech"] = {"loop": True, "length": 0.48,
                             "tracks": {"mouth:scaleY": [[0, 0.6], [0.12, 1.25], [0.24, 0.75], [0.36, 1.15], [0.48, 0.6]],
                                        "head:rotation": [[0, 0], [0.24, 1.5], [0.48, 0]]}}
+    # The lid hangs from the eye's top edge; a blink draws it down over the whole eye.
+    shut = face["blink"]
     animations["blink"] = {"length": 0.18,
-                           "tracks": {"lid_top:y": [[0, 0], [0.06, -face["blink"]], [0.12, -face["blink"]], [0.18, 0]]}}
+                           "tracks": {"lid_top:scaleY": [[0, 1], [0.06, shut], [0.12, shut], [0.18, 1]]}}
     reach = face.get("look", 5)
     for look, (x, y) in LOOKS.items():
         animations[f"look_{look}"] = {"loop": True, "length": 1,
@@ -160,8 +158,10 @@ def build(rig, name):
                                  "tracks": {f"{pupil}:{axis}": 0 for pupil in ("pupil_l", "pupil_r") for axis in "xy"}}
     emotions = rig["emotions"]
     for emotion, look in emotions.items():
-        tracks = {"mouth:sprite": look["mouth"], "brows:y": look.get("brows", 0),
-                  "brows:rotation": look.get("tilt", 0), "head:rotation": look.get("head", 0)}
+        tracks = {"mouth:sprite": look["mouth"], "brows:y": look.get("brows", 0), "brows:rotation": look.get("tilt", 0)}
+        if "head" in look:
+            # Over the stride's nod, so only the emotions that tilt the head key it.
+            tracks["head:rotation"] = look["head"]
         animations[f"emotion_{emotion}"] = {"loop": True, "length": 1, "tracks": tracks}
         animations[f"emotion_{emotion}_start"] = {
             "length": 0.3, "tracks": {**tracks, "body:y": [[0, 0], [0.15, 8, "OutQuad"], [0.3, 0, "InQuad"]]}}

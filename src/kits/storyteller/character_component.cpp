@@ -77,7 +77,7 @@ FreestyleMoveBehaviour::FreestyleMoveBehaviour(CharacterComponent& character, co
 void FreestyleMoveBehaviour::Start() {
     ActionBehaviour::Start();
     CharacterComponent& character = Character();
-    const int root = Data().FindRootMotionBoneIndex();
+    const int root = character.Data() ? character.Data()->FindRootMotionBoneIndex() : -1;
     Vec2 motion{0, 0};
     for (const SkeletalAnimation::Channel& channel : _blend.Main->Channels) {
         if (root >= 0 && channel.PoseIndex == PoseIndex(root, BoneChannel::X))
@@ -192,6 +192,43 @@ void IdlePoseBehaviour::Update() {
         Animator().SetPosition(character.CurrentVertex->Position);
 }
 
+GaitPreviewBehaviour::GaitPreviewBehaviour(CharacterComponent& character, std::string edgeType)
+    : ControllableCharacterBehaviourBase(character), _edgeType(std::move(edgeType)) {}
+
+AnimationBlend GaitPreviewBehaviour::LoopBlend(WalkStyle& style) const {
+    const CharacterData* data = Character().Data();
+    if (!data)
+        return AnimationBlend::EmptyBlend();
+    style = data->FindWalk(_edgeType, Direction);
+    return style.GetAnimationBlend(data->Skeleton(), WalkAnimationType::Loop);
+}
+
+void GaitPreviewBehaviour::Start() {
+    ControllableCharacterBehaviourBase::Start();
+    WalkStyle style({});
+    SetBlend(LoopBlend(style));
+}
+
+void GaitPreviewBehaviour::SetBlend(const AnimationBlend& blend) {
+    const TrackEntryBlend entries = Animator().SetAnimation(blend, true, false);
+    entries.SetTimeScale(0);
+    entries.SetAnimationLast(Time);
+    _setTime = Time;
+}
+
+void GaitPreviewBehaviour::Update() {
+    WalkStyle style({});
+    const AnimationBlend blend = LoopBlend(style);
+    if (Animator().IsAlreadySet(blend))
+        Animator().GetCurrentAnimation().SetBlend(blend.Blend);
+    else
+        SetBlend(blend);
+    Animator().SetFlipX(style.FlipX());
+    const TrackEntryBlend entries = Animator().GetCurrentAnimation();
+    entries.SetTrackTime(Time);
+    entries.SetMixTime(Time - _setTime);
+}
+
 void SetupPoseBehaviour::Start() {
     Animator().SetAnimation(AnimationBlend::EmptyBlend(), true, false);
 }
@@ -241,6 +278,8 @@ void CharacterComponent::Deinit() {
 }
 
 void CharacterComponent::SetPose(const std::string& name, bool apply) {
+    if (!Data())
+        throw std::invalid_argument("CharacterData has no pose with name \"" + name + "\"");
     CurrentPose = Data()->FindPose(name, false);
     if (apply)
         SetBehaviour(Make<IdlePoseBehaviour>(*this, nullptr, std::nullopt, nullptr, std::nullopt));
@@ -281,14 +320,21 @@ std::optional<std::string> CharacterComponent::GetGaitMapping(const std::optiona
 WalkStyle CharacterComponent::FindWalk(const Edge& edge, bool inverse) {
     Vec2 direction = edge.GetDirection2D(inverse);
     direction = glm::length(direction) <= 0.00001f ? Vec2(0, 0) : glm::normalize(direction);
+    if (!Data())
+        return WalkStyle({});
     return Data()->FindWalk(GetGaitMapping(edge.Type ? std::optional(edge.Type->Name) : std::nullopt), direction);
 }
 
 WalkStyle CharacterComponent::FindWalk(const std::optional<std::string>& surface, Vec2 direction) {
+    // Without a definition there is no gait: the walk has no strides, and the character is put where it goes.
+    if (!Data())
+        return WalkStyle({});
     return Data()->FindWalk(GetGaitMapping(surface), direction);
 }
 
 Vec2 CharacterComponent::ConvertToLookDirection(Vec3 worldPosition) {
+    if (!Data())
+        return {0, 0};
     glm::mat4 matrix = Data()->m_eyes.GetMatrix(&Animator().Skeleton());
     matrix[2][2] = 1;
     return Vec2(glm::inverse(matrix) * Vec4(worldPosition, 1));
@@ -347,6 +393,12 @@ Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& charac
     return behaviour;
 }
 
+Ref<GaitPreviewBehaviour> SetGaitPreviewBehaviour(CharacterComponent& character, const std::string& edgeType) {
+    auto behaviour = Make<GaitPreviewBehaviour>(character, edgeType);
+    character.SetBehaviour(behaviour);
+    return behaviour;
+}
+
 Ref<SetupPoseBehaviour> SetSetupBehaviour(CharacterComponent& character) {
     auto behaviour = Make<SetupPoseBehaviour>(character);
     character.SetBehaviour(behaviour);
@@ -367,5 +419,13 @@ Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token) {
 }
 
 REGISTER_TYPE(CharacterComponent);
+
+}
+
+namespace Pelagrin::Detail {
+
+void LogFaultyAsset(const std::exception& error) {
+    Log::Story::Error("A character's asset is faulty and left out", error);
+}
 
 }

@@ -142,6 +142,26 @@ private:
     std::optional<AnimationBlend> _loop;
 };
 
+/// Shows a gait's stride in a direction that can change while it plays: how a gait is looked at and tuned.
+class GaitPreviewBehaviour : public ControllableCharacterBehaviourBase {
+public:
+    GaitPreviewBehaviour(CharacterComponent& character, std::string edgeType);
+
+    Vec2 Direction{1, 0};
+
+    void Start() override;
+
+protected:
+    void Update() override;
+
+private:
+    AnimationBlend LoopBlend(WalkStyle& style) const;
+    void SetBlend(const AnimationBlend& blend);
+
+    std::string _edgeType;
+    float _setTime = 0;
+};
+
 /// Leaves the skeleton in its setup pose.
 class SetupPoseBehaviour : public CharacterBehaviourBase {
 public:
@@ -150,6 +170,16 @@ public:
 
 protected:
     void Update() override {}
+};
+
+/// An asset that a scene names, which may be faulty: reading it then logs the error, naming the file and the place,
+/// and leaves none, so that the scene still plays. The content test fails on that logged error.
+template <class T>
+struct ForgivingAsset {
+    Ref<T> Asset;
+
+    T* operator->() const { return Asset.Get(); }
+    explicit operator bool() const { return static_cast<bool>(Asset); }
 };
 
 struct EdgeTypeGait {
@@ -161,8 +191,8 @@ struct EdgeTypeGait {
 /// A story character on a rail mesh: where it stands, its pose, breath and emotion, and what it does.
 class CharacterComponent : public Component {
 public:
-    Ref<CharacterDataAsset> m_dataAsset;
-    Ref<RailMeshAsset> m_railMeshAsset;
+    ForgivingAsset<CharacterDataAsset> m_dataAsset;
+    ForgivingAsset<RailMeshAsset> m_railMeshAsset;
     std::string m_defaultPose;
     std::string m_defaultBreath;
     std::vector<EdgeTypeGait> m_gaitsMapping;
@@ -224,6 +254,7 @@ Ref<FollowPathBehaviour> SetFollowPathBehaviour(CharacterComponent& character, c
 Ref<ActionBehaviour> SetActionBehaviour(CharacterComponent& character, const std::string& animation, bool flipX,
                                         std::optional<float> mixDuration = std::nullopt);
 Ref<SetupPoseBehaviour> SetSetupBehaviour(CharacterComponent& character);
+Ref<GaitPreviewBehaviour> SetGaitPreviewBehaviour(CharacterComponent& character, const std::string& edgeType);
 Ref<FreestyleMoveBehaviour> SetFreestyleMoveBehaviour(CharacterComponent& character, const std::string& animation,
                                                       bool flipX, std::optional<float> mixDuration = std::nullopt);
 /// From where a walk under way stands, or from idle.
@@ -238,5 +269,28 @@ namespace Pelagrin::Game::Components::Character {
 /// Waits until the walk's time reaches its exit time, then, while it is still the character's behaviour, queues its
 /// exit behaviour: how a walk that nobody replaces comes to an end. Ends at once when the walk was replaced.
 Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token = {});
+
+}
+
+namespace Pelagrin {
+
+namespace Detail {
+void LogFaultyAsset(const std::exception& error);
+}
+
+template <class T>
+struct JsonConverter<Game::Components::Character::ForgivingAsset<T>> {
+    static void Read(Game::Components::Character::ForgivingAsset<T>& value, const Json& json, JsonReader& reader) {
+        try {
+            reader.Read(value.Asset, json);
+        } catch (const std::exception& error) {
+            Detail::LogFaultyAsset(error);
+            value.Asset = nullptr;
+        }
+    }
+    static Json Write(const Game::Components::Character::ForgivingAsset<T>& value, JsonWriter& writer) {
+        return writer.Write(value.Asset);
+    }
+};
 
 }
