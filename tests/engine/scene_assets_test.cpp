@@ -40,6 +40,7 @@ protected:
             {"name": "Loader", "AreaLoaderComponent": {"Groups": ["West", "East"]}, "children": [
                 {"name": "West", "GeneralAssetsGroup": {"Chunks": ["Left"]}},
                 {"name": "East", "GeneralAssetsGroup": {"Chunks": ["Right"]}}]},
+            {"name": "Choice", "SelectableWrapper": {"Options": ["Left", "Right"]}},
             {"name": "Eye", "position": [-1000, 0, -10], "Camera": {"size": 5},
              "CameraObserver": {"AreaLoader": "Loader"}}]})")
                      .Instantiate();
@@ -98,6 +99,24 @@ TEST_F(SceneAssetsTest, TheLastUserLeavingDuringALoadLeavesNoInstanceBehind) {
     RunFrames(3);
     EXPECT_TRUE(later.Result());
     Wrapper("Left")->UnloadAsset(*user);
+}
+
+TEST_F(SceneAssetsTest, ASelectableWrapperMovesItsUsersToTheOptionChosen) {
+    const Handle<SelectableWrapper> choice = _scene->Find("Choice")->GetComponent<SelectableWrapper>();
+    EXPECT_EQ(choice->Bounds().ToRect(), Rect::FromMinMax({-25, -5}, {25, 5}));
+    const Ref<User> user = Make<User>();
+    choice->LoadAsset(user);
+    RunFrames(3);
+    EXPECT_TRUE(Wrapper("Left")->Instance());
+    choice->ChangeActiveWrapper(1);
+    RunFrames(3);
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+    choice->ChangeActiveWrapper(5);
+    EXPECT_FALSE(Wrapper("Right")->Instance());
+    EXPECT_FALSE(choice->AssetWrapperExist(5));
+    Task<Handle<Node>> none = choice->LoadAsset(user);
+    EXPECT_TRUE(none.IsDone() && !none.Result());
 }
 
 TEST_F(SceneAssetsTest, TheCameraLoadsSceneryAheadAndReleasesItBehind) {
