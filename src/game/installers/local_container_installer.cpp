@@ -57,6 +57,7 @@
 #include "game/services/settings_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
+#include "kits/bubbles/speech_installer.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
@@ -111,6 +112,7 @@ void InstallPuzzleIntegration(Container& container) {
 }
 
 void InstallServices(Container& container) {
+    Components::Bubbles::SpeechInstaller::Install(container);
     InstallService<Vantrel::Parallax::PendingParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
     InstallService<Services::ContextAnalytics>(container);
