@@ -105,3 +105,26 @@ TEST_F(SpeechTimelineTest, AClosedBubbleDoesNotPauseTheCutscene) {
 
 }
 }
+
+namespace Pelagrin::Game::Components::Bubbles::Cutscene {
+namespace {
+
+TEST_F(SpeechTimelineTest, ALineWithoutTextIsNamedByTheContentCheckAndSkippedWithAnErrorAtRunTime) {
+    const auto has = [](const std::string& key) { return key == "a"; };
+    const std::vector<std::string> faults = FindSpeechWithoutText(*_director->GetTimeline(), has);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_THAT(faults[0], testing::HasSubstr("says \"b\", which the strings lack"));
+
+    // At run time an empty line logs an error and shows an empty bubble; the scene goes on.
+    const Ref<ISpeechBubble> bubble = _system->Say({.lineId = "empty"}, "t", {}).Result();
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("The line \"empty\" has no text")));
+    Wait(0.2);
+    EXPECT_EQ(bubble->Status(), BubbleStatus::Waiting) << "an empty line speaks for no time";
+    bubble->Halt();
+    _director->Play();
+    Wait(3);
+    EXPECT_EQ(_director->State(), PlayState::Paused) << "still waiting at a's end; the scene did not stop";
+}
+
+}
+}

@@ -234,11 +234,8 @@ SpeechSystem::SpeechSystem(Ref<IBubbleViewFactory> viewFactory, Ref<Core::Servic
 
 Task<Ref<ISpeechBubble>> SpeechSystem::Say(Speech speech, std::string trackId, CancellationToken token) {
     _tappedCount = 0;
-    std::string line = _localization ? _localization->Localize(speech.lineId) : std::string();
-    if (!_localization)
-        line = speech.devText;
-    else if (line.empty() && !speech.devText.empty())
-        line = speech.devText;
+    // A line that the strings lack shows as it comes, empty: the content test catches it.
+    const std::string line = _localization ? _localization->Localize(speech.lineId) : speech.devText;
     if (line.empty() && !speech.image)
         Log::Story::Error("The line \"{0}\" has no text", speech.lineId);
     const std::chrono::duration<double> time = TimingCalculator::Calculate(speech, _localization.Get());

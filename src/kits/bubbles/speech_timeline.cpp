@@ -245,6 +245,33 @@ Task<> SpeechListener::AwaitBubbleClosure(Ref<ISpeechBubble> bubble) {
     bubble->Halt();
 }
 
+namespace {
+
+void FindSpeechWithoutText(const TimelineTrack& track, const std::function<bool(const std::string&)>& hasString,
+                           std::vector<std::string>& found) {
+    for (const TimelineClip& clip : track.Clips) {
+        const auto* speech = dynamic_cast<const SpeechClip*>(clip.Asset.Get());
+        if (!speech || (!speech->m_lineId.empty() && hasString(speech->m_lineId)))
+            continue;
+        found.push_back("the speech clip \"" + clip.Name + "\" at " + std::to_string(clip.Start) +
+                        " s on the track \"" + track.Name + "\" " +
+                        (speech->m_lineId.empty() ? std::string("has no line")
+                                                  : "says \"" + speech->m_lineId + "\", which the strings lack"));
+    }
+    for (const Ref<TimelineTrack>& sub : track.SubTracks)
+        FindSpeechWithoutText(*sub, hasString, found);
+}
+
+}
+
+std::vector<std::string> FindSpeechWithoutText(const Timeline& timeline,
+                                               const std::function<bool(const std::string&)>& hasString) {
+    std::vector<std::string> found;
+    for (const Ref<TimelineTrack>& track : timeline.Tracks)
+        FindSpeechWithoutText(*track, hasString, found);
+    return found;
+}
+
 void CutsceneSpeech::OnNotify(Playable& origin, INotification& notification, Object* context) {
     if (SpeechListener* listener = _listener.Get())
         listener->OnNotify(origin, notification, context);

@@ -4,6 +4,7 @@
 #include "engine/scene/component.h"
 #include "engine/timeline/notification.h"
 #include "engine/timeline/playable_asset.h"
+#include "engine/timeline/timeline.h"
 #include "engine/timeline/timeline_track.h"
 #include "engine/timeline/track_mixer.h"
 #include "kits/bubbles/speech.h"
@@ -156,6 +157,11 @@ private:
     Ref<Core::FSM::IStateMachine> _stateMachine;
     bool _skipHooked = false;
 };
+
+/// The spoken lines of a timeline that would show an empty bubble: no line id, or a line that the strings lack. Each
+/// names its track, its clip and its time.
+std::vector<std::string> FindSpeechWithoutText(const Timeline& timeline,
+                                               const std::function<bool(const std::string&)>& hasString);
 
 /// On a cutscene's node: lets the local container's speech listener hear the cutscene's speech tracks.
 class CutsceneSpeech final : public Component, public INotificationReceiver {
