@@ -1,5 +1,5 @@
 #include "engine/engine.h"
-#include "engine/timeline/playable_director.h"
+#include "engine/timeline/control_track.h"
 #include "runtime/diagnostics.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +108,24 @@ public:
 };
 REGISTER_TYPE(FollowClip);
 
+/// Pushes a note through its output at every frame it processes, as a track of lines to say would.
+class SayClip : public PlayableAsset {
+public:
+    class Say : public Playable {
+        void ProcessFrame(const FrameData& frame) override {
+            const Ref<NoteMarker> note = Make<NoteMarker>();
+            note->Note = frame.Jumped ? "jumped" : "stop";
+            frame.Output->PushNotification(*this, note);
+            journal.emplace_back("pushed");
+        }
+    };
+
+    Ref<Playable> CreatePlayable(PlayableGraph&, PlayableDirector&, const TimelineClip&) override {
+        return Make<Say>();
+    }
+};
+REGISTER_TYPE(SayClip);
+
 class TimelineTest : public testing::Test {
 protected:
     ~TimelineTest() override {
@@ -193,6 +211,16 @@ TEST_F(TimelineTest, AListenerMayPauseOrStopTheGraphInsideItsOwnNotification) {
     EXPECT_THAT(journal, ElementsAre("clip play jump", "pause", "clip paused", "clip play", "stop", "clip stopped"));
 }
 
+TEST_F(TimelineTest, WhatAPlayablePushesIsHeardAfterTheFrameAndMayStopTheGraph) {
+    const auto director = Build(R"({"length": 2, "tracks": [
+        {"bind": "Actor", "clips": [{"start": 0.5, "duration": 1, "asset": {"$type": "SayClip"}},
+                                    {"duration": 2, "asset": {"$type": "TraceClip", "tag": "other"}}]}]})");
+    director->Play();
+    Run(1);
+    EXPECT_EQ(director->State(), PlayState::Stopped);
+    EXPECT_THAT(journal, ElementsAre("other play jump", "pushed", "stop", "other stopped"));
+}
+
 TEST_F(TimelineTest, SubTracksShareTheirParentsBindingAndExposedReferencesResolvePerDirector) {
     const auto director = Build(R"({"length": 0.5, "tracks": [{"bind": "Actor", "subTracks": [
         {"markers": [{"$type": "NoteMarker", "time": 0.25, "note": "from the sub-track"}],
@@ -228,6 +256,25 @@ TEST_F(TimelineTest, AGraphThatOutlivesItsDirectorIsHeldSafely) {
     _root->DestroyNow();
     EXPECT_FALSE(rebuilt);
     Run(1);
+}
+
+TEST_F(TimelineTest, AControlClipPlaysANestedTimelineOnItsOwnTime) {
+    const auto director = Build(R"({"length": 3, "tracks": [{"$type": "ControlTrack", "clips": [
+        {"start": 1, "duration": 1.5, "clipIn": 0.5, "asset": {"$type": "ControlPlayableAsset", "source": "inner"}}]}]})");
+    const Handle<Node> nested = Template::Parse(R"({"name": "Nested", "PlayableDirector": {"Timeline": {"length": 5,
+        "tracks": [{"bind": "Actor", "markers": [{"$type": "NoteMarker", "time": 0.25, "note": "early"},
+                                                 {"$type": "NoteMarker", "time": 1.5, "note": "inner"}]}]}}})")
+                                    .Instantiate();
+    const auto inner = nested->GetComponent<PlayableDirector>();
+    director->SetReferenceValue("inner", Handle<Object>::Lasting(nested.Get()));
+    director->Play();
+    Run(1.5f);
+    EXPECT_EQ(inner->State(), PlayState::Playing);
+    EXPECT_FLOAT_EQ(inner->Time(), 1);
+    Run(1.25f);
+    EXPECT_EQ(inner->State(), PlayState::Stopped);
+    EXPECT_FLOAT_EQ(inner->Time(), 2);
+    EXPECT_THAT(journal, ElementsAre("inner"));
 }
 
 TEST(PlayableGraphTest, NestedPlayablesFollowTheirParentsTimeOrRunOnAtTheirSpeed) {

@@ -1,6 +1,7 @@
 #include "engine/timeline/playable_director.h"
 
 #include "engine/clips/clip_binding.h"
+#include "engine/scene/scenes.h"
 #include "runtime/diagnostics.h"
 
 #include <fmt/format.h>
@@ -134,6 +135,9 @@ Handle<Object> PlayableDirector::ResolveBinding(const TimelineTrack& track, cons
         node = NodeOf(parentBinding);
     } else {
         node = GetNode().Find(track.Bind);
+        if (!node) {
+            node = Scenes::Find(track.Bind);
+        }
     }
     Handle<Object> binding = node ? track.BindingFor(*node) : nullptr;
     if (!binding && !track.Bind.empty() &&
@@ -273,7 +277,18 @@ void PlayableDirector::AnnounceRetroactive(float before) {
 }
 
 void PlayableDirector::Update() {
+    if (_state == PlayState::Playing && !_drivenByParent) {
+        PlayTo(_time + FrameTime::Delta(TimeUpdate));
+    }
+}
+
+void PlayableDirector::PlayTo(float time) {
     if (_state != PlayState::Playing) {
+        return;
+    }
+    if (time < _time) {
+        SetTime(time);
+        ShowTime(_time, EvaluationKind::Evaluate);
         return;
     }
     if (!RootPlayable().IsPlaying()) {
@@ -287,7 +302,7 @@ void PlayableDirector::Update() {
             return;
         }
     }
-    const float until = std::min(_time + FrameTime::Delta(TimeUpdate), RootPlayable().Duration);
+    const float until = std::min(time, RootPlayable().Duration);
     while (_nextCue < _cues.size() && _cues[_nextCue].Time <= until) {
         const Cue cue = _cues[_nextCue++];
         ShowTime(cue.Time, EvaluationKind::Playback);
