@@ -3,6 +3,8 @@
 #include "engine/scene/blueprint.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/text.h"
+#include "engine/timeline/playable_director.h"
+#include "kits/bubbles/speech_timeline.h"
 #include "platform/string_table.h"
 #include "support/engine_fixture.h"
 
@@ -76,6 +78,12 @@ protected:
     }
 
     void CheckStringKey(Component& component) {
+        if (const auto* director = dynamic_cast<PlayableDirector*>(&component); director && director->GetTimeline()) {
+            const auto has = [&](const std::string& key) { return _strings.Find(key).has_value(); };
+            for (const std::string& fault :
+                 Game::Components::Bubbles::Cutscene::FindSpeechWithoutText(*director->GetTimeline(), has))
+                ADD_FAILURE() << "\"" << component.GetNode().Path() << "\": " << fault;
+        }
         const bool isText = dynamic_cast<Text*>(&component) != nullptr;
         if (!isText && TypeNameOf(component) != "LocalizeComponent")
             return;

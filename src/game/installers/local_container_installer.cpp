@@ -59,6 +59,7 @@
 #include "game/services/settings_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
+#include "kits/bubbles/speech_installer.h"
 #include "kits/parallax/parallax_manager.h"
 #include "kits/tell_again/restore_service.h"
 #include "puzzle/entry_point/installers.h"
@@ -115,6 +116,7 @@ void InstallPuzzleIntegration(Container& container) {
 }
 
 void InstallServices(Container& container) {
+    Components::Bubbles::SpeechInstaller::Install(container);
     InstallService<Vantrel::Parallax::ParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
     InstallService<Services::ContextAnalytics>(container);

@@ -2,6 +2,8 @@
 
 #include "core/logging/log.h"
 #include "engine/timeline/playable_director.h"
+#include "kits/bubbles/speech_timeline.h"
+#include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/face_clips.h"
 
 namespace Pelagrin::Game::Components::Character {
@@ -33,8 +35,8 @@ Ref<TrackMixer> CharacterTrack::CreateMixer(PlayableGraph&, PlayableDirector& di
     case CharacterTrackType::Emotion:
         return Make<EmotionPlayableMixer>(character);
     case CharacterTrackType::Speech:
-        // Its clips make their bubbles; the track itself only times them.
-        return Make<TrackMixer>();
+        // Its clips are the character's lines, said in bubbles at its head.
+        return Bubbles::Cutscene::MakeSpeechMixer(character ? Bubbles::SpeakerFor(*character) : nullptr, director);
     }
     throw std::out_of_range("m_trackType");
 }
