@@ -13,6 +13,7 @@
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/features/star_box/star_box.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
@@ -32,7 +33,6 @@
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
-#include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"
 #include "game/pending/story_screen.h"
 #include "game/pending/story_state.h"
@@ -155,7 +155,7 @@ void InstallFeatures(Container& container) {
     Rules::RuleInstaller::Install(container);
     Components::RewardsInstaller::Install(container);
     MahjongInstaller::Install(container);
-    StarBox::PendingStarBoxInstaller::Install(container);
+    StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
