@@ -140,6 +140,34 @@ TEST_F(StarBoxes, AChestWaitsForAnotherPanelAndIsPaidOnlyOnce) {
     EXPECT_EQ(Stored().StarsCount, 2);
 }
 
+TEST_F(StarBoxes, TheConsoleLeavesTheBoxOneStarShortAndItsNextStarOpensTheChest) {
+    OpenMainScreen();
+    Resolve<IStarBoxDebugService>()->AddStarsToFinish();
+    Await("the bar", [] { return Button()->ShownProgress() == "9/10"; });
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
+
+    Resolve<IStarBoxDebugService>()->AddStars(1);
+    AwaitChest();
+    EXPECT_TRUE(ReturnToTheScreen());
+    Await("the bar to refill", [] { return Button()->ShownProgress() == "0/20"; });
+
+    Resolve<IStarBoxDebugService>()->RestartBoxProgress();
+    Await("the bar to restart", [] { return Button()->ShownProgress() == "0/10"; });
+    EXPECT_EQ(Stored().IterationCount, 0);
+}
+
+TEST_F(StarBoxes, ATapExplainsTheBoxOverAScreenThatStepsAside) {
+    OpenMainScreen();
+    TapAndWait("StarBoxButton");
+    EXPECT_TRUE(IsShown("IStarBoxInfoPopupView"));
+    EXPECT_THAT(Do("tree StarBoxInfoPopup").Dump(), HasSubstr("Star Box"));
+    EXPECT_FALSE(IsVisible("GoMahjongButton/Play"));
+
+    TapAndWait("StarBoxInfoPopup/Panel/Ok");
+    EXPECT_FALSE(IsShown("IStarBoxInfoPopupView"));
+    AwaitUnlocked();
+}
+
 class StarBoxesWithBadLists : public StarBoxes {
 protected:
     StarBoxesWithBadLists() {

@@ -33,6 +33,21 @@ public:
     virtual void Restart() = 0;
 };
 
+/// What the developer console does to the box.
+class IStarBoxDebugService : public virtual Object {
+public:
+    Event<int> OnAddStars;
+    Event<> OnRestart;
+    Event<> OnAddStarsToPreFinish;
+
+    void AddStars(int value) { OnAddStars.Invoke(value); }
+    void RestartBoxProgress() { OnRestart.Invoke(); }
+    /// Leaves the box one star short of its goal.
+    void AddStarsToFinish() { OnAddStarsToPreFinish.Invoke(); }
+};
+
+class StarBoxDebugService final : public IStarBoxDebugService {};
+
 /// The index that follows `index` in the list, or stands in for one that lies beyond it.
 int NextValidIndex(const StarBoxConfigData& goals, int index);
 

@@ -21,9 +21,19 @@ using Core::ResourceSystem::ResourceCase;
 namespace {
 
 /// Flies the stars of the levels won since the last visit into the box, and opens the box when it is full.
-class StarBoxFlowRule final : public StarBoxRule, public Screens::Core::IMainScreenPartsFactory {
+class StarBoxFlowRule final : public StarBoxRule,
+                              public Screens::Core::IMainScreenPartsFactory,
+                              public IInitializable,
+                              public IDisposable {
 public:
     static constexpr const char* ResourcesPlace = "Star_Box";
+
+    void Initialize() override {
+        _debugService->OnRestart.Subscribe(this, &StarBoxFlowRule::OnRestartDebug);
+        _debugService->OnAddStars.Subscribe(this, &StarBoxFlowRule::StartFlowDebug);
+        _debugService->OnAddStarsToPreFinish.Subscribe(this, &StarBoxFlowRule::OnAddStarsToPreFinish);
+    }
+    void Dispose() override { EndSubscriptions(); }
 
     Task<> MainScreenCreated(bool) override {
         const StarBoxData stored = _progress->GetStarsBoxProgress();
@@ -67,6 +77,23 @@ public:
     }
 
 private:
+    Task<> OnRestartDebug() {
+        _dataService->Restart();
+        co_await UpdateProgressBar({}, false, false);
+    }
+    Task<> StartFlowDebug(int starsCount) {
+        for (int star = 0; star < starsCount; ++star)
+            _dataService->AddStars(1);
+        co_await ShowRewardFlow({});
+    }
+    Task<> OnAddStarsToPreFinish() {
+        if (const StarBoxConfig* goal = _dataService->Config()) {
+            for (int star = _dataService->Data().StarsCount + 1; star < goal->StarsCount; ++star)
+                _dataService->AddStars(1);
+        }
+        co_await ShowRewardFlow({});
+    }
+
     Task<> ShowRewardFlow(CancellationToken token) {
         co_await UpdateProgressBar(token, true, false);
         if (co_await CompleteIteration(token))
@@ -139,6 +166,7 @@ private:
     InjectLazy<Components::IBoxRewardService> _boxRewardService;
     InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
     Inject<IStarBoxDataService> _dataService;
+    Inject<IStarBoxDebugService> _debugService;
 };
 
 class StarBoxAnalyticsRule final : public Services::FeatureAnalytics, public IInitializable, public IDisposable {
@@ -178,6 +206,7 @@ void StarBoxInstaller::Install(Container& container) {
     InstallRule<StarBoxAnalyticsRule>(container);
     InstallService<StarBoxDataService>(container);
     InstallService<StarBoxMahjongHook>(container);
+    InstallService<StarBoxDebugService>(container);
     InstallService<StarBoxConfigService>(container);
     InstallStarBoxViews(container);
 }
