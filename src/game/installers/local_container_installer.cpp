@@ -17,6 +17,7 @@
 #include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/features/star_box/star_box.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
@@ -34,7 +35,6 @@
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
-#include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"
 #include "game/pending/story_screen.h"
 #include "game/pending/story_state.h"
@@ -163,7 +163,7 @@ void InstallFeatures(Container& container) {
     Rules::RuleInstaller::Install(container);
     Components::RewardsInstaller::Install(container);
     MahjongInstaller::Install(container);
-    StarBox::PendingStarBoxInstaller::Install(container);
+    StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
