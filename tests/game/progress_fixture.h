@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/remote/competition_events_config.h"
+#include "core/data/remote/event_calendar_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_config.h"
 #include "core/data/remote/story_rewards_config.h"
@@ -18,8 +20,8 @@
 #include "game/features/progress_system/player_progress_installer.h"
 #include "game/features/progress_system/progress_service.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/server/account.h"
 #include "game/features/story/story_installer.h"
-#include "game/pending/server_client.h"
 #include "game/services/analytics/analytics_service.h"
 #include "platform/platform_installer.h"
 #include "runtime/loop.h"
@@ -37,6 +39,8 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     StoryConfigContainer Story;
     RoadmapRewardsConfigContainer StageRewards;
     ChapterRewardsConfigContainer ChapterRewards;
+    EventCalendarConfigContainer Calendar;
+    CompetitionEventConfigContainer Competitions;
 
     const FtueConfigContainer& Record() const override { return Ftue; }
     const FtueConfigContainer& GetFtueConfig() const override { return Ftue; }
@@ -48,6 +52,8 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     const ChapterRewardsConfigContainer& GetSpecialRoadmapChapterRewardsConfig() const override {
         return ChapterRewards;
     }
+    const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return Calendar; }
+    const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override { return Competitions; }
     bool DebugEnabled() const override { return false; }
 
 #define UNREAD(Getter)                                                                                                 \
@@ -72,8 +78,6 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     UNREAD(GetComebackRewardConfig);
     UNREAD(GetSoloBasicEventConfig);
     UNREAD(GetTicketsRewardsConfig);
-    UNREAD(GetCompetitionEventConfig);
-    UNREAD(GetEventCalendarConfigContainer);
 #undef UNREAD
 };
 
@@ -140,7 +144,7 @@ private:
         _container->BindInstance(_analytics);
         _container->BindInstance(Assets::Load<Player::AvatarServiceConfig>(Player::AvatarServiceConfig::AssetPath));
         Player::PlayerInstaller::Install(*_container);
-        _container->Bind<Server::PendingNakamaService>();
+        _container->Bind<Server::NakamaService>();
         MigrationInstaller::Install(*_container);
         Core::Services::StoryProviderInstaller::Install(*_container);
         PlayerProgressInstaller::Install(*_container);

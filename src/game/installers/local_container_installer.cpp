@@ -8,10 +8,13 @@
 #include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/features/events/competition_event_services.h"
+#include "game/features/events/event_calendar_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_installer.h"
@@ -29,7 +32,6 @@
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
 #include "game/pending/parallax.h"
-#include "game/pending/server.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
@@ -127,6 +129,7 @@ void InstallServices(Container& container) {
     InstallRule<Services::SettingsService>(container);
     InstallService<Story::PendingStorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
+    Events::EventCalendarInstaller::Install(container);
 }
 
 void InstallFactories(Container& container) {
@@ -168,8 +171,9 @@ void InstallFeatures(Container& container) {
     Services::SpecialOfferInstaller::Install(container);
     Notifications::PendingNotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);
+    Events::CompetitionEventServicesInstaller::Install(container);
     Events::PendingCompetitionEventInstaller::Install(container);
-    Server::PendingServerCommunicationInstaller::Install(container);
+    Server::ServerCommunicationInstaller::Install(container);
 }
 
 }
