@@ -55,6 +55,13 @@ class PicturesTest(unittest.TestCase):
         self.assertEqual(self.pixel("p0", 0, 0), (0, 0, 255, 255))
         self.assertEqual(len(list((self.root / "out/atlas").iterdir())), 1)
 
+    def test_only_an_opaque_picture_alone_on_its_page_is_marked_opaque(self):
+        full = '<symbol id="{}" viewBox="0 0 {s} {s}"><rect width="{s}" height="{s}" fill="#0a0"/></symbol>'
+        self.bake(full.format("large", s=800) + square("half", 800, "#0a0") + full.format("small", s=40))
+        pictures = self.index["pictures"]
+        marks = {name: pictures[f"ui/kit/{name}"].get("opaque", False) for name in ("large", "half", "small")}
+        self.assertEqual(marks, {"large": True, "half": False, "small": False})
+
     def test_faults_name_the_file(self):
         for sheet in ("<g>", square("a", 8, "url(#none)"), square("a", 8, "red", 'data-border="5 0 5 0"')):
             with self.subTest(sheet), self.assertRaisesRegex(BakeError, "kit.svg"):

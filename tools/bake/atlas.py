@@ -42,11 +42,20 @@ def build(pictures, renders):
     for page in _pack([picture for picture in pictures if max(picture.pixels) <= LARGEST_PACKED_SIDE]):
         places |= {name: (len(pages), place) for name, place in page.places.items()}
         pages.append({"stored": _store(page, render_of).name, "size": page.size})
+    opaque = set()
     for picture in pictures:
         if picture.name not in places:
             places[picture.name] = (len(pages), (0, 0))
             pages.append({"stored": _store_alone(render_of[picture.name]).name, "size": picture.pixels})
-    return {"pages": pages, "pictures": {p.name: _entry(p, *places[p.name]) for p in pictures}}
+            # Alone on its page, an opaque picture stays opaque in every mipmap, to its edges.
+            if _is_opaque(render_of[picture.name]):
+                opaque.add(picture.name)
+    return {"pages": pages, "pictures": {p.name: _entry(p, *places[p.name], p.name in opaque) for p in pictures}}
+
+
+def _is_opaque(render):
+    image = Image.open(render)
+    return "A" not in image.getbands() or image.getchannel("A").getextrema() == (255, 255)
 
 
 def _pack(pictures):
@@ -74,8 +83,8 @@ def _store_alone(render):
     return cache.cached(key, ".page", lambda path: page_file.write(Image.open(render), path))
 
 
-def _entry(picture, page, place):
-    return {
+def _entry(picture, page, place, opaque):
+    entry = {
         "page": page,
         "rect": [*place, *picture.pixels],
         "size": picture.size,
@@ -83,3 +92,4 @@ def _entry(picture, page, place):
         "pivot": picture.pivot,
         "ppu": picture.ppu,
     }
+    return entry | {"opaque": True} if opaque else entry

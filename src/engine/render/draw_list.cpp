@@ -167,6 +167,29 @@ public:
         vertex.V = uv.y;
     }
 
+    /// An opaque quad that fills the screen hides all that the screen's passes drew before it, so that goes: the
+    /// picture behind a full-screen one costs no fill, and its pages count as undrawn. `corners` go round the quad.
+    void CoverScreen(const std::array<Vec2, 4>& corners) {
+        if (Data.Passes.empty() || Data.Passes.back().Target || !Clips.empty() || !Masks.empty() ||
+            Stencil != StencilState{}) {
+            return;
+        }
+        // A placement without a turn may still leave the corners a rounding apart.
+        const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-4f * (1 + std::abs(a) + std::abs(b)); };
+        const bool isUpright = same(corners[0].x, corners[1].x) && same(corners[2].x, corners[3].x) &&
+                               same(corners[0].y, corners[3].y) && same(corners[1].y, corners[2].y);
+        const Rect& view = Data.Passes.back().View;
+        const Rect covered =
+            Rect::FromMinMax({std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y)},
+                             {std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)});
+        if (!isUpright || covered.X > view.X || covered.Y > view.Y || covered.X + covered.Width < view.X + view.Width ||
+            covered.Y + covered.Height < view.Y + view.Height) {
+            return;
+        }
+        std::erase_if(Data.Batches, [this](const DrawBatch& batch) { return !Data.Passes[batch.Pass].Target; });
+        EndBatch();
+    }
+
     std::uint8_t InnermostMaskBit() const {
         return static_cast<std::uint8_t>(1U << (std::min(Masks.size(), MaxMaskDepth) - 1));
     }
@@ -246,16 +269,21 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
         return;
     }
     const bool hasEffect = material.HasEffect();
+    const float right = rect.X + rect.Width;
+    const float top = rect.Y + rect.Height;
+    const std::array corners{placement.Point({rect.X, rect.Y}), placement.Point({rect.X, top}),
+                             placement.Point({right, top}), placement.Point({right, rect.Y})};
+    if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
+        _builder->CoverScreen(corners);
+    }
     const std::span vertices =
         _builder->Append(sprite.Page(), hasEffect ? Shading::Effect : Shading::Plain, 4, QuadIndices);
     const Vec2 low = sprite.UvAt({0, 0});
     const Vec2 high = sprite.UvAt({1, 1});
-    const float right = rect.X + rect.Width;
-    const float top = rect.Y + rect.Height;
-    Builder::Place(vertices[0], placement.Point({rect.X, rect.Y}), low);
-    Builder::Place(vertices[1], placement.Point({rect.X, top}), {low.x, high.y});
-    Builder::Place(vertices[2], placement.Point({right, top}), high);
-    Builder::Place(vertices[3], placement.Point({right, rect.Y}), {high.x, low.y});
+    Builder::Place(vertices[0], corners[0], low);
+    Builder::Place(vertices[1], corners[1], {low.x, high.y});
+    Builder::Place(vertices[2], corners[2], high);
+    Builder::Place(vertices[3], corners[3], {high.x, low.y});
     const auto tint = Premultiplied(color, material.Additive);
     for (PackedVertex& vertex : vertices) {
         vertex.Tint = tint;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/render/page_cache.h"
 
 namespace Pelagrin {
@@ -84,12 +88,23 @@ GlTexture& GlTextures::For(const Texture& texture) {
 
 void GlTextures::BeginFrame() {
     ++_frame;
-    std::erase_if(_copies, [this](const auto& entry) {
+    bool pageWent = false;
+    std::erase_if(_copies, [this, &pageWent](const auto& entry) {
         const GlTexture& copy = entry.second;
         const auto source = copy.Source.lock();
+        if (!source)
+            return true;
         const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
-        return !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
+        const bool goes = source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0;
+        pageWent |= goes;
+        return goes;
     });
+#ifdef __GLIBC__
+    // A page that goes takes the rasteriser's copies of it along, and with them often the last use of whole stretches
+    // of the heap, which the heap would otherwise keep for good. This happens when a screen has closed, seldom.
+    if (pageWent)
+        malloc_trim(0);
+#endif
 }
 
 }

@@ -39,6 +39,9 @@ Sprite ReadPicture(const std::string& name, const Json& entry, const Pages& page
     if (const Json* pixelsPerUnit = entry.Find("ppu")) {
         picture.PixelsPerUnit = pixelsPerUnit->AsFloat();
     }
+    if (const Json* opaque = entry.Find("opaque")) {
+        picture.IsOpaque = opaque->AsBool();
+    }
     return Sprite(std::move(picture));
 }
 

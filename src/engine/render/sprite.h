@@ -33,6 +33,8 @@ public:
         Vec2 Pivot{0.5f, 0.5f};
         SpriteBorder Border;
         float PixelsPerUnit = 100;
+        /// Every pixel of the picture, and of its mipmaps, is fully opaque.
+        bool IsOpaque = false;
     };
 
     Sprite() = default;
@@ -59,6 +61,7 @@ public:
     Vec2 Pivot() const { return Data().Pivot; }
     const SpriteBorder& Border() const { return Data().Border; }
     float PixelsPerUnit() const { return Data().PixelsPerUnit; }
+    bool IsOpaque() const { return Data().IsOpaque; }
 
     /// The picture's rectangle around its pivot, in world units.
     Rect Bounds() const {

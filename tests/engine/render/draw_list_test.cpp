@@ -1,5 +1,7 @@
 #include "engine/render/draw_list.h"
 
+#include <functional>
+
 #include "engine/render/sprite_shapes.h"
 #include "engine/render/texture.h"
 #include "engine/window/offscreen.h"
@@ -15,6 +17,13 @@ DrawList NewList() {
     DrawList list;
     list.BeginPass({.View = {0, 0, 8, 8}});
     return list;
+}
+
+Sprite OpaqueSolid(Color color) {
+    Sprite::Description picture{.Name = "opaque", .Page = Solid(color).Page()->shared_from_this(), .Size = {1, 1}};
+    picture.PixelsPerUnit = 1;
+    picture.IsOpaque = true;
+    return Sprite(std::move(picture));
 }
 
 void Fill(DrawList& list, const Rect& rect, Color color, const Material& material = {}) {
@@ -87,6 +96,45 @@ TEST_P(DrawListPixels, APictureDrawnSmallShowsItsOwnMipmaps) {
     list.AddSprite(Sprite::FromTexture(Texture::FromBitmap(halves)), {0, 4, 4, 4}, {}, Color::White);
 
     EXPECT_EQ(Draw(list), "RRBB.... RRBB.... RRBB.... RRBB.... ........ ........ ........ ........");
+}
+
+TEST_P(DrawListPixels, AnOpaquePictureOverTheWholeScreenHidesWhatCameBefore) {
+    DrawList list = NewList();
+    Fill(list, {0, 0, 8, 8}, Red);
+    Fill(list, {2, 2, 4, 4}, Green);
+    list.AddSprite(OpaqueSolid(Blue), {-1, -1, 10, 10}, {}, Color::White);
+    Fill(list, {0, 0, 2, 2}, Green);
+
+    EXPECT_EQ(list.Overdraw(), 1 + 4.0 / 64);
+    EXPECT_EQ(Draw(list), "BBBBBBBB BBBBBBBB BBBBBBBB BBBBBBBB BBBBBBBB BBBBBBBB GGBBBBBB GGBBBBBB");
+}
+
+TEST(DrawList, KeepsWhatAnOpaquePictureMayNotHide) {
+    const auto overdraw = [](const std::function<void(DrawList&)>& around, const Rect& rect, Color tint) {
+        DrawList list;
+        list.BeginPass({.View = {0, 0, 8, 8}, .Target = std::make_shared<RenderTexture>(8, 8)});
+        Fill(list, {0, 0, 8, 8}, Red);
+        list.BeginPass({.View = {0, 0, 8, 8}});
+        Fill(list, {0, 0, 8, 8}, Red);
+        around(list);
+        list.AddSprite(OpaqueSolid(Blue), rect, {}, tint);
+        return std::pair(list.Overdraw(), list.DrawCalls());
+    };
+    const auto nothing = [](DrawList&) {};
+    // Covering: only the render texture's pass stays.
+    EXPECT_EQ(overdraw(nothing, {0, 0, 8, 8}, Color::White), std::pair(1.0, 2));
+    EXPECT_EQ(overdraw(nothing, {0, 0, 8, 7}, Color::White).first, 1 + 56.0 / 64);
+    EXPECT_EQ(overdraw(nothing, {0, 0, 8, 8}, {1, 1, 1, 0.5f}).first, 2);
+    EXPECT_EQ(overdraw([](DrawList& list) { list.PushClip({0, 0, 8, 8}); }, {0, 0, 8, 8}, Color::White).first, 2);
+    EXPECT_EQ(overdraw(
+                  [](DrawList& list) {
+                      list.BeginMask();
+                      Fill(list, {0, 0, 4, 4}, Color::White);
+                      list.EndMask();
+                  },
+                  {0, 0, 8, 8}, Color::White)
+                  .first,
+              2);
 }
 
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {
