@@ -178,7 +178,7 @@ public:
         const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-4f * (1 + std::abs(a) + std::abs(b)); };
         const bool isUpright = same(corners[0].x, corners[1].x) && same(corners[2].x, corners[3].x) &&
                                same(corners[0].y, corners[3].y) && same(corners[1].y, corners[2].y);
-        const Rect& view = Data.Passes.back().View;
+        const Rect view = SeenArea(Data.Passes.back());
         const Rect covered =
             Rect::FromMinMax({std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y)},
                              {std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)});
