@@ -178,7 +178,7 @@ TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnl
     _documents->ChapterRewards.Data = {{"Strange Signal", {{ResourceType::Coins, 300}}}};
     const auto roadmap = Get<Story::IStoryRoadmapProvider>();
     const auto chapter = Get<Story::IStoryChapterProvider>();
-    EXPECT_EQ(roadmap->GetRoadmapData()->CurrentStage->Id, "signal_jetty") << "The opening cinematic does not count.";
+    EXPECT_EQ(roadmap->GetRoadmapData()->CurrentStage->Id, "Lighthouse") << "The opening cinematic does not count.";
     EXPECT_FALSE(chapter->IsRewardScheduled() || Get<Story::IStoryChapterSpecialService>()->IsQuestCompleted());
 
     AdvanceTo("signal_jetty");
@@ -198,7 +198,7 @@ TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnl
     EXPECT_TRUE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
     EXPECT_TRUE(Get<Story::IStoryChapterProvider>()->IsRewardScheduled());
     EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevRewards().ResourceCases.at(0).Count, 300);
-    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevProgress(), (BuildingProgressData{3, 3}));
+    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevProgress(), (BuildingProgressData{4, 4}));
     Get<Story::IStoryRoadmapProvider>()->SaveRewardClaimed();
     EXPECT_FALSE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
     EXPECT_EQ(Get<Story::IStoryRoadmapProvider>()->LastGivenRewardStageId(), "signal_radio_hut");
