@@ -108,6 +108,24 @@ public:
 };
 REGISTER_TYPE(FollowClip);
 
+/// Pushes a note through its output at every frame it processes, as a track of lines to say would.
+class SayClip : public PlayableAsset {
+public:
+    class Say : public Playable {
+        void ProcessFrame(const FrameData& frame) override {
+            const Ref<NoteMarker> note = Make<NoteMarker>();
+            note->Note = frame.Jumped ? "jumped" : "stop";
+            frame.Output->PushNotification(*this, note);
+            journal.emplace_back("pushed");
+        }
+    };
+
+    Ref<Playable> CreatePlayable(PlayableGraph&, PlayableDirector&, const TimelineClip&) override {
+        return Make<Say>();
+    }
+};
+REGISTER_TYPE(SayClip);
+
 class TimelineTest : public testing::Test {
 protected:
     ~TimelineTest() override {
@@ -191,6 +209,16 @@ TEST_F(TimelineTest, AListenerMayPauseOrStopTheGraphInsideItsOwnNotification) {
     EXPECT_EQ(director->State(), PlayState::Stopped);
     EXPECT_EQ(director->Time(), 1);
     EXPECT_THAT(journal, ElementsAre("clip play jump", "pause", "clip paused", "clip play", "stop", "clip stopped"));
+}
+
+TEST_F(TimelineTest, WhatAPlayablePushesIsHeardAfterTheFrameAndMayStopTheGraph) {
+    const auto director = Build(R"({"length": 2, "tracks": [
+        {"bind": "Actor", "clips": [{"start": 0.5, "duration": 1, "asset": {"$type": "SayClip"}},
+                                    {"duration": 2, "asset": {"$type": "TraceClip", "tag": "other"}}]}]})");
+    director->Play();
+    Run(1);
+    EXPECT_EQ(director->State(), PlayState::Stopped);
+    EXPECT_THAT(journal, ElementsAre("other play jump", "pushed", "stop", "other stopped"));
 }
 
 TEST_F(TimelineTest, SubTracksShareTheirParentsBindingAndExposedReferencesResolvePerDirector) {

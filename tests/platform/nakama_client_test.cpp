@@ -18,6 +18,38 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
+/// The head of a request and as much of its body as it announces.
+std::string ReadRequest(int client) {
+    std::string request;
+    std::array<char, 4096> chunk{};
+    const auto isWhole = [&] {
+        const size_t head = request.find("\r\n\r\n");
+        if (head == std::string::npos)
+            return false;
+        const size_t length = request.find("Content-Length: ");
+        const size_t body = length == std::string::npos ? 0 : std::stoul(request.substr(length + 16));
+        return request.size() >= head + 4 + body;
+    };
+    while (!isWhole()) {
+        const ssize_t count = recv(client, chunk.data(), chunk.size(), 0);
+        if (count <= 0)
+            break;
+        request.append(chunk.data(), count);
+    }
+    return request;
+}
+
+/// Ends the connection once the client has let go, so that what was sent is never cut off by a reset.
+void CloseGracefully(int client) {
+    shutdown(client, SHUT_WR);
+    timeval patience{.tv_sec = 5};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    std::array<char, 4096> chunk{};
+    while (recv(client, chunk.data(), chunk.size(), 0) > 0) {
+    }
+    close(client);
+}
+
 /// Listens on a free loopback port and answers each connection with the next text; past the last it takes the
 /// connection and says nothing.
 class CannedServer {
@@ -34,17 +66,9 @@ public:
                 const int client = accept(_socket, nullptr, nullptr);
                 if (client < 0)
                     return;
-                std::string request;
-                std::array<char, 4096> chunk{};
-                while (request.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t count = recv(client, chunk.data(), chunk.size(), 0);
-                    if (count <= 0)
-                        break;
-                    request.append(chunk.data(), count);
-                }
-                Requests.push_back(request);
+                Requests.push_back(ReadRequest(client));
                 send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-                close(client);
+                CloseGracefully(client);
             }
         });
     }
@@ -84,14 +108,7 @@ public:
             const int client = accept(_socket, nullptr, nullptr);
             if (client < 0)
                 return;
-            std::string request;
-            std::array<char, 4096> chunk{};
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t count = recv(client, chunk.data(), chunk.size(), 0);
-                if (count <= 0)
-                    break;
-                request.append(chunk.data(), count);
-            }
+            const std::string request = ReadRequest(client);
             Target = request.substr(4, request.find(' ', 4) - 4);
             std::string answer;
             if (refusal) {
@@ -107,8 +124,7 @@ public:
                 answer += Frame(0x88, std::string("\x03\xE8", 2));
             }
             send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            close(client);
+            CloseGracefully(client);
         });
     }
 

@@ -217,7 +217,9 @@ TEST_F(NakamaServerTest, DeviceSignInRefreshAndAccount) {
 
     // A token with a signature the server did not make, and a wrong server key, are refused as unauthenticated.
     std::string forged = session->AuthToken();
-    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    // The first letter of the signature carries six whole bits of it (the last may carry only padding).
+    char& letter = forged[forged.rfind('.') + 1];
+    letter = letter == 'A' ? 'B' : 'A';
     EXPECT_EQ(CodeOf(client->GetAccount(Session::Restore(forged, session->RefreshToken()))), 16);
     ServerSettings wrongKey;
     wrongKey.Scheme = "http";

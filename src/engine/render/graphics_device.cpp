@@ -43,10 +43,14 @@ struct Surface {
     bool IsFlipped() const { return Framebuffer != 0; }
 };
 
-std::array<float, 4> ViewToClip(const Rect& view, const Surface& surface) {
+/// Scale and offset to clip space, then the cosine and sine of the roll.
+std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
+    const Rect& view = pass.View;
     const float scaleX = 2 / view.Width;
     const float scaleY = (surface.IsFlipped() ? -2.0f : 2.0f) / view.Height;
-    return {scaleX, scaleY, -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY};
+    const float roll = glm::radians(pass.Roll);
+    return {scaleX,         scaleY,        -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY,
+            std::cos(roll), std::sin(roll)};
 }
 
 void ApplyClip(const std::optional<Rect>& clip, const Rect& view, const Surface& surface) {
@@ -160,7 +164,7 @@ public:
                 ApplyClip(batch->Clip, pass.View, surface);
                 ApplyStencil(batch->Stencil);
                 DrawTriangles(*batch, std::span(data.Runs).subspan(batch->FirstRun, batch->RunCount),
-                              ViewToClip(pass.View, surface));
+                              ViewToClip(pass, surface));
             }
             ResetState();
         }
@@ -201,7 +205,7 @@ private:
         glBindTexture(GL_TEXTURE_2D, _textures.For(texture).Id);
     }
 
-    void DrawTriangles(const DrawBatch& batch, std::span<const DrawRun> runs, const std::array<float, 4>& view) {
+    void DrawTriangles(const DrawBatch& batch, std::span<const DrawRun> runs, const std::array<float, 6>& view) {
         const bool writesMask = batch.Stencil.Does == StencilState::Action::Write;
         if (_callPerRun || runs.size() == 1) {
             for (const DrawRun& run : runs) {

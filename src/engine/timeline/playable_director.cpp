@@ -1,6 +1,7 @@
 #include "engine/timeline/playable_director.h"
 
 #include "engine/clips/clip_binding.h"
+#include "engine/scene/scenes.h"
 #include "runtime/diagnostics.h"
 
 #include <fmt/format.h>
@@ -134,6 +135,9 @@ Handle<Object> PlayableDirector::ResolveBinding(const TimelineTrack& track, cons
         node = NodeOf(parentBinding);
     } else {
         node = GetNode().Find(track.Bind);
+        if (!node) {
+            node = Scenes::Find(track.Bind);
+        }
     }
     Handle<Object> binding = node ? track.BindingFor(*node) : nullptr;
     if (!binding && !track.Bind.empty() &&

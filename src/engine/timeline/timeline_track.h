@@ -11,7 +11,8 @@ class Node;
 class TimelineTrack : public virtual Object {
 public:
     std::string Name;
-    /// The path of the bound node from the director's. A sub-track without one acts on its parent's binding.
+    /// The path of the bound node from the director's, or else from the scene's roots. A sub-track without one acts
+    /// on its parent's binding.
     std::string Bind;
     bool Muted = false;
     std::vector<TimelineClip> Clips;

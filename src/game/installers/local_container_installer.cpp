@@ -27,7 +27,6 @@
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
-#include "game/pending/parallax.h"
 #include "game/pending/server.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
@@ -57,6 +56,8 @@
 #include "game/services/settings_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
+#include "kits/parallax/parallax_manager.h"
+#include "kits/tell_again/restore_service.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
@@ -111,7 +112,7 @@ void InstallPuzzleIntegration(Container& container) {
 }
 
 void InstallServices(Container& container) {
-    InstallService<Vantrel::Parallax::PendingParallaxManager>(container);
+    InstallService<Vantrel::Parallax::ParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
     InstallService<Services::ContextAnalytics>(container);
     InstallService<Services::AdAnalyticService>(container);
@@ -159,6 +160,7 @@ void InstallFeatures(Container& container) {
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
+    Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::PendingMegaBoosterInstaller::Install(container);
     DailyRewards::PendingDailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);

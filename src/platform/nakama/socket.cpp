@@ -48,7 +48,8 @@ Task<> Socket::Connect(Ref<Session> session, bool appearOnline, float connectTim
         co_await NextFrame(token);
         Transport::Poll();
     }
-    if (link->GetState() == Transport::WebSocketLink::State::Closed) {
+    // A link that opened and closed within one poll has connected: the listener hands on what came, then the close.
+    if (!link->HasOpened()) {
         if (const int status = link->RefusedStatus())
             throw ServerError(ServerError::CodeOfHttpStatus(status), status, "The server refused the socket");
         throw ConnectionError("The socket did not connect: " + link->Error());

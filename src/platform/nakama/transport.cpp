@@ -174,6 +174,7 @@ public:
     }
 
     State GetState() const override { return _state; }
+    bool HasOpened() const override { return _hasOpened; }
     std::string Error() const override { return _error; }
     int RefusedStatus() const override { return _refusedStatus; }
 
@@ -246,6 +247,7 @@ private:
                                     if (self->Fails(error))
                                         return;
                                     self->_state = State::Open;
+                                    self->_hasOpened = true;
                                     self->ReadNext();
                                 });
     }
@@ -289,6 +291,7 @@ private:
     WebSocket::stream<Stream> _socket;
     WebSocket::response_type _upgrade;
     int _refusedStatus = 0;
+    bool _hasOpened = false;
     Beast::flat_buffer _buffer;
     std::deque<std::string> _inbox;
     std::deque<std::string> _outbox;

@@ -48,6 +48,8 @@ public:
     virtual ~WebSocketLink() = default;
 
     virtual State GetState() const = 0;
+    /// Whether the server took the upgrade, even when the link has closed again since.
+    virtual bool HasOpened() const = 0;
     /// Why it closed, when it did not close on request.
     virtual std::string Error() const = 0;
     /// The HTTP status with which the server refused the upgrade, or 0.
