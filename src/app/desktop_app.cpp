@@ -54,8 +54,11 @@ void DesktopApp::Take(const WindowEvent& event) {
     Input::Push(event);
     if (event.Type == Kind::Quit)
         Engine::RequestQuit();
-    else if (event.Type == Kind::FocusGained || event.Type == Kind::FocusLost)
+    else if (event.Type == Kind::FocusGained || event.Type == Kind::FocusLost) {
         Engine::OnFocusChanged().Invoke(event.Type == Kind::FocusGained);
+        // The player may be gone for good, and space on the disk may have come back.
+        Preferences::Checkpoint();
+    }
 }
 
 void DesktopApp::SetPaused(bool paused) {
@@ -65,7 +68,7 @@ void DesktopApp::SetPaused(bool paused) {
     Audio::SetPaused(paused);
     Engine::OnPauseChanged().Invoke(paused);
     // No frame will end while the game is paused, and what it saves on the way must not wait for one.
-    Preferences::Flush();
+    Preferences::Checkpoint();
 }
 
 void DesktopApp::FitScreen() {

@@ -8,6 +8,7 @@
 #include "game/features/container_system/local_context.h"
 #include "game/features/logger/engine_logger.h"
 #include "platform/platform_installer.h"
+#include "puzzle/configs/version_config.h"
 #include "puzzle/mock/standalone_puzzle.h"
 #include "runtime/preferences.h"
 
@@ -17,13 +18,23 @@ namespace {
 
 Handle<Container> root;
 
+/// A level file that can't be read would leave the player on the loader, so it stops the start, as a broken template
+/// does.
+void CheckLevelFiles() {
+    Assets::LoadConfig("puzzle/versions/versions")
+        .As<Mahjong::Configs::MahjongVersionConfigComposite>()
+        ->CheckLevelFiles();
+}
+
 void LaunchGame(Container& container) {
+    CheckLevelFiles();
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);
     Template::Load("shell/entry").Instantiate(nullptr, container);
 }
 
 void LaunchPuzzle(Container& container) {
+    CheckLevelFiles();
     Mahjong::Mock::MockMahjongGameInstaller::Install(container);
     container.Bind<Mahjong::Mock::StandalonePuzzle>();
     container.Initialize();

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -28,6 +30,7 @@ public:
     ~Statement() { sqlite3_finalize(_statement); }
 
     void Bind(int index, int value) { Check(_connection, sqlite3_bind_int(_statement, index, value)); }
+    void Bind(int index, int64_t value) { Check(_connection, sqlite3_bind_int64(_statement, index, value)); }
     void Bind(int index, float value) { Check(_connection, sqlite3_bind_double(_statement, index, value)); }
     void Bind(int index, const std::string& value) {
         Check(_connection, sqlite3_bind_text64(_statement, index, value.data(), value.size(), nullptr, SQLITE_UTF8));
@@ -47,6 +50,12 @@ public:
     std::string Text(int column) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
         return bytes ? std::string(bytes, sqlite3_column_bytes(_statement, column)) : std::string();
+    }
+
+    std::variant<int64_t, double> Number(int column) {
+        if (sqlite3_column_type(_statement, column) == SQLITE_INTEGER)
+            return static_cast<int64_t>(sqlite3_column_int64(_statement, column));
+        return sqlite3_column_double(_statement, column);
     }
 
     PreferenceDatabase::Value Value(int column) {
@@ -96,8 +105,33 @@ PreferenceDatabase::PreferenceDatabase(const fs::path& file) {
     CheckIntegrity(connection);
     Execute("PRAGMA journal_mode = WAL;"
             "PRAGMA synchronous = NORMAL;"
-            "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+            "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+            "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY NOT NULL, value INTEGER) WITHOUT ROWID");
     SetCheckpointOnClose(connection, true);
+    Statement count(connection, "SELECT value FROM counters WHERE name = 'writes'");
+    if (count.NextRow())
+        _writeNumber = std::get<int64_t>(count.Number(0));
+}
+
+PreferenceDatabase::Snapshot PreferenceDatabase::ReadCopy(const fs::path& file) {
+    // SQLite can't open a save with a write-ahead log where it may not write, not even to read it.
+    const fs::path folder = fs::temp_directory_path() / fmt::format("pelagrin-save-{}", getpid());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    struct RemoveFolder {
+        fs::path Folder;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            fs::remove_all(Folder, ignored);
+        }
+    } removeFolder{folder};
+    const fs::path copy = folder / file.filename();
+    for (const char* suffix : {"", "-wal"}) {
+        if (fs::exists(file.string() + suffix))
+            fs::copy_file(file.string() + suffix, copy.string() + suffix);
+    }
+    PreferenceDatabase database(copy);
+    return {.Content = database.Load(), .WriteNumber = database.WriteNumber()};
 }
 
 PreferenceDatabase::Values PreferenceDatabase::Load() {
@@ -121,12 +155,20 @@ void PreferenceDatabase::Store(const Values& values, const Keys& changed) {
                 std::visit([&](const auto& value) { statement.Bind(2, value); }, entry->second);
             statement.Run();
         }
+        Statement count(_connection.get(), "INSERT OR REPLACE INTO counters (name, value) VALUES ('writes', ?)");
+        count.Bind(1, _writeNumber + 1);
+        count.Run();
         Execute("COMMIT");
+        ++_writeNumber;
     } catch (const Error&) {
         // Some failures roll back by themselves, so this one's result says nothing.
         sqlite3_exec(_connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void PreferenceDatabase::Checkpoint() {
+    Execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 fs::path PreferenceDatabase::MoveAside(const fs::path& file) {

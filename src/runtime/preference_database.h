@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,9 +30,21 @@ public:
 
     explicit PreferenceDatabase(const std::filesystem::path& file);
 
+    struct Snapshot {
+        Values Content;
+        int64_t WriteNumber = 0;
+    };
+    /// Reads a save that can't be written, such as one in a read-only folder, from a copy elsewhere.
+    static Snapshot ReadCopy(const std::filesystem::path& file);
+
     Values Load();
     /// Stores the changed keys in one transaction, and deletes those that have no value.
     void Store(const Values& values, const Keys& changed);
+    /// Moves what the log holds into the database file and empties the log, so that a damaged log costs only what
+    /// was stored after this.
+    void Checkpoint();
+    /// Counts the transactions that Store committed over the save's life; 0 for a save older than the count.
+    int64_t WriteNumber() const { return _writeNumber; }
 
     /// Renames a closed database and its log to a name that is still free, and answers that name.
     static std::filesystem::path MoveAside(const std::filesystem::path& file);
@@ -44,6 +57,7 @@ private:
     void Execute(const char* sql);
 
     std::unique_ptr<sqlite3, CloseConnection> _connection;
+    int64_t _writeNumber = 0;
 };
 
 }

@@ -4,11 +4,14 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "runtime/diagnostics.h"
+#include "runtime/files.h"
 #include "runtime/format.h"
+#include "runtime/loop.h"
 #include "runtime/preference_database.h"
 
 namespace Pelagrin {
@@ -35,15 +38,68 @@ private:
     int _descriptor;
 };
 
+/// After a failed write, as on a full disk, the frames leave the save alone for this long.
+constexpr double RetrySeconds = 3;
+/// SQLite's smallest page: a shorter file was cut off, since even a new save holds a page.
+constexpr std::uintmax_t SmallestSave = 512;
+
+/// The write number of the last transaction, kept beside the save: a save that comes back with a smaller one lost
+/// its last writes, such as to a damaged log. Written in place without waiting for the disk, it costs a frame little.
+class WriteMarker {
+public:
+    explicit WriteMarker(fs::path file) : _file(std::move(file)) {}
+    WriteMarker(const WriteMarker&) = delete;
+    ~WriteMarker() {
+        if (_descriptor >= 0)
+            close(_descriptor);
+    }
+
+    /// Nothing when there is none, or when it can't be read.
+    std::optional<int64_t> Read() const {
+        try {
+            const std::string text = Files::ReadText(_file);
+            std::size_t end = 0;
+            const int64_t number = std::stoll(text, &end);
+            return end > 0 ? std::optional(number) : std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    void Write(int64_t number) {
+        if (_descriptor < 0)
+            _descriptor = open(_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        // The width is fixed, so that each write covers the last whole.
+        const std::string text = fmt::format("{:20}\n", number);
+        if (_descriptor >= 0 && pwrite(_descriptor, text.data(), text.size(), 0) < 0) {
+            // A full disk: the next write tries again, and reading a marker that is behind warns of nothing.
+        }
+    }
+
+    void Remove() {
+        std::error_code ignored;
+        fs::remove(_file, ignored);
+    }
+
+private:
+    fs::path _file;
+    int _descriptor = -1;
+};
+
 struct Store {
     fs::path Folder;
     std::unique_ptr<FolderLock> Lock;
-    /// Null in memory, and while a new save can't be created.
+    /// Null in memory, while a new save can't be created, and for a save that can't be written.
     std::unique_ptr<PreferenceDatabase> Database;
+    std::unique_ptr<WriteMarker> Marker;
     PreferenceDatabase::Values Values;
     PreferenceDatabase::Keys Changed;
     PreferenceDatabase::Keys ReportedMismatches;
+    bool IsReadOnly = false;
     bool IsFailing = false;
+    /// In real frame time.
+    double NextTry = 0;
+    double LastTry = 0;
 
     fs::path File() const { return Folder / "preferences.db"; }
 };
@@ -53,22 +109,83 @@ Store& Current() {
     return store;
 }
 
+bool IsWritable(const fs::path& path) {
+    return access(path.c_str(), W_OK) == 0;
+}
+
+/// Where the game may not write, it keeps what it reads, and the session's changes end with it.
+bool CanWrite(const Store& store) {
+    const fs::path file = store.File();
+    const fs::path log = file.string() + "-wal";
+    return IsWritable(store.Folder) && (!fs::exists(file) || IsWritable(file)) && (!fs::exists(log) || IsWritable(log));
+}
+
+void WarnOfLostWrites(const Store& store, int64_t writeNumber) {
+    if (const std::optional<int64_t> written = store.Marker->Read(); written && *written > writeNumber) {
+        Diagnostics::Error(Format("The save is older than the last one that this device wrote: it lost {0} of its "
+                                  "last writes, such as to a damaged log",
+                                  *written - writeNumber));
+    }
+}
+
 /// A store without a save stays empty: its first flush creates the file.
 void LoadSave(Store& store) {
-    if (!fs::exists(store.File()))
+    store.IsReadOnly = !CanWrite(store);
+    if (store.IsReadOnly)
+        Diagnostics::Error(
+            Format("The save {0} can't be written: this session's progress can't be kept", store.File().string()));
+    if (!fs::exists(store.File())) {
+        // A new save counts its writes from the start.
+        if (!store.IsReadOnly)
+            store.Marker->Remove();
         return;
+    }
     try {
+        if (fs::file_size(store.File()) < SmallestSave)
+            throw PreferenceDatabase::Error("it is cut off", true);
+        if (store.IsReadOnly) {
+            PreferenceDatabase::Snapshot snapshot = PreferenceDatabase::ReadCopy(store.File());
+            store.Values = std::move(snapshot.Content);
+            WarnOfLostWrites(store, snapshot.WriteNumber);
+            return;
+        }
         auto database = std::make_unique<PreferenceDatabase>(store.File());
         store.Values = database->Load();
+        WarnOfLostWrites(store, database->WriteNumber());
         store.Database = std::move(database);
     } catch (const PreferenceDatabase::Error& error) {
-        if (error.IsDamage) {
-            const fs::path aside = PreferenceDatabase::MoveAside(store.File());
-            Diagnostics::Error(Format("The save is damaged ({0}); it was moved to {1}", error, aside.string()));
-        } else if (!fs::is_empty(store.File())) {
+        if (!error.IsDamage) {
             // Starting empty would later overwrite progress that is still there.
             throw std::runtime_error(Format("Can't open the save {0}: {1}", store.File().string(), error));
         }
+        if (store.IsReadOnly) {
+            Diagnostics::Error(Format("The save is damaged ({0}), and stays as it is", error));
+            return;
+        }
+        const fs::path aside = PreferenceDatabase::MoveAside(store.File());
+        store.Marker->Remove();
+        Diagnostics::Error(Format("The save is damaged ({0}); it was moved to {1}", error, aside.string()));
+    }
+}
+
+/// Answers whether all changes are stored.
+bool Write(Store& store) {
+    if (store.Changed.empty() || store.Folder.empty() || store.IsReadOnly)
+        return true;
+    store.LastTry = FrameTime::Now(TimeKind::Real);
+    try {
+        if (!store.Database)
+            store.Database = std::make_unique<PreferenceDatabase>(store.File());
+        store.Database->Store(store.Values, store.Changed);
+        store.Marker->Write(store.Database->WriteNumber());
+        store.Changed.clear();
+        store.IsFailing = false;
+        return true;
+    } catch (const PreferenceDatabase::Error& error) {
+        store.NextTry = store.LastTry + RetrySeconds;
+        if (!std::exchange(store.IsFailing, true))
+            Diagnostics::Error(Format("Can't write the save ({0}); the changes are kept and tried again", error));
+        return false;
     }
 }
 
@@ -99,6 +216,7 @@ void Preferences::Open(const fs::path& folder) {
     Close();
     fs::create_directories(store.Folder);
     store.Lock = std::make_unique<FolderLock>(store.Folder);
+    store.Marker = std::make_unique<WriteMarker>(store.Folder / "preferences.written");
     LoadSave(store);
     Current() = std::move(store);
 }
@@ -108,25 +226,34 @@ void Preferences::OpenInMemory() {
 }
 
 void Preferences::Close() {
-    Flush();
+    Checkpoint();
     Current().Database.reset();
     Current() = {};
 }
 
 void Preferences::Flush() {
     Store& store = Current();
-    if (store.Changed.empty() || store.Folder.empty())
+    const double now = FrameTime::Now(TimeKind::Real);
+    // Time starts again with a new game in the same process.
+    if (store.IsFailing && now < store.NextTry && now >= store.LastTry)
+        return;
+    Write(store);
+}
+
+void Preferences::Checkpoint() {
+    Store& store = Current();
+    if (!Write(store) || !store.Database)
         return;
     try {
-        if (!store.Database)
-            store.Database = std::make_unique<PreferenceDatabase>(store.File());
-        store.Database->Store(store.Values, store.Changed);
-        store.Changed.clear();
-        store.IsFailing = false;
+        store.Database->Checkpoint();
     } catch (const PreferenceDatabase::Error& error) {
-        if (!std::exchange(store.IsFailing, true))
-            Diagnostics::Error(Format("Can't write the save ({0}); the changes are kept and tried again", error));
+        // The log keeps everything, so this costs nothing yet.
+        Diagnostics::Warning(Format("Can't fold the save's log into it ({0})", error));
     }
+}
+
+bool Preferences::IsReadOnly() {
+    return Current().IsReadOnly;
 }
 
 const fs::path& Preferences::Folder() {

@@ -22,14 +22,22 @@ public:
     enum class Type { Int, Float, String };
 
     /// Closes what was open and loads the folder's save. A damaged save is moved aside and an empty one is started.
+    /// A save that can't be written is read, and the session's changes live in memory only (IsReadOnly).
     /// Throws SaveFolderInUse, or std::runtime_error when the save is there but can't be reached.
     static void Open(const std::filesystem::path& folder);
     /// Closes what was open and starts empty.
     static void OpenInMemory();
     /// Flushes, and forgets the values.
     static void Close();
-    /// The frame loop calls this at the end of each frame. After a failure the changes stay, for the next call to try.
+    /// The frame loop calls this at the end of each frame. After a failure the changes stay, and the frames try again
+    /// after a few seconds.
     static void Flush();
+    /// Writes the changes at once, even while a failed write waits, and folds the log into the save, so that a damaged
+    /// log costs little. For the moments when little is going on and space may have come back: a level's end, a change
+    /// of focus, quitting.
+    static void Checkpoint();
+    /// The save could be read but not written, as in a read-only folder: the session's progress is not kept.
+    static bool IsReadOnly();
     /// Empty while values live in memory only.
     static const std::filesystem::path& Folder();
 

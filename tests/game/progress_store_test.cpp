@@ -197,10 +197,19 @@ TEST_F(ProgressStore, RubbishUnderAnyOneKeyIsLoggedAndCostsNoOtherRecord) {
 
 TEST_F(ProgressStore, ASavedDebtIsDamage) {
     Preferences::SetString("Coins", "-2147483648");
+    Preferences::SetString("Booster", R"({"Bombs": {"Count": 2}, "Gloves": {"Count": -3}})");
+    Preferences::SetString("MegaBooster", R"({"Totem": {"StreakData": {"StreakCount": -1}}})");
     Start();
-    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("below zero")));
+    EXPECT_THAT(TakeErrors(), testing::UnorderedElementsAre(testing::HasSubstr("a balance is never below zero"),
+                                                            testing::HasSubstr("a booster count is never below zero"),
+                                                            testing::HasSubstr("mega booster's count")));
     Get<ICoinProgress>()->AddCoins(50, "test");
     EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 50);
+    Get<IBoosterProgress>()->AddBoosterCount(BoosterType::Glove, 1, "test");
+    EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Glove).Count, 1);
+    EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Bomb).Count, 0)
+        << "the damaged key is dropped whole";
+    EXPECT_TRUE(Get<IMegaBoosterProgress>()->Data().empty());
 }
 
 TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {

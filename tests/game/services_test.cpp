@@ -82,7 +82,8 @@ TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn)
     Overlay("remote/delivered/ads_config.json", "");
     Overlay("remote/delivered/ftue_config.json", R"({"StartCoins": 7, "HealthRestoreTime": "soon"})");
     Overlay("remote/delivered/story_config.json", "null");
-    Overlay("remote/delivered/multiplier_config.json", R"({"HardLevel": 7, "NormalLevel": 4, "Unknown": 1})");
+    Overlay("remote/delivered/multiplier_config.json",
+            R"({"HardLevel": 7, "NormalLevel": 4, "SuperHardLevel": 9, "Unknown": 1})");
 
     EXPECT_EQ(_root->Resolve<INorvaConfigService>()->GetFtueConfig().StartCoins, 3000);
     EXPECT_THAT(TakeErrors(),
@@ -90,7 +91,7 @@ TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn)
 
     using enum Mahjong::API::LevelDifficulty;
     auto multipliers = _root->Instantiate<MultiplierConfigService>();
-    for (auto [difficulty, expected] : {std::pair{easy, 4}, {normal, 7}, {heavy, 0}, {bonus, 1}})
+    for (auto [difficulty, expected] : {std::pair{easy, 4}, {normal, 7}, {heavy, 9}, {bonus, 1}})
         EXPECT_EQ(multipliers->CurrentMultiplier(difficulty), expected);
 }
 

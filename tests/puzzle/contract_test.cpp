@@ -73,21 +73,52 @@ TEST_F(Contract, EveryShippedLevelIsPlayableAlsoWhenEased) {
 }
 
 TEST_F(Contract, AFaultyLevelIsRefusedWithItsReason) {
-    const std::pair<const char*, const char*> cases[] = {
+    const auto stageOf = [](int tiles, const std::string& blockers = "{}") {
+        std::string text = R"({"Level": {"chipsLocations": [)";
+        for (int tile = 0; tile < tiles; ++tile)
+            text += std::string(tile ? "," : "") + R"({"Position": {"x": 0, "y": 0}, "CardGuid": {"Value": "a)" +
+                    std::to_string(tile) + R"("}})";
+        return text + R"(]}, "Generator": {"chips": [{"type": "a", "groups": )" + std::to_string(tiles / 3) +
+               R"(}]}, "MechanicsOptions": )" + blockers + "}";
+    };
+    const auto levelOf = [](const std::vector<std::string>& stages) {
+        std::string text = R"({"Stages": [)";
+        for (const std::string& stage : stages)
+            text += (&stage == &stages.front() ? "" : ",") + stage;
+        return text + "]}";
+    };
+    const std::pair<std::string, const char*> cases[] = {
         {R"({"GUID": "x"})", "no stage"},
         {R"({"GameMode": 9})", "game mode"},
         {R"({"Stages": [null]})", "stage 1 has no tiles"},
-        {R"({"Stages": [{"Level": {"chipsLocations": [{"Layer": 99}]}}]})", "layer 99"},
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {}, "Layer": 99}]}}]})", "layer 99"},
         {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {"x": 1e308, "y": 0}}]}}]})", "a tile at"},
-        {R"({"Stages": [{"Level": {"chipsLocations": [{}]}, "Generator": {"chips": [{"type": "a", "groups": 2}]}}]})",
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {}}]},
+             "Generator": {"chips": [{"type": "a", "groups": 2}]}}]})",
          "deals 6 types to 1 tiles"},
-        {R"({"Stages": [{"Level": {"chipsLocations": [{"AssignedType": {"Type": "a"}}]}, "MechanicsOptions": {
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {}, "AssignedType": {"Type": "a"},
+             "CardGuid": {"Value": "x"}}]}, "MechanicsOptions": {
              "BubbleOptions": {"Groups": [{"Cards": [{"Value": "x"}]}]},
              "MapOptions": {"Groups": [{"Items": [{"Guid": {"Value": "x"}}]}]}}}]})",
          "in two bubbles or maps"},
+        {levelOf({stageOf(1002)}), "has 1002 tiles, and at most 1000"},
+        {levelOf(std::vector<std::string>(21, stageOf(3))), "it has 21 stages, and at most 20"},
+        {R"({"Stages": [{"Level": {"chipsLocations": [{"Position": {}, "CardGuid": {"Value": "a"}},
+             {"Position": {}, "CardGuid": {"Value": "a"}}]}}]})",
+         "names two tiles \"a\""},
+        {levelOf({stageOf(3), stageOf(3, R"({"KeyLockOptions": {"Groups": [{"Key": {"Value": "a1"}}]}})")}),
+         "stage 2 has a blocker on the tile \"\", which it does not have"},
+        {levelOf({stageOf(3, R"({"IceOptions": {"ChipsGuids": [{"Value": "a3"}]}})")}), "on the tile \"a3\""},
     };
     for (const auto& [text, reason] : cases)
-        EXPECT_THAT(Builder::FindLevelFault(*MahjongLevel::Parse(text)).value_or(""), HasSubstr(reason));
+        EXPECT_THAT(Builder::FindLevelFault(*MahjongLevel::Parse(text)).value_or(""), HasSubstr(reason)) << text;
+    EXPECT_EQ(Builder::FindLevelFault(*MahjongLevel::Parse(levelOf({stageOf(999), stageOf(3)}))), std::nullopt);
+
+    // Without a place, a tile would read as one in the middle of the board.
+    for (const char* tile : {"null", R"({"Layer": 1})"}) {
+        const std::string text = R"({"Stages": [{"Level": {"chipsLocations": [)" + std::string(tile) + "]}}]}";
+        EXPECT_THROW(MahjongLevel::Parse(text), JsonError) << text;
+    }
 
     const LevelMeta missing{.Name = "L0", .Path = "levels/none.json"};
     EXPECT_FALSE(Builder::LoadPlayableLevel({missing, Make<Services::LevelResourceLoader>(missing)}).Result());

@@ -9,6 +9,7 @@
 
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
+#include "runtime/loop.h"
 #include "runtime/random.h"
 
 namespace Pelagrin {
@@ -32,6 +33,9 @@ public:
 private:
     rlimit _before{};
 };
+
+/// The user that owns nothing.
+constexpr uid_t Nobody = 65534;
 
 /// Another process that runs until it is killed, which happens when this object goes.
 class OtherProcess {
@@ -101,12 +105,18 @@ TEST_F(SavedPreferences, SurviveARestartWithTheirTypesWhateverTheKey) {
 
 TEST_F(SavedPreferences, DamagedSavesAreMovedAsideUntouched) {
     const auto file = _folder.Path() / "preferences.db";
+    const std::function<std::string(std::string)> damages[] = {
+        [](std::string save) { return save.replace(0, 200, 200, 'x'); },
+        [](std::string save) { return save.replace(4096, 200, 200, 'x'); },
+        [](std::string save) { return save.substr(0, 1); },
+        [](const std::string&) { return std::string(); },
+    };
     int number = 0;
-    for (const std::size_t firstDamagedByte : {0, 4096}) {
+    for (const auto& damage : damages) {
         Open();
         Preferences::SetInt("level", 7);
         Preferences::Close();
-        const std::string damaged = Files::ReadText(file).replace(firstDamagedByte, 200, 200, 'x');
+        const std::string damaged = damage(Files::ReadText(file));
         Files::WriteText(file, damaged);
 
         Open();
@@ -130,6 +140,114 @@ TEST_F(SavedPreferences, AFullDiskKeepsTheChangesForALaterFrame) {
         Preferences::Flush();
         Open();
         EXPECT_EQ(Preferences::GetInt("level"), level);
+        Preferences::Close();
+    }
+}
+
+TEST_F(SavedPreferences, AFullDiskIsTriedAgainAfterAFewSecondsOrAtOnceAtACheckpoint) {
+    const auto writeNumber = [&] { return std::stoll(Files::ReadText(_folder.Path() / "preferences.written")); };
+    Loop::Reset();
+    Open();
+    Preferences::SetInt("level", 1);
+    Preferences::Flush();
+    for (const bool checkpoint : {false, true}) {
+        const int64_t before = writeNumber();
+        {
+            FullDisk fullDisk;
+            Preferences::SetInt("level", Preferences::GetInt("level") + 1);
+            Loop::RunFrame();
+        }
+        EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("Can't write")));
+        Loop::RunFrame();
+        EXPECT_EQ(writeNumber(), before);
+        if (checkpoint) {
+            Preferences::Checkpoint();
+        } else {
+            for (int frame = 0; frame < 10; ++frame)
+                Loop::RunFrame(0.3f);
+        }
+        EXPECT_EQ(writeNumber(), before + 1);
+    }
+    Loop::Reset();
+}
+
+TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {
+    const auto file = _folder.Path() / "preferences.db";
+    {
+        OtherProcess game(
+            [&] {
+                Open();
+                Preferences::SetInt("level", 1);
+                Preferences::Checkpoint();
+                Preferences::SetInt("level", 2);
+                Preferences::Flush();
+            },
+            pause);
+    }
+    EXPECT_GT(std::filesystem::file_size(file.string() + "-wal"), 0);
+    std::filesystem::remove(file.string() + "-wal");
+    Open();
+    EXPECT_EQ(Preferences::GetInt("level"), 1);
+    EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("older than the last")));
+
+    // A save that is whole says nothing, nor does a new one that starts its count afresh.
+    for (const bool isNew : {false, true}) {
+        if (isNew) {
+            Preferences::Close();
+            std::filesystem::remove(file);
+            Open();
+        }
+        Preferences::SetInt("level", 3);
+        Preferences::Close();
+        Open();
+        EXPECT_EQ(Preferences::GetInt("level"), 3);
+        EXPECT_THAT(_log.Take(), ElementsAre());
+    }
+}
+
+TEST_F(SavedPreferences, ASaveThatCantBeWrittenIsReadAndPlayed) {
+    namespace fs = std::filesystem;
+    const auto file = _folder.Path() / "preferences.db";
+    // As the owner of the folder, or of neither the folder nor the file, another user can read but not write. A
+    // damaged save there can't be moved aside, and is left as it is.
+    for (const auto& [ownsFolder, isDamaged] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        Open();
+        Preferences::SetInt("level", 7);
+        Preferences::SetInt("coins", 30);
+        Preferences::Close();
+        if (isDamaged)
+            Files::WriteText(file, std::string(5000, 'x'));
+        fs::permissions(_folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+        ASSERT_EQ(chown(_folder.Path().c_str(), ownsFolder ? Nobody : 0, ownsFolder ? Nobody : 0), 0);
+        const std::string saved = Files::ReadText(file);
+
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(Nobody) != 0 || setuid(Nobody) != 0)
+                _exit(2);
+            Open();
+            const bool read = Preferences::IsReadOnly() && Preferences::GetInt("level") == (isDamaged ? 0 : 7);
+            Preferences::SetInt("level", 8);
+            Loop::RunFrame();
+            Preferences::Checkpoint();
+            const bool played = Preferences::GetInt("level") == 8;
+            Preferences::Close();
+            const auto errors = _log.Take();
+            const bool saidOnce =
+                errors.size() == (isDamaged ? 2 : 1) && errors[0].find("can't be kept") != std::string::npos;
+            _exit(read && played && saidOnce ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0) << ownsFolder << isDamaged;
+        EXPECT_EQ(Files::ReadText(file), saved);
+        ASSERT_EQ(chown(_folder.Path().c_str(), 0, 0), 0);
+        if (isDamaged)
+            break;
+        Open();
+        EXPECT_FALSE(Preferences::IsReadOnly());
+        EXPECT_EQ(Preferences::GetInt("level"), 7);
         Preferences::Close();
     }
 }

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(Blockers, IceStoneAndJellyWearDownWithEveryTake) {
-    _options.IceOptions.ChipsGuids = Guids("a1 missing");
+    _options.IceOptions.ChipsGuids = Guids("a1");
     _options.StoneOptions.ChipsGuids = Guids("a2");
     _options.JellyOptions.ChipsGuids = Guids("a3");
     Begin({Ice, Stone, Jelly}, {"a1 a2 a3 / b1 c1 d1 / b2 b3 c2 c3 d2 d3"});
@@ -149,7 +149,7 @@ TEST_F(Blockers, AKeyWaitsUntilItsLockIsUncoveredAndThenFliesToIt) {
 }
 
 TEST_F(Blockers, AnArtifactTakesTwoKeysIntoItsSocketsAndFades) {
-    _options.ArtifactOptions.Groups = {{.Lock = {"a1"}, .Keys = Guids("a2 missing a3")}};
+    _options.ArtifactOptions.Groups = {{.Lock = {"a1"}, .Keys = Guids("a2 a3")}};
     Begin({Artifact, ArtifactKey}, {"a1 a2 a3 / b1 b2 b3"});
     Tap("a2");
     EXPECT_TRUE(Part("a1", "LeftSocket/Gem") && IsBlocked("a1"));

@@ -9,6 +9,7 @@
 #include "game/screens/loader/progress_loader_rule.h"
 #include "platform/desktop/desktop_device.h"
 #include "puzzle/api/level_services.h"
+#include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
 #include "support/shell_scenario.h"
@@ -121,6 +122,70 @@ TEST_F(StartUp, ADamagedSaveIsKeptAsideAndReportedInTheErrorLog) {
     EXPECT_THAT(Files::ReadText(data.Path() / "Logs_1.txt"), HasSubstr(errors[0]));
     const std::string headers = Files::ReadText(data.Path() / "Info.txt");
     EXPECT_THAT(headers, testing::ContainsRegex("Session start time.*Session start time"));
+}
+
+TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
+    const Files::TemporaryFolder data;
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver.reset();
+    std::filesystem::permissions(data.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string saved = Files::ReadText(data.Path() / "preferences.db");
+
+    // As another user, who may read the save but not write it.
+    EXPECT_EXIT(
+        {
+            constexpr uid_t nobody = 65534;
+            if (setgid(nobody) != 0 || setuid(nobody) != 0)
+                std::_Exit(2);
+            Start({.Data = data.Path()});
+            AwaitView("ISaveReadOnlyPopupView");
+            const bool toldOnce = _driver->TakeErrors().size() == 1;
+            _driver->Tap("PlayOn");
+            _driver->Wait(2);
+            const bool isPlaying = !IsShown("ISaveReadOnlyPopupView") && Game::DescribeGame().State == "MahjongState";
+            std::_Exit(toldOnce && isPlaying ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db"), saved);
+}
+
+TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"levels/level_list.json", "ended (line "},
+        {"levels/sequence.json", "ended (line "},
+        {"levels/endless.json", "ended (line "},
+        {"levels/level_list.json", "it lists no level (line 1)"},
+        {"levels/sequence.json", "it lists no level (line 1)"},
+    };
+    for (const auto& [file, fault] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, fault.starts_with("it lists") ? "{}" : shipped.substr(0, shipped.find('\n', 200)));
+        EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))));
+        Overlay(file, shipped);
+    }
+}
+
+TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"StartCoins": -5})", R"({"NormalLevel": -2, "HardLevel": 2, "SuperHardLevel": 3})"},
+        {"{}", R"({"NormalLevel": 1, "HardLevel": 2})"},
+    };
+    for (const auto& [ftue, multiplier] : cases) {
+        std::string delivered = Assets::ReadText("remote/ftue_config.json");
+        if (ftue != "{}")
+            delivered.replace(delivered.find(R"("StartCoins": 3000)"), 18, ftue.substr(1, ftue.size() - 2));
+        Overlay("remote/delivered/ftue_config.json", ftue == "{}" ? ftue : delivered);
+        Overlay("remote/delivered/multiplier_config.json", multiplier);
+        Boot();
+        EXPECT_THAT(_driver->TakeErrors(),
+                    ElementsAre(AllOf(HasSubstr("\"ftue_config\""), HasSubstr(ftue == "{}" ? "no \"" : "-5")),
+                                AllOf(HasSubstr("\"multiplier_config\""),
+                                      HasSubstr(ftue == "{}" ? "no \"SuperHardLevel\"" : "outside 1 to 100"))));
+        EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
+        EXPECT_EQ(Resolve<Mahjong::API::IMultiplierConfigService>()->NormalLevel(), 1);
+    }
 }
 
 TEST_F(StartUp, ADamagedStoryAssetFallsBackOnTheLocalOne) {

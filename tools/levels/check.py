@@ -3,6 +3,7 @@
 
 import argparse
 import json
+import re
 import sys
 from collections import Counter
 from itertools import combinations
@@ -45,6 +46,16 @@ MAX_LAYER = 98
 MAX_ROUTE = 5
 
 
+def _game_limit(name):
+    """The game refuses a level past these, so they are read from its own check."""
+    source = (ASSETS.parent / "src/puzzle/builder/level_check.cpp").read_text()
+    return int(re.search(rf"constexpr int {name} = (\d+);", source).group(1))
+
+
+MOST_TILES_IN_STAGE = _game_limit("MostTilesInStage")
+MOST_STAGES = _game_limit("MostStages")
+
+
 def load(path):
     return json.loads((ASSETS / path).read_text())
 
@@ -53,6 +64,8 @@ def level_faults(level, tutorial=""):
     stages, timing = level["Stages"], level["LevelOptions"]
     if not stages:
         yield "it has no stage"
+    if len(stages) > MOST_STAGES:
+        yield f"it has {len(stages)} stages, and the game plays at most {MOST_STAGES}"
     if level["GameMode"] == Mode.MoneyCollecting and len(stages) > 1:
         yield "a money level has one stage"
     if level["GameMode"] in TIMED_MODES and min(timing["LevelTimeBySeconds"], timing["AdditionalTime"]) <= 0:
@@ -70,6 +83,8 @@ def _stage_faults(stage, tutorial):
     if not tiles:
         yield "it has no tile"
         return
+    if len(tiles) > MOST_TILES_IN_STAGE:
+        yield f"it has {len(tiles)} tiles, and the game plays at most {MOST_TILES_IN_STAGE}"
     yield from _board_faults(tiles)
     yield from _deal_faults(stage["Generator"]["chips"], tiles)
     yield from _mechanics_faults(stage["MechanicsOptions"]["ActiveMechanics"], blockers)

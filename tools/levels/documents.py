@@ -27,6 +27,8 @@ def read_stage(stage):
     """Returns the tiles and the blockers of a stage's document."""
     tiles = {}
     for location in stage["Level"]["chipsLocations"]:
+        if not isinstance(location, dict) or "Position" not in location:
+            raise DesignError(f"a tile has no Position: {location}")
         guid, position = location["CardGuid"]["Value"], location["Position"]
         if guid in tiles:
             raise DesignError(f"two tiles are named '{guid}'")

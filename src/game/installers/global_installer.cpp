@@ -25,6 +25,7 @@
 #include "game/pending/server.h"
 #include "game/pending/server_client.h"
 #include "game/pending/shop.h"
+#include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -128,6 +129,7 @@ void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
     InstallRule<Server::PendingAccountDeletionRule>(container);
+    InstallRule<Popups::SaveReadOnlyRule>(container);
     SessionHooksInstaller::Install(container);
     InstallStates(container);
     InstallServices(container);

@@ -35,8 +35,31 @@ const GuidOptions* MechanicsOptions::GetOptions(MechanicsTypes mechanic) const {
     }
 }
 
+namespace {
+
+/// A missing member reads as its default, which would put such a tile in the middle of the board without a word.
+void RefuseTilesWithoutPlace(const Json& document) {
+    const Json* stages = document.IsObject() ? document.Find("Stages") : nullptr;
+    for (const Json& stage : stages && stages->IsArray() ? stages->Items() : std::vector<Json>()) {
+        const Json* level = stage.IsObject() ? stage.Find("Level") : nullptr;
+        const Json* tiles = level && level->IsObject() ? level->Find("chipsLocations") : nullptr;
+        if (!tiles || !tiles->IsArray())
+            continue;
+        for (const Json& tile : tiles->Items()) {
+            if (!tile.IsObject())
+                throw JsonError("a tile is not an object", tile.Line());
+            if (!tile.Find("Position"))
+                throw JsonError("a tile has no Position", tile.Line());
+        }
+    }
+}
+
+}
+
 Ref<MahjongLevel> MahjongLevel::Parse(std::string_view text) {
-    if (auto level = FromJsonText<Ref<MahjongLevel>>(text))
+    const Json document = Json::Parse(text);
+    RefuseTilesWithoutPlace(document);
+    if (auto level = FromJson<Ref<MahjongLevel>>(document))
         return level;
     throw JsonError("expected a level");
 }

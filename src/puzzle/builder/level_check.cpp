@@ -9,6 +9,54 @@ namespace {
 
 /// In world units: far beyond any screen, yet near enough for the arithmetic of a flight.
 constexpr float FarthestTile = 1000;
+/// Far above what a screen shows (the shipped levels have at most 216 tiles a stage and 3 stages), and low enough
+/// for a frame to stay quick. tools/levels/check.py reads these two.
+constexpr int MostTilesInStage = 1000;
+constexpr int MostStages = 20;
+
+/// The tiles that the blockers name, each as often as it is named.
+std::vector<CardGUID> NamedTiles(const MechanicsOptions& options) {
+    std::vector<CardGUID> named;
+    for (const GuidOptions* list :
+         {&options.IceOptions, &options.StoneOptions, &options.QuestionBoxOptions, &options.GullOptions,
+          &options.GrassOptions, &options.JellyOptions, &options.CloudOptions})
+        std::ranges::copy(list->ChipsGuids, std::back_inserter(named));
+    for (const ChainOptions::Chain& chain : options.ChainOptions.Chains)
+        named.push_back(chain.Guid);
+    for (const KeyLockOptions::Group& group : options.KeyLockOptions.Groups)
+        named.insert(named.end(), {group.Key, group.Lock});
+    for (const CurtainOptions::Curtain& curtain : options.CurtainOptions.Curtains)
+        named.push_back(curtain.Guid);
+    for (const MapOptions::Group& map : options.MapOptions.Groups)
+        std::ranges::transform(map.Items, std::back_inserter(named), &MapOptions::Item::Guid);
+    for (const BubbleOptions::Group& bubble : options.BubbleOptions.Groups)
+        std::ranges::copy(bubble.Cards, std::back_inserter(named));
+    for (const ArtifactOptions::Group& artifact : options.ArtifactOptions.Groups) {
+        named.push_back(artifact.Lock);
+        std::ranges::copy(artifact.Keys, std::back_inserter(named));
+    }
+    for (const GeneratorOptions::Group& generator : options.GeneratorOptions.Groups)
+        named.insert(named.end(), {generator.Generator, generator.Conveyor});
+    return named;
+}
+
+std::optional<std::string> FindNamingFault(const MahjongStage& stage) {
+    std::vector<std::string> tiles;
+    for (const ChipLocation& location : stage.Level.chipsLocations)
+        tiles.push_back(location.CardGuid.Value);
+    std::ranges::sort(tiles);
+    if (const auto twice = std::ranges::adjacent_find(tiles); twice != tiles.end())
+        return Format("names two tiles \"{0}\"", *twice);
+    const std::vector<CardGUID> named = NamedTiles(stage.MechanicsOptions);
+    // A tile may carry blockers of several kinds, but never more than a few.
+    if (named.size() > 4 * tiles.size())
+        return Format("has {0} blockers on {1} tiles", named.size(), tiles.size());
+    for (const CardGUID& tile : named) {
+        if (!std::ranges::binary_search(tiles, tile.Value))
+            return Format("has a blocker on the tile \"{0}\", which it does not have", tile.Value);
+    }
+    return std::nullopt;
+}
 
 /// Bubbles and maps carry their tiles. One that two of them hold would be destroyed with the first to go.
 std::optional<CardGUID> FindTileCarriedTwice(const MechanicsOptions& options) {
@@ -25,6 +73,11 @@ std::optional<CardGUID> FindTileCarriedTwice(const MechanicsOptions& options) {
 std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
     if (!stage || stage->Level.chipsLocations.empty())
         return "has no tiles";
+    if (Count(stage->Level.chipsLocations) > MostTilesInStage)
+        return Format("has {0} tiles, and at most {1} are played", Count(stage->Level.chipsLocations),
+                      MostTilesInStage);
+    if (Count(stage->Generator.chips) > MostTilesInStage)
+        return Format("has {0} groups of types", Count(stage->Generator.chips));
 
     int64_t untyped = 0;
     for (const ChipLocation& location : stage->Level.chipsLocations) {
@@ -35,6 +88,8 @@ std::optional<std::string> FindStageFault(const Ref<MahjongStage>& stage) {
         if (!location.AssignedType || location.AssignedType->Type.empty())
             ++untyped;
     }
+    if (const auto fault = FindNamingFault(*stage))
+        return fault;
     int64_t dealt = 0;
     for (const ChipGroupProfile& group : stage->Generator.chips) {
         if (group.groups > 0 && group.type.empty())
@@ -55,6 +110,8 @@ std::optional<std::string> FindLevelFault(const MahjongLevel& level) {
         return Format("its game mode {0} is unknown", level.GameMode);
     if (level.Stages.empty())
         return "it has no stage";
+    if (Count(level.Stages) > MostStages)
+        return Format("it has {0} stages, and at most {1} are played", Count(level.Stages), MostStages);
     for (int index = 0; index < Count(level.Stages); ++index) {
         if (const auto fault = FindStageFault(level.Stages[index]))
             return Format("stage {0} {1}", index + 1, *fault);

@@ -22,6 +22,18 @@ const T& MahjongVersionConfig::LevelFile<T>::Get() const {
     return *Content;
 }
 
+template <class T>
+void MahjongVersionConfig::LevelFile<T>::CheckNotEmpty(bool isEmpty) const {
+    if (isEmpty)
+        throw JsonError(Format("{0}: it lists no level", Path), Assets::ReadJson(Path).Line());
+}
+
+void MahjongVersionConfig::CheckLevelFiles() const {
+    _globalLevelContainer.CheckNotEmpty(GlobalLevelContainer().levelInfos.empty());
+    _levelsContainer.CheckNotEmpty(LevelsContainer().LevelSequence.empty());
+    _infinityMahjong.CheckNotEmpty(InfinityMahjong().LevelsInfo.empty());
+}
+
 const GlobalLevelContainer& MahjongVersionConfig::GlobalLevelContainer() const {
     return _globalLevelContainer.Get();
 }
@@ -32,6 +44,12 @@ const LocalLevelContainer& MahjongVersionConfig::LevelsContainer() const {
 
 const InfinityMahjongConfig& MahjongVersionConfig::InfinityMahjong() const {
     return _infinityMahjong.Get();
+}
+
+void MahjongVersionConfigComposite::CheckLevelFiles() const {
+    _default->CheckLevelFiles();
+    for (const Pair& pair : _pairs)
+        pair.Config->CheckLevelFiles();
 }
 
 Ref<MahjongVersionConfig> MahjongVersionConfigComposite::Get(const std::string& key) const {

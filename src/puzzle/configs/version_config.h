@@ -38,6 +38,9 @@ public:
     const API::GlobalLevelContainer& GlobalLevelContainer() const;
     const LocalLevelContainer& LevelsContainer() const;
     const InfinityMahjongConfig& InfinityMahjong() const;
+    /// Reads the three level files now. Throws JsonError, with the file and the line, for one that can't be read or
+    /// that lists nothing.
+    void CheckLevelFiles() const;
 
 private:
     /// A list that the level tools write, read when first used.
@@ -47,6 +50,7 @@ private:
         mutable std::optional<T> Content;
 
         const T& Get() const;
+        void CheckNotEmpty(bool isEmpty) const;
     };
 
     LevelFile<API::GlobalLevelContainer> _globalLevelContainer;
@@ -61,6 +65,8 @@ class MahjongVersionConfigComposite : public virtual Object {
 public:
     /// An unknown key logs an error and gives the default set.
     Ref<MahjongVersionConfig> Get(const std::string& key) const;
+    /// The level files of every set, at start: a broken one would otherwise show first deep in a flow.
+    void CheckLevelFiles() const;
 
 private:
     struct Pair {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/serialization.h"
+#include "core/data/remote/document_rules.h"
 
 namespace Pelagrin::Core::Data {
 
@@ -58,6 +58,17 @@ struct FtueConfigContainer {
            StartStarterPackAfterLevelLoose, EndStarterPackAfterLevelLoose, ShowChainOfferAfterLevel,
            ShowCompetitionEventAfterLevel, ShowSoloBasicEventAfterLevel, MahjongFirstLossCost, MahjongSecondLossCost,
            MahjongThirdLossCost, MahjongFourthLossCost, ShowMahjongBubbleAdsAfterLevel, ShowComebackOfferAfterLevel);
+
+    /// A member left out would open a feature at once, or give a new player nothing.
+    static DocumentRules Rules() {
+        return {.NeedsEveryMember = true,
+                .Ranges = {{"HealthRestoreTime", 1, 24 * 60},
+                           {"StartCoins", 0, 1'000'000},
+                           {"StartBomb", 0, 100},
+                           {"StartGlove", 0, 100},
+                           {"StartShuffle", 0, 100},
+                           {"StartBoomerang", 0, 100}}};
+    }
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/serialization.h"
+#include "core/data/remote/document_rules.h"
 
 namespace Pelagrin::Core::Data {
 
@@ -11,6 +11,12 @@ struct MultiplierConfigContainer {
     int SuperHardLevel = 0;
 
     FIELDS(HardLevel, NormalLevel, SuperHardLevel);
+
+    /// A win multiplies what it earns, energy included, by these.
+    static DocumentRules Rules() {
+        return {.NeedsEveryMember = true,
+                .Ranges = {{"HardLevel", 1, 100}, {"NormalLevel", 1, 100}, {"SuperHardLevel", 1, 100}}};
+    }
 };
 
 /// The document "notification_config".

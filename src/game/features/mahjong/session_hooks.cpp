@@ -13,6 +13,7 @@
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/mahjong_const.h"
 #include "puzzle/api/progress.h"
+#include "runtime/preferences.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features {
@@ -82,6 +83,19 @@ public:
 
 private:
     Inject<IMahjongProgress> _mahjongProgress;
+};
+
+/// A level's end is a quiet moment: the save takes in its log, so that a damaged log costs at most one level, and a
+/// write that a full disk refused is tried again.
+class SaveCheckpointHook final : public APIHookBase {
+public:
+    /// After the credits, and before an advertisement that the player may quit the game in.
+    int HookOrder() const override { return 150; }
+
+    Task<> OnSessionEnded(Ref<SessionResult>, CancellationToken) override {
+        Preferences::Checkpoint();
+        return {};
+    }
 };
 
 class MahjongAdsHook final : public APIHookBase {
@@ -157,6 +171,7 @@ void SessionHooksInstaller::Install(Container& container) {
     InstallService<EnergyRewardHook>(container);
     InstallService<ProjectCameraHook>(container);
     InstallService<StartMahjongClosedHook>(container);
+    InstallService<SaveCheckpointHook>(container);
 }
 
 }

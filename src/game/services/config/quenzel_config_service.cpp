@@ -2,6 +2,7 @@
 
 #include "core/data/remote/ads_config.h"
 #include "core/data/remote/competition_events_config.h"
+#include "core/data/remote/document_rules.h"
 #include "core/data/remote/event_calendar_config.h"
 #include "core/data/remote/ftue_config.h"
 #include "core/data/remote/mega_booster_config.h"
@@ -29,7 +30,9 @@ T ParseDocument(const std::optional<std::string>& text) {
     const Json document = Json::Parse(*text);
     if (!document.IsObject())
         throw JsonError("it is not an object");
-    return FromJson<T>(document);
+    T record = FromJson<T>(document);
+    CheckDocument<T>(document);
+    return record;
 }
 
 /// Becomes the record that it is assigned to.

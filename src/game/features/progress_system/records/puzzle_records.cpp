@@ -61,7 +61,16 @@ Mahjong::API::BoosterStock BoosterProgress::GetBoostersCount(BoosterType booster
 }
 
 void BoosterProgress::Take(const ProgressValue& data, bool) {
-    _model = data.CopyAs<Ref<Mahjong::API::BoosterProgressData>>();
+    auto model = data.CopyAs<Ref<Mahjong::API::BoosterProgressData>>();
+    if (model) {
+        for (const Mahjong::API::ResourceContainer* stock :
+             {&model->Bombs, &model->Gloves, &model->Boomerangs, &model->Shuffle}) {
+            // As with a balance: the save was damaged, and a debt must not be paid off by the next gift.
+            if (stock->Count < 0)
+                throw std::out_of_range("a booster count is never below zero");
+        }
+    }
+    _model = std::move(model);
 }
 
 void MahjongLevelProgress::SetLevelNumber(int levelIndex, bool notify) {

@@ -14,8 +14,14 @@ void StarBoxProgress::PersistLevelsProgress(const StarBoxData& data, bool notify
 }
 
 void MegaBoosterProgress::Take(const ProgressValue& data, bool) {
-    _model = data.CopyAs<MegaBoosterMap>();
-    _model.RemoveIf([](const auto& entry) { return !entry.second; });
+    MegaBoosterMap model = data.CopyAs<MegaBoosterMap>();
+    model.RemoveIf([](const auto& entry) { return !entry.second; });
+    for (const auto& [type, booster] : model) {
+        const StreakData& streak = booster->StreakData;
+        if (std::min({streak.StreakCount, streak.PrevStreakCount, booster->BigChargerData.ChargersCount}) < 0)
+            throw std::out_of_range("a mega booster's count is never below zero");
+    }
+    _model = std::move(model);
 }
 
 }

@@ -1,0 +1,37 @@
+#include "core/data/remote/document_rules.h"
+
+#include "runtime/format.h"
+
+namespace Pelagrin::Core::Data {
+
+namespace {
+
+void CheckNumbers(const Json& value, std::string_view member, const NumberRange& range, const DocumentRules& rules) {
+    if (value.IsNumber()) {
+        const double number = value.AsDouble();
+        if (!(number >= static_cast<double>(range.Least) && number <= static_cast<double>(range.Most))) {
+            throw JsonError(Format("\"{0}\" is {1}, outside {2} to {3}", member, value.Dump(), range.Least, range.Most),
+                            value.Line());
+        }
+    } else if (value.IsArray()) {
+        for (const Json& item : value.Items())
+            CheckNumbers(item, member, range, rules);
+    } else if (value.IsObject()) {
+        for (const auto& [name, item] : value.Members()) {
+            const auto own = std::ranges::find(rules.Ranges, std::string_view(name), &NumberRange::Member);
+            CheckNumbers(item, name, own == rules.Ranges.end() ? DefaultRange : *own, rules);
+        }
+    }
+}
+
+}
+
+void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members) {
+    for (std::string_view member : members) {
+        if (!document.FindIgnoringCase(member))
+            throw JsonError(Format("it has no \"{0}\"", member), document.Line());
+    }
+    CheckNumbers(document, "", DefaultRange, rules);
+}
+
+}

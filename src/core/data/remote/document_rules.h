@@ -1,0 +1,45 @@
+#pragma once
+
+#include "runtime/json.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Core::Data {
+
+/// The range of the numbers under one member of a delivered document, at any depth: a list's numbers, or those of the
+/// objects in it, take the list's name.
+struct NumberRange {
+    std::string_view Member;
+    int64_t Least = 0;
+    int64_t Most = 0;
+};
+
+/// What a delivered document must hold before the game uses it in place of the shipped one. A record declares its
+/// own as `static DocumentRules Rules()`. Without one, members may be missing and numbers lie in `DefaultRange`.
+struct DocumentRules {
+    /// Each of the record's own members must be there: the document leaves nothing to a default.
+    bool NeedsEveryMember = false;
+    std::vector<NumberRange> Ranges;
+};
+
+/// No shipped document has a number below zero, and this leaves room for sums.
+inline constexpr NumberRange DefaultRange{"", 0, 1'000'000'000};
+
+/// Throws JsonError, with the member and its line, at the first member that is missing or number out of its range.
+void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members);
+
+template <class T>
+void CheckDocument(const Json& document) {
+    DocumentRules rules;
+    if constexpr (requires { T::Rules(); })
+        rules = T::Rules();
+    std::vector<std::string_view> members;
+    if (rules.NeedsEveryMember) {
+        T record;
+        const FieldList fields = FieldsOf(record);
+        for (const Field& field : fields.Items())
+            members.push_back(field.Name);
+    }
+    CheckDocument(document, rules, members);
+}
+
+}
