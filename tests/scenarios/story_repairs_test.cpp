@@ -137,7 +137,7 @@ TEST_F(StoryRepairs, QuittingDuringARepairPlaysItAgainOnReturnWithoutASecondPaym
     EXPECT_THAT(again->GetTodoList(), ElementsAre("Remove rocks"));
 }
 
-TEST(StoryProgressBar, ReadsTheShareOfRepairsRoundedUpInWholePercent) {
+TEST(StoryProgressText, ReadsTheShareOfRepairsRoundedUpInWholePercent) {
     const struct {
         int Finished, All;
         const char* Text;
