@@ -4,8 +4,8 @@
 #include "core/services/story_provider.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/features/story/quest_controller_provider.h"
 #include "game/features/story/story_purse.h"
+#include "game/features/story/story_quest_controllers.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/building/quest_controller.h"
 #include "kits/building/quest_progress.h"
@@ -66,17 +66,12 @@ protected:
 
     /// Restores the active stage's quest, paid with energy, and plays what is due, as the stage does on entry.
     Ref<IQuestController> EnterStage() {
-        const auto container = InnermostContainer();
-        const std::string id = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage()->Id;
-        const auto data =
-            Resolve<Core::Services::IStoryProvider>()->MapperData(StoryType::Default)->GetQuestDataByID(id);
-        const std::vector<Ref<IQuestHooks>> hooks{
-            container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator}),
-            Resolve<Features::Story::QuestControllerProvider>()->GetStoryRoadmapHooksController()};
-        const auto quest = container->Instantiate<QuestController>(
-            QuestController::Dependencies{Resolve<IStoryQuestProgressProvider>(),
-                                          container->Instantiate<Features::Story::StoryEnergyPurse>()},
-            *data, container->Instantiate<CompositeHooks>(hooks), Resolve<Core::Services::IPersistenceService>());
+        const auto stage = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        const auto quest = Resolve<Features::Story::StoryQuestControllerProvider>()->Create(
+            *stage, StoryType::Default,
+            {InnermostContainer()->Instantiate<ReactionsHooks>(_reactions,
+                                                               std::vector<Ref<IReactionAnimator>>{_animator})},
+            InnermostContainer()->Instantiate<Features::Story::StoryEnergyPurse>());
         quest->RestoreProgress();
         Finish(quest->BeginPlay({}));
         return quest;
@@ -135,6 +130,27 @@ TEST_F(StoryRepairs, QuittingDuringARepairPlaysItAgainOnReturnWithoutASecondPaym
     EXPECT_EQ(Energy(), 15);
     EXPECT_THAT(again->GetCompleteRepairs(), ElementsAre("Release the mayor"));
     EXPECT_THAT(again->GetTodoList(), ElementsAre("Remove rocks"));
+}
+
+TEST_F(StoryRepairs, LeavingDuringAChaptersLastRepairStillCompletesTheChapterOnReturn) {
+    BootToMainScreen();
+    AdvanceTo("signal_radio_hut");
+    SetEnergy(1000);
+    _reactions = {{{"signal_radio_hut_desk", QuestPosition::Relative::After}, Make<Scene>("desk")}};
+    auto quest = EnterStage();
+    while (quest->GetTodoList() != std::vector<std::string>{"signal_radio_hut_desk"})
+        Finish(quest->Buy(quest->GetTodoList().at(0), {}));
+    const Task<> last = quest->Buy("signal_radio_hut_desk", {});
+    _driver->Wait(0.5);
+    ASSERT_FALSE(last.IsDone());
+
+    _driver->Restart();
+    AwaitState("GameState");
+    _driver->Wait(1);
+    quest = EnterStage();
+    EXPECT_TRUE(quest->IsFinished());
+    EXPECT_TRUE(Resolve<Features::Story::IStoryChapterDefaultService>()->IsQuestCompleted())
+        << "The chapter hears the quest that its first play finishes.";
 }
 
 TEST(StoryProgressText, ReadsTheShareOfRepairsRoundedUpInWholePercent) {
