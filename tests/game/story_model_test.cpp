@@ -1,7 +1,7 @@
 #include "core/services/persistence_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
-#include "game/features/story/quest_controller_provider.h"
+#include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_services.h"
 #include "game/progress_fixture.h"
 #include "kits/building/quest_controller.h"
@@ -69,14 +69,12 @@ protected:
 
     /// Restores the active stage's quest and begins it, as a stage player does.
     Ref<IQuestController> EnterStage() {
-        const std::string id = Get<IStoryDefaultRoadmapProgress>()->GetActiveStage()->Id;
-        const std::vector<Ref<IQuestHooks>> hooks{
-            _container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator}),
-            Get<Story::QuestControllerProvider>()->GetStoryRoadmapHooksController()};
-        const auto quest = _container->Instantiate<QuestController>(
-            QuestController::Dependencies{Get<IStoryQuestProgressProvider>(), _container->Instantiate<EnergyPurse>()},
-            *StoryData::MapperAsset->MapperData->GetQuestDataByID(id), _container->Instantiate<CompositeHooks>(hooks),
-            _uploads);
+        if (!_container->HasBinding<Core::Services::IPersistenceService>())
+            _container->BindInstance(_uploads);
+        const auto quest = Get<Story::StoryQuestControllerProvider>()->Create(
+            *Get<IStoryDefaultRoadmapProgress>()->GetActiveStage(), Core::Data::StoryType::Default,
+            {_container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator})},
+            _container->Instantiate<EnergyPurse>());
         quest->RestoreProgress();
         Finish(quest->BeginPlay({}));
         return quest;

@@ -34,10 +34,10 @@ public:
 private:
     Ref<StoryRoadmapHooksController> _listener;
     Ref<Vantrel::Building::IQuestController> _instance;
-    Inject<Core::Services::IStoryProvider> _storyProvider;
-    Inject<Vantrel::Building::IStoryQuestProgressProvider> _questProgressProvider;
-    Inject<Core::Services::IPersistenceService> _persistenceService;
-    // They ask this provider for the listener in turn.
+    // The reward services ask this provider for the listener in turn, and only a stage needs the rest.
+    InjectLazy<Core::Services::IStoryProvider> _storyProvider;
+    InjectLazy<Vantrel::Building::IStoryQuestProgressProvider> _questProgressProvider;
+    InjectLazy<Core::Services::IPersistenceService> _persistenceService;
     InjectLazy<IStoryRoadmapDefaultService> _defaultRoadmap;
     InjectLazy<IStoryRoadmapSpecialService> _specialRoadmap;
     InjectLazy<IStoryChapterDefaultService> _defaultChapter;
