@@ -26,6 +26,11 @@ protected:
         Files::WriteText(_overlay.Path() / "town/open_door.config.json", R"({"$type": "Timeline", "keys": {},
             "tracks": [{"$type": "AnimationTrack", "name": "door", "clips": [{"clip": {"tracks": {
                 "x": [[0, 0], [1, 5]]}}}]}]})");
+        Files::WriteText(_overlay.Path() / "town/wave.config.json", R"({"$type": "Timeline", "tracks": [
+            {"$type": "AnimationTrack", "clips": [{"clip": {"tracks": {"x": [[0, 0], [1, 3]]}}}]}]})");
+        Files::WriteText(_overlay.Path() / "town/show.config.json", R"({"$type": "Timeline", "length": 1.5, "tracks": [
+            {"$type": "ControlTrack", "clips": [{"start": 0, "duration": 1.2,
+                "asset": {"$type": "ControlPlayableAsset", "source": "puppeteer"}}]}]})");
         Assets::SetOverlay(_overlay.Path());
         _scene = Template::Parse(R"({"name": "Town", "SceneAssetsManager": {"Templates": ["town/house"]},
             "TimelineReferenceStorage": {}, "TimelineReferencesStorage": {}, "children": [
@@ -40,6 +45,12 @@ protected:
             {"name": "Loader", "AreaLoaderComponent": {"Groups": ["West", "East"]}, "children": [
                 {"name": "West", "GeneralAssetsGroup": {"Chunks": ["Left"]}},
                 {"name": "East", "GeneralAssetsGroup": {"Chunks": ["Right"]}}]},
+            {"name": "Choice", "SelectableWrapper": {"Options": ["Left", "Right"]}},
+            {"name": "Puppet", "PlayableDirector": {}, "TimelineReference": {"id": "puppet"},
+             "children": [{"name": "Arm", "TimelineReference": {"id": "arm"}}]},
+            {"name": "Show", "PlayableDirector": {}, "TimelineReferenceManager": {"Timeline": "town/show",
+                "NestedBindings": [{"trackIndex": 0, "clipIndex": 0, "id": "puppet", "timelineAsset": "town/wave",
+                                    "nestedTimelineTrackBindings": [{"trackIndex": 0, "id": "arm"}]}]}},
             {"name": "Eye", "position": [-1000, 0, -10], "Camera": {"size": 5},
              "CameraObserver": {"AreaLoader": "Loader"}}]})")
                      .Instantiate();
@@ -100,6 +111,24 @@ TEST_F(SceneAssetsTest, TheLastUserLeavingDuringALoadLeavesNoInstanceBehind) {
     Wrapper("Left")->UnloadAsset(*user);
 }
 
+TEST_F(SceneAssetsTest, ASelectableWrapperMovesItsUsersToTheOptionChosen) {
+    const Handle<SelectableWrapper> choice = _scene->Find("Choice")->GetComponent<SelectableWrapper>();
+    EXPECT_EQ(choice->Bounds().ToRect(), Rect::FromMinMax({-25, -5}, {25, 5}));
+    const Ref<User> user = Make<User>();
+    choice->LoadAsset(user);
+    RunFrames(3);
+    EXPECT_TRUE(Wrapper("Left")->Instance());
+    choice->ChangeActiveWrapper(1);
+    RunFrames(3);
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+    choice->ChangeActiveWrapper(5);
+    EXPECT_FALSE(Wrapper("Right")->Instance());
+    EXPECT_FALSE(choice->AssetWrapperExist(5));
+    Task<Handle<Node>> none = choice->LoadAsset(user);
+    EXPECT_TRUE(none.IsDone() && !none.Result());
+}
+
 TEST_F(SceneAssetsTest, TheCameraLoadsSceneryAheadAndReleasesItBehind) {
     const Handle<Node> camera = _scene->Find("Eye");
     camera->SetPosition(Vec3(-20, 0, -10));
@@ -142,6 +171,21 @@ TEST_F(SceneAssetsTest, ACutscenePlayedTwiceBindsTheContentItLoadsBothTimes) {
         EXPECT_FALSE(_scene->Find("Left/House"));
         RunFrames(1);
     }
+}
+
+TEST_F(SceneAssetsTest, ANestedTimelineIsBoundByIdAndPlaysWithItsControlClip) {
+    const auto manager = _scene->Find("Show")->GetComponent<TimelineReferenceManager>();
+    Task<bool> preload = manager->PreloadAllReferences();
+    RunFrames(3);
+    ASSERT_TRUE(preload.Result());
+    const auto puppet = _scene->Find("Puppet")->GetComponent<PlayableDirector>();
+    ASSERT_TRUE(puppet->GetTimeline());
+    manager->Director()->Play();
+    RunFrames(30);
+    EXPECT_EQ(puppet->State(), PlayState::Playing);
+    RunFrames(60);
+    EXPECT_FLOAT_EQ(_scene->Find("Puppet/Arm")->LocalPosition().x, 3);
+    EXPECT_EQ(puppet->State(), PlayState::Stopped);
 }
 
 TEST_F(SceneAssetsTest, ABindingToAnIdThatNothingHoldsIsLoggedAndTheTimelineStillPlays) {

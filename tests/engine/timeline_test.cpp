@@ -1,5 +1,5 @@
 #include "engine/engine.h"
-#include "engine/timeline/playable_director.h"
+#include "engine/timeline/control_track.h"
 #include "runtime/diagnostics.h"
 
 #include <gmock/gmock.h>
@@ -256,6 +256,25 @@ TEST_F(TimelineTest, AGraphThatOutlivesItsDirectorIsHeldSafely) {
     _root->DestroyNow();
     EXPECT_FALSE(rebuilt);
     Run(1);
+}
+
+TEST_F(TimelineTest, AControlClipPlaysANestedTimelineOnItsOwnTime) {
+    const auto director = Build(R"({"length": 3, "tracks": [{"$type": "ControlTrack", "clips": [
+        {"start": 1, "duration": 1.5, "clipIn": 0.5, "asset": {"$type": "ControlPlayableAsset", "source": "inner"}}]}]})");
+    const Handle<Node> nested = Template::Parse(R"({"name": "Nested", "PlayableDirector": {"Timeline": {"length": 5,
+        "tracks": [{"bind": "Actor", "markers": [{"$type": "NoteMarker", "time": 0.25, "note": "early"},
+                                                 {"$type": "NoteMarker", "time": 1.5, "note": "inner"}]}]}}})")
+                                    .Instantiate();
+    const auto inner = nested->GetComponent<PlayableDirector>();
+    director->SetReferenceValue("inner", Handle<Object>::Lasting(nested.Get()));
+    director->Play();
+    Run(1.5f);
+    EXPECT_EQ(inner->State(), PlayState::Playing);
+    EXPECT_FLOAT_EQ(inner->Time(), 1);
+    Run(1.25f);
+    EXPECT_EQ(inner->State(), PlayState::Stopped);
+    EXPECT_FLOAT_EQ(inner->Time(), 2);
+    EXPECT_THAT(journal, ElementsAre("inner"));
 }
 
 TEST(PlayableGraphTest, NestedPlayablesFollowTheirParentsTimeOrRunOnAtTheirSpeed) {

@@ -120,6 +120,36 @@ TEST_F(CameraGuyTest, ATimelineFramesTheCameraAndItsBumpSettlesBack) {
     EXPECT_EQ(_framer->FrameCount(), 1);
 }
 
+TEST_F(CameraGuyTest, AFrameFollowsABoneOfASkeletonThatTheDirectorNames) {
+    const Handle<Node> stage = Build(R"({"name": "Stage", "PlayableDirector": {"References": {"hero": "Orrick"},
+        "Timeline": {"length": 2, "tracks": [{"$type": "FrameTrack", "bind": "StoryCamera", "clips": [
+            {"duration": 2, "asset": {"$type": "DynamicBoneFrameClip", "skeleton": "hero", "bone": "head",
+                                      "offset": [0, 1], "size": 6}}]}]}},
+        "children": [{"name": "Orrick", "position": [3, -1, 0],
+                      "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick"}}]})");
+    stage->GetComponent<PlayableDirector>()->Play();
+    RunFrames(3);
+    const Vec3 head = stage->Find("Orrick")->GetComponent<SkeletonAnimation>()->BonePosition("head");
+    EXPECT_NEAR(Position().x, head.x, 1e-3f);
+    EXPECT_NEAR(Position().y, head.y + 1, 1e-3f);
+    EXPECT_EQ(Size(), 6);
+}
+
+TEST_F(CameraGuyTest, AFloatingEffectSwingsTheCameraAboutItsFraming) {
+    const Handle<Node> rig = Build(R"({"name": "Rig", "children": [
+        {"name": "Eye", "position": [0, 0, -10], "Camera": {}, "Framer": {}},
+        {"name": "Float", "FloatingCameraEffect": {"Framer": "Eye"}}]})");
+    float lowest = 0;
+    float highest = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        RunFrames();
+        lowest = std::min(lowest, rig->Find("Eye")->Position().y);
+        highest = std::max(highest, rig->Find("Eye")->Position().y);
+    }
+    EXPECT_NEAR(lowest, -1, 0.01f);
+    EXPECT_NEAR(highest, 1, 0.01f);
+}
+
 TEST(CameraEffects, BumpsOffsetsAndWavesFollowTheirCurves) {
     const BumpBehaviour bump;
     for (const auto [share, distance] :

@@ -1,6 +1,7 @@
 #include "engine/assets/timeline_references.h"
 
 #include "engine/scene/scenes.h"
+#include "engine/timeline/control_track.h"
 #include "runtime/diagnostics.h"
 #include "runtime/loop.h"
 #include "runtime/random.h"
@@ -44,9 +45,11 @@ void TimelineReference::WhenCreated() {
     if (m_id.empty()) {
         m_id = NewReferenceId();
     }
+    // As soon as it exists, not at its first frame: a timeline may be bound in the frame its scene is made.
+    Register();
 }
 
-void TimelineReference::WhenStarted() {
+void TimelineReference::Register() {
     if (m_proxyId.empty()) {
         m_proxyId = m_id;
     }
@@ -224,23 +227,70 @@ void TimelineReferenceManager::InstallRuntimeBindings() {
     }
     for (const TrackBinding& binding : _trackBindingsCopy) {
         if (!binding.id.empty()) {
-            BindTrack(*_playableDirector, binding);
+            BindTrack(*_playableDirector, binding, _timeline);
+        }
+    }
+    for (const NestedTimelineBinding& nested : _nestedTimelineBindings) {
+        if (!nested.timelineAsset.empty() && !nested.id.empty()) {
+            InstallNestedBindings(nested);
         }
     }
 }
 
-bool TimelineReferenceManager::BindTrack(PlayableDirector& director, const TrackBinding& binding) {
+void TimelineReferenceManager::InstallNestedBindings(const NestedTimelineBinding& nested) {
+    const Handle<Node> node = GetObjectByReferenceID(nested.id);
+    if (!node) {
+        return;
+    }
+    const Ref<Timeline>& timeline = _playableDirector->GetTimeline();
+    const std::vector<Ref<TimelineTrack>> tracks =
+        timeline ? timeline->OutputTracks() : std::vector<Ref<TimelineTrack>>();
+    if (nested.trackIndex < 0 || nested.trackIndex >= static_cast<int>(tracks.size())) {
+        Diagnostics::Warning(fmt::format("trackIndex out of bounds: {}, {}", _timeline, nested.trackIndex));
+        return;
+    }
+    const std::vector<TimelineClip>& clips = tracks[nested.trackIndex]->Clips;
+    const auto* control = nested.clipIndex >= 0 && nested.clipIndex < static_cast<int>(clips.size())
+                              ? dynamic_cast<ControlPlayableAsset*>(clips[nested.clipIndex].Asset.Get())
+                              : nullptr;
+    const Handle<PlayableDirector> child = node->GetComponent<PlayableDirector>();
+    if (!control || !child) {
+        Diagnostics::Warning(fmt::format("The nested timeline \"{}\" of {} has no control clip or director to play it",
+                                         nested.timelineAsset, _timeline));
+        return;
+    }
+    _playableDirector->SetReferenceValue(control->sourceGameObject.Name, Handle<Object>::Lasting(node.Get()));
+    try {
+        child->SetTimeline(Assets::Load<Timeline>(nested.timelineAsset));
+    } catch (const std::exception& failure) {
+        Diagnostics::Error(
+            fmt::format("The nested timeline \"{}\" did not load: {}", nested.timelineAsset, failure.what()));
+        return;
+    }
+    for (const TrackBinding& binding : nested.nestedTimelineTrackBindings) {
+        if (binding.id.empty()) {
+            Diagnostics::Warning(
+                fmt::format("Bind child timeline failed,empty id: {}, {}", nested.timelineAsset, _timeline));
+        } else {
+            BindTrack(*child, binding, nested.timelineAsset);
+        }
+    }
+    child->RebuildGraph();
+}
+
+bool TimelineReferenceManager::BindTrack(PlayableDirector& director, const TrackBinding& binding,
+                                         std::string_view timelineName) {
     const Ref<Timeline>& timeline = director.GetTimeline();
     const std::vector<Ref<TimelineTrack>> tracks =
         timeline ? timeline->OutputTracks() : std::vector<Ref<TimelineTrack>>();
     if (binding.trackIndex < 0 || binding.trackIndex >= static_cast<int>(tracks.size())) {
-        Diagnostics::Warning(fmt::format("trackIndex out of bounds:{}, {}", _timeline, binding.trackIndex));
+        Diagnostics::Warning(fmt::format("trackIndex out of bounds:{}, {}", timelineName, binding.trackIndex));
         return false;
     }
     const TimelineTrack& track = *tracks[binding.trackIndex];
     const Handle<Node> node = GetObjectByReferenceID(binding.id);
     if (!node) {
-        Diagnostics::Warning(fmt::format("Bind failed, didn't find bind object: {}, {}, {}", _timeline,
+        Diagnostics::Warning(fmt::format("Bind failed, didn't find bind object: {}, {}, {}", timelineName,
                                          track.Name.empty() ? std::to_string(binding.trackIndex) : track.Name,
                                          binding.id));
         return false;

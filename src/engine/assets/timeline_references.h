@@ -14,8 +14,8 @@ public:
 
 private:
     void WhenCreated() override;
-    void WhenStarted() override;
     void WhenDestroyed() override;
+    void Register();
 
     std::string m_id;
     std::string m_proxyId;
@@ -88,6 +88,19 @@ struct TrackBinding {
     FIELDS(trackIndex, id);
 };
 
+/// A timeline that a control clip of the parent's plays on the director of the node of `id`, with its own bindings.
+struct NestedTimelineBinding {
+    /// The output track of the parent timeline that holds the control clip, and the clip among its clips.
+    int trackIndex = 0;
+    int clipIndex = 0;
+    std::string id;
+    std::vector<TrackBinding> nestedTimelineTrackBindings;
+    /// The path of the nested timeline, a configuration asset.
+    std::string timelineAsset;
+
+    FIELDS(trackIndex, clipIndex, id, nestedTimelineTrackBindings, timelineAsset);
+};
+
 /// Loads a director's timeline on demand with the content that its tracks bind, binds the tracks by reference id,
 /// and lets all of it go again. Callers preload, play (or evaluate to the end), then unload.
 class TimelineReferenceManager final : public Component, public IWrapperUser {
@@ -115,18 +128,21 @@ public:
 
 private:
     void WhenEnabled() override;
-    bool BindTrack(PlayableDirector& director, const TrackBinding& binding);
+    bool BindTrack(PlayableDirector& director, const TrackBinding& binding, std::string_view timelineName);
+    void InstallNestedBindings(const NestedTimelineBinding& nested);
 
     /// The path of its timeline, a configuration asset.
     std::string _timeline;
     std::vector<TrackBinding> _trackBindingsCopy;
+    std::vector<NestedTimelineBinding> _nestedTimelineBindings;
     Ref<AssetLease> _timelineHandle;
     std::map<std::string, Handle<Node>, std::less<>> _runtimeObjMap;
     Handle<PlayableDirector> _playableDirector;
     bool _loadInProcess = false;
     std::optional<CompletionSource<>> _chunkPreload;
 
-    FIELDS(Named("Timeline", _timeline), Named("TrackBindings", _trackBindingsCopy));
+    FIELDS(Named("Timeline", _timeline), Named("TrackBindings", _trackBindingsCopy),
+           Named("NestedBindings", _nestedTimelineBindings));
 };
 
 }

@@ -20,6 +20,9 @@ enum class ClipCaps : uint8_t {
     All = 15,
 };
 
+constexpr ClipCaps operator|(ClipCaps a, ClipCaps b) {
+    return static_cast<ClipCaps>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
 constexpr bool HasCap(ClipCaps caps, ClipCaps cap) {
     return (static_cast<uint8_t>(caps) & static_cast<uint8_t>(cap)) != 0;
 }

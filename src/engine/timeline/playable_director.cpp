@@ -277,7 +277,18 @@ void PlayableDirector::AnnounceRetroactive(float before) {
 }
 
 void PlayableDirector::Update() {
+    if (_state == PlayState::Playing && !_drivenByParent) {
+        PlayTo(_time + FrameTime::Delta(TimeUpdate));
+    }
+}
+
+void PlayableDirector::PlayTo(float time) {
     if (_state != PlayState::Playing) {
+        return;
+    }
+    if (time < _time) {
+        SetTime(time);
+        ShowTime(_time, EvaluationKind::Evaluate);
         return;
     }
     if (!RootPlayable().IsPlaying()) {
@@ -291,7 +302,7 @@ void PlayableDirector::Update() {
             return;
         }
     }
-    const float until = std::min(_time + FrameTime::Delta(TimeUpdate), RootPlayable().Duration);
+    const float until = std::min(time, RootPlayable().Duration);
     while (_nextCue < _cues.size() && _cues[_nextCue].Time <= until) {
         const Cue cue = _cues[_nextCue++];
         ShowTime(cue.Time, EvaluationKind::Playback);

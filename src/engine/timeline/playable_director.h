@@ -46,6 +46,10 @@ public:
     float Duration() const { return _timeline ? _timeline->Duration() : 0; }
     /// Shows the present time without playing: no signal or marker fires.
     void Evaluate();
+    /// Plays on to that time, as its own update does each frame: the signals and markers between fire.
+    void PlayTo(float time);
+    /// While set, its own update stands still, and a parent timeline's control clip moves it with `PlayTo`.
+    void SetDrivenByParent(bool driven) { _drivenByParent = driven; }
 
     /// In place of the node that the track's "bind" names. A null target unbinds it.
     void SetBinding(const TimelineTrack& track, Handle<Object> target);
@@ -100,6 +104,7 @@ private:
     bool _rewindsOnPlay = false;
     bool _jumped = true;
     bool _retroactivePending = false;
+    bool _drivenByParent = false;
     mutable std::vector<std::string> _reportedBindings;
 
     FIELDS(_timeline, PlayOnAwake, TimeUpdate, References, OnStopped);
