@@ -92,9 +92,24 @@ void Board(benchmark::State& state) {
         driver.Wait(5);
         std::vector<double> frames = driver.TakeFrameMilliseconds();
         state.counters["full_board_ms"] = std::reduce(frames.begin(), frames.end()) / Count(frames);
+        // The frame of a press and the next, which takes the release: the dearest two of each tap.
+        const auto tiles = TilesOnField();
+        double tapping = 0;
+        constexpr int Taps = 5;
+        for (int tap = 1; tap <= Taps; ++tap) {
+            driver.TapAt(TapPointOf(*tiles[tiles.size() - tap]));
+            driver.Wait(0.02);
+            const std::vector<double> tapFrames = driver.TakeFrameMilliseconds();
+            tapping += Percentile(tapFrames, 100);
+            std::ranges::copy(tapFrames, std::back_inserter(frames));
+            driver.Wait(1);
+            std::ranges::copy(driver.TakeFrameMilliseconds(), std::back_inserter(frames));
+        }
+        state.counters["tap_against_still"] = tapping / Taps / state.counters["full_board_ms"];
         PlayWithBoosters(driver);
         std::ranges::copy(driver.TakeFrameMilliseconds(), std::back_inserter(frames));
         state.counters["cpu_ms_p99"] = Percentile(frames, 99);
+        state.counters["cpu_ms_max"] = Percentile(frames, 100);
     }
     state.counters["draw_calls"] = measured.DrawCalls;
 }

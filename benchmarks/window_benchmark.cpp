@@ -1,15 +1,27 @@
 #include <benchmark/benchmark.h>
 
 #include "driver/driver.h"
+#include "engine/render/draw_list.h"
 #include "engine/window/window.h"
 #include "frame_times.h"
 #include "level_visit.h"
 #include "runtime/collections.h"
 
 #include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <numeric>
+#include <unistd.h>
 
 namespace Pelagrin {
 namespace {
+
+double ResidentMegabytes() {
+    long totalPages = 0;
+    long residentPages = 0;
+    std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
+    return static_cast<double>(residentPages * sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
 
 /// Shows the driver's frames at the game's own pace, and times each from its update to the end of its drawing.
 class TimedWindow {
@@ -17,6 +29,8 @@ public:
     void Show(const DrawList& frame) {
         _window.PollEvents();
         _window.Present(frame);
+        _overdraw.push_back(frame.Overdraw());
+        _drawn.push_back(_window.DrawnShare());
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
         _window.SleepUntilNextFrame();
         _frameStart = Now();
@@ -30,6 +44,15 @@ public:
         state.counters[scene + "_ms_p99"] = Percentile(frames, 99);
         state.counters[scene + "_ms_max"] = Percentile(frames, 100);
         state.counters[scene + "_cpu_ms"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / Count(frames);
+        // Processor time over wall time: how many cores the whole process kept busy.
+        const double wall =
+            std::chrono::duration<double, std::milli>(Now() - std::exchange(_reportedAt, Now())).count();
+        state.counters[scene + "_cores"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / wall;
+        state.counters[scene + "_rss_mb"] = ResidentMegabytes();
+        state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
+        state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
+        const std::vector<double> drawn = std::exchange(_drawn, {});
+        state.counters[scene + "_drawn_share"] = std::reduce(drawn.begin(), drawn.end()) / Count(drawn);
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
@@ -39,12 +62,17 @@ private:
 
     Window _window{"Pelagrin"};
     std::vector<double> _milliseconds;
+    std::vector<double> _overdraw;
+    std::vector<double> _drawn;
+    std::chrono::steady_clock::time_point _reportedAt = Now();
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();
 };
 
 /// Needs a display, and takes about a minute.
 void InTheWindow(benchmark::State& state) {
+    // As the game's heap has it (src/app/heap.cpp), so that pages let go of leave memory.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     std::optional<TimedWindow> window;
     try {

@@ -14,7 +14,10 @@ void PreferHugePages() {
 #ifdef __GLIBC__
     constexpr int Megabyte = 1 << 20;
     constexpr int Reserve = 128 * Megabyte;
-    mallopt(M_MMAP_THRESHOLD, 32 * Megabyte);
+    constexpr int MappedAbove = 4 * Megabyte;
+    // Texture pages come and go with the screens that show them. Larger than this, each has a mapping of its own, so
+    // that its memory goes back to the system when it goes; the surfaces of the window stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, MappedAbove);
     mallopt(M_TRIM_THRESHOLD, 2 * Reserve);
     mallopt(M_TOP_PAD, Reserve);
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
+#include "engine/render/page_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
@@ -67,6 +68,7 @@ void Engine::Shutdown() {
     PressFeedback::Reset();
     Audio::Reset();
     Assets::ForgetLoaded();
+    PageCache::Clear();
     Preferences::Flush();
     State() = {};
 }

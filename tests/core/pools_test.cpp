@@ -40,6 +40,14 @@ protected:
         return {.Type = "PoolTestPart", .Template = parts, .Id = id, .Count = count, .FactoryTypes = factory};
     }
 
+    /// Filling goes on over frames, as it does while the loader shows.
+    void Initialize() {
+        const Task<> filling = _pools->InitializePoolSystem();
+        for (int frame = 0; frame < 1000 && !filling.IsDone(); ++frame)
+            Engine::RunFrame(1.0f / 60);
+        ASSERT_TRUE(filling.IsDone());
+    }
+
     int Count(PoolState state) {
         return _pools->FindPool(TypeId::Of<PoolTestPart>(), "").As<PoolSource>()->Count(state);
     }
@@ -104,10 +112,25 @@ TEST_F(PoolsTest, HandlesFindTheRemadePoolsWhichTheLocalContainerInjects) {
     const auto local = _root->CreateChild();
     local->Bind<PoolTestService>();
     _pools->SetContainer(*local);
-    _pools->InitializePoolSystem();
+    Initialize();
     EXPECT_FALSE(early);
     EXPECT_EQ(pool->Rent()->Service.Get(), local->Resolve<PoolTestService>().Get());
     EXPECT_FALSE(_pools->GetPool<PoolTestPart>()->Rent()->Service);
+}
+
+TEST_F(PoolsTest, FillsOverSeveralFramesAndRentsMeanwhile) {
+    Configure({Parts(3000)});
+    const Task<> filling = _pools->InitializePoolSystem();
+    ASSERT_FALSE(filling.IsDone());
+    const int early = Count(PoolState::InPool);
+    EXPECT_LT(early, 3000);
+    EXPECT_TRUE(_pools->GetPool<PoolTestPart>()->Rent()->IsRunning());
+
+    int frames = 0;
+    for (; frames < 1000 && !filling.IsDone(); ++frames)
+        Engine::RunFrame(1.0f / 60);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(Count(PoolState::InPool) + Count(PoolState::InUse), 3000);
 }
 
 TEST_F(PoolsTest, ReportsFaultsAndKeepsTheOtherPools) {
@@ -116,7 +139,7 @@ TEST_F(PoolsTest, ReportsFaultsAndKeepsTheOtherPools) {
     PoolObjectData nodes = Parts(1);
     nodes.Type = "Node";
     Configure({badBehavior, Parts(1), Parts(5), nodes});
-    _pools->InitializePoolSystem();
+    Initialize();
 
     EXPECT_EQ(Count(PoolState::InPool), 1);
     EXPECT_FALSE(_pools->GetPool<Node>("unknown")->Rent());

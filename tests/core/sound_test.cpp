@@ -110,7 +110,9 @@ TEST_F(SoundTest, MusicLoopsAloneAndItsSwitchLeavesEffectsAudible) {
 TEST_F(SoundTest, RemakingThePoolsLeavesNothingStale) {
     _sounds->PlayMusic(MusicSoundType::MainMusic);
     _mechanics->PlaySound(BlockersSoundType::ChainSpawn, this, "Type");
-    _pools->InitializePoolSystem();
+    const Task<> remade = _pools->InitializePoolSystem();
+    for (int frame = 0; frame < 100 && !remade.IsDone(); ++frame)
+        Engine::RunFrame();
     _sounds->StopMusic();
     EXPECT_FALSE(_sounds->IsMusicPlayed());
     Wait(0.05f);

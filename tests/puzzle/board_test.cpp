@@ -164,7 +164,7 @@ TEST_F(Board, TheNextSessionGetsCleanTilesAndACleanScene) {
     BeginSession();
     EXPECT_TRUE(IsNull(old));
     // More than the pool holds, so that the old tile must be among them.
-    const ChipList chips = Deal(std::vector<Tile>(240));
+    const ChipList chips = Deal(std::vector<Tile>(420));
     ASSERT_TRUE(Contains(chips, Handle<IChip>(object)));
     RunFrames(2);
     EXPECT_FALSE(blocker || debris);

@@ -136,11 +136,13 @@ Json Stats(Driver& driver, CommandArguments&) {
     std::vector<double> times = driver.TakeFrameMilliseconds();
     std::ranges::sort(times);
     auto percentile = [&](size_t rank) { return times.empty() ? 0 : Rounded(times[(times.size() - 1) * rank / 100]); };
+    const DrawList& frame = driver.BuildFrame();
     return Json::Object({{"frames", times.size()},
                          {"cpu_ms_p50", percentile(50)},
                          {"cpu_ms_p99", percentile(99)},
                          {"cpu_ms_max", percentile(100)},
-                         {"draw_calls", driver.BuildFrame().DrawCalls()},
+                         {"draw_calls", frame.DrawCalls()},
+                         {"overdraw", Rounded(frame.Overdraw())},
                          {"objects", Object::LiveCount()},
                          {"tasks", LiveTaskCount()},
                          {"rss_mb", Rounded(ResidentMegabytes())}});

@@ -1,8 +1,16 @@
 #include "core/pools/pool_registry.h"
 
 #include "core/logging/log.h"
+#include "runtime/loop.h"
 
 namespace Pelagrin::Core::PoolSystem {
+
+namespace {
+
+/// Of each frame while the pools are filled.
+constexpr std::chrono::milliseconds FillingPerFrame{3};
+
+}
 
 REGISTER_TYPE(PoolSystemConfig);
 
@@ -21,12 +29,22 @@ PoolSystem::PoolSystem(const std::vector<Ref<PoolSystemConfig>>& configs) : _roo
     }
 }
 
+// The loader shows meanwhile: making every instance in one frame made the longest frame of the launch.
 Task<> PoolSystem::InitializePoolSystem() {
     ClearPools();
-    for (Entry& entry : _entries)
-        CreatePool(entry);
+    for (Entry& entry : _entries) {
+        if (entry.Source)
+            continue;
+        const Ref<PoolSource> source = entry.Source =
+            New<PoolSource>(entry.Data, _root, ContainerFor(entry.Data.FactoryTypes));
+        while (!FillUntil(*source, std::chrono::steady_clock::now() + FillingPerFrame)) {
+            co_await NextFrame();
+            // The pools were remade or disposed meanwhile.
+            if (IsDestroyed() || entry.Source != source)
+                co_return;
+        }
+    }
     Log::PoolSystem::Verbose("Initialize done");
-    return {};
 }
 
 Handle<IPoolSourceBase> PoolSystem::FindPool(TypeId type, const std::string& id) {
@@ -62,10 +80,15 @@ void PoolSystem::CreatePool(Entry& entry) {
     if (entry.Source)
         return;
     entry.Source = New<PoolSource>(entry.Data, _root, ContainerFor(entry.Data.FactoryTypes));
+    FillUntil(*entry.Source, std::chrono::steady_clock::time_point::max());
+}
+
+bool PoolSystem::FillUntil(PoolSource& source, std::chrono::steady_clock::time_point moment) {
     try {
-        entry.Source->Fill();
+        return source.FillUntil(moment);
     } catch (const std::exception& error) {
         Log::PoolSystem::Error(error.what());
+        return true;
     }
 }
 

@@ -42,8 +42,17 @@ PoolSource::PoolSource(PoolObjectData data, Handle<Node> root, Ref<Container> co
     : _data(std::move(data)), _root(std::move(root)), _container(std::move(container)) {}
 
 void PoolSource::Fill() {
-    for (int made = 0; made < _data.Count; ++made)
+    FillUntil(std::chrono::steady_clock::time_point::max());
+}
+
+bool PoolSource::FillUntil(std::chrono::steady_clock::time_point moment) {
+    while (_made < _data.Count) {
+        if (std::chrono::steady_clock::now() >= moment)
+            return false;
+        ++_made;
         Execute(Create(), PoolState::InPool);
+    }
+    return true;
 }
 
 // Placed before it is activated, so that trails and particles do not start where the last use ended.

@@ -4,6 +4,8 @@
 #include "core/pools/pool_config.h"
 #include "core/pools/pool_system.h"
 
+#include <chrono>
+
 namespace Pelagrin::Core::PoolSystem {
 
 /// One pool. It grows by one when a rent finds it empty, and never shrinks.
@@ -14,6 +16,8 @@ public:
 
     /// Makes the configured number of instances.
     void Fill();
+    /// Makes instances until the configured number is there, or until that moment; true when they are all there.
+    bool FillUntil(std::chrono::steady_clock::time_point moment);
     Object& Rent(const RentOptions& options) override;
     void Return(Object& target) override;
     void ReturnAll() override;
@@ -39,6 +43,8 @@ private:
     std::vector<PoolObject> _inPool;
     std::vector<PoolObject> _inUse;
     int _disposedCount = 0;
+    /// Of the configured number, those made ahead of use.
+    int _made = 0;
 };
 
 }

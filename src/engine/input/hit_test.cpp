@@ -67,16 +67,24 @@ Handle<Node> NearestWith(Node* node) {
 
 }
 
-HitTest::HitTest() : _painted(RenderSystem::PaintedNodes()) {
-    for (const PaintedNode& painted : _painted) {
+HitTest::HitTest() : _painted(RenderSystem::SharedPaintedNodes()) {
+    static std::weak_ptr<const std::vector<PaintedNode>> lastPainted;
+    static std::weak_ptr<const std::vector<Area>> lastAreas;
+    if (lastPainted.lock() == _painted && (_areas = lastAreas.lock()))
+        return;
+    auto areas = std::make_shared<std::vector<Area>>();
+    for (const PaintedNode& painted : *_painted) {
         if (!painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps))
             continue;
         for (const Ref<Component>& component : painted.Target->Components()) {
             if (const std::optional<Rect> area = TapArea(*component))
-                _areas.push_back({painted, *area});
+                areas->push_back({painted, *area});
         }
     }
-    std::ranges::reverse(_areas);
+    std::ranges::reverse(*areas);
+    _areas = std::move(areas);
+    lastPainted = _painted;
+    lastAreas = _areas;
 }
 
 bool HitTest::Area::Contains(Vec2 screenPoint) const {
@@ -88,13 +96,13 @@ bool HitTest::Area::Contains(Vec2 screenPoint) const {
 }
 
 Handle<Node> HitTest::TopmostAt(Vec2 screenPoint) const {
-    const auto top = std::ranges::find_if(_areas, [&](const Area& area) { return area.Contains(screenPoint); });
-    return top == _areas.end() ? nullptr : top->Painted.Target;
+    const auto top = std::ranges::find_if(*_areas, [&](const Area& area) { return area.Contains(screenPoint); });
+    return top == _areas->end() ? nullptr : top->Painted.Target;
 }
 
 std::vector<Handle<Node>> HitTest::AllAt(Vec2 screenPoint) const {
     std::vector<Handle<Node>> hits;
-    for (const Area& area : _areas) {
+    for (const Area& area : *_areas) {
         if ((hits.empty() || hits.back() != area.Painted.Target) && area.Contains(screenPoint))
             hits.emplace_back(area.Painted.Target);
     }

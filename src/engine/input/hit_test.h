@@ -15,7 +15,7 @@ public:
     std::vector<Handle<Node>> AllAt(Vec2 screenPoint) const;
 
     /// Back to front.
-    const std::vector<PaintedNode>& Painted() const { return _painted; }
+    const std::vector<PaintedNode>& Painted() const { return *_painted; }
 
 private:
     struct Area {
@@ -25,9 +25,10 @@ private:
         bool Contains(Vec2 screenPoint) const;
     };
 
-    std::vector<PaintedNode> _painted;
-    /// Topmost first. Found once, so that asking about many points is cheap.
-    std::vector<Area> _areas;
+    std::shared_ptr<const std::vector<PaintedNode>> _painted;
+    /// Topmost first. Found once for each list of painted nodes, so that asking about many points is cheap, and so is
+    /// each hit test of a tap.
+    std::shared_ptr<const std::vector<Area>> _areas;
 };
 
 /// The nearest node on or above `node` with a running pointer handler: where a press on it goes.

@@ -150,6 +150,8 @@ void Input::RunFrame() {
         state.Finger.Cancel();
     if (!state.HandlersEnabled || !state.MultiTouch)
         CancelExtraFingers();
+    // A tap asks several times what is under the finger; all of them see the frame that the player saw.
+    const RenderSystem::SharedPlan sharing;
     for (const WindowEvent& event : std::exchange(state.Queue, {}))
         RunGuarded([&] { Deliver(event); });
     if (!state.Pressed)

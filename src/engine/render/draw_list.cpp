@@ -341,6 +341,39 @@ int DrawList::DrawCalls() const {
     return static_cast<int>(_builder->Data.Batches.size());
 }
 
+double DrawList::Overdraw() const {
+    const DrawData& data = Data();
+    double painted = 0;
+    for (const DrawBatch& batch : data.Batches) {
+        const DrawPass& pass = data.Passes[batch.Pass];
+        const double viewArea = static_cast<double>(pass.View.Width) * pass.View.Height;
+        if (pass.Target || batch.Stencil.Does != StencilState::Action::Test || viewArea <= 0)
+            continue;
+        const Rect visible = batch.Clip ? batch.Clip->Intersection(pass.View) : pass.View;
+        if (visible.IsEmpty())
+            continue;
+        for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+            for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+                const PackedVertex& a = data.Vertices[data.Indices[index]];
+                const PackedVertex& b = data.Vertices[data.Indices[index + 1]];
+                const PackedVertex& c = data.Vertices[data.Indices[index + 2]];
+                const double area = std::abs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+                // What lies outside the view or the clip is not painted; the share of the bounds that lies inside
+                // stands for the share of the triangle.
+                const Rect bounds = Rect::FromMinMax({std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y})},
+                                                     {std::max({a.X, b.X, c.X}), std::max({a.Y, b.Y, c.Y})});
+                const double boundsArea = static_cast<double>(bounds.Width) * bounds.Height;
+                if (boundsArea <= 0)
+                    continue;
+                const Rect inside = bounds.Intersection(visible);
+                if (!inside.IsEmpty())
+                    painted += area * (static_cast<double>(inside.Width) * inside.Height / boundsArea) / viewArea;
+            }
+        }
+    }
+    return painted;
+}
+
 int DrawList::VertexCount() const {
     return static_cast<int>(_builder->Vertices.Count());
 }

@@ -83,6 +83,9 @@ public:
     void PopMask();
 
     int DrawCalls() const;
+    /// The pixels that the screen's passes paint, counted once for every layer that paints them, over the pixels of
+    /// the screen. Masks that only mark the stencil and the clear before the first pass are left out.
+    double Overdraw() const;
     int VertexCount() const;
     /// Around all that was added since `VertexCount` was `firstVertex`.
     Rect BoundsSince(int firstVertex) const;

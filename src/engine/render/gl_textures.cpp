@@ -4,14 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/render/page_cache.h"
+
 namespace Pelagrin {
-
-namespace {
-
-/// About five minutes: the backgrounds of levels long past should not stay in memory.
-constexpr int IdleFramesBeforeUnloading = 18000;
-
-}
 
 GlTexture::GlTexture(const Texture& source, bool blendsMipmaps) : Source(source.weak_from_this()) {
     const Texture::Kind kind = source.GetKind();
@@ -65,6 +60,22 @@ void GlTexture::Refresh(const Texture& source) {
     Revision = source.Revision();
 }
 
+bool GlTextures::Has(const Texture& texture) const {
+    return _copies.contains(&texture);
+}
+
+size_t GlTextures::Bytes() const {
+    size_t bytes = 0;
+    for (const auto& [texture, copy] : _copies) {
+        if (const auto source = copy.Source.lock()) {
+            const size_t pixel = source->GetKind() == Texture::Kind::DistanceField ? 1 : 4;
+            for (int level = 0; level < source->Levels(); ++level)
+                bytes += pixel * std::max(source->Width() >> level, 1) * std::max(source->Height() >> level, 1);
+        }
+    }
+    return bytes;
+}
+
 GlTexture& GlTextures::For(const Texture& texture) {
     GlTexture& copy = _copies.try_emplace(&texture, texture, _blendsMipmaps).first->second;
     copy.LastUsedFrame = _frame;
@@ -76,8 +87,8 @@ void GlTextures::BeginFrame() {
     std::erase_if(_copies, [this](const auto& entry) {
         const GlTexture& copy = entry.second;
         const auto source = copy.Source.lock();
-        const bool isIdle = !copy.Stays && _frame - copy.LastUsedFrame > IdleFramesBeforeUnloading;
-        return !source || (source->GetKind() == Texture::Kind::Picture && isIdle);
+        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
+        return !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
     });
 }
 

@@ -25,19 +25,21 @@ public:
     unsigned Stencil = 0;
     int Revision = 0;
     int LastUsedFrame = 0;
-    /// However long it goes unused.
-    bool Stays = false;
 
 private:
     void AttachFramebuffer(int width, int height);
 };
 
-/// Makes copies when they are first needed and drops those that no longer are.
+/// Makes copies when they are first needed and drops those that no longer are: render textures and distance fields
+/// when their source goes, pictures when they have gone undrawn for a while and the page cache does not hold them.
 class GlTextures {
 public:
     explicit GlTextures(bool blendsMipmaps) : _blendsMipmaps(blendsMipmaps) {}
 
     GlTexture& For(const Texture& texture);
+    bool Has(const Texture& texture) const;
+    /// What the copies take, mipmaps included.
+    size_t Bytes() const;
     void BeginFrame();
 
 private:

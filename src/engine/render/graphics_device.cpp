@@ -38,35 +38,79 @@ struct Surface {
     GLuint Framebuffer = 0;
     int Width = 0;
     int Height = 0;
+    /// Textures keep their top row first, like pictures; the screen has its bottom row first.
+    bool IsScreen = false;
+    /// On the screen, in its pixels: the only part drawn.
+    std::optional<Rect> Within;
 
-    /// Textures keep their top row first, like pictures; only the window has its bottom row first.
-    bool IsFlipped() const { return Framebuffer != 0; }
+    bool IsFlipped() const { return !IsScreen; }
 };
 
+struct PixelBox {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+PixelBox BoxOf(const Rect& pixels) {
+    const int left = static_cast<int>(std::floor(pixels.X));
+    const int bottom = static_cast<int>(std::floor(pixels.Y));
+    return {left, bottom, static_cast<int>(std::ceil(pixels.X + pixels.Width)) - left,
+            static_cast<int>(std::ceil(pixels.Y + pixels.Height)) - bottom};
+}
+
+PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
+    const int left = std::max(a.X, b.X);
+    const int bottom = std::max(a.Y, b.Y);
+    return {left, bottom, std::max(std::min(a.X + a.Width, b.X + b.Width) - left, 0),
+            std::max(std::min(a.Y + a.Height, b.Y + b.Height) - bottom, 0)};
+}
+
+void Scissor(const std::optional<PixelBox>& box) {
+    if (!box) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box->X, box->Y, box->Width, box->Height);
+}
+
 /// Scale and offset to clip space, then the cosine and sine of the roll.
-std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
-    const Rect& view = pass.View;
+std::array<float, 6> ViewToClip(const Rect& view, float rollDegrees, const Surface& surface) {
     const float scaleX = 2 / view.Width;
     const float scaleY = (surface.IsFlipped() ? -2.0f : 2.0f) / view.Height;
-    const float roll = glm::radians(pass.Roll);
+    const float roll = glm::radians(rollDegrees);
     return {scaleX,         scaleY,        -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY,
             std::cos(roll), std::sin(roll)};
 }
 
-void ApplyClip(const std::optional<Rect>& clip, const Rect& view, const Surface& surface) {
-    if (!clip) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
+    return ViewToClip(pass.View, pass.Roll, surface);
+}
+
+std::array<float, 6> ViewToClip(const Rect& view, const Surface& surface) {
+    return ViewToClip(view, 0, surface);
+}
+
+/// False when nothing of the batch can show.
+bool ApplyClip(const std::optional<Rect>& clip, const Rect& view, const Surface& surface) {
+    std::optional<PixelBox> box;
+    if (surface.Within)
+        box = BoxOf(*surface.Within);
+    if (clip) {
+        const auto pixel = [](float share, int size) {
+            return static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(size)));
+        };
+        const int left = pixel((clip->X - view.X) / view.Width, surface.Width);
+        const int right = pixel((clip->X + clip->Width - view.X) / view.Width, surface.Width);
+        const int bottom = pixel((clip->Y - view.Y) / view.Height, surface.Height);
+        const int top = pixel((clip->Y + clip->Height - view.Y) / view.Height, surface.Height);
+        const PixelBox clipped{left, surface.IsFlipped() ? surface.Height - top : bottom, right - left, top - bottom};
+        box = box ? Intersect(*box, clipped) : clipped;
     }
-    const auto pixel = [](float share, int size) {
-        return static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(size)));
-    };
-    const int left = pixel((clip->X - view.X) / view.Width, surface.Width);
-    const int right = pixel((clip->X + clip->Width - view.X) / view.Width, surface.Width);
-    const int bottom = pixel((clip->Y - view.Y) / view.Height, surface.Height);
-    const int top = pixel((clip->Y + clip->Height - view.Y) / view.Height, surface.Height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, surface.IsFlipped() ? surface.Height - top : bottom, right - left, top - bottom);
+    Scissor(box);
+    return !box || (box->Width > 0 && box->Height > 0);
 }
 
 void ApplyStencil(const StencilState& stencil) {
@@ -98,9 +142,11 @@ void Clear(const Color& color) {
 
 void ClearSurface(const Surface& surface, const Color& color) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer);
+    Scissor(surface.Within ? std::optional(BoxOf(*surface.Within)) : std::nullopt);
     Clear(color);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }
@@ -127,8 +173,65 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     ~Backend() {
+        DropCanvas();
         glDeleteBuffers(2, _buffers.data());
         glDeleteVertexArrays(1, &_vertexArray);
+    }
+
+    /// The screen's pixels are kept here from frame to frame, so that a frame need only draw what changed.
+    Surface Canvas(int width, int height) {
+        if (_canvas.Width != width || _canvas.Height != height) {
+            DropCanvas();
+            glGenTextures(1, &_canvasColor);
+            glBindTexture(GL_TEXTURE_2D, _canvasColor);
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glGenRenderbuffers(1, &_canvasStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, _canvasStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+            glGenFramebuffers(1, &_canvas.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, _canvas.Framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _canvasColor, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _canvasStencil);
+            _canvas.Width = width;
+            _canvas.Height = height;
+            _canvas.IsScreen = true;
+        }
+        return _canvas;
+    }
+
+    int CanvasWidth() const { return _canvas.Width; }
+    int CanvasHeight() const { return _canvas.Height; }
+
+    /// Copies the kept pixels to the screen with the plain shader, which the frame has compiled already: the graphics
+    /// library's own copy compiled one of its own on a software rasteriser.
+    void ShowCanvas() {
+        const auto width = static_cast<float>(_canvas.Width);
+        const auto height = static_cast<float>(_canvas.Height);
+        std::array<PackedVertex, 4> corners{};
+        const std::array<std::array<float, 4>, 4> places{
+            {{0, 0, 0, 0}, {0, height, 0, 1}, {width, height, 1, 1}, {width, 0, 1, 0}}};
+        for (size_t corner = 0; corner < corners.size(); ++corner) {
+            corners[corner].X = places[corner][0];
+            corners[corner].Y = places[corner][1];
+            corners[corner].U = places[corner][2];
+            corners[corner].V = places[corner][3];
+            corners[corner].Tint = {255, 255, 255, 255};
+        }
+        constexpr std::array<std::uint32_t, 6> Indices{0, 1, 2, 2, 3, 0};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, _canvas.Width, _canvas.Height);
+        ResetState();
+        glDisable(GL_BLEND);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
+        const Surface screen{0, _canvas.Width, _canvas.Height, true};
+        _shaders.Use(Shading::Plain, false, ViewToClip({0, 0, width, height}, screen));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _canvasColor);
+        DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));
+        glEnable(GL_BLEND);
     }
 
     void BeginFrame() {
@@ -137,17 +240,25 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
     }
 
-    void Preload(const Texture& picture) {
-        GlTexture& copy = _textures.For(picture);
-        copy.Stays = true;
-        copy.Refresh(picture);
-    }
+    bool Has(const Texture& picture) const { return _textures.Has(picture); }
+    size_t TextureBytes() const { return _textures.Bytes(); }
+
+    void Preload(const Texture& picture) { _textures.For(picture).Refresh(picture); }
 
     Surface SurfaceOf(const RenderTexture& texture) {
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
     }
 
-    void Execute(const DrawData& data, const Surface& screen, const Color& backdrop) {
+    void DropCanvas() {
+        glDeleteFramebuffers(1, &_canvas.Framebuffer);
+        glDeleteTextures(1, &_canvasColor);
+        glDeleteRenderbuffers(1, &_canvasStencil);
+        _canvas = {};
+        _canvasColor = _canvasStencil = 0;
+    }
+
+    void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
+                 const std::vector<bool>& unchanged = {}) {
         PrepareTextures(data);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
                      GL_STREAM_DRAW);
@@ -158,10 +269,16 @@ public:
         auto batch = data.Batches.begin();
         for (int index = 0; index < static_cast<int>(data.Passes.size()); ++index) {
             const DrawPass& pass = data.Passes[index];
+            if (pass.Target && index < std::ssize(unchanged) && unchanged[index] && _textures.Has(*pass.Target)) {
+                while (batch != data.Batches.end() && batch->Pass == index)
+                    ++batch;
+                continue;
+            }
             const Surface surface = pass.Target ? SurfaceOf(*pass.Target) : screen;
             BeginPass(pass, surface);
             for (; batch != data.Batches.end() && batch->Pass == index; ++batch) {
-                ApplyClip(batch->Clip, pass.View, surface);
+                if (!ApplyClip(batch->Clip, pass.View, surface))
+                    continue;
                 ApplyStencil(batch->Stencil);
                 DrawTriangles(*batch, std::span(data.Runs).subspan(batch->FirstRun, batch->RunCount),
                               ViewToClip(pass, surface));
@@ -226,6 +343,9 @@ private:
 
     GlShaders _shaders;
     GlTextures _textures;
+    Surface _canvas;
+    GLuint _canvasColor = 0;
+    GLuint _canvasStencil = 0;
     bool _callPerRun;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
@@ -241,9 +361,38 @@ void GraphicsDevice::Preload(const Texture& picture) {
     _backend->Preload(picture);
 }
 
-void GraphicsDevice::Draw(const DrawList& list, int width, int height) {
+bool GraphicsDevice::Has(const Texture& picture) const {
+    return _backend->Has(picture);
+}
+
+size_t GraphicsDevice::TextureBytes() const {
+    return _backend->TextureBytes();
+}
+
+void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
+                          const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
-    _backend->Execute(list.Data(), {0, width, height}, {0, 0, 0, 1});
+    Surface canvas = _backend->Canvas(width, height);
+    if (within.empty()) {
+        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+    }
+    // The passes into textures are drawn with the first part only.
+    const std::vector<bool> drawn(list.Data().Passes.size(), true);
+    for (const Rect& part : within) {
+        canvas.Within = part;
+        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+    }
+    _backend->ShowCanvas();
+}
+
+Bitmap GraphicsDevice::Shown() {
+    const Surface canvas =
+        _backend->Canvas(std::max(_backend->CanvasWidth(), 1), std::max(_backend->CanvasHeight(), 1));
+    Bitmap picture(canvas.Width, canvas.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.Framebuffer);
+    glReadPixels(0, 0, picture.Width, picture.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return picture;
 }
 
 Bitmap GraphicsDevice::Capture(const DrawList& list, int width, int height) {

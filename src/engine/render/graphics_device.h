@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/render/bitmap.h"
+#include "runtime/math.h"
 
 namespace Pelagrin {
 
@@ -27,10 +30,19 @@ public:
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;
     ~GraphicsDevice();
 
-    /// Takes the picture in now instead of when it is first drawn, and keeps it.
+    /// Takes the picture in now instead of when it is first drawn. It stays while the page cache holds it.
     void Preload(const Texture& picture);
-    /// Draws into the context's own surface, of that size in pixels.
-    void Draw(const DrawList& list, int width, int height);
+    /// Whether the picture is in graphics memory.
+    bool Has(const Texture& picture) const;
+    /// What the textures take in graphics memory.
+    size_t TextureBytes() const;
+    /// Draws into the context's own surface, of that size in pixels. The screen's pixels are kept between frames:
+    /// given parts (in pixels from the bottom left), only those are drawn anew, and the list must then be the last
+    /// one drawn but for what lies there. The passes into textures marked `unchanged` are not drawn again.
+    void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
+              const std::vector<bool>& unchanged = {});
+    /// What the last `Draw` left on the screen, its bottom row first.
+    Bitmap Shown();
     /// Draws off screen and returns the opaque picture that a window would show.
     Bitmap Capture(const DrawList& list, int width, int height);
 

@@ -5,18 +5,34 @@
 #include "engine/render/paint_plan.h"
 #include "engine/render/screen.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scenes.h"
 #include "engine/ui/canvas.h"
 
 namespace Pelagrin {
 
 namespace {
 
-/// The plan is kept only for its memory.
+struct KeptPlan {
+    PaintPlan Plan;
+    /// When it was built. It points into the scene, which is safe only until the next frame ends.
+    std::optional<std::uint64_t> BuiltAt;
+    /// Listed when first asked for.
+    std::shared_ptr<const std::vector<PaintedNode>> Nodes;
+    int Sharers = 0;
+};
+
+KeptPlan& Kept() {
+    static auto* kept = new KeptPlan;
+    return *kept;
+}
+
 const PaintPlan& FreshPlan() {
-    static PaintPlan plan;
+    KeptPlan& kept = Kept();
     Canvas::FitAll();
-    plan.Build();
-    return plan;
+    kept.Plan.Build();
+    kept.BuiltAt = Scenes::FramesEnded();
+    kept.Nodes.reset();
+    return kept.Plan;
 }
 
 void PaintToTexture(DrawList& list, const PaintPlan& plan, const Camera& camera) {
@@ -59,7 +75,24 @@ void RenderSystem::BuildFrame(DrawList& list) {
 }
 
 std::vector<PaintedNode> RenderSystem::PaintedNodes() {
-    return FreshPlan().Nodes();
+    return *SharedPaintedNodes();
+}
+
+std::shared_ptr<const std::vector<PaintedNode>> RenderSystem::SharedPaintedNodes() {
+    KeptPlan& kept = Kept();
+    if (kept.Sharers == 0 || kept.BuiltAt != Scenes::FramesEnded())
+        FreshPlan();
+    if (!kept.Nodes)
+        kept.Nodes = std::make_shared<const std::vector<PaintedNode>>(kept.Plan.Nodes());
+    return kept.Nodes;
+}
+
+RenderSystem::SharedPlan::SharedPlan() {
+    ++Kept().Sharers;
+}
+
+RenderSystem::SharedPlan::~SharedPlan() {
+    --Kept().Sharers;
 }
 
 }

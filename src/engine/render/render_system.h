@@ -41,7 +41,19 @@ public:
     static void BuildFrame(DrawList& list);
     /// Every active node that is in a canvas or seen by a camera, back to front: for hit tests and the driver's tree.
     /// A node in the world takes the order of its first renderer, or else of the nearest one above or below it.
+    /// While input is delivered, they share one plan: the one that drew the last frame, or the first they build.
     static std::vector<PaintedNode> PaintedNodes();
+    /// The same, without a copy: those that share a plan share this list.
+    static std::shared_ptr<const std::vector<PaintedNode>> SharedPaintedNodes();
+
+    /// While one lives, hit tests share the painting plan as long as no frame ends.
+    class SharedPlan {
+    public:
+        SharedPlan();
+        SharedPlan(const SharedPlan&) = delete;
+        SharedPlan& operator=(const SharedPlan&) = delete;
+        ~SharedPlan();
+    };
 };
 
 }

@@ -129,7 +129,18 @@ void Scenes::RunLateUpdates() {
     RunEach(Component::LateUpdates, &Component::LateUpdate);
 }
 
+namespace {
+
+std::uint64_t framesEnded = 0;
+
+}
+
+std::uint64_t Scenes::FramesEnded() {
+    return framesEnded;
+}
+
 void Scenes::EndFrame() {
+    ++framesEnded;
     while (!State().Condemned.empty()) {
         for (const Ref<Object>& condemned : std::exchange(State().Condemned, {})) {
             if (Ref<Node> node = condemned.As<Node>()) {

@@ -36,6 +36,8 @@ public:
     /// Takes at least a frame.
     static Ref<SceneLoad> LoadAsync(std::string name, Borrowed<Container> container = nullptr);
     static Event<>& OnLoaded();
+    /// Grows at every frame's end, when the memory of destroyed objects goes: pointers taken since stay safe.
+    static std::uint64_t FramesEnded();
 
     /// The first name of the path is a root or any node under one; see `Node::Find`.
     static Handle<Node> Find(std::string_view path);

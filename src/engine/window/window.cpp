@@ -6,9 +6,10 @@
 #include <optional>
 #include <thread>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/graphics_device.h"
-#include "engine/render/sprite.h"
-#include "engine/render/texture.h"
+#include "engine/render/page_cache.h"
+#include "engine/render/shown_frame.h"
 #include "engine/window/gl_context.h"
 
 namespace Pelagrin {
@@ -18,19 +19,6 @@ namespace {
 using Kind = WindowEvent::Kind;
 
 constexpr std::chrono::nanoseconds FramePeriod{1'000'000'000 / 60};
-
-/// As opposed to the large pictures, which have a texture each and appear behind a curtain.
-std::vector<std::shared_ptr<const Texture>> AtlasPages() {
-    std::vector<std::shared_ptr<const Texture>> pages;
-    for (const std::string& name : Sprite::AllNames()) {
-        const Sprite sprite = Sprite::Get(name);
-        const std::shared_ptr<const Texture> page = sprite.Page()->shared_from_this();
-        if (sprite.UvAt({0, 0}).x > 0 && std::ranges::find(pages, page) == pages.end()) {
-            pages.push_back(page);
-        }
-    }
-    return pages;
-}
 
 WindowEvent EventOf(Kind kind, std::string text = {}) {
     WindowEvent event;
@@ -124,7 +112,7 @@ std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window)
 
 Window::Window(const std::string& title)
     : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
-      _frameStart(std::chrono::steady_clock::now()), _pagesToPreload(AtlasPages()) {
+      _frameStart(std::chrono::steady_clock::now()), _shown(std::make_unique<ShownFrame>()) {
     SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
     SDL_GL_SetSwapInterval(1);
 }
@@ -154,6 +142,8 @@ std::vector<WindowEvent> Window::PollEvents() {
     std::vector<WindowEvent> events;
     SDL_Event native;
     while (SDL_PollEvent(&native)) {
+        if (native.type == SDL_WINDOWEVENT && native.window.event == SDL_WINDOWEVENT_EXPOSED)
+            _shown->Forget();
         const bool isTouch =
             native.type == SDL_FINGERDOWN || native.type == SDL_FINGERMOTION || native.type == SDL_FINGERUP;
         if (auto event = isTouch ? Translate(native.tfinger, Vec2(Width(), Height()), _firstFinger)
@@ -168,17 +158,32 @@ void Window::Present(const DrawList& frame) {
     if (std::exchange(_hasPresented, true)) {
         PreloadAPage();
     }
-    if (!IsMinimized()) {
-        _device->Draw(frame, Width(), Height());
+    if (IsMinimized()) {
+        _shown->Forget();
+        return;
+    }
+    const ShownFrame::Change change = _shown->Take(frame.Data(), Width(), Height());
+    const double screen = static_cast<double>(Width()) * Height();
+    _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;
+    for (const Rect& part : change.Pixels)
+        _drawnShare += part.Width * part.Height / screen;
+    if (change.What != ShownFrame::Kind::Nothing) {
+        _device->Draw(frame, Width(), Height(), change.Pixels, change.Unchanged);
         SDL_GL_SwapWindow(_context->NativeWindow());
     }
 }
 
-/// One a frame, while the loader shows, so that no popup or blocker waits for its page in the middle of play.
+size_t Window::TextureBytes() const {
+    return _device->TextureBytes();
+}
+
+/// One a frame, so that a screen whose pages are held ahead does not wait for them when it opens.
 void Window::PreloadAPage() {
-    if (!_pagesToPreload.empty()) {
-        _device->Preload(*_pagesToPreload.back());
-        _pagesToPreload.pop_back();
+    for (const std::shared_ptr<const Texture>& page : PageCache::Held()) {
+        if (!_device->Has(*page)) {
+            _device->Preload(*page);
+            return;
+        }
     }
 }
 

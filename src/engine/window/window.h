@@ -12,7 +12,7 @@ namespace Pelagrin {
 class DrawList;
 class GlContext;
 class GraphicsDevice;
-class Texture;
+class ShownFrame;
 
 /// The game's resizable portrait window.
 class Window {
@@ -31,7 +31,12 @@ public:
     /// What has happened since the last call. While minimized it sleeps until something does.
     std::vector<WindowEvent> PollEvents();
 
+    /// Shows the frame, unless it is the one already shown.
     void Present(const DrawList& frame);
+    /// Of the screen, the share that the last `Present` drew anew: 0 when nothing changed, 1 for the whole.
+    double DrawnShare() const { return _drawnShare; }
+    /// What its textures take in graphics memory.
+    size_t TextureBytes() const;
     /// For the rest of this frame's sixtieth of a second.
     void SleepUntilNextFrame();
 
@@ -42,8 +47,9 @@ private:
     std::unique_ptr<GraphicsDevice> _device;
     std::chrono::steady_clock::time_point _frameStart;
     std::optional<std::int64_t> _firstFinger;
-    std::vector<std::shared_ptr<const Texture>> _pagesToPreload;
+    std::unique_ptr<ShownFrame> _shown;
     bool _hasPresented = false;
+    double _drawnShare = 0;
 };
 
 }

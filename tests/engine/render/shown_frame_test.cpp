@@ -1,0 +1,74 @@
+#include "engine/render/shown_frame.h"
+
+#include "engine/render/graphics_device.h"
+#include "engine/render/texture.h"
+#include "engine/window/offscreen.h"
+
+#include <gmock/gmock.h>
+
+namespace Pelagrin {
+namespace {
+
+using Kind = ShownFrame::Kind;
+
+constexpr int Size = 16;
+
+const std::shared_ptr<RenderTexture> target = RenderTexture::Create(8, 8);
+
+/// A picture drawn into a texture, a backdrop, a square masked by a bar, a square over all and the texture.
+DrawList Frame(Vec2 square, const Color& color = {1, 0, 0, 1}, const Color& inTexture = {1, 0, 1, 1},
+               Vec2 dot = {14, 14}) {
+    DrawList list;
+    list.BeginPass({.View = Rect{0, 0, 8, 8}, .Clear = Color::Clear, .Target = target});
+    list.AddSprite(Sprite::White(), Rect{2, 2, 4, 4}, {}, inTexture);
+    list.BeginPass({.View = Rect{0, 0, Size, Size}, .Clear = Color{0, 0, 1, 1}});
+    list.AddSprite(Sprite::White(), Rect{0, 0, Size, 8}, {}, {0, 1, 0, 1});
+    list.BeginMask();
+    list.AddSprite(Sprite::White(), Rect{0, 2, Size, 10}, {}, Color::White);
+    list.EndMask();
+    list.AddSprite(Sprite::White(), Rect{square.x, square.y, 4, 4}, {}, color);
+    list.PopMask();
+    list.AddSprite(Sprite::White(), Rect{10, 10, 3, 3}, {}, {1, 1, 1, 0.5f});
+    list.AddSprite(Sprite::FromTexture(target), Rect{12, 0, 4, 4}, {}, Color::White);
+    list.AddSprite(Sprite::White(), Rect{dot.x, dot.y, 1, 1}, {}, {1, 1, 1, 1});
+    return list;
+}
+
+TEST(ShownFrameTest, FindsWhereAFrameDiffersFromTheLastOne) {
+    ShownFrame shown;
+    EXPECT_EQ(shown.Take(Frame({1, 1}).Data(), Size, Size).What, Kind::Whole);
+    EXPECT_EQ(shown.Take(Frame({1, 1}).Data(), Size, Size).What, Kind::Nothing);
+
+    const ShownFrame::Change moved = shown.Take(Frame({3, 1}).Data(), Size, Size);
+    ASSERT_EQ(moved.What, Kind::Part);
+    ASSERT_EQ(moved.Pixels.size(), 1);
+    EXPECT_LE(moved.Pixels[0].X, 1);
+    EXPECT_GE(moved.Pixels[0].X + moved.Pixels[0].Width, 7);
+    EXPECT_LT(moved.Pixels[0].Width, Size);
+    EXPECT_THAT(moved.Unchanged, testing::ElementsAre(true, false));
+
+    EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size).What, Kind::Part);
+    EXPECT_EQ(shown.Take(Frame({1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {13, 14}).Data(), Size, Size).Pixels.size(), 2);
+    EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}, Color::White).Data(), Size, Size).What, Kind::Whole);
+    EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size + 1).What, Kind::Whole);
+    shown.Forget();
+    EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size + 1).What, Kind::Whole);
+}
+
+TEST(ShownFrameTest, DrawingOnlyTheChangedPartGivesTheWholeFrame) {
+    GraphicsDevice& device = OffscreenDevice();
+    ShownFrame shown;
+    for (const Vec2& square : {Vec2(1, 1), Vec2(6, 3), Vec2(9, 9), Vec2(9, 9), Vec2(0, 12)}) {
+        const DrawList frame =
+            Frame(square, {1, 0, 0, 1}, square.x > 5 ? Color::White : Color{1, 0, 1, 1}, {15 - square.y, 14});
+        const ShownFrame::Change change = shown.Take(frame.Data(), Size, Size);
+        if (change.What != Kind::Nothing)
+            device.Draw(frame, Size, Size, change.Pixels, change.Unchanged);
+        const Bitmap partly = device.Shown();
+        device.Draw(frame, Size, Size);
+        EXPECT_EQ(partly.Bytes, device.Shown().Bytes) << "with the square at " << square.x << ", " << square.y;
+    }
+}
+
+}
+}
