@@ -227,7 +227,7 @@ public:
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
-        _shaders.Use(Shading::Plain, false, ViewToClip({0, 0, width, height}, screen));
+        _shaders.Use(Shading::Plain, false, ViewToClip(Rect{0, 0, width, height}, screen));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _canvasColor);
         DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));
