@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_network.h"
 #include "platform/desktop/desktop_quenzel.h"
+#include "platform/desktop/desktop_store.h"
 #include "platform/nakama/server_settings.h"
 
 namespace Pelagrin::Platform {
@@ -28,6 +29,7 @@ void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> sett
     container.Bind<DesktopClipboard>();
     container.Bind<DesktopLinkOpener>();
     container.Bind<DesktopNetwork>();
+    container.Bind<DesktopStore>();
 
     container.Bind<DesktopQuenzel>();
     container.Bind<AssetQuenzelConfig>();

@@ -12,6 +12,32 @@ ENUM(HttpMode, Simulated, Failing, Network);
 /// Recorded keeps the effect inside the game, where a test can read it.
 ENUM(OutputMode, System, Recorded);
 
+/// Ask lets the game's dialog take the player's answer; the others answer by themselves.
+ENUM(StoreAnswer, Ask, Buy, Cancel, Fail);
+
+struct StorePrice {
+    std::string Id;
+    std::string Text;
+
+    FIELDS(Id, Text);
+};
+
+/// How the simulated in-app store behaves.
+struct StoreSettings {
+    bool FailStart = false;
+    std::vector<std::string> Unavailable;
+    StoreAnswer Answer = StoreAnswer::Ask;
+    /// Frames between a request and its answer, and the further frames before a bought purchase is delivered.
+    int AnswerFrames = 2;
+    int LateFrames = 0;
+    /// Bought before this run: delivered once the store has started.
+    std::vector<std::string> DeliverAtStart;
+    bool DeliverTwice = false;
+    std::vector<StorePrice> Prices;
+
+    FIELDS(FailStart, Unavailable, Answer, AnswerFrames, LateFrames, DeliverAtStart, DeliverTwice, Prices);
+};
+
 /// Parts of the screen's height or width.
 struct SafeAreaInsets {
     float Left = 0;
@@ -54,10 +80,11 @@ public:
     std::string SupportLink;
     std::string PrivacyPolicyLink;
     std::string StoreLink;
+    StoreSettings Store;
 
     FIELDS(ProductName, AppIdentifier, AppVersion, Language, SafeArea, SdkStartSeconds, Debugger, DeliveredDocuments,
            WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, ProbeAddress, TimeAddress, ProbeDeviceId, Clipboard,
-           Links, SupportLink, PrivacyPolicyLink, StoreLink);
+           Links, SupportLink, PrivacyPolicyLink, StoreLink, Store);
 };
 
 }

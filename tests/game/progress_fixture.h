@@ -145,7 +145,12 @@ private:
         Core::Services::StoryProviderInstaller::Install(*_container);
         PlayerProgressInstaller::Install(*_container);
         Story::StoryInstaller::Install(*_container);
+        InstallMore(*_container);
     }
+
+protected:
+    /// For a fixture of a feature that builds on the progress.
+    virtual void InstallMore(Container&) {}
 };
 
 }

@@ -77,20 +77,13 @@ void Scissor(const std::optional<PixelBox>& box) {
 }
 
 /// Scale and offset to clip space, then the cosine and sine of the roll.
-std::array<float, 6> ViewToClip(const Rect& view, float rollDegrees, const Surface& surface) {
+std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
+    const Rect& view = pass.View;
     const float scaleX = 2 / view.Width;
     const float scaleY = (surface.IsFlipped() ? -2.0f : 2.0f) / view.Height;
-    const float roll = glm::radians(rollDegrees);
+    const float roll = glm::radians(pass.Roll);
     return {scaleX,         scaleY,        -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY,
             std::cos(roll), std::sin(roll)};
-}
-
-std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
-    return ViewToClip(pass.View, pass.Roll, surface);
-}
-
-std::array<float, 6> ViewToClip(const Rect& view, const Surface& surface) {
-    return ViewToClip(view, 0, surface);
 }
 
 /// False when nothing of the batch can show.
@@ -227,7 +220,7 @@ public:
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
-        _shaders.Use(Shading::Plain, false, ViewToClip(Rect{0, 0, width, height}, screen));
+        _shaders.Use(Shading::Plain, false, ViewToClip(DrawPass{.View = {0, 0, width, height}}, screen));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _canvasColor);
         DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));

@@ -16,6 +16,7 @@
 #include "game/features/player/player_installer.h"
 #include "game/features/progress_system/migration_installer.h"
 #include "game/features/progress_system/player_progress_installer.h"
+#include "game/features/shop/core/no_ads_service.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
@@ -24,7 +25,6 @@
 #include "game/pending/mega_booster.h"
 #include "game/pending/server.h"
 #include "game/pending/server_client.h"
-#include "game/pending/shop.h"
 #include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
@@ -80,7 +80,7 @@ void InstallStates(Container& container) {
 void InstallServices(Container& container) {
     InstallService<Services::QuenzelBridgeService>(container);
     InstallService<Services::AdsService>(container);
-    InstallService<Shop::PendingNoAdsService>(container);
+    InstallService<Shop::NoAdsService>(container);
     InstallService<Services::ExecutionService>(container);
     InstallService<InGameDebug::PendingUserDebugService>(container);
     InstallService<InGameDebug::PendingDebugNoAdsService>(container);

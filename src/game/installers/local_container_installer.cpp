@@ -12,6 +12,7 @@
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
@@ -150,6 +151,7 @@ void InstallMainScreen(Container& container) {
 }
 
 void InstallFeatures(Container& container) {
+    Shop::ShopInstaller::Install(container);
     Shop::PendingShopInstaller::Install(container);
     Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);

@@ -2,31 +2,24 @@
 
 #include "core/extensions/container_extensions.h"
 #include "game/features/shop/daily_shop_reward.h"
-#include "game/features/shop/no_ads_service.h"
 #include "game/features/shop/shop_config.h"
-#include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_controller.h"
 
-/// There is no shop yet: nothing is on sale, and nothing was bought.
+/// There is no shop screen yet: nothing opens it, and its rules let nothing through.
 namespace Pelagrin::Game::Features::Shop {
-
-class PendingShopService final : public IShopService {
-public:
-    std::vector<Ref<DealViewData>> Products() const override { return {}; }
-};
 
 class PendingShopConfig final : public IShopConfig {
 public:
     bool IsShopEnabled() const override { return false; }
     bool CanShowPackOffers() const override { return false; }
+    bool IsDiscountAvailable() const override { return false; }
+    void MarkDiscountUsed() override {}
+    bool CouponHasBeenClaimed() const override { return false; }
+    void MarkCouponExpired() override {}
+    void RefreshCooldownForNextDiscount() override {}
     bool IsStarterPackAvailable() const override { return false; }
     TimeSpan GetStarterPackLeftTimer() const override { return {}; }
     int GetLeftCounter(const DealViewData&) override { return 0; }
-};
-
-class PendingNoAdsService final : public INoAdsService {
-public:
-    bool IsActive() const override { return false; }
 };
 
 class PendingShopViewController final : public ShopViewController {
@@ -53,7 +46,6 @@ public:
 
 struct PendingShopInstaller {
     static void Install(Container& container) {
-        InstallService<PendingShopService>(container);
         InstallService<PendingShopControllerFactory>(container);
         InstallService<PendingDailyShopReward>(container);
         InstallService<PendingDailyShopRewardAnalytics>(container);

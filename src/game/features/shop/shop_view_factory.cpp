@@ -3,6 +3,8 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_holder.h"
 #include "game/features/mahjong/complete_reward_view.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/shop_view.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -18,10 +20,19 @@ public:
     Task<Handle<IMahjongCompleteRewardView>> MakeMahjongCompleteReward() override {
         return MakeView<IMahjongCompleteRewardView>(_viewConfig->RewardAnimation, _viewHolder->ViewRoot()->Root);
     }
+    Task<Handle<INoAdsOfferView>> MakeNoAdsOffer() override {
+        // In the popups' layer, so that the purchase's own popups come over it.
+        return MakeView<INoAdsOfferView>(_viewConfig->NoAdsOffer, _viewHolder->Popups());
+    }
+    Task<Handle<IShopView>> MakeShopView() override {
+        return MakeView<IShopView>(_viewConfig->ShopScreen, _viewHolder->ViewRoot()->Root);
+    }
 
 private:
     template <class T>
     Task<Handle<T>> MakeView(Template view, Handle<Node> parent) {
+        if (!view)
+            co_return Handle<T>();
         co_return view.Instantiate<T>(parent, _container);
     }
 

@@ -9,7 +9,10 @@ class IMahjongCompleteRewardView;
 
 namespace Pelagrin::Game::Features::Shop {
 
-/// The templates of the shop's views. Those of the shop itself and of its offers stay empty until it comes.
+class IShopView;
+class INoAdsOfferView;
+
+/// The templates of the shop's views. Those of the shop screen and of some offers stay empty until they come.
 class ShopViewConfig final : public Object {
 public:
     static constexpr const char* AssetPath = "shop/shop_views";
@@ -33,6 +36,9 @@ public:
     virtual Task<Handle<IBoughtResourcesFlight>> MakeShopResourcesFlight() = 0;
     virtual Task<Handle<IHeartFlight>> MakeHealthFlight() = 0;
     virtual Task<Handle<IMahjongCompleteRewardView>> MakeMahjongCompleteReward() = 0;
+    /// None while the configuration names no template.
+    virtual Task<Handle<INoAdsOfferView>> MakeNoAdsOffer() = 0;
+    virtual Task<Handle<IShopView>> MakeShopView() = 0;
 };
 
 struct ShopViewsInstaller {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/services/localization.h"
+#include "core/views/view_service.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view_factory.h"
+#include "game/screens/main/main_screen_signals.h"
+#include "platform/in_app_store.h"
+#include "runtime/signal_bus.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+class ContainerPurchaseControllerFactory final : public PurchaseControllerFactory {
+public:
+    Ref<PurchaseController> Create(Services::AnalyticsOpenType openType, std::string sourceWindow,
+                                   bool trackDiscount) override {
+        return New<PurchaseController>(openType, std::move(sourceWindow), trackDiscount);
+    }
+};
+
+/// Grants, each time the main screen opens, the paid purchases that no call was waiting for: with their popup and
+/// their flight, oldest first. One that matches no product stays stored and holds up none of the others.
+class LostPurchaseController final : public IDisposable {
+public:
+    LostPurchaseController();
+
+    void Dispose() override;
+    /// The deal to fly; none when nothing was granted or nothing flies.
+    Task<Ref<DealViewData>> PurchaseAttempt(std::string playerInput);
+    Task<> ResourceFly(Ref<DealViewData> dealViewData);
+
+private:
+    void TryGiveLostPurchase(const Screens::Main::MainScreenSignals::ShowScreen& showScreenState);
+    Task<> GiveAll();
+
+    Inject<IShopService> _shopService;
+    Inject<IShopViewFactory> _shopViewFactory;
+    Inject<PurchaseControllerFactory> _purchaseFactory;
+    Inject<SignalBus> _signalBus;
+    Inject<IShopConfig> _shopConfig;
+    bool _isGiving = false;
+};
+
+/// Puts the simulated store's question to the player in a dialog of the game's own.
+class StoreDialogRule final : public IDisposable {
+public:
+    StoreDialogRule();
+    void Dispose() override;
+
+private:
+    void OnConfirmationWanted(const Platform::StoreProduct& product);
+    Task<> Ask(Platform::StoreProduct product);
+
+    Inject<Platform::IInAppStore> _store;
+    Inject<IShopService> _shopService;
+    Inject<Core::ViewSystem::IViewService> _viewService;
+    Inject<Core::Services::ILocalization> _localization;
+};
+
+}

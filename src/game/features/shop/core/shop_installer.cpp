@@ -1,0 +1,27 @@
+#include "game/features/shop/core/shop_installer.h"
+
+#include "core/extensions/container_extensions.h"
+#include "game/features/shop/core/lost_purchase_controller.h"
+#include "game/features/shop/core/shop_service.h"
+#include "game/features/shop/core/shop_transaction.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/shop_signals.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+void ShopInstaller::InstallServices(Container& container) {
+    InstallService<ShopService>(container);
+    InstallService<ShopTransaction>(container);
+    InstallService<ShopConfigService>(container);
+}
+
+void ShopInstaller::Install(Container& container) {
+    InstallServices(container);
+    InstallService<ContainerPurchaseControllerFactory>(container);
+    InstallFactory<NoAdsViewControllerFactory>(container);
+    InstallSignalAsync<ShopSignals::ShopClosed>(container);
+    InstallService<LostPurchaseController>(container).Eager();
+    InstallService<StoreDialogRule>(container).Eager();
+}
+
+}

@@ -1,0 +1,208 @@
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
+
+#include <charconv>
+
+#include "core/logging/log.h"
+#include "core/services/localization.h"
+#include "core/sound/sound_service.h"
+#include "core/utilities/observable_timer.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/popup_animator.h"
+#include "engine/clips/animation.h"
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/no_ads_service.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view_factory.h"
+#include "game/services/analytics/analytics_service.h"
+#include "runtime/loop.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+using Core::ResourceSystem::ResourceType;
+using Core::SoundSystem::UISoundType;
+
+namespace {
+
+/// "$" and the shortest decimal that reads back as the price.
+std::string PriceText(double price) {
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), price).ptr;
+    return "$" + std::string(digits, end);
+}
+
+}
+
+class NoAdsOfferView final : public Component, public INoAdsOfferView {
+public:
+    Task<bool> AwaitPlayerInput() override {
+        _playerInput = {};
+        return _playerInput.GetTask();
+    }
+
+    void Setup(Ref<DealViewData> noAdsOffer) override {
+        _noAdsData = noAdsOffer;
+        ShowLoader(false);
+        for (const Handle<Button>& close : {_closeButton, _exitButton}) {
+            if (close)
+                close->OnClick.Subscribe(this, [this] { Complete(false); });
+        }
+        _buyButton->OnClick.Subscribe(this, [this] { Complete(true); });
+        _priceText->SetText(noAdsOffer->Price.PriceText.empty() ? PriceText(noAdsOffer->DefaultPrice)
+                                                                : noAdsOffer->Price.PriceText);
+        for (const Core::Data::RewardViewData& reward : noAdsOffer->Rewards) {
+            if (reward.Id == ResourceType::NoAds)
+                _daysText->SetText(std::to_string(reward.Amount) + " " + _localization->Localize("ui/noads/02"));
+            else if (reward.Id == ResourceType::Coins)
+                _coinsCountText->SetText(std::to_string(reward.Amount));
+        }
+        SetupOfferTimer();
+    }
+
+    void ShowLoader(bool value) override {
+        if (_closeButtonOutline)
+            _closeButtonOutline->SetEnabled(!value);
+        if (_closeButton)
+            _closeButton->GetNode().SetActive(!value);
+        if (_loader)
+            _loader->SetActive(value);
+    }
+
+    void ClosePopup() override {
+        _playerInput.TrySet(false);
+        _timer->Dispose();
+        Hide();
+    }
+
+private:
+    void WhenStarted() override {
+        _soundService->PlaySound(UISoundType::PopupSwoosh);
+        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
+                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
+            animator->Show();
+    }
+    Task<> Hide() {
+        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
+                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
+            co_await animator->Hide();
+        GetNode().Destroy();
+    }
+    void Complete(bool buy) {
+        _soundService->PlaySound(UISoundType::TapAnyButton);
+        _vibrate->VibrateLight();
+        _playerInput.TrySet(buy);
+    }
+    void SetupOfferTimer() {
+        SetupViewType(_noAdsService->IsActive());
+        _timer->Setup(_noAdsService->PeriodBeforeExpire(), _localization.Get(), false);
+        _timer->OnTimerExpired.Unsubscribe(this);
+        _timer->OnTimerExpired.Subscribe(this, &NoAdsOfferView::OnTimerExpired);
+    }
+    void SetupViewType(bool isTimerActive) {
+        _timer->GetNode().SetActive(isTimerActive);
+        _buyButton->GetNode().SetActive(!isTimerActive);
+        if (_additionalRewardContainer)
+            _additionalRewardContainer->SetActive(!isTimerActive);
+    }
+    void OnTimerExpired() {
+        SetupViewType(false);
+        _noAdsService->ForceUpdateOnTimerExpired(true);
+    }
+
+    Handle<Button> _closeButton;
+    Handle<Button> _exitButton;
+    Handle<Button> _buyButton;
+    Handle<Image> _closeButtonOutline;
+    Handle<Node> _loader;
+    Handle<Text> _coinsCountText;
+    Handle<Text> _daysText;
+    Handle<Text> _priceText;
+    Handle<Node> _additionalRewardContainer;
+    Handle<Utilities::ObservableTimer> _timer;
+    Inject<Core::Services::ILocalization> _localization;
+    Inject<Core::Vibration::IVibrate> _vibrate;
+    Inject<Core::SoundSystem::ISoundService> _soundService;
+    Inject<INoAdsService> _noAdsService;
+    Ref<DealViewData> _noAdsData;
+    CompletionSource<bool> _playerInput;
+
+    FIELDS(_closeButton, _exitButton, _buyButton, _closeButtonOutline, _loader, _coinsCountText, _daysText, _priceText,
+           _additionalRewardContainer, _timer);
+};
+
+REGISTER_TYPE(NoAdsOfferView);
+
+Task<Ref<DealViewData>> NoAdsOfferViewController::ShowNoAdsOffer(CancellationToken ct) {
+    Handle<INoAdsOfferView> view = co_await _shopViewFactory->MakeNoAdsOffer();
+    Ref<DealViewData> offer;
+    for (const Ref<DealViewData>& deal : _shopService->Products()) {
+        if (deal->IsNoAds) {
+            offer = deal;
+            break;
+        }
+    }
+    if (!view || !offer) {
+        if (view)
+            view->ClosePopup();
+        co_return nullptr;
+    }
+    view->Setup(offer);
+    _analyticsService->TrackNoAdsOfferOpened();
+    while (true) {
+        if (ct.IsCancelled())
+            co_return nullptr;
+        if (!co_await view->AwaitPlayerInput()) {
+            view->ClosePopup();
+            co_return nullptr;
+        }
+        if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
+            co_await _versionConflictCheckService->CheckVersionConflict() ==
+                Server::VersionConflictResponse::MustReload) {
+            if (view)
+                view->ClosePopup();
+            co_return nullptr;
+        }
+        PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
+        while (status == PurchaseController::AttemptStatus::TryAgain) {
+            if (!view)
+                co_return nullptr;
+            view->ShowLoader(true);
+            try {
+                co_await NextFrame(ct);
+                Ref<PurchaseController> controller =
+                    _purchaseFactory->Create(Services::AnalyticsOpenType::SelfOpened, SourceWindow, false);
+                status = co_await controller->PurchaseAttempt(ct, offer->DealId);
+                controller->Dispose();
+            } catch (const OperationCancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                Log::Shop::Error("The no-ads purchase broke off: {0}", error.what());
+                if (view) {
+                    view->ShowLoader(false);
+                    view->ClosePopup();
+                }
+                co_return nullptr;
+            }
+            // The purchase outlives a view that a new start of the game has taken away.
+            if (!view)
+                co_return status == PurchaseController::AttemptStatus::Complete ? offer : nullptr;
+            view->ShowLoader(false);
+        }
+        if (status == PurchaseController::AttemptStatus::Complete) {
+            if (_shopConfig->CouponHasBeenClaimed()) {
+                _shopConfig->MarkDiscountUsed();
+                _shopConfig->MarkCouponExpired();
+                _shopService->RemoveDiscount();
+            }
+            _shopConfig->RefreshCooldownForNextDiscount();
+            view->ClosePopup();
+            co_return offer;
+        }
+    }
+}
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/views/view.h"
+#include "runtime/fields.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+ENUM(PurchaseResultViewType, None = 0, Succeeded = 1, Failed = 2, Cancelled = 3, Delayed = 4, NoConnection = 5);
+
+class PurchaseResultPopupInput final : public Object {
+public:
+    explicit PurchaseResultPopupInput(PurchaseResultViewType result = PurchaseResultViewType::None) : Result(result) {}
+
+    PurchaseResultViewType Result;
+};
+
+/// Tells how a purchase ended. With `None` it closes at once, showing nothing.
+class IPurchaseResultPopupView : public IView<PurchaseResultPopupInput> {
+public:
+    Event<> OnComplete;
+};
+
+/// The simulated store's question: the product, its price, and buy or cancel.
+class StoreDialogInput final : public Object {
+public:
+    StoreDialogInput(std::string title, std::string price) : Title(std::move(title)), Price(std::move(price)) {}
+
+    const std::string Title;
+    const std::string Price;
+    bool Bought = false;
+};
+
+class IStoreDialogView : public IView<StoreDialogInput> {
+public:
+    Event<> OnBuy;
+    Event<> OnCancel;
+};
+
+}

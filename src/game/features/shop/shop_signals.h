@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Pelagrin::Game::Features::Shop::ShopSignals {
+
+/// The shop that the main screen opened has closed.
+struct ShopClosed {};
+
+}

@@ -1,0 +1,307 @@
+#include "core/extensions/container_extensions.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/core/no_ads_service.h"
+#include "game/features/shop/core/shop_installer.h"
+#include "game/features/shop/core/shop_service.h"
+#include "platform/desktop/desktop_store.h"
+#include "progress_fixture.h"
+#include "runtime/random.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+using namespace Core::Data;
+using Core::ResourceSystem::ResourceType;
+using Platform::PlatformSettings;
+using Platform::StoreAnswer;
+using ProgressSystem::ICoinProgress;
+
+namespace {
+
+struct FixedLevel final : ::Mahjong::API::ILevelNumberProvider {
+    int Level = 9;
+    int GetMahjongLevel() const override { return Level; }
+};
+
+ActualInAppConfig Deal(std::string id, std::vector<RewardViewData> rewards, double price = 4.99) {
+    return {.Id = std::move(id), .ImageId = "coins_3", .Resources = std::move(rewards), .DefaultPrice = price};
+}
+
+class ShopTest : public ProgressSystem::ProgressFixture {
+public:
+    using ProgressFixture::Get;
+
+    ShopTest() {
+        _documents->Ftue.ShopAvailableAfterLevel = 5;
+        StoreConfig& store = _documents->Shop.StoreConfig;
+        store.FirstCohortItems.InApps = {
+            Deal("coins_1000.1", {{ResourceType::Coins, 1000}}),
+            Deal("pack.1", {{ResourceType::Coins, 100}, {ResourceType::Gloves, 2}, {ResourceType::NoAds, 30}}, 9.99),
+        };
+        store.SecondCohortItems.InApps = {Deal("coins_1000.2", {{ResourceType::Coins, 1200}})};
+        _documents->Shop.ChainOfferConfig.Rewards.offers = {{.id = 1, .productId = "chain.1"}};
+        _documents->Shop.TicketsSaleConfig.TicketSaleData = {{.Value = 5, .DealId = "tickets.1"}, {.DealId = "-"}};
+        Start();
+        Store().Answer = StoreAnswer::Buy;
+        Boot();
+    }
+
+    void InstallMore(Container& container) override {
+        container.BindInstance(_level);
+        ShopInstaller::InstallServices(container);
+        InstallService<NoAdsService>(container);
+    }
+
+    /// What the start-up steps of the shop do, and the frames for the store to answer.
+    void Boot() {
+        Get<NoAdsService>()->InitializeAsync();
+        Get<ShopService>()->Configure();
+        RunFrames(6);
+    }
+
+    /// Ends the game without a word, as a player or the system may, and starts it again.
+    void Restart() {
+        const Platform::StoreSettings kept = Store();
+        Start();
+        Store() = kept;
+        Boot();
+    }
+
+    PurchaseResult Buy(const std::string& id, int frames = 8) {
+        Task<PurchaseResult> purchase = Shop().PurchaseProduct(id);
+        RunFrames(frames);
+        EXPECT_TRUE(purchase.IsDone());
+        return purchase.IsDone() ? purchase.Result() : PurchaseResult{};
+    }
+
+    ShopService& Shop() { return *Get<ShopService>(); }
+    Platform::StoreSettings& Store() { return Get<PlatformSettings>()->Store; }
+    int Coins() { return Get<ICoinProgress>()->GetCoins(); }
+
+    Ref<FixedLevel> _level = Make<FixedLevel>();
+};
+
+TEST_F(ShopTest, BuysADealAndGrantsItOnceHoweverTheStoreDeliversIt) {
+    struct Case {
+        int LateFrames;
+        bool DeliverTwice;
+    };
+    for (const Case& delivery : {Case{0, false}, Case{6, false}, Case{0, true}, Case{3, true}}) {
+        Store().LateFrames = delivery.LateFrames;
+        Store().DeliverTwice = delivery.DeliverTwice;
+        const int before = Coins();
+        const PurchaseResult result = Buy("coins_1000.1", 12);
+        EXPECT_EQ(result.Status, PurchaseStatus::Successful);
+        EXPECT_EQ(result.Details, "Purchased successfully");
+        RunFrames(4);
+        EXPECT_EQ(Coins(), before + 1000) << delivery.LateFrames << delivery.DeliverTwice;
+        EXPECT_EQ(Shop().PurchaseProductId(), "");
+        EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+    }
+    EXPECT_TRUE(ShopPlayerStorage::HasPurchasedOnce());
+    EXPECT_EQ(ShopPlayerStorage::TotalPaycheck(), 20);
+    EXPECT_EQ(Shop().Products()[0]->Price.PriceText, "$1.99");
+    EXPECT_EQ(Shop().Products()[1]->Price.PriceText, "$0.99");
+}
+
+TEST_F(ShopTest, AFailedPurchaseSaysWhyAndGrantsNothing) {
+    struct Case {
+        std::string Name;
+        std::function<void(ShopTest&)> Arrange;
+        std::string Product;
+        PurchaseStatus Status;
+        std::string Details;
+    };
+    const std::vector<Case> cases = {
+        {"offline",
+         [](ShopTest& test) {
+             test.Get<PlatformSettings>()->Reachability = Platform::NetworkReachability::NotReachable;
+         },
+         "coins_1000.1", PurchaseStatus::NoConnection, "Can't proceed purchase, no connection"},
+        {"unlisted", [](ShopTest&) {}, "coins_1000.2", PurchaseStatus::Failed, "Can't find product coins_1000.2"},
+        {"unavailable",
+         [](ShopTest& test) {
+             test.Store().Unavailable = {"pack.1"};
+             test.Restart();
+         },
+         "pack.1", PurchaseStatus::Cancelled, "Product pack.1 is not available"},
+        {"cancelled", [](ShopTest& test) { test.Store().Answer = StoreAnswer::Cancel; }, "coins_1000.1",
+         PurchaseStatus::Failed, "Purchase coins_1000.1 failed due to: UserCancelled"},
+        {"declined", [](ShopTest& test) { test.Store().Answer = StoreAnswer::Fail; }, "coins_1000.1",
+         PurchaseStatus::Failed, "Purchase coins_1000.1 failed due to: PaymentDeclined"},
+        {"store down",
+         [](ShopTest& test) {
+             test.Store().FailStart = true;
+             test.Restart();
+         },
+         "coins_1000.1", PurchaseStatus::Failed, "Purchasing is not initialized"},
+    };
+    for (const Case& each : cases) {
+        each.Arrange(*this);
+        const int before = Coins();
+        const PurchaseResult result = Buy(each.Product);
+        EXPECT_EQ(result.Status, each.Status) << each.Name;
+        EXPECT_EQ(result.Details, each.Details) << each.Name;
+        EXPECT_EQ(Coins(), before) << each.Name;
+        Start();
+        Store() = {.Answer = StoreAnswer::Buy};
+        Get<PlatformSettings>()->Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+        Boot();
+    }
+    TakeErrors();
+}
+
+TEST_F(ShopTest, APurchaseNobodyWaitsForIsKeptUntilItIsGranted) {
+    Store().DeliverAtStart = {"pack.1"};
+    Restart();
+    EXPECT_EQ(Shop().PurchaseProductId(), "pack.1");
+    const int before = Coins();
+    EXPECT_EQ(Coins(), before);
+
+    // Kept across a restart.
+    Store().DeliverAtStart.clear();
+    Restart();
+    EXPECT_EQ(Shop().PurchaseProductIds(), std::vector<std::string>{"pack.1"});
+
+    Task<LostPurchaseGrant> grant = Shop().LostPurchaseProduct("pack.1", false);
+    ASSERT_TRUE(grant.IsDone());
+    EXPECT_EQ(grant.Result().Result.Status, PurchaseStatus::Successful);
+    ASSERT_TRUE(grant.Result().Deal);
+    EXPECT_EQ(grant.Result().Deal->DealId, "pack.1");
+    EXPECT_EQ(Coins(), before + 100);
+    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
+    EXPECT_EQ(Shop().PurchaseProductId(), "");
+
+    // Once granted, a second grant pays nothing.
+    Task<LostPurchaseGrant> again = Shop().LostPurchaseProduct("pack.1", false);
+    EXPECT_EQ(again.Result().Result.Status, PurchaseStatus::Failed);
+    EXPECT_EQ(Coins(), before + 100);
+}
+
+TEST_F(ShopTest, ACallWaitsOnlyForItsOwnProduct) {
+    Store().Answer = StoreAnswer::Ask;
+    Get<Platform::IInAppStore>()->OnConfirmationWanted.Subscribe(_container.Get(), [] {});
+    Task<PurchaseResult> purchase = Shop().PurchaseProduct("coins_1000.1");
+    RunFrames(4);
+    const int before = Coins();
+
+    // The store answers for other products: an offer's is granted through its event, and one the game never asked
+    // for is kept.
+    std::vector<std::string> chainBought;
+    Shop().OnChainOfferBought.Subscribe(_container.Get(),
+                                        [&](const ChainOfferItem& item) { chainBought.push_back(item.dealId); });
+    Get<Platform::IInAppStore>()->OnPurchase.Invoke({"mystery.1", "other-1", ""});
+    Get<Platform::IInAppStore>()->OnPurchase.Invoke({"chain.1", "other-2", ""});
+    EXPECT_FALSE(purchase.IsDone());
+    EXPECT_EQ(Shop().PurchaseProductIds(), (std::vector<std::string>{"mystery.1", "chain.1"}));
+
+    Get<Platform::IInAppStore>()->AnswerConfirmation(true);
+    RunFrames(4);
+    ASSERT_TRUE(purchase.IsDone());
+    EXPECT_EQ(purchase.Result().Status, PurchaseStatus::Successful);
+    EXPECT_EQ(Coins(), before + 1000);
+
+    // The unknown one stays and holds nothing up.
+    EXPECT_EQ(Shop().LostPurchaseProduct("mystery.1", false).Result().Result.Status, PurchaseStatus::Failed);
+    const LostPurchaseGrant chain = Shop().LostPurchaseProduct("chain.1", false).Result();
+    EXPECT_EQ(chain.Result.Status, PurchaseStatus::Successful);
+    EXPECT_FALSE(chain.Deal);
+    EXPECT_EQ(chainBought, std::vector<std::string>{"chain.1"});
+    EXPECT_EQ(Shop().PurchaseProductIds(), std::vector<std::string>{"mystery.1"});
+    TakeErrors();
+}
+
+TEST_F(ShopTest, KilledAtRandomMomentsEveryPaidPurchaseIsGrantedOnce) {
+    Random random(25);
+    const int before = Coins();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Store().LateFrames = random.Range(0, 4);
+        Store().DeliverTwice = random.Range(0, 2) == 1;
+        Shop().PurchaseProduct("coins_1000.1");
+        RunFrames(random.Range(0, 12));
+        if (random.Range(0, 2) == 1)
+            Restart();
+        for (const std::string& id : Shop().PurchaseProductIds())
+            Shop().LostPurchaseProduct(id, false);
+    }
+    Restart();
+    for (const std::string& id : Shop().PurchaseProductIds())
+        Shop().LostPurchaseProduct(id, false);
+    const int paid = Preferences::GetInt(Platform::DesktopStore::NextTransactionKey, 1) - 1;
+    EXPECT_GT(paid, 5);
+    EXPECT_EQ(Coins(), before + 1000 * paid);
+    EXPECT_TRUE(Shop().PurchaseProductIds().empty());
+    TakeErrors();
+}
+
+TEST_F(ShopTest, TheLuckyCouponAddsCoinsUntilItIsRemoved) {
+    auto deals = Shop().Products();
+    deals[0]->DiscountMultiplier = 50;
+    deals[1]->DiscountMultiplier = 33;
+    deals[1]->Rewards[0].Amount = 7;
+    Shop().ApplyDiscount();
+    Shop().ApplyDiscount();
+    EXPECT_EQ(deals[0]->Rewards[0].Amount, 1500);
+    EXPECT_EQ(deals[0]->OldCoinsAmount, 1000);
+    EXPECT_EQ(deals[1]->Rewards[0].Amount, 9);
+    EXPECT_EQ(Buy("coins_1000.1").Status, PurchaseStatus::Successful);
+    Shop().RemoveDiscount();
+    EXPECT_EQ(deals[0]->Rewards[0].Amount, 1000);
+    EXPECT_EQ(deals[0]->OldCoinsAmount, 0);
+    EXPECT_EQ(deals[1]->Rewards[0].Amount, 100);
+}
+
+TEST_F(ShopTest, BadDealsAreMendedAndTheCohortChoosesTheList) {
+    _documents->Shop.StoreConfig.FirstCohortItems.InApps.push_back(
+        Deal("odd.1", {{ResourceType::Coins, 10}, {ResourceType::Coins, 20}, {ResourceType::Gloves, -3}}));
+    Restart();
+    const std::vector<Ref<DealViewData>> deals = Shop().Products();
+    ASSERT_EQ(deals.size(), 3u);
+    ASSERT_EQ(deals[2]->Rewards.size(), 1u);
+    EXPECT_EQ(deals[2]->Rewards[0].Amount, 10);
+    EXPECT_FALSE(TakeErrors().empty());
+
+    _level->Level = 3;
+    EXPECT_FALSE(Shop().IsShopEnabled());
+    _level->Level = 4;
+    EXPECT_TRUE(Shop().IsShopEnabled());
+}
+
+TEST_F(ShopTest, TheTotalPaycheckStaysWhole) {
+    struct Case {
+        int Stored;
+        double Added;
+        int Expected;
+    };
+    for (const Case& each :
+         {Case{0, 4.99, 5}, Case{5, 0.99, 6}, Case{6, 0, 6}, Case{6, -2, 6}, Case{0, 0.5, 0}, Case{1, 0.5, 2}}) {
+        Preferences::SetInt(ShopPlayerStorage::TotalPaycheckKey, each.Stored);
+        ShopPlayerStorage::AddToTotalPaycheck(each.Added);
+        EXPECT_EQ(ShopPlayerStorage::TotalPaycheck(), each.Expected) << each.Stored << " + " << each.Added;
+    }
+    Preferences::SetInt(ShopPlayerStorage::HasPurchasedOnceKey, 2);
+    EXPECT_FALSE(ShopPlayerStorage::HasPurchasedOnce());
+}
+
+TEST_F(ShopTest, ThePeriodWithoutAdsLengthensAndEnds) {
+    INoAdsService& noAds = *Get<INoAdsService>();
+    std::vector<bool> published;
+    noAds.DataChangedObservable.Subscribe(_container.Get(), [&](bool active) { published.push_back(active); });
+    noAds.Activate(30);
+    Clock::Advance(TimeSpan::FromDays(10));
+    noAds.Activate(30);
+    EXPECT_EQ(noAds.PeriodBeforeExpire(), TimeSpan::FromDays(50));
+
+    // It runs on through a restart, and ends as the game starts after it.
+    Restart();
+    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
+    Clock::Advance(TimeSpan::FromDays(51));
+    Restart();
+    EXPECT_FALSE(Get<INoAdsService>()->IsActive());
+    EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan());
+    EXPECT_TRUE(Get<ProgressSystem::NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel->IsEmpty());
+    EXPECT_EQ(published, (std::vector<bool>{true, true}));
+}
+
+}
+
+}

@@ -1,0 +1,165 @@
+#include "core/services/ads_service.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/no_ads_service.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/purchase_result_popup.h"
+#include "game/features/shop/shop_service.h"
+#include "platform/desktop/desktop_store.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+class Purchases : public MainScreenScenario {
+protected:
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static Ref<IShopService> Shop() { return Resolve<IShopService>(); }
+};
+
+TEST_F(Purchases, OneDeliveredAtStartUpIsGrantedOnceOnTheMainScreen) {
+    Patch("platform/settings.json", R"("DeliverAtStart": [])", R"("DeliverAtStart": ["coins_1000.1"])");
+    OpenMainScreen();
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Thank you!");
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Description"), "Your purchase is complete.\nEnjoy your goods!");
+    EXPECT_FALSE(IsVisible("PurchaseResultPopup/FailMark"));
+    const int granted = Coins();
+    EXPECT_TRUE(Shop()->PurchaseProductIds().empty());
+    EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+
+    TapAndWait("PurchaseResultPopup/Ok");
+    Await("the coins to fly in", [] { return StatusBar()->CoinView()->GetCounter() == Coins(); }, 10);
+    _driver->Wait(2);
+    EXPECT_EQ(Coins(), granted);
+
+    // The store delivers it once a run, and it was granted: another start pays nothing more.
+    _driver->Restart();
+    AwaitState("GameState");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView"));
+    EXPECT_EQ(Coins(), granted);
+}
+
+TEST_F(Purchases, APaidPurchaseOfAGameKilledBeforeItsGrantIsGrantedAtTheNextStart) {
+    OpenMainScreen();
+    const int before = Coins();
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Resolve<Platform::PlatformSettings>()->Store.LateFrames = 30;
+    Shop()->PurchaseProduct("coins_1000.1");
+    _driver->RunFrames(10);
+    // Paid, and not yet delivered, when the game is killed.
+    ASSERT_EQ(Platform::DesktopStore::Pending().size(), 1u);
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+    EXPECT_TRUE(Shop()->PurchaseProductIds().empty());
+}
+
+TEST_F(Purchases, TheStoreAsksInItsDialogAndTheControllerSaysHowItWent) {
+    OpenMainScreen();
+    const int before = Coins();
+    struct Case {
+        bool Buy;
+        PurchaseController::AttemptStatus Status;
+        std::string Title;
+        bool Mark;
+        int Coins;
+    };
+    for (const Case& each : {Case{false, PurchaseController::AttemptStatus::Failed, "Purchase failed", true, 0},
+                             Case{true, PurchaseController::AttemptStatus::Complete, "Thank you!", false, 1000}}) {
+        Ref<PurchaseController> controller = Resolve<PurchaseControllerFactory>()->Create(
+            Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
+        Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_1000.1");
+        AwaitView("IStoreDialogView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("StoreDialog/Product"), "Pouch of Coins");
+        EXPECT_EQ(TextOf("StoreDialog/Price"), "$1.99");
+        TapAndWait(each.Buy ? "StoreDialog/Buy" : "StoreDialog/Close");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), each.Title);
+        EXPECT_EQ(IsVisible("PurchaseResultPopup/FailMark"), each.Mark);
+        EXPECT_FALSE(attempt.IsDone());
+        TapAndWait("PurchaseResultPopup/Ok");
+        ASSERT_TRUE(attempt.IsDone());
+        EXPECT_EQ(attempt.Result(), each.Status);
+        EXPECT_EQ(Coins(), before + each.Coins);
+    }
+    _driver->TakeErrors();
+}
+
+TEST_F(Purchases, ThirtyDaysWithoutAdsStopInterstitialsAndTheOfferCountsThemDown) {
+    OpenMainScreen();
+    const int before = Coins();
+    Task<Ref<DealViewData>> offer = Resolve<NoAdsViewControllerFactory>()->Create()->ShowNoAdsOffer({});
+    AwaitVisible("NoAdsOffer/Buy");
+    _driver->Wait(0.6);
+    _driver->Shot(testing::TempDir() + "no_ads_offer.png");
+    EXPECT_EQ(TextOf("NoAdsOffer/Days"), "30 days");
+    EXPECT_EQ(TextOf("NoAdsOffer/Coins/Count"), "1000");
+    EXPECT_EQ(TextOf("NoAdsOffer/Buy"), "$4.99");
+    TapAndWait("NoAdsOffer/Buy");
+    AwaitView("IStoreDialogView");
+    _driver->Wait(0.6);
+    TapAndWait("StoreDialog/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    _driver->Wait(1);
+    ASSERT_TRUE(offer.IsDone());
+    ASSERT_TRUE(offer.Result());
+    EXPECT_EQ(offer.Result()->DealId, "no_ads.1");
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_FALSE(IsVisible("NoAdsOffer"));
+
+    Ref<INoAdsService> noAds = Resolve<INoAdsService>();
+    EXPECT_TRUE(noAds->IsActive());
+    EXPECT_GT(noAds->PeriodBeforeExpire(), TimeSpan::FromDays(29.9));
+    Task<bool> interstitial = Resolve<Core::Services::IAdsService>()->ShowInterstitial("level_end");
+    ASSERT_TRUE(interstitial.IsDone());
+    EXPECT_TRUE(interstitial.Result());
+    EXPECT_FALSE(IsShown("IFakeAdsPopupView"));
+
+    // Opened again, it counts the period down in place of its buy button.
+    Task<Ref<DealViewData>> again = Resolve<NoAdsViewControllerFactory>()->Create()->ShowNoAdsOffer({});
+    AwaitVisible("NoAdsOffer/Timer");
+    _driver->Wait(0.6);
+    EXPECT_FALSE(IsVisible("NoAdsOffer/Buy"));
+    EXPECT_THAT(TextOf("NoAdsOffer/Timer"), testing::HasSubstr("29"));
+    TapAndWait("NoAdsOffer/Close");
+    _driver->Wait(0.6);
+    ASSERT_TRUE(again.IsDone());
+    EXPECT_FALSE(again.Result());
+    EXPECT_FALSE(IsVisible("NoAdsOffer"));
+    _driver->TakeErrors();
+}
+
+TEST_F(Purchases, OfflineThePlayerMayTryAgainOnceTheConnectionIsBack) {
+    OpenMainScreen();
+    SetOnline(false);
+    Ref<PurchaseController> controller =
+        Resolve<PurchaseControllerFactory>()->Create(Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
+    Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("INoConnectionPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("NoConnectionPopup/Apply");
+    _driver->Wait(1);
+    EXPECT_TRUE(IsShown("INoConnectionPopupView")) << "still offline";
+    EXPECT_FALSE(attempt.IsDone());
+    SetOnline(true);
+    _driver->Tap("NoConnectionPopup/Apply");
+    _driver->Wait(1);
+    ASSERT_TRUE(attempt.IsDone());
+    EXPECT_EQ(attempt.Result(), PurchaseController::AttemptStatus::TryAgain);
+    EXPECT_FALSE(IsShown("IStoreDialogView"));
+}
+
+}
+}
