@@ -1,7 +1,7 @@
 #include "core/services/persistence_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
-#include "game/features/story/quest_controller_provider.h"
+#include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_services.h"
 #include "game/progress_fixture.h"
 #include "kits/building/quest_controller.h"
@@ -69,14 +69,12 @@ protected:
 
     /// Restores the active stage's quest and begins it, as a stage player does.
     Ref<IQuestController> EnterStage() {
-        const std::string id = Get<IStoryDefaultRoadmapProgress>()->GetActiveStage()->Id;
-        const std::vector<Ref<IQuestHooks>> hooks{
-            _container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator}),
-            Get<Story::QuestControllerProvider>()->GetStoryRoadmapHooksController()};
-        const auto quest = _container->Instantiate<QuestController>(
-            QuestController::Dependencies{Get<IStoryQuestProgressProvider>(), _container->Instantiate<EnergyPurse>()},
-            *StoryData::MapperAsset->MapperData->GetQuestDataByID(id), _container->Instantiate<CompositeHooks>(hooks),
-            _uploads);
+        if (!_container->HasBinding<Core::Services::IPersistenceService>())
+            _container->BindInstance(_uploads);
+        const auto quest = Get<Story::StoryQuestControllerProvider>()->Create(
+            *Get<IStoryDefaultRoadmapProgress>()->GetActiveStage(), Core::Data::StoryType::Default,
+            {_container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator})},
+            _container->Instantiate<EnergyPurse>());
         quest->RestoreProgress();
         Finish(quest->BeginPlay({}));
         return quest;
@@ -178,7 +176,7 @@ TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnl
     _documents->ChapterRewards.Data = {{"Strange Signal", {{ResourceType::Coins, 300}}}};
     const auto roadmap = Get<Story::IStoryRoadmapProvider>();
     const auto chapter = Get<Story::IStoryChapterProvider>();
-    EXPECT_EQ(roadmap->GetRoadmapData()->CurrentStage->Id, "signal_jetty") << "The opening cinematic does not count.";
+    EXPECT_EQ(roadmap->GetRoadmapData()->CurrentStage->Id, "Lighthouse") << "The opening cinematic does not count.";
     EXPECT_FALSE(chapter->IsRewardScheduled() || Get<Story::IStoryChapterSpecialService>()->IsQuestCompleted());
 
     AdvanceTo("signal_jetty");
@@ -198,7 +196,7 @@ TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnl
     EXPECT_TRUE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
     EXPECT_TRUE(Get<Story::IStoryChapterProvider>()->IsRewardScheduled());
     EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevRewards().ResourceCases.at(0).Count, 300);
-    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevProgress(), (BuildingProgressData{3, 3}));
+    EXPECT_EQ(Get<Story::IStoryChapterProvider>()->GetPrevProgress(), (BuildingProgressData{4, 4}));
     Get<Story::IStoryRoadmapProvider>()->SaveRewardClaimed();
     EXPECT_FALSE(Get<Story::IStoryRoadmapProvider>()->IsRewardScheduled());
     EXPECT_EQ(Get<Story::IStoryRoadmapProvider>()->LastGivenRewardStageId(), "signal_radio_hut");

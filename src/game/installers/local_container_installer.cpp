@@ -36,7 +36,6 @@
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/starter_pack.h"
-#include "game/pending/story_screen.h"
 #include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
@@ -47,6 +46,7 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_rule.h"
 #include "game/screens/screens_installer.h"
+#include "game/screens/story/story_screen_installer.h"
 #include "game/services/active_days_service.h"
 #include "game/services/analytics/ad_analytic_service.h"
 #include "game/services/analytics/context_analytics.h"
@@ -146,7 +146,7 @@ void InstallMainScreen(Container& container) {
     TicketSale::PendingTicketSaleInstaller::Install(container);
     Services::ActiveDaysInstaller::Install(container);
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
-    Screens::PendingStoryScreenInstaller::Install(container);
+    Screens::StoryScreenInstaller::Install(container);
     Popups::AccountSettingsInstaller::Install(container);
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);

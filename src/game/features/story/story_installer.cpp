@@ -3,9 +3,9 @@
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/story_analytics_service.h"
+#include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_service_providers.h"
 #include "game/pending/special_story.h"
-#include "game/pending/story_stages.h"
 #include "game/pending/story_unlock.h"
 
 namespace Pelagrin::Game::Features::Story {
@@ -14,7 +14,7 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryChapterProvider>(container);
     InstallService<StoryRoadmapProvider>(container);
     InstallService<StoryAnalyticsService>(container);
-    InstallService<PendingQuestControllerProvider>(container);
+    InstallService<StoryQuestControllerProvider>(container);
     InstallService<StoryRoadmapDefaultService>(container);
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);

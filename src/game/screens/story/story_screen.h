@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/story_types.h"
 #include "runtime/object.h"
 
 /// What the rest of the game knows of the story screen and the buttons that lead to it.
@@ -13,6 +14,13 @@ public:
     bool QuestCompleted = false;
     bool IsRewardScheduled = false;
     bool ShowBackground = false;
+};
+
+/// Whether the main screen's story buttons show their dot.
+class IStoryScreenService : public virtual Object {
+public:
+    /// The player can pay the cheapest repair on offer in the story's current building stage.
+    virtual bool GetNotificationShow(Core::Data::StoryType storyType) = 0;
 };
 
 namespace StoryScreenSignals {
