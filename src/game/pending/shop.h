@@ -20,6 +20,7 @@ public:
     bool IsStarterPackAvailable() const override { return false; }
     TimeSpan GetStarterPackLeftTimer() const override { return {}; }
     int GetLeftCounter(const DealViewData&) override { return 0; }
+    void MarkCounterOfferAsBough(const std::string&) override {}
 };
 
 class PendingShopViewController final : public ShopViewController {
@@ -46,7 +47,6 @@ public:
 
 struct PendingShopInstaller {
     static void Install(Container& container) {
-        InstallService<PendingShopControllerFactory>(container);
         InstallService<PendingDailyShopReward>(container);
         InstallService<PendingDailyShopRewardAnalytics>(container);
     }
