@@ -18,8 +18,8 @@
 #include "game/features/progress_system/player_progress_installer.h"
 #include "game/features/progress_system/progress_service.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/server/account.h"
 #include "game/features/story/story_installer.h"
-#include "game/pending/server_client.h"
 #include "game/services/analytics/analytics_service.h"
 #include "platform/platform_installer.h"
 #include "runtime/loop.h"
@@ -140,7 +140,7 @@ private:
         _container->BindInstance(_analytics);
         _container->BindInstance(Assets::Load<Player::AvatarServiceConfig>(Player::AvatarServiceConfig::AssetPath));
         Player::PlayerInstaller::Install(*_container);
-        _container->Bind<Server::PendingNakamaService>();
+        _container->Bind<Server::NakamaService>();
         MigrationInstaller::Install(*_container);
         Core::Services::StoryProviderInstaller::Install(*_container);
         PlayerProgressInstaller::Install(*_container);

@@ -2,6 +2,7 @@
 #include "core/network/network_time.h"
 #include "core/utilities/localization_key.h"
 #include "core/utilities/localization_utility.h"
+#include "game/features/server/connection_model.h"
 #include "game/services/active_days_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/config/config_services.h"
@@ -14,6 +15,8 @@
 #include "runtime/files.h"
 #include "runtime/preferences.h"
 #include "support/engine_fixture.h"
+
+#include <thread>
 
 namespace Pelagrin::Game::Services {
 
@@ -161,7 +164,20 @@ TEST_F(ServicesTest, TheNetworkIsProbedOnlyWhenItHasAnAddressAndIsReachable) {
 
     _settings->ProbeAddress = _settings->TimeAddress = "https://example.com";
     http->Response.Status = 204;
-    EXPECT_FALSE(NetworkConnection::CheckNetworkAvailable().Result());
+    // Then the game's server is asked, and nothing answers on its port.
+    auto nowhere = Make<Platform::Nakama::ServerSettings>();
+    nowhere->Scheme = "http";
+    nowhere->Host = "127.0.0.1";
+    nowhere->Port = 1;
+    nowhere->ServerKey = "key";
+    Features::Server::ConnectionModel::Client = Make<Platform::Nakama::Client>(*nowhere);
+    const Task<bool> refused = NetworkConnection::CheckNetworkAvailable();
+    for (int frame = 0; frame < 400 && !refused.IsDone(); ++frame) {
+        Wait(0.05);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(refused.Result());
+    Features::Server::ConnectionModel::Client = nullptr;
     http->Response = {.Status = 200, .Headers = {{"date", "Tue, 15 Nov 1994 08:12:31 GMT"}}};
     EXPECT_TRUE(NetworkConnection::CheckNetworkAvailable().Result());
     EXPECT_EQ(Core::Network::NetworkTime::GetInternetTime(false).Result(), DateTime(1994, 11, 15, 8, 12, 31));

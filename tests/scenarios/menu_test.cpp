@@ -18,7 +18,7 @@ using Features::Server::ConnectionModel;
 class TheMenu : public MainScreenScenario {
 protected:
     void SetUp() override { OpenMainScreen(); }
-    void TearDown() override { ConnectionModel::Session.reset(); }
+    void TearDown() override { ConnectionModel::Session = nullptr; }
 
     void OpenSettings() {
         TapAndWait("Bar/Settings");
@@ -69,7 +69,9 @@ TEST_F(TheMenu, TheBackKeyClosesTheTopPopupAsItsCloseButtonWould) {
 }
 
 TEST_F(TheMenu, CopiesTheUserIdOfASession) {
-    ConnectionModel::Session = {"a1-b2"};
+    // A token of the user "a1-b2", which the game reads but cannot check.
+    ConnectionModel::Session = Make<Platform::Nakama::Session>(
+        "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJ1aWQiOiJhMS1iMiIsInVzbiI6Imd1ZXN0IiwiZXhwIjo0MTAyNDQ0ODAwfQ.c2ln", "");
     TapAndWait("Bar/Settings");
     _driver->Tap("UserId");
     _driver->Wait(0.4);

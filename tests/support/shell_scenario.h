@@ -27,6 +27,7 @@ protected:
     }
 
     void Launch() { Start({.Overlay = _overlay.Path()}); }
+    const std::filesystem::path& OverlayFolder() const { return _overlay.Path(); }
     void AwaitOpenCurtain() {
         Await("the curtain to open", [] { return !Scenes::FindFirst<Components::ICurtain>(); });
     }

@@ -1,4 +1,5 @@
 #include "driver/driver.h"
+#include "runtime/strings.h"
 
 #include "driver/command.h"
 #include "driver/screen_tree.h"
@@ -45,6 +46,23 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
     if (_options.Data.empty())
         _options.Data = _temporaryData.emplace().Path();
     Engine::Shutdown();
+    if (!_options.Server.empty()) {
+        // The overlay's files, and beside them the server's settings.
+        const auto& folder = _serverOverlay.emplace().Path();
+        if (!_options.Overlay.empty())
+            std::filesystem::copy(_options.Overlay, folder, std::filesystem::copy_options::recursive);
+        const auto colon = _options.Server.rfind(':');
+        const auto port = colon == std::string::npos ? std::nullopt : ParseInt(_options.Server.substr(colon + 1));
+        if (!port)
+            throw std::invalid_argument("\"" + _options.Server + "\" is no server such as 127.0.0.1:7350");
+        Files::WriteText(folder / "platform" / "server.json", Json::Object({{"Scheme", "http"},
+                                                                            {"Host", _options.Server.substr(0, colon)},
+                                                                            {"Port", *port},
+                                                                            {"ServerKey", _options.ServerKey},
+                                                                            {"TimeoutSeconds", 15}})
+                                                                  .Dump());
+        _options.Overlay = folder;
+    }
     Assets::SetOverlay(_options.Overlay);
     Screen::SetSize(_options.Size);
     Clock::UseVirtual(_options.Now);

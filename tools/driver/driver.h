@@ -17,6 +17,9 @@ struct DriverOptions {
     /// The save folder. Without one, a new temporary folder.
     std::filesystem::path Data;
     std::filesystem::path Overlay;
+    /// The game server to play against, as "HOST:PORT", with its key; empty keeps `platform/server.json`.
+    std::string Server;
+    std::string ServerKey = "defaultkey";
     std::uint64_t Seed = 1;
     DateTime Now{2026, 3, 2, 12, 0, 0, DateTimeKind::Utc};
     Vec2Int Size{1080, 1920};
@@ -79,6 +82,7 @@ private:
 
     DriverOptions _options;
     std::optional<Files::TemporaryFolder> _temporaryData;
+    std::optional<Files::TemporaryFolder> _serverOverlay;
     Diagnostics::ErrorRecorder _errors;
     std::unique_ptr<DrawList> _drawList;
     std::vector<double> _frameMilliseconds;

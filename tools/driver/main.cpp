@@ -25,6 +25,8 @@ void Declare(CLI::App& app, DriverOptions& options) {
     app.add_option("--data", options.Data, "The save folder (default: a new temporary one)");
     app.add_option("--overlay", options.Overlay, "Files that replace those under assets/")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--server", options.Server, "The game server, as HOST:PORT (default: platform/server.json)");
+    app.add_option("--server-key", options.ServerKey, "That server's key");
     app.add_option("--seed", options.Seed, "The seed of all chance");
     app.add_option_function<std::string>(
         "--now", [&](const std::string& date) { options.Now = DateTime::Parse(date); }, "The date at the start (ISO)");

@@ -1,5 +1,6 @@
 #include "game/fsm/cloud_saves_initializer_service.h"
 
+#include "core/logging/log.h"
 #include "game/popups/update/update_popup.h"
 #include "runtime/loop.h"
 
@@ -26,7 +27,14 @@ Task<> CloudSavesInitializerService::ReconcileWithServer() {
     while (_viewService->IsShown<Popups::IUpdatePopupView>())
         co_await NextFrame();
 
-    switch (co_await _cloudSavesStatusService->GetCanLoadStatus()) {
+    // A server that takes its calls but never answers must not keep the player on the loader.
+    const Task<CanLoadStatus> status = _cloudSavesStatusService->GetCanLoadStatus();
+    if (co_await WhenAny(status, Delay(STATUS_BUDGET_SECONDS, {}, TimeKind::Real)) != 0) {
+        Log::Server::Warn(
+            "[CloudSavesInitializerService] The server gave no answer in time; the game starts on its own save");
+        co_return;
+    }
+    switch (status.Result()) {
     case CanLoadStatus::MustLoad:
         co_await _persistenceService->LoadProgress();
         break;

@@ -17,6 +17,8 @@ namespace Pelagrin::Game::FSM {
 class CloudSavesInitializerService final : public Object {
 public:
     static constexpr const char* STATE_NAME = "CloudSavesInitializerService";
+    /// How long the start waits for the server to say which save is fuller.
+    static constexpr float STATUS_BUDGET_SECONDS = 20;
 
     Task<> InitializeSaves();
 

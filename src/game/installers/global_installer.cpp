@@ -16,6 +16,7 @@
 #include "game/features/player/player_installer.h"
 #include "game/features/progress_system/migration_installer.h"
 #include "game/features/progress_system/player_progress_installer.h"
+#include "game/features/server/server_installer.h"
 #include "game/features/shop/core/no_ads_service.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_config_service.h"
@@ -23,8 +24,6 @@
 #include "game/installers/installers.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/mega_booster.h"
-#include "game/pending/server.h"
-#include "game/pending/server_client.h"
 #include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
@@ -88,9 +87,9 @@ void InstallServices(Container& container) {
     InstallService<Core::Vibration::VibrationController>(container);
     InstallService<Services::FtueConfigService>(container);
     InstallService<ContainerSystem::LocalContainerProvider>(container);
-    InstallService<Server::PendingSafePrefsDeleteService>(container);
-    InstallService<Server::PendingCloudSavesStatusService>(container);
-    InstallService<Server::PendingServerPersistenceService>(container);
+    InstallService<Server::ServerSafePrefsDeleteService>(container);
+    InstallService<Server::ServerCloudSavesStatusService>(container);
+    InstallService<Server::ServerPersistenceService>(container);
     InstallService<Services::ContentSerialNumberDefault>(container);
     InstallService<Services::ContentSerialNumberSpecial>(container);
     InstallService<Services::ContentSerialNumberProvider>(container);
@@ -114,7 +113,7 @@ void InstallFactories(Container& container) {
 
 void InstallSubsystems(Container& container) {
     Player::PlayerInstaller::Install(container);
-    InstallService<Server::PendingNakamaService>(container);
+    Server::NakamaInstaller::Install(container);
     ProgressSystem::MigrationInstaller::Install(container);
     ViewSystemInstaller::Install(container);
     Core::Services::StoryProviderInstaller::Install(container);

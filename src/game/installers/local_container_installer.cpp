@@ -12,6 +12,7 @@
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/story_installer.h"
@@ -29,7 +30,6 @@
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
 #include "game/pending/parallax.h"
-#include "game/pending/server.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
@@ -168,7 +168,7 @@ void InstallFeatures(Container& container) {
     Notifications::PendingNotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);
     Events::PendingCompetitionEventInstaller::Install(container);
-    Server::PendingServerCommunicationInstaller::Install(container);
+    Server::ServerCommunicationInstaller::Install(container);
 }
 
 }

@@ -1,7 +1,8 @@
 #include "game/services/network_connection.h"
 
 #include "core/logging/log.h"
-#include "game/pending/server_client.h"
+#include "game/features/server/account.h"
+#include "platform/nakama/server_error.h"
 #include "platform/platform_installer.h"
 #include "runtime/loop.h"
 
@@ -30,14 +31,20 @@ Task<bool> NetworkConnection::CheckGoogleRemoteRequest() {
 }
 
 Task<bool> NetworkConnection::CheckNakamaRemoteRequest() {
-    constexpr int DeadlineExceeded = 4;
+    using Features::Server::ConnectionModel;
+    Features::Server::MakeServerClient();
+    if (!ConnectionModel::Client)
+        co_return false;
     try {
-        co_return co_await Features::Server::AuthenticateDevice(Get<PlatformSettings>()->ProbeDeviceId);
-    } catch (const Features::Server::ApiResponseException& refusal) {
+        // An identifier that no account has: the answer only shows that the server is there.
+        co_await ConnectionModel::Client->AuthenticateDevice(Get<PlatformSettings>()->ProbeDeviceId, {}, false);
+        co_return true;
+    } catch (const Nakama::ServerError& refusal) {
         // Even a refusal shows that the server can be reached.
-        co_return refusal.StatusCode != DeadlineExceeded;
+        co_return !refusal.Is(Nakama::StatusCode::DeadlineExceeded);
     } catch (const std::exception& error) {
-        Log::Network::Error(error.what());
+        // A server out of reach is what the probe is for.
+        Log::Network::Warn(error.what());
         co_return false;
     }
 }

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "platform/nakama/client.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::Server {
 
-struct ServerSession {
-    std::string UserId;
-};
-
-/// The session with the game server, while there is one.
+/// The game's one client of its server, and the session with it while there is one.
 struct ConnectionModel {
-    static inline std::optional<ServerSession> Session;
+    static constexpr const char* CONNECTION_MODEL_USER_ID_KEY = "ConnectionModelUserId";
 
-    /// Will refresh the session first.
-    static Task<bool> IsLoggedIn() { return FromResult(Session.has_value()); }
+    /// None until the server settings are read, and when they can't be: the game then plays offline.
+    static inline Ref<Platform::Nakama::Client> Client;
+    static inline Ref<Platform::Nakama::Session> Session;
+
+    /// Refreshes the session first: true while the server still takes it.
+    static Task<bool> IsLoggedIn();
+    /// The signed-in user, or the empty text.
+    static std::string UserId() { return Session ? Session->UserId() : std::string(); }
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/nakama/api.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::Server {
@@ -10,6 +11,23 @@ public:
     /// The answer's text; none, or empty text, when the call did not get through.
     virtual Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) = 0;
     virtual Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) = 0;
+};
+
+/// A storage object as the server gave it back.
+struct StorageObjectModel {
+    std::string ObjectJson;
+    std::string Version;
+};
+
+/// The storage and notification calls. Each failure is logged and answered as nothing.
+class INakamaCommunicationService : public INakamaService {
+public:
+    /// The version the server gave the written object; none when the write did not happen.
+    virtual Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) = 0;
+    virtual Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) = 0;
+    virtual Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) = 0;
+    virtual Task<std::vector<Platform::Nakama::Notification>> ListNotifications() = 0;
+    virtual Task<> DeleteNotifications(std::vector<std::string> ids) = 0;
 };
 
 }

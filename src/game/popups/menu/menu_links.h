@@ -11,8 +11,7 @@ namespace Pelagrin::Game::Popups {
 inline Task<> OpenSupportPage() {
     using Features::Server::ConnectionModel;
     const bool isLoggedIn = co_await ConnectionModel::IsLoggedIn();
-    const auto& session = ConnectionModel::Session;
-    Platform::Get<Platform::IQuenzel>()->OpenSupportPage(isLoggedIn && session ? session->UserId : "");
+    Platform::Get<Platform::IQuenzel>()->OpenSupportPage(isLoggedIn ? ConnectionModel::UserId() : "");
 }
 
 inline void OpenPrivacyPolicy() {

@@ -29,8 +29,7 @@ private:
 
     void WhenCreated() override {
         SetupProfile();
-        const auto& session = Features::Server::ConnectionModel::Session;
-        UpdateUserId(session ? session->UserId : "");
+        UpdateUserId(Features::Server::ConnectionModel::UserId());
         _cachedBackgroundPosition = _background->AnchoredPosition().x;
         _background->SetAnchoredPosition({0, _background->AnchoredPosition().y});
     }

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "game/features/server/connection_model.h"
+#include "game/features/server/language_provider.h"
+#include "game/features/server/nakama_service.h"
+#include "platform/nakama/logger.h"
+#include "runtime/enums.h"
+#include "runtime/event.h"
+#include "runtime/inject.h"
+
+#include <map>
+
+/// The player's account on the game server: the client, the sign-in and the keys that keep it.
+namespace Pelagrin::Game::Features::Server {
+
+ENUM(LoginServiceName, None = 0, Google = 1, Apple = 2, Facebook = 3, DeviceId = 4);
+ENUM(LoginServiceResponse, Success = 0, SuccessWithAccountSwitch = 1, NetworkError = 2, GeneralError = 3,
+     OperationCanceled = 4, AccountAlreadyAuthorized = 5, VersionTooOldException = 6);
+
+/// The account was last saved by a newer game; the session has been dropped.
+struct VersionTooOldException : std::runtime_error {
+    VersionTooOldException() : runtime_error("The account was saved by a newer version of the game") {}
+};
+/// The identity belongs to another account.
+struct AccountAlreadyInUseException : std::runtime_error {
+    using runtime_error::runtime_error;
+};
+
+/// The client library's own lines, under the server's category.
+class NakamaDebugLogger final : public Platform::Nakama::ILogger {
+public:
+    void DebugFormat(std::string_view text) override;
+    void InfoFormat(std::string_view text) override;
+    void WarnFormat(std::string_view text) override;
+    void ErrorFormat(std::string_view text) override;
+};
+
+/// The files kept beside the save, outside its database: the device's identifier and the key that seals the sign-in
+/// keys. Without a save folder both live in memory only.
+struct AccountFiles {
+    static constexpr const char* DEVICE_ID_FILE = "device_id";
+    static constexpr const char* KEY_FILE = "account.key";
+
+    /// Random, made on first use and kept from then on.
+    static std::string DeviceId();
+    /// Whether this device has had an identifier: it then signed in once, and its account may still be there.
+    static bool HasDeviceId();
+    /// Encrypts a sign-in key for the preferences, so that the save alone never gives the account away.
+    static std::string Seal(std::string_view plain);
+    /// None when the text was not sealed with this device's key or was changed.
+    static std::optional<std::string> Open(std::string_view sealed);
+    /// Forgets what is held in memory, as a new run of the game would.
+    static void ResetForTests();
+};
+
+/// Sign-in keys in the preferences, sealed. They never reach a log.
+struct SignInKeys {
+    static void Set(std::string_view key, std::string_view value);
+    /// The empty text when absent or unreadable.
+    static std::string Get(std::string_view key);
+};
+
+/// Makes the one client from the server settings, once; a failure is logged and the game stays offline.
+void MakeServerClient();
+
+/// The facade of the server calls: each checks the network and the session, and turns every failure into a log line
+/// under the server's category and a neutral answer.
+class NakamaService final : public INakamaCommunicationService {
+public:
+    Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) override;
+    Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
+    Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
+    Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
+    Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
+    Task<std::vector<Platform::Nakama::Notification>> ListNotifications() override;
+    Task<> DeleteNotifications(std::vector<std::string> ids) override;
+
+    static bool IsReachable();
+};
+
+/// What every sign-in sends: the device and the game.
+class ServerMetaDataModel final : public virtual Object {
+public:
+    Platform::Nakama::Variables Data() const;
+
+private:
+    InjectOptional<ILanguageProvider> _languageProvider;
+};
+
+/// The sign-in by the device's identifier, which a player has before choosing any other.
+class NakamaDeviceLoginService final : public virtual Object {
+public:
+    static constexpr const char* IS_LOGGED_IN_KEY = "IsLoggedInDeviceId";
+
+    bool IsLoggedIn() const;
+    /// The session, or none when the server did not give one. Throws `VersionTooOldException` and
+    /// `AccountAlreadyInUseException`.
+    Task<Ref<Platform::Nakama::Session>> TryLogin(bool createAccountIfDoesntExist);
+
+private:
+    Task<> Finish();
+
+    Inject<ServerMetaDataModel> _metaData;
+};
+
+/// Owns the session: restores it at start, signs in with a method and keeps the session's keys.
+class IServerGlobalLoginService : public virtual Object {
+public:
+    /// Whether a usable session exists at the end. Throws `VersionTooOldException`.
+    virtual Task<bool> PerformInstantLogin() = 0;
+    virtual Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) = 0;
+    /// Ends the session here and on the server, and forgets its keys.
+    virtual Task<> LogoutEverything() = 0;
+};
+
+class NakamaLoginService final : public IServerGlobalLoginService {
+public:
+    static constexpr const char* AUTH_TOKEN_KEY = "NakamaAuthToken";
+    static constexpr const char* REFRESH_TOKEN_KEY = "NakamaRefreshToken";
+
+    NakamaLoginService() { MakeServerClient(); }
+
+    Task<bool> PerformInstantLogin() override;
+    Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) override;
+    Task<> LogoutEverything() override;
+
+    /// The preferences that a wipe of the save keeps.
+    static std::vector<std::string> SaveKeys();
+
+private:
+    void SetSession(Ref<Platform::Nakama::Session> session);
+    Task<> InstantLoginWithDevice();
+
+    Inject<NakamaDeviceLoginService> _deviceLogin;
+};
+
+}

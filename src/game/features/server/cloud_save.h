@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/fsm/states.h"
+#include "core/services/persistence_service.h"
+#include "core/solo/solo_thread.h"
+#include "core/views/view_service.h"
+#include "game/features/server/account.h"
+#include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/safe_prefs_delete_service.h"
+#include "game/features/server/version_conflict_check_service.h"
+#include "runtime/container.h"
+
+namespace Mahjong::API {
+class ILevelNumberProvider;
+class IMahjongSequence;
+class IMahjongSequenceManager;
+}
+namespace Pelagrin::Core::Services {
+class IFtueConfigService;
+}
+namespace Pelagrin::Game::Features::ProgressSystem {
+class IProgressService;
+class ProgressMapperService;
+class ProgressTransactionService;
+class IStoryDefaultRoadmapProgress;
+}
+
+/// The copy of the player's progress on the server, "MainProgress"/"PlayerProgress".
+namespace Pelagrin::Game::Features::Server {
+
+struct StorageKeyConsts {
+    static constexpr const char* KEY_PROGRESS_NAME = "PlayerProgress";
+    static constexpr const char* COLLECTION_PROGRESS_NAME = "MainProgress";
+    static constexpr const char* KEY_SERVICE_NAME = "ServiceConfigKey";
+    static constexpr const char* COLLECTION_SERVICE_NAME = "ServiceConfigCollection";
+};
+
+struct RpcConsts {
+    static constexpr const char* STORAGE_OBJECTS_INFO_RPC = "read_storage_info_objects";
+    static constexpr const char* DELETE_ACCOUNT = "delete_account";
+    static constexpr const char* LOG_ACTIVE_DAYS = "log_active_days";
+    static constexpr const char* PLAYER_CONNECTED = "send_player_connected_notification";
+};
+
+/// Uploads what changed and loads the server's copy.
+class ServerPersistenceService final : public Core::Services::IPersistenceService {
+public:
+    static constexpr const char* STORAGE_OBJECT_VERSION_KEY = "LastStorageObjectVersion";
+    /// Set while the server's copy could not be loaded: until a comparison settles which copy is fuller, no upload
+    /// may overwrite it.
+    static constexpr const char* UPLOADS_HELD_KEY = "CloudSaveUploadsHeld";
+
+    Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
+    Task<> SaveProgress(bool saveAllData, bool forceSave) override;
+    Task<bool> LoadProgress() override;
+
+    static bool UploadsHeld();
+    static void SetUploadsHeld(bool held);
+
+private:
+    Task<bool> ReadServerCopy();
+
+    Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
+    Inject<ProgressSystem::IProgressService> _progressService;
+    Inject<ProgressSystem::ProgressMapperService> _progressMapperService;
+    Inject<ProgressSystem::ProgressTransactionService> _progressTransactionService;
+    Inject<INakamaCommunicationService> _nakamaService;
+};
+
+/// The server's summary of its copy, as "read_storage_info_objects" answers it.
+struct StorageObjectInfoModel {
+    std::string Collection;
+    std::string Value;
+    std::string Version;
+};
+
+/// Compares the device's save with the server's at start.
+class ServerCloudSavesStatusService final : public CloudSavesStatusService {
+public:
+    Task<CanLoadStatus> GetCanLoadStatus() override;
+
+    /// None when the server gave no readable summary.
+    Task<std::optional<std::vector<StorageObjectInfoModel>>> GetStorageObjectInfo();
+    CanLoadStatus Prioritize(const std::vector<StorageObjectInfoModel>& infos);
+
+private:
+    Inject<INakamaCommunicationService> _nakamaService;
+    Inject<IServerGlobalLoginService> _loginService;
+    Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
+    Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmap;
+    Inject<IViewService> _viewService;
+};
+
+/// Before a level, whether another device has saved since this one: the fuller copy wins.
+class ServerVersionConflictCheckService final : public VersionConflictCheckService {
+public:
+    bool ShouldCheckVersionConflict() override { return true; }
+    Task<VersionConflictResponse> CheckVersionConflict() override;
+
+private:
+    Inject<ServerCloudSavesStatusService> _statusService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<INakamaCommunicationService> _nakamaService;
+    Inject<IViewService> _viewService;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
+};
+
+/// Signs a new player in by device once the configured level is reached, and uploads the whole progress.
+class ServerLoginRule final : public IInitializable, public IDisposable {
+public:
+    void Initialize() override;
+    void Dispose() override;
+
+private:
+    Task<> Start();
+    Task<bool> TryPerformLogin();
+    void TryLoginAfterLevel(int level);
+    Task<> ForceLogin(std::string reason);
+    void UnSubscribeLogin();
+
+    Inject<IServerGlobalLoginService> _loginService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<Core::Services::IFtueConfigService> _ftueConfig;
+    Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
+    Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
+    Inject<IViewService> _viewService;
+    Ref<::Mahjong::API::IMahjongSequence> _sequence;
+    int _currentLevel = 0;
+    bool _isLoggingIn = false;
+    bool _isDone = false;
+};
+
+/// Wipes the preferences and the local save, and writes back the sign-in keys.
+class ServerSafePrefsDeleteService final : public SafePrefsDeleteService {
+public:
+    void DeleteAllPrefsWithExceptions() override;
+
+private:
+    Inject<ProgressSystem::IProgressService> _progressService;
+};
+
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "runtime/files.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Pelagrin::Game {
+
+/// The local game server, beside the test program, on a port it picks itself, with a data folder of its own.
+class LocalServer {
+public:
+    LocalServer() {
+        const std::filesystem::path program =
+            std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server";
+        if (!std::filesystem::exists(program))
+            throw std::runtime_error(program.string() + " is not built");
+        std::filesystem::create_directories(_folder.Path() / "data");
+        const std::string output = (_folder.Path() / "output.txt").string();
+        std::vector<std::string> arguments{
+            program.string(),          "--port", "0", "--data", (_folder.Path() / "data").string(), "--server-key", Key,
+            "--accept-test-identities"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            throw std::runtime_error("Could not start " + program.string());
+        // It prints the port once it listens.
+        const std::regex listening(R"(listening on [^\s]*:(\d+))");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::smatch match;
+        for (;;) {
+            const std::string text = Files::TryReadText(output).value_or("");
+            if (std::regex_search(text, match, listening))
+                break;
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("The local server did not start listening");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Port = std::stoi(match[1].str());
+    }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+    ~LocalServer() { Stop(); }
+
+    void Stop() {
+        if (_process == 0)
+            return;
+        kill(_process, SIGTERM);
+        waitpid(_process, nullptr, 0);
+        _process = 0;
+    }
+
+    int Port = 0;
+    const std::string Key = "scenario-server-key";
+
+private:
+    Files::TemporaryFolder _folder;
+    pid_t _process = 0;
+};
+
+}
