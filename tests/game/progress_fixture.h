@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/remote/competition_events_config.h"
+#include "core/data/remote/event_calendar_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_config.h"
 #include "core/data/remote/story_rewards_config.h"
@@ -37,6 +39,8 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     StoryConfigContainer Story;
     RoadmapRewardsConfigContainer StageRewards;
     ChapterRewardsConfigContainer ChapterRewards;
+    EventCalendarConfigContainer Calendar;
+    CompetitionEventConfigContainer Competitions;
 
     const FtueConfigContainer& Record() const override { return Ftue; }
     const FtueConfigContainer& GetFtueConfig() const override { return Ftue; }
@@ -48,6 +52,8 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     const ChapterRewardsConfigContainer& GetSpecialRoadmapChapterRewardsConfig() const override {
         return ChapterRewards;
     }
+    const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return Calendar; }
+    const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override { return Competitions; }
     bool DebugEnabled() const override { return false; }
 
 #define UNREAD(Getter)                                                                                                 \
@@ -72,8 +78,6 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     UNREAD(GetComebackRewardConfig);
     UNREAD(GetSoloBasicEventConfig);
     UNREAD(GetTicketsRewardsConfig);
-    UNREAD(GetCompetitionEventConfig);
-    UNREAD(GetEventCalendarConfigContainer);
 #undef UNREAD
 };
 

@@ -28,6 +28,8 @@ protected:
 
     void Launch() { Start({.Overlay = _overlay.Path()}); }
     const std::filesystem::path& OverlayFolder() const { return _overlay.Path(); }
+    /// With the date at `now` (UTC, and local time in the driver).
+    void LaunchAt(DateTime now) { Start({.Overlay = _overlay.Path(), .Now = now}); }
     void AwaitOpenCurtain() {
         Await("the curtain to open", [] { return !Scenes::FindFirst<Components::ICurtain>(); });
     }

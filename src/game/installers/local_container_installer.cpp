@@ -8,6 +8,8 @@
 #include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/features/events/competition_event_services.h"
+#include "game/features/events/event_calendar_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
@@ -126,6 +128,7 @@ void InstallServices(Container& container) {
     InstallRule<Services::SettingsService>(container);
     InstallService<Story::PendingStorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
+    Events::EventCalendarInstaller::Install(container);
 }
 
 void InstallFactories(Container& container) {
@@ -167,6 +170,7 @@ void InstallFeatures(Container& container) {
     Services::SpecialOfferInstaller::Install(container);
     Notifications::PendingNotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);
+    Events::CompetitionEventServicesInstaller::Install(container);
     Events::PendingCompetitionEventInstaller::Install(container);
     Server::ServerCommunicationInstaller::Install(container);
 }

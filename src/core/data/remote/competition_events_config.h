@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
@@ -61,6 +62,16 @@ struct CompetitionEventConfigContainer {
     Core::Data::DiamondCupConfigContainer DiamondCupConfigContainer;
 
     FIELDS(IsFeatureEnabled, FireflyConfigContainer, GoldenCupConfigContainer, DiamondCupConfigContainer);
+
+    /// A goal of 0 would pay the start reward for nothing.
+    static DocumentRules Rules() {
+        return {.NeedsEveryMember = true,
+                .Ranges = {{"GoalCount", 1, 100'000},
+                           {"EndlessHeartsInMinutes", 0, 24 * 60},
+                           {"MinimumTimePoints", 0, 1000},
+                           {"MaximumTimePoints", 0, 1000},
+                           {"StartingMahjongLevelForGenerateSelfBranch", 0, 1000}}};
+    }
 };
 
 }

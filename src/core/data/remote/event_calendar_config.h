@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/data/serializable_time.h"
 #include "runtime/serialization.h"
 
@@ -40,6 +41,12 @@ struct EventCalendarConfigContainer {
     std::vector<Core::Data::EventCompetitionData> EventCompetitionData;
 
     FIELDS(EventList, EventSoloList, EventCompetitionData);
+
+    /// A weekly slot names a parity, a weekday and at most a week's hours.
+    static DocumentRules Rules() {
+        return {.NeedsEveryMember = true,
+                .Ranges = {{"EventType", 0, 12}, {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
+    }
 };
 
 /// What the calendar answers about one event.

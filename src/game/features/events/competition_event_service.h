@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/data/remote/competition_events_config.h"
+#include "core/services/competition_member.h"
+#include "core/services/event_calendar_service.h"
+#include "game/features/progress_system/models/event_models.h"
+#include "runtime/event.h"
+
+namespace Pelagrin::Game::Features::Events {
+
+/// Creates, repairs and moves on the simulated rivals of the tracked competition.
+class ICompetitionEventBotsService : public virtual Object {
+public:
+    virtual void BotsCheck(const Core::Data::BotConfig& config) = 0;
+    virtual bool NeedHardBotsConfig(int afterLevel) const = 0;
+    virtual void BotsInitialize(Ref<ProgressSystem::CompetitionEventLeaderboardData> data,
+                                const Core::Data::BotConfig& config) = 0;
+    virtual void BotsUpdate(DateTime currentTime, ProgressSystem::CompetitionEventLeaderboardData& data,
+                            const Core::Data::BotConfig& config) = 0;
+};
+
+/// The remote settings of the tracked competition's kind.
+class ICompetitionEventConfigService : public virtual Object {
+public:
+    /// These three throw for a tracked kind that is no competition.
+    virtual const Core::Data::BotConfig& BotConfig() const = 0;
+    virtual const Core::Data::CompetitionPrepareConfig& GetPrepareConfig() const = 0;
+    virtual const Core::Data::LeaderboardCompetitionConfig& GetLeaderboardConfig() const = 0;
+    virtual int UnlockAfterLevel() const = 0;
+    virtual bool IsEnabledFeature() const = 0;
+    virtual bool IsFeatureAvailable() const = 0;
+    virtual const std::vector<Core::ResourceSystem::ResourceBundle>& ResourceBundles() const = 0;
+};
+
+/// Which competition runs, whether its result waits, and its leaderboard.
+class ICompetitionEventService : public virtual Object {
+public:
+    Event<bool, TimeSpan> OnTimerUpdated;
+    Event<int> OnChangeLeaderboardPosition;
+
+    virtual bool CanGiveStartReward() = 0;
+    virtual void UpdateLeaderboardData() = 0;
+    /// Whether a competition is active, and whether the tracked one has ended with its result still to show.
+    virtual std::pair<bool, bool> GetEventAvailable() = 0;
+    virtual Core::Data::EventResponse GetAvailableEvent() = 0;
+    virtual std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() = 0;
+    /// Raises `OnTimerUpdated` at once and every 0.2 s; at `endDate` it disposes the whole group, itself with it.
+    virtual void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) = 0;
+};
+
+}

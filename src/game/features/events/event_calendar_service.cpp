@@ -1,0 +1,144 @@
+#include "game/features/events/event_calendar_service.h"
+
+#include "core/extensions/container_extensions.h"
+#include "core/network/network_time.h"
+#include "game/data/data_utility.h"
+#include "runtime/format.h"
+
+namespace Pelagrin::Game::Features::Events {
+
+using namespace Core::Data;
+using Core::Network::NetworkTime;
+using Core::Services::EventCalendarExtensions;
+using Core::Services::EventCalendarUtilities;
+
+EventId CompetitionEventExtensions::ToEventId(CompetitionEventTypesData type) {
+    switch (type) {
+    case CompetitionEventTypesData::None:
+        return EventId::None;
+    case CompetitionEventTypesData::FireFly:
+        return EventId::FlyingLight;
+    case CompetitionEventTypesData::GoldenCup:
+        return EventId::GoldenCup;
+    case CompetitionEventTypesData::DiamondCup:
+        return EventId::DiamondCup;
+    }
+    return EventId::None;
+}
+
+CompetitionEventTypesData CompetitionEventDebugService::GetCurrentEvent() const {
+    return static_cast<CompetitionEventTypesData>(Data::DataUtility::Get<int>(DebugCompetitionEventKey, 0));
+}
+
+void CompetitionEventDebugService::SetCurrentEvent(int id) {
+    Data::DataUtility::Save(id, DebugCompetitionEventKey);
+    OnEventChanged.Invoke();
+}
+
+EventId SoloBasicEventDebugService::GetCurrentEvent() const {
+    return static_cast<EventId>(Data::DataUtility::Get<int>(DebugSoloBasicEventKey, 0));
+}
+
+void SoloBasicEventDebugService::SetCurrentEvent(EventId eventId) {
+    Data::DataUtility::Save(static_cast<int>(eventId), DebugSoloBasicEventKey);
+}
+
+EventResponse EventCalendarService::CheckAvailableEvent(EventId eventType) {
+    const DateTime now = NetworkTime::GetLocalTime();
+    for (const auto& event : Config().EventList) {
+        if (event.EventType != eventType || !event.StartDateTime || !event.EndDateTime)
+            continue;
+        if (event.StartDateTime->Data < now && now < event.EndDateTime->Data)
+            return {.Available = true,
+                    .EventID = event.EventId,
+                    .EventType = event.EventType,
+                    .StartDate = event.StartDateTime->Data,
+                    .EndDate = event.EndDateTime->Data};
+    }
+    return {};
+}
+
+EventResponse EventCalendarService::CheckAvailableSoloEvent(EventId eventType) {
+    const EventId forced = _soloEventDebugService->GetCurrentEvent();
+    if (forced == EventId::None)
+        return GetSoloEventResponse(eventType);
+    if (forced == eventType)
+        return GetDebugSoloEventResponse(eventType);
+    SetDebugSoloEventId({});
+    return {};
+}
+
+EventResponse EventCalendarService::CheckAvailableCompetitionEvent(EventId eventType) {
+    const EventId forced = CompetitionEventExtensions::ToEventId(_competitionEventDebugService->GetCurrentEvent());
+    if (forced == EventId::None)
+        return GetCompetitionEventResponse(eventType);
+    if (forced == eventType)
+        return GetDebugCompetitionEventResponse(eventType);
+    return {};
+}
+
+EventResponse EventCalendarService::GetSoloEventResponse(EventId eventType) {
+    SetDebugSoloEventId({});
+    EventResponse response = GetWeeklyResponse(Config().EventSoloList, eventType);
+    if (response.Available)
+        SetDebugSoloEventId(response.EventID);
+    return response;
+}
+
+EventResponse EventCalendarService::GetCompetitionEventResponse(EventId eventType) const {
+    return GetWeeklyResponse(Config().EventCompetitionData, eventType);
+}
+
+EventResponse EventCalendarService::GetDebugSoloEventResponse(EventId eventType) {
+    EventResponse response = GetDebugCompetitionEventResponse(eventType);
+    SetDebugSoloEventId(response.EventID);
+    return response;
+}
+
+EventResponse EventCalendarService::GetDebugCompetitionEventResponse(EventId eventType) {
+    const DateTime now = NetworkTime::GetLocalTime();
+    return {.Available = true,
+            .EventID = Format("{0}___", eventType),
+            .EventType = eventType,
+            .StartDate = now,
+            .EndDate = now.AddDays(1)};
+}
+
+EventResponse EventCalendarService::GetWeeklyResponse(const std::vector<RecurringEventData>& slots,
+                                                      EventId eventType) const {
+    const DateTime now = NetworkTime::GetLocalTime();
+    const int week = EventCalendarExtensions::GetWeekNumber(now);
+    DateTime reference = now;
+    int number = week;
+    if (week == 1) {
+        // In the first days of a year an occurrence that began in December keeps its December id.
+        const auto [found, yearEnd] = EventCalendarUtilities::CheckPrevEvent(now, Config());
+        if (found) {
+            reference = yearEnd;
+            number = EventCalendarExtensions::GetWeekNumber(yearEnd);
+        }
+    }
+    for (const auto& slot : slots) {
+        if (slot.EventType != eventType)
+            continue;
+        const int n = week % 2 == slot.Week ? number : number - 1;
+        const DateTime start = EventCalendarUtilities::CurrentSoloEvent(reference, n, slot.Day, slot.StartTime);
+        const DateTime end = start.AddHours(static_cast<double>(slot.Duration));
+        if (start <= now && now < end)
+            return {.Available = true,
+                    .EventID =
+                        Format("{0}_y{1}_m{2}_w{3}_d{4}", slot.EventId, start.Year(), start.Month(), n, slot.Day),
+                    .EventType = slot.EventType,
+                    .StartDate = start,
+                    .EndDate = end};
+    }
+    return {};
+}
+
+void EventCalendarInstaller::Install(Container& container) {
+    InstallService<SoloBasicEventDebugService>(container);
+    InstallService<CompetitionEventDebugService>(container);
+    InstallService<EventCalendarService>(container);
+}
+
+}

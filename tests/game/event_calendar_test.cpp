@@ -1,0 +1,169 @@
+#include "game/features/events/event_calendar_service.h"
+#include "progress_fixture.h"
+
+namespace Pelagrin::Game::Features::Events {
+
+using namespace Core::Data;
+using Core::Services::EventCalendarExtensions;
+using Core::Services::EventCalendarUtilities;
+
+namespace {
+
+RecurringEventData Slot(EventId type, std::string stem, int week, int day, TimeSpan start, int64_t hours) {
+    return {
+        .EventType = type, .EventId = std::move(stem), .Week = week, .Day = day, .StartTime = start, .Duration = hours};
+}
+
+class EventCalendarTest : public ProgressSystem::ProgressFixture {
+protected:
+    EventCalendarTest() {
+        Start();
+        _events = _container->CreateChild();
+        EventCalendarInstaller::Install(*_events);
+        _events->Initialize();
+    }
+
+    static void SetNow(DateTime now) { Clock::UseVirtual(now); }
+    Ref<EventCalendarService> Calendar() const { return _events->Resolve<EventCalendarService>(); }
+
+    Ref<Container> _events;
+};
+
+TEST(EventCalendarDates, NumbersWeeksFromTheWeekOfTheFirstOfJanuary) {
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2026, 1, 1)), 1);
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2026, 1, 4)), 1);
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2026, 1, 5)), 2);
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2026, 1, 14, 10)), 3);
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2025, 12, 31)), 53);
+    // 2040 is a leap year that begins on a Sunday.
+    EXPECT_EQ(EventCalendarExtensions::GetWeekNumber(DateTime(2040, 12, 31)), 54);
+    EXPECT_EQ(EventCalendarUtilities::FirstDateOfWeek(2026, 1), DateTime(2025, 12, 29));
+    EXPECT_EQ(EventCalendarUtilities::FirstDateOfWeek(2026, 3), DateTime(2026, 1, 12));
+    EXPECT_EQ(EventCalendarUtilities::FirstDateOfWeek(2026, 0), DateTime(2025, 12, 22));
+}
+
+TEST(EventCalendarDates, FindsTheNthWeekdayOfAMonth) {
+    EXPECT_EQ(EventCalendarExtensions::GetFirstDayOfWeek(DateTime(2026, 5, 20), 2, 6), 9);
+    EXPECT_EQ(EventCalendarExtensions::GetFirstDayOfWeek(DateTime(2026, 5, 20), 5, 6), 30);
+    EXPECT_EQ(EventCalendarExtensions::GetFirstDayOfWeek(DateTime(2026, 2, 1), 5, 1), 1);
+    EXPECT_EQ(EventCalendarExtensions::GetFirstDayOfWeek(DateTime(2026, 5, 20), 1, 9), 4); // out of range: Monday
+}
+
+TEST_F(EventCalendarTest, FindsTheRunningOccurrenceOfAWeeklySlot) {
+    _documents->Calendar.EventCompetitionData = {Slot(EventId::GoldenCup, "cup", 1, 3, TimeSpan(9, 0, 0), 48)};
+    struct Case {
+        DateTime Now;
+        bool Available;
+    };
+    for (const auto& [now, available] :
+         {Case{DateTime(2026, 1, 14, 10), true}, Case{DateTime(2026, 1, 14, 9), true},
+          Case{DateTime(2026, 1, 16, 9), false}, Case{DateTime(2026, 1, 14, 8, 59, 59), false},
+          Case{DateTime(2026, 1, 21, 10), false}, Case{DateTime(2026, 1, 28, 10), true}}) {
+        SetNow(now);
+        const EventResponse response = Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup);
+        EXPECT_EQ(response.Available, available) << now.ToString("o");
+        EXPECT_FALSE(Calendar()->CheckAvailableCompetitionEvent(EventId::DiamondCup).Available);
+    }
+    SetNow(DateTime(2026, 1, 15, 23));
+    const EventResponse response = Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup);
+    EXPECT_EQ(response.EventID, "cup_y2026_m1_w3_d3");
+    EXPECT_EQ(response.EventType, EventId::GoldenCup);
+    EXPECT_EQ(response.StartDate, DateTime(2026, 1, 14, 9));
+    EXPECT_EQ(response.EndDate, DateTime(2026, 1, 16, 9));
+}
+
+TEST_F(EventCalendarTest, TakesASlotOfTheOtherParityFromThePreviousWeek) {
+    _documents->Calendar.EventSoloList = {Slot(EventId::RubberDuck, "duck", 1, 3, TimeSpan(9, 0, 0), 48),
+                                          Slot(EventId::RubberDuck, "late", 0, 7, TimeSpan(20, 0, 0), 24)};
+    SetNow(DateTime(2026, 1, 12, 10));
+    const EventResponse response = Calendar()->CheckAvailableSoloEvent(EventId::RubberDuck);
+    EXPECT_EQ(response.EventID, "late_y2026_m1_w2_d7");
+    EXPECT_EQ(response.StartDate, DateTime(2026, 1, 11, 20));
+    EXPECT_EQ(_events->Resolve<ISoloBasicEventDebugService>()->GetSoloEventId(), "late_y2026_m1_w2_d7");
+
+    SetNow(DateTime(2026, 1, 12, 20));
+    EXPECT_FALSE(Calendar()->CheckAvailableSoloEvent(EventId::RubberDuck).Available);
+    EXPECT_EQ(_events->Resolve<ISoloBasicEventDebugService>()->GetSoloEventId(), "");
+}
+
+TEST_F(EventCalendarTest, KeepsTheDecemberIdOfAnOccurrenceThatCrossesTheYear) {
+    const auto slot = Slot(EventId::RubberDuck, "stem", 1, 3, TimeSpan(0, 0, 0), 72);
+    _documents->Calendar.EventCompetitionData = {Slot(EventId::GoldenCup, "stem", 1, 3, TimeSpan(0, 0, 0), 72)};
+    SetNow(DateTime(2026, 1, 2, 12));
+    EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "stem_y2025_m12_w1_d3");
+
+    _documents->Calendar.EventSoloList = {slot};
+    EXPECT_EQ(Calendar()->CheckAvailableSoloEvent(EventId::RubberDuck).EventID, "stem_y2025_m12_w53_d3");
+    EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "stem_y2025_m12_w53_d3");
+}
+
+TEST_F(EventCalendarTest, AnswersTheFirstRunningSlotAndLogsAnImpossibleDate) {
+    _documents->Calendar.EventCompetitionData = {Slot(EventId::GoldenCup, "first", 1, 3, TimeSpan(9, 0, 0), 48),
+                                                 Slot(EventId::GoldenCup, "second", 1, 3, TimeSpan(8, 0, 0), 48)};
+    SetNow(DateTime(2026, 1, 14, 10));
+    EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "first_y2026_m1_w3_d3");
+
+    // Week 5 of 2026 begins on Monday 26 January; day 40 lies past February.
+    _documents->Calendar.EventCompetitionData = {Slot(EventId::DiamondCup, "broken", 1, 40, TimeSpan(9, 0, 0), 1)};
+    SetNow(DateTime(2026, 1, 28, 10));
+    EXPECT_TRUE(Calendar()->CheckAvailableCompetitionEvent(EventId::DiamondCup).Available);
+    EXPECT_THAT(TakeErrors(), testing::Contains(testing::HasSubstr("Not valid date")));
+}
+
+TEST_F(EventCalendarTest, ExcludesBothEndsOfAFixedDateEvent) {
+    _documents->Calendar.EventList = {{.EventType = EventId::ChainOffer,
+                                       .EventId = "chain_spring",
+                                       .StartDateTime = SerializableDateTime{DateTime(2026, 3, 1)},
+                                       .EndDateTime = SerializableDateTime{DateTime(2026, 3, 8)}}};
+    for (const auto& [now, available] : std::vector<std::pair<DateTime, bool>>{
+             {DateTime(2026, 3, 1), false}, {DateTime(2026, 3, 4), true}, {DateTime(2026, 3, 8), false}}) {
+        SetNow(now);
+        EXPECT_EQ(Calendar()->CheckAvailableEvent(EventId::ChainOffer).Available, available);
+    }
+    EXPECT_EQ(Calendar()->CheckAvailableEvent(EventId::ChainOffer).EventID, "");
+    SetNow(DateTime(2026, 3, 4));
+    EXPECT_EQ(Calendar()->CheckAvailableEvent(EventId::ChainOffer).EventID, "chain_spring");
+}
+
+TEST_F(EventCalendarTest, AForcedKindRunsForADayAndSilencesTheOthers) {
+    _documents->Calendar.EventCompetitionData = {Slot(EventId::DiamondCup, "diamond", 1, 3, TimeSpan(9, 0, 0), 48)};
+    SetNow(DateTime(2026, 1, 14, 10));
+    const auto debug = _events->Resolve<ICompetitionEventDebugService>();
+    int changes = 0;
+    debug->OnEventChanged.Subscribe(_events.Get(), [&] { ++changes; });
+    debug->SetCurrentEvent(static_cast<int>(CompetitionEventTypesData::GoldenCup));
+    EXPECT_EQ(changes, 1);
+
+    const EventResponse forced = Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup);
+    EXPECT_EQ(forced.EventID, "GoldenCup___");
+    EXPECT_EQ(forced.EndDate - forced.StartDate, TimeSpan::FromDays(1));
+    EXPECT_FALSE(Calendar()->CheckAvailableCompetitionEvent(EventId::DiamondCup).Available);
+
+    debug->SetCurrentEvent(0);
+    EXPECT_TRUE(Calendar()->CheckAvailableCompetitionEvent(EventId::DiamondCup).Available);
+    EXPECT_FALSE(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).Available);
+}
+
+TEST_F(EventCalendarTest, TheShippedCompetitionsFollowOneAnotherWithoutAGap) {
+    _documents->Calendar =
+        FromJsonText<EventCalendarConfigContainer>(Assets::ReadText("remote/event_calendar_data.json"));
+    for (const auto& slot : _documents->Calendar.EventCompetitionData) {
+        const TimeSpan end = TimeSpan::FromDays(slot.Day - 1) + slot.StartTime + TimeSpan::FromHours(slot.Duration);
+        EXPECT_LE(end, TimeSpan::FromDays(7)) << slot.EventId << " runs past Sunday midnight";
+    }
+    // Two whole weeks, and the turn of a year.
+    for (const DateTime from : {DateTime(2026, 1, 12), DateTime(2026, 12, 21)}) {
+        for (int hour = 0; hour < 14 * 24; ++hour) {
+            SetNow(from.AddHours(hour + 0.5));
+            int running = 0;
+            for (const EventId kind : {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight})
+                running += Calendar()->CheckAvailableCompetitionEvent(kind).Available ? 1 : 0;
+            EXPECT_EQ(running, 1) << DateTime::Now().ToString("o");
+        }
+    }
+    SetNow(DateTime(2026, 1, 14, 10));
+    EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "cup_y2026_m1_w3_d3");
+}
+
+}
+}

@@ -1,0 +1,80 @@
+#include "core/services/event_calendar_service.h"
+#include "game/features/events/competition_event_hooks.h"
+#include "game/features/events/competition_event_service.h"
+#include "support/shell_scenario.h"
+
+namespace Pelagrin::Game {
+
+using namespace Core::Data;
+using Features::Events::CompetitionEventScoreRule;
+using Features::Events::ICompetitionEventService;
+using Features::ProgressSystem::ICompetitionEventProgress;
+
+namespace {
+
+class CompetitionEvents : public ShellScenario {
+protected:
+    void BootOn(DateTime now) {
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": false)", R"("IsFeatureEnabled": true)");
+        LaunchAt(now);
+        AwaitState("GameState");
+        _driver->Wait(1);
+    }
+    static std::vector<std::string> Rivals() {
+        std::vector<std::string> names;
+        for (const auto& member : Resolve<ICompetitionEventService>()->GetLeaderboardMembers())
+            if (!member->Profile()->IsLocalPlayerProfile())
+                names.push_back(member->Profile()->Nickname());
+        std::ranges::sort(names);
+        return names;
+    }
+    static int RivalPoints() {
+        int points = 0;
+        for (const auto& member : Resolve<ICompetitionEventService>()->GetLeaderboardMembers())
+            if (!member->Profile()->IsLocalPlayerProfile())
+                points += member->CupsCount();
+        return points;
+    }
+};
+
+TEST_F(CompetitionEvents, TheShippedCalendarRunsTheGoldenCupOnAnOddWednesdayAndItsRivalsPlayOn) {
+    BootOn(DateTime(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc));
+    const auto calendar = Resolve<Core::Services::IEventCalendarService>();
+    EXPECT_EQ(calendar->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "cup_y2026_m1_w3_d3");
+    const EventResponse running = Resolve<ICompetitionEventService>()->GetAvailableEvent();
+    EXPECT_EQ(running.EventType, EventId::GoldenCup);
+
+    const auto progress = Resolve<ICompetitionEventProgress>();
+    progress->SetEventId(running.EventID);
+    progress->SetEventType(running.EventType);
+    Resolve<CompetitionEventScoreRule>()->ImplementScore(5);
+    EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, 5);
+    const auto rivals = Rivals();
+    ASSERT_EQ(rivals.size(), 19U);
+    const int before = RivalPoints();
+
+    _driver->Restart();
+    AwaitState("GameState");
+    Do("clock 18000");
+    EXPECT_EQ(Resolve<ICompetitionEventProgress>()->GetEventId(), "cup_y2026_m1_w3_d3");
+    EXPECT_EQ(Rivals(), rivals);
+    EXPECT_GT(RivalPoints(), before);
+
+    // Two days on, the diamond cup has taken over.
+    Do("clock 172800");
+    EXPECT_EQ(Resolve<ICompetitionEventService>()->GetAvailableEvent().EventID, "diamond_y2026_m1_w3_d5");
+}
+TEST_F(CompetitionEvents, ADeliveredCalendarWithAnImpossibleSlotGivesWayToTheShippedOne) {
+    Overlay("remote/delivered/event_calendar_data.json",
+            R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": [
+                {"EventType": 11, "EventId": "cup", "Week": 1, "Day": 9, "StartTime": "09:00:00", "Duration": 48}]})");
+    BootOn(DateTime(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc));
+    EXPECT_THAT(_driver->TakeErrors(),
+                testing::ElementsAre(testing::AllOf(testing::HasSubstr("\"event_calendar_data\""),
+                                                    testing::HasSubstr("outside 1 to 7"))));
+    EXPECT_EQ(Resolve<ICompetitionEventService>()->GetAvailableEvent().EventID, "cup_y2026_m1_w3_d3");
+}
+
+}
+}
