@@ -44,6 +44,7 @@ void Engine::RunFrame(float realSeconds) {
     Loop::Run(Phase::EndOfUpdate);
     Scenes::RunLateUpdates();
     Loop::Run(Phase::LateUpdate);
+    Loop::Run(Phase::PostLateUpdate);
     RenderSystem::FitCanvases();
     Layout::RunFrame();
 

@@ -25,7 +25,7 @@ struct Wait {
 };
 
 struct LoopState {
-    std::array<std::vector<std::unique_ptr<Wait>>, 4> Waits;
+    std::array<std::vector<std::unique_ptr<Wait>>, 5> Waits;
     int64_t Frame = 0;
     float Scale = 1;
     std::array<float, 2> Delta{};
@@ -124,7 +124,7 @@ void Loop::EndFrame() {
 
 void Loop::RunFrame(float realSeconds) {
     BeginFrame(realSeconds);
-    for (Phase phase : {Phase::Update, Phase::EndOfUpdate, Phase::LateUpdate, Phase::EndOfFrame})
+    for (Phase phase : {Phase::Update, Phase::EndOfUpdate, Phase::LateUpdate, Phase::PostLateUpdate, Phase::EndOfFrame})
         Run(phase);
     EndFrame();
 }

@@ -5,7 +5,15 @@
 namespace Pelagrin {
 
 /// The points of a frame at which waits resume, in the order they come.
-enum class Phase { Update, EndOfUpdate, LateUpdate, EndOfFrame };
+enum class Phase {
+    Update,
+    EndOfUpdate,
+    /// After the components' late updates.
+    LateUpdate,
+    /// After everything of the late update: for what follows a camera that has moved there.
+    PostLateUpdate,
+    EndOfFrame,
+};
 
 enum class TimeKind { Scaled, Real };
 

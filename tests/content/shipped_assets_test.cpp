@@ -1,9 +1,14 @@
+#include "engine/assets/timeline_references.h"
 #include "engine/clips/animation_clip.h"
 #include "engine/scene/blueprint.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/text.h"
+#include "engine/timeline/playable_director.h"
+#include "kits/bubbles/speech_timeline.h"
 #include "platform/string_table.h"
 #include "support/engine_fixture.h"
+
+#include <set>
 
 namespace Pelagrin {
 namespace {
@@ -35,10 +40,50 @@ protected:
         const Handle<Node> root = recipe.InstantiateInactive();
         for (const Handle<Component>& component : root->GetComponentsInChildren<Component>(Search::All))
             CheckStringKey(*component);
+        CheckTimelineBindings(*root);
         root->DestroyNow();
     }
 
+    /// Every track of a timeline that a scene plays binds something: by its path, or by a reference id that the
+    /// scene or the content of its wrappers holds.
+    static void CheckTimelineBindings(Node& root) {
+        std::set<std::string> ids;
+        for (const Handle<TimelineReference>& reference : root.GetComponentsInChildren<TimelineReference>(Search::All))
+            ids.insert(reference->ID());
+        for (const Handle<TimelineReferenceWrapper>& wrapper :
+             root.GetComponentsInChildren<TimelineReferenceWrapper>(Search::All))
+            ids.insert(wrapper->GetTimelineReferencesIDs().begin(), wrapper->GetTimelineReferencesIDs().end());
+        for (const Handle<TimelineReferenceManager>& manager :
+             root.GetComponentsInChildren<TimelineReferenceManager>(Search::All)) {
+            const std::string place = manager->GetNode().Path();
+            const size_t tracks = Assets::Load<Timeline>(manager->TimelinePath())->OutputTracks().size();
+            for (const TrackBinding& binding : manager->TrackBindingsCopy()) {
+                if (binding.trackIndex < 0 || static_cast<size_t>(binding.trackIndex) >= tracks)
+                    ADD_FAILURE() << place << ": the timeline \"" << manager->TimelinePath() << "\" has no track "
+                                  << binding.trackIndex;
+                else if (!ids.contains(binding.id))
+                    ADD_FAILURE() << place << ": track " << binding.trackIndex << " binds \"" << binding.id
+                                  << "\", which nothing holds";
+            }
+        }
+        for (const Handle<PlayableDirector>& director : root.GetComponentsInChildren<PlayableDirector>(Search::All)) {
+            if (!director->GetTimeline())
+                continue;
+            for (const Ref<TimelineTrack>& track : director->GetTimeline()->OutputTracks()) {
+                if (!track->Bind.empty() && !director->GetNode().Find(track->Bind))
+                    ADD_FAILURE() << director->GetNode().Path() << ": the track \"" << track->Name << "\" binds \""
+                                  << track->Bind << "\", which is not there";
+            }
+        }
+    }
+
     void CheckStringKey(Component& component) {
+        if (const auto* director = dynamic_cast<PlayableDirector*>(&component); director && director->GetTimeline()) {
+            const auto has = [&](const std::string& key) { return _strings.Find(key).has_value(); };
+            for (const std::string& fault :
+                 Game::Components::Bubbles::Cutscene::FindSpeechWithoutText(*director->GetTimeline(), has))
+                ADD_FAILURE() << "\"" << component.GetNode().Path() << "\": " << fault;
+        }
         const bool isText = dynamic_cast<Text*>(&component) != nullptr;
         if (!isText && TypeNameOf(component) != "LocalizeComponent")
             return;

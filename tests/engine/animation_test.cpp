@@ -35,7 +35,9 @@ class JournalClip : public PlayableAsset {
             journal.push_back(fmt::format("{} {} {:.1f}", NodeOf(frame.Binding)->Name(), Time, frame.Weight));
         }
     };
-    Ref<Playable> CreatePlayable(PlayableDirector&) override { return Make<Writer>(); }
+    Ref<Playable> CreatePlayable(PlayableGraph&, PlayableDirector&, const TimelineClip&) override {
+        return Make<Writer>();
+    }
 };
 REGISTER_TYPE(JournalClip);
 

@@ -150,6 +150,68 @@ TEST_F(SkeletonTest, LaterSkinsWinWhenMerged) {
     EXPECT_EQ(_skeleton.PictureOf("wing").Name(), "test_bird/blue");
 }
 
+TEST_F(SkeletonTest, ABoneFollowsAPathThroughOthersAndTurnsAlongIt) {
+    const auto data = Read(R"({"bones": [{"name": "a"}, {"name": "b", "position": [100, 0]},
+        {"name": "c", "position": [100, 100]}, {"name": "tip"}],
+        "paths": [{"bone": "tip", "through": ["a", "b", "c"], "turns": true}],
+        "animations": {"slide": {"tracks": {"tip:path": [[0, 0], [1, 1]]}}}})");
+    Skeleton skeleton(data);
+    AnimationState state(data);
+    state.SetAnimation(0, "slide")->TimeScale = 0;
+    for (const auto& [time, place, angle] : {std::tuple{0.25f, Vec2(50, 0), 0.0f}, {0.75f, Vec2(100, 50), 90.0f}}) {
+        state.GetCurrent(0)->TrackTime = time;
+        state.Update(0);
+        state.Apply(skeleton.Pose());
+        skeleton.UpdateWorldTransform();
+        EXPECT_NEAR(glm::distance(skeleton.FindBone("tip")->World.Origin, place), 0, 1e-3) << time;
+        EXPECT_NEAR(skeleton.FindBone("tip")->WorldRotation(), angle, 1e-3) << time;
+    }
+}
+
+TEST_F(SkeletonTest, EntriesTimedByHandOnManyTracksSendTheirEventsAndSayWhenTheyAreDisposed) {
+    for (int track = 0; track < 16; ++track) {
+        const Ref<TrackEntry> walk = _state.SetAnimation(track, "walk");
+        walk->TimeScale = 0;
+        walk->SetAnimationLast(0.2f);
+        walk->TrackTime = 0.6f;
+    }
+    Step(1);
+    EXPECT_EQ(std::ranges::count(_log, "step"), 16) << "from 0.2 to 0.6 by hand, on every track";
+    EXPECT_EQ(std::ranges::count(_log, "first"), 0);
+    const Ref<TrackEntry> walk = _state.GetCurrent(15);
+
+    bool disposed = false;
+    walk->OnDisposed.Subscribe(_owner.Get(), [&] { disposed = true; });
+    _state.SetAnimation(15, "turn");
+    Step(0);
+    EXPECT_TRUE(disposed);
+}
+
+TEST_F(SkeletonTest, AnAnimationBuiltInCodeMayHaveItsKeysRewrittenEachFrame) {
+    auto built = std::make_shared<SkeletalAnimation>();
+    built->Name = "<built>";
+    built->Channels.push_back({PoseIndex(*_data->FindBone("wing"), BoneChannel::Y), Curve({{0, 0}})});
+    _state.SetAnimation(1, built, true);
+    for (const float lift : {5.0f, 12.0f}) {
+        built->Channels.front().Keys = Curve({{0, lift}});
+        Step(1.0f / 60);
+        EXPECT_FLOAT_EQ(PlaceOf("wing").y, 20 + lift);
+    }
+}
+
+TEST_F(SkeletonTest, AWaitOnAReplacedEntryEndsAndFreesItsFrames) {
+    struct Waiter {
+        static Task<> Wait(Ref<TrackEntry> entry, Ref<Object> held) { co_await entry->WaitCompleted(); }
+    };
+    const size_t before = Object::LiveCount();
+    Task<> waiting = Waiter::Wait(_state.SetAnimation(0, "walk"), Make<Object>());
+    EXPECT_EQ(Object::LiveCount(), before + 2);
+    _state.SetAnimation(0, "turn");
+    Step(1);
+    Loop::RunFrame();
+    EXPECT_EQ(Object::LiveCount(), before + 1) << "the replaced entry and the waiter's object are let go";
+}
+
 TEST_F(SkeletonTest, MistakesNameTheirLine) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"name": "b", "colour": "#fff"}])", "colour"},
@@ -159,6 +221,8 @@ TEST_F(SkeletonTest, MistakesNameTheirLine) {
         {R"({"name": "b"}], "skins": {"s": {"c": "#fff"}})", "\"c\""},
         {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:spin": 1}}})", "spin"},
         {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:x": [[0, 1, "Fast"]]}}})", "Fast"},
+        {R"({"name": "b"}], "paths": [{"bone": "b", "through": ["a"]}])", "two bones"},
+        {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:path": 1}}})", "no path"},
     };
     for (const auto& [rest, mention] : cases) {
         try {

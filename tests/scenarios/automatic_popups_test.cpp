@@ -6,8 +6,8 @@
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/star_box/star_box_rule.h"
 #include "game/pending/solo_event.h"
-#include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
@@ -50,8 +50,11 @@ struct DueStarterPack final : Screens::Components::PendingStarterPackRule {
     Inject<Turns> _turns;
 };
 
-struct FailingStarBox final : StarBox::PendingStarBoxRule {
+struct FailingStarBox final : StarBox::StarBoxRule {
+    Task<> StartFlow(CancellationToken) override { return {}; }
+    bool CanClaimReward() override { return false; }
     Task<> TryCompleteIteration() override { throw std::runtime_error("no box"); }
+    Task<> UpdateProgressBar(CancellationToken, bool, bool) override { return {}; }
 };
 
 struct DueComebackReward final : ComebackRewards::ComebackRewardFactory {

@@ -21,6 +21,8 @@ protected:
         Overlay("remote/background_config.json", R"({"Levels": [5, 10, 20, 30], "BackgroundSystemConfig": [
             {"RewardConfig": [{"ResourceType": "Coins", "Count": 123}]},
             {"RewardConfig": [{"ResourceType": "Coins", "Count": 456}]}]})");
+        // The star box stays out of the way of the pictures' panels.
+        Patch("remote/star_box_config.json", R"({"StarsCount": 5,)", R"({"StarsCount": 500,)");
     }
 
     static Ref<ProgressSystem::IBackgroundSystemProgress> Progress() {

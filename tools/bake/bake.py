@@ -7,6 +7,7 @@ from pathlib import Path
 
 import cache
 import pictures
+import rigs
 
 STAMP = ".baked"
 
@@ -23,6 +24,7 @@ def bake(assets, out):
     import sounds  # Imported late: it takes longer to load than a whole run that finds nothing changed.
 
     pictures.bake(assets, out)
+    rigs.bake(assets, out)
     sounds.bake(assets, out)
     cache.write_if_changed(stamp, sources + fingerprint(out.rglob("[!.]*.*")))
 

@@ -42,6 +42,8 @@ void Index(const fs::path& folder, ByName<fs::path>& files) {
 const ByName<fs::path>& AllFiles() {
     if (State().Files.empty()) {
         Index(Files::ProgramFolder().parent_path() / "assets", State().Files);
+        // What the build makes from the sources, such as the characters' skeletons.
+        Index(Assets::BakedFolder() / "generated", State().Files);
         if (!State().Overlay.empty())
             Index(State().Overlay, State().Files);
     }

@@ -17,6 +17,16 @@ std::vector<Handle<Camera>>& RunningCameras() {
     return cameras;
 }
 
+Vec2 Turned(Vec2 vector, float degrees) {
+    if (degrees == 0) {
+        return vector;
+    }
+    const float radians = glm::radians(degrees);
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    return {vector.x * cosine - vector.y * sine, vector.x * sine + vector.y * cosine};
+}
+
 /// Null where world units are screen pixels.
 Camera* CameraFor(const Node& space) {
     int layer = space.Layer;
@@ -34,12 +44,13 @@ Camera* CameraFor(const Node& space) {
 }
 
 Handle<Camera> Camera::Main() {
+    Camera* main = nullptr;
     for (const Handle<Camera>& camera : RunningCameras()) {
-        if (camera && camera->GetNode().Tag == "MainCamera") {
-            return camera.Get();
+        if (camera && camera->GetNode().Tag == "MainCamera" && (!main || camera->Depth > main->Depth)) {
+            main = camera.Get();
         }
     }
-    return nullptr;
+    return main;
 }
 
 std::vector<Camera*> Camera::All() {
@@ -78,6 +89,14 @@ Rect Camera::ViewFor(Vec2 pixels) const {
     return Rect::FromCenter(GetNode().Position(), {height * aspect, height});
 }
 
+float Camera::Roll() const {
+    return GetNode().Angle();
+}
+
+DrawPass Camera::PassFor(Vec2 pixels) const {
+    return {.View = ViewFor(pixels), .Roll = Roll(), .Clear = Background};
+}
+
 Vec2 Camera::WorldToScreen(Vec3 point) const {
     return WorldToViewport(point) * Screen::Size();
 }
@@ -88,18 +107,20 @@ Vec3 Camera::ScreenToWorld(Vec2 point) const {
 
 Vec2 Camera::WorldToViewport(Vec3 point) const {
     const Rect view = View();
-    return (Vec2(point) - view.Min()) / view.Size();
+    const Vec2 upright = Turned(Vec2(point) - view.Center(), -Roll()) + view.Center();
+    return (upright - view.Min()) / view.Size();
 }
 
 Vec3 Camera::ViewportToWorld(Vec2 point) const {
     const Rect view = View();
-    return {view.Min() + point * view.Size(), 0};
+    const Vec2 upright = view.Min() + point * view.Size();
+    return {Turned(upright - view.Center(), Roll()) + view.Center(), 0};
 }
 
 Sprite Camera::Capture(Vec2Int pixels) const {
     const auto texture = RenderTexture::Create(pixels.x, pixels.y);
     DrawList drawing;
-    drawing.BeginPass({.View = ViewFor(Vec2(texture->Width(), texture->Height())), .Clear = Background});
+    drawing.BeginPass(PassFor(Vec2(texture->Width(), texture->Height())));
     PaintPlan plan;
     plan.Build();
     plan.Paint(drawing, this);

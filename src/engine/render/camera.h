@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
@@ -7,16 +8,20 @@ namespace Pelagrin {
 
 class RenderTexture;
 
-/// An orthographic view of the world, centred on its node. Cameras draw in the order of their `Depth`.
+/// An orthographic view of the world, centred on its node and turned with it (its roll). It looks along +z: what
+/// stands further than `FarClip` beyond it counts as out of sight. Cameras draw in the order of their `Depth`.
 class Camera : public Component {
 public:
-    /// The first running camera whose node has the tag "MainCamera".
+    /// The running camera with the tag "MainCamera" that draws last (of equals, the first): a story stage's camera
+    /// takes over from the game's own.
     static Handle<Camera> Main();
 
     /// Half the height of the view, in world units.
     float OrthographicSize = 5;
     /// In a window narrower than this (width over height) the view keeps its width and grows in height. 0: never.
     float MinimumAspect = 0;
+    /// How far beyond the camera, in world units along z, it sees.
+    float FarClip = 1000;
     int Depth = 0;
     /// The node layers that it draws. Empty: all.
     std::vector<int> Layers;
@@ -24,8 +29,12 @@ public:
     std::optional<Color> Background;
     std::shared_ptr<RenderTexture> Target;
 
-    /// The part of the world that it shows.
+    /// The part of the world that it shows, before the roll.
     Rect View() const;
+    /// Degrees counter-clockwise: its node's angle.
+    float Roll() const;
+    /// The pass that draws what it sees into a target of that many pixels.
+    DrawPass PassFor(Vec2 pixels) const;
     Vec2 WorldToScreen(Vec3 point) const;
     Vec3 ScreenToWorld(Vec2 point) const;
     /// Viewport points run from (0, 0) at the bottom left to (1, 1).
@@ -35,7 +44,7 @@ public:
     /// What it sees now, as a picture of its own.
     Sprite Capture(Vec2Int pixels) const;
 
-    FIELDS(Named("size", OrthographicSize), MinimumAspect, Depth, Layers, Background);
+    FIELDS(Named("size", OrthographicSize), MinimumAspect, FarClip, Depth, Layers, Background);
 
     bool Sees(int layer) const;
     /// The running cameras, in the order they draw.

@@ -14,6 +14,18 @@ namespace {
 constexpr std::array<std::uint16_t, 6> QuadIndices{0, 1, 2, 2, 3, 0};
 constexpr size_t MaxMaskDepth = 8;
 
+/// What a pass shows of its space: a rolled view sees past the corners of its upright rectangle.
+Rect SeenArea(const DrawPass& pass) {
+    if (pass.Roll == 0) {
+        return pass.View;
+    }
+    const float roll = pass.Roll * 3.14159265f / 180;
+    const float cosine = std::abs(std::cos(roll));
+    const float sine = std::abs(std::sin(roll));
+    const Vec2 size = pass.View.Size();
+    return Rect::FromCenter(pass.View.Center(), {size.x * cosine + size.y * sine, size.x * sine + size.y * cosine});
+}
+
 std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>((value > 0 ? (value < 1 ? value : 1) : 0) * 255 + 0.5f);
 }
@@ -295,7 +307,7 @@ bool DrawList::IsVisible(const Rect& bounds) const {
     };
     const auto& passes = _builder->Data.Passes;
     const auto& clips = _builder->Clips;
-    return (passes.empty() || touches(passes.back().View)) && (clips.empty() || touches(clips.back()));
+    return (passes.empty() || touches(SeenArea(passes.back()))) && (clips.empty() || touches(clips.back()));
 }
 
 void DrawList::BeginMask() {

@@ -34,6 +34,8 @@ enum class MaskSide { Inside, Outside };
 struct DrawPass {
     /// The part of the pass's space that fills the target.
     Rect View{0, 0, 1, 1};
+    /// Degrees counter-clockwise that the view is turned by, about its centre.
+    float Roll = 0;
     std::optional<Color> Clear;
     /// None draws to the screen.
     std::shared_ptr<const RenderTexture> Target;

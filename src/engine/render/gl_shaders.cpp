@@ -16,6 +16,7 @@ layout(location = 2) in vec4 aTint;
 layout(location = 3) in vec4 aFill;
 layout(location = 4) in vec4 aSlotShadingGrey;
 uniform vec4 uView;
+uniform vec2 uRoll;
 out vec2 vUv;
 out vec4 vTint;
 out vec3 vParameters;
@@ -23,7 +24,11 @@ flat out vec4 vFill;
 flat out ivec2 vSlotShading;
 
 void main() {
-    gl_Position = vec4(aPositionUv.xy * uView.xy + uView.zw, 0.0, 1.0);
+    // A rolled camera turns the world the other way about the centre of its view.
+    vec2 centre = -uView.zw / uView.xy;
+    vec2 away = aPositionUv.xy - centre;
+    away = vec2(away.x * uRoll.x + away.y * uRoll.y, away.y * uRoll.x - away.x * uRoll.y);
+    gl_Position = vec4((centre + away) * uView.xy + uView.zw, 0.0, 1.0);
     vUv = aPositionUv.zw;
     vTint = aTint;
     vParameters = vec3(aParameters, aSlotShadingGrey.z / 255.0);
@@ -143,14 +148,16 @@ GlShaders::~GlShaders() {
     }
 }
 
-void GlShaders::Use(std::optional<Shading> shading, bool writesMask, const std::array<float, 4>& view) {
+void GlShaders::Use(std::optional<Shading> shading, bool writesMask, const std::array<float, 6>& view) {
     Program& program = _programs[(shading ? static_cast<int>(*shading) : 3) + (writesMask ? 4 : 0)];
     if (program.Id == 0) {
         program.Id = Build(shading, writesMask);
         program.ViewLocation = glGetUniformLocation(program.Id, "uView");
+        program.RollLocation = glGetUniformLocation(program.Id, "uRoll");
     }
     glUseProgram(program.Id);
     glUniform4fv(program.ViewLocation, 1, view.data());
+    glUniform2fv(program.RollLocation, 1, view.data() + 4);
 }
 
 }

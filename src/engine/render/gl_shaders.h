@@ -17,12 +17,13 @@ public:
 
     /// With a `shading`, the variant does only that and reads texture unit 0; without, it follows the vertices.
     /// `view` scales (x, y) and then moves (z, w) positions into clip space.
-    void Use(std::optional<Shading> shading, bool writesMask, const std::array<float, 4>& view);
+    void Use(std::optional<Shading> shading, bool writesMask, const std::array<float, 6>& view);
 
 private:
     struct Program {
         unsigned Id = 0;
         int ViewLocation = -1;
+        int RollLocation = -1;
     };
 
     std::array<Program, 8> _programs;

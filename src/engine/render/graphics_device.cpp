@@ -76,10 +76,14 @@ void Scissor(const std::optional<PixelBox>& box) {
     glScissor(box->X, box->Y, box->Width, box->Height);
 }
 
-std::array<float, 4> ViewToClip(const Rect& view, const Surface& surface) {
+/// Scale and offset to clip space, then the cosine and sine of the roll.
+std::array<float, 6> ViewToClip(const DrawPass& pass, const Surface& surface) {
+    const Rect& view = pass.View;
     const float scaleX = 2 / view.Width;
     const float scaleY = (surface.IsFlipped() ? -2.0f : 2.0f) / view.Height;
-    return {scaleX, scaleY, -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY};
+    const float roll = glm::radians(pass.Roll);
+    return {scaleX,         scaleY,        -(view.X + view.Width / 2) * scaleX, -(view.Y + view.Height / 2) * scaleY,
+            std::cos(roll), std::sin(roll)};
 }
 
 /// False when nothing of the batch can show.
@@ -216,7 +220,7 @@ public:
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
-        _shaders.Use(Shading::Plain, false, ViewToClip({0, 0, width, height}, screen));
+        _shaders.Use(Shading::Plain, false, ViewToClip(DrawPass{.View = {0, 0, width, height}}, screen));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _canvasColor);
         DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));
@@ -270,7 +274,7 @@ public:
                     continue;
                 ApplyStencil(batch->Stencil);
                 DrawTriangles(*batch, std::span(data.Runs).subspan(batch->FirstRun, batch->RunCount),
-                              ViewToClip(pass.View, surface));
+                              ViewToClip(pass, surface));
             }
             ResetState();
         }
@@ -311,7 +315,7 @@ private:
         glBindTexture(GL_TEXTURE_2D, _textures.For(texture).Id);
     }
 
-    void DrawTriangles(const DrawBatch& batch, std::span<const DrawRun> runs, const std::array<float, 4>& view) {
+    void DrawTriangles(const DrawBatch& batch, std::span<const DrawRun> runs, const std::array<float, 6>& view) {
         const bool writesMask = batch.Stencil.Does == StencilState::Action::Write;
         if (_callPerRun || runs.size() == 1) {
             for (const DrawRun& run : runs) {

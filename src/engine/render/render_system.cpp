@@ -38,7 +38,10 @@ const PaintPlan& FreshPlan() {
 void PaintToTexture(DrawList& list, const PaintPlan& plan, const Camera& camera) {
     constexpr Rect Whole{0, 0, 1, 1};
     const int firstVertex = list.VertexCount();
-    list.BeginPass({camera.View(), camera.Background.value_or(Color::Clear), camera.Target});
+    DrawPass pass = camera.PassFor(Vec2(camera.Target->Width(), camera.Target->Height()));
+    pass.Clear = camera.Background.value_or(Color::Clear);
+    pass.Target = camera.Target;
+    list.BeginPass(std::move(pass));
     plan.Paint(list, &camera);
 
     const Rect drawn = list.BoundsSince(firstVertex);
@@ -63,7 +66,7 @@ void RenderSystem::BuildFrame(DrawList& list) {
         if (camera->Target) {
             PaintToTexture(list, plan, *camera);
         } else if (std::none_of(next, cameras.end(), clearsScreen)) {
-            list.BeginPass({camera->View(), camera->Background});
+            list.BeginPass(camera->PassFor(Screen::Size()));
             plan.Paint(list, camera);
         }
     }

@@ -50,7 +50,10 @@ std::vector<Ref<Node>>& Scenes::MutableRoots() {
 }
 
 void Scenes::Load(std::string name, Borrowed<Container> container) {
-    const Template scene = Template::Load("scenes/" + name);
+    Load(name, Template::Load("scenes/" + name), container);
+}
+
+void Scenes::Load(std::string name, const Template& scene, Borrowed<Container> container) {
     for (const Ref<Node>& root : std::vector(Roots())) {
         if (!root->_survivesSceneLoads)
             root->DestroyNow();

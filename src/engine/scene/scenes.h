@@ -31,6 +31,8 @@ public:
 
     /// Destroys the roots that do not survive scene loads, and makes the scene's, injected by `container`.
     static void Load(std::string name, Borrowed<Container> container = nullptr);
+    /// The same with a template from elsewhere: a story stage, which lives in its own folder.
+    static void Load(std::string name, const Template& scene, Borrowed<Container> container = nullptr);
     /// Takes at least a frame.
     static Ref<SceneLoad> LoadAsync(std::string name, Borrowed<Container> container = nullptr);
     static Event<>& OnLoaded();

@@ -32,6 +32,15 @@ Ref<TrackEntry> AnimationState::AddAnimation(int track, std::string_view name, b
     return Add(MakeEntry(track, name, loop), delay);
 }
 
+Ref<TrackEntry> AnimationState::SetAnimation(int track, std::shared_ptr<const SkeletalAnimation> animation, bool loop) {
+    return Set(MakeEntry(track, std::move(animation), loop));
+}
+
+Ref<TrackEntry> AnimationState::AddAnimation(int track, std::shared_ptr<const SkeletalAnimation> animation, bool loop,
+                                             float delay) {
+    return Add(MakeEntry(track, std::move(animation), loop), delay);
+}
+
 Ref<TrackEntry> AnimationState::SetEmptyAnimation(int track, float mixDuration) {
     return Set(MakeEmptyEntry(track, mixDuration));
 }
@@ -81,6 +90,16 @@ Ref<TrackEntry> AnimationState::MakeEntry(int track, std::string_view name, bool
     }
     auto entry =
         Make<TrackEntry>(track, std::shared_ptr<const SkeletalAnimation>(_data, &_data->GetAnimation(name)), loop);
+    entry->MixDuration = _data->DefaultMix;
+    return entry;
+}
+
+Ref<TrackEntry> AnimationState::MakeEntry(int track, std::shared_ptr<const SkeletalAnimation> animation,
+                                          bool loop) const {
+    if (!_data) {
+        throw std::logic_error("An animation was started without a skeleton");
+    }
+    auto entry = Make<TrackEntry>(track, std::move(animation), loop);
     entry->MixDuration = _data->DefaultMix;
     return entry;
 }

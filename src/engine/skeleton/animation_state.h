@@ -31,6 +31,10 @@ public:
     /// Queues it after the track's last entry. A positive `delay` counts from that entry's start, any other from its
     /// end.
     Ref<TrackEntry> AddAnimation(int track, std::string_view name, bool loop = false, float delay = 0);
+    /// An animation that code built and may change between frames; the entry keeps it alive.
+    Ref<TrackEntry> SetAnimation(int track, std::shared_ptr<const SkeletalAnimation> animation, bool loop = false);
+    Ref<TrackEntry> AddAnimation(int track, std::shared_ptr<const SkeletalAnimation> animation, bool loop = false,
+                                 float delay = 0);
     Ref<TrackEntry> SetEmptyAnimation(int track, float mixDuration);
     Ref<TrackEntry> AddEmptyAnimation(int track, float mixDuration, float delay = 0);
     void ClearTrack(int track);
@@ -39,6 +43,7 @@ public:
     void Abandon();
 
     Ref<TrackEntry> GetCurrent(int track) const;
+    const std::shared_ptr<const SkeletonData>& Data() const { return _data; }
     /// In track order.
     std::vector<Ref<TrackEntry>> CurrentEntries() const;
 
@@ -61,6 +66,7 @@ private:
     };
 
     Ref<TrackEntry> MakeEntry(int track, std::string_view name, bool loop) const;
+    Ref<TrackEntry> MakeEntry(int track, std::shared_ptr<const SkeletalAnimation> animation, bool loop) const;
     Ref<TrackEntry> Set(Ref<TrackEntry> entry);
     Ref<TrackEntry> Add(Ref<TrackEntry> entry, float delay);
     void MakeCurrent(Track& track, Ref<TrackEntry> entry);

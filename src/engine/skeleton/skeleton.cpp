@@ -86,11 +86,46 @@ void Skeleton::Place(size_t index) {
             bone.World.Origin = glm::mix(bone.World.Origin, _bones[target].World.Origin, _pose[_data->PullIndex(pull)]);
         }
     }
+    for (size_t path = 0; path < _data->Paths.size(); ++path) {
+        if (_data->Paths[path].Bone == index) {
+            FollowPath(bone, _data->Paths[path], _pose[_data->PathIndex(path)]);
+        }
+    }
     // Added after the pulls, so that an arc keeps its height all along a flight.
     bone.World.Origin += parent.Direction({Channel(index, BoneChannel::X), Channel(index, BoneChannel::Y)});
 
     const bool active = Channel(index, BoneChannel::Active) >= 0.5f;
     bone.WorldAlpha = active ? parentAlpha * std::clamp(Channel(index, BoneChannel::Alpha), 0.0f, 1.0f) : 0;
+}
+
+void Skeleton::FollowPath(Bone& bone, const BonePath& path, float position) {
+    std::vector<Vec2> points;
+    float length = 0;
+    for (const size_t through : path.Through) {
+        Place(through);
+        points.push_back(_bones[through].World.Origin);
+        length += points.size() > 1 ? glm::distance(points[points.size() - 2], points.back()) : 0;
+    }
+    float left = std::clamp(position, 0.0f, 1.0f) * length;
+    for (size_t leg = 1; leg < points.size(); ++leg) {
+        const Vec2 from = points[leg - 1];
+        const Vec2 along = points[leg] - from;
+        const float legLength = glm::length(along);
+        if (left > legLength && leg + 1 < points.size()) {
+            left -= legLength;
+            continue;
+        }
+        bone.World.Origin = legLength > 0 ? from + along * std::min(left / legLength, 1.0f) : from;
+        if (path.Turns && legLength > 0) {
+            const float turn = std::atan2(along.y, along.x) - std::atan2(bone.World.XAxis.y, bone.World.XAxis.x);
+            const float c = std::cos(turn);
+            const float s = std::sin(turn);
+            auto rotate = [&](Vec2 axis) { return Vec2(axis.x * c - axis.y * s, axis.x * s + axis.y * c); };
+            bone.World.XAxis = rotate(bone.World.XAxis);
+            bone.World.YAxis = rotate(bone.World.YAxis);
+        }
+        return;
+    }
 }
 
 const Attachment& Skeleton::AttachmentOf(size_t bone) const {

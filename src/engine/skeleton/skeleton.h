@@ -52,6 +52,7 @@ private:
     const Attachment& AttachmentOf(size_t bone) const;
     Rect PictureRect(size_t bone, const Sprite& picture) const;
     void Place(size_t index);
+    void FollowPath(Bone& bone, const BonePath& path, float position);
 
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Bone> _bones;

@@ -59,7 +59,7 @@ const SkeletalAnimation& SkeletonData::GetAnimation(std::string_view name) const
 void SkeletonData::Blend(SkeletonPose& pose, const SkeletonPose& other, float weight) const {
     for (size_t i = 0; i < pose.size(); ++i) {
         const auto channel = static_cast<BoneChannel>(i % static_cast<size_t>(BoneChannel::Count));
-        if (i >= PullIndex(0) || channel < BoneChannel::Active) {
+        if (i >= PathIndex(0) || channel < BoneChannel::Active) {
             pose[i] = std::lerp(pose[i], other[i], weight);
         } else if (weight >= 0.5f) {
             pose[i] = other[i];

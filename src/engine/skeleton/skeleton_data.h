@@ -48,6 +48,14 @@ struct BonePull {
     bool operator==(const BonePull&) const = default;
 };
 
+/// Carries a bone along the line through other bones' places, as far along as the pose says (0 to 1), and turns it
+/// along the line when asked: a scarf's tip, a float on a rope.
+struct BonePath {
+    size_t Bone = 0;
+    std::vector<size_t> Through;
+    bool Turns = false;
+};
+
 struct Attachment {
     /// None keeps the bone's own.
     std::optional<Sprite> Picture;
@@ -87,6 +95,7 @@ struct SkeletonData {
     /// In painting order, unless their "order" differs.
     std::vector<BoneData> Bones;
     std::vector<BonePull> Pulls;
+    std::vector<BonePath> Paths;
     /// What the attachment channel counts through: one slot for each bone, then the names that tracks use.
     std::vector<Slot> Slots;
     SkeletonPose RestPose;
@@ -101,7 +110,8 @@ struct SkeletonData {
     const Skin& GetSkin(std::string_view name) const;
     const SkeletalAnimation& GetAnimation(std::string_view name) const;
 
-    size_t PullIndex(size_t pull) const { return PoseIndex(Bones.size(), BoneChannel::X) + pull; }
+    size_t PathIndex(size_t path) const { return PoseIndex(Bones.size(), BoneChannel::X) + path; }
+    size_t PullIndex(size_t pull) const { return PathIndex(Paths.size()) + pull; }
     /// Moves `pose` towards `other` by `weight`. Switches, orders and pictures change over half-way.
     void Blend(SkeletonPose& pose, const SkeletonPose& other, float weight) const;
 };

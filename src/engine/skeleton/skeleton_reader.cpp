@@ -42,12 +42,17 @@ std::optional<Vec2> FindVec2(const Json& json, std::string_view field) {
 class SkeletonReader {
 public:
     SkeletonData Read(const Json& json) {
-        RequireFields(json, "a skeleton", {"folder", "mix", "bones", "skins", "animations"});
+        RequireFields(json, "a skeleton", {"folder", "mix", "bones", "paths", "skins", "animations"});
         _folder = json.Find("folder") ? json.At("folder").AsString() + "/" : "";
         _data.DefaultMix = NumberOr(json, "mix", _data.DefaultMix);
         const std::vector<Json>& bones = json.At("bones").Items();
         for (const Json& bone : bones) {
             ReadBone(bone);
+        }
+        if (const Json* paths = json.Find("paths")) {
+            for (const Json& path : paths->Items()) {
+                ReadPath(path);
+            }
         }
         for (size_t bone = 0; bone < bones.size(); ++bone) {
             if (const Json* target = bones[bone].Find("toward")) {
@@ -90,6 +95,25 @@ private:
             return *bone;
         }
         throw JsonError(fmt::format("unknown bone \"{}\" (a parent must come before its children)", name), line);
+    }
+
+    void ReadPath(const Json& json) {
+        RequireFields(json, "a path", {"bone", "through", "turns", "position"});
+        BonePath path{BoneNamed(json.At("bone").AsString(), json.Line()), {}, SwitchOr(json, "turns", false)};
+        for (const Json& point : json.At("through").Items()) {
+            path.Through.push_back(BoneNamed(point.AsString(), point.Line()));
+            if (DependsOn(path.Through.back(), path.Bone)) {
+                throw JsonError("a bone cannot follow a path through one that it moves itself", point.Line());
+            }
+        }
+        if (path.Through.size() < 2) {
+            Fail(json, "a path needs two bones or more to go through");
+        }
+        if (std::ranges::any_of(_data.Paths, [&](const BonePath& other) { return other.Bone == path.Bone; })) {
+            Fail(json, "a bone follows one path at most");
+        }
+        _data.Paths.push_back(std::move(path));
+        _data.RestPose.push_back(NumberOr(json, "position", 0));
     }
 
     void ReadBone(const Json& json) {
@@ -168,6 +192,13 @@ private:
             const size_t bone = BoneNamed(track.Target, track.Line);
             if (!track.Texts.empty()) {
                 animation.Channels.push_back({PoseIndex(bone, BoneChannel::Attachment), SlotKeys(track)});
+            } else if (track.Property == "path") {
+                const auto path = std::ranges::find(_data.Paths, bone, &BonePath::Bone);
+                if (path == _data.Paths.end()) {
+                    throw JsonError("the bone follows no path", track.Line);
+                }
+                const size_t index = static_cast<size_t>(path - _data.Paths.begin());
+                animation.Channels.push_back({_data.PathIndex(index), track.Channels.front()});
             } else if (track.Property.starts_with(PullPrefix)) {
                 const size_t target = BoneNamed(track.Property.substr(PullPrefix.size()), track.Line);
                 animation.Channels.push_back({PullChannel(bone, target, track.Line), track.Channels.front()});

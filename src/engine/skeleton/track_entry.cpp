@@ -102,6 +102,7 @@ void TrackEntry::NotifyEnd() {
     }
     Release(_endWait);
     AbandonWaits();
+    OnDisposed.Invoke();
 }
 
 void TrackEntry::AbandonWaits() {

@@ -5,6 +5,7 @@
 #include "runtime/object.h"
 #include "runtime/task.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ public:
     /// When it no longer plays: replaced and mixed out, cleared, or at its track end.
     Event<> OnEnd;
     Event<const AnimationEvent&> OnEvent;
+    /// Last of all, once the state lets the entry go: after `OnEnd`, or when it was dropped from the queue.
+    Event<> OnDisposed;
 
     int TrackIndex() const { return _trackIndex; }
     const SkeletalAnimation* Animation() const { return _animation.get(); }
@@ -51,6 +54,10 @@ public:
     float CompletionTime() const;
     bool IsComplete() const { return _completed; }
     bool HasEnded() const { return _ended; }
+    /// The track time up to which events have been sent. Setting it moves that point without sending any, so an entry
+    /// timed by hand sends the events between this and its next track time.
+    float AnimationLast() const { return std::max(_reportedTime, 0.0f); }
+    void SetAnimationLast(float trackTime) { _reportedTime = trackTime; }
 
     /// Until the pass ends, or the track end comes first. Never resumes when the entry is replaced before that.
     Task<> WaitCompleted(CancellationToken token = {});

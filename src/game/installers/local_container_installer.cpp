@@ -17,6 +17,7 @@
 #include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/features/star_box/star_box.h"
 #include "game/features/story/story_installer.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
@@ -31,11 +32,9 @@
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
-#include "game/pending/parallax.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
-#include "game/pending/star_box.h"
 #include "game/pending/starter_pack.h"
 #include "game/pending/story_screen.h"
 #include "game/pending/story_state.h"
@@ -60,6 +59,9 @@
 #include "game/services/settings_service.h"
 #include "game/services/tooltips/tooltip_controller.h"
 #include "game/utilities/camera_helpers.h"
+#include "kits/bubbles/speech_installer.h"
+#include "kits/parallax/parallax_manager.h"
+#include "kits/tell_again/restore_service.h"
 #include "puzzle/entry_point/installers.h"
 
 namespace Pelagrin::Game::Installers {
@@ -114,7 +116,8 @@ void InstallPuzzleIntegration(Container& container) {
 }
 
 void InstallServices(Container& container) {
-    InstallService<Vantrel::Parallax::PendingParallaxManager>(container);
+    Components::Bubbles::SpeechInstaller::Install(container);
+    InstallService<Vantrel::Parallax::ParallaxManager>(container);
     InstallService<Utilities::RuntimeParallaxLauncher>(container);
     InstallService<Services::ContextAnalytics>(container);
     InstallService<Services::AdAnalyticService>(container);
@@ -159,10 +162,11 @@ void InstallFeatures(Container& container) {
     Rules::RuleInstaller::Install(container);
     Components::RewardsInstaller::Install(container);
     MahjongInstaller::Install(container);
-    StarBox::PendingStarBoxInstaller::Install(container);
+    StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
+    Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::PendingMegaBoosterInstaller::Install(container);
     DailyRewards::PendingDailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);

@@ -4,21 +4,28 @@
 
 namespace Vantrel::Cabbage {
 
-class AddSkinMarker final : public TimelineMarker {
+/// Changes the skins of the bound `CompositeSkin`; it also fires when playback starts after it.
+class SkinMarker : public TimelineMarker {
+public:
+    SkinMarker() { Retroactive = true; }
+    std::string NotificationId() const override { return "Skin Marker"; }
+};
+
+class AddSkinMarker final : public SkinMarker {
 public:
     std::string SkinName;
 
     FIELDS_AFTER(TimelineMarker, SkinName);
 };
 
-class RemoveSkinMarker final : public TimelineMarker {
+class RemoveSkinMarker final : public SkinMarker {
 public:
     std::string SkinName;
 
     FIELDS_AFTER(TimelineMarker, SkinName);
 };
 
-class ReplaceSkinMarker final : public TimelineMarker {
+class ReplaceSkinMarker final : public SkinMarker {
 public:
     std::string Original;
     std::string Replacement;

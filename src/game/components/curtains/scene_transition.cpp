@@ -1,7 +1,7 @@
 #include "game/components/curtains/scene_transition.h"
 
+#include "engine/assets/scene_streaming.h"
 #include "engine/scene/scenes.h"
-#include "game/pending/scene_streaming.h"
 
 namespace Pelagrin::Game::Components {
 

@@ -1,0 +1,247 @@
+#include "kits/bubbles/speech_view.h"
+
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/template.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "kits/storyteller/character_component.h"
+
+#include <cmath>
+
+namespace Pelagrin::Game::Components::Bubbles {
+
+Rect BubbleRect::FullRect() const {
+    return {_contentRect.X + _safeExtents.X, _contentRect.Y + _safeExtents.Y, _contentRect.Width + _safeExtents.Width,
+            _contentRect.Height + _safeExtents.Height};
+}
+
+void BubbleRect::SetFullRect(const Rect& rect) {
+    _contentRect = {rect.X - _safeExtents.X, rect.Y - _safeExtents.Y, rect.Width - _safeExtents.Width,
+                    rect.Height - _safeExtents.Height};
+}
+
+Vec2 BubbleRect::Origin() const {
+    return _contentRect.Min() + _contentRect.Size() * _pivot;
+}
+
+void BubbleRect::SetOrigin(Vec2 origin) {
+    const Vec2 min = origin - _contentRect.Size() * _pivot;
+    _contentRect.X = min.x;
+    _contentRect.Y = min.y;
+}
+
+std::optional<Rect> ClampQuadratic(const Rect& outer, const Rect& inner) {
+    const Vec2 c = outer.Center();
+    const Vec2 d = inner.Center() - c;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    const Vec2 u = length > 0.00001f ? d / length : Vec2(0, 0);
+    const Vec2 room = (outer.Size() - inner.Size()) * 0.5f;
+    const float rx = u.x != 0 ? std::abs(room.x / u.x) : std::numeric_limits<float>::infinity();
+    const float ry = u.y != 0 ? std::abs(room.y / u.y) : std::numeric_limits<float>::infinity();
+    const float limit = std::min(rx, ry);
+    if (!(length > limit))
+        return std::nullopt;
+    return Rect::FromCenter(c + u * limit, inner.Size());
+}
+
+BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset, const Rect& safeExtents, float scale,
+                            const Rect& allowedSpace) {
+    BubblePlacement placement;
+    BubbleRect& rect = placement.Rect;
+    rect._pivot = pivot;
+    rect._safeExtents = {safeExtents.X * scale, safeExtents.Y * scale, safeExtents.Width * scale,
+                         safeExtents.Height * scale};
+    rect._tailOffset = tailOffset * scale;
+    rect._contentRect.Width = size.x * scale;
+    rect._contentRect.Height = size.y * scale;
+    rect.SetOrigin(anchor - tailOffset * scale);
+    if (const std::optional<Rect> clamped = ClampQuadratic(allowedSpace, rect.FullRect())) {
+        rect.SetFullRect(*clamped);
+        placement.Clamped = true;
+    }
+    return placement;
+}
+
+Vec2 SpeechTail::Offset() const {
+    const Vec3 position = GetNode().LocalPosition();
+    return Vec2(position.x, position.y) + m_offset;
+}
+
+bool SpeechTail::Visible() const {
+    return m_graphics && m_graphics->IsEnabled();
+}
+
+void SpeechTail::SetVisible(bool visible) {
+    if (m_graphics && m_graphics->IsEnabled() != visible)
+        m_graphics->SetEnabled(visible);
+}
+
+namespace {
+
+/// Bubbles aim at a character's head as its definition places it.
+class CharacterHead final : public ISpeaker {
+public:
+    explicit CharacterHead(Handle<Character::CharacterComponent> character) : _character(std::move(character)) {}
+
+    SpeakingScope Speak(float speedMultiplier) override {
+        return _character ? _character->Speak(speedMultiplier) : nullptr;
+    }
+    Vec3 Head() override { return _character ? _character->HeadPosition() : Vec3(0); }
+    float HeadSize() override { return _character ? _character->HeadSize() : 0; }
+
+private:
+    Handle<Character::CharacterComponent> _character;
+};
+
+}
+
+Ref<ISpeaker> SpeakerFor(Character::CharacterComponent& character) {
+    return Make<CharacterHead>(Handle<Character::CharacterComponent>(&character));
+}
+
+Character::CharacterComponent* CharacterSpeaker::Find() {
+    if (!_character)
+        _character = GetComponent<Character::CharacterComponent>();
+    return _character.Get();
+}
+
+SpeakingScope CharacterSpeaker::Speak(float speedMultiplier) {
+    Character::CharacterComponent* character = Find();
+    return character ? character->Speak(speedMultiplier) : nullptr;
+}
+
+Vec3 CharacterSpeaker::Head() {
+    Character::CharacterComponent* character = Find();
+    return character ? character->HeadPosition() : GetNode().Position();
+}
+
+float CharacterSpeaker::HeadSize() {
+    Character::CharacterComponent* character = Find();
+    return character ? character->HeadSize() : 0;
+}
+
+void SpeechView::WhenCreated() {
+    _canvas = GetNode().GetComponentInParent<Canvas>();
+    _tail = GetNode().GetComponentInChildren<SpeechTail>(Search::All);
+}
+
+Task<> SpeechView::Appear(CancellationToken token) {
+    GetNode().SetLocalScale(0.0f);
+    co_await Tweens::Scale(&GetNode(), 1.0f, m_animationTime).SetEase(Ease::OutBack).Wait(token);
+}
+
+Task<> SpeechView::Disappear(CancellationToken token) {
+    GetNode().SetLocalScale(1.0f);
+    co_await Tweens::Scale(&GetNode(), 0.0f, m_animationTime * 0.75f).SetEase(Ease::InBack).Wait(token);
+}
+
+void SpeechView::SetContent(const std::string& text) {
+    if (m_text) {
+        m_text->SetText(text);
+        m_text->GetNode().SetActive(true);
+    }
+    if (m_image)
+        m_image->GetNode().SetActive(false);
+    _characterCount = std::max(1, CountCharacters(text));
+}
+
+void SpeechView::SetContent(const Pelagrin::Sprite& image) {
+    if (auto* picture = dynamic_cast<Image*>(m_image.Get())) {
+        picture->Sprite = image;
+        picture->SetNativeSize();
+    }
+    if (m_image)
+        m_image->GetNode().SetActive(true);
+    if (m_text)
+        m_text->GetNode().SetActive(false);
+}
+
+float SpeechView::VisiblePercentage() const {
+    if (!m_text || !m_text->MaxVisibleCharacters)
+        return 1;
+    return std::min(1.0f, static_cast<float>(*m_text->MaxVisibleCharacters) / static_cast<float>(_characterCount));
+}
+
+void SpeechView::SetVisiblePercentage(float value) {
+    if (!m_text)
+        return;
+    m_text->MaxVisibleCharacters =
+        value >= 1 ? 99999 : static_cast<int>(std::ceil(static_cast<float>(_characterCount) * value));
+}
+
+void SpeechView::SetActive(bool active) {
+    GetNode().SetActive(active);
+}
+
+void SpeechView::Dispose() {
+    GetNode().Destroy();
+}
+
+Rect SpeechView::GetAllowedSpaceRect(float scaleFactor) const {
+    const Node* parent = GetNode().Parent();
+    const Vec2 size = parent ? parent->Size() * scaleFactor : Screen::Size();
+    return Rect::FromCenter(Screen::Size() / 2.0f, size);
+}
+
+void SpeechView::Place() {
+    const Handle<Camera> camera = Camera::Main();
+    if (!_speaker || !camera)
+        return;
+    const Vec3 direction = _tail ? _tail->TailDirection() : Vec3(0, 1, 0);
+    const Vec2 anchor = camera->WorldToScreen(_speaker->Head() + direction * _speaker->HeadSize());
+    const float s = _canvas ? _canvas->ScaleFactor() : 1;
+    const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
+    const float f = GetNode().LocalScale().z;
+    const BubblePlacement placement = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
+                                                  m_safeExtents, f, GetAllowedSpaceRect(s));
+    _idealRect.reset();
+    if (placement.Clamped)
+        _idealRect = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset, m_safeExtents, f,
+                                 Rect{-1e9f, -1e9f, 2e9f, 2e9f})
+                         .Rect;
+    _bubbleRect = placement.Rect;
+    if (_tail)
+        _tail->SetVisible(!placement.Clamped);
+    const Vec2 target = _bubbleRect.Origin();
+    const Vec2 now = ScreenPointOf(GetNode());
+    if (glm::length(target - now) > 1 && GetNode().Parent())
+        GetNode().SetPosition(ScreenToWorld(*GetNode().Parent(), target));
+}
+
+Task<> SpeechInput::ListenForTap(CancellationToken token, BubbleStatus) {
+    const int64_t start = FrameTime::FrameCount();
+    while (true) {
+        co_await WaitFor(Input::OnPointerDown(), token);
+        if (_active && FrameTime::FrameCount() > start)
+            co_return;
+    }
+}
+
+BubbleViewFactory::BubbleViewFactory(std::string templatePath) : _template(std::move(templatePath)) {}
+
+Ref<ISpeechView> BubbleViewFactory::MakeSpeechView() {
+    if (!_layer) {
+        _layer = Template::Load("story/speech/layer").Instantiate();
+        _layer->SetActive(true);
+    }
+    Handle<Node> space = _layer->Find("Space");
+    const Handle<Node> bubble = Template::Load(_template).Instantiate(space ? space : _layer);
+    const Handle<SpeechView> view = bubble->GetComponent<SpeechView>();
+    if (!view) {
+        bubble->Destroy();
+        throw std::invalid_argument("The bubble template \"" + _template + "\" has no SpeechView");
+    }
+    return Ref<ISpeechView>(view.Get());
+}
+
+Task<Ref<ISpeechInput>> BubbleViewFactory::MakeSpeechInput() {
+    return FromResult(Ref<ISpeechInput>(Make<SpeechInput>()));
+}
+
+REGISTER_TYPE(SpeechTail);
+REGISTER_TYPE(SpeechView);
+REGISTER_TYPE(CharacterSpeaker);
+
+}

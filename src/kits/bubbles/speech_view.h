@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engine/scene/component.h"
+#include "engine/text/text.h"
+#include "engine/ui/graphic.h"
+#include "kits/bubbles/speech.h"
+
+namespace Pelagrin {
+class Canvas;
+class Image;
+}
+
+namespace Pelagrin::Game::Components::Character {
+class CharacterComponent;
+}
+
+namespace Pelagrin::Game::Components::Bubbles {
+
+/// A bubble's rectangles in screen pixels.
+struct BubbleRect {
+    Rect _contentRect;
+    Rect _safeExtents;
+    /// From the bubble's pivot point to the tail's tip.
+    Vec2 _tailOffset;
+    Vec2 _pivot{0.5f, 0.5f};
+
+    /// The bubble with its margin.
+    Rect FullRect() const;
+    void SetFullRect(const Rect& rect);
+    /// The pivot point.
+    Vec2 Origin() const;
+    void SetOrigin(Vec2 origin);
+};
+
+/// Where the inner rectangle's centre may go on the line from the outer centre so that it stays inside; none when it
+/// fits already (or the centres coincide).
+std::optional<Rect> ClampQuadratic(const Rect& outer, const Rect& inner);
+
+/// Places a bubble for a head at `anchor` (screen pixels): its tail tip at the anchor, or, when the full rectangle
+/// would leave the allowed space, slid toward the centre of that space. `scale` is the appear animation's.
+struct BubblePlacement {
+    BubbleRect Rect;
+    bool Clamped = false;
+};
+BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset, const Pelagrin::Rect& safeExtents,
+                            float scale, const Pelagrin::Rect& allowedSpace);
+
+class ISpeechTail : public virtual Object {
+public:
+    /// The tip relative to the view's pivot, in the view's local units.
+    virtual Vec2 Offset() const = 0;
+    /// From the speaker's head to where the tail points, in the world.
+    virtual Vec3 TailDirection() const = 0;
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+};
+
+/// A drawn tail under the bubble.
+class SpeechTail final : public Component, public ISpeechTail {
+public:
+    Vec2 m_offset;
+    Handle<Graphic> m_graphics;
+
+    Vec2 Offset() const override;
+    Vec3 TailDirection() const override { return {0, 1, 0}; }
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+
+    FIELDS(m_offset, m_graphics);
+};
+
+class SpeakerComponent : public Component, public ISpeaker {};
+
+/// A story character as a speaker: its mouth moves on the animator's speech track, and bubbles aim at its head.
+class CharacterSpeaker final : public SpeakerComponent {
+public:
+    CharacterSpeaker() = default;
+    SpeakingScope Speak(float speedMultiplier) override;
+    Vec3 Head() override;
+    float HeadSize() override;
+
+private:
+    Character::CharacterComponent* Find();
+
+    Handle<Character::CharacterComponent> _character;
+};
+
+/// The speaker of a character that has no speaker component: what a character's speech track gives its lines.
+Ref<ISpeaker> SpeakerFor(Character::CharacterComponent& character);
+
+/// The bubble on the screen: it follows its speaker's head every frame and keeps inside its parent's rectangle.
+class SpeechView final : public Component, public ISpeechView {
+public:
+    Handle<Text> m_text;
+    Handle<Graphic> m_image;
+    /// Added to the bubble's rectangle to make the area that must stay inside the allowed space (screen pixels).
+    Rect m_safeExtents{-24, -24, 48, 48};
+    float m_animationTime = 0.2f;
+
+    Task<> Appear(CancellationToken token) override;
+    Task<> Disappear(CancellationToken token) override;
+    void SetContent(const std::string& text) override;
+    void SetContent(const Pelagrin::Sprite& image) override;
+    float VisiblePercentage() const override;
+    void SetVisiblePercentage(float value) override;
+    Ref<ISpeaker> Speaker() const override { return _speaker; }
+    void SetSpeaker(Ref<ISpeaker> speaker) override { _speaker = std::move(speaker); }
+    void SetActive(bool active) override;
+    void Dispose() override;
+
+    ISpeechTail* Tail() const { return _tail.Get(); }
+    const std::optional<BubbleRect>& IdealRect() const { return _idealRect; }
+    /// Places the bubble now, as each frame does.
+    void Place();
+
+    FIELDS(m_text, m_image, m_safeExtents, m_animationTime);
+
+private:
+    void WhenCreated() override;
+    void LateUpdate() override { Place(); }
+    Rect GetAllowedSpaceRect(float scaleFactor) const;
+
+    Handle<Canvas> _canvas;
+    Handle<SpeechTail> _tail;
+    Ref<ISpeaker> _speaker;
+    BubbleRect _bubbleRect;
+    std::optional<BubbleRect> _idealRect;
+    int _characterCount = 1;
+};
+
+/// Hears taps anywhere on the screen for one bubble. A tap counts for a listen from the frame after it began.
+class SpeechInput final : public ISpeechInput {
+public:
+    Task<> ListenForTap(CancellationToken token, BubbleStatus status) override;
+    void SetActive(bool active) override { _active = active; }
+    void Dispose() override { _active = false; }
+
+private:
+    bool _active = true;
+};
+
+/// Makes bubbles from `story/speech/bubble` on a layer of their own above the story.
+class BubbleViewFactory final : public IBubbleViewFactory {
+public:
+    explicit BubbleViewFactory(std::string templatePath = "story/speech/bubble");
+
+    Ref<ISpeechView> MakeSpeechView() override;
+    Task<Ref<ISpeechInput>> MakeSpeechInput() override;
+
+private:
+    std::string _template;
+    Handle<Node> _layer;
+};
+
+}

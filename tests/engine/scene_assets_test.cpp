@@ -1,0 +1,209 @@
+#include "engine/assets/area_loading.h"
+#include "engine/assets/timeline_references.h"
+#include "engine/engine.h"
+#include "engine/scene/scenes.h"
+#include "runtime/diagnostics.h"
+#include "runtime/files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace Pelagrin {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class User : public IWrapperUser {};
+
+/// A scene with its templates in an overlay: a house with a reference id inside, and a timeline that moves it.
+class SceneAssetsTest : public testing::Test {
+protected:
+    SceneAssetsTest() {
+        Files::WriteText(_overlay.Path() / "town/house.template.json",
+                         R"({"name": "House", "children": [{"name": "Door", "TimelineReference": {"id": "door"}}]})");
+        Files::WriteText(_overlay.Path() / "town/open_door.config.json", R"({"$type": "Timeline", "keys": {},
+            "tracks": [{"$type": "AnimationTrack", "name": "door", "clips": [{"clip": {"tracks": {
+                "x": [[0, 0], [1, 5]]}}}]}]})");
+        Files::WriteText(_overlay.Path() / "town/wave.config.json", R"({"$type": "Timeline", "tracks": [
+            {"$type": "AnimationTrack", "clips": [{"clip": {"tracks": {"x": [[0, 0], [1, 3]]}}}]}]})");
+        Files::WriteText(_overlay.Path() / "town/show.config.json", R"({"$type": "Timeline", "length": 1.5, "tracks": [
+            {"$type": "ControlTrack", "clips": [{"start": 0, "duration": 1.2,
+                "asset": {"$type": "ControlPlayableAsset", "source": "puppeteer"}}]}]})");
+        Assets::SetOverlay(_overlay.Path());
+        _scene = Template::Parse(R"({"name": "Town", "SceneAssetsManager": {"Templates": ["town/house"]},
+            "TimelineReferenceStorage": {}, "TimelineReferencesStorage": {}, "children": [
+            {"name": "Left", "SceneObjectAssetWrapper": {"Template": "town/house",
+                                                          "Bounds": {"center": [-20, 0, 0], "extents": [5, 5, 0]}},
+             "TimelineReferenceWrapper": {"Ids": ["door"]}, "ChunkGroup": {}},
+            {"name": "Right", "SceneObjectAssetWrapper": {"Template": "town/house",
+                                                           "Bounds": {"center": [20, 0, 0], "extents": [5, 5, 0]}},
+             "ChunkGroup": {}},
+            {"name": "Cutscene", "PlayableDirector": {}, "TimelineReferenceManager": {"Timeline": "town/open_door",
+                                                          "TrackBindings": [{"trackIndex": 0, "id": "door"}]}},
+            {"name": "Loader", "AreaLoaderComponent": {"Groups": ["West", "East"]}, "children": [
+                {"name": "West", "GeneralAssetsGroup": {"Chunks": ["Left"]}},
+                {"name": "East", "GeneralAssetsGroup": {"Chunks": ["Right"]}}]},
+            {"name": "Choice", "SelectableWrapper": {"Options": ["Left", "Right"]}},
+            {"name": "Puppet", "PlayableDirector": {}, "TimelineReference": {"id": "puppet"},
+             "children": [{"name": "Arm", "TimelineReference": {"id": "arm"}}]},
+            {"name": "Show", "PlayableDirector": {}, "TimelineReferenceManager": {"Timeline": "town/show",
+                "NestedBindings": [{"trackIndex": 0, "clipIndex": 0, "id": "puppet", "timelineAsset": "town/wave",
+                                    "nestedTimelineTrackBindings": [{"trackIndex": 0, "id": "arm"}]}]}},
+            {"name": "Eye", "position": [-1000, 0, -10], "Camera": {"size": 5},
+             "CameraObserver": {"AreaLoader": "Loader"}}]})")
+                     .Instantiate();
+    }
+    ~SceneAssetsTest() override {
+        Engine::Shutdown();
+        Assets::SetOverlay({});
+        EXPECT_THAT(_errors.Errors(), IsEmpty());
+    }
+
+    Handle<SceneObjectAssetWrapper> Wrapper(std::string_view name) const {
+        return _scene->Find(name)->GetComponent<SceneObjectAssetWrapper>();
+    }
+    static void RunFrames(int count) {
+        for (int frame = 0; frame < count; ++frame)
+            Engine::RunFrame();
+    }
+    static int Leases() { return Assets::LeaseCount("town/house"); }
+
+    Diagnostics::ErrorRecorder _errors;
+    Files::TemporaryFolder _overlay;
+    Handle<Node> _scene;
+};
+
+TEST_F(SceneAssetsTest, WrappersOfOneTemplateShareOneLoadAndEachShowItsOwnInstance) {
+    const Ref<User> user = Make<User>();
+    Task<Handle<Node>> left = Wrapper("Left")->LoadAsset(user);
+    Task<Handle<Node>> again = Wrapper("Left")->LoadAsset(user);
+    Task<Handle<Node>> right = Wrapper("Right")->LoadAsset(user);
+    RunFrames(3);
+    ASSERT_TRUE(left.IsDone() && again.IsDone() && right.IsDone());
+    EXPECT_EQ(left.Result(), again.Result());
+    EXPECT_NE(left.Result(), right.Result());
+    EXPECT_EQ(Leases(), 1);
+
+    Wrapper("Left")->UnloadAsset(*user);
+    EXPECT_FALSE(left.Result());
+    EXPECT_EQ(Leases(), 1);
+    Wrapper("Right")->UnloadAsset(*user);
+    EXPECT_EQ(Leases(), 0);
+}
+
+TEST_F(SceneAssetsTest, TheLastUserLeavingDuringALoadLeavesNoInstanceBehind) {
+    const Ref<User> user = Make<User>();
+    Task<Handle<Node>> load = Wrapper("Left")->LoadAsset(user);
+    EXPECT_TRUE(Wrapper("Left")->IsLoading());
+    Wrapper("Left")->UnloadAsset(*user);
+    RunFrames(3);
+    ASSERT_TRUE(load.IsDone());
+    EXPECT_FALSE(load.Result());
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    EXPECT_EQ(_scene->Find("Left")->Children().size(), 0);
+    EXPECT_EQ(Leases(), 0);
+
+    Task<Handle<Node>> later = Wrapper("Left")->LoadAsset(user);
+    RunFrames(3);
+    EXPECT_TRUE(later.Result());
+    Wrapper("Left")->UnloadAsset(*user);
+}
+
+TEST_F(SceneAssetsTest, ASelectableWrapperMovesItsUsersToTheOptionChosen) {
+    const Handle<SelectableWrapper> choice = _scene->Find("Choice")->GetComponent<SelectableWrapper>();
+    EXPECT_EQ(choice->Bounds().ToRect(), Rect::FromMinMax({-25, -5}, {25, 5}));
+    const Ref<User> user = Make<User>();
+    choice->LoadAsset(user);
+    RunFrames(3);
+    EXPECT_TRUE(Wrapper("Left")->Instance());
+    choice->ChangeActiveWrapper(1);
+    RunFrames(3);
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+    choice->ChangeActiveWrapper(5);
+    EXPECT_FALSE(Wrapper("Right")->Instance());
+    EXPECT_FALSE(choice->AssetWrapperExist(5));
+    Task<Handle<Node>> none = choice->LoadAsset(user);
+    EXPECT_TRUE(none.IsDone() && !none.Result());
+}
+
+TEST_F(SceneAssetsTest, TheCameraLoadsSceneryAheadAndReleasesItBehind) {
+    const Handle<Node> camera = _scene->Find("Eye");
+    camera->SetPosition(Vec3(-20, 0, -10));
+    RunFrames(4);
+    EXPECT_TRUE(Wrapper("Left")->Instance());
+    EXPECT_FALSE(Wrapper("Right")->Instance());
+    for (int step = 0; step < 40; ++step) {
+        camera->SetPosition(camera->Position() + Vec3(1, 0, 0));
+        RunFrames(1);
+    }
+    RunFrames(3);
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+}
+
+TEST_F(SceneAssetsTest, APreloaderClipKeepsItsAreaLoadedWhileItPlays) {
+    Template::Parse(R"({"name": "Preload", "PlayableDirector": {"Timeline": {"length": 2, "tracks": [
+        {"$type": "AreaPreloaderPlayableTrack", "bind": "Loader", "clips": [{"start": 0, "duration": 1, "asset": {
+            "$type": "AreaPreloaderPlayableAsset", "PreloadArea": {"center": [20, 0, 0], "extents": [3, 3, 1]}}}]}]}}})")
+        .Instantiate();
+    const auto director = Scenes::Find("Preload")->GetComponent<PlayableDirector>();
+    director->Play();
+    RunFrames(20);
+    EXPECT_TRUE(Wrapper("Right")->Instance());
+    EXPECT_FALSE(Wrapper("Left")->Instance());
+    RunFrames(60);
+    EXPECT_FALSE(Wrapper("Right")->Instance()) << "the clip has ended";
+}
+
+TEST_F(SceneAssetsTest, ACutscenePlayedTwiceBindsTheContentItLoadsBothTimes) {
+    const auto manager = _scene->Find("Cutscene")->GetComponent<TimelineReferenceManager>();
+    for (int play = 0; play < 2; ++play) {
+        Task<bool> preload = manager->PreloadAllReferences();
+        RunFrames(4);
+        ASSERT_TRUE(preload.IsDone() && preload.Result());
+        manager->Director()->Play();
+        RunFrames(90);
+        EXPECT_FLOAT_EQ(_scene->Find("Left/House/Door")->LocalPosition().x, 5) << play;
+        manager->UnloadAllReferences();
+        EXPECT_FALSE(_scene->Find("Left/House"));
+        RunFrames(1);
+    }
+}
+
+TEST_F(SceneAssetsTest, ANestedTimelineIsBoundByIdAndPlaysWithItsControlClip) {
+    const auto manager = _scene->Find("Show")->GetComponent<TimelineReferenceManager>();
+    Task<bool> preload = manager->PreloadAllReferences();
+    RunFrames(3);
+    ASSERT_TRUE(preload.Result());
+    const auto puppet = _scene->Find("Puppet")->GetComponent<PlayableDirector>();
+    ASSERT_TRUE(puppet->GetTimeline());
+    manager->Director()->Play();
+    RunFrames(30);
+    EXPECT_EQ(puppet->State(), PlayState::Playing);
+    RunFrames(60);
+    EXPECT_FLOAT_EQ(_scene->Find("Puppet/Arm")->LocalPosition().x, 3);
+    EXPECT_EQ(puppet->State(), PlayState::Stopped);
+}
+
+TEST_F(SceneAssetsTest, ABindingToAnIdThatNothingHoldsIsLoggedAndTheTimelineStillPlays) {
+    const Diagnostics::Listener warnings([](Diagnostics::Severity severity, std::string_view line) {
+        if (severity == Diagnostics::Severity::Warning)
+            EXPECT_THAT(std::string(line), HasSubstr("didn't find bind object: town/open_door, door, nobody"));
+    });
+    Template::Parse(R"({"name": "Other", "PlayableDirector": {}, "TimelineReferenceManager": {
+        "Timeline": "town/open_door", "TrackBindings": [{"trackIndex": 0, "id": "nobody"}]}})")
+        .Instantiate();
+    const auto manager = Scenes::Find("Other")->GetComponent<TimelineReferenceManager>();
+    Task<bool> preload = manager->PreloadAllReferences();
+    RunFrames(3);
+    EXPECT_TRUE(preload.Result());
+    manager->Director()->Play();
+    RunFrames(90);
+    EXPECT_EQ(manager->Director()->State(), PlayState::Stopped);
+}
+
+}
+}

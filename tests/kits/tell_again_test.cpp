@@ -1,0 +1,101 @@
+#include "engine/scene/scenes.h"
+#include "kits/tell_again/restore_service.h"
+#include "runtime/container.h"
+#include "support/engine_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vantrel::TellAgain {
+namespace {
+
+using namespace Pelagrin;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class MemorySaves final : public ITellAgainProgressProvider {
+public:
+    void Save(const std::string& saveId, SceneSaveData data) override { Saved.Set(saveId, std::move(data)); }
+    std::optional<SceneSaveData> Load(const std::string& saveId) const override {
+        const SceneSaveData* found = Saved.Find(saveId);
+        return found ? std::optional(*found) : std::nullopt;
+    }
+    bool HasData(const std::string& saveId) const override { return Saved.Contains(saveId); }
+    void Delete(const std::string& saveId) override { Saved.erase(saveId); }
+    void ClearData() override { Saved.clear(); }
+
+    TellAgainData Saved;
+};
+
+/// Fails on every use, to show that the other slices still run.
+class BrokenSlice final : public IRestorableSlice {
+public:
+    void Store(SaveData&, Node&) override { throw std::runtime_error("broken"); }
+    void Restore(const SaveData&, Node&) override { throw std::runtime_error("broken"); }
+};
+REGISTER_TYPE(BrokenSlice);
+
+class TellAgainTest : public EngineFixture {
+protected:
+    TellAgainTest() {
+        _container = Container::CreateRoot();
+        _saves = Make<MemorySaves>();
+        _container->BindInstance(_saves);
+        TellAgainInstaller::Install(*_container);
+        _service = _container->Resolve<IRestoreService>();
+    }
+    ~TellAgainTest() override { _container->Dispose(); }
+
+    Handle<Node> Town() const {
+        return Build(R"({"name": "Town", "children": [
+            {"name": "Door", "position": [1, 2, 3], "RestorableComponent": {"TargetKey": "door",
+                "Slices": [{"$type": "RestoreActivationState"}, {"$type": "BrokenSlice"}, {"$type": "RestoreTransform"}]}},
+            {"name": "Cart", "RestorableComponent": {"TargetKey": "cart", "Slices": [{"$type": "RestoreTransform"}]}}]})",
+                     _container);
+    }
+
+    Ref<Container> _container;
+    Ref<MemorySaves> _saves;
+    Ref<IRestoreService> _service;
+};
+
+TEST_F(TellAgainTest, AStoredSceneComesBackAsItWasLeft) {
+    Handle<Node> town = Town();
+    RunFrames();
+    town->Find("Door")->SetActive(false);
+    town->Find("Cart")->SetPosition(Vec3(7, 0, 5));
+    int shared = 0;
+    _service->SetSharedPayload.Subscribe(_container.Get(), [&](SaveData& data) { data.Set("chapter", 2); });
+    _service->GetSharedPayload.Subscribe(_container.Get(), [&](SaveData& data) {
+        int chapter = 0;
+        data.Get("chapter", chapter);
+        shared += chapter;
+    });
+    // Saved under the name of the scene that is loaded, as each restorable looks itself up there.
+    const std::string scene = Scenes::ActiveName();
+    _service->Store(scene);
+    _service->Store(scene);
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("Restorable slice was missed: Door"),
+                                          HasSubstr("Restorable slice was missed: Door")));
+    const SceneSaveData& saved = *_saves->Saved.Find(scene);
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : saved)
+        keys.push_back(key);
+    // The first store left a record without a target under the scene's own name.
+    EXPECT_THAT(keys, ElementsAre(scene, "door", "cart", "SharedPayload"));
+    EXPECT_EQ(saved.Find("door")->BoolValues.size(), 1);
+
+    town->DestroyNow();
+    RunFrames();
+    town = Town();
+    RunFrames();
+    // Each restorable restores itself as it starts and reads the shared record again; then the whole scene once more.
+    _service->Restore(scene);
+    EXPECT_EQ(town->Find("Cart")->Position(), Vec3(7, 0, 5));
+    EXPECT_FALSE(town->Find("Door")->IsActiveSelf());
+    EXPECT_EQ(town->Find("Door")->Position(), Vec3(1, 2, 3));
+    EXPECT_EQ(shared, 6);
+    TakeErrors();
+}
+
+}
+}
