@@ -3,6 +3,7 @@
 #include "game/features/shop/core/no_ads_service.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/core/shop_service.h"
+#include "game/features/shop/features/shop_rules/shop_rules.h"
 #include "platform/desktop/desktop_store.h"
 #include "progress_fixture.h"
 #include "runtime/random.h"
@@ -32,6 +33,7 @@ public:
 
     ShopTest() {
         _documents->Ftue.ShopAvailableAfterLevel = 5;
+        _documents->Ftue.ShopPacksAfterLevel = 7;
         StoreConfig& store = _documents->Shop.StoreConfig;
         store.FirstCohortItems.InApps = {
             Deal("coins_1000.1", {{ResourceType::Coins, 1000}}),
@@ -49,6 +51,7 @@ public:
         container.BindInstance(_level);
         ShopInstaller::InstallServices(container);
         InstallService<NoAdsService>(container);
+        InstallService<ShopConfig>(container);
     }
 
     /// What the start-up steps of the shop do, and the frames for the store to answer.
@@ -302,6 +305,36 @@ TEST_F(ShopTest, ThePeriodWithoutAdsLengthensAndEnds) {
     EXPECT_EQ(published, (std::vector<bool>{true, true}));
 }
 
+}
+
+TEST_F(ShopTest, TheShopOpensAboveItsLevelAndALimitedPackKeepsOneStockInEveryCohort) {
+    IShopConfig& rules = *Get<IShopConfig>();
+    struct Case {
+        int Level;
+        bool Shop;
+        bool Packs;
+    };
+    // The level index counts the passed levels: index 4 plays level 5, which is not above 5.
+    for (const Case& each : {Case{4, false, false}, Case{5, true, false}, Case{6, true, false}, Case{7, true, true}}) {
+        _level->Level = each.Level;
+        EXPECT_EQ(rules.IsShopEnabled(), each.Shop) << each.Level;
+        EXPECT_EQ(rules.CanShowPackOffers(), each.Packs) << each.Level;
+    }
+
+    DealViewData first;
+    first.DealId = "exclusive.1";
+    first.DefaultCounter = 2;
+    DealViewData third;
+    third.DealId = "exclusive.3";
+    third.DefaultCounter = 2;
+    EXPECT_EQ(rules.GetLeftCounter(first), 2);
+    rules.MarkCounterOfferAsBough("exclusive.3");
+    EXPECT_EQ(rules.GetLeftCounter(first), 1);
+    for (int bought = 0; bought < 3; ++bought)
+        rules.MarkCounterOfferAsBough("exclusive.1");
+    EXPECT_EQ(rules.GetLeftCounter(third), 0) << "never below none";
+    EXPECT_EQ(ShopConfig::StockKey("x"), "x");
+    EXPECT_EQ(ShopConfig::StockKey("pack_10"), "pack_10");
 }
 
 }

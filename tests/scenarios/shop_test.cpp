@@ -1,3 +1,5 @@
+#include <set>
+
 #include "core/services/ads_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
@@ -5,6 +7,7 @@
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view.h"
 #include "platform/desktop/desktop_store.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -159,6 +162,81 @@ TEST_F(Purchases, OfflineThePlayerMayTryAgainOnceTheConnectionIsBack) {
     ASSERT_TRUE(attempt.IsDone());
     EXPECT_EQ(attempt.Result(), PurchaseController::AttemptStatus::TryAgain);
     EXPECT_FALSE(IsShown("IStoreDialogView"));
+}
+
+TEST_F(Purchases, TheCoinsCounterOpensTheShopOnceItIsEnabledAndItsCoinsFlyInAndStay) {
+    OpenMainScreen();
+    _driver->Tap("Bar/Coins");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("ShopScreen")) << "the shop opens after level 10";
+
+    SetLevelNumber(11);
+    _driver->Wait(0.5);
+    const int before = Coins();
+    TapAndWait("Bar/Coins");
+    ASSERT_TRUE(IsVisible("ShopScreen"));
+    EXPECT_TRUE(IsVisible("ShopScreen/coins_1000.1/Buy"));
+    EXPECT_EQ(TextOf("coins_1000.1/Buy/Label"), "$1.99");
+    // Packs come from level 15 on.
+    EXPECT_FALSE(IsVisible("ShopScreen/pack_small.1"));
+
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    _driver->Tap("coins_1000.1/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Thank you!");
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Description"), "Your purchase is complete.\nEnjoy your goods!");
+    EXPECT_EQ(Coins(), before + 1000);
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_FALSE(IsVisible("ShopScreen"));
+
+    // The counter climbs in steps as the coins land, and ends at the balance.
+    std::set<int> shown;
+    Await(
+        "the coins to fly in",
+        [&] {
+            shown.insert(StatusBar()->CoinView()->GetCounter());
+            return StatusBar()->CoinView()->GetCounter() == Coins();
+        },
+        10);
+    EXPECT_GT(shown.size(), 2u);
+
+    _driver->Restart();
+    AwaitState("GameState");
+    _driver->Wait(2);
+    EXPECT_EQ(Coins(), before + 1000);
+}
+
+TEST_F(Purchases, TheShopShowsMoreAndStaysOpenAfterACancel) {
+    OpenMainScreen();
+    SetLevelNumber(20);
+    _driver->Wait(0.5);
+    const int before = Coins();
+    TapAndWait("Bar/Coins");
+    ASSERT_TRUE(IsVisible("ShopScreen"));
+    EXPECT_TRUE(IsVisible("ShopScreen/pack_small.1"));
+    EXPECT_FALSE(IsVisible("ShopScreen/coins_80000.1")) << "the short selection";
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    _driver->Tap("ShowMore/Button");
+    _driver->Wait(0.5);
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Cancel;
+    for (int drag = 0; drag < 3; ++drag) {
+        _driver->Drag({540, 1500}, {540, 300});
+        _driver->Wait(1);
+    }
+    EXPECT_TRUE(IsVisible("ShopScreen/coins_80000.1")) << "the whole shop";
+    _driver->Tap("coins_2750.1/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Purchase failed");
+    EXPECT_TRUE(IsVisible("PurchaseResultPopup/FailMark"));
+    _driver->TakeErrors();
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_TRUE(IsVisible("ShopScreen"));
+    EXPECT_EQ(Coins(), before);
+    TapAndWait("ShopScreen/Close");
+    EXPECT_FALSE(IsVisible("ShopScreen"));
 }
 
 }

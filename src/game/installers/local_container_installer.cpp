@@ -125,7 +125,6 @@ void InstallServices(Container& container) {
     InstallService<Services::MahjongAnalyticService>(container);
     InstallService<Services::ResourcesAnalyticService>(container);
     InstallService<InGameDebug::PendingAutoPlayer>(container);
-    InstallService<Shop::PendingShopConfig>(container);
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
     InstallService<Services::MultiplierConfigService>(container);

@@ -2,37 +2,9 @@
 
 #include "core/extensions/container_extensions.h"
 #include "game/features/shop/daily_shop_reward.h"
-#include "game/features/shop/shop_config.h"
-#include "game/features/shop/shop_view_controller.h"
 
-/// There is no shop screen yet: nothing opens it, and its rules let nothing through.
+/// The shop has no daily reward yet: none is ever due.
 namespace Pelagrin::Game::Features::Shop {
-
-class PendingShopConfig final : public IShopConfig {
-public:
-    bool IsShopEnabled() const override { return false; }
-    bool CanShowPackOffers() const override { return false; }
-    bool IsDiscountAvailable() const override { return false; }
-    void MarkDiscountUsed() override {}
-    bool CouponHasBeenClaimed() const override { return false; }
-    void MarkCouponExpired() override {}
-    void RefreshCooldownForNextDiscount() override {}
-    bool IsStarterPackAvailable() const override { return false; }
-    TimeSpan GetStarterPackLeftTimer() const override { return {}; }
-    int GetLeftCounter(const DealViewData&) override { return 0; }
-};
-
-class PendingShopViewController final : public ShopViewController {
-public:
-    Task<ShopResult> ShowShop(CancellationToken, std::string, Services::AnalyticsOpenType, bool) override {
-        return FromResult(ShopResult{});
-    }
-};
-
-class PendingShopControllerFactory final : public ShopControllerFactory {
-public:
-    Ref<ShopViewController> Create() override { return New<PendingShopViewController>(); }
-};
 
 class PendingDailyShopReward final : public IDailyShopReward {
 public:
@@ -46,7 +18,6 @@ public:
 
 struct PendingShopInstaller {
     static void Install(Container& container) {
-        InstallService<PendingShopControllerFactory>(container);
         InstallService<PendingDailyShopReward>(container);
         InstallService<PendingDailyShopRewardAnalytics>(container);
     }

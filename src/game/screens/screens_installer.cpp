@@ -1,7 +1,7 @@
 #include "game/screens/screens_installer.h"
 
 #include "core/extensions/container_extensions.h"
-#include "game/pending/store_opening.h"
+#include "game/features/shop/features/store_opening/store_opening_rule.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/screen_buttons_order.h"
 #include "game/screens/core/screen_models.h"
@@ -9,7 +9,7 @@
 namespace Pelagrin::Game::Features::MainScreen {
 
 void ScreensInstaller::Install(Container& container) {
-    InstallService<Screens::Core::PendingStoreOpenRule>(container);
+    InstallService<Shop::ShopStoreOpenRule>(container);
     InstallService<Screens::Core::MahjongOpenRule>(container);
     InstallModel<Screens::Core::ScreenButtonsOrderModel>(container);
     InstallModel(container, Make<Screens::Core::StoryScreenModel>(true));

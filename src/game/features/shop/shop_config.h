@@ -23,6 +23,8 @@ public:
     virtual TimeSpan GetStarterPackLeftTimer() const = 0;
     /// What is left of a limited deal's stock.
     virtual int GetLeftCounter(const DealViewData&) = 0;
+    /// One unit of a limited deal's stock has been bought.
+    virtual void MarkCounterOfferAsBough(const std::string& dealId) = 0;
 };
 
 }

@@ -25,7 +25,8 @@ public:
         return MakeView<INoAdsOfferView>(_viewConfig->NoAdsOffer, _viewHolder->Popups());
     }
     Task<Handle<IShopView>> MakeShopView() override {
-        return MakeView<IShopView>(_viewConfig->ShopScreen, _viewHolder->ViewRoot()->Root);
+        // Among the popups, so that the purchase's own popups come over it.
+        return MakeView<IShopView>(_viewConfig->ShopScreen, _viewHolder->Popups());
     }
 
 private:

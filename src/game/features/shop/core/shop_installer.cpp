@@ -5,6 +5,8 @@
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/features/shop_rules/shop_rules.h"
+#include "game/features/shop/features/shop_screen/shop_screen.h"
 #include "game/features/shop/shop_signals.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -19,6 +21,8 @@ void ShopInstaller::Install(Container& container) {
     InstallServices(container);
     InstallService<ContainerPurchaseControllerFactory>(container);
     InstallFactory<NoAdsViewControllerFactory>(container);
+    InstallService<ShopConfig>(container);
+    ShopScreenInstaller::Install(container);
     InstallSignalAsync<ShopSignals::ShopClosed>(container);
     InstallService<LostPurchaseController>(container).Eager();
     InstallService<StoreDialogRule>(container).Eager();

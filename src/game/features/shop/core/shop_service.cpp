@@ -303,7 +303,11 @@ void ShopService::OnProcessPurchase(const Platform::StorePurchase& purchase) {
 
 void ShopService::OnPurchaseFailed(const Platform::StoreProduct& product, const std::string& description) {
     const std::string message = Format("Purchase {0} failed due to: {1}", product.Title, description);
-    Log::Shop::Error("Purchase failed. Details: {0}", message);
+    // The player's own no is no fault.
+    if (description == "UserCancelled")
+        Log::Shop::Info("Purchase cancelled. Details: {0}", message);
+    else
+        Log::Shop::Error("Purchase failed. Details: {0}", message);
     if (product.Id == _waitingProductId && !_purchaseTcs.IsDone()) {
         _waitingProductId.clear();
         _purchaseTcs.TrySet(PurchaseResult::Of(PurchaseStatus::Failed, message));

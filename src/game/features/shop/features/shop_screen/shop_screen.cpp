@@ -1,0 +1,420 @@
+#include "game/features/shop/features/shop_screen/shop_screen.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/extensions/container_extensions.h"
+#include "core/logging/log.h"
+#include "core/services/localization.h"
+#include "core/sound/sound_service.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/view_holder.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/template.h"
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
+#include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/purchase_result.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view.h"
+#include "game/features/shop/shop_view_controller.h"
+#include "game/features/shop/shop_view_factory.h"
+#include "runtime/loop.h"
+#include "runtime/type_registry.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+using Core::ResourceSystem::ResourceType;
+using Core::SoundSystem::UISoundType;
+
+namespace {
+
+/// "$" and the shortest decimal that reads back as the price.
+std::string PriceText(const DealViewData& deal) {
+    if (!deal.Price.PriceText.empty())
+        return deal.Price.PriceText;
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), deal.DefaultPrice).ptr;
+    return "$" + std::string(digits, end);
+}
+
+std::string IconOf(ResourceType type) {
+    switch (type) {
+    case ResourceType::Bombs:
+        return "ui/icons/bomb";
+    case ResourceType::Boomerangs:
+        return "ui/icons/boomerang";
+    case ResourceType::Gloves:
+        return "ui/icons/glove";
+    case ResourceType::Shuffle:
+        return "ui/icons/shuffle";
+    case ResourceType::FreeLives:
+        return "ui/icons/heart_infinite";
+    case ResourceType::NoAds:
+        return "ui/icons/no_ads";
+    default:
+        return "ui/icons/gift";
+    }
+}
+
+/// Free lives count in minutes, days without advertisements in days.
+std::string CountOfTime(const Core::Data::RewardViewData& reward) {
+    if (reward.Id == ResourceType::NoAds)
+        return std::to_string(reward.Amount) + "d";
+    if (reward.Amount % 60 == 0)
+        return std::to_string(reward.Amount / 60) + "h";
+    return std::to_string(reward.Amount) + "m";
+}
+
+}
+
+/// One deal of the shop: a pack, an exclusive pack or a coin pack. A tap on its button picks it.
+class ShopDealItem final : public Component {
+public:
+    void Setup(Ref<DealViewData> deal, std::function<void(std::string)> pick) {
+        _deal = std::move(deal);
+        _pick = std::move(pick);
+        // By its id, so that a test or the driver can find each deal.
+        GetNode().SetName(_deal->DealId);
+        if (_title)
+            _title->SetText(_localization->Localize(_deal->Title));
+        if (_image && !_deal->ImageId.empty()) {
+            if (Sprite sprite = Sprite::Find(_deal->ImageId))
+                _image->Sprite = sprite;
+            else
+                Log::Shop::Warn("The deal {0} names the missing picture {1}.", _deal->DealId, _deal->ImageId);
+        }
+        if (_price)
+            _price->SetText(PriceText(*_deal));
+        for (const Core::Data::RewardViewData& reward : _deal->Rewards) {
+            if (reward.Id == ResourceType::Coins) {
+                if (_coins)
+                    _coins->SetText(std::to_string(reward.Amount));
+                continue;
+            }
+            if (!_goods)
+                continue;
+            Handle<Node> good = _goodPrefab.Instantiate(_goods);
+            if (Handle<Image> icon = good->Find("Icon")->GetComponent<Image>())
+                icon->Sprite = Sprite::Find(IconOf(reward.Id));
+            if (Handle<Text> count = good->Find("Count")->GetComponent<Text>())
+                count->SetText(reward.Id == ResourceType::FreeLives || reward.Id == ResourceType::NoAds
+                                   ? CountOfTime(reward)
+                                   : "x" + std::to_string(reward.Amount));
+        }
+        if (_ribbon)
+            _ribbon->SetActive(_deal->Tag == Core::Data::ShopProductTag::BestPrice ||
+                               _deal->Tag == Core::Data::ShopProductTag::BestValue);
+        if (_stock)
+            _stock->SetActive(_deal->IsExclusive);
+        if (_stockText && _deal->IsExclusive)
+            _stockText->SetText(std::to_string(_deal->CurrentCounter));
+        _buyButton->OnClick.Subscribe(this, [this] { _pick(_deal->DealId); });
+    }
+
+    const std::string& DealId() const { return _deal->DealId; }
+
+private:
+    Handle<Text> _title;
+    Handle<Image> _image;
+    Handle<Text> _price;
+    Handle<Text> _coins;
+    Handle<Node> _goods;
+    Template _goodPrefab;
+    Handle<Button> _buyButton;
+    Handle<Node> _ribbon;
+    Handle<Node> _stock;
+    Handle<Text> _stockText;
+    Inject<Core::Services::ILocalization> _localization;
+    Ref<DealViewData> _deal;
+    std::function<void(std::string)> _pick;
+
+    FIELDS(_title, _image, _price, _coins, _goods, _goodPrefab, _buyButton, _ribbon, _stock, _stockText);
+};
+
+class ShopView final : public Component, public IShopView {
+public:
+    Task<std::string> AwaitPlayerInput() override {
+        _playerInput = {};
+        return _playerInput.GetTask();
+    }
+
+    void Setup(std::vector<Ref<DealViewData>> shopData, bool showBackground) override {
+        if (!showBackground && _background)
+            _background->SetEnabled(false);
+        _allDealViews = std::move(shopData);
+        std::erase_if(_allDealViews, [](const Ref<DealViewData>& deal) { return deal->IsStarterPack; });
+        const auto noAds = std::ranges::find_if(_allDealViews, [](const auto& deal) { return deal->IsNoAds; });
+        if (noAds != _allDealViews.end()) {
+            _noAdsDealView = *noAds;
+            _allDealViews.erase(noAds);
+        }
+        _canShowSets = _shopConfig->CanShowPackOffers();
+        for (const Ref<DealViewData>& deal : _allDealViews) {
+            if (deal->IsExclusive) {
+                deal->CurrentCounter = _shopConfig->GetLeftCounter(*deal);
+                _hasActiveExclusiveOffer = deal->CurrentCounter > 0;
+                break;
+            }
+        }
+        if (_noAdsDealView && _noAdsItem)
+            _noAdsItem->Setup(_noAdsDealView, [this](std::string id) { Pick(std::move(id)); });
+        else if (_noAdsItem)
+            _noAdsItem->GetNode().SetActive(false);
+        if (!_canShowSets) {
+            MakeCoinPacks(true);
+            _showMoreParent->SetActive(false);
+            return;
+        }
+        MakePacks(false);
+        MakeCoinPacks(false);
+        _showMoreParent->SetAsLastSibling();
+    }
+
+    void TryMarkExclusiveOffer(const std::string& dealId) override {
+        if (dealId.empty())
+            return;
+        for (const Ref<DealViewData>& deal : _allDealViews) {
+            if (deal->DealId == dealId && deal->IsExclusive) {
+                _shopConfig->MarkCounterOfferAsBough(dealId);
+                return;
+            }
+        }
+    }
+
+    void ShowLoader(bool value) override { _loader->SetActive(value); }
+
+    void CloseView() override {
+        CloseStore();
+        GetNode().Destroy();
+    }
+
+private:
+    void WhenStarted() override {
+        _loader->SetActive(false);
+        _closeButton->OnClick.Subscribe(this, [this] {
+            _soundService->PlaySound(UISoundType::TapAnyButton);
+            _vibrate->VibrateLight();
+            CloseStore();
+        });
+        _showMore->OnClick.Subscribe(this, &ShopView::ShowMore);
+        _soundService->PlaySound(UISoundType::PopupSwoosh);
+    }
+
+    /// The whole shop shows every pack, the most expensive first for players who have spent a fair amount.
+    void MakePacks(bool all) {
+        std::vector<Ref<DealViewData>> packs;
+        for (const Ref<DealViewData>& deal : _allDealViews) {
+            if (deal->Type != Core::Data::ShopProductType::Pack || (deal->IsExclusive && !_hasActiveExclusiveOffer))
+                continue;
+            packs.push_back(deal);
+        }
+        if (all && ShopPlayerStorage::TotalPaycheck() >= PaycheckSortingBarrier)
+            std::ranges::reverse(packs);
+        if (!all)
+            std::erase_if(packs, [this](const Ref<DealViewData>& deal) { return !HasPartialPlace(*deal); });
+        int index = 0;
+        for (const Ref<DealViewData>& deal : packs) {
+            const Template& item = deal->IsExclusive ? _exclusiveSetPrefab : _setPrefab;
+            Handle<ShopDealItem> view = item.Instantiate<ShopDealItem>(_content);
+            view->Setup(deal, [this](std::string id) { Pick(std::move(id)); });
+            view->GetNode().SetSiblingIndex(1 + index++);
+            _shopSetViews.push_back(view);
+        }
+    }
+
+    /// The short selection holds the deals that have a place in it, which depends on whether the exclusive pack shows.
+    bool HasPartialPlace(const DealViewData& deal) const {
+        return _hasActiveExclusiveOffer
+                   ? deal.PartialShopPositionWithSpecials != Core::Data::PartialPositionWithSpecials::None
+                   : deal.PartialPositionNoSpecials != Core::Data::PartialPositionNoSpecials::None;
+    }
+
+    void MakeCoinPacks(bool all) {
+        if (_goldGridParent)
+            _goldGridParent->Destroy();
+        _shopGoldViews.clear();
+        _goldGridParent = _smallPacksParent.Instantiate(_content);
+        for (const Ref<DealViewData>& deal : _allDealViews) {
+            if (deal->Type != Core::Data::ShopProductType::Simple || (!all && !HasPartialPlace(*deal)))
+                continue;
+            Handle<ShopDealItem> view = _goldPrefab.Instantiate<ShopDealItem>(_goldGridParent);
+            view->Setup(deal, [this](std::string id) { Pick(std::move(id)); });
+            _shopGoldViews.push_back(view);
+        }
+    }
+
+    void ShowMore() {
+        _soundService->PlaySound(UISoundType::TapAnyButton);
+        _vibrate->VibrateLight();
+        _showMoreParent->SetActive(false);
+        for (const Handle<ShopDealItem>& view : _shopSetViews)
+            view->GetNode().Destroy();
+        _shopSetViews.clear();
+        MakePacks(true);
+        MakeCoinPacks(true);
+    }
+
+    void Pick(std::string id) {
+        _soundService->PlaySound(UISoundType::TapAnyButton);
+        _vibrate->VibrateLight();
+        _playerInput.TrySet(std::move(id));
+    }
+    void CloseStore() { _playerInput.TrySet(std::string()); }
+
+    static constexpr double PaycheckSortingBarrier = 10;
+
+    Handle<Button> _closeButton;
+    Handle<Node> _showMoreParent;
+    Handle<Button> _showMore;
+    Handle<ScrollView> _scroll;
+    Handle<Node> _content;
+    Template _setPrefab;
+    Template _exclusiveSetPrefab;
+    Template _goldPrefab;
+    Template _smallPacksParent;
+    Handle<ShopDealItem> _noAdsItem;
+    Handle<Node> _loader;
+    Handle<Image> _background;
+    Inject<IShopConfig> _shopConfig;
+    Inject<IShopService> _shopService;
+    Inject<Core::SoundSystem::ISoundService> _soundService;
+    Inject<Core::Vibration::IVibrate> _vibrate;
+
+    CompletionSource<std::string> _playerInput;
+    std::vector<Ref<DealViewData>> _allDealViews;
+    Ref<DealViewData> _noAdsDealView;
+    bool _canShowSets = false;
+    bool _hasActiveExclusiveOffer = false;
+    std::vector<Handle<ShopDealItem>> _shopSetViews;
+    std::vector<Handle<ShopDealItem>> _shopGoldViews;
+    Handle<Node> _goldGridParent;
+
+    FIELDS(_closeButton, _showMoreParent, _showMore, _scroll, _content, _setPrefab, _exclusiveSetPrefab, _goldPrefab,
+           _smallPacksParent, _noAdsItem, _loader, _background);
+};
+
+class ShopScreenController final : public ShopViewController {
+public:
+    Task<ShopResult> ShowShop(CancellationToken ct, std::string sourceWindow, Services::AnalyticsOpenType openType,
+                              bool showBackground) override {
+        SetActiveGameplayRoot(false);
+        Handle<IShopView> view = co_await _shopViewFactory->MakeShopView();
+        if (!view) {
+            SetActiveGameplayRoot(true);
+            co_return ShopResult{};
+        }
+        if (_shopConfig->CouponHasBeenClaimed())
+            _shopService->ApplyDiscount();
+        else
+            _shopService->RemoveDiscount();
+        view->Setup(_shopService->Products(), showBackground);
+        while (true) {
+            if (ct.IsCancelled()) {
+                SetActiveGameplayRoot(true);
+                co_return ShopResult{};
+            }
+            const std::string choice = co_await view->AwaitPlayerInput();
+            if (choice.empty() || !view) {
+                if (view)
+                    view->CloseView();
+                SetActiveGameplayRoot(true);
+                co_return ShopResult{};
+            }
+            if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
+                co_await _versionConflictCheckService->CheckVersionConflict() ==
+                    Server::VersionConflictResponse::MustReload) {
+                if (view)
+                    view->CloseView();
+                SetActiveGameplayRoot(true);
+                co_return ShopResult{};
+            }
+            PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
+            while (status == PurchaseController::AttemptStatus::TryAgain) {
+                // A reload of the game can take the view away while a purchase runs.
+                if (!view)
+                    co_return ShopResult{};
+                view->ShowLoader(true);
+                try {
+                    co_await NextFrame(ct);
+                    Ref<PurchaseController> controller = _purchaseFactory->Create(openType, sourceWindow, true);
+                    status = co_await controller->PurchaseAttempt(ct, choice);
+                    controller->Dispose();
+                } catch (const OperationCancelled&) {
+                    if (view)
+                        view->ShowLoader(false);
+                    throw;
+                } catch (const std::exception& error) {
+                    Log::Shop::Error("The purchase of {0} broke off: {1}", choice, error.what());
+                    if (view) {
+                        view->ShowLoader(false);
+                        view->CloseView();
+                    }
+                    SetActiveGameplayRoot(true);
+                    co_return ShopResult{};
+                }
+                if (!view)
+                    co_return ShopResult{};
+                view->ShowLoader(false);
+            }
+            if (status == PurchaseController::AttemptStatus::Failed)
+                continue;
+            ShopResult result{true};
+            for (const Ref<DealViewData>& deal : _shopService->Products()) {
+                if (deal->DealId == choice) {
+                    result.Deal = deal;
+                    break;
+                }
+            }
+            if (result.Deal && _shopService->IsDiscountApplied()) {
+                for (const Core::Data::RewardViewData& reward : result.Deal->Rewards) {
+                    if (reward.Id == ResourceType::Coins) {
+                        result.DiscountCoins = reward.Amount;
+                        break;
+                    }
+                }
+            }
+            if (_shopConfig->CouponHasBeenClaimed()) {
+                _shopConfig->MarkDiscountUsed();
+                _shopConfig->MarkCouponExpired();
+                _shopService->RemoveDiscount();
+            }
+            _shopConfig->RefreshCooldownForNextDiscount();
+            SetActiveGameplayRoot(true);
+            view->TryMarkExclusiveOffer(choice);
+            view->CloseView();
+            co_return result;
+        }
+    }
+
+private:
+    void SetActiveGameplayRoot(bool isActive) {
+        if (Handle<Node> gameplay = _viewHolder->Gameplay())
+            gameplay->SetActive(isActive);
+    }
+
+    Inject<IShopViewFactory> _shopViewFactory;
+    Inject<IShopService> _shopService;
+    Inject<IShopConfig> _shopConfig;
+    Inject<IViewHolder> _viewHolder;
+    Inject<PurchaseControllerFactory> _purchaseFactory;
+    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+};
+
+class ShopScreenControllerFactory final : public ShopControllerFactory {
+public:
+    Ref<ShopViewController> Create() override { return New<ShopScreenController>(); }
+};
+
+REGISTER_TYPE(ShopDealItem);
+REGISTER_TYPE(ShopView);
+
+void ShopScreenInstaller::Install(Container& container) {
+    InstallFactory<ShopScreenControllerFactory>(container);
+}
+
+}
