@@ -35,6 +35,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Not the test's own output either: a server that outlives a crashed test must not hold the runner's pipe.
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         const int spawned = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
@@ -42,16 +44,17 @@ public:
         // It prints the port once it listens.
         const std::regex listening(R"(listening on [^\s]*:(\d+))");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::smatch match;
         for (;;) {
             const std::string text = Files::TryReadText(output).value_or("");
-            if (std::regex_search(text, match, listening))
+            // The match points into `text`, so the port is read while it lives.
+            if (std::smatch match; std::regex_search(text, match, listening)) {
+                Port = std::stoi(match[1].str());
                 break;
+            }
             if (std::chrono::steady_clock::now() > deadline)
                 throw std::runtime_error("The local server did not start listening");
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        Port = std::stoi(match[1].str());
     }
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
