@@ -57,14 +57,17 @@ describe("sign-in and sessions", () => {
     assert.equal((await server.fetch("/v2/account")).json.code, 16);
   });
 
-  test("an expired token is refused", async () => {
-    const short = await Server.start({ args: ["--token-expiry-sec", "1"] });
+  test("an expired token is refused", { timeout: 60000 }, async () => {
+    // Long enough that a slow machine still opens the socket before the token runs out.
+    const short = await Server.start({ args: ["--token-expiry-sec", "3"] });
     try {
       const shortClient = short.client();
       const session = await shortClient.authenticateDevice(deviceId(), true);
       const socket = new WebSocket(`ws://127.0.0.1:${short.port}/ws?token=${session.token}&format=json`);
+      // A refused upgrade ends in "close" too; without a listener its "error" would be thrown past this test.
+      socket.on("error", () => {});
       const closed = new Promise((resolve) => socket.on("close", resolve));
-      await new Promise((resolve) => setTimeout(resolve, 2100));
+      await new Promise((resolve) => setTimeout(resolve, 4100));
       // The socket ends with its token.
       await closed;
       assert.equal(await codeOf(shortClient.getAccount(session)), 16);
