@@ -1,3 +1,4 @@
+#include "base64_url.h"
 #include "platform/nakama/protocol.h"
 #include "platform/nakama/session.h"
 #include "runtime/json.h"
@@ -10,24 +11,6 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-
-std::string Base64Url(std::string_view bytes) {
-    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string text;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char byte : bytes) {
-        bits = bits << 8 | static_cast<unsigned char>(byte);
-        count += 8;
-        while (count >= 6) {
-            count -= 6;
-            text += digits[bits >> count & 63];
-        }
-    }
-    if (count > 0)
-        text += digits[bits << (6 - count) & 63];
-    return text;
-}
 
 /// A token as the server signs it; the client reads the claims and leaves the signature to the server.
 std::string Token(const Json& claims) {

@@ -1,4 +1,5 @@
 // The client against the local server, pelagrin-server, started on a free port for these tests.
+#include "base64_url.h"
 #include "platform/nakama/client.h"
 #include "runtime/files.h"
 #include "runtime/json.h"
@@ -102,24 +103,6 @@ end, "test_send_kept_notification")
         std::filesystem::temp_directory_path() / ("pelagrin-client-test-" + std::to_string(getpid()));
     pid_t _process = 0;
 };
-
-std::string Base64Url(std::string_view bytes) {
-    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string text;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char byte : bytes) {
-        bits = bits << 8 | static_cast<unsigned char>(byte);
-        count += 8;
-        while (count >= 6) {
-            count -= 6;
-            text += digits[bits >> count & 63];
-        }
-    }
-    if (count > 0)
-        text += digits[bits << (6 - count) & 63];
-    return text;
-}
 
 /// What the game's stand-in sign-in dialog gives: an unsigned identity token, which only a server started to accept
 /// test identities takes.

@@ -6,24 +6,10 @@ namespace {
 
 using namespace Screens::Main;
 
-class DailyRewardQuestion final : public IScreenBlockingQuestion {
-public:
-    bool IsDue() override { return _rule->CanShowDailyReward(); }
-
-private:
-    Inject<DailyRewardRule> _rule;
-};
+using DailyRewardQuestion = RuleQuestion<DailyRewardRule, &DailyRewardRule::CanShowDailyReward>;
 REGISTER_SCREEN_BLOCKING_QUESTION(DailyReward, DailyRewardQuestion);
 
-class DailyRewardStep final : public MainScreenStep {
-public:
-    void Queue(const MainScreenRun& run) override {
-        Schedule(run.Token, [this] { return _rule->TryShowDailyReward(); });
-    }
-
-private:
-    Inject<DailyRewardRule> _rule;
-};
+using DailyRewardStep = RuleStep<DailyRewardRule, &DailyRewardRule::TryShowDailyReward>;
 REGISTER_STEP_AFTER_LEVEL(DailyReward, DailyRewardStep);
 
 }

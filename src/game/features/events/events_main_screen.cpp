@@ -7,13 +7,7 @@ namespace {
 
 using namespace Screens::Main;
 
-class SoloEventQuestion final : public IScreenBlockingQuestion {
-public:
-    bool IsDue() override { return _rule->CanGiveEventRewardOrShowPopup(); }
-
-private:
-    Inject<SoloBasicEventRule> _rule;
-};
+using SoloEventQuestion = RuleQuestion<SoloBasicEventRule, &SoloBasicEventRule::CanGiveEventRewardOrShowPopup>;
 REGISTER_SCREEN_BLOCKING_QUESTION(SoloEvent, SoloEventQuestion);
 
 class SoloEventStep final : public MainScreenStep {
@@ -36,35 +30,13 @@ private:
 };
 REGISTER_CATCH_UP_AFTER_SKIP(SoloEventBar, SoloEventBarCatchUp);
 
-class CompetitionStartRewardQuestion final : public IScreenBlockingQuestion {
-public:
-    bool IsDue() override { return _rule->CanGiveStartReward(); }
-
-private:
-    Inject<CompetitionEventRule> _rule;
-};
+using CompetitionStartRewardQuestion = RuleQuestion<CompetitionEventRule, &CompetitionEventRule::CanGiveStartReward>;
 REGISTER_SCREEN_BLOCKING_QUESTION(CompetitionStartReward, CompetitionStartRewardQuestion);
 
-class CompetitionStartStep final : public MainScreenStep {
-public:
-    void Queue(const MainScreenRun& run) override {
-        Schedule(run.Token, [this] { return _rule->TryShowEvent(); });
-    }
-
-private:
-    Inject<CompetitionEventRule> _rule;
-};
+using CompetitionStartStep = RuleStep<CompetitionEventRule, &CompetitionEventRule::TryShowEvent>;
 REGISTER_STEP_AFTER_LEVEL(CompetitionStart, CompetitionStartStep);
 
-class CompetitionResultStep final : public MainScreenStep {
-public:
-    void Queue(const MainScreenRun& run) override {
-        Schedule(run.Token, [this] { return _rule->TryShowResult(); });
-    }
-
-private:
-    Inject<CompetitionEventRule> _rule;
-};
+using CompetitionResultStep = RuleStep<CompetitionEventRule, &CompetitionEventRule::TryShowResult>;
 REGISTER_STEP_AFTER_LEVEL(CompetitionResult, CompetitionResultStep);
 
 class CompetitionBarCatchUp final : public ICatchUpAfterSkip {

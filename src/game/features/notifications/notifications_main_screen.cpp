@@ -6,24 +6,12 @@ namespace {
 
 using namespace Screens::Main;
 
-class NotificationSuggestionQuestion final : public IScreenBlockingQuestion {
-public:
-    bool IsDue() override { return _suggestion->CanShowNotificationSuggestion(); }
-
-private:
-    Inject<NotificationsSuggestion> _suggestion;
-};
+using NotificationSuggestionQuestion =
+    RuleQuestion<NotificationsSuggestion, &NotificationsSuggestion::CanShowNotificationSuggestion>;
 REGISTER_SCREEN_BLOCKING_QUESTION(NotificationSuggestion, NotificationSuggestionQuestion);
 
-class NotificationSuggestionStep final : public MainScreenStep {
-public:
-    void Queue(const MainScreenRun& run) override {
-        Schedule(run.Token, [this] { return _suggestion->TryShowNotificationPopup(); });
-    }
-
-private:
-    Inject<NotificationsSuggestion> _suggestion;
-};
+using NotificationSuggestionStep =
+    RuleStep<NotificationsSuggestion, &NotificationsSuggestion::TryShowNotificationPopup>;
 REGISTER_STEP_AFTER_LEVEL(NotificationSuggestion, NotificationSuggestionStep);
 
 }

@@ -6,24 +6,10 @@ namespace {
 
 using namespace Screens::Main;
 
-class StarBoxRewardQuestion final : public IScreenBlockingQuestion {
-public:
-    bool IsDue() override { return _rule->CanClaimReward(); }
-
-private:
-    Inject<StarBoxRule> _rule;
-};
+using StarBoxRewardQuestion = RuleQuestion<StarBoxRule, &StarBoxRule::CanClaimReward>;
 REGISTER_SCREEN_BLOCKING_QUESTION(StarBoxReward, StarBoxRewardQuestion);
 
-class StarBoxStep final : public MainScreenStep {
-public:
-    void Queue(const MainScreenRun& run) override {
-        Schedule(run.Token, [this] { return _rule->TryCompleteIteration(); });
-    }
-
-private:
-    Inject<StarBoxRule> _rule;
-};
+using StarBoxStep = RuleStep<StarBoxRule, &StarBoxRule::TryCompleteIteration>;
 REGISTER_STEP_AFTER_LEVEL(StarBox, StarBoxStep);
 
 /// The bar jumps to the stars that it holds, without their flight.

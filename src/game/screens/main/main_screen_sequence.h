@@ -5,6 +5,8 @@
 #include "runtime/inject.h"
 #include "runtime/type_registry.h"
 
+#include <functional>
+
 /// What happens on the main screen when the player comes back to it, one feature at a time. The order stands in the
 /// tables below; each feature registers its parts under their ids in its own folder, with one line beside the class:
 /// `REGISTER_STEP_AFTER_LEVEL(DailyReward, DailyRewardStep);`. Every id has exactly one registration.
@@ -59,6 +61,29 @@ public:
 class ICatchUpAfterSkip : public virtual Object {
 public:
     virtual void CatchUp(const MainScreenRun& run) = 0;
+};
+
+/// A step that only puts one task of its feature's rule on the gate:
+/// `using StarBoxStep = RuleStep<StarBoxRule, &StarBoxRule::TryCompleteIteration>;`.
+template <class Rule, auto Run>
+class RuleStep final : public MainScreenStep {
+public:
+    void Queue(const MainScreenRun& run) override {
+        Schedule(run.Token, [this]() -> Task<> { return std::invoke(Run, *_rule); });
+    }
+
+private:
+    Inject<Rule> _rule;
+};
+
+/// A question that one member of its feature's rule answers.
+template <class Rule, auto Answer>
+class RuleQuestion final : public IScreenBlockingQuestion {
+public:
+    bool IsDue() override { return std::invoke(Answer, *_rule); }
+
+private:
+    Inject<Rule> _rule;
 };
 
 /// The registrations of one table, made in a scope in the table's order.
