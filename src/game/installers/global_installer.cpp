@@ -12,6 +12,7 @@
 #include "game/features/background_system/background_config.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/mahjong/session_hooks.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/player/avatar_service_config.h"
 #include "game/features/player/player_installer.h"
 #include "game/features/progress_system/migration_installer.h"
@@ -23,7 +24,6 @@
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
 #include "game/pending/debug_console.h"
-#include "game/pending/mega_booster.h"
 #include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
@@ -104,7 +104,7 @@ void InstallRegistries(Container& container) {
     InstallRegistry(container, Assets::LoadConfig(Player::AvatarServiceConfig::AssetPath));
     InstallRegistry(container, Assets::LoadConfig(BackgroundSystem::BackgroundSystemConfig::AssetPath));
     InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
-    InstallService<MegaBoosters::PendingMegaBoosterConfigAsset>(container);
+    InstallRegistry(container, Assets::LoadConfig(MegaBoosters::MegaBoosterConfigAsset::AssetPath));
 }
 
 void InstallFactories(Container& container) {

@@ -14,6 +14,7 @@
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -30,7 +31,6 @@
 #include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
-#include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
@@ -43,6 +43,7 @@
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
+#include "game/screens/components/go_mega_booster_button/go_mega_booster_button_view.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_rule.h"
 #include "game/screens/screens_installer.h"
@@ -148,6 +149,7 @@ void InstallMainScreen(Container& container) {
     Screens::StoryScreenInstaller::Install(container);
     Popups::AccountSettingsInstaller::Install(container);
     Screens::Components::GoMahjongButtonInstaller::Install(container);
+    Screens::Components::GoMegaBoosterButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
     InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
@@ -167,7 +169,7 @@ void InstallFeatures(Container& container) {
     Services::CooldownInstaller::Install(container);
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
     Vantrel::TellAgain::TellAgainInstaller::Install(container);
-    MegaBoosters::PendingMegaBoosterInstaller::Install(container);
+    MegaBoosters::MegaBoosterInstaller::Install(container);
     DailyRewards::PendingDailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);

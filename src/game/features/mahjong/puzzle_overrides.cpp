@@ -160,7 +160,7 @@ public:
         return false;
     }
     bool CachedCanActivate(MegaBoosterType type) override {
-        return _service->IsFeatureEnabled() && _service->GetMegaBoosterStreakController(type)->CachedCanActive();
+        return _service->IsFeatureEnabled() && _service->GetMegaBoosterStreakController(type)->CachedCanActive;
     }
     void AddStreakCount(MegaBoosterType type, bool quite) override {
         if (!_service->IsFeatureEnabled())
