@@ -1,7 +1,11 @@
+#include "core/views/view_model.h"
+#include "engine/engine.h"
+#include "game/components/rewards/reward_panel.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/server_notifications.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/preferences.h"
@@ -169,6 +173,136 @@ TEST_F(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     Await("the server's copy", [] { return Level() == 9; });
     AwaitOpenCurtain();
     EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+/// What the support team sends: gifts, and the deletion of the account.
+class Notifications : public Account {
+protected:
+    void SignIn() {
+        Play();
+        WinLevel(5);
+        Await("the sign-in", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+        _driver->Wait(3);
+    }
+    int Listed() {
+        int compensations = 0;
+        for (const auto& notification :
+             AwaitTask(ConnectionModel::Client->ListNotifications(ConnectionModel::Session, 100)).Notifications)
+            compensations += notification.Code == 1 ? 1 : 0;
+        return compensations;
+    }
+    void ClaimAll() {
+        TapAndWait("PlayerCompensationPopup/Panel/Claim");
+        for (int panel = 0; panel < 6 && IsShown("IRewardPanelView"); ++panel) {
+            Await("a panel to open", [] { return IsShown("IRewardPanelView"); });
+            _driver->Wait(2);
+            _driver->TapAt({540, 700});
+            _driver->Wait(2);
+            _driver->TapAt({540, 700});
+            _driver->Wait(2);
+        }
+    }
+};
+
+TEST_F(Notifications, ACompensationShowsItsMessageAndPaysOnce) {
+    SignIn();
+    _server.Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+    const int coins = Coins();
+    Task<> retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    AwaitView("IPlayerCompensationPopupView");
+    _driver->Wait(1);
+    EXPECT_THAT(Do("tree PlayerCompensationPopup").Dump(), HasSubstr("Thank you for writing to us!"));
+    ClaimAll();
+    Await("the rule", [&] { return retrieval.IsDone(); }, 60);
+    EXPECT_EQ(Coins(), coins + 500);
+    EXPECT_EQ(Listed(), 0) << "The paid compensation is gone from the server.";
+
+    retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    Await("the rule", [&] { return retrieval.IsDone(); }, 30);
+    EXPECT_FALSE(IsShown("IPlayerCompensationPopupView"));
+    EXPECT_EQ(Coins(), coins + 500);
+}
+
+TEST_F(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
+    SignIn();
+    _server.Notify(
+        ConnectionModel::UserId(), 1, "Sorry!\nThe bridge fell.\nHave these.",
+        R"({"coins": 10, "bombs": 1, "boomerangs": 1, "gloves": 1, "shuffle": 1, "health": 30, "energy": 5})");
+    const int coins = Coins();
+    Task<> retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    AwaitView("IPlayerCompensationPopupView");
+    _driver->Wait(1);
+    const std::string popup = Do("tree PlayerCompensationPopup").Dump();
+    EXPECT_THAT(popup, HasSubstr("The bridge fell."));
+    EXPECT_THAT(popup, HasSubstr("Have these."));
+    TapAndWait("PlayerCompensationPopup/Panel/Claim");
+    int panels = 0;
+    while (!retrieval.IsDone() && panels < 4) {
+        Await("a panel or the end", [&] { return IsShown("IRewardPanelView") || retrieval.IsDone(); }, 60);
+        if (retrieval.IsDone())
+            break;
+        const auto panel = Resolve<ViewModel>()->GetView<Components::IRewardPanelView>();
+        EXPECT_EQ(Coins(), coins) << "Nothing is paid before the last panel.";
+        ++panels;
+        Await(
+            "the panel to go",
+            [&] {
+                _driver->Wait(1);
+                if (panel)
+                    _driver->TapAt({540, 700});
+                return !panel || retrieval.IsDone();
+            },
+            60);
+    }
+    EXPECT_EQ(panels, 2);
+    EXPECT_EQ(Coins(), coins + 10);
+}
+
+TEST_F(Notifications, ADeletionNoticeAtStartWipesTheSaveAndQuits) {
+    SignIn();
+    _server.Notify(ConnectionModel::UserId(), 2, "", "{}");
+    _driver.reset();
+    Start({.Data = _save.Path(),
+           .Overlay = OverlayFolder(),
+           .Server = "127.0.0.1:" + std::to_string(_server.Port),
+           .ServerKey = _server.Key});
+    AwaitView("IAccountDeletedPopupView");
+    _driver->Wait(1);
+    TapAndWait("AccountDeletedPopup/Panel/Ok");
+    Await("the game to quit", [] { return Engine::IsQuitRequested(); });
+    EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));
+    EXPECT_EQ(Level(), 0);
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+TEST_F(Notifications, ACompensationOnTheSocketWaitsForTheNextRetrieval) {
+    SignIn();
+    Await("the socket", [] { return ConnectionModel::Socket && ConnectionModel::Socket->IsConnected(); });
+    EXPECT_EQ(Preferences::GetString(SocketNotificationsListener::SOCKET_USER_ID_KEY), ConnectionModel::UserId());
+    Platform::Nakama::Notification pushed{
+        .Id = "pushed", .Subject = "WeNoticedProblem", .Content = R"({"energy": 3})", .Code = 1};
+    ConnectionModel::Socket->ReceivedNotification.Invoke(pushed);
+    ASSERT_TRUE(CompensationPersistenceService::GetNotifications());
+    EXPECT_EQ(CompensationPersistenceService::GetNotifications()->size(), 1u);
+    Task<> retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    AwaitView("IPlayerCompensationPopupView");
+    _driver->Wait(1);
+    EXPECT_THAT(Do("tree PlayerCompensationPopup").Dump(), HasSubstr("We are sorry!"));
+    ClaimAll();
+    Await("the rule", [&] { return retrieval.IsDone(); }, 60);
+    EXPECT_FALSE(CompensationPersistenceService::GetNotifications())
+        << "Only the paid one goes, and the list is empty.";
 }
 
 }

@@ -127,7 +127,7 @@ void InstallSubsystems(Container& container) {
 void GlobalInstaller::Install(Container& container) {
     InstallFoundation(container);
     InstallSceneTransition(container);
-    InstallRule<Server::PendingAccountDeletionRule>(container);
+    InstallRule<Server::AccountDeletionRule>(container);
     InstallRule<Popups::SaveReadOnlyRule>(container);
     SessionHooksInstaller::Install(container);
     InstallStates(container);

@@ -231,19 +231,25 @@ void MakeServerClient() {
 
 Task<bool> ConnectionModel::IsLoggedIn() {
     const auto session = Session;
-    if (!session || !Client)
+    if (!session || !Client) {
+        OnSessionDisconnected.Invoke();
         co_return false;
+    }
     try {
         co_await Client->SessionRefresh(session);
     } catch (const ServerError& error) {
         if (!error.Is(StatusCode::Unauthenticated))
             Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
+        OnSessionDisconnected.Invoke();
         co_return false;
     } catch (const std::exception& error) {
         Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
+        OnSessionDisconnected.Invoke();
         co_return false;
     }
+    OnSessionConnected.Invoke();
     Preferences::SetString(CONNECTION_MODEL_USER_ID_KEY, UserId());
+    OnSessionConnected.Invoke();
     // The refresh renewed the tokens: the kept ones follow.
     if (Session == session && Preferences::HasKey(NakamaLoginService::AUTH_TOKEN_KEY)) {
         SignInKeys::Set(NakamaLoginService::AUTH_TOKEN_KEY, session->AuthToken());
@@ -332,11 +338,37 @@ Task<std::vector<Notification>> NakamaService::ListNotifications() {
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return {};
     try {
-        co_return (co_await ConnectionModel::Client->ListNotifications(session, 100)).Notifications;
+        co_return co_await PruneNotifications(session);
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The notifications were not listed: {0}", error.what());
         co_return {};
     }
+}
+
+// Past 20 notifications the oldest go, ten a pass; compensations and deletion notices stay until they are handled.
+Task<std::vector<Notification>> NakamaService::PruneNotifications(Ref<Session> session) {
+    constexpr size_t MostKept = 20;
+    constexpr size_t PerPass = 10;
+    std::vector<Notification> listed =
+        (co_await ConnectionModel::Client->ListNotifications(session, 100)).Notifications;
+    while (listed.size() > MostKept) {
+        std::vector<std::string> ids;
+        for (const Notification& notification : listed) {
+            if (notification.Code == 1 || notification.Code == 2)
+                continue;
+            ids.push_back(notification.Id);
+            if (ids.size() == PerPass)
+                break;
+        }
+        if (ids.empty())
+            break;
+        co_await ConnectionModel::Client->DeleteNotifications(session, ids);
+        const size_t before = listed.size();
+        listed = (co_await ConnectionModel::Client->ListNotifications(session, 100)).Notifications;
+        if (listed.size() >= before)
+            break;
+    }
+    co_return listed;
 }
 
 Task<> NakamaService::DeleteNotifications(std::vector<std::string> ids) {
@@ -398,6 +430,7 @@ Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesnt
         co_return nullptr;
     co_await Finish();
     Preferences::SetInt(IS_LOGGED_IN_KEY, 1);
+    ConnectionModel::OnSessionConnected.Invoke();
     co_return ConnectionModel::Session;
 }
 
@@ -430,6 +463,7 @@ void NakamaLoginService::SetSession(Ref<Session> session) {
     ConnectionModel::Session = session;
     SignInKeys::Set(AUTH_TOKEN_KEY, session->AuthToken());
     SignInKeys::Set(REFRESH_TOKEN_KEY, session->RefreshToken());
+    ConnectionModel::OnSessionConnected.Invoke();
 }
 
 std::vector<std::string> NakamaLoginService::SaveKeys() {

@@ -76,6 +76,9 @@ public:
     Task<> DeleteNotifications(std::vector<std::string> ids) override;
 
     static bool IsReachable();
+
+private:
+    static Task<std::vector<Platform::Nakama::Notification>> PruneNotifications(Ref<Platform::Nakama::Session> session);
 };
 
 /// What every sign-in sends: the device and the game.

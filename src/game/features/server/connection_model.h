@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/nakama/client.h"
+#include "platform/nakama/socket.h"
+#include "runtime/event.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::Server {
@@ -12,6 +14,11 @@ struct ConnectionModel {
     /// None until the server settings are read, and when they can't be: the game then plays offline.
     static inline Ref<Platform::Nakama::Client> Client;
     static inline Ref<Platform::Nakama::Session> Session;
+    /// The realtime socket to the same server, made with the first listener of the server's notifications.
+    static inline Ref<Platform::Nakama::Socket> Socket;
+    /// Each check that finds the session usable raises `OnSessionConnected` twice; one that does not, the other.
+    static inline Event<> OnSessionConnected;
+    static inline Event<> OnSessionDisconnected;
 
     /// Refreshes the session first: true while the server still takes it.
     static Task<bool> IsLoggedIn();

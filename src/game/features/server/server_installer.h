@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/data/remote/service_config.h"
 #include "core/extensions/container_extensions.h"
+#include "core/services/norva_config_service.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/server_notifications.h"
 #include "game/pending/server.h"
 
 namespace Pelagrin::Game::Features::Server {
@@ -13,6 +16,7 @@ struct NakamaInstaller {
         // A new start of the game signs in anew, with the settings it has now.
         ConnectionModel::Client = nullptr;
         ConnectionModel::Session = nullptr;
+        ConnectionModel::Socket = nullptr;
         InstallService<NakamaService>(container);
         InstallService<ServerMetaDataModel>(container);
         InstallRule<NakamaLoginService>(container);
@@ -25,7 +29,12 @@ struct ServerCommunicationInstaller {
     static void Install(Container& container) {
         InstallService<PendingLoginPopupRule>(container);
         InstallRule<ServerLoginRule>(container);
-        InstallService<PendingServerCompensationRule>(container);
+        InstallService<ServerCompensationRule>(container);
+        if (container.Resolve<Core::Services::INorvaConfigService>()->GetServiceConfig().IsSocketEnabled) {
+            InstallRule<SocketNotificationsListener>(container);
+            InstallService<CompensationPersistenceService>(container);
+            InstallService<PlayerConnectedNotificationHandler>(container);
+        }
         InstallService<ServerCloudSavesStatusService>(container);
         InstallService<ServerPersistenceService>(container);
         InstallService<ServerVersionConflictCheckService>(container);
