@@ -293,7 +293,7 @@ Task<> ServerCompensationRule::RetrieveNotifications() {
     }
 }
 
-Task<> ServerCompensationRule::ShowPlayerCompensation(const ApiNotification& notification) {
+Task<> ServerCompensationRule::ShowPlayerCompensation(ApiNotification notification) {
     const std::vector<ResourceCase> cases = FromJsonText<ResourcesModel>(notification.Content).GetResourceCases();
     Log::Server::Info("Activating compensation. Showing compensation popup");
     const std::optional<Popups::CompensationMessageType> type = MessageTypeOf(notification.Subject);

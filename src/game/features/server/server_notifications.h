@@ -140,7 +140,7 @@ public:
     Task<> RetrieveNotifications();
 
 private:
-    Task<> ShowPlayerCompensation(const ApiNotification& notification);
+    Task<> ShowPlayerCompensation(ApiNotification notification);
 
     Inject<INakamaCommunicationService> _communication;
     Inject<Core::ViewSystem::IViewService> _views;
