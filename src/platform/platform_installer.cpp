@@ -2,6 +2,7 @@
 
 #include "engine/render/screen.h"
 #include "platform/desktop/desktop_device.h"
+#include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/desktop/desktop_network.h"
 #include "platform/desktop/desktop_quenzel.h"
 #include "platform/desktop/desktop_store.h"
@@ -30,6 +31,7 @@ void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> sett
     container.Bind<DesktopLinkOpener>();
     container.Bind<DesktopNetwork>();
     container.Bind<DesktopStore>();
+    container.Bind<DesktopGoogleSignIn>();
 
     container.Bind<DesktopQuenzel>();
     container.Bind<AssetQuenzelConfig>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/device.h"
+#include "platform/google_sign_in.h"
 #include "platform/network.h"
 #include "runtime/fields.h"
 
@@ -36,6 +37,22 @@ struct StoreSettings {
     std::vector<StorePrice> Prices;
 
     FIELDS(FailStart, Unavailable, Answer, AnswerFrames, LateFrames, DeliverAtStart, DeliverTwice, Prices);
+};
+
+/// The phone the game believes it runs on, which decides the sign-in methods it offers.
+ENUM(RuntimePlatform, Android, IPhonePlayer, OSXEditor);
+
+/// Ask lets the game's chooser take the player's pick; the others answer by themselves.
+ENUM(SignInAnswer, Ask, Pick, Cancel, Fail);
+
+/// How the stand-in Google sign-in behaves.
+struct GoogleSignInSettings {
+    SignInAnswer Answer = SignInAnswer::Ask;
+    /// The identity that `Pick` takes.
+    int Pick = 0;
+    std::vector<GoogleIdentity> Identities;
+
+    FIELDS(Answer, Pick, Identities);
 };
 
 /// Parts of the screen's height or width.
@@ -81,10 +98,12 @@ public:
     std::string PrivacyPolicyLink;
     std::string StoreLink;
     StoreSettings Store;
+    GoogleSignInSettings GoogleSignIn;
+    RuntimePlatform Platform = RuntimePlatform::Android;
 
     FIELDS(ProductName, AppIdentifier, AppVersion, Language, SafeArea, SdkStartSeconds, Debugger, DeliveredDocuments,
            WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, ProbeAddress, TimeAddress, ProbeDeviceId, Clipboard,
-           Links, SupportLink, PrivacyPolicyLink, StoreLink, Store);
+           Links, SupportLink, PrivacyPolicyLink, StoreLink, Store, GoogleSignIn, Platform);
 };
 
 }

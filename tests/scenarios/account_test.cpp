@@ -6,9 +6,13 @@
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/server_notifications.h"
+#include "game/features/server/social_login.h"
+#include "platform/platform_installer.h"
+#include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/preferences.h"
+#include "runtime/strings.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -303,6 +307,103 @@ TEST_F(Notifications, ACompensationOnTheSocketWaitsForTheNextRetrieval) {
     Await("the rule", [&] { return retrieval.IsDone(); }, 60);
     EXPECT_FALSE(CompensationPersistenceService::GetNotifications())
         << "Only the paid one goes, and the list is empty.";
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+/// Saving the progress with a Google account from the menu.
+class GoogleSignIn : public Account {
+protected:
+    static void Answer(Platform::SignInAnswer answer) {
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = answer;
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = 0;
+    }
+    void OpenLoginPopup() {
+        TapAndWait("Bar/Settings");
+        TapAndWait("MenuPopup/Drawer/Column/Login");
+        AwaitView("ILoginPopupView");
+        _driver->Wait(1);
+    }
+    std::string Popup() { return Do("tree LoginPopup").Dump(); }
+    void Press(const std::string& path) {
+        Await(path, [&] { return CanPress(path); });
+        _driver->Wait(0.5);
+        _driver->Tap(path);
+        _driver->Wait(1);
+    }
+};
+
+TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    EXPECT_THAT(Popup(), HasSubstr("Save progress"));
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    EXPECT_THAT(Popup(), HasSubstr("google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    EXPECT_THAT(Popup(), HasSubstr("Sign out"));
+    EXPECT_THAT(Preferences::GetString(NakamaGoogleLoginService::GOOGLE_ID_KEY), Not(HasSubstr("test-google-ada")))
+        << "The identity is sealed in the save.";
+    Press("LoginPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
+}
+
+TEST_F(GoogleSignIn, ACancelledDialogSaysSoAndLeadsBack) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Ask);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    AwaitView("IGoogleAccountChooserView");
+    _driver->Wait(1);
+    Press("GoogleAccountChooser/Panel/Close");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Not signed in"); });
+    Press("LoginPopup/Panel/Big");
+    Answer(Platform::SignInAnswer::Cancel);
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Not signed in"); });
+    EXPECT_THAT(Popup(), HasSubstr("Try again"));
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    EXPECT_THAT(Popup(), HasSubstr("Sign in"));
+}
+
+TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress) {
+    Play();
+    WinLevel(7);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    _driver->Wait(3);
+    const int level = Level();
+    _driver.reset();
+
+    Files::TemporaryFolder other;
+    Start({.Data = other.Path(),
+           .Overlay = OverlayFolder(),
+           .Server = "127.0.0.1:" + std::to_string(_server.Port),
+           .ServerKey = _server.Key});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    WinLevel(5);
+    EXPECT_NE(Level(), level);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    Await("the game to start over on the first device's progress", [&] { return Level() == level; }, 90);
 }
 
 }

@@ -33,7 +33,7 @@ TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
     _driver->Wait(0.25);
     EXPECT_NEAR(Darkness(), 0.85f, 0.001f);
     EXPECT_NEAR(FindVisible("Drawer/Paper")->WorldRect().X, 360, 1);
-    for (const char* hidden : {"Store", "Calendar", "Roadmap", "Login", "UserId", "New"})
+    for (const char* hidden : {"Store", "Calendar", "Roadmap", "UserId", "New"})
         EXPECT_FALSE(IsVisible(std::string("Drawer/") + hidden)) << hidden;
 
     TapAndWait("Support");

@@ -39,6 +39,7 @@
 #include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
+#include "game/popups/login/login_popup.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
@@ -173,6 +174,7 @@ void InstallFeatures(Container& container) {
     DailyRewards::PendingDailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
+    Popups::LoginPopupInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
     Notifications::PendingNotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);

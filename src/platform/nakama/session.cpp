@@ -39,6 +39,26 @@ std::string DecodeBase64Url(std::string_view text) {
     return bytes;
 }
 
+}
+
+std::string EncodeBase64Url(std::string_view bytes) {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string text;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const unsigned char byte : bytes) {
+        bits = bits << 8 | byte;
+        count += 8;
+        while (count >= 6) {
+            count -= 6;
+            text += letters[bits >> count & 0x3F];
+        }
+    }
+    if (count > 0)
+        text += letters[bits << (6 - count) & 0x3F];
+    return text;
+}
+
 /// The claims of a token, which the client reads without checking the signature: that is the server's job.
 Json ClaimsOf(std::string_view token) {
     const size_t first = token.find('.');
@@ -54,6 +74,8 @@ Json ClaimsOf(std::string_view token) {
         throw std::invalid_argument("A token's claims are not JSON");
     }
 }
+
+namespace {
 
 DateTime ExpiryOf(const Json& claims) {
     const Json* expiry = claims.Find("exp");

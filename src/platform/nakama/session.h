@@ -2,9 +2,15 @@
 
 #include "platform/nakama/api.h"
 #include "runtime/date_time.h"
+#include "runtime/json.h"
 #include "runtime/object.h"
 
 namespace Pelagrin::Platform::Nakama {
+
+std::string EncodeBase64Url(std::string_view bytes);
+/// The claims of a JSON web token, read without checking its signature, which is the server's to check. Throws
+/// `std::invalid_argument` for text that is no token.
+Json ClaimsOf(std::string_view token);
 
 /// A signed-in user's pair of tokens and what the server wrote into them. A refresh renews the tokens of this very
 /// object, so that everyone who holds it sees the new ones. Its description for logs leaves the tokens out.

@@ -1,4 +1,5 @@
 #include "game/features/server/account.h"
+#include "game/features/server/social_login.h"
 
 #include "core/logging/log.h"
 #include "core/utilities/version_comparer_utility.h"
@@ -467,7 +468,13 @@ void NakamaLoginService::SetSession(Ref<Session> session) {
 }
 
 std::vector<std::string> NakamaLoginService::SaveKeys() {
-    return {AUTH_TOKEN_KEY, REFRESH_TOKEN_KEY, NakamaDeviceLoginService::IS_LOGGED_IN_KEY};
+    return {AUTH_TOKEN_KEY,
+            REFRESH_TOKEN_KEY,
+            NakamaDeviceLoginService::IS_LOGGED_IN_KEY,
+            NakamaGoogleLoginService::GOOGLE_ID_KEY,
+            NakamaGoogleLoginService::ID_TOKEN_KEY,
+            NakamaGoogleLoginService::LOGGED_IN_KEY,
+            AuthDataBackUp::BACKUP_KEY};
 }
 
 Task<bool> NakamaLoginService::PerformInstantLogin() {
@@ -481,8 +488,35 @@ Task<bool> NakamaLoginService::PerformInstantLogin() {
             Log::Server::Warn("[NakamaLoginService] The kept session was unreadable: {0}", error.what());
         }
     }
+    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
+        if (service->IsLoggedIn())
+            co_await InstantLoginUsingService(service);
+        else
+            Log::Server::Info("[NakamaLoginService] {0} is not logged in...", ToString(service->Name()));
+    }
     co_await InstantLoginWithDevice();
     co_return co_await ConnectionModel::IsLoggedIn();
+}
+
+Task<> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginService> service) {
+    const std::string name = ToString(service->Name());
+    Log::Server::Info("[NakamaLoginService] Attempting to login using {0} login service...", name);
+    Ref<Session> session;
+    try {
+        session = co_await service->TrySilentLogin(false);
+    } catch (const VersionTooOldException&) {
+        throw;
+    } catch (const std::exception& error) {
+        Log::Server::Error("[NakamaLoginService] {0}", error.what());
+        co_return;
+    }
+    if (!session) {
+        Log::Server::Info("[NakamaLoginService] Failed to authenticated to {0} login service", name);
+        co_return;
+    }
+    SetSession(session);
+    Log::Server::Info("[NakamaLoginService] Successfully authenticated to {0} login service", name);
+    AddLoggedInService(service->Name());
 }
 
 Task<> NakamaLoginService::InstantLoginWithDevice() {
@@ -502,12 +536,82 @@ Task<> NakamaLoginService::InstantLoginWithDevice() {
     }
 }
 
+Ref<IServerSocialLoginService> NakamaLoginService::Social(LoginServiceName name) const {
+    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items())
+        if (service->Name() == name)
+            return service;
+    return nullptr;
+}
+
+void NakamaLoginService::AddLoggedInService(LoginServiceName name) {
+    if (!IsServiceLoggedIn(name))
+        _loggedInServices.push_back(name);
+}
+
+bool NakamaLoginService::IsServiceLoggedIn(LoginServiceName name) const {
+    return std::find(_loggedInServices.begin(), _loggedInServices.end(), name) != _loggedInServices.end();
+}
+
+void NakamaLoginService::ReinitializeLoggedInServicesList() {
+    _loggedInServices.clear();
+    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items())
+        if (service->IsLoggedIn())
+            _loggedInServices.push_back(service->Name());
+    if (_deviceLogin->IsLoggedIn())
+        _loggedInServices.push_back(LoginServiceName::DeviceId);
+}
+
+// A method's failures come back as answers; a sign-in that gave no session has not succeeded.
+Task<LoginServiceResponse> NakamaLoginService::TryLogin(Ref<IServerSocialLoginService> service, bool silent,
+                                                        bool createAccountIfDoesntExist) {
+    const std::string name = ToString(service->Name());
+    Ref<Session> session;
+    LoginServiceResponse failure = LoginServiceResponse::Success;
+    try {
+        session = silent ? co_await service->TrySilentLogin(createAccountIfDoesntExist)
+                         : co_await service->TryLogin(createAccountIfDoesntExist);
+    } catch (const VersionTooOldException& error) {
+        failure = LoginServiceResponse::VersionTooOldException;
+    } catch (const AccountAlreadyInUseException&) {
+        failure = LoginServiceResponse::AccountAlreadyAuthorized;
+    } catch (const OperationCancelled&) {
+        failure = LoginServiceResponse::OperationCanceled;
+    } catch (const std::exception& error) {
+        Log::Server::Error("[NakamaLoginService] Failed authenticating using: {0}. General error. {1}", name,
+                           error.what());
+        co_return LoginServiceResponse::GeneralError;
+    }
+    if (failure != LoginServiceResponse::Success) {
+        Log::Server::Info("[NakamaLoginService] Failed authenticating using: {0}. {1}", name, ToString(failure));
+        co_return failure;
+    }
+    if (!session)
+        co_return LoginServiceResponse::GeneralError;
+    SetSession(session);
+    co_return LoginServiceResponse::Success;
+}
+
 Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceName name,
                                                                  bool createAccountIfDoesntExist) {
-    if (name != LoginServiceName::DeviceId)
-        co_return LoginServiceResponse::GeneralError;
     if (!NakamaService::IsReachable())
         co_return LoginServiceResponse::NetworkError;
+    if (name != LoginServiceName::DeviceId) {
+        const Ref<IServerSocialLoginService> service = Social(name);
+        if (!service)
+            co_return LoginServiceResponse::GeneralError;
+        const LoginServiceResponse first = co_await TryLogin(service, false, createAccountIfDoesntExist);
+        if (first == LoginServiceResponse::Success)
+            AddLoggedInService(name);
+        if (first != LoginServiceResponse::AccountAlreadyAuthorized)
+            co_return first;
+        // The identity has an account of its own: leave this one, and sign in to that.
+        co_await LogoutEverything({name});
+        const LoginServiceResponse second = co_await TryLogin(service, true, createAccountIfDoesntExist);
+        if (second != LoginServiceResponse::Success)
+            co_return second;
+        AddLoggedInService(name);
+        co_return LoginServiceResponse::SuccessWithAccountSwitch;
+    }
     Ref<Session> session;
     try {
         session = co_await _deviceLogin->TryLogin(createAccountIfDoesntExist);
@@ -520,11 +624,44 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
     if (!session)
         co_return LoginServiceResponse::GeneralError;
     SetSession(session);
+    AddLoggedInService(LoginServiceName::DeviceId);
     co_return LoginServiceResponse::Success;
 }
 
-Task<> NakamaLoginService::LogoutEverything() {
+Task<LoginServiceResponse> NakamaLoginService::Logout(LoginServiceName name) {
+    if (!NakamaService::IsReachable() || !IsServiceLoggedIn(name))
+        co_return LoginServiceResponse::GeneralError;
+    std::erase(_loggedInServices, name);
+    if (const Ref<IServerSocialLoginService> service = Social(name)) {
+        bool failed = false;
+        try {
+            co_await service->TrySignOut();
+        } catch (const std::exception& error) {
+            Log::Server::Info("[NakamaLoginService] The sign-out of {0} failed: {1}", ToString(name), error.what());
+            failed = true;
+        }
+        // A method that is still signed in stays listed as such.
+        if (failed) {
+            AddLoggedInService(name);
+            co_return LoginServiceResponse::GeneralError;
+        }
+    }
+    const bool anotherStays = std::any_of(_loggedInServices.begin(), _loggedInServices.end(),
+                                          [](LoginServiceName left) { return left != LoginServiceName::DeviceId; });
+    if (anotherStays)
+        co_return LoginServiceResponse::Success;
+    co_return co_await ForceLoginService(LoginServiceName::DeviceId, true);
+}
+
+Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except) {
     const Ref<Session> session = ConnectionModel::Session;
+    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
+        if (std::find(except.begin(), except.end(), service->Name()) != except.end())
+            continue;
+        if (service->IsLoggedIn())
+            co_await service->TrySignOut();
+        std::erase(_loggedInServices, service->Name());
+    }
     if (session && ConnectionModel::Client) {
         try {
             co_await ConnectionModel::Client->SessionLogout(session);

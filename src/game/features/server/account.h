@@ -111,10 +111,17 @@ class IServerGlobalLoginService : public virtual Object {
 public:
     /// Whether a usable session exists at the end. Throws `VersionTooOldException`.
     virtual Task<bool> PerformInstantLogin() = 0;
+    /// An identity that belongs to another account switches to that account: `SuccessWithAccountSwitch`.
     virtual Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) = 0;
-    /// Ends the session here and on the server, and forgets its keys.
-    virtual Task<> LogoutEverything() = 0;
+    /// Signs out of one method; without another, the device's account takes over.
+    virtual Task<LoginServiceResponse> Logout(LoginServiceName name) = 0;
+    virtual bool IsServiceLoggedIn(LoginServiceName name) const = 0;
+    virtual void ReinitializeLoggedInServicesList() = 0;
+    /// Signs out of every method but those named, ends the session here and on the server, and forgets its keys.
+    virtual Task<> LogoutEverything(std::vector<LoginServiceName> except = {}) = 0;
 };
+
+class IServerSocialLoginService;
 
 class NakamaLoginService final : public IServerGlobalLoginService {
 public:
@@ -125,7 +132,10 @@ public:
 
     Task<bool> PerformInstantLogin() override;
     Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) override;
-    Task<> LogoutEverything() override;
+    Task<LoginServiceResponse> Logout(LoginServiceName name) override;
+    bool IsServiceLoggedIn(LoginServiceName name) const override;
+    void ReinitializeLoggedInServicesList() override;
+    Task<> LogoutEverything(std::vector<LoginServiceName> except = {}) override;
 
     /// The preferences that a wipe of the save keeps.
     static std::vector<std::string> SaveKeys();
@@ -133,8 +143,15 @@ public:
 private:
     void SetSession(Ref<Platform::Nakama::Session> session);
     Task<> InstantLoginWithDevice();
+    Task<> InstantLoginUsingService(Ref<IServerSocialLoginService> service);
+    Task<LoginServiceResponse> TryLogin(Ref<IServerSocialLoginService> service, bool silent,
+                                        bool createAccountIfDoesntExist);
+    Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
+    void AddLoggedInService(LoginServiceName name);
 
+    std::vector<LoginServiceName> _loggedInServices;
     Inject<NakamaDeviceLoginService> _deviceLogin;
+    InjectAll<IServerSocialLoginService> _socialServices;
 };
 
 }

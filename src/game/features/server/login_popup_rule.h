@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/container.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::Server {
@@ -11,5 +12,8 @@ public:
     /// Answers whether the account has changed.
     virtual Task<bool> StartLoginPopupFlow() = 0;
 };
+
+/// Binds the rule of the menu's sign-in popup.
+void InstallLoginPopupRule(Container& container);
 
 }

@@ -5,8 +5,9 @@
 #include "core/services/norva_config_service.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/login_popup_rule.h"
 #include "game/features/server/server_notifications.h"
-#include "game/pending/server.h"
+#include "game/features/server/social_login.h"
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -19,6 +20,7 @@ struct NakamaInstaller {
         ConnectionModel::Socket = nullptr;
         InstallService<NakamaService>(container);
         InstallService<ServerMetaDataModel>(container);
+        InstallService<NakamaGoogleLoginService>(container);
         InstallRule<NakamaLoginService>(container);
         InstallService<NakamaDeviceLoginService>(container);
     }
@@ -27,7 +29,9 @@ struct NakamaInstaller {
 /// The account's rules and the cloud save of a local container.
 struct ServerCommunicationInstaller {
     static void Install(Container& container) {
-        InstallService<PendingLoginPopupRule>(container);
+        InstallService<AuthDataBackUp>(container);
+        InstallService<GuestAccountBackupService>(container);
+        InstallLoginPopupRule(container);
         InstallRule<ServerLoginRule>(container);
         InstallService<ServerCompensationRule>(container);
         if (container.Resolve<Core::Services::INorvaConfigService>()->GetServiceConfig().IsSocketEnabled) {

@@ -1,0 +1,170 @@
+#include "game/features/server/login_popup_rule.h"
+
+#include "core/extensions/container_extensions.h"
+#include "core/logging/log.h"
+#include "core/views/view_service.h"
+#include "game/features/server/social_login.h"
+#include "game/popups/loader_overlay/loader_overlay_popup.h"
+#include "game/popups/login/login_popup.h"
+#include "game/popups/no_connection/no_connection_popup.h"
+#include "game/popups/update/update_popup.h"
+
+namespace Pelagrin::Game::Features::Server {
+
+using Core::ViewSystem::ViewResponseType;
+using Popups::LoginResponse;
+using Popups::LoginViewState;
+
+namespace {
+
+/// The menu's way to save the progress with an account of Google or Apple: a loop over the popup's main state until
+/// the player leaves it, or a sign-in switches the account.
+class LoginPopupRule final : public ILoginPopupRule {
+public:
+    bool IsSignInAvailable() const override { return ConnectionModel::Client != nullptr; }
+
+    Task<bool> StartLoginPopupFlow() override {
+        MainMenuAnswer answer = co_await OpenMainLoginMenu();
+        while (answer.HasInternet && answer.Output.Type == ViewResponseType::Ok &&
+               answer.Output.Result != LoginServiceName::None) {
+            const LoginServiceName chosen = answer.Output.Result;
+            const bool switched = _login->IsServiceLoggedIn(chosen) ? co_await Logout(chosen, answer.Output)
+                                                                    : co_await Login(chosen, answer.Output);
+            if (switched)
+                co_return true;
+            answer = co_await OpenMainLoginMenu();
+        }
+        co_return false;
+    }
+
+private:
+    struct MainMenuAnswer {
+        bool HasInternet = false;
+        LoginResponse Output = LoginResponse::Cancel();
+    };
+
+    Task<MainMenuAnswer> OpenMainLoginMenu() {
+        MainMenuAnswer answer;
+        answer.HasInternet = co_await CheckInternetConnection();
+        if (!answer.HasInternet)
+            co_return answer;
+        answer.Output = co_await ShowLoginPopup(LoginViewState::Authorize, LoginServiceName::None);
+        answer.HasInternet = co_await CheckInternetConnection();
+        co_return answer;
+    }
+
+    Task<bool> Login(LoginServiceName serviceName, LoginResponse result) {
+        if (result.Type != ViewResponseType::Ok)
+            co_return false;
+        _views->Show<Popups::ILoaderOverlayView>();
+        co_await _guestBackup->TryBackupGuestAccount();
+        Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
+        _backup->Store();
+        const LoginServiceResponse answer = co_await _login->ForceLoginService(serviceName, true);
+        LoginViewState state = LoginViewState::LoginError;
+        switch (answer) {
+        case LoginServiceResponse::Success:
+        case LoginServiceResponse::SuccessWithAccountSwitch:
+            state = LoginViewState::LoginSuccess;
+            break;
+        case LoginServiceResponse::OperationCanceled:
+            state = LoginViewState::LoginCancel;
+            break;
+        case LoginServiceResponse::VersionTooOldException:
+            co_await UndoTooOld(serviceName);
+            break;
+        default:
+            break;
+        }
+        co_await _views->HideView<Popups::ILoaderOverlayView>();
+        co_await ShowLoginPopup(state, serviceName);
+        // After the account was switched, the game starts over on the other account's save: the backup is kept, and
+        // a switch that then fails is undone.
+        co_return answer == LoginServiceResponse::SuccessWithAccountSwitch;
+    }
+
+    Task<bool> Logout(LoginServiceName serviceName, LoginResponse result) {
+        if (result.Type != ViewResponseType::Ok)
+            co_return false;
+        Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
+        result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
+        _views->Show<Popups::ILoaderOverlayView>();
+        const bool online = co_await CheckInternetConnection();
+        if (result.Type != ViewResponseType::Ok || !online) {
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+            co_return false;
+        }
+        _backup->Store();
+        LoginServiceResponse answer = LoginServiceResponse::GeneralError;
+        bool failed = false;
+        try {
+            answer = co_await _login->Logout(serviceName);
+        } catch (const std::exception& error) {
+            Log::Server::Info("The sign-out failed: {0}", error.what());
+            failed = true;
+        }
+        if (answer == LoginServiceResponse::VersionTooOldException) {
+            _backup->Restore();
+            co_await OfferUpdate();
+        }
+        co_await _views->HideView<Popups::ILoaderOverlayView>();
+        // A method that is still signed in was not signed out, whatever the answer says.
+        if (failed || answer == LoginServiceResponse::VersionTooOldException ||
+            _login->IsServiceLoggedIn(serviceName)) {
+            co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
+            co_return false;
+        }
+        co_await ShowLoginPopup(LoginViewState::LogoutSuccessful, serviceName);
+        co_return answer == LoginServiceResponse::SuccessWithAccountSwitch;
+    }
+
+    // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
+    Task<> UndoTooOld(LoginServiceName serviceName) {
+        for (const Ref<IServerSocialLoginService>& service : _services.Items()) {
+            if (service->Name() != serviceName)
+                continue;
+            try {
+                co_await service->TrySignOut();
+            } catch (const std::exception& error) {
+                Log::Server::Info("The sign-out after a refused version failed: {0}", error.what());
+            }
+        }
+        _backup->Restore();
+        co_await OfferUpdate();
+    }
+
+    Task<> OfferUpdate() {
+        if (!_views->IsShown<Popups::IUpdatePopupView>())
+            co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(false));
+    }
+
+    Task<LoginResponse> ShowLoginPopup(LoginViewState viewState, LoginServiceName serviceName) {
+        if (_views->IsCreatedOrShown<Popups::ILoginPopupView>())
+            co_return LoginResponse::Ok();
+        auto input = Make<Popups::LoginPopupInput>(viewState, LoginResponse::Ok(), serviceName);
+        co_await _views->Show<Popups::ILoginPopupView>(input);
+        co_return input->LoginServiceResponse;
+    }
+
+    Task<bool> CheckInternetConnection() {
+        if (NakamaService::IsReachable())
+            co_return true;
+        auto input = Make<Popups::NoConnectionPopupViewInput>(false, true);
+        co_await _views->Show<Popups::INoConnectionPopupView>(input);
+        co_return input->IsPressedApply;
+    }
+
+    Inject<IViewService> _views;
+    Inject<AuthDataBackUp> _backup;
+    Inject<IServerGlobalLoginService> _login;
+    Inject<GuestAccountBackupService> _guestBackup;
+    InjectAll<IServerSocialLoginService> _services;
+};
+
+}
+
+void InstallLoginPopupRule(Container& container) {
+    InstallService<LoginPopupRule>(container);
+}
+
+}

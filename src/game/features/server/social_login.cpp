@@ -1,0 +1,250 @@
+#include "game/features/server/social_login.h"
+
+#include "core/logging/log.h"
+#include "core/services/persistence_service.h"
+#include "core/utilities/version_comparer_utility.h"
+#include "game/features/player/player_services.h"
+#include "game/features/server/connection_model.h"
+#include "platform/device.h"
+#include "platform/nakama/server_error.h"
+#include "platform/platform_installer.h"
+#include "runtime/preferences.h"
+#include "runtime/serialization.h"
+
+namespace Pelagrin::Game::Features::Server {
+
+using namespace Platform::Nakama;
+using Core::Utilities::VersionComparerUtility;
+using Core::Utilities::VersionEquality;
+
+namespace {
+
+template <class... Args>
+void LogInfo(std::string_view message, const Args&... args) {
+    Log::Server::Info("[NakamaGoogleLoginService] " + Format(message, args...));
+}
+
+std::string GameVersion() {
+    return Platform::Get<Platform::IDevice>()->App().Version;
+}
+
+struct AuthDataBackUpModel {
+    std::map<std::string, std::string> StringValues;
+    std::map<std::string, int> IntegerValues;
+
+    FIELDS(StringValues, IntegerValues);
+};
+
+}
+
+// Google.
+
+bool NakamaGoogleLoginService::IsLoggedIn() const {
+    return (Preferences::HasKey(GOOGLE_ID_KEY) || Preferences::HasKey(ID_TOKEN_KEY)) &&
+           Preferences::GetInt(LOGGED_IN_KEY) == 1;
+}
+
+Task<Ref<Session>> NakamaGoogleLoginService::TryLogin(bool createAccountIfDoesntExist) {
+    co_await SignInGoogle(false);
+    co_return co_await LoginToNakama(createAccountIfDoesntExist);
+}
+
+Task<Ref<Session>> NakamaGoogleLoginService::TrySilentLogin(bool createAccountIfDoesntExist) {
+    co_await SignInGoogle(true);
+    co_return co_await LoginToNakama(createAccountIfDoesntExist);
+}
+
+// The token itself never reaches the log: it signs in to the account.
+Task<> NakamaGoogleLoginService::SignInGoogle(bool isSilent) {
+    LogInfo("Started signing in using google. Is silent {0}", isSilent ? "True" : "False");
+    LogInfo("Google id: {0}", SignInKeys::Get(GOOGLE_ID_KEY));
+    LogInfo("Logged In: {0}", Preferences::GetInt(LOGGED_IN_KEY) != 0 ? "true" : "false");
+    std::string token;
+    int status = 0;
+    std::string failure;
+    try {
+        token = co_await _google->SignIn(isSilent);
+    } catch (const Platform::GoogleSignInError& error) {
+        status = error.Status;
+        failure = error.what();
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        Log::Server::Error("[NakamaGoogleLoginService] {0}", error.what());
+        Preferences::SetInt(LOGGED_IN_KEY, 0);
+        co_return;
+    }
+    if (status != 0) {
+        LogInfo("Status: {0} Message: {1}", status, failure);
+        if (status == Platform::GoogleSignInError::Cancelled)
+            throw OperationCancelled();
+        Preferences::SetInt(LOGGED_IN_KEY, 0);
+        throw GeneralLoginError(failure);
+    }
+    LogInfo("Signed in using google.");
+    OnSuccessfulLogin(token);
+    LogInfo("Completely successful google login.");
+}
+
+void NakamaGoogleLoginService::OnSuccessfulLogin(const std::string& idToken) {
+    if (idToken.empty()) {
+        Log::Server::Warn("[NakamaGoogleLoginService] Google auth result is null.");
+        return;
+    }
+    LogInfo("Retrieved the id token.");
+    const Json claims = ClaimsOf(idToken);
+    const Json* subject = claims.Find("sub");
+    const std::string googleId = subject && subject->IsString() ? subject->AsString() : std::string();
+    LogInfo("Decoded id token.");
+    LogInfo("Retrieved google id from decoded id token.");
+    SignInKeys::Set(GOOGLE_ID_KEY, googleId);
+    SignInKeys::Set(ID_TOKEN_KEY, idToken);
+    Preferences::SetInt(LOGGED_IN_KEY, 1);
+    LogInfo("Successfully saved googleId: {0}", googleId);
+}
+
+Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfDoesntExist) {
+    if (!IsLoggedIn())
+        throw GeneralLoginError("Not signed in to Google");
+    const std::string token = SignInKeys::Get(ID_TOKEN_KEY);
+    if (token.empty()) {
+        LogInfo("There is no saved idToken");
+        throw GeneralLoginError("There is no saved idToken");
+    }
+    LogInfo("Using the stored Google identity token.");
+    const Ref<Client> client = ConnectionModel::Client;
+    if (!client)
+        co_return nullptr;
+    bool isLoggingIntoSameGoogleId = false;
+    bool isAnotherAccount = false;
+    bool alreadyExists = false;
+    try {
+        if (co_await ConnectionModel::IsLoggedIn()) {
+            const std::string stored = SignInKeys::Get(GOOGLE_ID_KEY);
+            const Account account = co_await client->GetAccount(ConnectionModel::Session);
+            const std::string linked = account.User ? account.User->GoogleId : std::string();
+            if (account.User && !account.User->DisplayName.empty() && _nicknameService)
+                _nicknameService->SetNickname(account.User->DisplayName);
+            LogInfo("User GoogleId = {0}", linked);
+            LogInfo("Current GoogleId = {0}", stored);
+            isLoggingIntoSameGoogleId = linked == stored;
+            isAnotherAccount = !linked.empty() && linked != stored;
+        }
+        const Ref<Session> session = ConnectionModel::Session;
+        if (!session || session->IsExpired() || session->IsRefreshExpired() || isLoggingIntoSameGoogleId) {
+            LogInfo("Logging with the same Google id, that is already linked");
+            ConnectionModel::Session =
+                co_await client->AuthenticateGoogle(token, {}, createAccountIfDoesntExist, _metaDataModel->Data());
+        } else if (isAnotherAccount) {
+            LogInfo("Account already exist. Switching...");
+            throw ServerError(static_cast<int>(StatusCode::AlreadyExists), 409, "Account already exists");
+        } else {
+            co_await client->LinkGoogle(session, token);
+        }
+    } catch (const ServerError& error) {
+        LogInfo("{0}", error.what());
+        if (!error.Is(StatusCode::AlreadyExists))
+            co_return nullptr;
+        alreadyExists = true;
+    } catch (const VersionTooOldException&) {
+        throw;
+    } catch (const std::exception& error) {
+        Log::Server::Error("[NakamaGoogleLoginService] {0}", error.what());
+        co_return nullptr;
+    }
+    if (alreadyExists)
+        throw AccountAlreadyInUseException("The Google identity belongs to another account");
+    co_await Finish();
+    co_return ConnectionModel::Session;
+}
+
+Task<> NakamaGoogleLoginService::Finish() {
+    const Ref<Client> client = ConnectionModel::Client;
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!session)
+        co_return;
+    std::optional<Account> account;
+    try {
+        account = co_await client->GetAccount(session);
+        OnLoggedInAccount.Invoke(*account);
+    } catch (const std::exception& error) {
+        LogInfo("{0}", error.what());
+    }
+    const std::string location = account && account->User ? account->User->Location : std::string();
+    if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
+        ConnectionModel::Session = nullptr;
+        throw VersionTooOldException();
+    }
+    try {
+        co_await client->UpdateAccount(
+            session, {.Username = session->Username(),
+                      .DisplayName = _nicknameService ? std::optional(_nicknameService->GetNickname()) : std::nullopt,
+                      .LangTag = _metaDataModel->Data()["SystemLanguage"],
+                      .Location = GameVersion()});
+    } catch (const std::exception& error) {
+        LogInfo("{0}", error.what());
+    }
+}
+
+Task<> NakamaGoogleLoginService::TrySignOut() {
+    const Ref<Session> session = ConnectionModel::Session;
+    std::optional<Account> account;
+    if (session && ConnectionModel::Client)
+        account = co_await ConnectionModel::Client->GetAccount(session);
+    _google->SignOut();
+    for (const char* key : {GOOGLE_ID_KEY, ID_TOKEN_KEY, LOGGED_IN_KEY})
+        Preferences::DeleteKey(key);
+    if (account)
+        OnLoggedOutAccount.Invoke(*account);
+}
+
+std::map<std::string, SaveKeyType> NakamaGoogleLoginService::GetSaveKeys() const {
+    return {
+        {GOOGLE_ID_KEY, SaveKeyType::Text}, {ID_TOKEN_KEY, SaveKeyType::Text}, {LOGGED_IN_KEY, SaveKeyType::Integer}};
+}
+
+// The backup. The sealed texts are copied as they are, so the backup gives away no more than the keys.
+
+void AuthDataBackUp::Store() {
+    AuthDataBackUpModel model;
+    std::map<std::string, SaveKeyType> keys;
+    for (const Ref<IServerSocialLoginService>& service : _services.Items())
+        for (const auto& [key, type] : service->GetSaveKeys())
+            if (!keys.emplace(key, type).second)
+                throw std::logic_error("Two sign-in methods keep the preference " + key);
+    for (const auto& [key, type] : keys) {
+        if (type == SaveKeyType::Integer)
+            model.IntegerValues[key] = Preferences::GetInt(key);
+        else
+            model.StringValues[key] = Preferences::GetString(key);
+    }
+    Preferences::SetString(BACKUP_KEY, ToJsonText(model));
+}
+
+void AuthDataBackUp::Restore() {
+    if (!Preferences::HasKey(BACKUP_KEY))
+        return;
+    AuthDataBackUpModel model;
+    try {
+        model = FromJsonText<AuthDataBackUpModel>(Preferences::GetString(BACKUP_KEY));
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[AuthDataBackUp] The backup is unreadable: {0}", error.what());
+        return;
+    }
+    for (const auto& [key, value] : model.IntegerValues)
+        Preferences::SetInt(key, value);
+    for (const auto& [key, value] : model.StringValues)
+        Preferences::SetString(key, value);
+    _login->ReinitializeLoggedInServicesList();
+    _login->PerformInstantLogin();
+}
+
+Task<> GuestAccountBackupService::TryBackupGuestAccount() {
+    if (co_await ConnectionModel::IsLoggedIn())
+        co_return;
+    co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
+    if (co_await ConnectionModel::IsLoggedIn())
+        co_await _persistence->SaveProgress(true, false);
+}
+
+}

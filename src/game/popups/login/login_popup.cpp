@@ -1,0 +1,287 @@
+#include "game/popups/login/login_popup.h"
+
+#include "core/extensions/container_extensions.h"
+#include "core/services/localization.h"
+#include "core/sound/sound_service.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/popup_view.h"
+#include "core/views/ui_element_picker.h"
+#include "core/views/view_controller.h"
+#include "core/views/view_service.h"
+#include "engine/text/text.h"
+#include "engine/ui/graphic.h"
+#include "platform/platform_settings.h"
+#include "runtime/format.h"
+
+namespace Pelagrin::Game::Popups {
+
+using Features::Server::LoginServiceName;
+using Platform::RuntimePlatform;
+using SoundType = Core::SoundSystem::UISoundType;
+
+namespace Keys {
+constexpr const char* SaveProgressTitle = "ui/login/title/1";
+constexpr const char* SaveProgressDescription = "ui/login/description/1";
+constexpr const char* Login = "ui/settings/07";
+constexpr const char* SignOutButton = "ui/text/57";
+constexpr const char* SuccessTitle = "ui/tutor/09";
+constexpr const char* SuccessDescription = "ui/login/description/2";
+constexpr const char* Continue = "ui/button/09";
+constexpr const char* FailureTitle = "ui/login/title/2";
+constexpr const char* FailureDescription = "ui/login/description/3";
+constexpr const char* TryAgain = "ui/button/02";
+constexpr const char* ErrorTitle = "ui/login/title/3";
+constexpr const char* ErrorDescription = "ui/login/description/4";
+constexpr const char* LogOutConfirmationTitle = "ui/login/title/4";
+constexpr const char* LogOutConfirmationDescription = "ui/login/description/5";
+constexpr const char* LogOutSuccessfulTitle = "ui/login/title/5";
+constexpr const char* LogOutSuccessfulDescription = "ui/login/description/6";
+}
+
+namespace {
+
+class LoginPopupView final : public PopupView<ILoginPopupView> {
+private:
+    void WhenCreated() override {
+        _availableServiceNames = {{RuntimePlatform::Android, {LoginServiceName::Google}},
+                                  {RuntimePlatform::IPhonePlayer, {LoginServiceName::Google, LoginServiceName::Apple}},
+                                  {RuntimePlatform::OSXEditor, {LoginServiceName::Google, LoginServiceName::Apple}}};
+        ForwardClose(OnCloseButtonClicked, TapFeedback::None);
+        Forward(_bigButton, OnCommonButtonClicked, TapFeedback::None);
+        Forward(_smallRedButton, OnNoButtonClicked, TapFeedback::None);
+        Forward(_smallGreenButton, OnYesButtonClicked, TapFeedback::None);
+        Forward(_googleButton, OnGoogleButtonClicked, TapFeedback::None);
+        Forward(_appleButton, OnAppleButtonClicked, TapFeedback::None);
+    }
+
+    void WhenShown() override {
+        PlayOpenSound(_input->CurrentLoginState);
+        UpdateVisual(_input->LoginServiceName);
+    }
+
+    void PlayOpenSound(LoginViewState state) {
+        _sounds->PlaySound(state == LoginViewState::LoginSuccess ? SoundType::PopupInfoOpen
+                           : state == LoginViewState::LoginError ? SoundType::PopupNegativeOpen
+                                                                 : SoundType::PopupSwoosh);
+    }
+
+    void UpdateVisual(LoginServiceName service) {
+        NodeOf(_yesNoContainer.Get())->SetActive(false);
+        const RuntimePlatform platform = _settings->Platform;
+        const std::string method = service == LoginServiceName::Google    ? "google"
+                                   : service == LoginServiceName::Apple   ? "apple"
+                                   : platform == RuntimePlatform::Android ? "google play"
+                                                                          : "apple";
+        const std::string platformWord = platform == RuntimePlatform::Android ? "android" : "ios";
+        auto describe = [&](const char* title, const char* description, std::string argument) {
+            _title->SetText(_localization->Localize(title));
+            _description->SetText(Format(_localization->Localize(description), argument, method));
+        };
+        auto status = [&](bool shown, bool done) {
+            NodeOf(_statusImage.Get())->SetActive(shown);
+            if (shown)
+                _statusImage->Sprite = done ? _doneIcon : _crossIcon;
+        };
+        auto bigButton = [&](const char* label) {
+            NodeOf(_bigButton.Get())->SetActive(label != nullptr);
+            if (label)
+                _bigButtonText->SetText(_localization->Localize(label));
+        };
+        switch (_input->CurrentLoginState) {
+        case LoginViewState::Authorize:
+            status(false, false);
+            describe(Keys::SaveProgressTitle, Keys::SaveProgressDescription, platformWord);
+            bigButton(nullptr);
+            SetupLoginButtons(platform, true, Keys::SignOutButton, Keys::Login);
+            break;
+        case LoginViewState::LoginSuccess:
+            status(true, true);
+            describe(Keys::SuccessTitle, Keys::SuccessDescription, method);
+            bigButton(Keys::Continue);
+            SetupLoginButtons(platform, false, nullptr, nullptr);
+            break;
+        case LoginViewState::LoginCancel:
+            status(true, false);
+            describe(Keys::FailureTitle, Keys::FailureDescription, method);
+            bigButton(Keys::TryAgain);
+            SetupLoginButtons(platform, false, nullptr, nullptr);
+            break;
+        case LoginViewState::LoginError:
+            status(true, false);
+            describe(Keys::ErrorTitle, Keys::ErrorDescription, method);
+            bigButton(Keys::TryAgain);
+            SetupLoginButtons(platform, false, nullptr, nullptr);
+            break;
+        case LoginViewState::LogoutConfirmation:
+            status(false, false);
+            describe(Keys::LogOutConfirmationTitle, Keys::LogOutConfirmationDescription, method);
+            bigButton(nullptr);
+            NodeOf(_yesNoContainer.Get())->SetActive(true);
+            SetupLoginButtons(platform, false, nullptr, nullptr);
+            break;
+        case LoginViewState::LogoutSuccessful:
+            status(true, false);
+            describe(Keys::LogOutSuccessfulTitle, Keys::LogOutSuccessfulDescription, method);
+            bigButton(Keys::Continue);
+            SetupLoginButtons(platform, false, nullptr, nullptr);
+            break;
+        default:
+            throw std::out_of_range("The login popup has no such state");
+        }
+    }
+
+    void SetupLoginButtons(RuntimePlatform platform, bool activeState, const char* logoutText, const char* loginText) {
+        const auto offered = _availableServiceNames.find(platform);
+        if (offered == _availableServiceNames.end())
+            return;
+        const std::pair<LoginServiceName, std::pair<Handle<Button>, Handle<Text>>> buttons[] = {
+            {LoginServiceName::Google, {_googleButton, _googleButtonText}},
+            {LoginServiceName::Apple, {_appleButton, _appleButtonText}}};
+        for (const auto& [service, button] : buttons) {
+            const bool listed =
+                std::find(offered->second.begin(), offered->second.end(), service) != offered->second.end();
+            NodeOf(button.first.Get())->SetActive(listed && activeState);
+            if (!listed || !activeState)
+                continue;
+            if (_login->IsServiceLoggedIn(service) && logoutText)
+                button.second->SetText(_localization->Localize(logoutText));
+            else if (loginText)
+                button.second->SetText(_localization->Localize(loginText));
+        }
+    }
+
+    Handle<Button> _bigButton;
+    Handle<Image> _statusImage;
+    Sprite _doneIcon;
+    Sprite _crossIcon;
+    Handle<Button> _appleButton;
+    Handle<Button> _googleButton;
+    Handle<Button> _smallRedButton;
+    Handle<Button> _smallGreenButton;
+    Handle<Node> _yesNoContainer;
+    Handle<Text> _title;
+    Handle<Text> _description;
+    Handle<Text> _bigButtonText;
+    Handle<Text> _appleButtonText;
+    Handle<Text> _googleButtonText;
+    Inject<Core::Services::ILocalization> _localization;
+    Inject<Features::Server::IServerGlobalLoginService> _login;
+    Inject<Core::SoundSystem::ISoundService> _sounds;
+    Inject<Platform::PlatformSettings> _settings;
+    std::map<RuntimePlatform, std::vector<LoginServiceName>> _availableServiceNames;
+
+    FIELDS_AFTER(PopupViewBase, _bigButton, _statusImage, _doneIcon, _crossIcon, _appleButton, _googleButton,
+                 _smallRedButton, _smallGreenButton, _yesNoContainer, _title, _description, _bigButtonText,
+                 _appleButtonText, _googleButtonText);
+};
+
+class LoginPopupViewController final : public PopupController<ILoginPopupView> {
+public:
+    Task<> StartFlow() override {
+        Subscribes();
+        co_await ShowView();
+        co_await _closed;
+    }
+
+private:
+    void Subscribes() {
+        Answer(_view->OnCommonButtonClicked, LoginResponse::Ok());
+        Answer(_view->OnYesButtonClicked, LoginResponse::Ok());
+        Answer(_view->OnCloseButtonClicked, LoginResponse::Cancel());
+        Answer(_view->OnNoButtonClicked, LoginResponse::Other());
+        Answer(_view->OnGoogleButtonClicked, LoginResponse::Ok(LoginServiceName::Google));
+        Answer(_view->OnAppleButtonClicked, LoginResponse::Ok(LoginServiceName::Apple));
+    }
+
+    void Answer(Event<>& event, LoginResponse response) {
+        event.Subscribe(this, [this, response] {
+            _sounds->PlaySound(SoundType::TapAnyButton);
+            _vibrate->VibrateLight();
+            if (!_answered) {
+                _answered = true;
+                _input->LoginServiceResponse = response;
+            }
+            Close();
+        });
+    }
+
+    bool _answered = false;
+    Inject<Core::SoundSystem::ISoundService> _sounds;
+    Inject<Core::Vibration::IVibrate> _vibrate;
+};
+
+// The stand-in of the phone's account chooser.
+
+/// The phone's dialog comes over everything the game shows, its loader included.
+class GoogleAccountChooserView final : public PopupView<IGoogleAccountChooserView> {
+private:
+    static constexpr int OverEverythingSortingOrder = 15;
+
+    void WhenCreated() override {
+        ForwardClose(OnClose);
+        for (size_t row = 0; row < _rows.size(); ++row)
+            Forward(_rows[row], {this, [this, row] { OnChosen.Invoke(static_cast<int>(row)); }});
+    }
+
+    void WhenShown() override {
+        _picker->Pick(OverEverythingSortingOrder);
+        for (size_t row = 0; row < _rows.size(); ++row) {
+            const bool used = row < _input->Identities.size();
+            NodeOf(_rows[row].Get())->SetActive(used);
+            if (!used)
+                continue;
+            const Platform::GoogleIdentity& identity = _input->Identities[row];
+            _names[row]->SetText(identity.Name);
+            _emails[row]->SetText(identity.Email);
+        }
+    }
+
+    std::vector<Handle<Button>> _rows;
+    std::vector<Handle<Text>> _names;
+    std::vector<Handle<Text>> _emails;
+    Handle<UIElementPicker> _picker;
+
+    FIELDS_AFTER(PopupViewBase, _rows, _names, _emails, _picker);
+};
+
+class GoogleAccountChooserController final : public PopupController<IGoogleAccountChooserView> {
+public:
+    Task<> StartFlow() override {
+        _view->OnChosen.Subscribe(this, [this](int row) {
+            _input->Chosen = row;
+            Close();
+        });
+        _view->OnClose.Subscribe(this, [this] { Close(); });
+        co_await ShowView();
+        co_await _closed;
+    }
+};
+
+/// Opens the chooser when the stand-in sign-in asks for an account, and hands it the answer.
+class GoogleAccountChooserRule final : public IInitializable {
+public:
+    void Initialize() override { _google->OnChooserWanted.Subscribe(this, &GoogleAccountChooserRule::Choose); }
+
+private:
+    Task<> Choose(std::vector<Platform::GoogleIdentity> identities) {
+        auto input = Make<GoogleAccountChooserInput>(std::move(identities));
+        co_await _views->Show<IGoogleAccountChooserView>(input);
+        _google->AnswerChooser(input->Chosen);
+    }
+
+    Inject<Platform::IGoogleSignIn> _google;
+    Inject<IViewService> _views;
+};
+
+}
+
+REGISTER_TYPE(LoginPopupView);
+REGISTER_TYPE(GoogleAccountChooserView);
+REGISTER_VIEW(ILoginPopupView, Popup, LoginPopupViewController);
+REGISTER_VIEW(IGoogleAccountChooserView, Popup, GoogleAccountChooserController);
+
+void LoginPopupInstaller::Install(Container& container) {
+    InstallRule<GoogleAccountChooserRule>(container);
+}
+
+}

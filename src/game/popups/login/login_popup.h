@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/views/view.h"
+#include "core/views/view_response.h"
+#include "game/features/server/account.h"
+#include "platform/google_sign_in.h"
+
+namespace Pelagrin::Game::Popups {
+
+ENUM(LoginViewState, Authorize = 0, LoginSuccess = 1, LoginCancel = 2, LoginError = 3, LogoutConfirmation = 4,
+     LogoutSuccessful = 5);
+
+using LoginResponse = Core::ViewSystem::ViewResponse<Features::Server::LoginServiceName>;
+
+class LoginPopupInput final : public Object {
+public:
+    LoginPopupInput(LoginViewState currentLoginState, LoginResponse loginServiceResponse,
+                    Features::Server::LoginServiceName loginServiceName)
+        : LoginServiceResponse(std::move(loginServiceResponse)), CurrentLoginState(currentLoginState),
+          LoginServiceName(loginServiceName) {}
+
+    /// The player's answer.
+    LoginResponse LoginServiceResponse;
+    const LoginViewState CurrentLoginState;
+    /// `None` in the main state.
+    const Features::Server::LoginServiceName LoginServiceName;
+};
+
+/// Saves the progress with an account of Google or Apple, or signs out of one; and tells how that went.
+class ILoginPopupView : public IView<LoginPopupInput> {
+public:
+    Event<> OnNoButtonClicked;
+    Event<> OnYesButtonClicked;
+    Event<> OnCloseButtonClicked;
+    Event<> OnAppleButtonClicked;
+    Event<> OnGoogleButtonClicked;
+    Event<> OnCommonButtonClicked;
+};
+
+class GoogleAccountChooserInput final : public Object {
+public:
+    explicit GoogleAccountChooserInput(std::vector<Platform::GoogleIdentity> identities)
+        : Identities(std::move(identities)) {}
+
+    const std::vector<Platform::GoogleIdentity> Identities;
+    /// None when the player closed it.
+    std::optional<int> Chosen;
+};
+
+/// Picks the Google account to sign in with: the phone's own dialog, drawn in the game's style.
+class IGoogleAccountChooserView : public IView<GoogleAccountChooserInput> {
+public:
+    Event<int> OnChosen;
+    Event<> OnClose;
+};
+
+struct LoginPopupInstaller {
+    static void Install(Container& container);
+};
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/google_sign_in.h"
+#include "platform/platform_settings.h"
+#include "runtime/inject.h"
+
+namespace Pelagrin::Platform {
+
+/// Stands in for the phone's Google sign-in: it offers the test identities of the settings and answers an unsigned
+/// identity token with the chosen one's `sub`, `email` and `name`.
+class DesktopGoogleSignIn final : public IGoogleSignIn {
+public:
+    Task<std::string> SignIn(bool silent) override;
+    void AnswerChooser(std::optional<int> identity) override;
+    void SignOut() override { _signedIn.reset(); }
+
+    static std::string TokenOf(const GoogleIdentity& identity);
+
+private:
+    Task<std::optional<int>> Choose();
+
+    Inject<PlatformSettings> _settings;
+    std::optional<GoogleIdentity> _signedIn;
+    std::optional<CompletionSource<std::optional<int>>> _choice;
+};
+
+}
