@@ -216,6 +216,14 @@ TEST_F(SoloEvents, AnEventThatEndsOnTheMainScreenGivesWayToTheNextOnesPopup) {
     EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
     EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
     Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
+
+    // And so on, one after the other, on the same screen.
+    Do("clock 151200");
+    CloseAnnouncement("IRubberDuckEventPopupView");
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    Do("clock 151200");
+    CloseAnnouncement("IRodevuVeriPopupView");
+    EXPECT_EQ(Creatures(), CollectMechanics::Flowers);
 }
 
 TEST_F(SoloEvents, AnEventThatEndsDuringItsPayoffClosesOnlyAfterIt) {

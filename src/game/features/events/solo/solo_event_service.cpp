@@ -73,16 +73,24 @@ CollectMechanics SoloBasicEventService::GetCurrentSlotMechanic(EventId eventId) 
 }
 
 void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) {
-    DisposableGroup* group = &disposables;
-    disposables.Add(Interval(TimerPeriod, {this, [this, endDate, group] { Tick(endDate, group); }}, FirstTick::AtOnce));
+    // A tick that reports the end stops this timer only: a handler may already have started the next one.
+    auto timer = std::make_shared<Timer>();
+    const Subscription ticks =
+        Interval(TimerPeriod, {this, [this, endDate, timer] { Tick(endDate, *timer); }}, FirstTick::AtOnce);
+    timer->Ticks = ticks;
+    if (timer->IsOver)
+        timer->Ticks.Dispose();
+    disposables.Add(ticks);
 }
 
-void SoloBasicEventService::Tick(DateTime endDate, DisposableGroup* disposables) {
+void SoloBasicEventService::Tick(DateTime endDate, Timer& timer) {
+    if (timer.IsOver)
+        return;
     const DateTime now = Core::Network::NetworkTime::GetLocalTime();
-    const bool isOver = now >= endDate;
-    OnTimerUpdated.Invoke(isOver, endDate - now);
-    if (isOver)
-        disposables->Dispose();
+    timer.IsOver = now >= endDate;
+    if (timer.IsOver)
+        timer.Ticks.Dispose();
+    OnTimerUpdated.Invoke(timer.IsOver, endDate - now);
 }
 
 }

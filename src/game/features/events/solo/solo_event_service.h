@@ -63,8 +63,13 @@ public:
     void RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) override;
 
 private:
+    struct Timer {
+        Subscription Ticks;
+        bool IsOver = false;
+    };
+
     int CurrentIndex() const override { return _soloBasicEventConfigService->GetCurrentStageIndex(); }
-    void Tick(DateTime endDate, DisposableGroup* disposables);
+    void Tick(DateTime endDate, Timer& timer);
 
     Inject<Core::Services::IEventCalendarService> _eventCalendarService;
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;
