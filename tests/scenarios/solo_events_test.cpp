@@ -280,6 +280,28 @@ TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
     EXPECT_EQ(scores->GetVovozeDivudScore(*result), 0) << "Only the running kind scores.";
 }
 
+TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    WinItems(12);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    ClaimPanels(payoff);
+    const int coins = Coins();
+    Do("clock 108000");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+
+    Do("clock -108000");
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    _driver->Wait(1);
+    EXPECT_FALSE(IsShown("IVovozeDivudPopupView"));
+    EXPECT_FALSE(Widget());
+    EXPECT_EQ(Record()->GetEventId(), "");
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    EXPECT_EQ(Coins(), coins);
+}
+
 class SoloEventsWithoutSlots : public SoloEvents {
 protected:
     SoloEventsWithoutSlots() {

@@ -10,6 +10,8 @@
 #include "game/screens/main/main_screen_view.h"
 #include "puzzle/api/game_services.h"
 #include "runtime/loop.h"
+#include "runtime/preferences.h"
+#include "runtime/strings.h"
 #include "runtime/signal_bus.h"
 
 namespace Pelagrin::Game::Features::Events {
@@ -48,7 +50,7 @@ Task<> SoloBasicEventFlowRule::MainScreenCreated(bool) {
     if (!EventAvailable())
         co_return;
     if (!_eventInfo.Available)
-        _eventInfo = _soloBasicEventConfigService->GetAvailableEvent();
+        _eventInfo = ReadRunningEvent();
     const std::string stored = _soloBasicEventProgress->GetEventId();
     if (IsStoredRunning()) {
         if (!_soloBasicEventProgress->IsStartedPopupShowed())
@@ -92,7 +94,7 @@ Task<> SoloBasicEventFlowRule::TryShowSoloEvent(CancellationToken token) {
 
 void SoloBasicEventFlowRule::TryStartEvent() {
     _isEventStarted = true;
-    _eventInfo = _soloBasicEventConfigService->GetAvailableEvent();
+    _eventInfo = ReadRunningEvent();
     if (_eventInfo.Available) {
         if (_soloBasicEventProgress->GetEventId() != _eventInfo.EventID) {
             if (!_soloBasicEventProgress->GetEventId().empty())
@@ -154,7 +156,7 @@ Task<> SoloBasicEventFlowRule::GoNextEvent() {
 Task<bool> SoloBasicEventFlowRule::TryCloseEvent(bool) {
     if (!EventAvailable() || !_isEventStarted)
         co_return false;
-    _eventInfo = _soloBasicEventConfigService->GetAvailableEvent();
+    _eventInfo = ReadRunningEvent();
     if (IsStoredRunning())
         co_return false;
     StopTimer();
@@ -169,7 +171,31 @@ Task<bool> SoloBasicEventFlowRule::TryCloseEvent(bool) {
     co_return true;
 }
 
+Core::Data::EventResponse SoloBasicEventFlowRule::ReadRunningEvent() {
+    Core::Data::EventResponse running = _soloBasicEventConfigService->GetAvailableEvent();
+    // A kind forced from the developer console runs under one id whenever it is forced.
+    const bool forced = _soloBasicEventDebugService->GetCurrentEvent() != Core::Data::EventId::None;
+    if (!running.Available || forced || !Contains(Split(Preferences::GetString(EndedIdsKey), '|'), running.EventID))
+        return running;
+    // The clock was set back into an occurrence that has ended: it does not pay again.
+    if (running.EventID != _refusedId)
+        Log::Event::Warn("Solo event {0} has ended already; the device's clock was set back", running.EventID);
+    _refusedId = running.EventID;
+    return {};
+}
+
+void SoloBasicEventFlowRule::RememberEnded(const std::string& eventId) {
+    std::vector<std::string> ended = Split(Preferences::GetString(EndedIdsKey), '|', SplitOptions::RemoveEmpty);
+    if (eventId.empty() || Contains(ended, eventId))
+        return;
+    ended.push_back(eventId);
+    if (ended.size() > RememberedEndedIds)
+        ended.erase(ended.begin());
+    Preferences::SetString(EndedIdsKey, Join("|", ended));
+}
+
 void SoloBasicEventFlowRule::SendEventEnded() {
+    RememberEnded(_soloBasicEventProgress->GetEventId());
     _signalBus->Fire(
         Signals::EventEnded{_soloBasicEventProgress->GetCurrentEventType(), _soloBasicEventProgress->GetEventId()});
 }

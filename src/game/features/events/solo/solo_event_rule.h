@@ -131,6 +131,9 @@ private:
     void TryStartEvent();
     void StartTimer();
     void StopTimer();
+    /// The calendar's answer, without occurrences that have ended already.
+    Core::Data::EventResponse ReadRunningEvent();
+    void RememberEnded(const std::string& eventId);
     void SendEventEnded();
     void SendEventCompleted();
     void OnTimerUpdated(bool isOver, TimeSpan timeRemaining);
@@ -150,6 +153,10 @@ private:
     bool IsStoredRunning() const { return RunningId() == _soloBasicEventProgress->GetEventId(); }
     void SetSlotMechanic(::Mahjong::API::CollectMechanics mechanic);
 
+    static constexpr std::string_view EndedIdsKey = "solo_event_ended_ids";
+    static constexpr size_t RememberedEndedIds = 16;
+
+    std::string _refusedId;
     bool _eventPosted = false;
     bool _isEventStarted = false;
     bool _popupClaimed = false;
