@@ -226,6 +226,18 @@ TEST_F(SoloEvents, AnEventThatEndsOnTheMainScreenGivesWayToTheNextOnesPopup) {
     EXPECT_EQ(Creatures(), CollectMechanics::Flowers);
 }
 
+TEST_F(SoloEvents, AnEventThatEndsWithItsPopupOpenLeavesTheScreenFreeOnceBothPopupsAreClosed) {
+    OpenAtLevel();
+    AwaitView("IVovozeDivudPopupView");
+    Do("clock 108000");
+    _driver->Wait(1);
+    Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
+    _driver->Tap("SoloEventPopup/Panel/Play");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    EXPECT_TRUE(Record()->IsStartedPopupShowed());
+    EXPECT_FALSE(Rule()->CanGiveEventRewardOrShowPopup());
+}
+
 TEST_F(SoloEvents, AnEventThatEndsDuringItsPayoffClosesOnlyAfterIt) {
     OpenAtLevel();
     CloseAnnouncement();
