@@ -3,6 +3,7 @@
 #include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/events/solo/solo_event_views.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "platform/desktop/desktop_quenzel.h"
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/level.h"
 #include "puzzle/api/multiplier_config_service.h"
@@ -165,6 +166,38 @@ TEST_F(SoloEvents, TheBarCountsUpThroughEachStageAndOnePanelPaysBoth) {
     EXPECT_EQ(Record()->GetInitialProgressBarScore(), 4);
 }
 
+TEST_F(SoloEvents, EachStageTheCompletionAndTheEndReachTheEventLog) {
+    std::vector<std::string> log;
+    const auto listen = [&log] {
+        return Resolve<Platform::FileQuenzelAnalytics>()->OnTracked.Subscribe(
+            static_cast<Object*>(nullptr), [&log](const Platform::AnalyticsEvent& event) {
+                if (event.Name.starts_with("solo_event") || event.Name == "stage_completed")
+                    log.push_back(event.Name + " " + event.Parameters[1].Dump());
+            });
+    };
+    OpenAtLevel();
+    CloseAnnouncement();
+    Subscription tracked = listen();
+    Record()->SetScore(25);
+    WinItems(40);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    ClaimPanels(payoff);
+    _driver->Wait(0.5);
+    tracked.Dispose();
+    EXPECT_THAT(log, testing::ElementsAre("stage_completed 1", "stage_completed 2", "stage_completed 3",
+                                          "solo_event_completed 3"));
+
+    // A completed event watches no clock: the next one starts on the next visit.
+    log.clear();
+    Do("clock 108000");
+    _driver->Restart();
+    tracked = listen();
+    AwaitState("GameState");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    tracked.Dispose();
+    EXPECT_THAT(log, testing::ElementsAre("solo_event_end 0", "solo_event_start 0"));
+}
+
 TEST_F(SoloEvents, StageRewardsWaitForAnotherPanelAndArePaidOnlyOnce) {
     OpenAtLevel();
     CloseAnnouncement();
@@ -312,6 +345,34 @@ TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
     EXPECT_EQ(Record()->GetEventId(), "");
     EXPECT_EQ(Creatures(), CollectMechanics::None);
     EXPECT_EQ(Coins(), coins);
+}
+
+class SoloEventsWithMixedRewards : public SoloEvents {
+protected:
+    SoloEventsWithMixedRewards() {
+        Overlay("remote/solo_events_config.json", SoloConfig(R"([
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 100}, {"ResourceType": "Bombs", "Count": 0}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "FreeLives", "Count": 30}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Bombs", "Count": 2}, {"ResourceType": "Gloves", "Count": 1}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Tickets", "Count": 5}, {"ResourceType": "Coins", "Count": 50}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 500}]}])"));
+    }
+};
+
+TEST_F(SoloEventsWithMixedRewards, EachStageShowsItsOneRewardABoxATicketOrTheLastStagesBag) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    const auto service = Resolve<ISoloBasicEventService>();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"ui/icons/coin", "    100"}, {"ui/icons/heart_infinite", "     30m"}, {"ui/icons/gift", ""},
+        {"ui/icons/ticket", ""},      {"ui/icons/coins_bag", "    500"},
+    };
+    for (int stage = 0; stage < std::ssize(expected); ++stage) {
+        EXPECT_EQ(service->GetRewardSprite(stage).Name(), expected[stage].first) << stage;
+        EXPECT_EQ(service->GetRewardCountText(stage), expected[stage].second) << stage;
+    }
+    EXPECT_EQ(service->GetStageRewards(0).size(), 1U) << "A reward of nothing is no reward.";
+    EXPECT_FALSE(service->GetRewardSprite(9)) << "No stage, no picture.";
 }
 
 class SoloEventsWithoutSlots : public SoloEvents {
