@@ -11,8 +11,8 @@
 #include "puzzle/api/game_services.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
-#include "runtime/strings.h"
 #include "runtime/signal_bus.h"
+#include "runtime/strings.h"
 
 namespace Pelagrin::Game::Features::Events {
 
