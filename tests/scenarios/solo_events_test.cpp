@@ -293,6 +293,31 @@ TEST_F(SoloEvents, AnEventThatEndsDuringItsPayoffClosesOnlyAfterIt) {
     CloseAnnouncement("IRidadeRovivPopupVIew");
 }
 
+TEST_F(SoloEvents, ALastStagePaidAfterItsEventEndedStartsTheNextOneAtOnce) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetStageIndex(2);
+    Record()->SetScore(25);
+    WinItems(5);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    AwaitView("ISoloBasicEventRewardView");
+    Do("clock 108000");
+    Await(
+        "the next event",
+        [&] {
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return payoff.IsDone() && IsShown("IRidadeRovivPopupVIew");
+        },
+        60);
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
+    EXPECT_FALSE(Record()->IsEventCompleted());
+    EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles")) << "Closing the frogs left the bubbles alone.";
+}
+
 TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
     OpenAtLevel();
     CloseAnnouncement();

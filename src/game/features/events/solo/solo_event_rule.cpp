@@ -162,7 +162,11 @@ Task<bool> SoloBasicEventFlowRule::TryCloseEvent(bool) {
     StopTimer();
     _isEventStarted = false;
     // The items of the last level, or of any payoff under way, finish in the old occurrence's record first.
+    const std::string closing = _soloBasicEventProgress->GetEventId();
     co_await WaitForPayoff();
+    // A payoff that paid the last stage has closed the occurrence and started the next one itself.
+    if (_soloBasicEventProgress->GetEventId() != closing)
+        co_return true;
     if (!_soloBasicEventProgress->GetEventId().empty())
         SendEventEnded();
     _soloBasicEventProgress->ClearData();
@@ -284,8 +288,14 @@ void SoloBasicEventFlowRule::OnCloseEventRequested() {
     _soloBasicEventProgress->ClearData();
     SetSlotMechanic(CollectMechanics::None);
     TryStartEvent();
-    ShowSoloEventPopup();
     _soloBasicEventProgress->SetStartedPopupShowed(true);
+    AnnounceNextEvent();
+}
+
+Task<> SoloBasicEventFlowRule::AnnounceNextEvent() {
+    co_await ShowSoloEventPopup();
+    if (_eventInfo.Available && !_soloBasicEventProgress->IsEventCompleted())
+        co_await ShowSoloBasicEventWidget();
 }
 
 Task<> SoloBasicEventFlowRule::OnAddItems(int count) {

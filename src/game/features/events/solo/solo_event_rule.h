@@ -140,6 +140,8 @@ private:
     Task<> OnTimeOver();
     Task<> GoNextEvent();
     void OnCloseEventRequested();
+    /// After a completion that outlived its occurrence: the next one's popup, then its widget.
+    Task<> AnnounceNextEvent();
     Task<> OnAddItems(int count);
     void OnAddStages(int count);
     /// Shows the saved stage as the widget's bar showed it last.
