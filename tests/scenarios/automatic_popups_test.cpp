@@ -5,9 +5,9 @@
 
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
+#include "game/features/events/solo_basic_event_rule.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/star_box/star_box_rule.h"
-#include "game/pending/solo_event.h"
 #include "game/pending/starter_pack.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
@@ -31,8 +31,11 @@ struct Turns final : Object {
     CompletionSource<> Popup;
 };
 
-struct DueSoloEvent final : Events::PendingSoloBasicEventRule {
+struct DueSoloEvent final : Events::SoloBasicEventRule {
+    bool CanGiveEventRewardOrShowPopup() override { return false; }
     Task<> TryShowSoloEvent(CancellationToken) override { return _turns->Open("solo event"); }
+    Task<> TryAnimateResources(CancellationToken) override { return {}; }
+    void UpdateProgressAfterSkip() override {}
     Inject<Turns> _turns;
 };
 

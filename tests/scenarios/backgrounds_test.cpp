@@ -187,6 +187,7 @@ TEST_F(Backgrounds, APlayerWhoHurriesIntoTheNextLevelMeetsTheFinishedPictureOnTh
 }
 
 TEST_F(Backgrounds, APlayerWhoWaitedForMoreGetsTheFirstNewBackground) {
+    Overlay("remote/solo_events_config.json", R"({"EventAvailable": false})");
     OpenMainScreen();
     // The save of a version whose list ended at index 2.
     SetPassedLevels(43);

@@ -10,6 +10,7 @@
 #include "game/features/background_system/mahjong_background.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
+#include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
@@ -33,7 +34,6 @@
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/notifications.h"
 #include "game/pending/shop.h"
-#include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/starter_pack.h"
 #include "game/pending/story_state.h"
@@ -177,7 +177,7 @@ void InstallFeatures(Container& container) {
     Popups::LoginPopupInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
     Notifications::PendingNotificationInstallers::Install(container);
-    InstallService<Events::PendingSoloBasicEventRule>(container);
+    Events::SoloBasicEventInstaller::Install(container);
     Events::CompetitionEventServicesInstaller::Install(container);
     Events::PendingCompetitionEventInstaller::Install(container);
     Server::ServerCommunicationInstaller::Install(container);

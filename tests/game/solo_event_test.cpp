@@ -1,0 +1,62 @@
+#include "game/features/events/solo/solo_event_rule.h"
+
+#include <gtest/gtest.h>
+
+namespace Pelagrin::Game::Features::Events {
+namespace {
+
+StageList Goals(std::vector<int> goals) {
+    StageList stages;
+    for (const int goal : goals)
+        stages.push_back({goal, "", {{Core::ResourceSystem::ResourceType::Coins, 10}}});
+    return stages;
+}
+
+struct WalkCase {
+    const char* Name;
+    std::vector<int> Goals;
+    int Score;
+    int StageIndex;
+    std::vector<int> EntryGoals;
+    std::vector<int> Paid;
+    int EndScore;
+    int EndStage;
+    bool IsLastReward;
+};
+
+TEST(SoloWalk, PaysEveryGoalTheScoreCoversAndFillsTowardTheNext) {
+    const WalkCase cases[] = {
+        {"short of the goal", {10}, 4, 0, {10}, {}, 4, 0, false},
+        {"two stages at once", {10, 20, 30}, 34, 0, {10, 20, 30}, {0, 1}, 4, 2, false},
+        {"exactly the goal", {10, 20}, 10, 0, {10, 20}, {0}, 0, 1, false},
+        {"the last stage", {10, 20}, 35, 0, {10, 20}, {0, 1}, 5, 1, true},
+        {"from the last stage", {10, 20, 30}, 30, 2, {30}, {2}, 0, 2, true},
+        {"a saved stage beyond the list counts as the last", {10, 20}, 25, 7, {20}, {1}, 5, 1, true},
+    };
+    for (const WalkCase& c : cases) {
+        const SoloWalk walk = SoloWalk::Plan(Goals(c.Goals), c.Score, c.StageIndex);
+        std::vector<int> goals;
+        for (const SoloWalkEntry& entry : walk.Entries)
+            goals.push_back(entry.Goal);
+        EXPECT_EQ(goals, c.EntryGoals) << c.Name;
+        EXPECT_EQ(walk.PaidStages, c.Paid) << c.Name;
+        EXPECT_EQ(walk.Score, c.EndScore) << c.Name;
+        EXPECT_EQ(walk.StageIndex, c.EndStage) << c.Name;
+        EXPECT_EQ(walk.IsLastReward, c.IsLastReward) << c.Name;
+    }
+    EXPECT_TRUE(SoloWalk::Plan({}, 50, 0).Entries.empty()) << "An empty list pays nothing.";
+}
+
+TEST(SoloStageLists, OnlyListsThatEndAndPayRun) {
+    std::string fault;
+    EXPECT_TRUE(SoloBasicEventConfigService::IsSound(Goals({10, 20}), fault));
+    EXPECT_FALSE(SoloBasicEventConfigService::IsSound({}, fault));
+    EXPECT_FALSE(SoloBasicEventConfigService::IsSound(Goals({10, 0}), fault));
+    EXPECT_EQ(fault, "a stage has a goal of 0");
+    StageList nothing = Goals({10});
+    nothing[0].RewardConfig[0].Count = 0;
+    EXPECT_FALSE(SoloBasicEventConfigService::IsSound(nothing, fault));
+}
+
+}
+}

@@ -1,0 +1,457 @@
+#include "core/views/view_model.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/features/events/solo/solo_event_rule.h"
+#include "game/features/events/solo/solo_event_views.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "platform/desktop/desktop_quenzel.h"
+#include "puzzle/api/game_services.h"
+#include "puzzle/api/level.h"
+#include "puzzle/api/multiplier_config_service.h"
+#include "puzzle/api/progress.h"
+#include "puzzle/api/session.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Events {
+namespace {
+
+using ::Mahjong::API::CollectMechanics;
+using testing::HasSubstr;
+
+constexpr std::string_view Stages = R"([
+    {"Stage": 10, "ChestId": "a", "RewardConfig": [{"ResourceType": "Coins", "Count": 100}]},
+    {"Stage": 20, "ChestId": "b", "RewardConfig": [{"ResourceType": "Coins", "Count": 200}, {"ResourceType": "Energy", "Count": 0}]},
+    {"Stage": 30, "ChestId": "c", "RewardConfig": [{"ResourceType": "Coins", "Count": 300}]}])";
+
+/// Every kind with the same lists, and the frogs, which run on the driver's first day, with their own.
+std::string SoloConfig(std::string_view frogs, std::string_view others = Stages) {
+    const std::array<std::array<const char*, 4>, 8> kinds{{
+        {"ZurIvidConfigContainer", "ZurIvidConfigData", "ZurIvidTicketsConfigData", "ZurIvidConfig"},
+        {"RodevuVeriConfigContainer", "RodevuVeriConfigData", "RodevuVeriTicketsConfigData", "RodevuVeriConfig"},
+        {"RubberDuckConfigContainer", "RubberDuckConfigData", "RubberDuckTicketsConfigData", "RubberDuckConfig"},
+        {"VovozeDivudConfigContainer", "VovozeDivudConfigData", "VovozeDivudTicketsConfigData", "VovozeDivudConfig"},
+        {"RidadeRovivConfigContainer", "RidadeRovivConfigData", "RidadeRovivTicketsConfigData", "RidadeRovivConfig"},
+        {"VadeziruRadConfigContainer", "VadeziruRadConfigData", "VadeziruRadTicketsConfigData",
+         "FruitsAndVegetablesConfig"},
+        {"CarCollectionConfigContainer", "CarCollectionConfigData", "CarCollectionTicketsConfigData",
+         "CarCollectionConfig"},
+        {"RoziRaduEventConfigContainer", "RoziRaduEventConfigData", "RoziRaduTicketsEventConfigData",
+         "ChipsEventConfigs"},
+    }};
+    std::string json = R"({"EventAvailable": true)";
+    for (const auto& [container, usual, tickets, list] : kinds) {
+        const std::string_view stages = std::string_view(list) == "VovozeDivudConfig" ? frogs : others;
+        json += Format(R"(, "{0}": {{"{1}": {{"{3}": {4}}}, "{2}": {{"{3}": {4}}}}})", container, usual, tickets, list,
+                       stages);
+    }
+    return json + "}";
+}
+
+class SoloEvents : public MainScreenScenario {
+protected:
+    SoloEvents() { Overlay("remote/solo_events_config.json", SoloConfig(Stages)); }
+
+    /// A player past the level from which solo events show, back on the main screen.
+    void OpenAtLevel(int level = 30) {
+        OpenMainScreen();
+        SetLevelNumber(level);
+        _driver->Restart();
+        AwaitState("GameState");
+    }
+    /// Closes the popup that announces the running kind.
+    void CloseAnnouncement(const std::string& view = "IVovozeDivudPopupView") {
+        AwaitView(view);
+        Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
+        _driver->Wait(0.5);
+        _driver->Tap("SoloEventPopup/Panel/Play");
+        AwaitUnlocked();
+    }
+    /// Taps through every reward panel until the payoff has ended; answers how many were opened.
+    int ClaimPanels(const Task<>& payoff) {
+        int opened = 0;
+        bool open = false;
+        Await(
+            "the main screen to unlock",
+            [&] {
+                if (IsShown("IRewardPanelView")) {
+                    opened += open ? 0 : 1;
+                    open = true;
+                    _driver->TapAt({540, 700});
+                } else {
+                    open = false;
+                }
+                return payoff.IsDone() && !IsShown("IRewardPanelView") && CanPress("GoMahjongButton/Play");
+            },
+            90);
+        return opened;
+    }
+    /// What a won level leaves in the record.
+    static void WinItems(int count) {
+        Record()->AddScore(count);
+        Record()->SetCollectedCount(count);
+    }
+
+    static Ref<ProgressSystem::ISoloBasicEventProgress> Record() {
+        return Resolve<ProgressSystem::ISoloBasicEventProgress>();
+    }
+    static Ref<SoloBasicEventFlowRule> Rule() { return Resolve<SoloBasicEventFlowRule>(); }
+    static Handle<ISoloBasicEventWidgetView> Widget() {
+        return Resolve<ViewModel>()->GetView<ISoloBasicEventWidgetView>();
+    }
+    static CollectMechanics Creatures() { return Resolve<::Mahjong::API::ISlotMechanicsProvider>()->Current(); }
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+};
+
+TEST_F(SoloEvents, TheFrogPondAnnouncesItselfOncePutsFrogsOnTheSlotRowAndCountsAWin) {
+    OpenAtLevel();
+    AwaitView("IVovozeDivudPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("SoloEventPopup/Panel/Ribbon/Title"), "Frog Pond");
+    EXPECT_THAT(TextOf("SoloEventPopup/Panel/Well/Description"), HasSubstr("Frogs hop onto the slot row"));
+    EXPECT_EQ(TextOf("SoloEventPopup/Panel/Stage/Label"), "0/10");
+    EXPECT_EQ(TextOf("SoloEventPopup/Panel/Prize/Count"), "300");
+    EXPECT_EQ(Creatures(), CollectMechanics::Frogs);
+    CloseAnnouncement();
+    ASSERT_TRUE(Widget());
+    EXPECT_EQ(Widget()->ShownProgress(), "0/10");
+    EXPECT_EQ(TextOf("SoloEventWidget/Name"), "Frog Pond");
+
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_FALSE(IsShown("IVovozeDivudPopupView")) << "The popup announces each occurrence once.";
+    ASSERT_TRUE(Widget());
+    EXPECT_EQ(Creatures(), CollectMechanics::Frogs);
+
+    // A tap on the widget shows the popup again.
+    TapAndWait("SoloEventWidget");
+    CloseAnnouncement();
+}
+
+TEST_F(SoloEvents, AWinOfThirtyPaysTwoStagesInOnePanelSavedWithTheCreditAndLeavesFourOfThirty) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetScore(4);
+    Record()->SetInitialProgressBarScore(4);
+    const int coins = Coins();
+    WinItems(30);
+
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    AwaitView("ISoloBasicEventRewardView");
+    EXPECT_EQ(TextOf("SoloEventFlight/Item/Count"), "x30");
+    AwaitView("IRewardPanelView");
+    EXPECT_EQ(Record()->GetStageIndex(), 2) << "Saved in the step that credits.";
+    EXPECT_EQ(Record()->GetScore(), 4);
+    EXPECT_EQ(Coins(), coins + 300);
+
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_FALSE(IsShown("IRewardPanelView")) << "Quitting under the panel pays nothing again.";
+    EXPECT_EQ(Coins(), coins + 300);
+    EXPECT_EQ(Record()->GetCollectedCount(), 0);
+    EXPECT_EQ(Widget()->ShownProgress(), "4/30");
+}
+
+TEST_F(SoloEvents, TheBarCountsUpThroughEachStageAndOnePanelPaysBoth) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetScore(4);
+    Record()->SetInitialProgressBarScore(4);
+    const int coins = Coins();
+    WinItems(30);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    EXPECT_EQ(ClaimPanels(payoff), 1);
+    EXPECT_EQ(Coins(), coins + 300);
+    EXPECT_EQ(Widget()->ShownProgress(), "4/30");
+    EXPECT_EQ(Record()->GetInitialProgressBarScore(), 4);
+}
+
+TEST_F(SoloEvents, EachStageTheCompletionAndTheEndReachTheEventLog) {
+    std::vector<std::string> log;
+    const auto listen = [&log] {
+        return Resolve<Platform::FileQuenzelAnalytics>()->OnTracked.Subscribe(
+            static_cast<Object*>(nullptr), [&log](const Platform::AnalyticsEvent& event) {
+                if (event.Name.starts_with("solo_event") || event.Name == "stage_completed")
+                    log.push_back(event.Name + " " + event.Parameters[1].Dump());
+            });
+    };
+    OpenAtLevel();
+    CloseAnnouncement();
+    Subscription tracked = listen();
+    Record()->SetScore(25);
+    WinItems(40);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    ClaimPanels(payoff);
+    _driver->Wait(0.5);
+    tracked.Dispose();
+    EXPECT_THAT(log, testing::ElementsAre("stage_completed 1", "stage_completed 2", "stage_completed 3",
+                                          "solo_event_completed 3"));
+
+    // A completed event watches no clock: the next one starts on the next visit.
+    log.clear();
+    Do("clock 108000");
+    _driver->Restart();
+    tracked = listen();
+    AwaitState("GameState");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    tracked.Dispose();
+    EXPECT_THAT(log, testing::ElementsAre("solo_event_end 0", "solo_event_start 0"));
+}
+
+TEST_F(SoloEvents, StageRewardsWaitForAnotherPanelAndArePaidOnlyOnce) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    const int coins = Coins();
+    auto other = Make<Components::RewardPanelInput>(
+        Core::ResourceSystem::ResourceBundle{{{Core::ResourceSystem::ResourceType::Coins, 5}}}, "");
+    const Task<> first = Views()->Show<Components::IRewardPanelView>(other);
+    WinItems(12);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    _driver->Wait(6);
+    EXPECT_EQ(Coins(), coins) << "Nothing is paid under another panel.";
+    EXPECT_EQ(Record()->GetStageIndex(), 0);
+    ClaimPanels(payoff);
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(Record()->GetStageIndex(), 1);
+    EXPECT_EQ(Record()->GetScore(), 2);
+}
+
+TEST_F(SoloEvents, TheLastStageSaysSoAndTakesTheWidgetAndTheFrogsAway) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetStageIndex(2);
+    Record()->SetScore(25);
+    WinItems(5);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    AwaitView("IRewardPanelView");
+    _driver->Wait(1);
+    EXPECT_THAT(Do("tree").Dump(), HasSubstr("You finished"));
+    EXPECT_TRUE(Record()->IsEventCompleted());
+    ClaimPanels(payoff);
+    Await("the widget to go", [] { return !Widget(); });
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    EXPECT_FALSE(Rule()->CanGiveEventRewardOrShowPopup());
+
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_FALSE(Widget());
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+}
+
+TEST_F(SoloEvents, AnEventThatEndsOnTheMainScreenGivesWayToTheNextOnesPopup) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    // The frogs run from Monday midnight for 42 hours; the driver starts on Monday at noon.
+    Do("clock 108000");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
+    EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
+    Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
+
+    // And so on, one after the other, on the same screen.
+    Do("clock 151200");
+    CloseAnnouncement("IRubberDuckEventPopupView");
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    Do("clock 151200");
+    CloseAnnouncement("IRodevuVeriPopupView");
+    EXPECT_EQ(Creatures(), CollectMechanics::Flowers);
+}
+
+TEST_F(SoloEvents, AnEventThatEndsWithItsPopupOpenLeavesTheScreenFreeOnceBothPopupsAreClosed) {
+    OpenAtLevel();
+    AwaitView("IVovozeDivudPopupView");
+    Do("clock 108000");
+    _driver->Wait(1);
+    Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
+    _driver->Tap("SoloEventPopup/Panel/Play");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    EXPECT_TRUE(Record()->IsStartedPopupShowed());
+    EXPECT_FALSE(Rule()->CanGiveEventRewardOrShowPopup());
+}
+
+TEST_F(SoloEvents, AnEventThatEndsDuringItsPayoffClosesOnlyAfterIt) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    WinItems(12);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    AwaitView("ISoloBasicEventRewardView");
+    Do("clock 108000");
+    Await(
+        "the next event",
+        [&] {
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return IsShown("IRidadeRovivPopupVIew");
+        },
+        60);
+    EXPECT_TRUE(payoff.IsDone());
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
+    EXPECT_EQ(Record()->GetScore(), 0) << "The old event's walk wrote nothing into the new record.";
+    EXPECT_EQ(Record()->GetStageIndex(), 0);
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+}
+
+TEST_F(SoloEvents, ALastStagePaidAfterItsEventEndedStartsTheNextOneAtOnce) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetStageIndex(2);
+    Record()->SetScore(25);
+    WinItems(5);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    AwaitView("ISoloBasicEventRewardView");
+    Do("clock 108000");
+    Await(
+        "the next event",
+        [&] {
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return payoff.IsDone() && IsShown("IRidadeRovivPopupVIew");
+        },
+        60);
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
+    EXPECT_FALSE(Record()->IsEventCompleted());
+    EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+    Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
+    EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles")) << "Closing the frogs left the bubbles alone.";
+}
+
+TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    // Thursday noon: the ducks.
+    Do("clock 259200");
+    AwaitView("IRubberDuckEventPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("SoloEventPopup/Panel/Legend/First"), "Try 1  x3");
+    EXPECT_EQ(TextOf("SoloEventPopup/Panel/Legend/Third"), "More tries  x1");
+    CloseAnnouncement("IRubberDuckEventPopupView");
+    Await("the widget of the ducks", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Rubber Ducks"; });
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+
+    const auto scores = Resolve<::Mahjong::API::ISoloBasicEventScoreService>();
+    const auto levels = Resolve<::Mahjong::API::ILevelsProgress>();
+    auto result = Make<::Mahjong::API::SessionResult>();
+    result->Payload = Make<::Mahjong::API::SessionPayload>();
+    result->Payload->MahjongLevel = Make<::Mahjong::API::MahjongLevel>();
+    result->Payload->LevelIndex = 77;
+    result->ResultType = ::Mahjong::API::SessionResultType::Success;
+    const int multiplier =
+        Resolve<::Mahjong::API::IMultiplierConfigService>()->CurrentMultiplier(result->Payload->LevelDifficulty());
+    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 3 * multiplier);
+    levels->AddAttempt(77);
+    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 2 * multiplier);
+    EXPECT_EQ(scores->GetRubberDuckScore(*result, true), 3 * multiplier) << "During the level it is the first try.";
+    levels->AddAttempt(77);
+    levels->AddAttempt(77);
+    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 1 * multiplier) << "The last row serves later attempts.";
+    EXPECT_EQ(scores->GetVovozeDivudScore(*result), 0) << "Only the running kind scores.";
+}
+
+TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    WinItems(12);
+    const Task<> payoff = Rule()->TryAnimateResources({});
+    ClaimPanels(payoff);
+    const int coins = Coins();
+    Do("clock 108000");
+    CloseAnnouncement("IRidadeRovivPopupVIew");
+
+    Do("clock -108000");
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    _driver->Wait(1);
+    EXPECT_FALSE(IsShown("IVovozeDivudPopupView"));
+    EXPECT_FALSE(Widget());
+    EXPECT_EQ(Record()->GetEventId(), "");
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    EXPECT_EQ(Coins(), coins);
+}
+
+class SoloEventsWithMixedRewards : public SoloEvents {
+protected:
+    SoloEventsWithMixedRewards() {
+        Overlay("remote/solo_events_config.json", SoloConfig(R"([
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 100}, {"ResourceType": "Bombs", "Count": 0}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "FreeLives", "Count": 30}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Bombs", "Count": 2}, {"ResourceType": "Gloves", "Count": 1}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Tickets", "Count": 5}, {"ResourceType": "Coins", "Count": 50}]},
+            {"Stage": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 500}]}])"));
+    }
+};
+
+TEST_F(SoloEventsWithMixedRewards, EachStageShowsItsOneRewardABoxATicketOrTheLastStagesBag) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    const auto service = Resolve<ISoloBasicEventService>();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"ui/icons/coin", "    100"}, {"ui/icons/heart_infinite", "     30m"}, {"ui/icons/gift", ""},
+        {"ui/icons/ticket", ""},      {"ui/icons/coins_bag", "    500"},
+    };
+    for (int stage = 0; stage < std::ssize(expected); ++stage) {
+        EXPECT_EQ(service->GetRewardSprite(stage).Name(), expected[stage].first) << stage;
+        EXPECT_EQ(service->GetRewardCountText(stage), expected[stage].second) << stage;
+    }
+    EXPECT_EQ(service->GetStageRewards(0).size(), 1U) << "A reward of nothing is no reward.";
+    EXPECT_FALSE(service->GetRewardSprite(9)) << "No stage, no picture.";
+}
+
+class SoloEventsWithoutSlots : public SoloEvents {
+protected:
+    SoloEventsWithoutSlots() {
+        Overlay("remote/event_calendar_data.json",
+                R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": []})");
+    }
+};
+
+TEST_F(SoloEventsWithoutSlots, ARecordLeftFromAnEndedEventIsClearedAndItsFrogsGoWithIt) {
+    OpenAtLevel();
+    Record()->SetEventId("frogs_y2026_m2_w8_d1");
+    Record()->SetCurrentEventType(Core::Data::EventId::VovozeDivud);
+    Record()->SetScore(7);
+    Resolve<::Mahjong::API::ISlotMechanicsProvider>()->SetCurrent(CollectMechanics::Frogs);
+
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_EQ(Record()->GetEventId(), "");
+    EXPECT_EQ(Record()->GetScore(), 0);
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    EXPECT_FALSE(Widget());
+}
+
+class SoloEventsWithBadLists : public SoloEvents {
+protected:
+    SoloEventsWithBadLists() {
+        Overlay(
+            "remote/solo_events_config.json",
+            SoloConfig(R"([{"Stage": 0, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 1}]}])"));
+    }
+};
+
+TEST_F(SoloEventsWithBadLists, AKindWhoseGoalIsNothingDoesNotRunAndSaysWhy) {
+    OpenAtLevel();
+    AwaitUnlocked();
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("Solo event VovozeDivud does not run")));
+    EXPECT_FALSE(IsShown("IVovozeDivudPopupView"));
+    EXPECT_FALSE(Widget());
+    EXPECT_EQ(Creatures(), CollectMechanics::None);
+}
+
+TEST_F(SoloEvents, ASavedStageBeyondTheListCountsAsTheLastOne) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    Record()->SetStageIndex(9);
+    const auto config = Resolve<ISoloBasicEventConfigService>();
+    EXPECT_EQ(config->GetCurrentStageIndex(), 2);
+    EXPECT_EQ(config->GetCurrentStage()->Stage, 30);
+    Record()->SetScore(30);
+    EXPECT_TRUE(Resolve<SoloBasicEventRewardRule>()->CanGiveEventReward());
+}
+
+}
+}
