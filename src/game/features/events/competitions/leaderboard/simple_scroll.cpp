@@ -100,13 +100,21 @@ void SimpleScrollBase::BuildLayout(int idx) {
 }
 
 void SimpleScrollBase::Refill() {
+    // A pass moves a view by one round of the views at most; a long jump or a fast glide needs a few.
+    const int rounds = static_cast<int>(_anchors.size()) / std::max(1, _bufferItemsCount) + 1;
+    for (int round = 0; round < rounds && RefillPass(); ++round) {
+    }
+}
+
+bool SimpleScrollBase::RefillPass() {
     if (_items.empty())
-        return;
+        return false;
     const int count = static_cast<int>(_anchors.size());
     const int buffer = _bufferItemsCount;
     const float offset = _scrollRect->Offset().y;
     const float top = offset - _rowSize.y / 2;
     const float bottom = offset + WindowHeight();
+    bool moved = false;
     for (const auto& item : _items) {
         if (!item)
             continue;
@@ -123,8 +131,10 @@ void SimpleScrollBase::Refill() {
         if (forward || back) {
             item->Slot = slot + (forward ? buffer : -buffer);
             item->Root()->SetAnchoredPosition(_anchors[static_cast<size_t>(item->Slot)]);
+            moved = true;
         }
     }
+    return moved;
 }
 
 void SimpleScrollBase::ScrollToCell(int idx, bool isAnimation, float animationTime) {

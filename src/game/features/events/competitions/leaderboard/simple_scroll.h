@@ -46,7 +46,7 @@ public:
 
     /// Brings the centre of the row before `idx` to the middle of the window.
     void ScrollToCell(int idx, bool isAnimation, float animationTime = 0.5f);
-    /// The recycling pass.
+    /// Moves the views that left the window to the slots that entered it, and fills those that came into sight.
     void Refill();
 
     FIELDS(_top, _bottom, _spacing, _prefab, _scrollRect, _selfRoot);
@@ -77,6 +77,8 @@ protected:
     Handle<Node> _selfRoot;
 
 private:
+    /// True when a view moved.
+    bool RefillPass();
     void OnScrolled();
 
     std::vector<Vec2> _anchors;
