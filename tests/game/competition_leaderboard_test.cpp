@@ -1,6 +1,8 @@
+#include "engine/text/text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
 #include "game/features/events/competitions/leaderboard/competition_leaderboard.h"
+#include "game/features/events/competitions/leaderboard/leaderboard_sample.h"
 #include "support/engine_fixture.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +126,40 @@ TEST_F(CompetitionLeaderboardList, ABetterPlaceOpensAtTheOldOneAndGlidesToTheNew
         EXPECT_EQ(NodeOf(item)->GetComponent<CanvasGroup>()->Alpha, 1);
     Wait(0.6);
     EXPECT_TRUE(_opening.IsDone());
+}
+
+}
+}
+
+namespace Pelagrin::Game::Features::Events::LeaderboardScroller {
+namespace {
+
+class LeaderboardSampleScene : public EngineFixture {};
+
+TEST_F(LeaderboardSampleScene, EachReloadReplacesTheListWhichGlidesFromTheOldPlaceToTheNew) {
+    const Handle<Node> scene = BuildInCanvas(R"({"template": "events/competitions/sample/sample"})");
+    const auto controller = scene->GetComponent<LeaderboardController>();
+    Tap(scene->Find("Reload"));
+    RunFrames();
+    const Handle<LeaderboardView> first = controller->View();
+    Tap(scene->Find("Reload"));
+    RunFrames();
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(controller->View());
+
+    const auto list = controller->View()->Scroll();
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (const auto& item : list->Items())
+            if (item->Active())
+                names.push_back(NodeOf(item)->Find("Name")->GetComponent<Text>()->GetText());
+        return names;
+    };
+    EXPECT_THAT(shown(), testing::Contains("Orrick 75"));
+    EXPECT_TRUE(list->PinnedCopy());
+    Wait(2.2);
+    EXPECT_THAT(shown(), testing::AllOf(testing::Contains("YOU"), testing::Contains("Orrick 24")));
+    EXPECT_THAT(shown(), testing::Not(testing::Contains("Orrick 75")));
 }
 
 }

@@ -177,50 +177,6 @@ std::vector<LeaderboardArgs> CompetitionLeaderboardScroll::GetLeaderboardArgs(co
     return rows;
 }
 
-void CompetitionLeaderboardScroll::Initialize(std::function<void(LeaderboardItemArgs)> onClick,
-                                              const Leaderboard& leaderboard) {
-    _onClick = onClick;
-    _isResultStage = leaderboard.IsResult;
-    const bool improved = LeaderboardStorage::CurrentPosition < LeaderboardStorage::LastPosition;
-    const int players = static_cast<int>(leaderboard.Players.size());
-    const int cell =
-        std::clamp(improved ? LeaderboardStorage::LastPosition : LeaderboardStorage::CurrentPosition, 0, players);
-    if (improved)
-        _scrollRect->Movement = ScrollMovement::Unrestricted;
-    SimpleScroll::Initialize(GetLeaderboardArgs(leaderboard), std::move(onClick), cell);
-    if (improved && IsScrollable()) {
-        RenderPositionIncreasing();
-        return;
-    }
-    _scrollRect->Movement = ScrollMovement::Elastic;
-    _hasRenderPositionIncreasing = false;
-    OnScrollChanged();
-}
-
-void CompetitionLeaderboardScroll::RenderPositionIncreasing() {
-    _isPlaceIncreasing = true;
-    InitializeLeaderboardItem();
-    SetLeaderboardItemParentAndActivate(_middleAnchor, false);
-    SetItemsInvisible(true);
-}
-
-Task<> CompetitionLeaderboardScroll::RenderMovePositionIncreasing(Leaderboard leaderboard, CancellationToken token) {
-    if (!_hasRenderPositionIncreasing)
-        co_return;
-    co_await Delay(0.5f, token);
-    const int place = leaderboard.CurrentPosition;
-    SimpleScrollBase::ScrollToCell(std::clamp(place, 0, static_cast<int>(leaderboard.Players.size())), true,
-                                   _timePositionIncreasing);
-    co_await Delay(_timePositionIncreasing + 0.1f, token);
-    _scrollRect->Movement = ScrollMovement::Elastic;
-    SetItemsInvisible(false);
-    _isPlaceIncreasing = false;
-    LeaderboardStorage::LastPosition = place;
-    const auto items = Items();
-    if (std::ranges::any_of(items, [](const auto& item) { return item && item->IsLocalPlayer(); }))
-        co_await Delay(0.5f, token);
-}
-
 Task<> CompetitionLeaderboardScroll::ShowAvatarTooltip() {
     const auto items = Items();
     if (items.empty() || !items.front())
@@ -234,10 +190,6 @@ void CompetitionLeaderboardScroll::AddOffsetToBottomAnchor(int value) {
         _bottomAnchor->SetAnchoredPosition(_bottomAnchor->AnchoredPosition() + Vec2(0, value));
 }
 
-Handle<CompetitionEventBaseLeaderboardItemView> CompetitionLeaderboardScroll::PinnedCopy() const {
-    return _leaderboardItem && NodeOf(_leaderboardItem)->IsActiveSelf() ? _leaderboardItem : nullptr;
-}
-
 void CompetitionLeaderboardScroll::OnScrollChanged() {
     if (!_scrollRect)
         return;
@@ -245,60 +197,17 @@ void CompetitionLeaderboardScroll::OnScrollChanged() {
         OnScrollChange.Invoke();
     if (!IsEndDrag())
         OnEndDrag.Invoke();
-    if (_isPlaceIncreasing)
-        return;
-    if (!IsScrollable()) {
-        if (_leaderboardItem)
-            _leaderboardItem->SetActive(false);
-        return;
-    }
-    const auto& rows = Data();
-    const auto player = std::ranges::find_if(rows, &LeaderboardArgs::IsPlayer);
-    if (player == rows.end())
-        return;
-    InitializeLeaderboardItem();
-    const float offset = Anchors()[static_cast<size_t>(player - rows.begin())].y + _scrollRect->Offset().y;
-    if (offset > _topAnchorValue)
-        SetLeaderboardItemParentAndActivate(_topAnchor, false);
-    else if (_isResultStage && offset < _bottomAnchorResultStateValue)
-        // The claim button lies outside the list here, so the copy stays flush with the list's bottom.
-        SetLeaderboardItemParentAndActivate(_bottomAnchor, false);
-    else if (!_isResultStage && offset < _bottomAnchorValue)
-        SetLeaderboardItemParentAndActivate(_bottomAnchor, false);
-    else if (_leaderboardItem)
-        _leaderboardItem->SetActive(false);
+    Ranked::OnScrollChanged();
 }
 
-void CompetitionLeaderboardScroll::InitializeLeaderboardItem() {
-    const auto& rows = Data();
-    const auto player = std::ranges::find_if(rows.rbegin(), rows.rend(), &LeaderboardArgs::IsPlayer);
-    if (player == rows.rend())
-        return;
-    if (!_leaderboardItem)
-        _leaderboardItem = _prefab.Instantiate<CompetitionEventBaseLeaderboardItemView>(_topAnchor);
-    _leaderboardItem->Initialize(*player, _onClick);
-    const Handle<Node> root = NodeOf(_leaderboardItem);
-    root->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    root->SetAnchoredPosition({0, 0});
-    _leaderboardItem->UpdateColors(true);
-}
-
-void CompetitionLeaderboardScroll::SetLeaderboardItemParentAndActivate(Borrowed<Node> parent, bool needChangeAnchor) {
-    if (!_leaderboardItem || !parent)
-        return;
-    const Handle<Node> root = NodeOf(_leaderboardItem);
-    root->SetParent(parent, Keep::Local);
-    if (needChangeAnchor) {
-        root->SetAnchors({0.5f, 0}, {0.5f, 0});
-        root->SetAnchoredPosition({0, 150});
-    }
-    _leaderboardItem->SetActive(true);
-}
-
-void CompetitionLeaderboardScroll::SetItemsInvisible(bool invisible) {
-    for (const auto& item : Items())
-        if (item)
-            item->SetInvisible(invisible);
+void CompetitionLeaderboardScroll::PlaceCopy(float offset) {
+    // The claim button lies outside the list here, so in the result stage too the copy stays flush with the bottom.
+    if (_isResultStage && offset <= _topAnchorValue && offset < _bottomAnchorResultStateValue)
+        ShowCopyUnder(_bottomAnchor, false);
+    else if (_isResultStage && offset <= _topAnchorValue)
+        HideCopy();
+    else
+        Ranked::PlaceCopy(offset);
 }
 
 Task<> CompetitionEventLeaderboardScrollView::Initialize(std::shared_ptr<const LeaderboardContext> context,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/features/events/competitions/leaderboard/leaderboard_records.h"
-#include "game/features/events/competitions/leaderboard/simple_scroll.h"
+#include "game/features/events/competitions/leaderboard/ranked_scroll.h"
 #include "runtime/task.h"
 
 namespace Pelagrin {
@@ -103,10 +103,11 @@ class CupLeaderboardItem final : public CompetitionEventBaseLeaderboardItemView 
 class DiamondLeaderboardItem final : public CompetitionEventBaseLeaderboardItemView {};
 class FireflyEventLeaderboardItemView final : public CompetitionEventBaseLeaderboardItemView {};
 
-/// The competition's list: the rank-change animation, the pinned copy of the player's row while that row is out of
-/// sight, and a tap on the player's row that scrolls to it.
-class CompetitionLeaderboardScroll final
-    : public SimpleScroll<LeaderboardArgs, LeaderboardItemArgs, CompetitionEventBaseLeaderboardItemView> {
+/// The competition's list: it also reports drags and fast glides, hands its services to the rows, and keeps the copy
+/// of the player's row flush with its bottom in the result stage.
+class CompetitionLeaderboardScroll final : public RankedLeaderboardScroll<CompetitionEventBaseLeaderboardItemView> {
+    using Ranked = RankedLeaderboardScroll<CompetitionEventBaseLeaderboardItemView>;
+
 public:
     /// While a drag is under way, on every change.
     Event<> OnEndDrag;
@@ -114,38 +115,21 @@ public:
     Event<> OnScrollChange;
 
     void SetContext(std::shared_ptr<const LeaderboardContext> context) { _context = std::move(context); }
-    void Initialize(std::function<void(LeaderboardItemArgs)> onClick, const Leaderboard& leaderboard);
     void ScrollToCell(int index, bool isAnimation) { SimpleScrollBase::ScrollToCell(index, isAnimation, 0.5f); }
     Task<> ShowAvatarTooltip();
-    Task<> RenderMovePositionIncreasing(Leaderboard leaderboard, CancellationToken token);
     void AddOffsetToBottomAnchor(int value);
-    /// The copy of the player's row, while it is shown.
-    Handle<CompetitionEventBaseLeaderboardItemView> PinnedCopy() const;
 
-    FIELDS_AFTER(SimpleScrollBase, _timePositionIncreasing, _bottomAnchor, _middleAnchor, _topAnchor, _topAnchorValue,
-                 _bottomAnchorValue, _bottomAnchorResultStateValue);
+    FIELDS_AFTER(Ranked, _bottomAnchorResultStateValue);
 
 private:
+    std::vector<LeaderboardArgs> GetLeaderboardArgs(const Leaderboard& leaderboard) const override;
+    void WhenInitialized(const Leaderboard& leaderboard) override { _isResultStage = leaderboard.IsResult; }
+    void DressCopy(CompetitionEventBaseLeaderboardItemView& copy) override { copy.UpdateColors(true); }
+    void PlaceCopy(float offset) override;
     void OnScrollChanged() override;
-    std::vector<LeaderboardArgs> GetLeaderboardArgs(const Leaderboard& leaderboard) const;
-    void RenderPositionIncreasing();
-    void InitializeLeaderboardItem();
-    void SetLeaderboardItemParentAndActivate(Borrowed<Node> parent, bool needChangeAnchor);
-    void SetItemsInvisible(bool invisible);
 
-    float _timePositionIncreasing = 1;
-    Handle<Node> _bottomAnchor;
-    Handle<Node> _middleAnchor;
-    Handle<Node> _topAnchor;
-    float _topAnchorValue = 0;
-    float _bottomAnchorValue = -600;
     float _bottomAnchorResultStateValue = -600;
-
-    Handle<CompetitionEventBaseLeaderboardItemView> _leaderboardItem;
     bool _isResultStage = false;
-    bool _isPlaceIncreasing = false;
-    bool _hasRenderPositionIncreasing = true;
-    std::function<void(LeaderboardItemArgs)> _onClick;
     std::shared_ptr<const LeaderboardContext> _context;
 };
 
