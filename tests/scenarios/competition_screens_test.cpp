@@ -1,3 +1,4 @@
+#include "core/network/network_time.h"
 #include "core/views/view_model.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/events/competition_event_hooks.h"
@@ -224,6 +225,53 @@ TEST_F(CompetitionScreens, TwoQuickOpeningsMakeOneLeaderboardAndItsListPinsThePl
     Press("BottomAnchor/GoldenCupRow/Background");
     _driver->Wait(0.7);
     EXPECT_FALSE(IsVisible("BottomAnchor/GoldenCupRow"));
+}
+
+TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysEachOnce) {
+    struct Slot {
+        std::string Kind;
+        std::string Id;
+        DateTime End;
+    };
+    const std::vector<Slot> slots{
+        {"FireflyEvent", "firefly_y2026_m1_w3_d1", DateTime(2026, 1, 14, 9, 0, 0, DateTimeKind::Utc)},
+        {"GoldenCup", "cup_y2026_m1_w3_d3", DateTime(2026, 1, 16, 9, 0, 0, DateTimeKind::Utc)},
+        {"DiamondCup", "diamond_y2026_m1_w3_d5", DateTime(2026, 1, 19, 0, 0, 0, DateTimeKind::Utc)},
+        {"GoldenCup", "cup_y2026_m1_w4_d1", DateTime(2026, 1, 22, 0, 0, 0, DateTimeKind::Utc)},
+        {"FireflyEvent", "firefly_y2026_m1_w4_d4", DateTime(2026, 1, 26, 0, 0, 0, DateTimeKind::Utc)}};
+    BootAt(DateTime(2026, 1, 12, 0, 30, 0, DateTimeKind::Utc));
+    for (const Slot& slot : slots) {
+        SCOPED_TRACE(slot.Id);
+        AwaitView("I" + slot.Kind + "StartedPopupView");
+        Press(slot.Kind + "StartedPopup/Panel/Play");
+        Await("the started popup to close", [&] { return !IsShown("I" + slot.Kind + "StartedPopupView"); });
+        EXPECT_EQ(Progress()->GetEventId(), slot.Id);
+
+        Score(Resolve<ICompetitionEventConfigService>()->GetPrepareConfig().GoalCount);
+        AwaitView("IRewardPanelView");
+        ClaimPanels();
+        AwaitView("I" + slot.Kind + "LeaderboardPopupView");
+        Press(slot.Kind + "Leaderboard/Panel/Close");
+        Await("the leaderboard to close", [&] { return !IsShown("I" + slot.Kind + "LeaderboardPopupView"); });
+        Resolve<CompetitionEventScoreRule>()->ImplementScore(1000);
+        const auto prize = Resolve<ICompetitionEventConfigService>()->ResourceBundles().front().ResourceCases;
+        const int coins = Coins() + std::ranges::find(prize, Core::ResourceSystem::ResourceType::Coins,
+                                                      &Core::ResourceSystem::ResourceCase::ResourceType)
+                                        ->Count;
+
+        const TimeSpan left = slot.End - Core::Network::NetworkTime::GetLocalTime();
+        Do(Format("clock {0}", static_cast<int>(left.TotalSeconds()) + 60));
+        _driver->Wait(1);
+        Restart();
+        AwaitView("I" + slot.Kind + "LeaderboardPopupView");
+        Press(slot.Kind + "Leaderboard/Panel/Claim");
+        AwaitView("IRewardPanelView");
+        ClaimPanels();
+        _driver->Wait(3);
+        EXPECT_EQ(Coins(), coins);
+        Restart();
+        EXPECT_EQ(Coins(), coins);
+    }
 }
 
 TEST_F(CompetitionScreens, TheFireflyEventPutsItsTilesOnTheBoardAndShowsItsPlaceWithAHash) {
