@@ -274,6 +274,16 @@ TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysE
     }
 }
 
+TEST_F(CompetitionScreens, ASaveOfAKindThatIsNoCompetitionStartsAfresh) {
+    BootAt(GoldenCupRuns);
+    CloseStartedPopup();
+    Progress()->SetEventId("duck_y2026_m1_w3_d3");
+    Progress()->SetEventType(EventId::RubberDuck);
+    Restart();
+    EXPECT_EQ(Progress()->GetEventId(), "cup_y2026_m1_w3_d3");
+    EXPECT_TRUE(IsShown("IGoldenCupButtonView"));
+}
+
 TEST_F(CompetitionScreens, TheFireflyEventPutsItsTilesOnTheBoardAndShowsItsPlaceWithAHash) {
     BootAt(FireflyRuns);
     AwaitView("IFireflyEventStartedPopupView");

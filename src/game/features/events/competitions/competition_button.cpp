@@ -304,6 +304,8 @@ private:
 
     Task<> ShowPopup() {
         const EventId kind = _progress->GetEventType();
+        if (kind == EventId::None)
+            co_return;
         if (!GoalReached())
             co_await _competitionEventProvider->ShowEventStartedPopup(kind);
         else

@@ -469,6 +469,7 @@ private:
         if (!_configService->IsFeatureAvailable() || IsPuzzleState(*_stateMachine))
             co_return;
         CreateAndStopTimers();
+        ForgetUnknownKind();
         const EventResponse current = _competitionEventService->GetAvailableEvent();
         const auto [active, pending] = _competitionEventService->GetEventAvailable();
         if (!active && !pending)
@@ -487,6 +488,16 @@ private:
         }
         if (_competitionEventProgress->GetEventType() != EventId::None)
             co_await _competitionEventProvider->ShowEventButton(_competitionEventProgress->GetEventType());
+    }
+
+    /// A save that tracks a kind which is no competition (written by another version) starts afresh.
+    void ForgetUnknownKind() {
+        const EventId kind = _competitionEventProgress->GetEventType();
+        if (kind == EventId::None || kind == EventId::FlyingLight || kind == EventId::GoldenCup ||
+            kind == EventId::DiamondCup)
+            return;
+        Log::Event::Warn("The saved competition is of the kind {0}, which is none; it is dropped", kind);
+        _competitionEventProgress->ClearData();
     }
 
     void CreateAndStopTimers() {
@@ -528,6 +539,8 @@ private:
     }
 
     void OnAddPointsDebug(int value) {
+        if (_competitionEventProgress->GetEventType() == EventId::None)
+            return;
         _scoreRule->ImplementScore(value);
         _signalBus->Fire(AddPointDebug{});
     }
@@ -540,6 +553,8 @@ private:
     }
 
     Task<> OnCloseEventDebug() {
+        if (_competitionEventProgress->GetEventType() == EventId::None)
+            co_return;
         if (!GoalReached()) {
             _signalBus->Fire(CloseEventDebug{});
             _competitionEventProgress->ClearData();
@@ -555,6 +570,8 @@ private:
     }
 
     Task<> OnLeaderboardStageDebug() {
+        if (_competitionEventProgress->GetEventType() == EventId::None)
+            co_return;
         _scoreRule->ImplementScore(_configService->GetPrepareConfig().GoalCount);
         co_await _competitionEventRewardRule->TryGiveStartReward();
         _signalBus->Fire(LeaderboardStageDebug{});
