@@ -5,6 +5,7 @@
 #include "core/views/view_base.h"
 #include "core/views/view_controller.h"
 #include "core/views/view_service.h"
+#include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
@@ -215,6 +216,38 @@ private:
     Inject<Core::SoundSystem::ISoundService> _soundService;
 };
 
+/// A firefly on a popup or a list: it hovers on track 0 and now and then plays its action on track 1.
+class FireflyIconController final : public Component {
+public:
+    FIELDS(_idle, _skeletonGraphic, _animation, _delayBetweenAnimations);
+
+private:
+    void WhenEnabled() override { PlayAnimation(); }
+    void WhenDisabled() override { _cts.Cancel(); }
+
+    void PlayAnimation() {
+        _cts.Cancel();
+        _cts = CancellationSource(DestroyToken());
+        _skeletonGraphic->SetAnimation(0, _idle, true);
+        IconAnimation(_cts.Token());
+    }
+
+    Task<> IconAnimation(CancellationToken token) {
+        while (!token.IsCancelled()) {
+            _skeletonGraphic->SetAnimation(1, _animation);
+            co_await Delay(_skeletonGraphic->Duration(_animation), token);
+            _skeletonGraphic->State().ClearTrack(1);
+            co_await Delay(_delayBetweenAnimations, token);
+        }
+    }
+
+    std::string _idle = "idle";
+    Handle<SkeletonAnimation> _skeletonGraphic;
+    std::string _animation = "loop";
+    float _delayBetweenAnimations = 2;
+    CancellationSource _cts;
+};
+
 /// Keeps a competition's button in step with the competition: its stage, countdown and place, the bar after a won
 /// level's flight, and the popup that a tap opens. The button leaves when its competition is closed, claimed or ends
 /// below its goal.
@@ -337,6 +370,7 @@ using FireflyButtonFactory =
 REGISTER_TYPE(GoldenCupButtonView);
 REGISTER_TYPE(DiamondCupButtonView);
 REGISTER_TYPE(FireflyEventButtonView);
+REGISTER_TYPE(FireflyIconController);
 REGISTER_VIEW(IGoldenCupButtonView, Button, GoldenCupEventButtonController);
 REGISTER_VIEW(IDiamondCupButtonView, Button, DiamondCupEventButtonController);
 REGISTER_VIEW(IFireflyEventButtonView, Button, FireflyEventButtonController);

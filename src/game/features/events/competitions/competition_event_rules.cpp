@@ -161,11 +161,40 @@ private:
     Inject<ICompetitionEventConfigService> _configService;
 };
 
+}
+
+/// A tile type that a running competition of the kind adds to every level.
+struct Chips {
+    EventId EventType() const { return _eventType; }
+    Ref<::Mahjong::API::ChipTypeSO> ChipType() const { return _chipTypeConfig; }
+
+    FIELDS(_eventType, _chipTypeConfig);
+
+private:
+    EventId _eventType{};
+    Ref<::Mahjong::API::ChipTypeSO> _chipTypeConfig;
+};
+
+/// The tile types of the competitions.
+class OverridableTypesConfig final : public Object {
+public:
+    static constexpr std::string_view AssetPath = "events/competitions/overridable_types";
+
+    const std::vector<Events::Chips>& Chips() const { return _chipsList; }
+
+    FIELDS(_chipsList);
+
+private:
+    std::vector<Events::Chips> _chipsList;
+};
+
+REGISTER_TYPE(OverridableTypesConfig);
+
+namespace {
+
 /// The firefly event puts its tiles on the board of every level while it runs and is tracked.
 class CompetitionEventChipsProvider final : public ICompetitionEventChipsProvider {
 public:
-    static constexpr std::string_view FireflyChipPath = "puzzle/board/firefly";
-
     std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetOverridableTypes() const override {
         if (!_configService->IsEnabledFeature() ||
             _mahjongProgress->LevelNumber() + 1 < _configService->UnlockAfterLevel())
@@ -174,10 +203,15 @@ public:
         if (!current.Available || current.EventType != _competitionEventProgress->GetEventType() ||
             current.EventType != EventId::FlyingLight)
             return {};
-        return {Assets::Load<::Mahjong::API::ChipTypeSO>(FireflyChipPath)};
+        for (const Chips& chips : _overridableTypesConfig->Chips())
+            if (chips.EventType() == EventId::FlyingLight && chips.ChipType())
+                return {chips.ChipType()};
+        return {};
     }
 
 private:
+    const Ref<OverridableTypesConfig> _overridableTypesConfig =
+        Assets::Load<OverridableTypesConfig>(OverridableTypesConfig::AssetPath);
     Inject<::Mahjong::API::IMahjongLevelProgress> _mahjongProgress;
     Inject<ICompetitionEventService> _competitionEventService;
     Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
