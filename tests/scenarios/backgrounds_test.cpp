@@ -23,6 +23,7 @@ protected:
             {"RewardConfig": [{"ResourceType": "Coins", "Count": 456}]}]})");
         // The star box stays out of the way of the pictures' panels.
         Patch("remote/star_box_config.json", R"({"StarsCount": 5,)", R"({"StarsCount": 500,)");
+        Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
     }
 
     static Ref<ProgressSystem::IBackgroundSystemProgress> Progress() {

@@ -16,7 +16,6 @@ class CompetitionEvents : public ShellScenario {
 protected:
     void BootOn(DateTime now) {
         Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
-        Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": false)", R"("IsFeatureEnabled": true)");
         LaunchAt(now);
         AwaitState("GameState");
         _driver->Wait(1);

@@ -9,6 +9,7 @@
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
 #include "game/features/events/competition_event_services.h"
+#include "game/features/events/competitions/competition_views.h"
 #include "game/features/events/event_calendar_service.h"
 #include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
@@ -28,7 +29,6 @@
 #include "game/installers/installers.h"
 #include "game/pending/bubble_ads.h"
 #include "game/pending/comeback_reward.h"
-#include "game/pending/competition_event.h"
 #include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
@@ -103,7 +103,6 @@ void InstallFoundation(Container& container, Node& contextNode) {
     BackgroundSystem::MahjongBackgroundInstaller::Install(container, contextNode);
     InstallService<MahjongCollectService>(container);
     RegistryInstaller::Install(container);
-    InstallService<Events::PendingCompetitionEventChipsProvider>(container);
 }
 
 void InstallStates(Container& container) {
@@ -179,7 +178,7 @@ void InstallFeatures(Container& container) {
     Notifications::PendingNotificationInstallers::Install(container);
     Events::SoloBasicEventInstaller::Install(container);
     Events::CompetitionEventServicesInstaller::Install(container);
-    Events::PendingCompetitionEventInstaller::Install(container);
+    Events::CompetitionEventInstaller::Install(container);
     Server::ServerCommunicationInstaller::Install(container);
 }
 
