@@ -32,7 +32,6 @@
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
-#include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/starter_pack.h"
@@ -156,7 +155,6 @@ void InstallMainScreen(Container& container) {
 
 void InstallFeatures(Container& container) {
     Shop::ShopInstaller::Install(container);
-    Shop::PendingShopInstaller::Install(container);
     Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);

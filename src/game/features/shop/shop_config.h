@@ -9,6 +9,8 @@ class IShopConfig : public virtual Object {
 public:
     ObservableValue<bool> HasStarterPackCounterLeft;
 
+    /// Reads the stored state of the offers; called once at start-up.
+    virtual void Initialize() = 0;
     /// While it is not, the coins counter is no button.
     virtual bool IsShopEnabled() const = 0;
     virtual bool CanShowPackOffers() const = 0;

@@ -4,6 +4,8 @@
 #include "game/features/shop/core/lost_purchase_controller.h"
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
+#include "game/features/shop/features/daily_reward/daily_shop_reward_service.h"
+#include "game/features/shop/features/daily_reward/shop_initialization.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/shop_rules/shop_rules.h"
 #include "game/features/shop/features/shop_screen/shop_screen.h"
@@ -14,7 +16,10 @@ namespace Pelagrin::Game::Features::Shop {
 void ShopInstaller::InstallServices(Container& container) {
     InstallService<ShopService>(container);
     InstallService<ShopTransaction>(container);
+    InstallService<DailyShopReward>(container);
     InstallService<ShopConfigService>(container);
+    InstallService<DailyShopRewardAnalytics>(container);
+    InstallService<ShopInitializationService>(container);
 }
 
 void ShopInstaller::Install(Container& container) {

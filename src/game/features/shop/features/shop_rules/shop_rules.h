@@ -16,6 +16,7 @@ namespace Pelagrin::Game::Features::Shop {
 /// in the preferences. The lucky coupon and the starter pack give nothing until they come.
 class ShopConfig final : public IShopConfig {
 public:
+    void Initialize() override {}
     bool IsShopEnabled() const override;
     bool CanShowPackOffers() const override;
     bool IsDiscountAvailable() const override { return false; }
