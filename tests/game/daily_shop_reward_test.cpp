@@ -5,6 +5,7 @@
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/features/daily_reward/daily_shop_reward_service.h"
 #include "game/features/shop/features/shop_rules/shop_rules.h"
+#include "game/services/cooldown_service.h"
 #include "progress_fixture.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
@@ -41,6 +42,7 @@ public:
         ShopInstaller::InstallServices(container);
         InstallService<NoAdsService>(container);
         InstallService<ShopConfig>(container);
+        Services::CooldownInstaller::Install(container);
     }
 
     void Boot() {

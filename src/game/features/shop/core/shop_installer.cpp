@@ -8,6 +8,7 @@
 #include "game/features/shop/features/daily_reward/shop_initialization.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/shop_rules/shop_rules.h"
+#include "game/features/shop/features/shop_rules/shop_session_hook.h"
 #include "game/features/shop/features/shop_screen/shop_screen.h"
 #include "game/features/shop/shop_signals.h"
 
@@ -27,6 +28,7 @@ void ShopInstaller::Install(Container& container) {
     InstallService<ContainerPurchaseControllerFactory>(container);
     InstallFactory<NoAdsViewControllerFactory>(container);
     InstallService<ShopConfig>(container);
+    InstallService<ShopViewConfigMahjongHooks>(container);
     ShopScreenInstaller::Install(container);
     InstallSignalAsync<ShopSignals::ShopClosed>(container);
     InstallService<LostPurchaseController>(container).Eager();
