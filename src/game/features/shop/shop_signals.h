@@ -4,5 +4,7 @@ namespace Pelagrin::Game::Features::Shop::ShopSignals {
 
 /// The shop that the main screen opened has closed.
 struct ShopClosed {};
+/// The player asked for the no-ads offer.
+struct NoAdsClicked {};
 
 }

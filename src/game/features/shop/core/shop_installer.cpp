@@ -14,6 +14,8 @@
 
 namespace Pelagrin::Game::Features::Shop {
 
+void InstallNoAdsButton(Container& container);
+
 void ShopInstaller::InstallServices(Container& container) {
     InstallService<ShopService>(container);
     InstallService<ShopTransaction>(container);
@@ -33,6 +35,7 @@ void ShopInstaller::Install(Container& container) {
     InstallSignalAsync<ShopSignals::ShopClosed>(container);
     InstallService<LostPurchaseController>(container).Eager();
     InstallService<StoreDialogRule>(container).Eager();
+    InstallNoAdsButton(container);
 }
 
 }
