@@ -34,7 +34,6 @@
 #include "game/pending/notifications.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
-#include "game/pending/starter_pack.h"
 #include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
@@ -150,7 +149,6 @@ void InstallMainScreen(Container& container) {
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
     InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
-    InstallService<Screens::Components::PendingStarterPackRule>(container);
 }
 
 void InstallFeatures(Container& container) {

@@ -6,5 +6,8 @@ namespace Pelagrin::Game::Features::Shop::ShopSignals {
 struct ShopClosed {};
 /// The player asked for the no-ads offer.
 struct NoAdsClicked {};
+struct StarterPackClicked {};
+/// The starter pack's button has counted down to its end.
+struct StarterPackExpired {};
 
 }

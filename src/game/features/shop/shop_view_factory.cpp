@@ -4,6 +4,7 @@
 #include "core/views/view_holder.h"
 #include "game/features/mahjong/complete_reward_view.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_view.h"
 #include "runtime/type_registry.h"
 
@@ -27,6 +28,10 @@ public:
     Task<Handle<IShopView>> MakeShopView() override {
         // Among the popups, so that the purchase's own popups come over it.
         return MakeView<IShopView>(_viewConfig->ShopScreen, _viewHolder->Popups());
+    }
+
+    Task<Handle<IStarterPackView>> MakeStarterPackView() override {
+        return MakeView<IStarterPackView>(_viewConfig->StarterPack, _viewHolder->Popups());
     }
 
 private:

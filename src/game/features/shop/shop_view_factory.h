@@ -11,6 +11,7 @@ namespace Pelagrin::Game::Features::Shop {
 
 class IShopView;
 class INoAdsOfferView;
+class IStarterPackView;
 
 /// The templates of the shop's views. Those of the shop screen and of some offers stay empty until they come.
 class ShopViewConfig final : public Object {
@@ -39,6 +40,7 @@ public:
     /// None while the configuration names no template.
     virtual Task<Handle<INoAdsOfferView>> MakeNoAdsOffer() = 0;
     virtual Task<Handle<IShopView>> MakeShopView() = 0;
+    virtual Task<Handle<IStarterPackView>> MakeStarterPackView() = 0;
 };
 
 struct ShopViewsInstaller {

@@ -10,6 +10,7 @@
 #include "game/features/shop/features/shop_rules/shop_rules.h"
 #include "game/features/shop/features/shop_rules/shop_session_hook.h"
 #include "game/features/shop/features/shop_screen/shop_screen.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_signals.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -36,6 +37,7 @@ void ShopInstaller::Install(Container& container) {
     InstallService<LostPurchaseController>(container).Eager();
     InstallService<StoreDialogRule>(container).Eager();
     InstallNoAdsButton(container);
+    InstallStarterPack(container);
 }
 
 }
