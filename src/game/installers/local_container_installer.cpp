@@ -29,7 +29,6 @@
 #include "game/pending/competition_event.h"
 #include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
-#include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
 #include "game/pending/notifications.h"
 #include "game/pending/solo_event.h"
@@ -148,7 +147,6 @@ void InstallMainScreen(Container& container) {
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
-    InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
 }
 
 void InstallFeatures(Container& container) {

@@ -7,6 +7,7 @@ struct ShopClosed {};
 /// The player asked for the no-ads offer.
 struct NoAdsClicked {};
 struct StarterPackClicked {};
+struct LuckyCouponClicked {};
 /// The starter pack's button has counted down to its end.
 struct StarterPackExpired {};
 

@@ -6,6 +6,7 @@
 #include "game/features/shop/core/shop_transaction.h"
 #include "game/features/shop/features/daily_reward/daily_shop_reward_service.h"
 #include "game/features/shop/features/daily_reward/shop_initialization.h"
+#include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/shop_rules/shop_rules.h"
 #include "game/features/shop/features/shop_rules/shop_session_hook.h"
@@ -38,6 +39,7 @@ void ShopInstaller::Install(Container& container) {
     InstallService<StoreDialogRule>(container).Eager();
     InstallNoAdsButton(container);
     InstallStarterPack(container);
+    InstallLuckyCoupon(container);
 }
 
 }

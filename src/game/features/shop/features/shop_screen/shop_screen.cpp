@@ -24,6 +24,7 @@
 #include "game/features/shop/purchase_result.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_transaction.h"
 #include "game/features/shop/shop_view.h"
 #include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -95,6 +96,14 @@ public:
         }
         if (_price)
             _price->SetText(PriceText(*_deal));
+        // The lucky coupon's extra coins stand beside the amount before it.
+        const bool discounted = _deal->OldCoinsAmount > 0;
+        if (_oldCoins) {
+            _oldCoins->GetNode().SetActive(discounted);
+            _oldCoins->SetText(std::to_string(_deal->OldCoinsAmount));
+        }
+        if (_couponLabel)
+            _couponLabel->SetActive(discounted);
         for (const Core::Data::RewardViewData& reward : _deal->Rewards) {
             if (reward.Id == ResourceType::Coins) {
                 if (_coins)
@@ -171,6 +180,8 @@ private:
     Handle<Node> _stock;
     Handle<Text> _stockText;
     Handle<Utilities::ObservableTimer> _timer;
+    Handle<Text> _oldCoins;
+    Handle<Node> _couponLabel;
     Inject<Core::Services::ILocalization> _localization;
     Inject<INoAdsService> _noAdsService;
     Ref<DealViewData> _deal;
@@ -178,7 +189,8 @@ private:
     int _showIndex = 0;
     bool _fastAnimation = true;
 
-    FIELDS(_title, _image, _price, _coins, _goods, _goodPrefab, _buyButton, _ribbon, _stock, _stockText, _timer);
+    FIELDS(_title, _image, _price, _coins, _goods, _goodPrefab, _buyButton, _ribbon, _stock, _stockText, _timer,
+           _oldCoins, _couponLabel);
 };
 
 class ShopView final : public Component, public IShopView {
@@ -198,6 +210,7 @@ public:
             _noAdsDealView = *noAds;
             _allDealViews.erase(noAds);
         }
+        SetupDiscountTimer();
         _canShowSets = _shopConfig->CanShowPackOffers();
         _resourceFlight = GetNode().GetComponent<ShopInsideResourceFlight>();
         for (const Ref<DealViewData>& deal : _allDealViews) {
@@ -251,6 +264,36 @@ private:
         });
         _showMore->OnClick.Subscribe(this, &ShopView::ShowMore);
         _soundService->PlaySound(UISoundType::PopupSwoosh);
+    }
+
+    /// While the lucky coupon's discount runs, its countdown stands above the list; at its end the shop closes.
+    void SetupDiscountTimer() {
+        ShowDiscount(false);
+        if (!_shopConfig->CouponHasBeenClaimed() || !_discountTimer)
+            return;
+        const TimeSpan duration = TimeSpan::FromMinutes(_shopConfigService->LuckyCouponConfig().DurationMinutes);
+        const TimeSpan elapsed = _shopConfig->GetDiscountElapsedTime();
+        if (elapsed >= duration) {
+            _shopConfig->MarkCouponExpired();
+            _shopService->RemoveDiscount();
+            return;
+        }
+        if (!_shopConfig->IsDiscountAvailable())
+            return;
+        ShowDiscount(true);
+        _discountTimer->Setup(duration - elapsed, _localization.Get());
+        _discountTimer->OnTimerExpired.Subscribe(this, &ShopView::DiscountExpired);
+    }
+    void ShowDiscount(bool value) {
+        if (_discountContainer)
+            _discountContainer->SetActive(value);
+        if (_scroll)
+            _scroll->GetNode().SetOffsets({0, 0}, {0, value ? -DiscountInset : -ListTop});
+    }
+    void DiscountExpired() {
+        _shopConfig->MarkDiscountUsed();
+        _shopConfig->MarkCouponExpired();
+        CloseStore();
     }
 
     /// The whole shop shows every pack, the most expensive first for players who have spent a fair amount.
@@ -388,6 +431,8 @@ private:
     void CloseStore() { _playerInput.TrySet(std::string()); }
 
     static constexpr double PaycheckSortingBarrier = 10;
+    static constexpr float ListTop = 300;
+    static constexpr float DiscountInset = 430;
 
     Handle<Button> _closeButton;
     Handle<Node> _showMoreParent;
@@ -403,6 +448,10 @@ private:
     Handle<Image> _background;
     Template _dailyRewardPrefab;
     Template _fullDailyRewardPrefab;
+    Handle<Node> _discountContainer;
+    Handle<Utilities::ObservableTimer> _discountTimer;
+    Inject<Core::Services::ILocalization> _localization;
+    Inject<IShopConfigService> _shopConfigService;
     Inject<IDailyShopReward> _dailyShopReward;
     Inject<Services::AdAnalyticService> _adAnalyticService;
     Inject<IShopConfig> _shopConfig;
@@ -424,7 +473,8 @@ private:
     bool _hasBeenTrackedDaily = false;
 
     FIELDS(_closeButton, _showMoreParent, _showMore, _scroll, _content, _setPrefab, _exclusiveSetPrefab, _goldPrefab,
-           _smallPacksParent, _noAdsItem, _loader, _background, _dailyRewardPrefab, _fullDailyRewardPrefab);
+           _smallPacksParent, _noAdsItem, _loader, _background, _dailyRewardPrefab, _fullDailyRewardPrefab,
+           _discountContainer, _discountTimer);
 };
 
 class ShopScreenController final : public ShopViewController {
