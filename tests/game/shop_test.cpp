@@ -253,6 +253,15 @@ TEST_F(ShopTest, TheLuckyCouponAddsCoinsUntilItIsRemoved) {
     EXPECT_EQ(deals[0]->Rewards[0].Amount, 1000);
     EXPECT_EQ(deals[0]->OldCoinsAmount, 0);
     EXPECT_EQ(deals[1]->Rewards[0].Amount, 100);
+
+    // No multiplier adds nothing and shows no old amount; an absurd one is held to ten times the coins.
+    deals[0]->DiscountMultiplier = 0;
+    deals[1]->DiscountMultiplier = 1'000'000;
+    Shop().ApplyDiscount();
+    EXPECT_EQ(deals[0]->Rewards[0].Amount, 1000);
+    EXPECT_EQ(deals[0]->OldCoinsAmount, 0);
+    EXPECT_EQ(deals[1]->Rewards[0].Amount, 1000);
+    Shop().RemoveDiscount();
 }
 
 TEST_F(ShopTest, BadDealsAreMendedAndTheCohortChoosesTheList) {
