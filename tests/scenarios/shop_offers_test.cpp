@@ -1,8 +1,11 @@
+#include "driver/puzzle_access.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "platform/desktop/desktop_store.h"
+#include "puzzle/api/progress.h"
 #include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -34,6 +37,29 @@ protected:
         _driver->Restart();
         AwaitState("GameState");
         _driver->Wait(2);
+    }
+    void StartLevelNumber(int number) {
+        for (::Mahjong::API::TutorialTypes tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
+            Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
+        SetLevelNumber(number);
+        _driver->Tap("GoMahjongButton/Play");
+        Await("the level", [] { return PuzzleResult() && !TilesOnField().empty(); });
+        _driver->Wait(3);
+    }
+    /// Takes tiles that make no three until the row is full.
+    void FillTheRow() {
+        std::map<std::string, int> taken;
+        while (!IsVisible("ContinuePopup/Panel")) {
+            const Json board = Do("board");
+            const auto& tiles = board.At("tiles").Items();
+            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
+                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
+            });
+            ASSERT_NE(tile, tiles.end());
+            ++taken[tile->At("type").AsString()];
+            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
+            _driver->Wait(1.5);
+        }
     }
     void ConfirmPurchase() {
         AwaitView("IPurchaseResultPopupView");
@@ -157,6 +183,37 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     EXPECT_FALSE(IsVisible("ShopScreen/Discount"));
     EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1000");
     EXPECT_FALSE(IsVisible("coins_1000.1/OldAmount"));
+    _driver->TakeErrors();
+}
+
+TEST_F(ShopOffers, TheContinuePopupOffersAPackBesideItAndATapBuysItOnce) {
+    OpenMainScreen();
+    StartLevelNumber(25);
+    FillTheRow();
+    AwaitVisible("ComebackOffer/Panel/Buy");
+    _driver->Wait(1);
+    _driver->Shot(testing::TempDir() + "comeback_offer.png");
+    const auto counts = Do("tree Reward/Count").At("nodes").Items();
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0].At("text").AsString(), "4000") << "the coins come first";
+    EXPECT_EQ(counts[2].At("text").AsString(), "x2");
+    EXPECT_EQ(TextOf("ComebackOffer/Panel/Buy/Label"), "$2.99");
+    EXPECT_TRUE(IsShown("ISimpleCoinWidgetView"));
+
+    const int before = Coins();
+    BuyInTheStore();
+    Resolve<Platform::PlatformSettings>()->Store.LateFrames = 20;
+    const Json button = Do("tree ComebackOffer/Panel/Buy").At("nodes").Items().front().At("rect");
+    const Vec2 center{button.Items()[0].AsFloat() + button.Items()[2].AsFloat() / 2,
+                      button.Items()[1].AsFloat() + button.Items()[3].AsFloat() / 2};
+    _driver->TapAt(center);
+    _driver->RunFrames(2);
+    _driver->TapAt(center);
+    ConfirmPurchase();
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 4000) << "one purchase, however many taps";
+    EXPECT_EQ(Resolve<ProgressSystem::IComebackOfferProgress>()->OffersPurchasedToday(), 1);
+    AwaitVisible("ContinuePopup/Panel");
     _driver->TakeErrors();
 }
 
