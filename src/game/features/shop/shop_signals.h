@@ -8,6 +8,7 @@ struct ShopClosed {};
 struct NoAdsClicked {};
 struct StarterPackClicked {};
 struct LuckyCouponClicked {};
+struct ChainOfferClicked {};
 /// The starter pack's button has counted down to its end.
 struct StarterPackExpired {};
 

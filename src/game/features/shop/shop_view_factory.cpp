@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_holder.h"
 #include "game/features/mahjong/complete_reward_view.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_view.h"
@@ -32,6 +33,10 @@ public:
 
     Task<Handle<IStarterPackView>> MakeStarterPackView() override {
         return MakeView<IStarterPackView>(_viewConfig->StarterPack, _viewHolder->Popups());
+    }
+
+    Task<Handle<IChainOfferView>> MakeChainOfferView() override {
+        return MakeView<IChainOfferView>(_viewConfig->ChainOfferPopup, _viewHolder->Popups());
     }
 
 private:

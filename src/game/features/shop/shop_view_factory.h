@@ -12,6 +12,7 @@ namespace Pelagrin::Game::Features::Shop {
 class IShopView;
 class INoAdsOfferView;
 class IStarterPackView;
+class IChainOfferView;
 
 /// The templates of the shop's views. Those of the shop screen and of some offers stay empty until they come.
 class ShopViewConfig final : public Object {
@@ -41,6 +42,7 @@ public:
     virtual Task<Handle<INoAdsOfferView>> MakeNoAdsOffer() = 0;
     virtual Task<Handle<IShopView>> MakeShopView() = 0;
     virtual Task<Handle<IStarterPackView>> MakeStarterPackView() = 0;
+    virtual Task<Handle<IChainOfferView>> MakeChainOfferView() = 0;
 };
 
 struct ShopViewsInstaller {

@@ -4,6 +4,7 @@
 #include "game/features/shop/core/lost_purchase_controller.h"
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/core/shop_transaction.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/features/comeback_offer/comeback_offer.h"
 #include "game/features/shop/features/daily_reward/daily_shop_reward_service.h"
 #include "game/features/shop/features/daily_reward/shop_initialization.h"
@@ -42,6 +43,7 @@ void ShopInstaller::Install(Container& container) {
     InstallStarterPack(container);
     InstallLuckyCoupon(container);
     InstallComebackOffer(container);
+    InstallChainOffer(container);
 }
 
 }
