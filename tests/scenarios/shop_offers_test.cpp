@@ -2,6 +2,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "platform/desktop/desktop_store.h"
@@ -193,7 +194,8 @@ TEST_F(ShopOffers, TheContinuePopupOffersAPackBesideItAndATapBuysItOnce) {
     AwaitVisible("ComebackOffer/Panel/Buy");
     _driver->Wait(1);
     _driver->Shot(testing::TempDir() + "comeback_offer.png");
-    const auto counts = Do("tree Reward/Count").At("nodes").Items();
+    const Json tree = Do("tree Reward/Count");
+    const auto& counts = tree.At("nodes").Items();
     ASSERT_EQ(counts.size(), 3u);
     EXPECT_EQ(counts[0].At("text").AsString(), "4000") << "the coins come first";
     EXPECT_EQ(counts[2].At("text").AsString(), "x2");
@@ -203,7 +205,8 @@ TEST_F(ShopOffers, TheContinuePopupOffersAPackBesideItAndATapBuysItOnce) {
     const int before = Coins();
     BuyInTheStore();
     Resolve<Platform::PlatformSettings>()->Store.LateFrames = 20;
-    const Json button = Do("tree ComebackOffer/Panel/Buy").At("nodes").Items().front().At("rect");
+    const Json buttons = Do("tree ComebackOffer/Panel/Buy");
+    const Json button = buttons.At("nodes").Items().front().At("rect");
     const Vec2 center{button.Items()[0].AsFloat() + button.Items()[2].AsFloat() / 2,
                       button.Items()[1].AsFloat() + button.Items()[3].AsFloat() / 2};
     _driver->TapAt(center);
@@ -229,6 +232,131 @@ TEST_F(ShopOffers, TheShopOpensByItselfOnceAtEachConfiguredLevel) {
     RestartAtLevel(12);
     AwaitVisible("ShopScreen");
     TapAndWait("ShopScreen/Close");
+    _driver->TakeErrors();
+}
+
+}
+}
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+class ChainOffers : public ShopOffers {
+protected:
+    /// A window of the chain offer that ends in an hour of the driver's clock.
+    void OpenWithAWindowEndingSoon() {
+        Overlay("remote/event_calendar_data.json", R"({"EventList": [
+            {"EventType": 2, "EventId": "chain_a", "StartDateTime": {"Data": "2026-03-01T00:00:00"},
+             "EndDateTime": {"Data": "2026-03-02T13:00:00"}},
+            {"EventType": 2, "EventId": "chain_b", "StartDateTime": {"Data": "2026-03-02T14:00:00"},
+             "EndDateTime": {"Data": "2036-01-01T00:00:00"}}],
+            "EventSoloList": [], "EventCompetitionData": []})");
+        Patch("remote/ftue_config.json", R"("ShowChainOfferAfterLevel": 40)", R"("ShowChainOfferAfterLevel": 0)");
+        OpenMainScreen();
+    }
+    void OpenTheOffer() {
+        AwaitVisible("ChainOfferButton");
+        TapAndWait("ChainOfferButton");
+        AwaitVisible("ChainOffer/Fit/Panel/Slots/First/Buy");
+        _driver->Wait(0.6);
+    }
+    /// The step at the top, where the current one stands: the three places go round as steps are claimed.
+    std::string TopStep() {
+        std::string top;
+        float topY = 1e9f;
+        const Json tree = Do("tree Card");
+        for (const Json& node : tree.At("nodes").Items()) {
+            const std::string path = node.At("path").AsString();
+            for (const char* name : {"/First", "/Second", "/Third"}) {
+                if (!path.ends_with(std::string(name) + "/Card"))
+                    continue;
+                const float y = node.At("rect").Items()[1].AsFloat();
+                if (y < topY) {
+                    topY = y;
+                    top = std::string("Slots") + name;
+                }
+            }
+        }
+        return top;
+    }
+    /// Top to bottom.
+    std::vector<std::string> ButtonTexts() {
+        std::vector<std::pair<float, std::string>> steps;
+        const Json tree = Do("tree Buy/Label");
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("path").AsString().find("/Slots/") != std::string::npos)
+                steps.emplace_back(node.At("rect").Items()[1].AsFloat(), node.At("text").AsString());
+        std::ranges::sort(steps);
+        std::vector<std::string> texts;
+        for (const auto& [y, text] : steps)
+            texts.push_back(text);
+        return texts;
+    }
+};
+
+TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    _driver->Shot(testing::TempDir() + "chain_offer.png");
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"}));
+    EXPECT_TRUE(IsVisible("Slots/Second/Lock"));
+
+    // A locked step shakes and says why.
+    _driver->Tap("Slots/Third/Buy");
+    _driver->Wait(0.7);
+    EXPECT_TRUE(IsVisible("Slots/Third/Hint"));
+    EXPECT_EQ(TextOf("Slots/Third/Hint"), "Claim the steps above first!");
+
+    const int before = Coins();
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    EXPECT_EQ(Coins(), before + 100);
+    // Step 1 has gone round to the bottom with step 4.
+    EXPECT_FALSE(IsVisible("Slots/Second/Lock")) << "step 2 is current";
+
+    // Step 2 is bought, 3 and 4 claimed, 5 bought: the free steps 6 and 7 after it are left unclaimed.
+    BuyInTheStore();
+    _driver->Tap("Slots/Second/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    EXPECT_EQ(Coins(), before + 1100);
+    for (int free = 0; free < 2; ++free) {
+        _driver->Tap(TopStep() + "/Buy");
+        _driver->Wait(2.5);
+    }
+    EXPECT_EQ(TextOf(TopStep() + "/Buy/Label"), "$2.99");
+    _driver->Tap(TopStep() + "/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    EXPECT_EQ(TextOf(TopStep() + "/Buy/Label"), "Free");
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    _driver->Wait(1);
+
+    // The window ends; in the next one the owed steps are paid once, together, and the chain starts again.
+    Do("clock 7200");
+    _driver->Wait(2);
+    ShowAgain();
+    _driver->Wait(2);
+    AwaitVisible("ChainOfferButton");
+    EXPECT_EQ(TextOf("ChainOfferButton/Label/Text"), "Claim");
+    const int coinsBefore = Coins();
+    TapAndWait("ChainOfferButton");
+    AwaitView("IRewardPanelView");
+    _driver->Wait(1);
+    _driver->Shot(testing::TempDir() + "chain_owed.png");
+    for (int tap = 0; tap < 40 && IsShown("IRewardPanelView"); ++tap) {
+        _driver->TapAt({540, 300});
+        _driver->Wait(0.5);
+    }
+    _driver->Wait(2);
+    EXPECT_EQ(Coins(), coinsBefore + 150);
+    OpenTheOffer();
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"})) << "the chain starts at 1";
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    ShowAgain();
+    _driver->Wait(2);
+    EXPECT_TRUE(IsVisible("ChainOfferButton/Timer")) << "paid once, it counts the new window down";
+    EXPECT_FALSE(IsVisible("ChainOfferButton/Label/Text"));
     _driver->TakeErrors();
 }
 

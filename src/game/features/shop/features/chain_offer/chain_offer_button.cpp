@@ -1,5 +1,6 @@
 #include "core/extensions/container_extensions.h"
 #include "core/solo/solo_thread.h"
+#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/features/shop/features/chain_offer/chain_offer_popup.h"
 #include "game/features/shop/features/chain_offer/chain_offer_service.h"
@@ -81,6 +82,8 @@ public:
         if (_service->CanShowFeature()) {
             if (!exists)
                 co_await _viewService->Show<IGoChainOfferButtonView>();
+            else if (const Handle<IGoChainOfferButtonView> button = _viewModel->GetView<IGoChainOfferButtonView>())
+                button->Refresh();
         } else if (exists) {
             co_await _viewService->HideView<IGoChainOfferButtonView>();
         }
@@ -95,6 +98,7 @@ private:
     Inject<IChainOfferService> _service;
     Inject<ChainOfferController> _controller;
     Inject<IViewService> _viewService;
+    Inject<ViewModel> _viewModel;
     Inject<Core::Solo::ISoloThread> _gate;
     Inject<SignalBus> _signalBus;
 };
