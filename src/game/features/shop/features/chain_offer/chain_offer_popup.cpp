@@ -2,6 +2,7 @@
 #include "core/logging/log.h"
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
+#include "core/tooltips/tooltip_controller.h"
 #include "core/utilities/observable_timer.h"
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_animator.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/components/rewards/floating_reward.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/rewards_extensions.h"
 #include "game/features/server/version_conflict_check_service.h"
@@ -96,6 +98,9 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
         boxed.assign(solo.begin() + 2, solo.end());
         solo.resize(2);
     }
+    _spawned.clear();
+    _boxRewards.clear();
+    _box = nullptr;
     for (auto reward = solo.rbegin(); reward != solo.rend(); ++reward) {
         if (IconOf(reward->type).empty()) {
             Log::Shop::Warn("The chain offer's step {0} can't show a reward of {1}.", item.number, reward->type);
@@ -106,6 +111,7 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
             icon->Sprite = Sprite::Find(IconOf(reward->type));
         if (Handle<Text> count = label->Find("Count")->GetComponent<Text>())
             count->SetText(RewardText(*reward, *_localization));
+        _spawned.emplace_back(label, std::vector<ChainOfferReward>{*reward});
     }
     std::erase_if(boxed, [](const ChainOfferReward& reward) { return reward.amount <= 0; });
     if (!boxed.empty() && _boxPrefab) {
@@ -114,7 +120,32 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
             chest->Sprite = Sprite::Find(ChestPicture(item.chestId));
         if (solo.size() == 2)
             box->SetSiblingIndex(1);
+        if (Handle<Button> info = box->GetComponent<Button>())
+            info->OnClick.Subscribe(this, [this] { ShowBoxTooltip(); });
+        _boxRewards = boxed;
+        _box = box;
+        _spawned.emplace_back(box, boxed);
     }
+}
+
+Task<> ChainOfferElement::ShowBoxTooltip() {
+    _vibrate->VibrateLight();
+    _soundService->PlaySound(UISoundType::TapAnyButton);
+    if (!_box)
+        co_return;
+    std::vector<Core::ResourceSystem::ResourceCase> rewards;
+    for (const ChainOfferReward& reward : _boxRewards)
+        rewards.push_back({reward.type, reward.amount});
+    co_await _tooltips->ShowRewardsTooltip("ChainOfferElement_" + std::to_string(_slot), rewards, _box,
+                                           Core::Tooltips::TooltipType::ChainOffer);
+}
+
+std::vector<std::pair<Vec3, std::vector<ChainOfferReward>>> ChainOfferElement::ShownRewards() const {
+    std::vector<std::pair<Vec3, std::vector<ChainOfferReward>>> shown;
+    for (const auto& [node, rewards] : _spawned)
+        if (node)
+            shown.emplace_back(node->Position(), rewards);
+    return shown;
 }
 
 void ChainOfferElement::ClearRewards() {
@@ -302,6 +333,20 @@ void ChainOfferView::OnActionButtonPressed() {
     OnPurchase();
 }
 
+Task<> ChainOfferView::FloatRewards(Vec3 position, std::vector<ChainOfferReward> rewards) {
+    if (!_floatingRewardPrefab)
+        co_return;
+    const Handle<Components::FloatingReward> floating =
+        _floatingRewardPrefab.Instantiate<Components::FloatingReward>(Handle<Node>(&GetNode()));
+    try {
+        co_await floating->Setup({.CenterWorldPosition = {position.x, position.y}, .ChainOfferRewards = rewards});
+    } catch (const std::out_of_range& error) {
+        Log::Shop::Warn("A chain offer's reward can't float: {0}", error.what());
+    }
+    if (floating)
+        floating->GetNode().Destroy();
+}
+
 void ChainOfferView::SetInteractable(bool value) {
     if (_slotsGroup)
         _slotsGroup->Interactable = value;
@@ -330,6 +375,8 @@ Task<> ChainOfferView::OnPurchase() {
     // The claimed step leaves at the top, and comes back at the bottom with the next one.
     SetInteractable(false);
     const Handle<ChainOfferElement> moving = _slots.front();
+    for (const auto& [position, rewards] : moving->ShownRewards())
+        FloatRewards(position, rewards);
     for (const Handle<ChainOfferElement>& element : _slots)
         element->HideAnimatedErrorText();
     co_await moving->HideButton();

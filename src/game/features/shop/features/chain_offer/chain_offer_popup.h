@@ -27,6 +27,9 @@ class IViewService;
 namespace Pelagrin::Game::Utilities {
 class ObservableTimer;
 }
+namespace Pelagrin::Core::Tooltips {
+class ITooltipController;
+}
 namespace Pelagrin::Game::Features::Server {
 class VersionConflictCheckService;
 }
@@ -50,6 +53,8 @@ public:
     Task<> HideButton();
     void ClearRewards();
     const Core::Data::ChainOfferItem& Item() const { return _item; }
+    /// Where each shown reward label and the box stand, with what they show.
+    std::vector<std::pair<Vec3, std::vector<Core::Data::ChainOfferReward>>> ShownRewards() const;
 
 private:
     void WhenCreated() override;
@@ -57,6 +62,7 @@ private:
     void UpdateButton(Callback<> action);
     void ShakeLock();
     Task<> AnimateErrorText();
+    Task<> ShowBoxTooltip();
 
     Handle<Node> _rewardsContainer;
     Template _rewardPrefab;
@@ -72,8 +78,13 @@ private:
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<Core::Vibration::IVibrate> _vibrate;
 
+    Inject<Core::Tooltips::ITooltipController> _tooltips;
+
     Core::Data::ChainOfferItem _item;
     Callback<> _action;
+    std::vector<std::pair<Handle<Node>, std::vector<Core::Data::ChainOfferReward>>> _spawned;
+    std::vector<Core::Data::ChainOfferReward> _boxRewards;
+    Handle<Node> _box;
     int _slot = 0;
     bool _hintRunning = false;
 
@@ -96,6 +107,7 @@ private:
     Task<> WrapIndex();
     void OnActionButtonPressed();
     Task<> OnPurchase();
+    Task<> FloatRewards(Vec3 position, std::vector<Core::Data::ChainOfferReward> rewards);
     void SetInteractable(bool value);
 
     Handle<Text> _title;
@@ -104,6 +116,7 @@ private:
     Handle<Node> _loader;
     Handle<CanvasGroup> _slotsGroup;
     std::vector<Handle<ChainOfferElement>> _elements;
+    Template _floatingRewardPrefab;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<Core::Vibration::IVibrate> _vibrate;
@@ -116,7 +129,7 @@ private:
     int _nextItemToShowIndex = 0;
     bool _claiming = false;
 
-    FIELDS(_title, _timer, _closeButton, _loader, _slotsGroup, _elements);
+    FIELDS(_title, _timer, _closeButton, _loader, _slotsGroup, _elements, _floatingRewardPrefab);
 };
 
 /// The popup's flow. One lives as long as the local container, and claims every chain step that the shop sells.
