@@ -335,6 +335,13 @@ TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
     // The window ends; in the next one the owed steps are paid once, together, and the chain starts again.
     Do("clock 7200");
     _driver->Wait(2);
+    // A purchase that the store completes after the end is credited, and moves no step.
+    const Ref<IChainOfferService> chain = Resolve<IChainOfferService>();
+    const int late = Coins();
+    chain->ClaimReward(chain->GetChainOfferItems()[7]);
+    EXPECT_EQ(Coins(), late + 2500);
+    EXPECT_EQ(Preferences::GetInt("last_saved_chain_offer_id"), 5);
+    EXPECT_EQ(chain->GetCycledId(), 36);
     ShowAgain();
     _driver->Wait(2);
     AwaitVisible("ChainOfferButton");
