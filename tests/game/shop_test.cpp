@@ -4,6 +4,7 @@
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/features/shop_rules/shop_rules.h"
+#include "game/services/cooldown_service.h"
 #include "platform/desktop/desktop_store.h"
 #include "progress_fixture.h"
 #include "runtime/random.h"
@@ -52,6 +53,7 @@ public:
         ShopInstaller::InstallServices(container);
         InstallService<NoAdsService>(container);
         InstallService<ShopConfig>(container);
+        Services::CooldownInstaller::Install(container);
     }
 
     /// What the start-up steps of the shop do, and the frames for the store to answer.
@@ -251,6 +253,15 @@ TEST_F(ShopTest, TheLuckyCouponAddsCoinsUntilItIsRemoved) {
     EXPECT_EQ(deals[0]->Rewards[0].Amount, 1000);
     EXPECT_EQ(deals[0]->OldCoinsAmount, 0);
     EXPECT_EQ(deals[1]->Rewards[0].Amount, 100);
+
+    // No multiplier adds nothing and shows no old amount; an absurd one is held to ten times the coins.
+    deals[0]->DiscountMultiplier = 0;
+    deals[1]->DiscountMultiplier = 1'000'000;
+    Shop().ApplyDiscount();
+    EXPECT_EQ(deals[0]->Rewards[0].Amount, 1000);
+    EXPECT_EQ(deals[0]->OldCoinsAmount, 0);
+    EXPECT_EQ(deals[1]->Rewards[0].Amount, 1000);
+    Shop().RemoveDiscount();
 }
 
 TEST_F(ShopTest, BadDealsAreMendedAndTheCohortChoosesTheList) {
@@ -337,4 +348,89 @@ TEST_F(ShopTest, TheShopOpensAboveItsLevelAndALimitedPackKeepsOneStockInEveryCoh
     EXPECT_EQ(ShopConfig::StockKey("pack_10"), "pack_10");
 }
 
+}
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+TEST_F(ShopTest, TheShopIsShownByItselfOnceAtEachConfiguredLevelAndAtStartAtMostHourly) {
+    _documents->Ftue.ShowShopAfterLevels = {5, 10};
+    ShopConfig& rules = *Get<ShopConfig>();
+    struct Step {
+        int LevelIndex;
+        bool Forced;
+    };
+    for (const Step& step :
+         {Step{4, false}, Step{5, true}, Step{6, false}, Step{9, false}, Step{12, true}, Step{13, false}}) {
+        _level->Level = step.LevelIndex;
+        EXPECT_EQ(rules.NeedToForceShowShopAfterLevel(), step.Forced) << step.LevelIndex;
+        if (rules.NeedToForceShowShopAfterLevel())
+            rules.SaveForceShownShopAfterLevel();
+    }
+    // A new session at a level that is due again: at start once an hour at most.
+    Preferences::SetInt(ShopConfig::ForceShownAfterLevelKey, 4);
+    Start();
+    ShopConfig& fresh = *Get<ShopConfig>();
+    fresh.Initialize();
+    EXPECT_TRUE(fresh.NeedToForceShowShopOnStart());
+    EXPECT_FALSE(fresh.NeedToForceShowShopOnStart());
+    Clock::Advance(TimeSpan::FromMinutes(61));
+    EXPECT_TRUE(fresh.NeedToForceShowShopOnStart());
+    fresh.SaveForceShownShopAfterLevel();
+    Preferences::SetInt(ShopConfig::ForceShownAfterLevelKey, 4);
+    Clock::Advance(TimeSpan::FromMinutes(61));
+    EXPECT_FALSE(fresh.NeedToForceShowShopOnStart()) << "shown after a level in this session";
+}
+
+TEST_F(ShopTest, TheStarterPackComesAfterALossInItsBandAndAlwaysAboveIt) {
+    _documents->Ftue.StartStarterPackAfterLevelLoose = 10;
+    _documents->Ftue.EndStarterPackAfterLevelLoose = 30;
+    ShopConfig& rules = *Get<ShopConfig>();
+    struct Case {
+        int LevelNumber, Result, ReturnOnLoss, Attempts;
+        bool Available;
+    };
+    for (const Case& each :
+         {Case{15, 2, 0, 0, true}, Case{15, 3, 0, 0, true}, Case{15, 1, 0, 0, false}, Case{15, 1, 1, 0, true},
+          Case{15, 1, 0, 2, true}, Case{9, 2, 0, 0, false}, Case{31, 1, 0, 0, true}}) {
+        _level->Level = each.LevelNumber - 1;
+        rules.SaveLastSessionResult(each.Result, each.ReturnOnLoss, each.Attempts);
+        EXPECT_EQ(rules.IsStarterPackAvailable(), each.Available) << each.LevelNumber << " " << each.Result;
+    }
+    _level->Level = 3;
+    rules.MarkStarterPackShown();
+    EXPECT_TRUE(rules.IsStarterPackAvailable()) << "once shown, always";
+    // The shop record keeps it, and brings it back into a wiped device.
+    Preferences::DeleteKey(ShopConfig::HasShownStarterPackKey);
+    Start();
+    EXPECT_TRUE(Get<ShopConfig>()->IsStarterPackAvailable());
+}
+
+TEST_F(ShopTest, TheCouponsDiscountRunsItsTimeAndThenWaitsOutItsCooldown) {
+    _documents->Shop.LuckyCouponConfig = {.DurationMinutes = 30, .CooldownMinutes = 60};
+    _documents->Ftue.ShowLuckyCouponAfterLevel = 5;
+    Start();
+    ShopConfig& rules = *Get<ShopConfig>();
+    _level->Level = 3;
+    EXPECT_FALSE(rules.ShouldApplyDiscount()) << "below its level";
+    _level->Level = 9;
+    EXPECT_TRUE(rules.ShouldApplyDiscount()) << "the first is never held back";
+    rules.MarkCouponApplied();
+    EXPECT_EQ(rules.GetDiscountElapsedTime(), TimeSpan());
+    Clock::Advance(TimeSpan::FromMinutes(10));
+    EXPECT_EQ(rules.GetDiscountElapsedTime(), TimeSpan::FromMinutes(10));
+    EXPECT_TRUE(rules.IsDiscountAvailable());
+    int used = 0;
+    const Subscription counting = rules.OnDiscountUsed.Subscribe(_container.Get(), [&used] { ++used; });
+    rules.MarkDiscountUsed();
+    rules.MarkDiscountUsed();
+    EXPECT_EQ(used, 1);
+    EXPECT_FALSE(rules.ShouldApplyDiscount());
+    Clock::Advance(TimeSpan::FromMinutes(59));
+    EXPECT_FALSE(rules.ShouldApplyDiscount());
+    Clock::Advance(TimeSpan::FromMinutes(2));
+    EXPECT_TRUE(rules.ShouldApplyDiscount());
+}
+
+}
 }

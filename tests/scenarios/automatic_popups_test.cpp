@@ -8,7 +8,7 @@
 #include "game/features/events/solo_basic_event_rule.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/star_box/star_box_rule.h"
-#include "game/pending/starter_pack.h"
+#include "game/screens/components/go_starter_pack_button/starter_pack_rule.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 
 namespace Pelagrin::Game {
@@ -45,7 +45,8 @@ struct DueDailyReward final : DailyRewards::DailyRewardRule {
     Inject<Turns> _turns;
 };
 
-struct DueStarterPack final : Screens::Components::PendingStarterPackRule {
+struct DueStarterPack final : Screens::Components::StarterPackRule {
+    bool CanShowStarterPack() override { return false; }
     void MainScreenRefreshed() override {
         _gate->ScheduleSolo([self = Ref(this)](CancellationToken) { return self->_turns->Open("starter pack"); }, {});
     }

@@ -24,6 +24,9 @@ protected:
         // The star box stays out of the way of the pictures' panels.
         Patch("remote/star_box_config.json", R"({"StarsCount": 5,)", R"({"StarsCount": 500,)");
         Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
+        // And so do the shop's offers at the high levels.
+        Patch("remote/ftue_config.json", R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])");
+        Patch("remote/ftue_config.json", R"("ShowLuckyCouponAfterLevel": 35)", R"("ShowLuckyCouponAfterLevel": 350)");
     }
 
     static Ref<ProgressSystem::IBackgroundSystemProgress> Progress() {

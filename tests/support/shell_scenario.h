@@ -19,10 +19,12 @@ protected:
     }
 
     void Overlay(const std::string& file, std::string_view text) { Files::WriteText(_overlay.Path() / file, text); }
-    /// Overlays a shipped file with one passage changed.
+    /// Overlays a shipped file with one passage changed; patches of the same file add up.
     void Patch(const std::string& file, std::string_view from, std::string_view to) {
         Assets::SetOverlay({});
-        std::string text = Assets::ReadText(file);
+        std::string text = Files::TryReadText(_overlay.Path() / file).value_or(Assets::ReadText(file));
+        if (text.find(from) == std::string::npos && text.find(to) != std::string::npos)
+            return;
         Overlay(file, text.replace(text.find(from), from.size(), to));
     }
 

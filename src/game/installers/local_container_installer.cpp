@@ -31,11 +31,8 @@
 #include "game/pending/comeback_reward.h"
 #include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
-#include "game/pending/lucky_coupon.h"
 #include "game/pending/notifications.h"
-#include "game/pending/shop.h"
 #include "game/pending/special_story.h"
-#include "game/pending/starter_pack.h"
 #include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
@@ -152,13 +149,10 @@ void InstallMainScreen(Container& container) {
     Screens::Components::GoMegaBoosterButtonInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
-    InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
-    InstallService<Screens::Components::PendingStarterPackRule>(container);
 }
 
 void InstallFeatures(Container& container) {
     Shop::ShopInstaller::Install(container);
-    Shop::PendingShopInstaller::Install(container);
     Shop::ShopViewsInstaller::Install(container);
     Core::Solo::SoloInstaller::Install(container);
     Rules::RuleInstaller::Install(container);

@@ -107,6 +107,9 @@ Task<> BoughtResourcesFlight::CoinsJourney(int rewardAmount, bool isMahjong) {
         co_return;
     const Vec3 target = (isMahjong ? widget->GetIconObject() : statusBar->CoinView()->Icon())->Position();
     const int icons = Components::RewardAnimation::GetCoinsFlightCounter(rewardAmount);
+    // A negative amount is bad data: it flies nothing, rather than dividing by no icons.
+    if (icons == 0)
+        co_return;
 
     SetupCoinText(rewardAmount, icons);
     _soundService->PlaySound(UISoundType::ItemSpawn);

@@ -3,7 +3,9 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_holder.h"
 #include "game/features/mahjong/complete_reward_view.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_view.h"
 #include "runtime/type_registry.h"
 
@@ -27,6 +29,14 @@ public:
     Task<Handle<IShopView>> MakeShopView() override {
         // Among the popups, so that the purchase's own popups come over it.
         return MakeView<IShopView>(_viewConfig->ShopScreen, _viewHolder->Popups());
+    }
+
+    Task<Handle<IStarterPackView>> MakeStarterPackView() override {
+        return MakeView<IStarterPackView>(_viewConfig->StarterPack, _viewHolder->Popups());
+    }
+
+    Task<Handle<IChainOfferView>> MakeChainOfferView() override {
+        return MakeView<IChainOfferView>(_viewConfig->ChainOfferPopup, _viewHolder->Popups());
     }
 
 private:

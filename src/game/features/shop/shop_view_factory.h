@@ -11,6 +11,8 @@ namespace Pelagrin::Game::Features::Shop {
 
 class IShopView;
 class INoAdsOfferView;
+class IStarterPackView;
+class IChainOfferView;
 
 /// The templates of the shop's views. Those of the shop screen and of some offers stay empty until they come.
 class ShopViewConfig final : public Object {
@@ -39,6 +41,8 @@ public:
     /// None while the configuration names no template.
     virtual Task<Handle<INoAdsOfferView>> MakeNoAdsOffer() = 0;
     virtual Task<Handle<IShopView>> MakeShopView() = 0;
+    virtual Task<Handle<IStarterPackView>> MakeStarterPackView() = 0;
+    virtual Task<Handle<IChainOfferView>> MakeChainOfferView() = 0;
 };
 
 struct ShopViewsInstaller {

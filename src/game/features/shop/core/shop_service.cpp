@@ -345,17 +345,30 @@ Task<LostPurchaseGrant> ShopService::LostPurchaseProduct(std::string productId, 
     co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Successful), deal};
 }
 
+namespace {
+/// Ten times the coins: anything more is taken for a slip in the configuration.
+constexpr int MaxDiscountMultiplier = 900;
+}
+
 void ShopService::ApplyDiscount() {
     if (_isDiscountApplied)
         return;
     for (const Ref<DealViewData>& deal : _products) {
+        // A deal without a multiplier keeps its coins, and shows no old amount beside them.
+        if (deal->DiscountMultiplier <= 0)
+            continue;
+        if (deal->DiscountMultiplier > MaxDiscountMultiplier) {
+            Log::Shop::Warn("Deal {0} adds {1}% coins with a coupon; it adds {2}%", deal->DealId,
+                            deal->DiscountMultiplier, MaxDiscountMultiplier);
+            deal->DiscountMultiplier = MaxDiscountMultiplier;
+        }
         for (RewardViewData& reward : deal->Rewards) {
             if (reward.Id != ResourceType::Coins)
                 continue;
             deal->OldCoinsAmount = reward.Amount;
             // Whole numbers throughout, so nothing is lost to rounding.
-            reward.Amount =
-                static_cast<int>(static_cast<int64_t>(reward.Amount) * (deal->DiscountMultiplier + 100) / 100);
+            const int64_t amount = static_cast<int64_t>(reward.Amount) * (deal->DiscountMultiplier + 100) / 100;
+            reward.Amount = static_cast<int>(std::min<int64_t>(amount, std::numeric_limits<int>::max()));
         }
     }
     _isDiscountApplied = true;

@@ -7,6 +7,7 @@
 #include "core/logging/log.h"
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
+#include "core/utilities/observable_timer.h"
 #include "core/vibration/vibrate.h"
 #include "core/views/view_holder.h"
 #include "engine/render/sprite.h"
@@ -16,13 +17,18 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/daily_shop_reward.h"
+#include "game/features/shop/features/daily_reward/daily_reward_views.h"
+#include "game/features/shop/no_ads_service.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/purchase_result.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_transaction.h"
 #include "game/features/shop/shop_view.h"
 #include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/services/analytics/ad_analytic_service.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -90,6 +96,14 @@ public:
         }
         if (_price)
             _price->SetText(PriceText(*_deal));
+        // The lucky coupon's extra coins stand beside the amount before it.
+        const bool discounted = _deal->OldCoinsAmount > 0;
+        if (_oldCoins) {
+            _oldCoins->GetNode().SetActive(discounted);
+            _oldCoins->SetText(std::to_string(_deal->OldCoinsAmount));
+        }
+        if (_couponLabel)
+            _couponLabel->SetActive(discounted);
         for (const Core::Data::RewardViewData& reward : _deal->Rewards) {
             if (reward.Id == ResourceType::Coins) {
                 if (_coins)
@@ -114,11 +128,47 @@ public:
         if (_stockText && _deal->IsExclusive)
             _stockText->SetText(std::to_string(_deal->CurrentCounter));
         _buyButton->OnClick.Subscribe(this, [this] { _pick(_deal->DealId); });
+        if (_timer) {
+            _timer->OnTimerExpired.Subscribe(this, &ShopDealItem::NoAdsExpired);
+            ShowNoAdsPeriod(_noAdsService->IsActive());
+        }
     }
 
     const std::string& DealId() const { return _deal->DealId; }
 
+    /// The item pops in after so many others, on its first showing.
+    void SetAnimationSettings(int showIndex) {
+        _fastAnimation = false;
+        _showIndex = showIndex;
+        if (GetNode().IsActive())
+            WhenEnabled();
+    }
+
 private:
+    void WhenEnabled() override {
+        if (std::exchange(_fastAnimation, true))
+            return;
+        ShopEntrance::Play(Handle<Node>(&GetNode()), _showIndex, ShopEntrance::StepSeconds, DestroyToken());
+    }
+
+    /// While a period without advertisements runs, its countdown stands in for the buy button: no second one is sold.
+    void ShowNoAdsPeriod(bool active) {
+        _timer->GetNode().SetActive(active);
+        _buyButton->GetNode().SetActive(!active);
+        if (_goods)
+            _goods->SetActive(!active);
+        if (Handle<Node> coins = _coins ? Handle<Node>(_coins->GetNode().Parent()) : Handle<Node>())
+            coins->SetActive(!active);
+        if (active)
+            _timer->Setup(_noAdsService->PeriodBeforeExpire(), _localization.Get(), false);
+        else
+            _timer->Dispose();
+    }
+    void NoAdsExpired() {
+        ShowNoAdsPeriod(false);
+        _noAdsService->ForceUpdateOnTimerExpired(true);
+    }
+
     Handle<Text> _title;
     Handle<Image> _image;
     Handle<Text> _price;
@@ -129,11 +179,18 @@ private:
     Handle<Node> _ribbon;
     Handle<Node> _stock;
     Handle<Text> _stockText;
+    Handle<Utilities::ObservableTimer> _timer;
+    Handle<Text> _oldCoins;
+    Handle<Node> _couponLabel;
     Inject<Core::Services::ILocalization> _localization;
+    Inject<INoAdsService> _noAdsService;
     Ref<DealViewData> _deal;
     std::function<void(std::string)> _pick;
+    int _showIndex = 0;
+    bool _fastAnimation = true;
 
-    FIELDS(_title, _image, _price, _coins, _goods, _goodPrefab, _buyButton, _ribbon, _stock, _stockText);
+    FIELDS(_title, _image, _price, _coins, _goods, _goodPrefab, _buyButton, _ribbon, _stock, _stockText, _timer,
+           _oldCoins, _couponLabel);
 };
 
 class ShopView final : public Component, public IShopView {
@@ -153,7 +210,9 @@ public:
             _noAdsDealView = *noAds;
             _allDealViews.erase(noAds);
         }
+        SetupDiscountTimer();
         _canShowSets = _shopConfig->CanShowPackOffers();
+        _resourceFlight = GetNode().GetComponent<ShopInsideResourceFlight>();
         for (const Ref<DealViewData>& deal : _allDealViews) {
             if (deal->IsExclusive) {
                 deal->CurrentCounter = _shopConfig->GetLeftCounter(*deal);
@@ -161,10 +220,12 @@ public:
                 break;
             }
         }
-        if (_noAdsDealView && _noAdsItem)
+        if (_noAdsDealView && _noAdsItem) {
             _noAdsItem->Setup(_noAdsDealView, [this](std::string id) { Pick(std::move(id)); });
-        else if (_noAdsItem)
+            _noAdsItem->SetAnimationSettings(_showIndex++);
+        } else if (_noAdsItem) {
             _noAdsItem->GetNode().SetActive(false);
+        }
         if (!_canShowSets) {
             MakeCoinPacks(true);
             _showMoreParent->SetActive(false);
@@ -205,6 +266,36 @@ private:
         _soundService->PlaySound(UISoundType::PopupSwoosh);
     }
 
+    /// While the lucky coupon's discount runs, its countdown stands above the list; at its end the shop closes.
+    void SetupDiscountTimer() {
+        ShowDiscount(false);
+        if (!_shopConfig->CouponHasBeenClaimed() || !_discountTimer)
+            return;
+        const TimeSpan duration = TimeSpan::FromMinutes(_shopConfigService->LuckyCouponConfig().DurationMinutes);
+        const TimeSpan elapsed = _shopConfig->GetDiscountElapsedTime();
+        if (elapsed >= duration) {
+            _shopConfig->MarkCouponExpired();
+            _shopService->RemoveDiscount();
+            return;
+        }
+        if (!_shopConfig->IsDiscountAvailable())
+            return;
+        ShowDiscount(true);
+        _discountTimer->Setup(duration - elapsed, _localization.Get());
+        _discountTimer->OnTimerExpired.Subscribe(this, &ShopView::DiscountExpired);
+    }
+    void ShowDiscount(bool value) {
+        if (_discountContainer)
+            _discountContainer->SetActive(value);
+        if (_scroll)
+            _scroll->GetNode().SetOffsets({0, 0}, {0, value ? -DiscountInset : -ListTop});
+    }
+    void DiscountExpired() {
+        _shopConfig->MarkDiscountUsed();
+        _shopConfig->MarkCouponExpired();
+        CloseStore();
+    }
+
     /// The whole shop shows every pack, the most expensive first for players who have spent a fair amount.
     void MakePacks(bool all) {
         std::vector<Ref<DealViewData>> packs;
@@ -223,6 +314,7 @@ private:
             Handle<ShopDealItem> view = item.Instantiate<ShopDealItem>(_content);
             view->Setup(deal, [this](std::string id) { Pick(std::move(id)); });
             view->GetNode().SetSiblingIndex(1 + index++);
+            view->SetAnimationSettings(_showIndex++);
             _shopSetViews.push_back(view);
         }
     }
@@ -239,13 +331,78 @@ private:
             _goldGridParent->Destroy();
         _shopGoldViews.clear();
         _goldGridParent = _smallPacksParent.Instantiate(_content);
+        const int dailyPosition = _dailyShopReward->GetShopPartialPosition();
         for (const Ref<DealViewData>& deal : _allDealViews) {
             if (deal->Type != Core::Data::ShopProductType::Simple || (!all && !HasPartialPlace(*deal)))
                 continue;
+            // In the short selection, the daily reward takes the place of one coin pack.
+            if (!all && _canShowSets && static_cast<int>(deal->PartialShopPositionWithSpecials) == dailyPosition &&
+                !_partialDailyItem) {
+                CreatePartialDailyItem();
+                continue;
+            }
             Handle<ShopDealItem> view = _goldPrefab.Instantiate<ShopDealItem>(_goldGridParent);
             view->Setup(deal, [this](std::string id) { Pick(std::move(id)); });
+            view->SetAnimationSettings(all ? 0 : _showIndex++);
             _shopGoldViews.push_back(view);
         }
+    }
+
+    void CreatePartialDailyItem() {
+        const Core::Data::DailyShopRewardData* current = _dailyShopReward->GetCurrentDailyReward();
+        if (!current || !_dailyRewardPrefab)
+            return;
+        TryTrackRewardedDaily();
+        _partialDailyItem = _dailyRewardPrefab.Instantiate<ShopDailyRewardView>(_goldGridParent);
+        _partialDailyItem->Setup(*current, _dailyShopReward->GetLeftTime(current->index), true);
+        _partialDailyItem->SetAnimationSettings(_showIndex++);
+        _partialDailyItem->OnExpired.Subscribe(this, &ShopView::PartialDailyExpired);
+        _partialDailyItem->OnClaimClicked.Subscribe(
+            this, [this](ClaimType type, int index) { PartialDailyClaimed(type, index); });
+    }
+
+    void PartialDailyExpired() {
+        _dailyShopReward->UpdateData();
+        _dailyShopReward->MarkChecked();
+        ShowCurrentDaily();
+        TryTrackRewardedDaily();
+    }
+
+    /// The partial item follows the chain: after a claim, or a cooldown's end, it shows the current reward.
+    void ShowCurrentDaily() {
+        const Core::Data::DailyShopRewardData* current = _dailyShopReward->GetCurrentDailyReward();
+        if (current && _partialDailyItem)
+            _partialDailyItem->ChangeState(*current, _dailyShopReward->GetLeftTime(current->index), true);
+    }
+
+    void PartialDailyClaimed(ClaimType type, int index) {
+        if (type == ClaimType::Cancelled)
+            return;
+        const auto& rewards = _dailyShopReward->GetDailyRewards();
+        const auto reward = std::ranges::find_if(rewards, [index](const auto& item) { return item.index == index; });
+        if (reward == rewards.end() || reward->state != Core::Data::DailyShopRewardState::Available)
+            return;
+        const int amount = reward->rewardAmount;
+        const ResourceType rewardType = reward->rewardType;
+        _dailyShopReward->MarkClaimed(reward->level, index);
+        ShowCurrentDaily();
+        FlyDaily(amount, rewardType);
+    }
+
+    Task<> FlyDaily(int amount, ResourceType type) {
+        if (_resourceFlight && _partialDailyItem)
+            co_await _resourceFlight->Play(Handle<Node>(&_partialDailyItem->GetNode()), amount, type);
+    }
+
+    /// At most once an opening of the shop.
+    void TryTrackRewardedDaily() {
+        const Core::Data::DailyShopRewardData* current = _dailyShopReward->GetCurrentDailyReward();
+        if (_hasBeenTrackedDaily || !current ||
+            current->claimType != Core::Data::DailyShopRewardClaimType::RewardedAds ||
+            !_dailyShopReward->HaveAvailableReward())
+            return;
+        _adAnalyticService->TrackRewardOffer("ad_rewarded_daily_shop");
+        _hasBeenTrackedDaily = true;
     }
 
     void ShowMore() {
@@ -257,6 +414,13 @@ private:
         _shopSetViews.clear();
         MakePacks(true);
         MakeCoinPacks(true);
+        if (_partialDailyItem)
+            _partialDailyItem->GetNode().Destroy();
+        if (_fullDailyRewardPrefab && !_dailyShopReward->GetDailyRewards().empty()) {
+            Handle<FullDailyRewardsView> panel = _fullDailyRewardPrefab.Instantiate<FullDailyRewardsView>(_content);
+            panel->Setup(_resourceFlight);
+            panel->SetAnimationSettings(_showIndex++);
+        }
     }
 
     void Pick(std::string id) {
@@ -267,6 +431,8 @@ private:
     void CloseStore() { _playerInput.TrySet(std::string()); }
 
     static constexpr double PaycheckSortingBarrier = 10;
+    static constexpr float ListTop = 300;
+    static constexpr float DiscountInset = 430;
 
     Handle<Button> _closeButton;
     Handle<Node> _showMoreParent;
@@ -280,6 +446,14 @@ private:
     Handle<ShopDealItem> _noAdsItem;
     Handle<Node> _loader;
     Handle<Image> _background;
+    Template _dailyRewardPrefab;
+    Template _fullDailyRewardPrefab;
+    Handle<Node> _discountContainer;
+    Handle<Utilities::ObservableTimer> _discountTimer;
+    Inject<Core::Services::ILocalization> _localization;
+    Inject<IShopConfigService> _shopConfigService;
+    Inject<IDailyShopReward> _dailyShopReward;
+    Inject<Services::AdAnalyticService> _adAnalyticService;
     Inject<IShopConfig> _shopConfig;
     Inject<IShopService> _shopService;
     Inject<Core::SoundSystem::ISoundService> _soundService;
@@ -293,9 +467,14 @@ private:
     std::vector<Handle<ShopDealItem>> _shopSetViews;
     std::vector<Handle<ShopDealItem>> _shopGoldViews;
     Handle<Node> _goldGridParent;
+    Handle<ShopDailyRewardView> _partialDailyItem;
+    Handle<ShopInsideResourceFlight> _resourceFlight;
+    int _showIndex = 0;
+    bool _hasBeenTrackedDaily = false;
 
     FIELDS(_closeButton, _showMoreParent, _showMore, _scroll, _content, _setPrefab, _exclusiveSetPrefab, _goldPrefab,
-           _smallPacksParent, _noAdsItem, _loader, _background);
+           _smallPacksParent, _noAdsItem, _loader, _background, _dailyRewardPrefab, _fullDailyRewardPrefab,
+           _discountContainer, _discountTimer);
 };
 
 class ShopScreenController final : public ShopViewController {

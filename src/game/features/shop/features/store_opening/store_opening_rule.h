@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/features/shop/shop_config.h"
 #include "game/screens/core/store_open_rule.h"
 #include "runtime/inject.h"
 
@@ -10,20 +11,29 @@ class IContextAnalytics;
 namespace Pelagrin {
 class SignalBus;
 }
+namespace Pelagrin::Core::Solo {
+class ISoloThread;
+}
 
 namespace Pelagrin::Game::Features::Shop {
 
 class IShopViewFactory;
 
-/// Opens the shop and flies what was bought to its counters. The shop is not shown by itself after levels yet.
+/// Opens the shop and flies what was bought to its counters; after the levels that the configuration names, it opens
+/// by itself at its turn at the gate.
 class ShopStoreOpenRule final : public Screens::Core::StoreOpenRule {
 public:
     Task<bool> ShowStore(CancellationToken ct, std::string source, Services::AnalyticsOpenType type) override;
     Task<> ShowPurchaseTransaction(ShopResult result) override;
-    bool CanForceShowStore() override { return false; }
-    void TryForceShowShop(CancellationToken) override {}
+    bool CanForceShowStore() override;
+    void TryForceShowShop(CancellationToken ct) override;
 
 private:
+    void ScheduleForcedStore(CancellationToken ct);
+    Task<> ShowForcedStore(CancellationToken ct);
+
+    Inject<IShopConfig> _shopConfig;
+    Inject<Core::Solo::ISoloThread> _soloThread;
     Inject<ShopControllerFactory> _shopControllerFactory;
     Inject<IShopViewFactory> _shopViewFactory;
     Inject<Services::IAnalyticsService> _analyticsService;

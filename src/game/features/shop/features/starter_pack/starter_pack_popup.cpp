@@ -1,0 +1,261 @@
+#include <charconv>
+
+#include "core/logging/log.h"
+#include "core/services/localization.h"
+#include "core/sound/sound_service.h"
+#include "core/utilities/observable_timer.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/popup_animator.h"
+#include "core/views/view_holder.h"
+#include "engine/text/text.h"
+#include "engine/ui/button.h"
+#include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
+#include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/resource_flights.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_view_factory.h"
+#include "game/services/analytics/analytics_service.h"
+#include "runtime/loop.h"
+#include "runtime/type_registry.h"
+
+namespace Pelagrin::Game::Features::Shop {
+
+using Core::ResourceSystem::ResourceType;
+using Core::SoundSystem::UISoundType;
+
+namespace {
+
+std::string PriceText(const DealViewData& deal) {
+    if (!deal.Price.PriceText.empty())
+        return deal.Price.PriceText;
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), deal.DefaultPrice).ptr;
+    return "$" + std::string(digits, end);
+}
+
+Ref<DealViewData> StarterDeal(IShopService& shop) {
+    for (const Ref<DealViewData>& deal : shop.Products())
+        if (deal->IsStarterPack)
+            return deal;
+    return nullptr;
+}
+
+}
+
+class StarterPackView final : public Component, public IStarterPackView {
+public:
+    Task<bool> AwaitPlayerInput() override {
+        _playerInput = {};
+        return _playerInput.GetTask();
+    }
+
+    void Setup(Ref<DealViewData> deal, TimeSpan leftTime) override {
+        ShowLoader(false);
+        for (const Handle<Button>& close : {_closeButton, _exitButton})
+            if (close)
+                close->OnClick.Subscribe(this, [this] { Complete(false); });
+        _buyButton->OnClick.Subscribe(this, [this] { Complete(true); });
+        _priceText->SetText(PriceText(*deal));
+        if (_stockText)
+            _stockText->SetText(_localization->Localize("ui/shopoffers/counter") + " " +
+                                std::to_string(deal->CurrentCounter) + "/" + std::to_string(deal->DefaultCounter));
+        for (const Core::Data::RewardViewData& reward : deal->Rewards) {
+            const std::string times = "x" + std::to_string(reward.Amount);
+            switch (reward.Id) {
+            case ResourceType::Coins:
+                SetText(_coinsCountText, std::to_string(reward.Amount));
+                break;
+            case ResourceType::Bombs:
+                SetText(_bombText, times);
+                break;
+            case ResourceType::Boomerangs:
+                SetText(_boomerangText, times);
+                break;
+            case ResourceType::Gloves:
+                SetText(_handText, times);
+                break;
+            case ResourceType::Shuffle:
+                SetText(_propellerText, times);
+                break;
+            case ResourceType::FreeLives:
+                SetText(_endlessLifeText,
+                        std::to_string(reward.Amount / 60) + _localization->Localize("ui/timer/hours"));
+                break;
+            default:
+                Log::Shop::Warn("The starter pack can't show a reward of {0}.", reward.Id);
+                break;
+            }
+        }
+        if (_timer) {
+            _timer->Setup(leftTime < TimeSpan() ? TimeSpan() : leftTime, _localization.Get());
+            _timer->OnTimerExpired.Subscribe(this, [this] { OnExpired.Invoke(); });
+        }
+    }
+
+    void ShowLoader(bool value) override {
+        if (_closeButton)
+            _closeButton->GetNode().SetActive(!value);
+        if (_loader)
+            _loader->SetActive(value);
+    }
+
+    void ClosePopup() override {
+        _playerInput.TrySet(false);
+        if (_timer)
+            _timer->Dispose();
+        Hide();
+    }
+
+private:
+    static void SetText(const Handle<Text>& text, const std::string& value) {
+        if (text)
+            text->SetText(value);
+    }
+    void WhenStarted() override {
+        _soundService->PlaySound(UISoundType::PopupSwoosh);
+        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
+                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
+            animator->Show();
+    }
+    Task<> Hide() {
+        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
+                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
+            co_await animator->Hide();
+        GetNode().Destroy();
+    }
+    void Complete(bool buy) {
+        _soundService->PlaySound(UISoundType::TapAnyButton);
+        _vibrate->VibrateLight();
+        _playerInput.TrySet(buy);
+    }
+
+    Handle<Button> _closeButton;
+    Handle<Button> _exitButton;
+    Handle<Button> _buyButton;
+    Handle<Node> _loader;
+    Handle<Text> _priceText;
+    Handle<Text> _stockText;
+    Handle<Text> _coinsCountText;
+    Handle<Text> _bombText;
+    Handle<Text> _boomerangText;
+    Handle<Text> _handText;
+    Handle<Text> _propellerText;
+    Handle<Text> _endlessLifeText;
+    Handle<Utilities::ObservableTimer> _timer;
+    Inject<Core::Services::ILocalization> _localization;
+    Inject<Core::Vibration::IVibrate> _vibrate;
+    Inject<Core::SoundSystem::ISoundService> _soundService;
+    CompletionSource<bool> _playerInput;
+
+    FIELDS(_closeButton, _exitButton, _buyButton, _loader, _priceText, _stockText, _coinsCountText, _bombText,
+           _boomerangText, _handText, _propellerText, _endlessLifeText, _timer);
+};
+
+REGISTER_TYPE(StarterPackView);
+
+void StarterPackPopupController::SetActiveGameplayRoot(bool isActive) {
+    if (Handle<Node> gameplay = _viewHolder->Gameplay())
+        gameplay->SetActive(isActive);
+}
+
+void StarterPackPopupController::Close(const Handle<IStarterPackView>& view, const std::string& productId) {
+    _analyticsService->TrackOfferClosed(productId, _contextAnalytics->GetProgressContext());
+    SetActiveGameplayRoot(true);
+    if (view)
+        view->ClosePopup();
+}
+
+Task<bool> StarterPackPopupController::ShowStarterPack(Services::AnalyticsOpenType openType, CancellationToken ct) {
+    const Ref<DealViewData> offer = StarterDeal(*_shopService);
+    if (!offer)
+        co_return false;
+    const int stock = _shopConfig->GetLeftCounter(*offer);
+    offer->CurrentCounter = stock;
+    const TimeSpan leftTime = _shopConfig->GetStarterPackLeftTimer();
+    if (stock <= 0 || leftTime <= TimeSpan())
+        co_return false;
+    SetActiveGameplayRoot(false);
+    Handle<IStarterPackView> view = co_await _shopViewFactory->MakeStarterPackView();
+    if (!view) {
+        SetActiveGameplayRoot(true);
+        co_return false;
+    }
+    view->Setup(offer, leftTime);
+    if (!_shopConfig->IsStarterPackStarted()) {
+        _shopConfig->SetStarterPackStarted();
+        _shopConfig->SetStarterPackTimeStarted();
+    }
+    const std::string productId = offer->DealId;
+    _analyticsService->TrackOfferShown(openType, productId, _contextAnalytics->GetProgressContext());
+    while (true) {
+        if (ct.IsCancelled()) {
+            SetActiveGameplayRoot(true);
+            co_return true;
+        }
+        if (!co_await view->AwaitPlayerInput() || !view) {
+            Close(view, productId);
+            co_return true;
+        }
+        if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
+            co_await _versionConflictCheckService->CheckVersionConflict() ==
+                Server::VersionConflictResponse::MustReload) {
+            Close(view, productId);
+            co_return true;
+        }
+        PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
+        while (status == PurchaseController::AttemptStatus::TryAgain) {
+            if (!view) {
+                SetActiveGameplayRoot(true);
+                co_return false;
+            }
+            view->ShowLoader(true);
+            try {
+                co_await NextFrame(ct);
+                Ref<PurchaseController> controller = _purchaseFactory->Create(openType, SourceWindow, false);
+                status = co_await controller->PurchaseAttempt(ct, offer->DealId);
+                controller->Dispose();
+            } catch (const OperationCancelled&) {
+                if (view)
+                    view->ShowLoader(false);
+                SetActiveGameplayRoot(true);
+                throw;
+            } catch (const std::exception& error) {
+                Log::Shop::Error("The starter pack's purchase broke off: {0}", error.what());
+                SetActiveGameplayRoot(true);
+                if (view) {
+                    view->ShowLoader(false);
+                    view->ClosePopup();
+                }
+                co_return false;
+            }
+            if (view)
+                view->ShowLoader(false);
+        }
+        if (status == PurchaseController::AttemptStatus::Failed) {
+            _analyticsService->TrackOfferClosed(productId, _contextAnalytics->GetProgressContext());
+            continue;
+        }
+        if (stock == 1)
+            OnStarterPackBuyOut.Invoke();
+        _shopConfig->MarkCounterOfferAsBough(offer->DealId);
+        _shopConfig->TryMarkStarterPackAsOutOfStock(*offer);
+        if (_shopConfig->CouponHasBeenClaimed()) {
+            _shopConfig->MarkDiscountUsed();
+            _shopConfig->MarkCouponExpired();
+            _shopService->RemoveDiscount();
+        }
+        _shopConfig->RefreshCooldownForNextDiscount();
+        SetActiveGameplayRoot(true);
+        if (view)
+            view->ClosePopup();
+        co_await Delay(0.42f, ct);
+        const Handle<IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight();
+        if (flight)
+            co_await flight->Setup(offer, 0, false);
+        co_return true;
+    }
+}
+
+}

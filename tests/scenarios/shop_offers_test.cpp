@@ -1,0 +1,371 @@
+#include "driver/puzzle_access.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
+#include "game/features/shop/daily_shop_reward.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
+#include "game/features/shop/shop_config.h"
+#include "game/features/shop/shop_service.h"
+#include "platform/desktop/desktop_store.h"
+#include "puzzle/api/progress.h"
+#include "runtime/preferences.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+class ShopOffers : public MainScreenScenario {
+protected:
+    /// The main screen, over a start-up configuration with these passages changed.
+    void OpenMainScreenWith(std::vector<std::pair<std::string, std::string>> changes) {
+        changes.emplace_back(R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Assets::SetOverlay({});
+        std::string text = Assets::ReadText("remote/ftue_config.json");
+        for (const auto& [from, to] : changes)
+            text.replace(text.find(from), from.size(), to);
+        Overlay("remote/ftue_config.json", text);
+        Launch();
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        AwaitUnlocked();
+    }
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static void BuyInTheStore() { Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy; }
+    /// Starts again at that level, so that the main screen runs its steps after a level.
+    void RestartAtLevel(int number) {
+        SetLevelNumber(number);
+        _driver->Wait(0.5);
+        _driver->Restart();
+        AwaitState("GameState");
+        _driver->Wait(2);
+    }
+    void StartLevelNumber(int number) {
+        for (::Mahjong::API::TutorialTypes tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
+            Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
+        SetLevelNumber(number);
+        _driver->Tap("GoMahjongButton/Play");
+        Await("the level", [] { return PuzzleResult() && !TilesOnField().empty(); });
+        _driver->Wait(3);
+    }
+    /// Takes tiles that make no three until the row is full.
+    void FillTheRow() {
+        std::map<std::string, int> taken;
+        while (!IsVisible("ContinuePopup/Panel")) {
+            const Json board = Do("board");
+            const auto& tiles = board.At("tiles").Items();
+            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
+                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
+            });
+            ASSERT_NE(tile, tiles.end());
+            ++taken[tile->At("type").AsString()];
+            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
+            _driver->Wait(1.5);
+        }
+    }
+    void ConfirmPurchase() {
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Thank you!");
+        TapAndWait("PurchaseResultPopup/Ok");
+    }
+};
+
+TEST_F(ShopOffers, TheDailyRewardIsClaimedInTheShopAndTheNextOneCountsDown) {
+    OpenMainScreen();
+    SetLevelNumber(20);
+    _driver->Wait(0.5);
+    TapAndWait("Bar/Coins");
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    ASSERT_TRUE(IsVisible("DailyReward/Free"));
+    EXPECT_EQ(TextOf("DailyReward/Band/Counter"), "Daily 1/3");
+    EXPECT_FALSE(IsVisible("ShopScreen/coins_6000.1")) << "the daily reward takes its place";
+    const int before = Coins();
+    TapAndWait("DailyReward/Free");
+    EXPECT_EQ(Coins(), before + 50);
+    EXPECT_EQ(TextOf("DailyReward/Band/Counter"), "Daily 2/3");
+    EXPECT_TRUE(IsVisible("DailyReward/Timer"));
+    EXPECT_FALSE(IsVisible("DailyReward/Ad"));
+    _driver->Wait(2);
+    EXPECT_EQ(TextOf("Wallet/Label"), std::to_string(before + 50)) << "the coins fly to the shop's own counter";
+
+    // A second tap pays nothing: the item shows the reward that waits.
+    TapAndWait("ShopScreen/Close");
+    Do("clock 1830");
+    TapAndWait("Bar/Coins");
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("DailyReward/Ad")) << "its cooldown has passed";
+    _driver->Tap("ShowMore/Button");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("ShopScreen/DailyReward/Ad") && IsVisible("CoinPacks/DailyReward"));
+    for (int drag = 0; drag < 4; ++drag) {
+        _driver->Drag({540, 1500}, {540, 300});
+        _driver->Wait(0.6);
+    }
+    EXPECT_EQ(TextOf("DailyRewards/Band/Title"), "Daily gifts");
+    EXPECT_EQ(TextOf("DailyRewards/Items/First/Band/Counter"), "1/3");
+    EXPECT_TRUE(IsVisible("DailyRewards/Items/First/Claimed"));
+    EXPECT_TRUE(IsVisible("DailyRewards/Items/Third/Locked"));
+    _driver->TakeErrors();
+
+    // The next local day starts again at 1/3.
+    TapAndWait("ShopScreen/Close");
+    Do("clock 86400");
+    _driver->Wait(1.5);
+    TapAndWait("Bar/Coins");
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("DailyReward/Band/Counter"), "Daily 1/3");
+    EXPECT_TRUE(IsVisible("DailyReward/Free"));
+}
+
+TEST_F(ShopOffers, TheStarterPackComesAfterALossAndIsGoneOnceBought) {
+    OpenMainScreen();
+    Resolve<IShopConfig>()->SaveLastSessionResult(2, 0, 1);
+    RestartAtLevel(20);
+    AwaitVisible("StarterPack/Buy");
+    _driver->Wait(0.6);
+    _driver->Shot(testing::TempDir() + "starter_pack.png");
+    EXPECT_EQ(TextOf("StarterPack/Stock/Label"), "Left 1/1");
+    EXPECT_EQ(TextOf("StarterPack/Buy/Label"), "$2.99");
+    EXPECT_THAT(TextOf("StarterPack/Timer/Label"), testing::HasSubstr("03d"));
+    TapAndWait("StarterPack/Close");
+    _driver->Wait(1);
+    ASSERT_TRUE(IsVisible("StarterPackButton"));
+
+    const int before = Coins();
+    BuyInTheStore();
+    TapAndWait("StarterPackButton");
+    AwaitVisible("StarterPack/Buy");
+    _driver->Wait(0.6);
+    _driver->Tap("StarterPack/Buy");
+    ConfirmPurchase();
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 3000);
+    EXPECT_FALSE(IsShown("IGoStarterPackButtonView"));
+
+    _driver->Restart();
+    AwaitState("GameState");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IGoStarterPackButtonView"));
+    EXPECT_FALSE(IsVisible("StarterPack/Buy"));
+    _driver->TakeErrors();
+}
+
+TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) {
+    OpenMainScreenWith({{R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 170)"},
+                        {R"("EndStarterPackAfterLevelLoose": 60)", R"("EndStarterPackAfterLevelLoose": 600)"},
+                        {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"}});
+    RestartAtLevel(40);
+    AwaitVisible("LuckyCoupon/Claim");
+    _driver->Wait(0.6);
+    EXPECT_THAT(TextOf("LuckyCoupon/Timer/Label"), testing::HasSubstr("01h"));
+    TapAndWait("LuckyCoupon/Claim");
+    AwaitVisible("ShopScreen");
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("ShopScreen/Discount/Timer"));
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1500");
+    EXPECT_EQ(TextOf("coins_1000.1/OldAmount"), "1000");
+
+    const int before = Coins();
+    BuyInTheStore();
+    _driver->Tap("coins_1000.1/Buy");
+    ConfirmPurchase();
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 1500);
+    EXPECT_FALSE(IsVisible("LuckyCouponButton")) << "the purchase used the coupon";
+
+    TapAndWait("Bar/Coins");
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("ShopScreen/Discount"));
+    EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1000");
+    EXPECT_FALSE(IsVisible("coins_1000.1/OldAmount"));
+    _driver->TakeErrors();
+}
+
+TEST_F(ShopOffers, TheContinuePopupOffersAPackBesideItAndATapBuysItOnce) {
+    OpenMainScreen();
+    StartLevelNumber(25);
+    FillTheRow();
+    AwaitVisible("ComebackOffer/Panel/Buy");
+    _driver->Wait(1);
+    _driver->Shot(testing::TempDir() + "comeback_offer.png");
+    const Json tree = Do("tree Reward/Count");
+    const auto& counts = tree.At("nodes").Items();
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0].At("text").AsString(), "4000") << "the coins come first";
+    EXPECT_EQ(counts[2].At("text").AsString(), "x2");
+    EXPECT_EQ(TextOf("ComebackOffer/Panel/Buy/Label"), "$2.99");
+    EXPECT_TRUE(IsShown("ISimpleCoinWidgetView"));
+
+    const int before = Coins();
+    BuyInTheStore();
+    Resolve<Platform::PlatformSettings>()->Store.LateFrames = 20;
+    const Json buttons = Do("tree ComebackOffer/Panel/Buy");
+    const Json button = buttons.At("nodes").Items().front().At("rect");
+    const Vec2 center{button.Items()[0].AsFloat() + button.Items()[2].AsFloat() / 2,
+                      button.Items()[1].AsFloat() + button.Items()[3].AsFloat() / 2};
+    _driver->TapAt(center);
+    _driver->RunFrames(2);
+    _driver->TapAt(center);
+    ConfirmPurchase();
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 4000) << "one purchase, however many taps";
+    EXPECT_EQ(Resolve<ProgressSystem::IComebackOfferProgress>()->OffersPurchasedToday(), 1);
+    AwaitVisible("ContinuePopup/Panel");
+    _driver->TakeErrors();
+}
+
+TEST_F(ShopOffers, TheShopOpensByItselfOnceAtEachConfiguredLevel) {
+    OpenMainScreenWith({{R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [5, 10])"}});
+    RestartAtLevel(6);
+    AwaitVisible("ShopScreen");
+    TapAndWait("ShopScreen/Close");
+    EXPECT_FALSE(IsVisible("ShopScreen"));
+    RestartAtLevel(8);
+    _driver->Wait(2);
+    EXPECT_FALSE(IsVisible("ShopScreen")) << "level index 7 is past 5 and short of 10";
+    RestartAtLevel(12);
+    AwaitVisible("ShopScreen");
+    TapAndWait("ShopScreen/Close");
+    _driver->TakeErrors();
+}
+
+}
+}
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+class ChainOffers : public ShopOffers {
+protected:
+    /// A window of the chain offer that ends in an hour of the driver's clock.
+    void OpenWithAWindowEndingSoon() {
+        Overlay("remote/event_calendar_data.json", R"({"EventList": [
+            {"EventType": 2, "EventId": "chain_a", "StartDateTime": {"Data": "2026-03-01T00:00:00"},
+             "EndDateTime": {"Data": "2026-03-02T13:00:00"}},
+            {"EventType": 2, "EventId": "chain_b", "StartDateTime": {"Data": "2026-03-02T14:00:00"},
+             "EndDateTime": {"Data": "2036-01-01T00:00:00"}}],
+            "EventSoloList": [], "EventCompetitionData": []})");
+        Patch("remote/ftue_config.json", R"("ShowChainOfferAfterLevel": 40)", R"("ShowChainOfferAfterLevel": 0)");
+        OpenMainScreen();
+    }
+    void OpenTheOffer() {
+        AwaitVisible("ChainOfferButton");
+        TapAndWait("ChainOfferButton");
+        AwaitVisible("ChainOffer/Fit/Panel/Slots/First/Buy");
+        _driver->Wait(0.6);
+    }
+    /// The step at the top, where the current one stands: the three places go round as steps are claimed.
+    std::string TopStep() {
+        std::string top;
+        float topY = 1e9f;
+        const Json tree = Do("tree Card");
+        for (const Json& node : tree.At("nodes").Items()) {
+            const std::string path = node.At("path").AsString();
+            for (const char* name : {"/First", "/Second", "/Third"}) {
+                if (!path.ends_with(std::string(name) + "/Card"))
+                    continue;
+                const float y = node.At("rect").Items()[1].AsFloat();
+                if (y < topY) {
+                    topY = y;
+                    top = std::string("Slots") + name;
+                }
+            }
+        }
+        return top;
+    }
+    /// Top to bottom.
+    std::vector<std::string> ButtonTexts() {
+        std::vector<std::pair<float, std::string>> steps;
+        const Json tree = Do("tree Buy/Label");
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("path").AsString().find("/Slots/") != std::string::npos)
+                steps.emplace_back(node.At("rect").Items()[1].AsFloat(), node.At("text").AsString());
+        std::ranges::sort(steps);
+        std::vector<std::string> texts;
+        for (const auto& [y, text] : steps)
+            texts.push_back(text);
+        return texts;
+    }
+};
+
+TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    _driver->Shot(testing::TempDir() + "chain_offer.png");
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"}));
+    EXPECT_TRUE(IsVisible("Slots/Second/Lock"));
+
+    // A locked step shakes and says why.
+    _driver->Tap("Slots/Third/Buy");
+    _driver->Wait(0.7);
+    EXPECT_TRUE(IsVisible("Slots/Third/Hint"));
+    EXPECT_EQ(TextOf("Slots/Third/Hint"), "Claim the steps above first!");
+
+    const int before = Coins();
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    EXPECT_EQ(Coins(), before + 100);
+    // Step 1 has gone round to the bottom with step 4.
+    EXPECT_FALSE(IsVisible("Slots/Second/Lock")) << "step 2 is current";
+
+    // Step 2 is bought, 3 and 4 claimed, 5 bought: the free steps 6 and 7 after it are left unclaimed.
+    BuyInTheStore();
+    _driver->Tap("Slots/Second/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    EXPECT_EQ(Coins(), before + 1100);
+    for (int free = 0; free < 2; ++free) {
+        _driver->Tap(TopStep() + "/Buy");
+        _driver->Wait(2.5);
+    }
+    EXPECT_EQ(TextOf(TopStep() + "/Buy/Label"), "$2.99");
+    _driver->Tap(TopStep() + "/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    EXPECT_EQ(TextOf(TopStep() + "/Buy/Label"), "Free");
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    _driver->Wait(1);
+
+    // The window ends; in the next one the owed steps are paid once, together, and the chain starts again.
+    Do("clock 7200");
+    _driver->Wait(2);
+    // A purchase that the store completes after the end is credited, and moves no step.
+    const Ref<IChainOfferService> chain = Resolve<IChainOfferService>();
+    const int late = Coins();
+    chain->ClaimReward(chain->GetChainOfferItems()[7]);
+    EXPECT_EQ(Coins(), late + 2500);
+    EXPECT_EQ(Preferences::GetInt("last_saved_chain_offer_id"), 5);
+    EXPECT_EQ(chain->GetCycledId(), 36);
+    ShowAgain();
+    _driver->Wait(2);
+    AwaitVisible("ChainOfferButton");
+    EXPECT_EQ(TextOf("ChainOfferButton/Label/Text"), "Claim");
+    const int coinsBefore = Coins();
+    TapAndWait("ChainOfferButton");
+    AwaitView("IRewardPanelView");
+    _driver->Wait(1);
+    _driver->Shot(testing::TempDir() + "chain_owed.png");
+    for (int tap = 0; tap < 40 && IsShown("IRewardPanelView"); ++tap) {
+        _driver->TapAt({540, 300});
+        _driver->Wait(0.5);
+    }
+    _driver->Wait(2);
+    EXPECT_EQ(Coins(), coinsBefore + 150);
+    OpenTheOffer();
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"})) << "the chain starts at 1";
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    ShowAgain();
+    _driver->Wait(2);
+    EXPECT_TRUE(IsVisible("ChainOfferButton/Timer")) << "paid once, it counts the new window down";
+    EXPECT_FALSE(IsVisible("ChainOfferButton/Label/Text"));
+    _driver->TakeErrors();
+}
+
+}
+}
