@@ -35,11 +35,11 @@ int EnergyOfLevels(size_t levels) {
     return energy;
 }
 
-class StoryStages : public EngineFixture {};
+class StoryContent : public EngineFixture {};
 
 /// The repairs of the default story are what the levels' energy buys: all of it, give or take a few levels, and the
 /// first repair is paid with what the player holds when the story opens.
-TEST_F(StoryStages, CostAboutWhatTheLevelsPay) {
+TEST_F(StoryContent, CostAboutWhatTheLevelsPay) {
     const auto mapper = Assets::Load<MapperAsset>("story/mapper")->MapperData;
     const auto roadmap = Assets::Load<RoadmapAsset>("story/roadmap")->Roadmap;
     int cost = 0;
@@ -66,7 +66,7 @@ TEST_F(StoryStages, CostAboutWhatTheLevelsPay) {
 
 /// Each repair of a building stage plays a director that takes the broken picture away and brings the mended one,
 /// and sampled at its start it shows the broken one again: the look that a stage takes from its progress.
-TEST_F(StoryStages, RepairsSwapTheirBrokenPictureForTheMendedOne) {
+TEST_F(StoryContent, RepairsSwapTheirBrokenPictureForTheMendedOne) {
     int checked = 0;
     for (std::string path : Assets::List("/scene.template.json")) {
         if (!path.starts_with("story/strange_signal/") && !path.starts_with("story/lighthouse_must_shine/"))
