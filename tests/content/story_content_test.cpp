@@ -69,7 +69,7 @@ TEST_F(StoryContent, CostAboutWhatTheLevelsPay) {
 TEST_F(StoryContent, RepairsSwapTheirBrokenPictureForTheMendedOne) {
     int checked = 0;
     for (std::string path : Assets::List("/scene.template.json")) {
-        if (!path.starts_with("story/strange_signal/") && !path.starts_with("story/lighthouse_must_shine/"))
+        if (!path.starts_with("story/strange_signal/") && !path.starts_with("story/lighthouse_shine/"))
             continue;
         path.resize(path.size() - std::string_view(".template.json").size());
         SCOPED_TRACE(path);
