@@ -91,6 +91,18 @@ protected:
             Finish(quest->Buy(quest->GetTodoList().at(0), {}));
     }
 
+    /// What the shipped story asks for a repair.
+    static int PriceOf(const std::string& repairId) {
+        for (const Ref<Core::Data::QuestData>& quest : StoryData::MapperAsset->MapperData->QuestData)
+            for (const auto& block : quest->BlockSequence)
+                for (const auto& chain : block.Chains)
+                    for (const auto& repair : chain.Repairs)
+                        if (repair.Id == repairId)
+                            return repair.Price;
+        ADD_FAILURE() << "no repair " << repairId;
+        return 0;
+    }
+
     void AdvanceTo(const std::string& stageId) {
         const auto roadmap = Get<IStoryDefaultRoadmapProgress>();
         while (roadmap->GetActiveStage()->Id != stageId)
@@ -123,7 +135,8 @@ TEST_F(StoryModel, ABlockOffersAsManyRepairsAsItsListHoldsAndUnlocksThemOnce) {
     quest->GetTodoList();
     EXPECT_EQ(_uploads->Count, 1);
 
-    Get<IEnergyProgress>()->RemoveEnergy(990);
+    ASSERT_LT(PriceOf("signal_cottage_door"), PriceOf("signal_cottage_roof"));
+    Get<IEnergyProgress>()->RemoveEnergy(1000 - PriceOf("signal_cottage_door"));
     Finish(quest->Buy("signal_cottage_roof", {}));
     EXPECT_EQ(quest->GetRepairsFinishedCount(), 0);
     Finish(quest->Buy("signal_cottage_door", {}));
@@ -146,7 +159,7 @@ TEST_F(StoryModel, ARepairThatWasPaidButNotShownIsPlayedAfterARestartForFree) {
     Start();
     _animator->Played.clear();
     const auto quest = EnterStage();
-    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 990);
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 1000 - PriceOf("signal_jetty_planks"));
     BuyAll(quest);
     EXPECT_THAT(_animator->Played,
                 ElementsAre("before railing", "before planks", "after block begins", "before block ends", "play planks",
@@ -167,7 +180,7 @@ TEST_F(StoryModel, ACancelledPurchaseEndsTheAnimationsAndIsNotChargedAgain) {
     EXPECT_EQ(ended, 1);
     Finish(quest->Buy("signal_jetty_planks", {}));
     EXPECT_EQ(quest->GetRepairsFinishedCount(), 1);
-    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 990);
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 1000 - PriceOf("signal_jetty_planks"));
 }
 
 TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnly) {
@@ -181,7 +194,7 @@ TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnl
 
     AdvanceTo("signal_jetty");
     BuyAll(EnterStage());
-    EXPECT_EQ(roadmap->GetStageProgress(), (BuildingProgressData{7, 2})) << "Jetty and cottage are one building.";
+    EXPECT_EQ(roadmap->GetStageProgress(), (BuildingProgressData{9, 4})) << "Jetty and cottage are one building.";
     EXPECT_TRUE(chapter->IsQuestCompleted());
     EXPECT_FALSE(chapter->IsRewardScheduled());
 
