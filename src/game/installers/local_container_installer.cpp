@@ -8,6 +8,8 @@
 #include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
@@ -25,9 +27,7 @@
 #include "game/fsm/state_define_service.h"
 #include "game/installers/installers.h"
 #include "game/pending/bubble_ads.h"
-#include "game/pending/comeback_reward.h"
 #include "game/pending/competition_event.h"
-#include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
@@ -135,7 +135,7 @@ void InstallServices(Container& container) {
 }
 
 void InstallFactories(Container& container) {
-    InstallFactory<ComebackRewards::PendingComebackRewardFactory>(container);
+    ComebackRewards::ComebackRewardInstaller::Install(container);
 }
 
 void InstallMainScreen(Container& container) {
@@ -168,7 +168,7 @@ void InstallFeatures(Container& container) {
     InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
     Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::PendingMegaBoosterInstaller::Install(container);
-    DailyRewards::PendingDailyRewardInstaller::Install(container);
+    DailyRewards::DailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
