@@ -8,6 +8,7 @@
 #include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/features/bubble_ads/bubble_ads_rule.h"
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/events/competition_event_services.h"
@@ -26,7 +27,6 @@
 #include "game/fsm/mahjong_state.h"
 #include "game/fsm/state_define_service.h"
 #include "game/installers/installers.h"
-#include "game/pending/bubble_ads.h"
 #include "game/pending/competition_event.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
@@ -165,7 +165,7 @@ void InstallFeatures(Container& container) {
     StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
-    InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
+    BubbleAdvertising::BubbleAdsInstaller::Install(container);
     Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::PendingMegaBoosterInstaller::Install(container);
     DailyRewards::DailyRewardInstaller::Install(container);
