@@ -11,6 +11,7 @@
 #include "game/features/bubble_ads/bubble_ads_rule.h"
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
+#include "game/features/energy_ads/energy_ads.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
@@ -170,6 +171,7 @@ void InstallFeatures(Container& container) {
     MegaBoosters::PendingMegaBoosterInstaller::Install(container);
     DailyRewards::DailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
+    EnergyAds::EnergyAdsInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
     Notifications::PendingNotificationInstallers::Install(container);

@@ -18,7 +18,7 @@ ENUM(DailyRewardCardStatus, Claimed = 0, Current = 1, Unavailable = 2);
 /// The login calendar's popup on the main screen, when a reward is due.
 class DailyRewardRule : public virtual Object {
 public:
-    /// Whether today's card can be claimed, whatever the player's level.
+    /// Whether the calendar is open to the player and today's card can be claimed.
     virtual bool CanShowDailyReward() = 0;
     /// Opens the calendar when the feature is open to the player and a card can be claimed.
     virtual Task<> TryShowDailyReward() = 0;

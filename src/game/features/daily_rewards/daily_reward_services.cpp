@@ -157,7 +157,8 @@ public:
         _countdown->Dispose();
     }
 
-    bool CanShowDailyReward() override { return _service->CanClaimReward(); }
+    // The screen is locked from the start only for a calendar that will open: below its level it never does.
+    bool CanShowDailyReward() override { return _configService->IsFeatureAvailable() && _service->CanClaimReward(); }
 
     Task<> TryShowDailyReward() override {
         if (!_configService->IsFeatureAvailable() || !_service->CanClaimReward())
