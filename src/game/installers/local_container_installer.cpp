@@ -18,6 +18,7 @@
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
+#include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -32,7 +33,6 @@
 #include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/mega_booster.h"
-#include "game/pending/notifications.h"
 #include "game/pending/shop.h"
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
@@ -174,7 +174,7 @@ void InstallFeatures(Container& container) {
     EnergyAds::EnergyAdsInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
-    Notifications::PendingNotificationInstallers::Install(container);
+    Notifications::NotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);
     Events::CompetitionEventServicesInstaller::Install(container);
     Events::PendingCompetitionEventInstaller::Install(container);

@@ -1,6 +1,7 @@
 #include "core/data/remote/rewards_config.h"
 #include "core/data/serializable_time.h"
 #include "core/extensions/container_extensions.h"
+#include "core/logging/log.h"
 #include "core/network/network_time.h"
 #include "core/services/ftue_config_service.h"
 #include "core/services/localization.h"
@@ -64,6 +65,11 @@ public:
 private:
     /// The entry with the largest id that the days away reach, as long as the ids ascend.
     void PickEntry() {
+        for (size_t i = 1; i < _configs.size(); ++i) {
+            if (_configs[i].id <= _configs[i - 1].id)
+                Log::Game::Error("comeback_reward_config: the entry {0} does not follow {1}", _configs[i].id,
+                                 _configs[i - 1].id);
+        }
         for (size_t i = 0; i < _configs.size(); ++i) {
             const bool last = i + 1 == _configs.size();
             if (_configs[i].id <= _currentDayIndex && (last || _configs[i + 1].id > _currentDayIndex)) {

@@ -1,0 +1,133 @@
+#include "engine/engine.h"
+#include "game/features/notifications/notifications_suggestion.h"
+#include "game/popups/settings/settings_popup.h"
+#include "platform/desktop/desktop_notifications.h"
+#include "platform/platform_installer.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Notifications {
+namespace {
+
+using Platform::NotificationPermissionStatus;
+
+class LocalNotifications : public MainScreenScenario {
+protected:
+    static Ref<Platform::DesktopNotifications> Device() {
+        return Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
+    }
+    static std::vector<Platform::LocalNotification> Scheduled() {
+        std::vector<Platform::LocalNotification> list;
+        for (const auto& [id, notification] : Device()->Scheduled())
+            list.push_back(notification);
+        return list;
+    }
+    /// The day of the month and the time to the minute.
+    static std::string Clock(DateTime time) { return Format("{0} {1}:{2:00}", time.Day(), time.Hour(), time.Minute()); }
+    void Leave() {
+        Engine::OnFocusChanged().Invoke(false);
+        _driver->Wait(0.1);
+    }
+    void ComeBack() {
+        Engine::OnFocusChanged().Invoke(true);
+        _driver->Wait(0.1);
+    }
+    /// No heart, and the next one due in ten minutes.
+    void NoHeartForTwentyMinutes() {
+        Hearts()->MakeZero();
+        Do("clock 1200");
+        ASSERT_EQ(Hearts()->GetHealthStatus(false).TimeToNextHeart.TotalMinutes(), 10);
+    }
+};
+
+TEST_F(LocalNotifications, LeavingWithoutHeartsTellsWhenTheyAreFullOutsideTheNight) {
+    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    LaunchAt(DateTime(2026, 3, 2, 11, 40, 0));
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    Device()->SetPermissionStatus(NotificationPermissionStatus::Allowed);
+    NoHeartForTwentyMinutes();
+    Leave();
+    ASSERT_EQ(Scheduled().size(), 1u);
+    EXPECT_EQ(Scheduled()[0].ChannelId, "game_channel");
+    EXPECT_EQ(Clock(Scheduled()[0].FireTime), "2 14:10");
+    EXPECT_FALSE(Scheduled()[0].Title.empty());
+    ComeBack();
+    EXPECT_TRUE(Scheduled().empty());
+
+    Do("clock 32400");
+    NoHeartForTwentyMinutes();
+    Leave();
+    ASSERT_EQ(Scheduled().size(), 1u);
+    EXPECT_EQ(Clock(Scheduled()[0].FireTime), "3 8:00") << "The night moves it to the morning.";
+}
+
+TEST_F(LocalNotifications, TheSettingsSwitchAsksTheDeviceOnceAndThenLeadsToItsSettings) {
+    OpenMainScreen();
+    Device()->Answer = NotificationPermissionStatus::Denied;
+    TapAndWait("Bar/Settings");
+    TapAndWait("OpenSettings");
+    EXPECT_TRUE(IsVisible("Notifications"));
+    TapAndWait("Notifications");
+    _driver->Wait(0.5);
+    EXPECT_EQ(Device()->PermissionStatus(), NotificationPermissionStatus::Denied)
+        << "The device asked and was refused.";
+    EXPECT_FALSE(IsShown("INotificationsPermissionPopupView"));
+
+    Device()->Answer = NotificationPermissionStatus::Allowed;
+    TapAndWait("Notifications");
+    EXPECT_FALSE(IsShown("INotificationsPermissionPopupView")) << "Switching off asks nothing.";
+    TapAndWait("Notifications");
+    Await("the permission popup", [] { return IsShown("INotificationsPermissionPopupView"); });
+    EXPECT_FALSE(IsShown("ISettingsPopupView"));
+    _driver->Wait(0.5);
+    _driver->Tap("NotificationsPermissionPopup/Panel/Continue");
+    Await("the settings again", [] { return IsShown("ISettingsPopupView"); });
+    EXPECT_EQ(Device()->PermissionStatus(), NotificationPermissionStatus::Allowed);
+    EXPECT_TRUE(Resolve<NotificationsPermission>()->CheckNotificationsAllowed());
+
+    Resolve<NotificationsSuggestion>()->SetGameNotificationEnabled(false);
+    Hearts()->MakeZero();
+    Leave();
+    EXPECT_TRUE(Scheduled().empty()) << "The game's own switch is off.";
+}
+
+TEST_F(LocalNotifications, AfterARefusedPromptThePlayerWithoutHeartsIsAskedAgainOncePerInterval) {
+    OpenMainScreen();
+    Device()->Answer = NotificationPermissionStatus::Denied;
+    const auto suggestion = Resolve<NotificationsSuggestion>();
+    const Task<bool> prompt = suggestion->TryShowSystemNotificationPopup();
+    Await("the prompt", [&] { return prompt.IsDone(); });
+    EXPECT_FALSE(prompt.Result());
+    Hearts()->MakeZero();
+    EXPECT_FALSE(suggestion->CanShowNotificationSuggestion()) << "The interval has not passed.";
+
+    Do("clock 259201");
+    Hearts()->MakeZero();
+    ASSERT_TRUE(suggestion->CanShowNotificationSuggestion());
+    const Task<bool> declined = suggestion->TryShowNotificationPopup();
+    Await("the suggestion", [] { return IsVisible("NotificationsSuggestionPopup/Panel/Later"); });
+    _driver->Wait(0.5);
+    _driver->Tap("NotificationsSuggestionPopup/Panel/Later");
+    _driver->Tap("NotificationsSuggestionPopup/Panel/Allow");
+    Await("the answer", [&] { return declined.IsDone(); });
+    EXPECT_FALSE(declined.Result()) << "The first answer stands.";
+    EXPECT_FALSE(IsShown("INotificationsPermissionPopupView"));
+    EXPECT_FALSE(suggestion->CanShowNotificationSuggestion()) << "Declining restarts the interval.";
+
+    Do("clock 259201");
+    Hearts()->MakeZero();
+    Device()->Answer = NotificationPermissionStatus::Allowed;
+    const Task<bool> accepted = suggestion->TryShowNotificationPopup();
+    Await("the suggestion", [] { return IsVisible("NotificationsSuggestionPopup/Panel/Allow"); });
+    _driver->Wait(0.5);
+    _driver->Tap("NotificationsSuggestionPopup/Panel/Allow");
+    Await("the permission popup", [] { return IsVisible("NotificationsPermissionPopup/Panel/Continue"); });
+    _driver->Wait(0.5);
+    _driver->Tap("NotificationsPermissionPopup/Panel/Continue");
+    Await("the answer", [&] { return accepted.IsDone(); });
+    EXPECT_TRUE(accepted.Result());
+    EXPECT_TRUE(Resolve<NotificationsPermission>()->CheckNotificationsAllowed());
+}
+
+}
+}
