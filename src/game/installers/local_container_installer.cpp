@@ -42,6 +42,7 @@
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
+#include "game/popups/rate_us/rate_us_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
@@ -173,6 +174,7 @@ void InstallFeatures(Container& container) {
     FakeProgress::FakeProgressInstaller::Install(container);
     EnergyAds::EnergyAdsInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
+    Popups::RateUsInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
     Notifications::NotificationInstallers::Install(container);
     InstallService<Events::PendingSoloBasicEventRule>(container);
