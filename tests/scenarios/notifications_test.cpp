@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 #include "game/features/notifications/notifications_suggestion.h"
+#include "game/features/progress_system/event_progress.h"
 #include "game/popups/settings/settings_popup.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/platform_installer.h"
+#include "puzzle/api/level_services.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::Notifications {
@@ -59,6 +61,32 @@ TEST_F(LocalNotifications, LeavingWithoutHeartsTellsWhenTheyAreFullOutsideTheNig
     Leave();
     ASSERT_EQ(Scheduled().size(), 1u);
     EXPECT_EQ(Clock(Scheduled()[0].FireTime), "3 8:00") << "The night moves it to the morning.";
+}
+
+TEST_F(LocalNotifications, FireflyEventsAreAnnouncedFromTheirLevelAndTheirEndFromThreePoints) {
+    Overlay("remote/event_calendar_data.json", R"({"EventList": [
+        {"EventType": 1, "EventId": "early", "StartDateTime": {"Data": "2026-03-01T10:00:00"}, "EndDateTime": {"Data": "2026-03-03T10:00:00"}},
+        {"EventType": 1, "EventId": "next", "StartDateTime": {"Data": "2026-03-04T09:00:00"}, "EndDateTime": {"Data": "2026-03-06T20:00:00"}},
+        {"EventType": 1, "EventId": "same hour", "StartDateTime": {"Data": "2026-03-04T09:20:00"}, "EndDateTime": {"Data": "2026-03-09T20:00:00"}},
+        {"EventType": 11, "EventId": "cup", "StartDateTime": {"Data": "2026-03-05T09:00:00"}, "EndDateTime": {"Data": "2026-03-07T20:00:00"}}],
+        "EventSoloList": [], "EventCompetitionData": []})");
+    OpenMainScreen();
+    Device()->SetPermissionStatus(NotificationPermissionStatus::Allowed);
+    Leave();
+    EXPECT_TRUE(Scheduled().empty()) << "Full hearts, and no event before level 25.";
+    ComeBack();
+
+    SetLevelNumber(25);
+    auto board = Resolve<ProgressSystem::ICompetitionEventProgress>()->GetLeaderboardData();
+    board->PointsCount = 3;
+    Resolve<ProgressSystem::ICompetitionEventProgress>()->SetLeaderboardData(board);
+    Leave();
+    std::vector<std::string> times;
+    for (const Platform::LocalNotification& notification : Scheduled())
+        times.push_back(Clock(notification.FireTime));
+    // The running event ends on the 3rd at 10:00, so its end is told at 7:00, which the night moves to 8:00; of the two
+    // that start in one hour, the first is told.
+    EXPECT_THAT(times, testing::UnorderedElementsAre("3 8:00", "4 9:30"));
 }
 
 TEST_F(LocalNotifications, TheSettingsSwitchAsksTheDeviceOnceAndThenLeadsToItsSettings) {
