@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "game/features/notifications/notification_story_hooks.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/popups/settings/settings_popup.h"
@@ -155,6 +156,29 @@ TEST_F(LocalNotifications, AfterARefusedPromptThePlayerWithoutHeartsIsAskedAgain
     Await("the answer", [&] { return accepted.IsDone(); });
     EXPECT_TRUE(accepted.Result());
     EXPECT_TRUE(Resolve<NotificationsPermission>()->CheckNotificationsAllowed());
+}
+
+TEST_F(LocalNotifications, TheStoryAsksTheDeviceOnceAndAnOldPlayerIsOfferedTheSuggestionOnce) {
+    OpenMainScreen();
+    Device()->Answer = NotificationPermissionStatus::Denied;
+    const Task<> reaction = Ref<Vantrel::Building::IReactionAnimator>(Resolve<AllowNotificationAnimator>())
+                                ->Animate(Make<AllowNotificationReaction>(), {});
+    Await("the prompt", [&] { return reaction.IsDone(); });
+    EXPECT_EQ(Device()->PermissionStatus(), NotificationPermissionStatus::Denied);
+    EXPECT_FALSE(Resolve<NotificationsSuggestion>()->IsNeedRequestNotification()) << "The story asks only once.";
+
+    Do(R"(pref notification_suggestion_key {"LastSuggestionTime":{"Data":"2026-03-01T12:00:00.0000000+00:00"},"SystemNotificationShowed":false,"OldPlayerFlag":true,"GameNotificationEnabled":true})");
+    for (int repair = 0; repair < 2; ++repair) {
+        const Task<> hook = Resolve<NotificationHook>()->OnRepairComplete("repair", {});
+        if (repair == 0) {
+            Await("the suggestion", [] { return IsVisible("NotificationsSuggestionPopup/Panel/Later"); });
+            _driver->Wait(0.5);
+            _driver->Tap("NotificationsSuggestionPopup/Panel/Later");
+        }
+        Await("the hook", [&] { return hook.IsDone(); });
+        _driver->Wait(0.5);
+        EXPECT_FALSE(IsShown("INotificationsSuggestionsPopupView")) << repair;
+    }
 }
 
 }

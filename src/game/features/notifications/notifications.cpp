@@ -12,6 +12,7 @@
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "game/data/data_utility.h"
+#include "game/features/notifications/notification_story_hooks.h"
 #include "game/features/notifications/notification_types.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/progress_system/event_progress.h"
@@ -583,6 +584,8 @@ void NotificationInstallers::Install(Container& container) {
     InstallService<NotificationsSuggestionService>(container);
     InstallService<NotificationPopupProvider>(container);
     InstallService<SuggestionDataProvider>(container);
+    InstallService<AllowNotificationAnimator>(container);
+    InstallService<NotificationHook>(container);
 }
 
 REGISTER_TYPE(NotificationConfig);
