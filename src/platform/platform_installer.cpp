@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/desktop/desktop_network.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_quenzel.h"
 #include "platform/desktop/desktop_store.h"
 #include "platform/nakama/server_settings.h"
@@ -38,6 +39,7 @@ void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> sett
     container.Bind<AssetQuenzelStrings>();
     container.Bind<FileQuenzelAnalytics>();
     container.Bind<SimulatedQuenzelAds>();
+    container.Bind<DesktopNotifications>();
 }
 
 Container& PlatformInstaller::Home() {

@@ -85,7 +85,7 @@ TEST_F(TheMenu, ASwitchActsOnThePressAndLastsOverARestart) {
     OpenSettings();
     EXPECT_TRUE(IsOn("Music"));
     EXPECT_FALSE(IsOn("Vibration"));
-    EXPECT_FALSE(IsVisible("Notifications"));
+    EXPECT_TRUE(IsVisible("Notifications"));
 
     const Vec2 music = FindVisible("Music")->WorldRect().Center();
     _driver->Press({music.x, 1920 - music.y});

@@ -42,8 +42,15 @@ protected:
         AwaitOpenCurtain();
     }
     /// The start of a player who is not led into a puzzle.
+    /// The calendar and the bubbles, which open by themselves from some level on, stay out of the way.
     void BootToGameState() {
-        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Assets::SetOverlay({});
+        std::string ftue = Assets::ReadText("remote/ftue_config.json");
+        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                       {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+                                       {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+            ftue.replace(ftue.find(from), std::string_view(from).size(), to);
+        Overlay("remote/ftue_config.json", ftue);
         Launch();
         AwaitState("GameState");
         AwaitOpenCurtain();

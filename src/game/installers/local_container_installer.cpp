@@ -8,6 +8,10 @@
 #include "game/entry/build_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/features/bubble_ads/bubble_ads_rule.h"
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
+#include "game/features/energy_ads/energy_ads.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/events/event_calendar_service.h"
@@ -17,6 +21,7 @@
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
+#include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/server/server_installer.h"
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -27,11 +32,7 @@
 #include "game/fsm/mahjong_state.h"
 #include "game/fsm/state_define_service.h"
 #include "game/installers/installers.h"
-#include "game/pending/bubble_ads.h"
-#include "game/pending/comeback_reward.h"
-#include "game/pending/daily_reward.h"
 #include "game/pending/debug_console.h"
-#include "game/pending/notifications.h"
 #include "game/pending/special_story.h"
 #include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
@@ -39,6 +40,7 @@
 #include "game/popups/login/login_popup.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
+#include "game/popups/rate_us/rate_us_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 #include "game/screens/components/go_mega_booster_button/go_mega_booster_button_view.h"
@@ -133,7 +135,7 @@ void InstallServices(Container& container) {
 }
 
 void InstallFactories(Container& container) {
-    InstallFactory<ComebackRewards::PendingComebackRewardFactory>(container);
+    ComebackRewards::ComebackRewardInstaller::Install(container);
 }
 
 void InstallMainScreen(Container& container) {
@@ -161,15 +163,17 @@ void InstallFeatures(Container& container) {
     StarBox::StarBoxInstaller::Install(container);
     MainScreen::ScreensInstaller::Install(container);
     Services::CooldownInstaller::Install(container);
-    InstallService<BubbleAdvertising::PendingBubbleAdsRule>(container);
+    BubbleAdvertising::BubbleAdsInstaller::Install(container);
     Vantrel::TellAgain::TellAgainInstaller::Install(container);
     MegaBoosters::MegaBoosterInstaller::Install(container);
-    DailyRewards::PendingDailyRewardInstaller::Install(container);
+    DailyRewards::DailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
+    EnergyAds::EnergyAdsInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Popups::LoginPopupInstaller::Install(container);
+    Popups::RateUsInstaller::Install(container);
     Services::SpecialOfferInstaller::Install(container);
-    Notifications::PendingNotificationInstallers::Install(container);
+    Notifications::NotificationInstallers::Install(container);
     Events::SoloBasicEventInstaller::Install(container);
     Events::CompetitionEventServicesInstaller::Install(container);
     Events::CompetitionEventInstaller::Install(container);

@@ -1,0 +1,594 @@
+#include "core/data/remote/event_calendar_config.h"
+#include "core/data/remote/service_config.h"
+#include "core/data/serializable_time.h"
+#include "core/extensions/container_extensions.h"
+#include "core/logging/log.h"
+#include "core/network/network_time.h"
+#include "core/services/event_calendar_service.h"
+#include "core/services/ftue_config_service.h"
+#include "core/services/localization.h"
+#include "core/services/norva_config_service.h"
+#include "core/views/view_service.h"
+#include "engine/assets/assets.h"
+#include "engine/engine.h"
+#include "game/data/data_utility.h"
+#include "game/features/notifications/notification_story_hooks.h"
+#include "game/features/notifications/notification_types.h"
+#include "game/features/notifications/notifications_suggestion.h"
+#include "game/features/progress_system/event_progress.h"
+#include "game/features/progress_system/health_progress.h"
+#include "platform/local_notifications.h"
+#include "platform/platform_installer.h"
+#include "puzzle/api/level_services.h"
+#include "runtime/format.h"
+#include "runtime/loop.h"
+#include "runtime/preferences.h"
+#include "runtime/random.h"
+#include "runtime/type_registry.h"
+
+#include <charconv>
+
+namespace Pelagrin::Game::Features::Notifications {
+
+using Core::Network::NetworkTime;
+using Platform::NotificationPermissionStatus;
+
+const NotificationInfo& NotificationConfig::InfoOf(NotificationType type) const {
+    for (const NotificationInfo& info : Notifications) {
+        if (info.NotificationType == type)
+            return info;
+    }
+    throw std::out_of_range(Format("No notification settings for {0}", type));
+}
+
+namespace {
+
+constexpr int MaxHearts = 5;
+
+int MainLevel(const ::Mahjong::API::IMahjongSequenceManager& sequences) {
+    return sequences.GetProgressObject(::Mahjong::API::SequenceBranch::Main)->LevelID();
+}
+
+// The device ------------------------------------------------------------------------------------------------------
+
+class INotificationsServicePlatform : public virtual Object {
+public:
+    virtual void Initialize() = 0;
+    virtual void ScheduleNotification(const GameNotificationData& notification) = 0;
+    virtual void CancelNotification(int id) = 0;
+    virtual void CancelAllNotifications() = 0;
+};
+
+/// Over the device's own notifications; a desktop keeps them in a list.
+class AndroidNotificationsService final : public INotificationsServicePlatform {
+public:
+    void Initialize() override { _device->RegisterChannel({_channel->Id, _channel->Name, _channel->Description}); }
+    void ScheduleNotification(const GameNotificationData& notification) override {
+        _device->Schedule({notification.ChannelId, notification.Title, notification.Text, notification.SmallIcon,
+                           notification.LargeIcon, notification.FireTime});
+    }
+    void CancelNotification(int id) override { _device->Cancel(id); }
+    void CancelAllNotifications() override { _device->CancelAll(); }
+
+private:
+    Inject<NotificationChannelConfig> _channel;
+    Ref<Platform::ILocalNotifications> _device = Platform::Get<Platform::ILocalNotifications>();
+};
+
+class INotificationsPermissionPlatform : public virtual Object {
+public:
+    virtual bool CheckNotificationsPermission() = 0;
+    virtual Task<bool> OpenDeviceNotificationSettings() = 0;
+    virtual Task<bool> RequestNotificationPermission() = 0;
+};
+
+class AndroidNotificationsPermission final : public INotificationsPermissionPlatform {
+public:
+    static constexpr const char* REQUEST_NOTIFICATION_TOKEN = "REQUEST_NOTIFICATION_TOKEN";
+
+    bool CheckNotificationsPermission() override {
+        const NotificationPermissionStatus status = _device->PermissionStatus();
+        const bool requested = Preferences::GetInt(REQUEST_NOTIFICATION_TOKEN) == 1;
+        const bool allowed = status == NotificationPermissionStatus::Allowed;
+        // The publisher's service is asked for a token to reach the device once for each time the permission comes.
+        if (!allowed)
+            Preferences::SetInt(REQUEST_NOTIFICATION_TOKEN, 0);
+        else if (!requested)
+            Preferences::SetInt(REQUEST_NOTIFICATION_TOKEN, 1);
+        Log::Notification::Info("AndroidNotification permissionStatus = {0}", status);
+        Log::Notification::Info("AndroidNotification is requested token = {0}", requested ? "True" : "False");
+        return allowed;
+    }
+
+    Task<bool> RequestNotificationPermission() override {
+        _device->RequestPermission();
+        while (_device->PermissionStatus() == NotificationPermissionStatus::RequestPending)
+            co_await NextFrame();
+        co_return _device->PermissionStatus() == NotificationPermissionStatus::Allowed;
+    }
+
+    Task<bool> OpenDeviceNotificationSettings() override {
+        CompletionSource<> back;
+        Engine::OnFocusChanged().Subscribe(this, [back](bool focused) {
+            if (focused)
+                CompletionSource<>(back).TrySet();
+        });
+        _device->OpenSettings();
+        co_await back;
+        Engine::OnFocusChanged().Unsubscribe(this);
+        co_return CheckNotificationsPermission();
+    }
+
+private:
+    Ref<Platform::ILocalNotifications> _device = Platform::Get<Platform::ILocalNotifications>();
+};
+
+// Records ---------------------------------------------------------------------------------------------------------
+
+struct NotificationsSuggestionData {
+    Core::Data::SerializableDateTime LastSuggestionTime;
+    bool SystemNotificationShowed = false;
+    bool OldPlayerFlag = false;
+    bool GameNotificationEnabled = true;
+
+    FIELDS(LastSuggestionTime, SystemNotificationShowed, OldPlayerFlag, GameNotificationEnabled);
+};
+
+class SuggestionDataProvider final : public Object {
+public:
+    NotificationsSuggestionData Load() {
+        if (Game::Data::DataUtility::Exist(NotificationConfig::SUGGESTION_KEY)) {
+            try {
+                return Game::Data::DataUtility::Get<NotificationsSuggestionData>(NotificationConfig::SUGGESTION_KEY);
+            } catch (const JsonError& error) {
+                Log::Notification::Error("The notifications' record does not read, and starts anew: {0}", error.what());
+            }
+        }
+        NotificationsSuggestionData data{.LastSuggestionTime = {NetworkTime::GetLocalTime()},
+                                         .OldPlayerFlag = MainLevel(*_sequences) > 2};
+        Save(data);
+        return data;
+    }
+    void Save(const NotificationsSuggestionData& data) {
+        Game::Data::DataUtility::Save(data, NotificationConfig::SUGGESTION_KEY);
+    }
+    void SetSystemNotificationEnable(bool enabled) {
+        Preferences::SetInt(NotificationConfig::SYSTEM_NOTIFICATION_ENABLE_KEY, enabled ? 1 : 0);
+    }
+    bool GetSystemNotificationEnable() const {
+        return Preferences::GetInt(NotificationConfig::SYSTEM_NOTIFICATION_ENABLE_KEY) == 1;
+    }
+
+private:
+    Inject<::Mahjong::API::IMahjongSequenceManager> _sequences;
+};
+
+/// The ids of scheduled notifications, under "notification_scheldude_key".
+class ScheduleNotificationsProvider final : public Object {
+public:
+    ScheduleNotificationsProvider() {
+        if (Game::Data::DataUtility::Exist(NotificationConfig::NOTIFICATION_KEY))
+            _ids = Game::Data::DataUtility::Get<std::vector<int>>(NotificationConfig::NOTIFICATION_KEY);
+    }
+    void Add(int id) { _ids.push_back(id); }
+    void Clear() {
+        _ids.clear();
+        Save();
+    }
+    void Save() { Game::Data::DataUtility::Save(_ids, NotificationConfig::NOTIFICATION_KEY); }
+
+private:
+    std::vector<int> _ids;
+};
+
+// Factories -------------------------------------------------------------------------------------------------------
+
+class NotificationLocalizationProvider final : public Object {
+public:
+    std::pair<std::string, std::string> GetRandom(NotificationType type) const {
+        try {
+            const NotificationInfo& info = _config->InfoOf(type);
+            const std::string title = _localization->Localize(Pick(info.TitleKeys));
+            const std::string body = _localization->Localize(Pick(info.BodyKeys));
+            return {title, body};
+        } catch (const std::exception& error) {
+            Log::Feature::Error("Can't find notification info of type {0} or invalid keys, error {1}", type,
+                                error.what());
+            return {"Error", "Error"};
+        }
+    }
+
+private:
+    static const std::string& Pick(const std::vector<std::string>& keys) {
+        if (keys.empty())
+            throw std::out_of_range("no keys");
+        return keys[static_cast<size_t>(Random::Shared().Range(0, static_cast<int>(keys.size())))];
+    }
+
+    Inject<NotificationConfig> _config;
+    Inject<Core::Services::ILocalization> _localization;
+};
+
+class NotificationFactory : public Object {
+public:
+    virtual NotificationType Type() const = 0;
+    virtual std::vector<GameNotificationData> Create() = 0;
+
+protected:
+    GameNotificationData Make(DateTime fireTime) const {
+        const auto [title, text] = _texts->GetRandom(Type());
+        return {.ChannelId = _channel->Id,
+                .ChannelName = _channel->Name,
+                .Priority = _config->InfoOf(Type()).Priority,
+                .Title = title,
+                .Text = text,
+                .SmallIcon = _config->SmallIcon,
+                .LargeIcon = _config->LargeIcon,
+                .FireTime = fireTime};
+    }
+    std::vector<Core::Data::EventData> FlyingLights() const {
+        std::vector<Core::Data::EventData> events;
+        for (const Core::Data::EventData& event : _calendar->Config().EventList) {
+            if (event.EventType == Core::Data::EventId::FlyingLight)
+                events.push_back(event);
+        }
+        return events;
+    }
+
+    Inject<NotificationConfig> _config;
+    Inject<NotificationChannelConfig> _channel;
+    Inject<NotificationLocalizationProvider> _texts;
+    Inject<Core::Services::IEventCalendarService> _calendar;
+};
+
+/// The hearts will be full again.
+class HealthNotificationFactory final : public NotificationFactory {
+public:
+    NotificationType Type() const override { return NotificationType::HealthFull; }
+
+    std::vector<GameNotificationData> Create() override {
+        if (_health->GetHealthStatus(true).Hearts >= MaxHearts)
+            return {};
+        return {Make(NetworkTime::GetLocalTime() + RestoreTime())};
+    }
+
+    TimeSpan RestoreTime() {
+        const ProgressSystem::HealthStatus status = _health->GetHealthStatus(true);
+        return _ftueConfig->HealthRestoreTime() * static_cast<double>(MaxHearts - 1 - status.Hearts) +
+               std::max(status.TimeToNextHeart, TimeSpan::Zero());
+    }
+
+private:
+    Inject<Core::Services::IFtueConfigService> _ftueConfig;
+    Inject<ProgressSystem::IHealthProgress> _health;
+};
+
+/// A firefly event begins.
+class FireflyStartNotificationFactory final : public NotificationFactory {
+public:
+    NotificationType Type() const override { return NotificationType::FlyingLightStart; }
+
+    std::vector<GameNotificationData> Create() override {
+        if (MainLevel(*_sequences) < _config->FlyingLightMinMahjongProgress)
+            return {};
+        const DateTime now = NetworkTime::GetLocalTime();
+        std::vector<GameNotificationData> notifications;
+        _config->InfoOf(Type());
+        for (const Core::Data::EventData& event : FlyingLights()) {
+            if (event.StartDateTime && event.StartDateTime->Data > now)
+                notifications.push_back(Make(event.StartDateTime->Data + _config->StartThreshold()));
+        }
+        return notifications;
+    }
+
+private:
+    Inject<::Mahjong::API::IMahjongSequenceManager> _sequences;
+};
+
+/// The firefly competition that the player takes part in is about to end.
+class CompetitionEventEndNotificationFactory final : public NotificationFactory {
+public:
+    NotificationType Type() const override { return NotificationType::FlyingLightEnd; }
+
+    std::vector<GameNotificationData> Create() override {
+        const Ref<ProgressSystem::CompetitionEventLeaderboardData> board = _competition->GetLeaderboardData();
+        if (!board || board->PointsCount < _config->FlyingLightMinCount)
+            return {};
+        const TimeSpan offset = _config->EndThreshold();
+        const DateTime now = NetworkTime::GetLocalTime();
+        std::optional<DateTime> end;
+        for (const Core::Data::EventData& event : FlyingLights()) {
+            if (event.EndDateTime && event.EndDateTime->Data + offset > now && (!end || event.EndDateTime->Data < *end))
+                end = event.EndDateTime->Data;
+        }
+        if (!end)
+            return {};
+        return {Make(*end + offset)};
+    }
+
+private:
+    Inject<ProgressSystem::ICompetitionEventProgress> _competition;
+};
+
+class NotificationFactoryProvider final : public Object {
+public:
+    Ref<NotificationFactory> Create(NotificationType type) {
+        switch (type) {
+        case NotificationType::FlyingLightEnd:
+            return New<CompetitionEventEndNotificationFactory>();
+        case NotificationType::FlyingLightStart:
+            return New<FireflyStartNotificationFactory>();
+        case NotificationType::HealthFull:
+            return New<HealthNotificationFactory>();
+        }
+        throw std::invalid_argument(Format("Can't create factory of type {0}", static_cast<int>(type)));
+    }
+};
+
+// Scheduling ------------------------------------------------------------------------------------------------------
+
+/// Rebuilds the device's schedule whenever the game loses the focus, and clears it whenever the focus changes.
+class NotificationsService final : public IInitializable, public IDisposable {
+public:
+    void Initialize() override {
+        RegisterChannel();
+        CreateFactories();
+        Engine::OnFocusChanged().Subscribe(this, &NotificationsService::OnFocusChanged);
+    }
+    // The next container's service takes over; this one must not schedule from services that have gone.
+    void Dispose() override { Engine::OnFocusChanged().Unsubscribe(this); }
+
+    std::vector<GameNotificationData>& SortByNight(std::vector<GameNotificationData>& notifications) const {
+        const TimeSpan nightStart = TimeSpan::FromHours(_config->NightStartTime);
+        const TimeSpan nightEnd = TimeSpan::FromHours(_config->NightEndTime);
+        for (GameNotificationData& notification : notifications) {
+            const TimeSpan time = notification.FireTime.TimeOfDay();
+            if (time < nightStart && time > nightEnd)
+                continue;
+            DateTime day = notification.FireTime.Date();
+            if (notification.FireTime.Hour() >= _config->NightStartTime)
+                day = day + TimeSpan::FromDays(1);
+            notification.FireTime = day + nightEnd;
+        }
+        return notifications;
+    }
+
+    /// One a clock hour, the first of the highest priority.
+    static std::vector<GameNotificationData> CheckInterval(const std::vector<GameNotificationData>& notifications) {
+        std::vector<GameNotificationData> chosen;
+        std::vector<DateTime> hours;
+        for (const GameNotificationData& notification : notifications) {
+            const DateTime hour = notification.FireTime.Date() + TimeSpan::FromHours(notification.FireTime.Hour());
+            const auto found = std::ranges::find(hours, hour);
+            if (found == hours.end()) {
+                hours.push_back(hour);
+                chosen.push_back(notification);
+            } else if (GameNotificationData& held = chosen[static_cast<size_t>(found - hours.begin())];
+                       notification.Priority > held.Priority) {
+                held = notification;
+            }
+        }
+        return chosen;
+    }
+
+private:
+    void RegisterChannel() { _platform->Initialize(); }
+
+    void CreateFactories() {
+        for (const NotificationType type : _config->UseNotifications)
+            _factories.push_back(_factoryProvider->Create(type));
+    }
+
+    void OnFocusChanged(bool focused) {
+        ClearNotifications();
+        if (!focused)
+            CreateNotifications();
+    }
+
+    void ClearNotifications() { _platform->CancelAllNotifications(); }
+
+    void CreateNotifications() {
+        if (!_permission->CheckNotificationsAllowed())
+            return;
+        std::vector<GameNotificationData> notifications;
+        for (const Ref<NotificationFactory>& factory : _factories) {
+            try {
+                std::ranges::move(factory->Create(), std::back_inserter(notifications));
+            } catch (const std::exception& error) {
+                Log::Feature::Warn("Can't create notification: {0}", error.what());
+            }
+        }
+        for (const GameNotificationData& notification : CheckInterval(SortByNight(notifications)))
+            _platform->ScheduleNotification(notification);
+    }
+
+    Inject<NotificationConfig> _config;
+    Inject<NotificationFactoryProvider> _factoryProvider;
+    Inject<NotificationsPermission> _permission;
+    Ref<INotificationsServicePlatform> _platform = New<AndroidNotificationsService>();
+    std::vector<Ref<NotificationFactory>> _factories;
+};
+
+// Permission and suggestion ---------------------------------------------------------------------------------------
+
+class NotificationsPermissionService final : public NotificationsPermission {
+public:
+    bool AreNotificationsSupported() const override { return true; }
+    bool CheckNotificationsAllowed() override {
+        return CheckNotificationPermission() && _data->Load().GameNotificationEnabled;
+    }
+    bool CheckNotificationPermission() override {
+        const bool granted = _platform->CheckNotificationsPermission();
+        _data->SetSystemNotificationEnable(granted);
+        return granted;
+    }
+    void SetGameNotificationEnabled(bool enabled) override {
+        NotificationsSuggestionData data = _data->Load();
+        data.GameNotificationEnabled = enabled;
+        _data->Save(data);
+    }
+    Task<bool> OpenDeviceNotificationSettings() override { return _platform->OpenDeviceNotificationSettings(); }
+    Task<bool> RequestNotificationPermission() override { return _platform->RequestNotificationPermission(); }
+
+private:
+    Inject<SuggestionDataProvider> _data;
+    Ref<INotificationsPermissionPlatform> _platform = New<AndroidNotificationsPermission>();
+};
+
+/// The one way the notification flows show their popups.
+class NotificationPopupProvider final : public Object {
+public:
+    Task<bool> ShowNotificationsSuggestionPopup() {
+        auto input = Make<NotificationsSuggestionPopupInput>();
+        co_await _viewService->Show<INotificationsSuggestionsPopupView>(input);
+        co_return input->Result;
+    }
+    Task<bool> ShowNotificationsPermissionPopup() {
+        auto input = Make<NotificationsPermissionPopupInput>();
+        co_await _viewService->Show<INotificationsPermissionPopupView>(input);
+        co_return input->Result;
+    }
+    /// The permission popup only after the suggestion was accepted.
+    Task<bool> ShowNotificationsPopup() {
+        if (!co_await ShowNotificationsSuggestionPopup())
+            co_return false;
+        co_return co_await ShowNotificationsPermissionPopup();
+    }
+
+private:
+    Inject<IViewService> _viewService;
+};
+
+class NotificationsSuggestionService final : public NotificationsSuggestion {
+public:
+    NotificationsSuggestionService() { ReloadProgress(); }
+
+    bool CanShowNotificationSuggestion() override {
+        return !_permission->CheckNotificationsAllowed() && Data().SystemNotificationShowed && NoHeartLeft() &&
+               CheckRollbackTime();
+    }
+
+    Task<bool> TryShowNotificationPopup() override {
+        if (!CanShowNotificationSuggestion())
+            co_return false;
+        Change([](NotificationsSuggestionData& data) { data.LastSuggestionTime = {NetworkTime::GetLocalTime()}; });
+        if (!co_await _popups->ShowNotificationsPopup())
+            co_return false;
+        co_await _permission->OpenDeviceNotificationSettings();
+        co_return true;
+    }
+
+    Task<bool> TryShowSystemNotificationPopup() override {
+        if (Data().SystemNotificationShowed)
+            co_return false;
+        co_await TryShowNotificationPopupAtOldAndroid();
+        Change([](NotificationsSuggestionData& data) {
+            data.SystemNotificationShowed = true;
+            data.LastSuggestionTime = {NetworkTime::GetLocalTime()};
+        });
+        if (_permission->CheckNotificationsAllowed())
+            co_return false;
+        co_return co_await _permission->RequestNotificationPermission();
+    }
+
+    Task<bool> TryShowNotificationPopupForOldPlayer() override {
+        if (!Data().OldPlayerFlag || _permission->CheckNotificationsAllowed())
+            co_return false;
+        Change([](NotificationsSuggestionData& data) {
+            data.SystemNotificationShowed = true;
+            data.OldPlayerFlag = false;
+            data.LastSuggestionTime = {NetworkTime::GetLocalTime()};
+        });
+        if (!co_await _popups->ShowNotificationsPopup())
+            co_return false;
+        co_await _permission->OpenDeviceNotificationSettings();
+        co_return true;
+    }
+
+    bool CheckNotificationPermission() override { return _permission->CheckNotificationPermission(); }
+    void SetGameNotificationEnabled(bool enabled) override { _permission->SetGameNotificationEnabled(enabled); }
+    bool IsNeedRequestNotification() override {
+        return !Data().SystemNotificationShowed && !_permission->CheckNotificationsAllowed();
+    }
+
+    Task<bool> TryRequestNotificationPermission() override {
+        if (Data().SystemNotificationShowed || _permission->CheckNotificationsAllowed())
+            co_return false;
+        co_await _permission->RequestNotificationPermission();
+        Change([](NotificationsSuggestionData& data) {
+            data.SystemNotificationShowed = true;
+            data.GameNotificationEnabled = true;
+            data.LastSuggestionTime = {NetworkTime::GetLocalTime()};
+        });
+        co_return true;
+    }
+
+    Task<> OpenNotificationSettingsPopup() override {
+        if (co_await _popups->ShowNotificationsPermissionPopup())
+            co_await _permission->OpenDeviceNotificationSettings();
+    }
+
+private:
+    void ReloadProgress() {
+        const bool before = _data->GetSystemNotificationEnable();
+        if (_permission->CheckNotificationPermission() && !before)
+            Change([](NotificationsSuggestionData& data) { data.GameNotificationEnabled = true; });
+    }
+
+    Task<> TryShowNotificationPopupAtOldAndroid() {
+        const std::string release = _device->AndroidRelease();
+        if (release.empty() || _permission->CheckNotificationsAllowed())
+            co_return;
+        int number = 0;
+        if (!std::ranges::all_of(release, [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::from_chars(release.data(), release.data() + release.size(), number).ec != std::errc())
+            number = 0;
+        if (number <= 12 && co_await _popups->ShowNotificationsPopup())
+            co_await _permission->OpenDeviceNotificationSettings();
+    }
+
+    bool CheckRollbackTime() {
+        const TimeSpan interval = TimeSpan::FromHours(_configService->GetNotificationConfig().PopupInterval);
+        return NetworkTime::GetLocalTime() - Data().LastSuggestionTime.Data >= interval;
+    }
+    bool NoHeartLeft() { return _health->GetHealthStatus(true).Hearts < 1; }
+
+    /// Every change goes to the stored record, so that none undoes another's.
+    template <class F>
+    void Change(F change) {
+        NotificationsSuggestionData data = _data->Load();
+        change(data);
+        _data->Save(data);
+    }
+    NotificationsSuggestionData Data() { return _data->Load(); }
+
+    Inject<NotificationsPermission> _permission;
+    Inject<NotificationPopupProvider> _popups;
+    Inject<SuggestionDataProvider> _data;
+    Inject<ProgressSystem::IHealthProgress> _health;
+    Inject<Core::Services::INorvaConfigService> _configService;
+    Ref<Platform::ILocalNotifications> _device = Platform::Get<Platform::ILocalNotifications>();
+};
+
+}
+
+void NotificationInstallers::Install(Container& container) {
+    InstallRegistry<NotificationConfig>(container, Assets::Load<NotificationConfig>("notifications/notifications"));
+    InstallRegistry<NotificationChannelConfig>(container,
+                                               Assets::Load<NotificationChannelConfig>("notifications/channel"));
+    InstallRule<NotificationsService>(container);
+    InstallService<NotificationFactoryProvider>(container);
+    InstallService<NotificationLocalizationProvider>(container);
+    InstallService<ScheduleNotificationsProvider>(container);
+    InstallService<NotificationsPermissionService>(container);
+    InstallService<NotificationsSuggestionService>(container);
+    InstallService<NotificationPopupProvider>(container);
+    InstallService<SuggestionDataProvider>(container);
+    InstallService<AllowNotificationAnimator>(container);
+    InstallService<NotificationHook>(container);
+}
+
+REGISTER_TYPE(NotificationConfig);
+REGISTER_TYPE(NotificationChannelConfig);
+
+}

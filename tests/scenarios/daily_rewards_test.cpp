@@ -1,0 +1,248 @@
+#include "core/data/serializable_time.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/data/data_utility.h"
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/daily_rewards/daily_reward_popup.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/reward_progress.h"
+#include "runtime/signal_bus.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::DailyRewards {
+namespace {
+
+using testing::HasSubstr;
+
+/// The driver's day begins at noon.
+constexpr double HalfADay = 12 * 3600;
+constexpr double Day = 24 * 3600;
+
+class LoginCalendar : public MainScreenScenario {
+protected:
+    /// On the main screen, with the calendar open to a new player.
+    void BootToGameState() {
+        Opened("ShowDailyRewardAfterLevel");
+        Launch();
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+    }
+
+    /// The shipped first steps, with the feature open from the start and no level played first.
+    void Opened(std::string_view gate) {
+        Assets::SetOverlay({});
+        std::string text = Assets::ReadText("remote/ftue_config.json");
+        for (const std::string_view member : {std::string_view("ForceExitAfterLevel"), gate}) {
+            const size_t at = text.find(Format("\"{0}\":", member));
+            const size_t end = text.find_first_of(",\n}", at + member.size() + 3);
+            text.replace(at, end - at, Format("\"{0}\": 0", member));
+        }
+        Overlay("remote/ftue_config.json", text);
+    }
+
+    static Ref<ProgressSystem::IDailyRewardProgress> Record() {
+        return Resolve<ProgressSystem::IDailyRewardProgress>();
+    }
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static bool CalendarIsUp() { return IsShown("IDailyRewardPopupView"); }
+    static bool CardIsClaimed(int day) { return IsVisible(Format("Week/Day{0}/Check/Tick", day)); }
+
+    void AwaitCalendar() {
+        Await("the calendar", [] { return CalendarIsUp() && CanPress("DailyRewardPopup/Panel/Claim"); });
+        _driver->Wait(1);
+    }
+    void Claim() {
+        _driver->Tap("DailyRewardPopup/Panel/Claim");
+        Await("the calendar to close", [] { return !CalendarIsUp(); });
+    }
+    /// Takes the panel of a month's chest away.
+    void OpenAnyPanel() {
+        Await(
+            "the panels to close",
+            [&] {
+                if (IsShown("IRewardPanelView"))
+                    _driver->TapAt({540, 700});
+                return !IsShown("IRewardPanelView");
+            },
+            60);
+    }
+    void OpenFromTheMenu() {
+        TapAndWait("Bar/Settings");
+        TapAndWait("Calendar");
+        Await("the calendar", [] { return CalendarIsUp(); });
+        _driver->Wait(1);
+    }
+};
+
+TEST_F(LoginCalendar, ADayIsPaidOnceAcrossARestartAndTheNextDayOffersTheNextCard) {
+    BootToGameState();
+    AwaitCalendar();
+    EXPECT_THAT(Do("tree Week/Day7/Title").Dump(), HasSubstr("Day 7"));
+    EXPECT_EQ(TextOf("Week/Day1/Title"), "Day 1");
+    const int coins = Coins();
+    Claim();
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(Record()->GetDayIndex(), 1);
+    EXPECT_EQ(Record()->GetMonthIndex(), 1);
+
+    Do("restart");
+    AwaitState("GameState");
+    AwaitUnlocked();
+    _driver->Wait(2);
+    EXPECT_FALSE(CalendarIsUp()) << "Today's card is claimed.";
+    EXPECT_EQ(Coins(), coins + 100);
+
+    OpenFromTheMenu();
+    EXPECT_TRUE(CardIsClaimed(1));
+    EXPECT_EQ(TextOf("DailyRewardPopup/Panel/Claim/Label"), "OK");
+    EXPECT_THAT(TextOf("DailyRewardPopup/Panel/Timer"), HasSubstr("11h"));
+    TapAndWait("DailyRewardPopup/Panel/Claim");
+    EXPECT_FALSE(CalendarIsUp());
+
+    Do(Format("clock {0}", HalfADay + 60));
+    AwaitCalendar();
+    EXPECT_TRUE(CardIsClaimed(1));
+    Claim();
+    EXPECT_EQ(Record()->GetDayIndex(), 2);
+    EXPECT_EQ(Record()->GetMonthIndex(), 2);
+}
+
+TEST_F(LoginCalendar, AMissedDayStartsTheWeekAgainAndKeepsTheMonth) {
+    BootToGameState();
+    AwaitCalendar();
+    Claim();
+    Record()->SetDayIndex(4);
+    Record()->SetMonthIndex(8);
+
+    Do(Format("clock {0}", 2 * Day));
+    Do("restart");
+    AwaitState("GameState");
+    AwaitCalendar();
+    EXPECT_EQ(Record()->GetDayIndex(), 0);
+    EXPECT_EQ(Record()->GetMonthIndex(), 8);
+    EXPECT_FALSE(CardIsClaimed(1));
+    EXPECT_EQ(TextOf("Month/Bars/Bar1/Label"), "8/10");
+    Claim();
+    EXPECT_EQ(Record()->GetDayIndex(), 1);
+    EXPECT_EQ(Record()->GetMonthIndex(), 9);
+}
+
+TEST_F(LoginCalendar, TheTenthClaimOpensTheFirstChestAndPaysBoth) {
+    BootToGameState();
+    AwaitCalendar();
+    TapAndWait("DailyRewardPopup/Close");
+    Await("the calendar to close", [] { return !CalendarIsUp(); });
+    Record()->SetMonthIndex(9);
+    std::vector<DailyRewardSignals::RewardsCollected> collected;
+    Resolve<SignalBus>()->Subscribe<DailyRewardSignals::RewardsCollected>(
+        Resolve<SignalBus>().Get(), [&](const DailyRewardSignals::RewardsCollected& s) { collected.push_back(s); });
+
+    OpenFromTheMenu();
+    EXPECT_EQ(TextOf("Month/Bars/Bar1/Label"), "9/10");
+    const int coins = Coins();
+    _driver->Tap("DailyRewardPopup/Panel/Claim");
+    Await("the count", [] { return TextOf("Month/Bars/Bar1/Label") == "10/10"; });
+    Await("the chest", [] { return IsShown("IRewardPanelView"); }, 30);
+    OpenAnyPanel();
+    Await("the calendar to close", [] { return !CalendarIsUp(); });
+    Resolve<SignalBus>()->Unsubscribe<DailyRewardSignals::RewardsCollected>(Resolve<SignalBus>().Get());
+
+    EXPECT_EQ(Coins(), coins + 100 + 300);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].NumberOfProgress, 1);
+    EXPECT_EQ(collected[0].DayNumber, 1);
+    EXPECT_EQ(collected[1].NumberOfProgress, 0);
+    EXPECT_EQ(collected[1].DayNumber, 10);
+    EXPECT_EQ(Record()->GetMonthIndex(), 10);
+}
+
+TEST_F(LoginCalendar, ClosingDuringTheClaimWaitsForItsGrant) {
+    BootToGameState();
+    AwaitCalendar();
+    const int coins = Coins();
+    _driver->Tap("DailyRewardPopup/Panel/Claim");
+    _driver->Wait(0.1);
+    _driver->Tap("DailyRewardPopup/Close");
+    Await("the calendar to close", [] { return !CalendarIsUp(); });
+    EXPECT_EQ(Coins(), coins + 100);
+    EXPECT_EQ(Record()->GetDayIndex(), 1);
+}
+
+TEST_F(LoginCalendar, ASavedDayBeyondTheWeekStartsItAgainWithAWord) {
+    BootToGameState();
+    AwaitCalendar();
+    Claim();
+    Record()->SetDayIndex(9);
+    Do(Format("clock {0}", HalfADay + 60));
+    AwaitCalendar();
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("has no card")));
+    EXPECT_EQ(Record()->GetDayIndex(), 0);
+    Claim();
+    EXPECT_EQ(Record()->GetDayIndex(), 1);
+}
+
+class LegacyCalendar : public LoginCalendar {
+protected:
+    void Legacy(int dailyIndex) {
+        Do(Format(
+            R"(pref DailyRewards {{"Day":"2026-03-01T15:00:00","DailyIndex":{0},"MonthlyIndex":9,"NeedMigration":false}})",
+            dailyIndex));
+        Do("restart");
+        AwaitState("GameState");
+    }
+};
+
+TEST_F(LegacyCalendar, TheLastCardOfTheOldWeekCarriesOverToTheFirst) {
+    BootToGameState();
+    AwaitCalendar();
+    TapAndWait("DailyRewardPopup/Close");
+    Legacy(6);
+    AwaitCalendar();
+    EXPECT_EQ(Record()->GetDayIndex(), 0);
+    EXPECT_EQ(Record()->GetMonthIndex(), 9);
+    EXPECT_TRUE(Resolve<ProgressSystem::IOldDailyRewardProgress>()->NeedMigration());
+}
+
+class ComebackGift : public LoginCalendar {
+protected:
+    void OpenMainScreen() {
+        Opened("ShowComebackRewardAfterLevel");
+        Launch();
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    }
+    static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static DateTime LastSeen() { return Resolve<ComebackRewards::ComebackRewardProgress>()->LoadProgress(); }
+};
+
+TEST_F(ComebackGift, TenDaysAwayOpenTheSeventhDaysChestOnce) {
+    OpenMainScreen();
+    Resolve<ComebackRewards::ComebackRewardProgress>()->SaveProgress(DateTime::Now() - TimeSpan::FromDays(10));
+    Do("restart");
+    AwaitState("GameState");
+    const int coins = Coins();
+    Await("the gift", [] { return IsShown("IRewardPanelView"); }, 60);
+    EXPECT_TRUE(IsShown("IComebackRewardPopupView"));
+    Await("its title", [] { return IsVisible("RewardPanel/Title") && TextOf("RewardPanel/Title") == "Welcome back!"; });
+    Await(
+        "the gift to be claimed",
+        [&] {
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return !IsShown("IComebackRewardPopupView");
+        },
+        60);
+    _driver->Wait(1);
+    EXPECT_EQ(Coins(), coins + 600);
+    EXPECT_LT((DateTime::Now() - LastSeen()).TotalMinutes(), 5);
+
+    Do("restart");
+    AwaitState("GameState");
+    AwaitUnlocked();
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("IComebackRewardPopupView"));
+    EXPECT_EQ(Coins(), coins + 600);
+}
+
+}
+}

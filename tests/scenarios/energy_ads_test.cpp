@@ -1,0 +1,78 @@
+#include "game/features/energy_ads/energy_ads.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/reward_progress.h"
+#include "game/features/progress_system/story_progress.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::EnergyAds {
+namespace {
+
+using testing::HasSubstr;
+
+class EnergyForAds : public MainScreenScenario {
+protected:
+    /// Past the stage that opens the button, which the story screen asks for.
+    void OfferTheButton() {
+        OpenMainScreen();
+        Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>()->MarkStageVisited("signal_jetty");
+        Resolve<EnergyAdsRule>()->StartFlow();
+        Await("the button", [] { return IsVisible("EnergyAdsButton/Root"); });
+        _driver->Wait(0.5);
+    }
+
+    static int Energy() { return Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy(); }
+    static EnergyAdsState State() { return Resolve<ViewModel>()->GetView<IEnergyAdsButtonView>()->ButtonState(); }
+    void TapTheButton() {
+        _driver->Tap("EnergyAdsButton/Root");
+        _driver->Wait(0.2);
+    }
+    void AwaitTheCooldown() {
+        Await("the cooldown",
+              [] { return State() == EnergyAdsState::CooldownTimer && !IsShown("IEnergyAdsRewardPopupView"); });
+    }
+};
+
+TEST_F(EnergyForAds, TheFirstUseIsFreeAndLaterOnesNeedAWatchedAdvertisement) {
+    OfferTheButton();
+    EXPECT_EQ(State(), EnergyAdsState::FreeTrial);
+    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Label"), "Free");
+    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "20");
+    const int energy = Energy();
+    TapTheButton();
+    Await("the reward", [] { return IsShown("IEnergyAdsRewardPopupView"); });
+    EXPECT_EQ(Energy(), energy + 20);
+    AwaitTheCooldown();
+    EXPECT_THAT(TextOf("EnergyAdsButton/Root/Label"), HasSubstr("29m"));
+    TapTheButton();
+    EXPECT_EQ(Energy(), energy + 20) << "Nothing during the cooldown.";
+
+    Do("clock 1801");
+    Await("the advertisement", [] { return State() == EnergyAdsState::AvailableToUse; });
+    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "10");
+    TapTheButton();
+    AwaitVisible("FakeAdsPopup/Cancel");
+    _driver->Wait(0.5);
+    _driver->Tap("FakeAdsPopup/Cancel");
+    AwaitTheCooldown();
+    EXPECT_EQ(Energy(), energy + 20) << "An advertisement cut short pays nothing.";
+    _driver->Wait(0.5);
+    EXPECT_THAT(TextOf("EnergyAdsButton/Root/Label"), HasSubstr("29m")) << "and the cooldown starts again.";
+
+    Do("clock 1801");
+    Await("the advertisement", [] { return State() == EnergyAdsState::AvailableToUse; });
+    TapTheButton();
+    Await("the reward", [] { return IsShown("IEnergyAdsRewardPopupView"); }, 60);
+    AwaitTheCooldown();
+    EXPECT_EQ(Energy(), energy + 30);
+}
+
+TEST_F(EnergyForAds, LeavingTheScreenForAPuzzleTakesTheButtonAway) {
+    OfferTheButton();
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsShown("IEnergyAdsButtonView"));
+}
+
+}
+}
