@@ -23,6 +23,7 @@
 #include "game/fsm/loader_state.h"
 #include "game/fsm/mahjong_state.h"
 #include "game/fsm/state_define_service.h"
+#include "game/fsm/story_state.h"
 #include "game/installers/installers.h"
 #include "game/pending/bubble_ads.h"
 #include "game/pending/comeback_reward.h"
@@ -36,13 +37,13 @@
 #include "game/pending/solo_event.h"
 #include "game/pending/special_story.h"
 #include "game/pending/starter_pack.h"
-#include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
+#include "game/screens/components/go_story_button/go_story_buttons.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_rule.h"
 #include "game/screens/screens_installer.h"
@@ -148,6 +149,7 @@ void InstallMainScreen(Container& container) {
     Screens::StoryScreenInstaller::Install(container);
     Popups::AccountSettingsInstaller::Install(container);
     Screens::Components::GoMahjongButtonInstaller::Install(container);
+    Screens::Components::GoStoryButtonsInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
     InstallService<Screens::Components::PendingGoLuckyCouponRule>(container);
