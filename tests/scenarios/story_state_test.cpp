@@ -21,6 +21,7 @@ using Features::ProgressSystem::IStoryRoadmapProgressProvider;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr const char* TownScene = "story/test/town";
 
@@ -128,6 +129,8 @@ TEST_F(StoryState, EachFinishedStageIsVisitedAndTheChaptersEndLeadsBackToTheMain
     for (const char* stage : {"opening", "Lighthouse", "signal_jetty"})
         EXPECT_EQ(Roadmap()->GetStageStatus(stage), StageStatus::Visited) << stage;
     EXPECT_EQ(Roadmap()->GetActiveStage()->Id, "story_coming_soon");
+    EXPECT_THAT(LiveTaskNames(), Not(Contains(HasSubstr("StoryState::Enter"))))
+        << "A stage that ends inside its scene's loading still ends its entry.";
 }
 
 TEST_F(StoryState, AStageEndsWhenItsPlayerEndsAndTheNextOneLoadsItsSceneAgain) {
