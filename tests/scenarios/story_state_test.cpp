@@ -84,6 +84,19 @@ protected:
     ScopedStagePlayer _tutorial{StageType::BuildingTutorial, ScopedStagePlayer::Of<ScriptedGameplay>()};
 };
 
+TEST_F(StoryState, BelowItsLevelTheStoryButtonLooksLockedAndOnlySaysWhereItOpens) {
+    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    BootToMainScreen();
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock"));
+    EXPECT_FALSE(IsVisible("GoStoryButton/Button/Scene/Lighthouse"));
+    _driver->Tap("GoStoryButton/Button");
+    AwaitVisible("Overlay/text/Body/Background/Label");
+    EXPECT_EQ(TextOf("Overlay/text/Body/Background/Label"), "Unlocks at level 6");
+    _driver->Wait(2);
+    EXPECT_EQ(Game::DescribeGame().State, "GameState");
+}
+
 TEST_F(StoryState, TheStoryButtonOpensTheStageBehindItsCurtainAndTheBackButtonLeavesItUnvisited) {
     BootToMainScreen();
     VisitUpTo("signal_jetty");
