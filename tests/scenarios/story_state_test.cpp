@@ -8,6 +8,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/screens/story/story_screen.h"
+#include "kits/storyteller/character_component.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
 #include "scenarios/story_scenario.h"
@@ -41,7 +42,7 @@ protected:
                 {"Id": "signal_jetty", "Type": "Building", "SceneName": "story/test/town",
                  "TransitionCurtain": "PlaneAndClouds", "EndOfQuest": true}]},
             {"Id": "The lighthouse must shine! 2", "Stages": [
-                {"Id": "story_coming_soon", "Type": "ComingSoon", "SceneName": "story/test/town",
+                {"Id": "story_coming_soon", "Type": "ComingSoon", "SceneName": "story/coming_soon",
                  "TransitionCurtain": "BlackFade"}]}]}})");
         // Straight to the main screen, with the story open from the first level on.
         std::string ftue = (Assets::SetOverlay({}), Assets::ReadText("remote/ftue_config.json"));
@@ -163,6 +164,9 @@ TEST_F(StoryState, TheComingSoonStageShowsItsPopupOnceAndStaysUntilTheStoryIsLef
     VisitUpTo("story_coming_soon");
     EnterStory();
     AwaitView("IComingSoonPopupView");
+    const auto orrick = Scenes::Find("Town/Orrick")->GetComponent<Components::Character::CharacterComponent>();
+    ASSERT_TRUE(orrick && orrick->CurrentVertex && orrick->CurrentVertex->Name);
+    EXPECT_EQ(*orrick->CurrentVertex->Name, "Stall") << "The stage takes its coming-soon pose.";
     _driver->Tap("ComingSoonPopup/Panel/Ok");
     Await("the popup to close", [] { return !IsShown("IComingSoonPopupView"); });
     _driver->Wait(5);
