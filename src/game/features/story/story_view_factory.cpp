@@ -38,6 +38,10 @@ bool StoryViewTakers::Add(TypeId type, Taker take) {
     return true;
 }
 
+bool StoryViewTakers::Has(TypeId type) {
+    return Takers().contains(type);
+}
+
 StoryViewTakers::Taker StoryViewTakers::Find(TypeId type) {
     const auto found = Takers().find(type);
     if (found == Takers().end())
@@ -102,6 +106,10 @@ Ref<Components::Bubbles::ISpeechView> StoryViewFactory::MakeSpeechView() {
 }
 
 Task<Ref<Components::Bubbles::ISpeechInput>> StoryViewFactory::MakeSpeechInput() {
+    // The reading pause's overlay also takes the taps of speech bubbles, once it is there to take them.
+    using Components::Bubbles::ISpeechInput;
+    if (Config()->ReadingPauseTemplate && StoryViewTakers::Has(TypeId::Of<ISpeechInput>()))
+        return MakeTyped<ISpeechInput>(Config()->ReadingPauseTemplate, Place::Gameplay);
     return _bubbleViewFactory->MakeSpeechInput();
 }
 

@@ -78,6 +78,7 @@ public:
     using Taker = std::any (*)(Node& copy, const std::any& argument);
 
     static bool Add(TypeId type, Taker take);
+    static bool Has(TypeId type);
     /// Throws, naming the view, when none is registered.
     static Taker Find(TypeId type);
 };
