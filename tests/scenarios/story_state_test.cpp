@@ -205,6 +205,21 @@ TEST_F(StoryState, AStageThatCannotBeOpenedIsLeftForTheMainScreenAndAKindWithout
     AwaitView("IMainScreenView");
 }
 
+TEST_F(StoryState, TheRoadmapsLastStageIsPlayedOnceAndThenLeftForTheMainScreen) {
+    Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [
+        {"Id": "Strange Signal", "Stages": [
+            {"Id": "opening", "Type": "Cinematic", "SceneName": "story/test/town", "IgnoreProgress": true},
+            {"Id": "epilogue", "Type": "Cinematic", "SceneName": "story/test/town", "IgnoreProgress": true}]}]}})");
+    ScriptedGameplay::Finish.TrySet();
+    BootToMainScreen();
+    EnterStory();
+    AwaitState("GameState");
+    _driver->Wait(3);
+    EXPECT_EQ(Game::DescribeGame().State, "GameState");
+    EXPECT_THAT(ScriptedGameplay::Log,
+                ElementsAre("play opening", "done opening", "dispose", "play epilogue", "done epilogue", "dispose"));
+}
+
 TEST_F(StoryState, ASaveWhoseActiveStageWasDroppedGoesOnAfterTheLastStageItStillHas) {
     BootToMainScreen();
     VisitUpTo("Lighthouse");

@@ -45,7 +45,7 @@ Task<> StoryState::Enter(StoryPayload payload) {
         Log::Story::Error("[StoryState] No player plays {0} stages; the stage \"{1}\" is passed over.", stage->Type,
                           stage->Id);
         FinishStage(*stage);
-        GoStory(_stateMachine, {payload.StoryType, CurtainType::BlackFade, payload.CurtainScope});
+        GoOn(*stage, {payload.StoryType, CurtainType::BlackFade, payload.CurtainScope});
         co_return;
     }
 
@@ -72,7 +72,7 @@ StoryState::SkipAnswer StoryState::TrySkipCinematic(const StoryPayload& payload,
     const bool endsQuestOrChapter = _roadmapProgress->GetIsLastStageInChapter(stage.Id) || stage.EndOfQuest;
     if ((!endsQuestOrChapter || stage.IgnoreProgress) && stage.Type == StageType::Cinematic && stage.CanSkip) {
         FinishStage(stage);
-        GoStory(_stateMachine, {payload.StoryType, CurtainType::BlackFade, nullptr});
+        GoOn(stage, {payload.StoryType, CurtainType::BlackFade, nullptr});
         return {.Skipped = true};
     }
     _controlPanelRule->SetLastSkipState(false);
@@ -188,7 +188,16 @@ Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGamepl
     if ((endOfChapter || stage->EndOfQuest) && !stage->IgnoreProgress)
         co_await EndOfQuest(payload, stage, endOfChapter);
     else
-        GoStory(_stateMachine, {payload.StoryType, CurtainType::None, nullptr});
+        GoOn(*stage, {payload.StoryType, CurtainType::None, nullptr});
+}
+
+void StoryState::GoOn(const Stage& stage, StoryPayload next) {
+    // The roadmap's last stage stays active once visited: played again, it would play for ever.
+    const Ref<Stage> active = _roadmapProgress->GetActiveStage();
+    if (!active || active->Id == stage.Id)
+        GiveUp(stage, next.CurtainScope);
+    else
+        GoStory(_stateMachine, std::move(next));
 }
 
 Task<> StoryState::EndOfQuest(StoryPayload payload, Ref<Stage> stage, bool endOfChapter) {

@@ -62,6 +62,8 @@ private:
     Task<> EndOfQuest(StoryPayload payload, Ref<Core::Data::Stage> stage, bool endOfChapter);
     /// A stage that cannot be played is left for the main screen; the curtain, if one is closed, goes with it.
     void GiveUp(const Core::Data::Stage& stage, Ref<Components::CurtainScope> curtain);
+    /// Enters the next stage, or the main screen at the roadmap's end.
+    void GoOn(const Core::Data::Stage& stage, StoryPayload next);
     void FinishStage(const Core::Data::Stage& stage);
     void PlayMusic(const Core::Data::Stage& stage);
     void TryStopControlPanelFlow(bool keepRewindState);
