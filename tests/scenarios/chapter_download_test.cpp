@@ -1,6 +1,7 @@
 #include "core/services/story_provider.h"
 #include "game/features/progress_system/story_progress.h"
-#include "support/shell_scenario.h"
+#include "game/features/story/coming_soon.h"
+#include "scenarios/story_scenario.h"
 
 namespace Pelagrin::Game {
 namespace {
@@ -14,8 +15,9 @@ protected:
         Overlay("content_server/story.catalog.json", catalog);
         Overlay("content_server/first.bundle", R"({"story/first/note.json": {}})");
         Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [
-            {"Id": "First", "ContentKeys": ["first"], "Stages": [{"Id": "arrival", "Type": "Cinematic"}]},
-            {"Id": "Next", "Stages": [{"Id": "soon", "Type": "ComingSoon"}]}]}})");
+            {"Id": "First", "ContentKeys": ["first"], "Stages": [
+                {"Id": "arrival", "Type": "Cinematic", "SceneName": "story/test/town"}]},
+            {"Id": "Next", "Stages": [{"Id": "soon", "Type": "ComingSoon", "SceneName": "story/test/town"}]}]}})");
         BootToGameState();
     }
 
@@ -26,6 +28,9 @@ protected:
         _driver->Wait(1);
     }
     static bool IsDownloaded() { return Assets::Exists("story/first/note.json"); }
+
+    ScopedStagePlayer _cinematic{Core::Data::StageType::Cinematic,
+                                 ScopedStagePlayer::Of<Features::Story::DummyGameplay>()};
 };
 
 TEST_F(ChapterDownload, RetryingOverTheClosedCurtainDownloadsTheContent) {

@@ -21,6 +21,11 @@ TEST_F(LongRuns, ATourOfTheFirstLevelsMeetsAllThatANewPlayerShould) {
 }
 
 TEST_F(LongRuns, AShakeBreaksNothing) {
+    // Until the shipped chapters have their stages' scenes and players, the story that the shake may enter is their
+    // coming-soon stage.
+    Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [
+        {"Id": "Strange Signal", "Stages": [
+            {"Id": "story_coming_soon", "Type": "ComingSoon", "SceneName": "story/coming_soon"}]}]}})");
     Boot();
     Do("pref MahjongLevel \"43\"");
     Do("restart");

@@ -47,6 +47,8 @@ constexpr Answer Answers[] = {
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
+    // A story is left for the main screen.
+    {"GoMainScreenButton/Button"},
 };
 
 const VisibleNode* Named(const std::vector<VisibleNode>& controls, std::string_view path) {

@@ -52,6 +52,10 @@ ViewHolderType ViewConfig::GetViewHolderType(TypeId type) const {
     return data ? data->ViewHolderType : ViewHolderType::Gameplay;
 }
 
+bool ViewConfig::Has(TypeId type) const {
+    return std::ranges::any_of(_views, [type](const auto& data) { return type.IsNamed(data.ViewTypeName); });
+}
+
 const ViewTemplateData* ViewConfig::Find(TypeId type) const {
     if (GetViewType(type) == ViewType::None)
         return nullptr;

@@ -41,6 +41,8 @@ public:
     /// Throws for an interface that is not registered.
     static ViewType GetViewType(TypeId type);
 
+    /// Whether a list names the interface.
+    bool Has(TypeId type) const;
     /// Empty, with an error in the log, when no list names the interface.
     Template GetAssetReference(TypeId type) const;
     ViewHolderType GetViewHolderType(TypeId type) const;

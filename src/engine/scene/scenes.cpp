@@ -50,7 +50,9 @@ std::vector<Ref<Node>>& Scenes::MutableRoots() {
 }
 
 void Scenes::Load(std::string name, Borrowed<Container> container) {
-    Load(name, Template::Load("scenes/" + name), container);
+    // A name with a folder in it is a story stage's, whose scene lives in the stage's folder.
+    const std::string path = name.find('/') == std::string::npos ? "scenes/" + name : name + "/scene";
+    Load(name, Template::Load(path), container);
 }
 
 void Scenes::Load(std::string name, const Template& scene, Borrowed<Container> container) {

@@ -21,7 +21,8 @@ private:
     bool _ready = false;
 };
 
-/// The tree of all nodes. The scene called "Name" is the template "scenes/Name", whose children become roots.
+/// The tree of all nodes. The scene called "Name" is the template "scenes/Name", whose children become roots; one
+/// called "story/chapter/stage" is the template "story/chapter/stage/scene".
 class Scenes {
 public:
     static constexpr float FixedStep = 0.02f;

@@ -31,10 +31,10 @@
 #include "game/fsm/loader_state.h"
 #include "game/fsm/mahjong_state.h"
 #include "game/fsm/state_define_service.h"
+#include "game/fsm/story_state.h"
 #include "game/installers/installers.h"
 #include "game/pending/debug_console.h"
 #include "game/pending/special_story.h"
-#include "game/pending/story_state.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/login/login_popup.h"
@@ -44,6 +44,7 @@
 #include "game/rules/app_rules.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 #include "game/screens/components/go_mega_booster_button/go_mega_booster_button_view.h"
+#include "game/screens/components/go_story_button/go_story_buttons.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_rule.h"
 #include "game/screens/screens_installer.h"
@@ -149,6 +150,7 @@ void InstallMainScreen(Container& container) {
     Popups::AccountSettingsInstaller::Install(container);
     Screens::Components::GoMahjongButtonInstaller::Install(container);
     Screens::Components::GoMegaBoosterButtonInstaller::Install(container);
+    Screens::Components::GoStoryButtonsInstaller::Install(container);
     Screens::Components::StatusBarWidgetInstaller::Install(container);
     BackgroundSystem::BackgroundSystemInstaller::Install(container);
 }

@@ -22,6 +22,15 @@ bool StageGameplayRegistry::Add(Core::Data::StageType type, Maker make) {
     return true;
 }
 
+StageGameplayRegistry::Maker StageGameplayRegistry::Replace(Core::Data::StageType type, Maker make) {
+    const Maker replaced = Registrations().contains(type) ? Registrations().at(type) : nullptr;
+    if (make)
+        Registrations()[type] = make;
+    else
+        Registrations().erase(type);
+    return replaced;
+}
+
 Ref<IStageGameplay> StageGameplayRegistry::Make(Core::Data::StageType type, const Object& owner) {
     const auto found = Registrations().find(type);
     return found == Registrations().end() ? nullptr : found->second(owner);

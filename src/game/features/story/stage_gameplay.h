@@ -41,6 +41,8 @@ public:
     using Maker = Ref<IStageGameplay> (*)(const Object& owner);
 
     static bool Add(Core::Data::StageType type, Maker make);
+    /// For tests: puts another player in, or none, and answers the one it replaces.
+    static Maker Replace(Core::Data::StageType type, Maker make);
     /// None for a kind that has no player; `owner` makes it in its own scope.
     static Ref<IStageGameplay> Make(Core::Data::StageType type, const Object& owner);
 };

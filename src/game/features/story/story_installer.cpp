@@ -2,18 +2,25 @@
 
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
+#include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_analytics_service.h"
+#include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_service_providers.h"
+#include "game/features/story/story_view_factory.h"
 #include "game/pending/special_story.h"
 #include "game/pending/story_unlock.h"
 
 namespace Pelagrin::Game::Features::Story {
 
 void StoryInstaller::Install(Container& container) {
+    InstallService<StoryViewFactory>(container).As<StoryViewFactory, IStoryViewFactory>();
+    InstallService<StoryHelperService>(container);
     InstallService<StoryChapterProvider>(container);
     InstallService<StoryRoadmapProvider>(container);
+    InstallService<StageGameplayFactory>(container);
     InstallService<StoryAnalyticsService>(container);
+    InstallService<AnalyticsHooksProvider>(container);
     InstallService<StoryQuestControllerProvider>(container);
     InstallService<StoryRoadmapDefaultService>(container);
     InstallService<StoryRoadmapSpecialService>(container);

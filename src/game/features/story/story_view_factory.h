@@ -1,14 +1,22 @@
 #pragma once
 
 #include "kits/bubbles/speech.h"
+#include "runtime/fields.h"
+#include "runtime/inject.h"
 #include "runtime/object.h"
 #include "runtime/task.h"
 #include "runtime/type_name.h"
 
+#include <any>
 #include <vector>
+
+namespace Pelagrin {
+class Node;
+}
 
 namespace Pelagrin::Core::ViewSystem {
 class ITitleView;
+class IViewHolder;
 }
 
 namespace Vantrel::Qte {
@@ -40,4 +48,86 @@ public:
     virtual Task<Ref<IStoryControlPanelView>> MakePlayerStoryControlPanel() = 0;
 };
 
+/// One title card: the short name of its message's class, and its template.
+struct TitleViewConfig {
+    std::string MessageType;
+    std::string Template;
+    FIELDS(MessageType, Template);
+};
+
+/// The templates of the story's views. Each feature names its own in a "StoryViewConfig" asset of its folder; the
+/// factory reads them all, and a template named twice is an error.
+struct StoryViewConfig : Object {
+    std::optional<std::string> QteInputTemplate;
+    std::optional<std::string> ReadingPauseTemplate;
+    std::optional<std::string> SkipOverlayTemplate;
+    std::optional<std::string> StoryControlPanel;
+    std::optional<std::string> QuestMarks;
+    std::optional<std::string> DecorationTemplate;
+    std::vector<TitleViewConfig> Titles;
+
+    FIELDS(QteInputTemplate, ReadingPauseTemplate, SkipOverlayTemplate, StoryControlPanel, QuestMarks,
+           DecorationTemplate, Titles);
+};
+
+/// How the factory takes a view out of a copy of its template, and hands it the call's argument. Each view registers
+/// itself beside its class: `REGISTER_STORY_VIEW(IQuestMarks, [](IQuestMarks& marks, const std::any& anchors) {...});`.
+class StoryViewTakers {
+public:
+    /// Answers the view as a `Ref<Interface>`, or nothing when the copy has none.
+    using Taker = std::any (*)(Node& copy, const std::any& argument);
+
+    static bool Add(TypeId type, Taker take);
+    static bool Has(TypeId type);
+    /// Throws, naming the view, when none is registered.
+    static Taker Find(TypeId type);
+};
+
+/// Copies the configured templates through the container, under the gameplay layer (the skip overlay and the marks go
+/// where their templates put them). Every call makes a new copy; a template, once loaded, stays loaded.
+class StoryViewFactory final : public IStoryViewFactory {
+public:
+    Ref<Components::Bubbles::ISpeechView> MakeSpeechView() override;
+    Task<Ref<Components::Bubbles::ISpeechInput>> MakeSpeechInput() override;
+    Task<Ref<Vantrel::Qte::IQteView>> MakeQteInput(Ref<Vantrel::Qte::IQtePlayer> player) override;
+    Task<Ref<IReadingPauseUI>> MakeReadingPauseUI() override;
+    Task<Ref<ISkipEffectView>> MakeSkipOverlay() override;
+    Task<Ref<IDecorationPanel>> MakeDecorationPanel() override;
+    Task<Ref<Core::ViewSystem::ITitleView>> MakeTitle(TypeId type) override;
+    Task<Ref<IQuestMarks>> MakeQuestMark(std::vector<ButtonAnchors> anchors) override;
+    Task<Ref<IStoryControlPanelView>> MakePlayerStoryControlPanel() override;
+
+    /// The configurations of every feature, as one.
+    static Ref<StoryViewConfig> LoadConfig();
+    /// None when no configuration names a title for the class.
+    std::optional<std::string> GetTitleView(TypeId type) const;
+
+private:
+    enum class Place { Gameplay, Default };
+
+    /// The copy's view as a `Ref` of `view`'s class.
+    Task<std::any> MakeCopy(TypeId view, std::optional<std::string> templatePath, Place place, std::any argument);
+    template <class TView>
+    Task<Ref<TView>> MakeTyped(std::optional<std::string> templatePath, Place place, std::any argument = {});
+
+    Ref<StoryViewConfig> Config();
+
+    Ref<StoryViewConfig> _config;
+    std::vector<Ref<Object>> _leases;
+    Inject<Container> _container;
+    Inject<Core::ViewSystem::IViewHolder> _viewHolder;
+    Inject<Components::Bubbles::IBubbleViewFactory> _bubbleViewFactory;
+};
+
 }
+
+#define REGISTER_STORY_VIEW(Interface, Prepare)                                                                        \
+    [[maybe_unused]] static const bool PELAGRIN_JOIN(registeredStoryView, __COUNTER__) =                               \
+        ::Pelagrin::Game::Features::Story::StoryViewTakers::Add(                                                       \
+            ::Pelagrin::TypeId::Of<Interface>(), [](::Pelagrin::Node& copy, const std::any& argument) -> std::any {    \
+                const auto view = copy.GetComponentInChildren<Interface>(::Pelagrin::Search::All);                     \
+                if (!view)                                                                                             \
+                    return {};                                                                                         \
+                Prepare(*view, argument);                                                                              \
+                return ::Pelagrin::Ref<Interface>(view.Get());                                                         \
+            })

@@ -2,6 +2,7 @@
 
 #include "core/data/story_types.h"
 #include "runtime/object.h"
+#include "runtime/task.h"
 
 /// What the rest of the game knows of the story screen and the buttons that lead to it.
 namespace Pelagrin::Game::Screens {
@@ -20,8 +21,24 @@ public:
 class IStoryScreenService : public virtual Object {
 public:
     /// The player can pay the cheapest repair on offer in the story's current building stage.
-    virtual bool GetNotificationShow(Core::Data::StoryType storyType) = 0;
+    virtual bool GetNotificationShow(Pelagrin::Core::Data::StoryType storyType) = 0;
 };
+
+/// Bind one to put a part on the story screen.
+class IStoryScreenPartsFactory : public virtual Object {
+public:
+    /// Makes the part, unless it is there already. It is called each time the screen is shown.
+    virtual Task<> StoryScreenCreated() = 0;
+};
+
+namespace GoMainScreenButtonSignals {
+/// The player asked to leave the story for the main screen.
+struct Clicked {};
+}
+
+namespace GoStoryRoadmapButtonSignals {
+struct Clicked {};
+}
 
 namespace StoryScreenSignals {
 struct ChangeInteractableState {

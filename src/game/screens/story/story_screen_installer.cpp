@@ -1,6 +1,7 @@
 #include "game/screens/story/story_screen_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "game/screens/story/story_screen_rule.h"
 #include "game/screens/story/story_screen_service.h"
 
 namespace Pelagrin::Game::Screens {
@@ -13,6 +14,9 @@ void StoryScreenInstaller::Install(Container& container) {
     InstallSignalSync<StoryScreenSignals::ShowReward>(container);
     InstallSignalSync<QuestSignals::UIBlocking>(container);
     InstallSignalAsync<GoStoryButtonSignals::Clicked>(container);
+    InstallSignalAsync<GoMainScreenButtonSignals::Clicked>(container);
+    InstallSignalAsync<GoStoryRoadmapButtonSignals::Clicked>(container);
+    InstallRule<StoryScreenRule>(container);
     InstallService<StoryScreenService>(container);
 }
 

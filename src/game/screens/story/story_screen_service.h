@@ -21,10 +21,10 @@ namespace Pelagrin::Game::Screens {
 
 class StoryScreenService final : public IStoryScreenService {
 public:
-    bool GetNotificationShow(Core::Data::StoryType storyType) override;
+    bool GetNotificationShow(Pelagrin::Core::Data::StoryType storyType) override;
 
 private:
-    Inject<Core::Services::IStoryProvider> _storyProvider;
+    Inject<Pelagrin::Core::Services::IStoryProvider> _storyProvider;
     Inject<Features::ProgressSystem::IEnergyProgress> _energyProgress;
     Inject<Features::ProgressSystem::ITicketsProgress> _ticketsProgress;
     Inject<Vantrel::Building::IStoryDefaultQuestProgress> _storyDefaultQuestProgress;
