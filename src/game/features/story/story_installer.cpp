@@ -2,7 +2,9 @@
 
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
+#include "game/features/story/pages/cutscene_listeners.h"
 #include "game/features/story/story_analytics_service.h"
+#include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_service_providers.h"
 #include "game/pending/special_story.h"
@@ -19,6 +21,8 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
+    InstallService<StoryHelperService>(container);
+    StoryPagesInstaller::Install(container);
     InstallService<PendingStoryUnlockRule>(container);
     InstallService<PendingStoryUnlockService>(container);
     InstallService<PendingStorySpecialPopupRule>(container);
