@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kits/bubbles/speech.h"
+#include "runtime/container.h"
 #include "runtime/object.h"
 #include "runtime/task.h"
 #include "runtime/type_name.h"
@@ -38,6 +39,17 @@ public:
     /// The marks view, with one place per anchor.
     virtual Task<Ref<IQuestMarks>> MakeQuestMark(std::vector<ButtonAnchors> anchors) = 0;
     virtual Task<Ref<IStoryControlPanelView>> MakePlayerStoryControlPanel() = 0;
+};
+
+/// Finds the story's view factory when a page first needs it, so that pages made before it is bound still find it.
+class StoryViews final : public Object {
+public:
+    explicit StoryViews(Handle<Container> container) : _container(std::move(container)) {}
+    /// Throws when nothing makes the story's views.
+    Ref<IStoryViewFactory> Get() const;
+
+private:
+    Handle<Container> _container;
 };
 
 }

@@ -3,11 +3,13 @@
 
 #include "core/data/remote/story_config.h"
 #include "core/data/roadmap.h"
+#include "core/logging/log.h"
 #include "core/services/norva_config_service.h"
 #include "engine/scene/scenes.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/pages/qte_page.h"
 #include "game/features/story/pages/story_component.h"
+#include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/pages/story_pages.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/services/analytics/journey_analytic_service.h"
@@ -78,13 +80,15 @@ Task<> CinematicGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken c
                 _storyHelperService->SetCurrentState(*state);
     }
     const bool canSkip = CanSkip(*stage);
-    const bool racesSkip = canSkip && _skip;
+    const bool racesSkip = canSkip && _controlPanelRule && _controlPanelRule->IsInitialized();
+    if (_controlPanelRule)
+        _controlPanelRule->SetSkipAvailable(canSkip);
 
     Subscription pages = _gameplay->PageStarted.Subscribe(this, &CinematicGameplay::FollowPage);
     Task<> walk = _gameplay->Play(data, nullptr, false, attempt.Token());
     bool skipped = false;
     if (racesSkip) {
-        skipped = co_await WhenAny(walk, _skip()) == 1;
+        skipped = co_await WhenAny(walk, _controlPanelRule->WaitForSkip()) == 1;
         if (skipped)
             attempt.Cancel();
     } else {
@@ -95,8 +99,10 @@ Task<> CinematicGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken c
     if (!skipped)
         walk.Result();
     ct.ThrowIfCancelled();
-    if (_restoreService)
+    if (_restoreService && !stage->SceneName.empty())
         _restoreService->Store(stage->SceneName, {}, ct);
+    else if (stage->SceneName.empty())
+        Log::Story::Error("The stage \"{0}\" names no scene to store", stage->Id);
 }
 
 }

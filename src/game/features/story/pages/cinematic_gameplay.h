@@ -24,6 +24,7 @@ class IStoryHelperService;
 namespace Pelagrin::Game::Features::Story {
 
 class StoryComponent;
+class StoryControlPanelRule;
 
 /// Plays a cinematic stage: the story of the stage's `StoryComponent`, raced against the control panel's skip when
 /// the stage may be skipped, and then stores the scene.
@@ -31,8 +32,6 @@ class CinematicGameplay final : public IStageGameplay {
 public:
     Task<> Play(Ref<Core::Data::Stage> stage, CancellationToken ct) override;
     void Dispose() override {}
-    /// What the play races when the stage may be skipped: it completes when the player asks to skip.
-    std::function<Task<>()> _skip;
 
     /// The first root of the scene whose own `StoryComponent` belongs to the stage.
     static Handle<StoryComponent> FindStoryComponent(const std::string& stageId);
@@ -44,6 +43,7 @@ private:
     Inject<Vantrel::Storyteller::IStoryGameplay> _gameplay;
     InjectOptional<Vantrel::TellAgain::IRestoreService> _restoreService;
     InjectOptional<Core::Services::INorvaConfigService> _norvaConfigService;
+    InjectOptional<StoryControlPanelRule> _controlPanelRule;
     InjectOptional<IStoryHelperService> _storyHelperService;
     InjectOptional<Services::JourneyAnalyticService> _journeyAnalyticService;
     InjectOptional<ProgressSystem::IStoryRoadmapProgressProvider> _storyRoadmapProgressProvider;

@@ -5,6 +5,7 @@
 #include "game/features/story/pages/cinematic_gameplay.h"
 #include "game/features/story/pages/qte_page.h"
 #include "game/features/story/pages/reading_pause.h"
+#include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/pages/story_pages.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
@@ -46,7 +47,6 @@ class StoryPagesRule final : public IInitializable {
 public:
     void Initialize() override {
         const Ref<StoryGameplay> gameplay = _container->Resolve<StoryGameplay>();
-        const Ref<IStoryViewFactory> views = _container->TryResolve<IStoryViewFactory>();
         const Ref<Vantrel::TellAgain::IRestoreService> restore =
             _container->TryResolve<Vantrel::TellAgain::IRestoreService>();
         const Ref<CutsceneListeners> listeners = _container->Resolve<CutsceneListeners>();
@@ -63,26 +63,37 @@ private:
 
 }
 
+Ref<IStoryViewFactory> StoryViews::Get() const {
+    Ref<IStoryViewFactory> factory = _container ? _container->TryResolve<IStoryViewFactory>() : nullptr;
+    if (!factory)
+        throw std::runtime_error("Nothing makes the story's views");
+    return factory;
+}
+
 void StoryPagesInstaller::Install(Container& container) {
+    container.BindFactory<StoryViews>([&container] { return Make<StoryViews>(Handle<Container>(&container)); });
     container.Bind<StoryGameplay>().As<IStoryGameplay, StoryGameplay>();
     container.BindFactory<CutsceneListeners>([&container] {
         const Ref<CutsceneListeners> listeners = Make<CutsceneListeners>();
         listeners->Items.push_back(Make<SkipListener>());
         if (const auto vibrate = container.TryResolve<Core::Vibration::IVibrate>())
             listeners->Items.push_back(Make<VibroListener>(vibrate));
-        listeners->Items.push_back(Make<PauseListener>(container.TryResolve<IStoryViewFactory>()));
-        if (const auto speech = container.TryResolve<Components::Bubbles::Cutscene::SpeechListener>())
-            listeners->Items.push_back(Make<SpeechCutsceneListener>(speech));
+        listeners->Items.push_back(Make<PauseListener>(container.Resolve<StoryViews>()));
+        // The pages' cutscenes are the story's by their nature: their lines show whatever state the game is in.
+        if (const auto speech = container.TryResolve<Components::Bubbles::ISpeechSystem>())
+            listeners->Items.push_back(
+                Make<SpeechCutsceneListener>(Make<Components::Bubbles::Cutscene::SpeechListener>(speech, nullptr)));
         return listeners;
     });
     container.BindFactory<QTEGameplay>([&container] {
-        return Make<QTEGameplay>(container.Resolve<Vantrel::Qte::IQteFactory>(),
-                                 container.TryResolve<IStoryViewFactory>(),
+        return Make<QTEGameplay>(container.Resolve<Vantrel::Qte::IQteFactory>(), container.Resolve<StoryViews>(),
                                  container.TryResolve<IStoryHelperService>());
     });
     container.BindFactory<TitlePageGameplay>(
-        [&container] { return Make<TitlePageGameplay>(container.TryResolve<IStoryViewFactory>()); });
+        [&container] { return Make<TitlePageGameplay>(container.Resolve<StoryViews>()); });
     container.Bind<StoryPagesRule>().Eager();
+    container.Bind<StoryControlService>().As<IStoryControlService, StoryControlService, IInitializable>().Eager();
+    container.Bind<StoryControlPanelRule>().Eager();
     Vantrel::Qte::QteInstaller::Install(container);
 }
 

@@ -33,15 +33,13 @@ Task<Ref<PageData>> QTEGameplay::RegisterAlternativeExits(Ref<QTEPageData> page,
 }
 
 Task<GameplayResult> QTEGameplay::Play(Ref<QTEPageData> page, bool, CancellationToken ct) {
-    if (!_viewFactory)
-        throw std::runtime_error("Nothing makes the story's views");
     const Handle<Vantrel::Qte::QTEComponent> component = page->QTE();
     if (!component)
         throw std::invalid_argument(Format("The quick-time page \"{0}\" has no event", page->ID()));
     const std::vector<Handle<Vantrel::Qte::IQteSubscriber>> subscribers = component->Subscribers();
     co_await _qteFactory->LoadAssets(subscribers);
     const Ref<Vantrel::Qte::IQtePlayer> player = _qteFactory->Build(component.Get());
-    const Ref<Vantrel::Qte::IQteView> view = co_await _viewFactory->MakeQteInput(player);
+    const Ref<Vantrel::Qte::IQteView> view = co_await _viewFactory->Get()->MakeQteInput(player);
     const Task<Ref<PageData>> exit = RegisterAlternativeExits(page, player);
     if (_storyHelperService)
         _storyHelperService->SetCurrentState(CurrentStoryState::PlayingQte);
@@ -59,7 +57,8 @@ Task<GameplayResult> QTEGameplay::Play(Ref<QTEPageData> page, bool, Cancellation
     }
     _qteFactory->UnloadAssets(subscribers);
     Ref<PageData> next = page->NextPage();
-    if (exit.IsDone())
+    // An event without exits leaves its source behind unfinished.
+    if (exit.Status() == TaskStatus::Succeeded)
         next = exit.Result();
     co_return GameplayResult{next};
 }

@@ -11,6 +11,7 @@ class IStoryHelperService;
 namespace Pelagrin::Game::Features::Story {
 
 class IStoryViewFactory;
+class StoryViews;
 
 /// Where the story goes when a signal of the event fires.
 struct AlternativeExit {
@@ -38,7 +39,7 @@ public:
 
 class QTEGameplay final : public Vantrel::Storyteller::IPageGameplay<QTEPageData> {
 public:
-    QTEGameplay(Ref<Vantrel::Qte::IQteFactory> qteFactory, Ref<IStoryViewFactory> viewFactory,
+    QTEGameplay(Ref<Vantrel::Qte::IQteFactory> qteFactory, Ref<StoryViews> viewFactory,
                 Ref<IStoryHelperService> storyHelperService)
         : _qteFactory(std::move(qteFactory)), _viewFactory(std::move(viewFactory)),
           _storyHelperService(std::move(storyHelperService)) {}
@@ -53,7 +54,7 @@ public:
 
 private:
     Ref<Vantrel::Qte::IQteFactory> _qteFactory;
-    Ref<IStoryViewFactory> _viewFactory;
+    Ref<StoryViews> _viewFactory;
     Ref<IStoryHelperService> _storyHelperService;
 };
 

@@ -49,11 +49,7 @@ void PauseListener::OnNotification(Components::Bubbles::BubblePauseNotification&
 }
 
 Task<> PauseListener::StartPause(Ref<Vantrel::Storyteller::Cutscene::ICutscene> cutscene, double duration) {
-    if (!_viewFactory) {
-        Log::Story::Error("A reading pause has no overlay to show: nothing makes the story's views");
-        co_return;
-    }
-    const Ref<IReadingPauseUI> overlay = co_await _viewFactory->MakeReadingPauseUI();
+    const Ref<IReadingPauseUI> overlay = co_await _viewFactory->Get()->MakeReadingPauseUI();
     const Ref<PauseToRead> pause = Make<PauseToRead>(cutscene, overlay, duration);
     pause->Pause();
 }

@@ -10,6 +10,7 @@
 namespace Pelagrin::Game::Features::Story {
 
 class IStoryViewFactory;
+class StoryViews;
 
 /// The tap-to-continue overlay of a reading pause.
 class IReadingPauseUI : public virtual Object {
@@ -43,7 +44,7 @@ private:
 class PauseListener final
     : public Vantrel::Storyteller::Cutscene::CutsceneListenerBase<Components::Bubbles::BubblePauseNotification> {
 public:
-    explicit PauseListener(Ref<IStoryViewFactory> viewFactory) : _viewFactory(std::move(viewFactory)) {}
+    explicit PauseListener(Ref<StoryViews> viewFactory) : _viewFactory(std::move(viewFactory)) {}
 
 protected:
     void OnNotification(Components::Bubbles::BubblePauseNotification& notification,
@@ -52,7 +53,7 @@ protected:
 private:
     Task<> StartPause(Ref<Vantrel::Storyteller::Cutscene::ICutscene> cutscene, double duration);
 
-    Ref<IStoryViewFactory> _viewFactory;
+    Ref<StoryViews> _viewFactory;
 };
 
 /// The overlay over the scene that a tap lets go: of a reading pause, and of a speech bubble that waits.

@@ -64,13 +64,11 @@ Task<GameplayResult> CheckpointGameplay::Play(Ref<CheckpointPageData>, bool, Can
 }
 
 Task<GameplayResult> TitlePageGameplay::Play(Ref<TitlePageData> page, bool, CancellationToken ct) {
-    if (!_viewFactory)
-        throw std::runtime_error("Nothing makes the story's views");
     if (!page->Message())
         throw std::invalid_argument(Format("The title page \"{0}\" has no message", page->ID()));
     const Core::ViewSystem::ITitleMessage& message = *page->Message();
     const TypeId messageType = TypeId::Of(typeid(message));
-    const Ref<Core::ViewSystem::ITitleView> view = co_await _viewFactory->MakeTitle(messageType);
+    const Ref<Core::ViewSystem::ITitleView> view = co_await _viewFactory->Get()->MakeTitle(messageType);
     if (!view)
         throw std::invalid_argument(Format("No title shows a {0}", messageType.Name()));
     TitleStarted.Invoke();

@@ -8,6 +8,7 @@
 namespace Pelagrin::Game::Features::Story {
 
 class IStoryViewFactory;
+class StoryViews;
 
 using Vantrel::Storyteller::GameplayResult;
 using Vantrel::Storyteller::IPageGameplay;
@@ -81,14 +82,14 @@ private:
 
 class TitlePageGameplay final : public IPageGameplay<TitlePageData> {
 public:
-    explicit TitlePageGameplay(Ref<IStoryViewFactory> viewFactory) : _viewFactory(std::move(viewFactory)) {}
+    explicit TitlePageGameplay(Ref<StoryViews> viewFactory) : _viewFactory(std::move(viewFactory)) {}
 
     Event<> TitleStarted;
 
     Task<GameplayResult> Play(Ref<TitlePageData> page, bool skip, CancellationToken ct) override;
 
 private:
-    Ref<IStoryViewFactory> _viewFactory;
+    Ref<StoryViews> _viewFactory;
 };
 
 /// Keeps the page where a story is to begin in a scene's record.

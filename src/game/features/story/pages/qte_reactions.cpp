@@ -1,0 +1,48 @@
+#include "game/features/story/pages/qte_reactions.h"
+
+#include "core/logging/log.h"
+#include "runtime/type_registry.h"
+
+namespace Pelagrin::Game::Features::Story {
+
+REGISTER_TYPE(VibroReaction);
+REGISTER_TYPE(WarpCharacterReaction);
+
+void VibroReaction::SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) {
+    const Handle<VibroReaction> self(this);
+    player->Subscribe(m_signal, [self] {
+        if (!self)
+            return;
+        if (self->m_type == VibrationType::Light)
+            self->_vibrator->VibrateLight();
+        else if (self->m_type == VibrationType::Medium)
+            self->_vibrator->VibrateMedium();
+    });
+}
+
+void WarpCharacterReaction::SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) {
+    player->Complete.Subscribe(this, &WarpCharacterReaction::OnComplete);
+}
+
+void WarpCharacterReaction::OnComplete() {
+    if (!m_character) {
+        LogSetupError("character field is null");
+        return;
+    }
+    const auto mesh = m_character->GetRailMesh();
+    auto* vertex = mesh ? mesh->FindVertex(m_destination) : nullptr;
+    if (!vertex) {
+        LogSetupError("invalid destination");
+        return;
+    }
+    Components::Character::SetIdleBehaviour(
+        *m_character, m_character->CurrentPose ? m_character->CurrentPose->m_name : m_character->m_defaultPose, vertex,
+        Components::Character::Facing::Any, 0);
+}
+
+void WarpCharacterReaction::LogSetupError(std::string_view reason) const {
+    Log::Story::Error("{0} ({1}) WarpCharacterReaction is not set up properly: {2}.", GetNode().Name(),
+                      "WarpCharacterReaction", std::string(reason));
+}
+
+}
