@@ -7,6 +7,7 @@
 #include "support/scenario.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace Pelagrin {
 namespace {
@@ -57,6 +58,7 @@ class CinematicStage : public Scenario {
 protected:
     void Open(const std::string& folder, const std::string& stageId, Vec2Int size = {540, 960}) {
         Start({.Size = size});
+        _size = size;
         // A new player starts in a puzzle; the stage opens over it once it stands.
         AwaitState("MahjongState");
         Do("wait 2");
@@ -98,14 +100,21 @@ protected:
         if (const char* folder = std::getenv("SHOTS"))
             Do("shot " + std::string(folder) + "/" + name + ".png");
     }
-    /// Taps the story every half second until the page changes or the story ends.
+    /// Taps the story every half second until the page changes or the story ends, and takes a picture of each
+    /// full-screen item as it waits for its tap.
     void TapThrough(const std::string& page, double seconds = 90) {
         for (double waited = 0; waited < seconds && !_run->Done && Page() == page; waited += 0.5) {
+            if (Tappable("Background") && _shot.insert(page).second) {
+                Do("wait 1");
+                Shot(page + "_item_" + std::to_string(_size.x));
+            }
             Do("tap 270 300");
             Do("wait 0.5");
         }
     }
 
+    std::set<std::string> _shot;
+    Vec2Int _size;
     Ref<StoryStateMachine> _fsm = Make<StoryStateMachine>();
     Ref<Container> _stage;
     Ref<StageRun> _run;

@@ -15,7 +15,10 @@ constexpr float PulseSeconds = 0.25f;
 }
 
 void QteView::Destroy() {
-    GetNode().Destroy();
+    if (_root)
+        _root->Destroy();
+    else
+        GetNode().Destroy();
 }
 
 void QteView::PointerDown(const PointerEvent&) {

@@ -26,9 +26,11 @@ private:
     Ref<Vantrel::Qte::IQtePlayer> _player;
     Handle<Image> _progressFill;
     Handle<Node> _pulse;
+    /// What goes when the view does: the whole input, of which the pad is a part.
+    Handle<Node> _root;
     float _pulseTime = 1;
 
-    FIELDS(_progressFill, _pulse);
+    FIELDS(_progressFill, _pulse, _root);
 };
 
 }
