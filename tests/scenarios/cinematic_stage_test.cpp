@@ -224,5 +224,35 @@ TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {
     EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "and comes back after it";
 }
 
+TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeopleWhereTheyStood) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    for (int frame = 0; frame < 60 * 60 && Page() == "arrival"; ++frame) {
+        Do("tap 270 420");
+        Do("wait 0.0167");
+    }
+    TapThrough("arrival");
+    TapThrough("signal");
+    ASSERT_EQ(Page(), "rope") << "the storm of taps passed";
+    const Json story = Do("story");
+    const Json orrick = story.At("characters").Items()[0];
+    const Json mira = story.At("characters").Items()[1];
+    EXPECT_EQ(orrick.At("vertex").AsString(), "Stall");
+    EXPECT_EQ(mira.At("vertex").AsString(), "Centre");
+
+    Do("restart");
+    AwaitState("MahjongState");
+    Do("wait 2");
+    Do("stage story/strange_signal/signal_arrival still");
+    Do("wait 0.5");
+    const Json again = Do("story");
+    EXPECT_EQ(again.At("characters").Items()[0].At("vertex").AsString(), "Stall") << "where the signal left him";
+    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Centre");
+    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), "wave");
+    EXPECT_EQ(again.At("characters").Items()[0].At("skins").Items()[0].AsString(), "keeper");
+}
+
 }
 }

@@ -14,6 +14,7 @@
 #include "kits/cabbage/composite_skin.h"
 #include "kits/storyteller/character_component.h"
 #include "kits/storyteller/pages/story_gameplay.h"
+#include "kits/tell_again/restore_service.h"
 #include "runtime/format.h"
 
 #include <chrono>
@@ -115,6 +116,9 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
             for (Node* node = holder->Gameplay().Get(); node; node = node->Parent())
                 node->SetActive(true);
         }
+        // As the story state does when it opens a stage: the scene as it was left.
+        if (const auto restore = Game::InnermostContainer()->TryResolve<Vantrel::TellAgain::IRestoreService>())
+            restore->Restore(folder);
         if (!still) {
             CurrentRun() = Game::InnermostContainer()->Instantiate<CinematicRun>();
             CurrentRun()->Run(StageRecord(story->StageID(), folder));

@@ -6,7 +6,9 @@
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/launch.h"
+#include "runtime/container.h"
 #include "runtime/loop.h"
+#include "runtime/scope.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Story {
@@ -254,7 +256,10 @@ private:
         if (_initialized || !frame.IsPlayback())
             return;
         _initialized = true;
-        const Handle<Node> node = _template.Instantiate(nullptr, InnermostContainer());
+        // The container that made the cutscene's scene makes its items too.
+        Container* container = _director ? _director->GetNode().GetScope().GetContainer() : nullptr;
+        const Handle<Node> node =
+            _template.Instantiate(nullptr, container ? Ref<Container>(container) : InnermostContainer());
         _view = node->GetComponentInChildren<FullscreenItem>(Search::All);
         if (!_view) {
             node->Destroy();

@@ -53,13 +53,11 @@ void RestoreCharacter::Store(SaveData& data, Node& target) {
 
 void RestoreCharacter::Restore(const SaveData& data, Node& target) {
     CharacterComponent& character = CharacterOf(target);
+    Components::Character::Vertex* vertex = nullptr;
     Vec4 position;
     if (data.Get("character.position", position))
         if (const auto mesh = character.GetRailMesh())
-            if (auto* vertex = mesh->GetNearest(Vec2(position.x, position.y)))
-                Components::Character::SetIdleBehaviour(
-                    character, character.CurrentPose ? character.CurrentPose->m_name : character.m_defaultPose, vertex,
-                    character.FlipX() ? Components::Character::Facing::Left : Components::Character::Facing::Right, 0);
+            vertex = mesh->GetNearest(Vec2(position.x, position.y));
     std::string text;
     if (data.Get("character.breath", text))
         character.SetBreath(text);
@@ -74,6 +72,15 @@ void RestoreCharacter::Restore(const SaveData& data, Node& target) {
     }
     if (data.Get("character.emotion", text) && !text.empty())
         character.SetEmotion(text);
+    // Last, so that the pose's idle stands on the stored vertex.
+    if (vertex) {
+        character.CurrentVertex = vertex;
+        const Vec3 here = character.GetNode().Position();
+        character.GetNode().SetPosition(Vec3(vertex->Position.x, vertex->Position.y, here.z));
+        Components::Character::SetIdleBehaviour(
+            character, character.CurrentPose ? character.CurrentPose->m_name : character.m_defaultPose, vertex,
+            character.FlipX() ? Components::Character::Facing::Left : Components::Character::Facing::Right, 0);
+    }
 }
 
 void RestoreCompositeSkin::Store(SaveData& data, Node& target) {
