@@ -5,6 +5,8 @@
 #include "game/features/story/pages/reading_pause.h"
 #include "game/features/story/pages/restore_slices.h"
 #include "game/features/story/pages/skip_effect.h"
+#include "core/services/settings_progress.h"
+#include "game/features/story/pages/story_audio.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
@@ -22,6 +24,17 @@ public:
     void VibrateMedium() override {}
     void VibrateDouble() override {}
     int Light = 0;
+};
+
+class Switches final : public Core::Services::IAudioProgress {
+public:
+    bool MusicState() const override { return Music; }
+    void SetMusicState(bool on) override { OnMusicEnableStateChanged.Invoke(Music = on); }
+    bool SoundState() const override { return Sound; }
+    void SetSoundState(bool on) override { OnSoundEnableStateChanged.Invoke(Sound = on); }
+    bool VoiceState() const override { return true; }
+    void SetVoiceState(bool) override {}
+    bool Music = false, Sound = true;
 };
 
 class PanelView final : public IStoryControlPanelView {
@@ -232,6 +245,23 @@ TEST_F(Pages, AReadingPauseHoldsTheCutsceneUntilTheTapOrItsTime) {
     EXPECT_GT(director->Time(), held);
     Wait(0.4);
     EXPECT_FALSE(overlay) << "the overlay fades and goes";
+}
+
+TEST_F(Pages, TheMusicSwitchMutesTheScenesAmbienceButNeverItsSounds) {
+    const auto switches = Make<Switches>();
+    _container->BindInstance(switches).As<Core::Services::IAudioProgress>();
+    const Handle<Node> scene = Build(R"({"name": "Story", "AudioSourceReceiver": {}, "children": [
+        {"name": "Surf", "AudioSource": {"Clip": "story_surf", "loop": true}},
+        {"name": "Click", "AudioSource": {"Clip": "story_crank"}, "AudioSourceIgnoreMute": {}}]})",
+                                     _container);
+    const auto surf = scene->Find("Surf")->GetComponent<AudioSource>();
+    const auto click = scene->Find("Click")->GetComponent<AudioSource>();
+    EXPECT_TRUE(surf->IsMuted()) << "music is off";
+    EXPECT_FALSE(click->IsMuted()) << "sound is on";
+    switches->SetSoundState(false);
+    switches->SetMusicState(true);
+    EXPECT_FALSE(surf->IsMuted());
+    EXPECT_TRUE(click->IsMuted()) << "the music switch leaves the sounds alone";
 }
 
 }
