@@ -178,6 +178,20 @@ TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {
     EXPECT_EQ(mira.At("name").AsString(), "Mira");
 }
 
+TEST_F(CinematicStage, TheOpeningFitsTheNarrowestScreen) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival", {540, 1260});
+    Do("wait 1");
+    Shot("title_1260");
+    TapThrough("title");
+    Do("wait 1.5");
+    Shot("letter_1260");
+    TapThrough("letter");
+    Do("wait 4.8");
+    Shot("arrival_1260");
+    TapThrough("arrival");
+    EXPECT_EQ(Page(), "signal");
+}
+
 TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     Open("story/strange_signal/signal_arrival", "signal_arrival");
     TapThrough("title");
