@@ -67,16 +67,16 @@ Task<> FullscreenItem::AutoPress() {
     Resume();
 }
 
-Task<> FullscreenItem::FadeIn(const FullscreenItemFadeConfig& config) {
+Task<> FullscreenItem::FadeIn(Ref<FullscreenItemFadeConfig> config) {
     if (Background)
-        co_await Tweens::Tint(Background.Get(), config.BackgroundColor(), config.FadeInDuration());
-    co_await Delay(config.ShowAnimationDelay(), DestroyToken());
+        co_await Tweens::Tint(Background.Get(), config->BackgroundColor(), config->FadeInDuration());
+    co_await Delay(config->ShowAnimationDelay(), DestroyToken());
 }
 
-Task<> FullscreenItem::FadeOut(const FullscreenItemFadeConfig& config) {
-    co_await Delay(config.DelayBeforeFadeOut(), DestroyToken());
+Task<> FullscreenItem::FadeOut(Ref<FullscreenItemFadeConfig> config) {
+    co_await Delay(config->DelayBeforeFadeOut(), DestroyToken());
     if (Background)
-        co_await Tweens::Fade(Background.Get(), 0, config.FadeOutDuration());
+        co_await Tweens::Fade(Background.Get(), 0, config->FadeOutDuration());
 }
 
 void FullscreenItem::PauseGraph() {
@@ -116,7 +116,7 @@ void ImageFullscreenItem::WhenStarted() {
 
 Task<> ImageFullscreenItem::StartAnimation() {
     co_await NextFrame(DestroyToken());
-    co_await FadeIn(*_config);
+    co_await FadeIn(_config);
     _animation->Play(SHOW_ANIMATION_NAME);
     if (_image)
         _image->SetEnabled(true);
@@ -131,7 +131,7 @@ Task<> ImageFullscreenItem::StartAnimation() {
 Task<> ImageFullscreenItem::EndAnimation() {
     _animation->Play(HIDE_ANIMATION_NAME);
     co_await Delay(_config->HideAnimation().Length(), DestroyToken());
-    co_await FadeOut(*_config);
+    co_await FadeOut(_config);
     DestroySceneObject();
 }
 
@@ -143,7 +143,7 @@ void SkeletonFullscreenItem::WhenStarted() {
 
 Task<> SkeletonFullscreenItem::Show() {
     co_await NextFrame(DestroyToken());
-    co_await FadeIn(*Config);
+    co_await FadeIn(Config);
     const Ref<TrackEntry> show = SkeletonView->State().SetAnimation(0, Config->ShowAnimation().Name, false);
     show->MixDuration = 0;
     SkeletonView->SetEnabled(true);
@@ -163,7 +163,7 @@ Task<> SkeletonFullscreenItem::StartAnimation() {
 Task<> SkeletonFullscreenItem::EndAnimation() {
     const Ref<TrackEntry> hide = SkeletonView->State().SetAnimation(0, Config->HideAnimation().Name, false);
     co_await hide->WaitCompleted(DestroyToken());
-    co_await FadeOut(*Config);
+    co_await FadeOut(Config);
     DestroySceneObject();
 }
 

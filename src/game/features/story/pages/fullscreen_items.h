@@ -102,8 +102,8 @@ protected:
     virtual Task<> StartAnimation() = 0;
     virtual Task<> EndAnimation() = 0;
     void WhenStarted() override;
-    Task<> FadeIn(const FullscreenItemFadeConfig& config);
-    Task<> FadeOut(const FullscreenItemFadeConfig& config);
+    Task<> FadeIn(Ref<FullscreenItemFadeConfig> config);
+    Task<> FadeOut(Ref<FullscreenItemFadeConfig> config);
     /// Holds the cutscene and waits for the tap.
     void Stop();
     void PauseGraph();
