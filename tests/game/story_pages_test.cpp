@@ -1,3 +1,4 @@
+#include "core/services/settings_progress.h"
 #include "core/vibration/vibrate.h"
 #include "engine/timeline/playable_director.h"
 #include "game/features/story/pages/fullscreen_items.h"
@@ -5,7 +6,6 @@
 #include "game/features/story/pages/reading_pause.h"
 #include "game/features/story/pages/restore_slices.h"
 #include "game/features/story/pages/skip_effect.h"
-#include "core/services/settings_progress.h"
 #include "game/features/story/pages/story_audio.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/story_helper_service.h"

@@ -81,9 +81,10 @@ void AudioSourceRestore::Check() {
     for (const auto& [questId, progress] : data->QuestProgresses) {
         if (!progress)
             continue;
-        const auto started = std::ranges::find_if(progress->blocks, [](const Vantrel::Building::Progress::Block& block) {
-            return block.status == Vantrel::Building::QuestBlockStatus::Started;
-        });
+        const auto started =
+            std::ranges::find_if(progress->blocks, [](const Vantrel::Building::Progress::Block& block) {
+                return block.status == Vantrel::Building::QuestBlockStatus::Started;
+            });
         if (started != progress->blocks.end() && std::ranges::find(_blockId, started->id) != _blockId.end()) {
             Restore();
             return;
