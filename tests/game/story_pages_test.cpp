@@ -3,6 +3,7 @@
 #include "engine/timeline/playable_director.h"
 #include "game/features/story/pages/fullscreen_items.h"
 #include "game/features/story/pages/letter.h"
+#include "game/features/story/pages/qte_reactions.h"
 #include "game/features/story/pages/reading_pause.h"
 #include "game/features/story/pages/restore_slices.h"
 #include "game/features/story/pages/skip_effect.h"
@@ -10,6 +11,7 @@
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
+#include "kits/qte/trackers.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/container.h"
 #include "support/engine_fixture.h"
@@ -262,6 +264,25 @@ TEST_F(Pages, TheMusicSwitchMutesTheScenesAmbienceButNeverItsSounds) {
     switches->SetMusicState(true);
     EXPECT_FALSE(surf->IsMuted());
     EXPECT_TRUE(click->IsMuted()) << "the music switch leaves the sounds alone";
+}
+
+TEST_F(Pages, ASignalBumpsTheStoryCameraAndTheCameraSettlesBack) {
+    const Handle<Node> scene = Build(R"({"name": "Stage", "children": [
+        {"name": "Camera", "position": [0, 0, -10], "Camera": {"size": 5}, "Framer": {}},
+        {"name": "Event", "QTEComponent": {"m_definition": {"m_progressSettings": {"$type": "LinearProgressSettings"}}},
+         "BumpReaction": {"m_signal": "hit", "m_framer": "Camera", "m_template": {"bumpVector": [0, -0.5]}}}]})",
+                                     _container);
+    RunFrames(2);
+    auto factory = Make<Vantrel::Qte::QteFactory>(std::vector<Ref<Vantrel::Qte::IProgressTrackerFactory>>{
+        Make<Vantrel::Qte::LinearProgressTracker::LinearProgressTrackerFactory>()});
+    const Ref<Vantrel::Qte::IQtePlayer> player =
+        factory->Build(scene->Find("Event")->GetComponent<Vantrel::Qte::QTEComponent>().Get());
+    const Handle<Node> camera = scene->Find("Camera");
+    player->Invoke("hit");
+    Wait(0.05);
+    EXPECT_LT(camera->Position().y, -0.05) << "pushed down";
+    Wait(0.3);
+    EXPECT_NEAR(camera->Position().y, 0, 0.001) << "and back";
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/vibration/vibrate.h"
+#include "engine/timeline/playable_graph.h"
+#include "kits/camera_guy/effect_clips.h"
 #include "kits/qte/reactions.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/inject.h"
@@ -20,6 +22,27 @@ private:
     Inject<Core::Vibration::IVibrate> _vibrator;
 
     FIELDS(m_signal, m_type);
+};
+
+/// Bumps the story camera when the signal fires; a second signal within the bump starts it over.
+class BumpReaction final : public Vantrel::Qte::ReactionComponent {
+public:
+    static constexpr float BumpSeconds = 0.2f;
+
+private:
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void Update() override;
+    void SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) override;
+    void OnSignal();
+
+    std::string m_signal;
+    Handle<Vantrel::CameraGuy::Framer> m_framer;
+    Ref<Vantrel::CameraGuy::BumpBehaviour> m_template = Make<Vantrel::CameraGuy::BumpBehaviour>();
+    Ref<PlayableGraph> _graph;
+    Ref<Vantrel::CameraGuy::BumpBehaviour> _bumpPlayable;
+
+    FIELDS(m_signal, m_framer, m_template);
 };
 
 /// Puts a character on a vertex of its rails when the event completes.
