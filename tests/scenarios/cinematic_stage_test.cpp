@@ -210,7 +210,22 @@ TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     Do("tap Buttons/Skip");
     Do("wait 0.5");
     EXPECT_TRUE(_run->Done) << "skip ends the stage at once";
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->LastSkipState())
+        << "the story state passes the skippable cinematics that follow";
     EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
+}
+
+TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    Do("wait 1");
+    ShowPanel();
+    Do("tap Buttons/Home");
+    Do("wait 0.4");
+    EXPECT_TRUE(_fsm->WentHome);
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->RequestedGoHome) << "so the rewind is not carried over";
+    EXPECT_FALSE(Tappable("Buttons/Skip"));
 }
 
 TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {

@@ -19,11 +19,12 @@ class StoryViewsForTests final : public Game::Features::Story::IStoryViewFactory
 public:
     explicit StoryViewsForTests(Ref<Container> container) : _container(std::move(container)) {}
 
-    /// Binds one into the container for the interface alone, so that the speech kit's own factory stays.
-    static Ref<StoryViewsForTests> BindInto(const Ref<Container>& container) {
-        auto views = Make<StoryViewsForTests>(container);
-        container->BindInstance(views).As<Game::Features::Story::IStoryViewFactory>();
-        return views;
+    /// Binds one into the container for the interface alone, so that the speech kit's own factory stays; where the
+    /// story binds its own factory, that one serves.
+    static void BindInto(const Ref<Container>& container) {
+        if (container->HasBinding<Game::Features::Story::IStoryViewFactory>())
+            return;
+        container->BindInstance(Make<StoryViewsForTests>(container)).As<Game::Features::Story::IStoryViewFactory>();
     }
 
     Ref<Game::Components::Bubbles::ISpeechView> MakeSpeechView() override { return _bubbles->MakeSpeechView(); }
