@@ -1,11 +1,21 @@
+#include "core/data/roadmap.h"
+#include "core/views/view_holder.h"
 #include "driver/command.h"
 #include "driver/driver.h"
+#include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
+#include "game/features/story/pages/story_component.h"
+#include "game/features/story/pages/story_control_panel.h"
+#include "game/features/story/stage_gameplay.h"
+#include "game/features/story/story_helper_service.h"
 #include "game/features/story/test_stage_player.h"
 #include "game/launch.h"
 #include "kits/cabbage/composite_skin.h"
 #include "kits/storyteller/character_component.h"
+#include "kits/storyteller/pages/story_gameplay.h"
+#include "kits/tell_again/restore_service.h"
+#include "runtime/format.h"
 
 #include <chrono>
 
@@ -17,6 +27,59 @@ using Game::Components::Character::CharacterComponent;
 
 Json Optional(const std::string* text) {
     return text ? Json(*text) : Json();
+}
+
+/// Plays a cinematic stage as the story state would: the control panel for the stage, then its player.
+class CinematicRun final : public Object {
+public:
+    Task<> Run(Ref<Core::Data::Stage> stage) {
+        _done = false;
+        if (_panel) {
+            try {
+                co_await _panel->StartFlow(false);
+            } catch (const std::exception& failure) {
+                // Without the story's views the stage plays on, without its panel.
+                std::fprintf(stderr, "The control panel is not there: %s\n", failure.what());
+            }
+            _panel->RequestedGoHome = false;
+        }
+        const Ref<Game::Features::Story::IStageGameplay> player =
+            Game::Features::Story::StageGameplayRegistry::Make(Core::Data::StageType::Cinematic, *this);
+        try {
+            co_await player->Play(stage, _cancel.Token());
+        } catch (const OperationCancelled&) {
+        }
+        player->Dispose();
+        if (_panel)
+            _panel->StopFlow();
+        _done = true;
+    }
+    void Cancel() { _cancel.Cancel(); }
+    bool Done() const { return _done; }
+
+private:
+    InjectOptional<Game::Features::Story::StoryControlPanelRule> _panel;
+    CancellationSource _cancel;
+    bool _done = false;
+};
+
+Ref<CinematicRun>& CurrentRun() {
+    static Ref<CinematicRun> run;
+    return run;
+}
+
+/// The roadmap's record of the stage, or one of a skippable cinematic when the roadmap has none.
+Ref<Core::Data::Stage> StageRecord(const std::string& stageId, const std::string& folder) {
+    for (const Ref<Core::Data::Stage>& stage :
+         Assets::Load<Core::Data::RoadmapAsset>("story/roadmap")->Roadmap->Stages())
+        if (stage->Id == stageId)
+            return stage;
+    auto stage = Make<Core::Data::Stage>();
+    stage->Id = stageId;
+    stage->SceneName = folder;
+    stage->Type = Core::Data::StageType::Cinematic;
+    stage->CanSkip = true;
+    return stage;
 }
 
 /// Opens a story stage, its folder's "scene" template, as the scene named by the folder; "still" shows it as it
@@ -36,6 +99,31 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
     for (const Handle<Game::Features::Story::TestStagePlayer>& player :
          Scenes::FindAll<Game::Features::Story::TestStagePlayer>(Search::All)) {
         player->PlayCutscene = !still;
+    }
+    if (Ref<CinematicRun>& run = CurrentRun())
+        run->Cancel();
+    CurrentRun() = nullptr;
+    for (const Ref<Node>& root : Scenes::Roots()) {
+        const auto story = root->GetComponent<Game::Features::Story::StoryComponent>();
+        if (!story)
+            continue;
+        // The story's pages show their views on the interface's layers: bring those back, without what they held.
+        if (const auto holder = Game::InnermostContainer()->TryResolve<Core::ViewSystem::IViewHolder>()) {
+            for (const Handle<Node>& layer : {holder->Gameplay(), holder->Popups()})
+                if (layer)
+                    for (const Ref<Node>& view : layer->Children())
+                        view->SetActive(false);
+            for (Node* node = holder->Gameplay().Get(); node; node = node->Parent())
+                node->SetActive(true);
+        }
+        // As the story state does when it opens a stage: the scene as it was left.
+        if (const auto restore = Game::InnermostContainer()->TryResolve<Vantrel::TellAgain::IRestoreService>())
+            restore->Restore(folder);
+        if (!still) {
+            CurrentRun() = Game::InnermostContainer()->Instantiate<CinematicRun>();
+            CurrentRun()->Run(StageRecord(story->StageID(), folder));
+        }
+        break;
     }
     driver.RunFrames(1);
     const std::chrono::duration<double, std::milli> opening = std::chrono::steady_clock::now() - started;
@@ -77,6 +165,14 @@ Json DescribeStory(Driver&, CommandArguments&) {
         const Handle<PlayableDirector> director = player->GetComponent<PlayableDirector>();
         cutscene = Json::Object(
             {{"playing", player->IsPlaying()}, {"time", director ? std::round(director->Time() * 1000) / 1000 : 0.0}});
+    }
+    if (const auto story = Scenes::FindFirst<Game::Features::Story::StoryComponent>(Search::All)) {
+        const auto pages = Game::InnermostContainer()->TryResolve<Vantrel::Storyteller::IStoryGameplay>();
+        const auto helper = Game::InnermostContainer()->TryResolve<Game::IStoryHelperService>();
+        const Ref<Vantrel::Storyteller::PageData> page = pages ? pages->CurrentPage() : nullptr;
+        cutscene = Json::Object({{"page", page ? Json(page->ID()) : Json()},
+                                 {"state", helper ? Json(FormatValue(helper->CurrentState())) : Json()},
+                                 {"playing", CurrentRun() && !CurrentRun()->Done()}});
     }
     Json hidden = Json::Array();
     for (const Handle<Vantrel::TellAgain::RestorableComponent>& restorable :

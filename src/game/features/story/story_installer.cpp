@@ -2,6 +2,7 @@
 
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
+#include "game/features/story/pages/cutscene_listeners.h"
 #include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_analytics_service.h"
 #include "game/features/story/story_helper_service.h"
@@ -26,6 +27,8 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
+    InstallService<StoryHelperService>(container);
+    StoryPagesInstaller::Install(container);
     InstallService<PendingStoryUnlockRule>(container);
     InstallService<PendingStoryUnlockService>(container);
     InstallService<PendingStorySpecialPopupRule>(container);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kits/bubbles/speech.h"
+#include "runtime/container.h"
 #include "runtime/fields.h"
 #include "runtime/inject.h"
 #include "runtime/object.h"
@@ -117,6 +118,17 @@ private:
     Inject<Container> _container;
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     Inject<Components::Bubbles::IBubbleViewFactory> _bubbleViewFactory;
+};
+
+/// Finds the story's view factory when a page first needs it, so that pages made before it is bound still find it.
+class StoryViews final : public Object {
+public:
+    explicit StoryViews(Handle<Container> container) : _container(std::move(container)) {}
+    /// Throws when nothing makes the story's views.
+    Ref<IStoryViewFactory> Get() const;
+
+private:
+    Handle<Container> _container;
 };
 
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/text/text.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+
+namespace Pelagrin::Game::Features::Story {
+
+/// The look of the story while rewind runs.
+class ISkipEffectView : public virtual Object {
+public:
+    /// Ends when it has faded in.
+    virtual Task<> Show() = 0;
+    /// Fades out and goes; returns at once.
+    virtual void Dispose() = 0;
+};
+
+/// Notices a tap inside its rectangle without taking it, so that it still reaches what lies under.
+class PassThroughButton final : public Component {
+public:
+    Event<> Clicked;
+    Event<> ButtonClicked;
+    bool Interactable = true;
+
+private:
+    void Update() override;
+
+    FIELDS(ButtonClicked, Interactable);
+};
+
+/// Tints the story and lays moving streaks over it while rewind runs. The tint stands in for a colour lookup: it moves
+/// the picture from unchanged (blend 1) toward the lookup's colour (blend 0.4).
+class SkipEffectView final : public Component, public ISkipEffectView {
+public:
+    static constexpr float FADE_IN_DURATION = 0.25f;
+    static constexpr float FADE_OUT_DURATION = 0.25f;
+
+    Task<> Show() override;
+    void Dispose() override;
+    /// 1 leaves the picture as it is.
+    float Blend() const { return _blend; }
+
+private:
+    void WhenCreated() override;
+    void Update() override;
+    Task<> FadeOut();
+    void ApplyBlend();
+
+    /// The colour that the lookup moves the picture toward.
+    Color _lutColor{0.35f, 0.55f, 0.95f, 1};
+    Handle<Image> _lutImage;
+    /// Streaks that drift down the screen.
+    Handle<Image> _effectImage;
+    float _alfaFadeInValue = 0.5f;
+    float _noiseFadeInValue = 1;
+    float _blend = 1;
+    float _alpha = 0;
+    float _noiseFadeSpeed = 0;
+    float _noiseOffset = 0;
+    bool _isDisposing = false;
+    bool _disposed = false;
+
+    FIELDS(_lutColor, _lutImage, _effectImage, _alfaFadeInValue, _noiseFadeInValue);
+};
+
+/// Nobody asks for it: a tap in its area shows a skip button for a few seconds, and the first press requests a skip.
+class ISkipInput : public virtual Object {
+public:
+    virtual void Dispose() = 0;
+};
+
+class SkipOverlay final : public Component, public ISkipInput {
+public:
+    Event<> SkipRequested;
+
+    void RevealButton();
+    void Dispose() override { GetNode().Destroy(); }
+
+private:
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void Update() override;
+    void Pressed();
+
+    Handle<PassThroughButton> m_area;
+    Handle<Node> _text;
+    Handle<Button> m_button;
+    float m_timeToTap = 3;
+    double _visibleFrom = 0;
+    double _visibleUntil = 0;
+    bool _wasClicked = false;
+    Subscription _areaTap;
+    Subscription _buttonTap;
+
+    FIELDS(m_area, _text, m_button, m_timeToTap);
+};
+
+}

@@ -1,0 +1,289 @@
+#include "core/services/settings_progress.h"
+#include "core/vibration/vibrate.h"
+#include "engine/timeline/playable_director.h"
+#include "game/features/story/pages/fullscreen_items.h"
+#include "game/features/story/pages/letter.h"
+#include "game/features/story/pages/qte_reactions.h"
+#include "game/features/story/pages/reading_pause.h"
+#include "game/features/story/pages/restore_slices.h"
+#include "game/features/story/pages/skip_effect.h"
+#include "game/features/story/pages/story_audio.h"
+#include "game/features/story/pages/story_control_panel.h"
+#include "game/features/story/story_helper_service.h"
+#include "game/features/story/story_view_factory.h"
+#include "kits/qte/trackers.h"
+#include "kits/storyteller/character_component.h"
+#include "runtime/container.h"
+#include "support/engine_fixture.h"
+
+namespace Pelagrin::Game::Features::Story {
+namespace {
+
+class QuietVibrate final : public Core::Vibration::IVibrate {
+public:
+    void SetEnabled(bool) override {}
+    void VibrateLight() override { ++Light; }
+    void VibrateMedium() override {}
+    void VibrateDouble() override {}
+    int Light = 0;
+};
+
+class Switches final : public Core::Services::IAudioProgress {
+public:
+    bool MusicState() const override { return Music; }
+    void SetMusicState(bool on) override { OnMusicEnableStateChanged.Invoke(Music = on); }
+    bool SoundState() const override { return Sound; }
+    void SetSoundState(bool on) override { OnSoundEnableStateChanged.Invoke(Sound = on); }
+    bool VoiceState() const override { return true; }
+    void SetVoiceState(bool) override {}
+    bool Music = false, Sound = true;
+};
+
+class PanelView final : public IStoryControlPanelView {
+public:
+    bool IsRewindActive() const override { return Rewind; }
+    void SetRewindActive(bool value) override { Rewind = value; }
+    bool IsPanelActive() const override { return Shown; }
+    void ShowPanel(bool isActive, bool) override { Shown = isActive; }
+    void SetActiveSkip(bool value) override { Skip = value; }
+    void Dispose() override {}
+    bool Rewind = false, Shown = false, Skip = false;
+};
+
+class Effect final : public ISkipEffectView {
+public:
+    Task<> Show() override {
+        Shown = true;
+        return {};
+    }
+    void Dispose() override { Disposed = true; }
+    bool Shown = false, Disposed = false;
+};
+
+/// Hands out the panel at once, and the rewind effect when the test lets it arrive.
+class Views final : public IStoryViewFactory {
+public:
+    Ref<Components::Bubbles::ISpeechView> MakeSpeechView() override { return nullptr; }
+    Task<Ref<Components::Bubbles::ISpeechInput>> MakeSpeechInput() override {
+        return FromResult(Ref<Components::Bubbles::ISpeechInput>());
+    }
+    Task<Ref<Vantrel::Qte::IQteView>> MakeQteInput(Ref<Vantrel::Qte::IQtePlayer>) override {
+        return FromResult(Ref<Vantrel::Qte::IQteView>());
+    }
+    Task<Ref<IReadingPauseUI>> MakeReadingPauseUI() override { return FromResult(Ref<IReadingPauseUI>()); }
+    Task<Ref<ISkipEffectView>> MakeSkipOverlay() override {
+        Effects.emplace_back();
+        return Effects.back().GetTask();
+    }
+    Task<Ref<IDecorationPanel>> MakeDecorationPanel() override { return FromResult(Ref<IDecorationPanel>()); }
+    Task<Ref<Core::ViewSystem::ITitleView>> MakeTitle(TypeId) override {
+        return FromResult(Ref<Core::ViewSystem::ITitleView>());
+    }
+    Task<Ref<IQuestMarks>> MakeQuestMark(std::vector<ButtonAnchors>) override { return FromResult(Ref<IQuestMarks>()); }
+    Task<Ref<IStoryControlPanelView>> MakePlayerStoryControlPanel() override {
+        return FromResult(Ref<IStoryControlPanelView>(Panel));
+    }
+    Ref<PanelView> Panel = Make<PanelView>();
+    std::vector<CompletionSource<Ref<ISkipEffectView>>> Effects;
+};
+
+class ControlPanel : public EngineFixture {
+protected:
+    ControlPanel() {
+        _container->BindInstance(_views).As<IStoryViewFactory>();
+        _container->BindInstance(_helper).As<IStoryHelperService>();
+        _container->Bind<StoryControlService>();
+        _service = _container->Resolve<StoryControlService>();
+        _service->Initialize();
+        _controller = Make<StoryControlPanelController>(Ref<SignalBus>(&_container->Signals()), nullptr, nullptr,
+                                                        Make<StoryViews>(Handle<Container>(_container.Get())), _service,
+                                                        nullptr, 3, 1);
+        _controller->Setup(false);
+        _helper->SetCurrentState(CurrentStoryState::PlayingCinematic);
+    }
+    ~ControlPanel() override {
+        _controller->Dispose();
+        FrameTime::SetScale(1);
+    }
+    void TapScreen() { _views->Panel->OnScreenClicked.Invoke(); }
+
+    Ref<Container> _container = Container::CreateRoot();
+    Ref<Views> _views = Make<Views>();
+    Ref<StoryHelperService> _helper = Make<StoryHelperService>();
+    Ref<StoryControlService> _service;
+    Ref<StoryControlPanelController> _controller;
+};
+
+TEST_F(ControlPanel, ATapShowsThePanelForThreeSecondsUnlessRewindRuns) {
+    TapScreen();
+    EXPECT_TRUE(_views->Panel->Shown);
+    Wait(2.5);
+    TapScreen();
+    Wait(2.5);
+    EXPECT_TRUE(_views->Panel->Shown) << "each tap starts the 3 s again";
+    Wait(0.6);
+    EXPECT_FALSE(_views->Panel->Shown);
+
+    TapScreen();
+    _views->Panel->OnRewindClicked.Invoke();
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3);
+    Wait(4);
+    EXPECT_TRUE(_views->Panel->Shown) << "rewind keeps it up";
+}
+
+TEST_F(ControlPanel, RewindPausesForAQuickTimeEventAndComesBackAfterItButNotAfterIdle) {
+    TapScreen();
+    _views->Panel->OnRewindClicked.Invoke();
+    _views->Effects.back().TrySet(Make<Effect>());
+    _helper->SetCurrentState(CurrentStoryState::PlayingQte);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1);
+    EXPECT_FALSE(_views->Panel->Shown);
+    _helper->SetPreviousState();
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "the player's choice returns";
+
+    _helper->SetCurrentState(CurrentStoryState::Idle);
+    _helper->SetCurrentState(CurrentStoryState::PlayingRepair);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1) << "idle forgets it";
+}
+
+TEST_F(ControlPanel, ARewindEffectThatArrivesAfterRewindWentOffIsLetGoAtOnce) {
+    TapScreen();
+    _views->Panel->OnRewindClicked.Invoke();
+    _views->Panel->OnRewindClicked.Invoke();
+    const Ref<Effect> late = Make<Effect>();
+    _views->Effects.front().TrySet(late);
+    EXPECT_TRUE(late->Disposed);
+    EXPECT_FALSE(late->Shown);
+}
+
+TEST_F(ControlPanel, SkipAndHomeAnswerOnlyWhileThePanelMayShow) {
+    int skips = 0;
+    _controller->OnSkipRequested.Subscribe(Callback<>::Unowned([&skips] { ++skips; }));
+    _views->Panel->OnSkipClicked.Invoke();
+    EXPECT_EQ(skips, 1);
+    EXPECT_TRUE(_controller->LatestSkipState());
+    _helper->SetCurrentState(CurrentStoryState::PlayingQte);
+    _views->Panel->OnSkipClicked.Invoke();
+    EXPECT_EQ(skips, 1) << "a press during a quick-time event only clears skipping";
+    EXPECT_FALSE(_controller->LatestSkipState());
+}
+
+class Pages : public EngineFixture {
+protected:
+    Pages() {
+        _container->BindInstance(_vibrate).As<Core::Vibration::IVibrate>();
+        _container->BindInstance(_helper).As<IStoryHelperService>();
+    }
+    Ref<Container> _container = Container::CreateRoot();
+    Ref<QuietVibrate> _vibrate = Make<QuietVibrate>();
+    Ref<StoryHelperService> _helper = Make<StoryHelperService>();
+};
+
+TEST_F(Pages, TheLetterTypesACharacterEveryTenthOfASecondAndATapCompletesTheParagraph) {
+    const Handle<Node> letter = Build(R"({"name": "Letter",
+        "Text": {"text": "Dear Mira,\n\n\nThe lamp is lit.", "size": 40}, "TypewriterEffect": {"text": "."}})",
+                                      _container);
+    const auto typewriter = letter->GetComponent<TypewriterEffect>();
+    RunFrames(1);
+    CancellationSource tap;
+    const Task<> first = typewriter->RunWithTextFromLabel(tap.Token());
+    Wait(0.55);
+    EXPECT_EQ(typewriter->VisibleCount(), 6) << "the first at once, then one each 100 ms";
+    Wait(1);
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_EQ(typewriter->VisibleCount(), 13) << "the paragraph ends after its run of line breaks";
+    const Task<> second = typewriter->RunWithTextFromLabel(tap.Token());
+    Wait(0.3);
+    tap.Cancel();
+    RunFrames(2);
+    ASSERT_TRUE(second.IsDone());
+    EXPECT_EQ(typewriter->VisibleCount(), typewriter->Length());
+}
+
+TEST_F(Pages, AFullScreenPictureDimsTheSceneAndHoldsTheCutsceneUntilATap) {
+    const Handle<Node> scene = Build(R"({"name": "Cut", "PlayableDirector": {"Timeline": {"length": 6, "tracks": [
+        {"$type": "FullscreenItemTrack", "clips": [{"start": 0.5, "duration": 3,
+            "asset": {"$type": "ImageFullscreenItemClip", "template": "story/strange_signal/signal_arrival/dark_lighthouse"}}]}]}}})",
+                                     _container);
+    const auto director = scene->GetComponent<PlayableDirector>();
+    director->Play();
+    Wait(0.6);
+    const auto item = Scenes::FindFirst<ImageFullscreenItem>(Search::All);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(_helper->CurrentState(), CurrentStoryState::WaitingSpecialInput);
+    Wait(0.5);
+    EXPECT_NEAR(item->Background->Color.A, 0.8f, 0.02f) << "dimmed to 0.8 in 0.5 s";
+    Wait(2);
+    EXPECT_EQ(director->State(), PlayState::Paused) << "it holds the cutscene";
+    Tap(item->Button->GetNode());
+    EXPECT_EQ(_vibrate->Light, 1);
+    Wait(0.1);
+    EXPECT_EQ(director->State(), PlayState::Playing);
+    Wait(1.5);
+    EXPECT_FALSE(Scenes::FindFirst<ImageFullscreenItem>(Search::All)) << "it goes once hidden";
+}
+
+TEST_F(Pages, AReadingPauseHoldsTheCutsceneUntilTheTapOrItsTime) {
+    const Handle<Node> scene = Build(R"({"name": "Cut", "PlayableDirector": {"Timeline": {"length": 5, "tracks": [
+        {"$type": "ActivationTrack", "bind": "Thing", "clips": [{"start": 0, "duration": 5}]}]}}, "children": [{"name": "Thing"}]})");
+    const Handle<Node> overlay = BuildInCanvas(R"({"name": "Pause", "anchor": "stretch",
+        "ReadingPauseController": {"m_resumeButton": "Tap", "m_hintGroup": "Hint"},
+        "children": [{"name": "Tap", "anchor": "stretch", "Image": {"sprite": "ui/kit/white", "blocksTaps": true}, "Button": {}},
+                     {"name": "Hint", "CanvasGroup": {}}]})");
+    const auto director = scene->GetComponent<PlayableDirector>();
+    auto listeners = Make<Vantrel::Storyteller::Cutscene::CutsceneListeners>();
+    auto cutscene = Make<Vantrel::Storyteller::Cutscene::Cutscene>(director, listeners);
+    cutscene->Play({});
+    Wait(0.5);
+    auto pause =
+        Make<PauseToRead>(cutscene, Ref<IReadingPauseUI>(overlay->GetComponent<ReadingPauseController>().Get()),
+                          std::numeric_limits<double>::infinity());
+    pause->Pause();
+    const float held = director->Time();
+    Wait(3);
+    EXPECT_NEAR(director->Time(), held, 0.001f);
+    Tap(overlay->Find("Tap"));
+    Wait(0.1);
+    EXPECT_GT(director->Time(), held);
+    Wait(0.4);
+    EXPECT_FALSE(overlay) << "the overlay fades and goes";
+}
+
+TEST_F(Pages, TheMusicSwitchMutesTheScenesAmbienceButNeverItsSounds) {
+    const auto switches = Make<Switches>();
+    _container->BindInstance(switches).As<Core::Services::IAudioProgress>();
+    const Handle<Node> scene = Build(R"({"name": "Story", "AudioSourceReceiver": {}, "children": [
+        {"name": "Surf", "AudioSource": {"Clip": "story_surf", "loop": true}},
+        {"name": "Click", "AudioSource": {"Clip": "story_crank"}, "AudioSourceIgnoreMute": {}}]})",
+                                     _container);
+    const auto surf = scene->Find("Surf")->GetComponent<AudioSource>();
+    const auto click = scene->Find("Click")->GetComponent<AudioSource>();
+    EXPECT_TRUE(surf->IsMuted()) << "music is off";
+    EXPECT_FALSE(click->IsMuted()) << "sound is on";
+    switches->SetSoundState(false);
+    switches->SetMusicState(true);
+    EXPECT_FALSE(surf->IsMuted());
+    EXPECT_TRUE(click->IsMuted()) << "the music switch leaves the sounds alone";
+}
+
+TEST_F(Pages, ASignalBumpsTheStoryCameraAndTheCameraSettlesBack) {
+    const Handle<Node> scene = Build(R"({"name": "Stage", "children": [
+        {"name": "Camera", "position": [0, 0, -10], "Camera": {"size": 5}, "Framer": {}},
+        {"name": "Event", "QTEComponent": {"m_definition": {"m_progressSettings": {"$type": "LinearProgressSettings"}}},
+         "BumpReaction": {"m_signal": "hit", "m_framer": "Camera", "m_template": {"bumpVector": [0, -0.5]}}}]})",
+                                     _container);
+    RunFrames(2);
+    auto factory = Make<Vantrel::Qte::QteFactory>(std::vector<Ref<Vantrel::Qte::IProgressTrackerFactory>>{
+        Make<Vantrel::Qte::LinearProgressTracker::LinearProgressTrackerFactory>()});
+    const Ref<Vantrel::Qte::IQtePlayer> player =
+        factory->Build(scene->Find("Event")->GetComponent<Vantrel::Qte::QTEComponent>().Get());
+    const Handle<Node> camera = scene->Find("Camera");
+    player->Invoke("hit");
+    Wait(0.05);
+    EXPECT_LT(camera->Position().y, -0.05) << "pushed down";
+    Wait(0.3);
+    EXPECT_NEAR(camera->Position().y, 0, 0.001) << "and back";
+}
+
+}
+}

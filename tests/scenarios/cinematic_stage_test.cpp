@@ -1,0 +1,287 @@
+#include "core/data/roadmap.h"
+#include "core/fsm/states.h"
+#include "engine/assets/assets.h"
+#include "game/features/story/pages/story_control_panel.h"
+#include "game/features/story/stage_gameplay.h"
+#include "story_views.h"
+#include "support/scenario.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace Pelagrin {
+namespace {
+
+using Game::Features::Story::StoryControlPanelRule;
+
+/// The story state as the stage sees it: it is always current, and going home is only noted.
+class StoryStateMachine final : public Core::FSM::IStateMachine {
+public:
+    Ref<Core::FSM::IStateBase> CurrentState() const override { return nullptr; }
+    Ref<Core::FSM::IStateBase> PreviousState() const override { return nullptr; }
+    bool IsCurrentStateStory() const override { return !WentHome; }
+    bool IsCurrentStateGame() const override { return WentHome; }
+    bool WentHome = false;
+
+protected:
+    Task<> ChangeState(TypeId, Entry) override {
+        WentHome = true;
+        return {};
+    }
+};
+
+/// Plays a cinematic stage as the story state does: the panel's flow around the stage's player.
+class StageRun final : public Object {
+public:
+    Task<> Run(Ref<Core::Data::Stage> stage) {
+        co_await _panel->StartFlow(false);
+        _panel->RequestedGoHome = false;
+        const Ref<Game::Features::Story::IStageGameplay> player =
+            Game::Features::Story::StageGameplayRegistry::Make(Core::Data::StageType::Cinematic, *this);
+        try {
+            co_await player->Play(stage, _cancel.Token());
+        } catch (const OperationCancelled&) {
+        }
+        _panel->StopFlow();
+        Done = true;
+    }
+    void Leave() { _cancel.Cancel(); }
+    bool Done = false;
+
+private:
+    Inject<StoryControlPanelRule> _panel;
+    CancellationSource _cancel;
+};
+
+/// The two cinematics of the first chapters, played in the running game by taps alone, with the story's views.
+class CinematicStage : public Scenario {
+protected:
+    void Open(const std::string& folder, const std::string& stageId, Vec2Int size = {540, 960}) {
+        Start({.Size = size});
+        _size = size;
+        // A new player starts in a puzzle; the stage opens over it once it stands.
+        AwaitState("MahjongState");
+        Do("wait 2");
+        const Ref<Container> local = Game::InnermostContainer();
+        Testing::StoryViewsForTests::BindInto(local);
+        _stage = local->CreateChild();
+        _stage->BindInstance(_fsm).As<Core::FSM::IStateMachine>();
+        _stage->Bind<StoryControlPanelRule>();
+        Do("stage " + folder + " still");
+        _run = _stage->Instantiate<StageRun>();
+        for (const Ref<Core::Data::Stage>& stage :
+             Assets::Load<Core::Data::RoadmapAsset>("story/roadmap")->Roadmap->Stages())
+            if (stage->Id == stageId)
+                _run->Run(stage);
+        Do("wait 0.2");
+    }
+    std::string Page() {
+        const Json story = Do("story");
+        const Json& page = story.At("cutscene").At("page");
+        return page.IsString() ? page.AsString() : "";
+    }
+    std::string State() { return Do("story").At("cutscene").At("state").AsString(); }
+    bool Tappable(const std::string& path) {
+        const Json tree = Do("tree " + path);
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("path").AsString().ends_with(path) && node.At("tappable").AsBool())
+                return true;
+        return false;
+    }
+    /// Taps the story until the panel shows: the first tap on a new line belongs to its bubble.
+    void ShowPanel() {
+        for (int tap = 0; tap < 3 && !Tappable("Buttons/Skip"); ++tap) {
+            Do("tap 270 300");
+            Do("wait 0.4");
+        }
+    }
+    /// Writes a picture when SHOTS names a folder.
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("SHOTS"))
+            Do("shot " + std::string(folder) + "/" + name + ".png");
+    }
+    /// Taps the story every half second until the page changes or the story ends, and takes a picture of each
+    /// full-screen item as it waits for its tap.
+    void TapThrough(const std::string& page, double seconds = 90) {
+        for (double waited = 0; waited < seconds && !_run->Done && Page() == page; waited += 0.5) {
+            if (Tappable("Background") && _shot.insert(page).second) {
+                Do("wait 1");
+                Shot(page + "_item_" + std::to_string(_size.x));
+            }
+            Do("tap 270 300");
+            Do("wait 0.5");
+        }
+    }
+
+    std::set<std::string> _shot;
+    Vec2Int _size;
+    Ref<StoryStateMachine> _fsm = Make<StoryStateMachine>();
+    Ref<Container> _stage;
+    Ref<StageRun> _run;
+};
+
+TEST_F(CinematicStage, SignalArrivalPlaysEveryPageToItsCheckpointByTapsAlone) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    EXPECT_EQ(Page(), "title");
+    EXPECT_EQ(State(), "WaitingChapterInput");
+    Do("wait 1");
+    Shot("title");
+    TapThrough("title");
+    EXPECT_EQ(Page(), "letter");
+    Do("wait 1.5");
+    Shot("letter");
+    TapThrough("letter");
+    EXPECT_EQ(Page(), "arrival");
+    EXPECT_EQ(State(), "PlayingCinematic") << "a cutscene after the title plays as a cinematic";
+    Do("wait 4.8");
+    Shot("arrival");
+    TapThrough("arrival");
+    EXPECT_EQ(Page(), "signal");
+    TapThrough("signal");
+    EXPECT_EQ(Page(), "rope");
+    EXPECT_EQ(State(), "PlayingQte");
+    Shot("rope");
+    for (int tap = 0; tap < 4; ++tap) {
+        Do("tap Pad");
+        Do("wait 0.3");
+    }
+    Do("wait 0.5");
+    EXPECT_EQ(Page(), "lamp");
+    TapThrough("lamp");
+    EXPECT_TRUE(_run->Done);
+    const Json saved = Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value");
+    ASSERT_TRUE(saved.IsString());
+}
+
+TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {
+    Open("story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024});
+    Do("wait 1");
+    Shot("storm_title_768");
+    TapThrough("title");
+    EXPECT_EQ(Page(), "storm");
+    Do("wait 4");
+    Shot("storm_768");
+    TapThrough("storm");
+    ASSERT_EQ(Page(), "crank");
+    for (int tap = 0; tap < 30 && Page() == "crank"; ++tap) {
+        Do("tap Pad");
+        Do("wait 0.2");
+        if (tap == 3)
+            Shot("crank_768");
+    }
+    EXPECT_EQ(Page(), "shine");
+    Do("wait 3");
+    Shot("shine_768");
+    TapThrough("shine");
+    EXPECT_TRUE(_run->Done);
+    const Json mira = Do("story").At("characters").Items()[1];
+    EXPECT_EQ(mira.At("name").AsString(), "Mira");
+}
+
+TEST_F(CinematicStage, TheOpeningFitsTheNarrowestScreen) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival", {540, 1260});
+    Do("wait 1");
+    Shot("title_1260");
+    TapThrough("title");
+    Do("wait 1.5");
+    Shot("letter_1260");
+    TapThrough("letter");
+    Do("wait 4.8");
+    Shot("arrival_1260");
+    TapThrough("arrival");
+    EXPECT_EQ(Page(), "signal");
+}
+
+TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    Do("wait 1");
+    Do("tap 270 300");
+    Do("wait 0.4");
+    EXPECT_TRUE(Tappable("Buttons/Skip")) << "the panel shows rewind, skip and home";
+    EXPECT_TRUE(Tappable("Buttons/Rewind"));
+    EXPECT_TRUE(Tappable("Buttons/Home"));
+    Shot("panel");
+    Do("wait 3.2");
+    EXPECT_FALSE(Tappable("Buttons/Skip")) << "it hides 3 s after the last tap";
+    ShowPanel();
+    Do("tap Buttons/Skip");
+    Do("wait 0.5");
+    EXPECT_TRUE(_run->Done) << "skip ends the stage at once";
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->LastSkipState())
+        << "the story state passes the skippable cinematics that follow";
+    EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
+}
+
+TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    Do("wait 1");
+    ShowPanel();
+    Do("tap Buttons/Home");
+    Do("wait 0.4");
+    EXPECT_TRUE(_fsm->WentHome);
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->RequestedGoHome) << "so the rewind is not carried over";
+    EXPECT_FALSE(Tappable("Buttons/Skip"));
+}
+
+TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    Do("wait 1");
+    ShowPanel();
+    Do("tap Buttons/Rewind");
+    Do("wait 0.5");
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "the story's rewind time scale";
+    EXPECT_TRUE(IsVisible("RewindEffect/Tint"));
+    Shot("rewind");
+    TapThrough("arrival");
+    TapThrough("signal");
+    ASSERT_EQ(Page(), "rope");
+    Do("wait 0.3");
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1) << "rewind stops for a quick-time event";
+    for (int tap = 0; tap < 4; ++tap) {
+        Do("tap Pad");
+        Do("wait 0.3");
+    }
+    Do("wait 0.5");
+    EXPECT_EQ(Page(), "lamp");
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "and comes back after it";
+}
+
+TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeopleWhereTheyStood) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    for (int frame = 0; frame < 60 * 60 && Page() == "arrival"; ++frame) {
+        Do("tap 270 420");
+        Do("wait 0.0167");
+    }
+    TapThrough("arrival");
+    TapThrough("signal");
+    ASSERT_EQ(Page(), "rope") << "the storm of taps passed";
+    const Json story = Do("story");
+    const Json orrick = story.At("characters").Items()[0];
+    const Json mira = story.At("characters").Items()[1];
+    EXPECT_EQ(orrick.At("vertex").AsString(), "Stall");
+    EXPECT_EQ(mira.At("vertex").AsString(), "Centre");
+
+    Do("restart");
+    AwaitState("MahjongState");
+    Do("wait 2");
+    Do("stage story/strange_signal/signal_arrival still");
+    Do("wait 0.5");
+    const Json again = Do("story");
+    EXPECT_EQ(again.At("characters").Items()[0].At("vertex").AsString(), "Stall") << "where the signal left him";
+    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Centre");
+    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), "wave");
+    EXPECT_EQ(again.At("characters").Items()[0].At("skins").Items()[0].AsString(), "keeper");
+}
+
+}
+}
