@@ -4,13 +4,25 @@
 
 namespace Pelagrin::Game {
 
-/// The story will have more states than the title card's.
-enum class StoryHelperState { WaitingChapterInput };
+/// What the story is doing, for the features that show or hide themselves by it.
+enum class StoryHelperState {
+    None = 0,
+    Idle = 1,
+    PlayingCinematic = 2,
+    PlayingRepair = 3,
+    PlayingQte = 4,
+    WaitingDecorInput = 5,
+    WaitingSpecialInput = 6,
+    WaitingChapterInput = 7,
+    ComingSoon = 8,
+};
 
-/// Tells the story's tools what the story is waiting for. Nothing binds it yet.
+/// Tells the story's tools what the story is waiting for.
 class IStoryHelperService : public virtual Object {
 public:
     virtual void SetCurrentState(StoryHelperState state) = 0;
+    /// Swaps the current state with the one before it.
+    virtual void SetPreviousState() = 0;
 };
 
 }
