@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/quest/building_installer.h"
+#include "game/features/story/story_reward_rules.h"
 #include "game/features/story/story_analytics_service.h"
 #include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_service_providers.h"
@@ -25,6 +26,7 @@ void StoryInstaller::Install(Container& container) {
     InstallService<PendingStorySpecialPopupRule>(container);
     InstallService<PendingStorySpecialConversionService>(container);
     BuildingModeInstaller::Install(container);
+    StoryRewardRulesInstaller::Install(container);
 }
 
 }

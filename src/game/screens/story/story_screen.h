@@ -1,20 +1,28 @@
 #pragma once
 
+#include "core/data/roadmap.h"
+#include "core/data/remote/story_rewards_config.h"
 #include "core/data/story_types.h"
+#include "core/views/view.h"
 #include "runtime/object.h"
 
 /// What the rest of the game knows of the story screen and the buttons that lead to it.
 namespace Pelagrin::Game::Screens {
 
 class IStoryScreenView;
-class IStoryRoadmapScreenView;
 
 class StoryRoadmapScreenViewInput final : public Object {
 public:
     bool QuestCompleted = false;
     bool IsRewardScheduled = false;
     bool ShowBackground = false;
+    /// The building stage whose chapter was completed; none for the roadmap's first stage.
+    Ref<Core::Data::Stage> LastVisitedStage;
+    Core::ResourceSystem::ResourceBundle Rewards;
 };
+
+/// The roadmap of chapters and buildings; in its chapter-completed mode it hands over the chapter's reward.
+class IStoryRoadmapScreenView : public Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {};
 
 /// Whether the main screen's story buttons show their dot.
 class IStoryScreenService : public virtual Object {
