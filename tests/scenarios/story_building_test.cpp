@@ -1,4 +1,5 @@
 #include "core/data/roadmap.h"
+#include "core/solo/solo_thread.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
@@ -9,8 +10,12 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_screen_flow.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/popups/no_more_energy/no_more_energy_popup.h"
+#include "game/screens/story/story_screen.h"
+#include "kits/building/quest_progress.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/preferences.h"
+#include "runtime/signal_bus.h"
 #include "support/shell_scenario.h"
 
 #include <cstdlib>
@@ -59,6 +64,17 @@ public:
         marks->Anchors = std::move(anchors);
         co_return marks.Lock();
     }
+};
+
+/// Remembers whether the story screen was last blocked.
+class BlockingRecorder final : public Object {
+public:
+    void Listen() {
+        InnermostContainer()->Resolve<SignalBus>()->Subscribe<Screens::QuestSignals::UIBlocking>(
+            this, [this](const Screens::QuestSignals::UIBlocking& signal) { Blocked.push_back(signal.IsBlocked); });
+    }
+
+    std::vector<bool> Blocked;
 };
 
 /// Plays the lighthouse stage's building player on the real game, at the size that `PELAGRIN_STAGE_SIZE` gives
@@ -154,6 +170,8 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     EXPECT_FALSE(IsActive("MayorFree") || IsActive("StairsNew") || IsActive("Cairn") || IsActive("Breakwater"));
     EXPECT_EQ(VertexOf("Mira"), "Beach") << "Mira walks in as the block begins.";
     EXPECT_TRUE(Mark()->IsNotificationDotShown()) << "The first repair is affordable on arrival.";
+    EXPECT_EQ(Resolve<Features::ProgressSystem::IStoryChapterProgressProvider>()->GetChapter(), "Strange Signal")
+        << "The quest had never been saved, and its chapter begins all the same.";
 
     // The tutorial points at the first mark; its tap stores that the tutorial is done and buys as a normal tap does.
     Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); });
@@ -192,6 +210,9 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     EXPECT_EQ(Energy(), 0);
     EXPECT_TRUE(IsActive("MayorFree") && IsActive("Cairn") && IsActive("Breakwater"));
     EXPECT_FALSE(IsActive("SlipRocks"));
+    EXPECT_EQ(Resolve<Vantrel::Building::IStoryQuestProgressProvider>()->GetProgress("Lighthouse")->LastRepairID,
+              "Move Rocks")
+        << "The quest in play is recorded with its own last repair.";
 
     SetEnergy(15);
     TapMark();
@@ -204,6 +225,40 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     _driver->Wait(3);
     EXPECT_EQ(VertexOf("Orrick"), "Top");
     Shot("after");
+}
+
+}
+
+namespace Pelagrin::Game {
+
+TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMarksBack) {
+    BootAtLighthouse(4);
+    Preferences::SetInt("JourneyTutorial", 1);
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    EXPECT_FALSE(IsShown("ITutorialHandView")) << "A finished tutorial never returns.";
+    EXPECT_FALSE(Mark()->IsNotificationDotShown());
+    TapMark();
+    Await("the level popup", [] { return IsShown("INoMoreEnergyPopupView"); });
+    EXPECT_EQ(Energy(), 4);
+    Views()->HideView<Popups::INoMoreEnergyPopupView>();
+    _driver->Wait(1);
+
+    // The gate is taken while the mark pops: nothing is bought, the screen is unblocked and the marks come back.
+    SetEnergy(5);
+    const Ref<BlockingRecorder> blocking = Make<BlockingRecorder>();
+    blocking->Listen();
+    TapMark();
+    Task<Core::Solo::SoloControl> turn = Resolve<Core::Solo::ISoloThread>()->ScheduleSolo();
+    ASSERT_TRUE(turn.IsDone());
+    Await("the screen to be unblocked", [&] { return blocking->Blocked == std::vector{true, false}; });
+    AwaitMarks({"Release the mayor"});
+    EXPECT_EQ(Energy(), 5);
+
+    turn.Result().Dispose();
+    TapMark();
+    AwaitMarks({"Remove rocks"});
+    EXPECT_EQ(Energy(), 0) << "A later tap is heard.";
 }
 
 }

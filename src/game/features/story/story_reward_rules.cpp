@@ -73,7 +73,7 @@ Task<> StoryProgressBarRule::TryCreateProgressBar(BuildingProgressData progress,
 }
 
 Task<> StoryProgressBarRule::ShowRoadmapReward(std::optional<StageRewards> rewards, BuildingProgressData progress,
-                                              bool isComingSoon) {
+                                               bool isComingSoon) {
     _signalBus->Fire(Screens::StoryScreenSignals::ShowReward{});
     co_await TryShowProgressBar(true);
     const Ref<Core::Data::Stage> lastBuilding = _roadmapProgress->GetLastVisitedBuildingStage();
@@ -99,8 +99,8 @@ Task<> StoryProgressBarRule::TryShowProgressBar(bool show) {
 
 Task<> StoryProgressBarRule::ShowRewardBox(std::optional<StageRewards> rewards) {
     const std::vector<Core::ResourceSystem::ResourceCase> cases = Rewards::ToResourceBundle(rewards);
-    const bool hasMegaBooster = std::ranges::any_of(
-        cases, [](const auto& reward) { return reward.ResourceType == ResourceType::MegaBooster; });
+    const bool hasMegaBooster =
+        std::ranges::any_of(cases, [](const auto& reward) { return reward.ResourceType == ResourceType::MegaBooster; });
     _rewardService->AddResources(cases, RewardPlace);
     _roadmapProvider->SaveRewardClaimed();
 
@@ -109,8 +109,9 @@ Task<> StoryProgressBarRule::ShowRewardBox(std::optional<StageRewards> rewards) 
     _viewService->Show<Popups::IScreenFadePopup>(fade);
     if (!_viewService->IsCreatedOrShown<Components::IRewardPanelView>()) {
         const Handle<IStoryProgressBarView> bar = Bar();
-        const auto input = Make<Components::RewardPanelInput>(Core::ResourceSystem::ResourceBundle{cases}, "",
-                                                               bar ? bar->GetRewardBoxData() : Components::RewardBoxData{});
+        const auto input =
+            Make<Components::RewardPanelInput>(Core::ResourceSystem::ResourceBundle{cases}, "",
+                                               bar ? bar->GetRewardBoxData() : Components::RewardBoxData{});
         input->WoodenBoxSkin = Components::WoodenBoxSkin::Purple;
         input->DestroyBoxWithView = true;
         input->CutoutMixDuration = false;
@@ -192,10 +193,9 @@ void StoryProgressBarController::OnBoxClicked(std::vector<Core::Data::StoryRoadm
     const BuildingProgressData progress = _roadmapProvider->GetStageProgress();
     const std::string text =
         Format(_localization->Localize("ui/text/70"), progress.AllRepairs - progress.FinishedRepairs);
-    _tooltipController->ShowRewardsAndTextTooltip("StoryRoadmapProgressBarView", text,
-                                                  Rewards::ToResourceBundle(std::optional(rewards)),
-                                                  _view->BoxTransform()->Position(),
-                                                  Core::Tooltips::TooltipType::StoryProgressBar);
+    _tooltipController->ShowRewardsAndTextTooltip(
+        "StoryRoadmapProgressBarView", text, Rewards::ToResourceBundle(std::optional(rewards)),
+        _view->BoxTransform()->Position(), Core::Tooltips::TooltipType::StoryProgressBar);
 }
 
 void StoryRewardRulesInstaller::Install(Container& container) {

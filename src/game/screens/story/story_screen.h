@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/data/roadmap.h"
 #include "core/data/remote/story_rewards_config.h"
+#include "core/data/roadmap.h"
 #include "core/data/story_types.h"
 #include "core/views/view.h"
 #include "runtime/object.h"
