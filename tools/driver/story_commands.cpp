@@ -1,7 +1,10 @@
+#include "core/services/story_provider.h"
 #include "driver/command.h"
 #include "driver/driver.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/stage_gameplay.h"
 #include "game/features/story/test_stage_player.h"
 #include "game/launch.h"
 #include "kits/cabbage/composite_skin.h"
@@ -19,6 +22,22 @@ Json Optional(const std::string* text) {
     return text ? Json(*text) : Json();
 }
 
+/// As the story state does when a stage's scene has loaded: each building quest of the scene takes the look that
+/// the roadmap's progress gives it.
+void RestoreStageElements() {
+    const Ref<Container> container = Game::InnermostContainer();
+    const auto progress = container->TryResolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+    const auto stories = container->TryResolve<Core::Services::IStoryProvider>();
+    if (!progress || !stories)
+        return;
+    const Ref<Core::Data::MapperAsset> mapper = stories->MapperAsset(progress->StoryType());
+    if (!mapper)
+        return;
+    for (const Handle<Game::Features::Story::IStageElement>& element :
+         Scenes::FindAll<Game::Features::Story::IStageElement>(Search::All))
+        element->RestoreStatus(progress->GetProgress(), mapper);
+}
+
 /// Opens a story stage, its folder's "scene" template, as the scene named by the folder; "still" shows it as it
 /// was left, without its cutscene.
 Json OpenStage(Driver& driver, CommandArguments& arguments) {
@@ -33,6 +52,7 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
         root->SetActive(false);
     }
     Scenes::Load(folder, Template::Load(folder + "/scene"), Game::InnermostContainer());
+    RestoreStageElements();
     for (const Handle<Game::Features::Story::TestStagePlayer>& player :
          Scenes::FindAll<Game::Features::Story::TestStagePlayer>(Search::All)) {
         player->PlayCutscene = !still;
