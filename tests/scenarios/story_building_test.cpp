@@ -1,5 +1,6 @@
 #include "core/data/roadmap.h"
 #include "core/solo/solo_thread.h"
+#include "core/views/view_holder.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
@@ -91,6 +92,7 @@ protected:
         }
         Start(options);
         AwaitState("GameState");
+        AwaitOpenCurtain();
         _driver->Wait(1);
         const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
         while (roadmap->GetActiveStage()->Id != "Lighthouse")
@@ -110,10 +112,22 @@ protected:
         BindIfMissing<IStoryHelperService, RecordedStoryHelper>();
         BindIfMissing<IStoryViewFactory, MarksViewFactory>();
         Do(std::string("stage ") + Lighthouse + " still");
+        ShowViewsOverTheStage();
         const Ref<Core::Data::Stage> stage = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage();
         ASSERT_EQ(stage->SceneName, Lighthouse);
         _player = InnermostContainer()->Instantiate<BuildingGameplay>();
         _play = _player->Play(stage, {});
+    }
+
+    /// The stage command sets everything aside; the views come back over the stage as the story screen would have
+    /// them: the status bar, and room for the marks' tutorial and popups, without the main screen.
+    void ShowViewsOverTheStage() {
+        Views()->HideAllViews({ViewType::Screen, ViewType::Button});
+        Handle<Node> root = &Resolve<IViewHolder>()->ViewRoot()->GetNode();
+        while (root->Parent())
+            root = root->Parent();
+        root->SetActive(true);
+        _driver->Wait(0.5);
     }
 
     static void SetEnergy(int amount) {
@@ -154,6 +168,13 @@ protected:
         if (const char* folder = std::getenv("PELAGRIN_STAGE_SHOTS"))
             _driver->Shot(std::filesystem::path(folder) / (name + ".png"));
     }
+    /// Only while shots are taken: a look at a repair as it plays.
+    void ShotAfter(double seconds, const std::string& name) {
+        if (!std::getenv("PELAGRIN_STAGE_SHOTS"))
+            return;
+        _driver->Wait(seconds);
+        Shot(name);
+    }
 
     Ref<BuildingGameplay> _player;
     Task<> _play;
@@ -176,8 +197,11 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     // The tutorial points at the first mark; its tap stores that the tutorial is done and buys as a normal tap does.
     Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); });
     EXPECT_TRUE(IsShown("ITutorialTextInfoView"));
+    Shot("tutorial");
     TapMark();
     EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
+    ShotAfter(0.5, "flight");
+    ShotAfter(1.6, "releasing");
     Await("the tutorial to go", [] { return !IsShown("ITutorialHandView"); });
     AwaitMarks({"Remove rocks"});
     EXPECT_EQ(Energy(), 0);
@@ -203,6 +227,7 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     _player = nullptr;
     _driver->Restart();
     AwaitState("GameState");
+    AwaitOpenCurtain();
     _driver->Wait(1);
     EXPECT_EQ(Energy(), 0);
     EnterStage();
@@ -216,6 +241,8 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
 
     SetEnergy(15);
     TapMark();
+    ShotAfter(2.1, "stairs");
+    ShotAfter(3.6, "lamp");
     Await("the quest to finish", [this] { return _play.IsDone(); }, 60);
     EXPECT_EQ(_play.Status(), TaskStatus::Succeeded);
     EXPECT_EQ(Energy(), 0);

@@ -39,10 +39,12 @@ Handle<QuestComponent> BuildingGameplay::FindQuestComponent(const Core::Data::St
 
 Ref<IQuestController> BuildingGameplay::MakeController(const QuestComponent& component,
                                                        const Core::Data::Stage& stage) {
-    std::vector<Ref<IQuestHooks>> sceneHooks{New<ReactionsHooks>(component.Reactions(), component.ReactionAnimators())};
-    // The stage's camera eases to the frame of each block as it starts.
+    // The stage's camera eases to the frame of each block as it starts. It comes first, so that the frames of the
+    // block's reactions ease in over it and back to it.
+    std::vector<Ref<IQuestHooks>> sceneHooks;
     for (const Handle<QuestCamera>& camera : component.GetNode().GetComponentsInChildren<QuestCamera>(Search::All))
         sceneHooks.push_back(camera.Lock());
+    sceneHooks.push_back(New<ReactionsHooks>(component.Reactions(), component.ReactionAnimators()));
     return _questControllerProvider->Create(stage, _storyRoadmapProgressProvider->StoryType(), std::move(sceneHooks),
                                             _purse.Get());
 }

@@ -199,8 +199,9 @@ void StoryProgressBarController::OnBoxClicked(std::vector<Core::Data::StoryRoadm
 }
 
 void StoryRewardRulesInstaller::Install(Container& container) {
-    InstallRule<StoryProgressBarRule>(container);
-    InstallRule<StoryChapterRewardRule>(container);
+    // They hear nothing by themselves: the story runs them, so they are made when first asked for.
+    InstallService<StoryProgressBarRule>(container);
+    InstallService<StoryChapterRewardRule>(container);
 }
 
 }

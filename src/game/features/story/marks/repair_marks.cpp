@@ -8,6 +8,7 @@
 #include "core/views/ui_element_picker.h"
 #include "core/views/view_model.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "game/components/tutorial_overlay/hand_with_tooltip.h"
 #include "game/features/in_game_debug/debug_services.h"
@@ -18,6 +19,7 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/story/story_screen.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
 
@@ -259,12 +261,20 @@ Task<> MarksController::MarkTutorial() {
         co_return;
     const Handle<QuestMarkElement> first = marks.front();
     TutorialLayerScope lifted(&first->GetNode(), 2);
-    const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
-    Vec3 handPosition(0);
+    // The camera may still be easing back from the quest's opening: the hand points where the mark has come to rest.
+    co_await NextFrame();
+    co_await NextFrame();
+    if (!first)
+        co_return;
+    Vec3 handPosition(first->GetNode().Position());
     if (const Handle<Camera> camera = Camera::Main(); camera && first->TargetTransform)
         handPosition = Vec3(camera->WorldToScreen(first->TargetTransform->Position()), 0);
+    // The text stands at three quarters of the screen's height, unless the mark is up there: then below it.
+    const float markHeight = handPosition.y / std::max(1.f, Screen::Size().y);
+    const float textAnchor = markHeight > 0.55f ? TutorialTextLowAnchor : TutorialTextAnchor;
+    const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
     co_await hand->Initialize(_viewService.Get(), true, true, handPosition, _localization->Localize("ui/tutor/18"),
-                              0.75f, 0);
+                              textAnchor, 0);
     _markClickPromise.emplace();
     co_await *_markClickPromise;
     Preferences::SetInt(JourneyTutorialKey, 1);

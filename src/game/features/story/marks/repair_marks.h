@@ -67,6 +67,8 @@ private:
 class MarksController final : public IMarksController, public IDisposable {
 public:
     static constexpr const char* JourneyTutorialKey = "JourneyTutorial";
+    static constexpr float TutorialTextAnchor = 0.75f;
+    static constexpr float TutorialTextLowAnchor = 0.3f;
 
     Task<> MakeButtons(Core::Data::StageType stageType, CancellationToken ct, bool enabledOnStart) override;
     Task<> SetActiveMarks(bool isActive) override;
