@@ -202,6 +202,7 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
     ShotAfter(0.5, "flight");
     ShotAfter(1.6, "releasing");
+    ShotAfter(0.4, "released");
     Await("the tutorial to go", [] { return !IsShown("ITutorialHandView"); });
     AwaitMarks({"Remove rocks"});
     EXPECT_EQ(Energy(), 0);

@@ -23,6 +23,33 @@ namespace Pelagrin::Game::Features::Story {
 using namespace Vantrel::Building;
 using Core::Data::StageType;
 
+namespace {
+
+/// One side of a quest camera's hooks: the blocks' starts and restores, or their ends.
+class BlockCameraHooks final : public HooksStub {
+public:
+    enum class Side { Start, End };
+
+    BlockCameraHooks(Ref<QuestCamera> camera, Side side) : _camera(std::move(camera)), _side(side) {}
+
+    Task<> OnBlockStarted(std::string blockId, CancellationToken token) override {
+        return _side == Side::Start ? _camera->OnBlockStarted(std::move(blockId), std::move(token)) : Task<>();
+    }
+    Task<> OnBlockComplete(std::string blockId, CancellationToken token) override {
+        return _side == Side::End ? _camera->OnBlockComplete(std::move(blockId), std::move(token)) : Task<>();
+    }
+    void SetBlockState(const std::string& blockId, BlockStatus state) override {
+        if (_side == Side::Start)
+            _camera->SetBlockState(blockId, state);
+    }
+
+private:
+    Ref<QuestCamera> _camera;
+    Side _side;
+};
+
+}
+
 REGISTER_STAGE_GAMEPLAY(Building, BuildingGameplay);
 REGISTER_STAGE_GAMEPLAY(BuildingTutorial, BuildingGameplay);
 
@@ -39,12 +66,17 @@ Handle<QuestComponent> BuildingGameplay::FindQuestComponent(const Core::Data::St
 
 Ref<IQuestController> BuildingGameplay::MakeController(const QuestComponent& component,
                                                        const Core::Data::Stage& stage) {
-    // The stage's camera eases to the frame of each block as it starts. It comes first, so that the frames of the
-    // block's reactions ease in over it and back to it.
+    // The stage's camera eases to the frame of each block as it starts, and back out when it is done: the block's
+    // start comes before its reactions and its end after them, so that the reactions' own frames ease in over the
+    // block's frame and back to it.
     std::vector<Ref<IQuestHooks>> sceneHooks;
-    for (const Handle<QuestCamera>& camera : component.GetNode().GetComponentsInChildren<QuestCamera>(Search::All))
-        sceneHooks.push_back(camera.Lock());
+    const std::vector<Handle<QuestCamera>> cameras =
+        component.GetNode().GetComponentsInChildren<QuestCamera>(Search::All);
+    for (const Handle<QuestCamera>& camera : cameras)
+        sceneHooks.push_back(New<BlockCameraHooks>(camera.Lock(), BlockCameraHooks::Side::Start));
     sceneHooks.push_back(New<ReactionsHooks>(component.Reactions(), component.ReactionAnimators()));
+    for (const Handle<QuestCamera>& camera : cameras)
+        sceneHooks.push_back(New<BlockCameraHooks>(camera.Lock(), BlockCameraHooks::Side::End));
     return _questControllerProvider->Create(stage, _storyRoadmapProgressProvider->StoryType(), std::move(sceneHooks),
                                             _purse.Get());
 }
