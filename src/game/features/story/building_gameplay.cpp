@@ -92,15 +92,15 @@ Task<> BuildingGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken ct
         _restoreService->Restore(stage->SceneName);
     StartQuest(stage, component, controller, ct);
     co_await WaitUntil([controller] { return controller->IsFinished(); }, ct);
-    co_await CloseBeforeCinematic(*stage);
+    co_await CloseBeforeCinematic(stage);
 }
 
-Task<> BuildingGameplay::CloseBeforeCinematic(const Core::Data::Stage& stage) {
+Task<> BuildingGameplay::CloseBeforeCinematic(Ref<Core::Data::Stage> stage) {
     const Ref<Core::Data::Roadmap> roadmap = _storyProvider->Roadmap(_storyRoadmapProgressProvider->StoryType());
     if (!roadmap)
         co_return;
     const std::vector<Ref<Core::Data::Stage>> stages = roadmap->Stages();
-    const auto found = std::ranges::find_if(stages, [&stage](const auto& each) { return each->Id == stage.Id; });
+    const auto found = std::ranges::find_if(stages, [&stage](const auto& each) { return each->Id == stage->Id; });
     if (found == stages.end())
         co_return;
     const auto last = std::next(found) != stages.end() ? std::next(found) : found;

@@ -44,7 +44,7 @@ private:
     Task<> StartQuest(Ref<Core::Data::Stage> stage, Handle<QuestComponent> component,
                       Ref<Vantrel::Building::IQuestController> controller, CancellationToken ct);
     /// Closes the story screen when a cinematic stage comes next.
-    Task<> CloseBeforeCinematic(const Core::Data::Stage& stage);
+    Task<> CloseBeforeCinematic(Ref<Core::Data::Stage> stage);
     void RecordQuestInPlay(const std::string& questId);
 
     Inject<SignalBus> _signalBus;
