@@ -1,4 +1,5 @@
 #include "core/data/roadmap.h"
+#include "core/services/story_provider.h"
 #include "core/solo/solo_thread.h"
 #include "core/views/view_holder.h"
 #include "engine/scene/scenes.h"
@@ -8,6 +9,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/building_gameplay.h"
 #include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/quest/quest_component.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_screen_flow.h"
 #include "game/features/story/story_view_factory.h"
@@ -287,6 +289,53 @@ TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMa
     TapMark();
     AwaitMarks({"Remove rocks"});
     EXPECT_EQ(Energy(), 0) << "A later tap is heard.";
+}
+
+}
+
+namespace Pelagrin::Game {
+
+namespace {
+
+struct Scenery final : Vantrel::Building::IReactionPayload {};
+struct Unplayable final : Vantrel::Building::IReactionPayload {};
+
+/// Remembers every state it is set to.
+struct SceneryAnimator final : Vantrel::Building::ReactionAnimatorBase<Scenery> {
+    std::vector<bool> States;
+
+    Task<> Animate(Ref<Scenery>, CancellationToken) override { return {}; }
+    void SetState(Ref<Scenery>, bool passed) override { States.push_back(passed); }
+};
+
+}
+
+TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
+    Overlay("quests.template.json", R"({"name": "Quests", "children": [
+        {"name": "Visited", "QuestComponent": {"m_guid": "quest_lighthouse_tutorial"}},
+        {"name": "Active", "QuestComponent": {"m_guid": "quest_signal_jetty"}},
+        {"name": "Unvisited", "QuestComponent": {"m_guid": "quest_signal_cottage"}}]})");
+    BootAtLighthouse(0);
+    const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+    roadmap->MarkStageVisited("Lighthouse");
+    const Ref<SceneryAnimator> animator = Make<SceneryAnimator>();
+    InnermostContainer()->BindInstance(animator);
+    const Handle<Node> quests = Template::Load("quests").Instantiate(nullptr, InnermostContainer());
+    const auto mapper = Resolve<Core::Services::IStoryProvider>()->MapperAsset(Core::Data::StoryType::Default);
+    const auto restore = [&](const char* name) {
+        const Handle<QuestComponent> component = quests->Find(name)->GetComponent<QuestComponent>();
+        component->SetReactions({{{"any", Vantrel::Building::QuestPosition::Relative::After}, Make<Scenery>()},
+                                 {{"any", Vantrel::Building::QuestPosition::Relative::After}, Make<Unplayable>()}});
+        component->RestoreStatus(roadmap, mapper);
+    };
+    restore("Visited");
+    restore("Active");
+    restore("Unvisited");
+    EXPECT_THAT(animator->States, ElementsAre(true, false)) << "The quest in play is left to its own save.";
+    const std::vector<std::string> errors = _driver->TakeErrors();
+    EXPECT_EQ(errors.size(), 2u) << "One line for each reaction that nothing plays, and the others are still set.";
+    for (const std::string& error : errors)
+        EXPECT_THAT(error, testing::HasSubstr("Cannot find animator for reaction of type"));
 }
 
 }

@@ -4,6 +4,8 @@
 #include "core/logging/log.h"
 #include "game/features/progress_system/story_progress.h"
 #include "kits/building/progress.h"
+#include "kits/camera_guy/frame_clips.h"
+#include "kits/camera_guy/frame_track.h"
 #include "runtime/loop.h"
 
 namespace Pelagrin::Game::Features::Story {
@@ -22,6 +24,29 @@ void QuestComponent::RestoreStatus(Ref<ProgressSystem::IStoryRoadmapProgress> pr
         return;
     ReactionsStatusSetter(m_reactions, _animators.Items(), mapperAsset->GetQuestDataFieldByGuid(m_guid))
         .SetStatus(status == Core::Data::StageStatus::Visited);
+}
+
+void QuestComponent::TryUpdateTimelineCameraPosition(Vec2 cameraPosition, std::string directorName) {
+    const std::vector<Handle<PlayableDirector>> directors = GetComponentsInChildren<PlayableDirector>(Search::All);
+    for (size_t index = 0; index < directors.size(); ++index) {
+        if (!directors[index] || directors[index]->GetNode().Name() != directorName)
+            continue;
+        if (index + 1 < directors.size() && directors[index + 1])
+            UpdateTimelineCameraPosition(directors[index + 1]->GetTimeline(), cameraPosition);
+        else
+            Log::Story::Info("Its last director");
+    }
+}
+
+void QuestComponent::UpdateTimelineCameraPosition(const Ref<Timeline>& timeline, Vec2 cameraPosition) {
+    if (!timeline)
+        return;
+    for (const Ref<TimelineTrack>& track : timeline->OutputTracks()) {
+        if (!dynamic_cast<Vantrel::CameraGuy::FrameTrack*>(track.Get()) || track->Clips.empty())
+            continue;
+        if (auto* frame = dynamic_cast<Vantrel::CameraGuy::StaticFrameClip*>(track->Clips.front().Asset.Get()))
+            frame->m_position = cameraPosition;
+    }
 }
 
 ReactionsStatusSetter::ReactionsStatusSetter(std::vector<QuestReaction> reactions,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/data/story_types.h"
+#include "engine/timeline/playable_director.h"
 #include "engine/tween/tween.h"
 #include "game/features/story/marks/button_anchors.h"
 #include "game/features/story/stage_gameplay.h"
 #include "kits/building/reactions.h"
 #include "kits/camera_guy/frame.h"
 #include "kits/camera_guy/framer.h"
+#include "kits/camera_guy/quest_component.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Core::Data {
@@ -22,7 +24,7 @@ namespace Pelagrin::Game::Features::Story {
 /// Ties a building stage's scene to its quest: the quest's GUID in the story's mapper, the reactions authored around
 /// the quest's steps, and the places of the repair marks. A quest whose stage is not the one in play takes the look
 /// of its progress: played through when its stage was visited, untouched when it was not.
-class QuestComponent final : public Component, public IStageElement {
+class QuestComponent final : public Component, public IStageElement, public Vantrel::CameraGuy::IQuestComponent {
 public:
     const std::string& Guid() const { return m_guid; }
     const std::vector<Vantrel::Building::QuestReaction>& Reactions() const { return m_reactions; }
@@ -32,6 +34,10 @@ public:
 
     void RestoreStatus(Ref<ProgressSystem::IStoryRoadmapProgress> progress,
                        Ref<Core::Data::MapperAsset> mapperAsset) override;
+    /// For every director of that name among the component's, the next one's timeline starts its camera there.
+    void TryUpdateTimelineCameraPosition(Vec2 cameraPosition, std::string directorName) override;
+    /// The timeline's camera tracks whose first clip is a static frame start at the position.
+    static void UpdateTimelineCameraPosition(const Ref<Timeline>& timeline, Vec2 cameraPosition);
 
     Core::Data::StoryType StoryType = Core::Data::StoryType::Default;
     std::vector<Story::ButtonAnchors> ButtonAnchors;
