@@ -42,13 +42,19 @@ public:
     Task<> CloseStoryScreen() override { return {}; }
 };
 
+// Written without `override`, so that it also stands in for a service that tells its states and times.
+// NOLINTBEGIN(modernize-use-override)
 class RecordedStoryHelper final : public IStoryHelperService {
 public:
-    void SetCurrentState(StoryHelperState state) override { States.push_back(state); }
-    void SetPreviousState() override {}
+    void SetCurrentState(StoryHelperState state) { States.push_back(state); }
+    void SetPreviousState() {}
+    StoryHelperState CurrentState() const { return States.empty() ? StoryHelperState::None : States.back(); }
+    StoryHelperState PreviousState() const { return StoryHelperState::None; }
+    std::chrono::duration<double> CurrentCinematicElapsedTime() const { return {}; }
 
     std::vector<StoryHelperState> States;
 };
+// NOLINTEND(modernize-use-override)
 
 /// Makes the marks view from its template, as the story's view factory does.
 class MarksViewFactory final : public IStoryViewFactory {
