@@ -213,6 +213,7 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
     ShotAfter(0.4, "released");
     Await("the tutorial to go", [] { return !IsShown("ITutorialHandView"); });
     AwaitMarks({"Remove rocks"});
+    Shot("mayor_free");
     EXPECT_EQ(Energy(), 0);
     EXPECT_TRUE(IsActive("MayorFree"));
     EXPECT_FALSE(IsActive("DoorBlocked"));

@@ -17,12 +17,12 @@ public:
     bool IsRewardScheduled = false;
     bool ShowBackground = false;
     /// The building stage whose chapter was completed; none for the roadmap's first stage.
-    Ref<Core::Data::Stage> LastVisitedStage;
-    Core::ResourceSystem::ResourceBundle Rewards;
+    Ref<Pelagrin::Core::Data::Stage> LastVisitedStage;
+    Pelagrin::Core::ResourceSystem::ResourceBundle Rewards;
 };
 
 /// The roadmap of chapters and buildings; in its chapter-completed mode it hands over the chapter's reward.
-class IStoryRoadmapScreenView : public Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {};
+class IStoryRoadmapScreenView : public Pelagrin::Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {};
 
 /// Whether the main screen's story buttons show their dot.
 class IStoryScreenService : public virtual Object {
