@@ -1,10 +1,12 @@
 #include "core/data/roadmap.h"
+#include "core/services/story_provider.h"
 #include "core/views/view_holder.h"
 #include "driver/command.h"
 #include "driver/driver.h"
 #include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/features/story/pages/story_component.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
@@ -82,6 +84,22 @@ Ref<Core::Data::Stage> StageRecord(const std::string& stageId, const std::string
     return stage;
 }
 
+/// As the story state does when a stage's scene has loaded: each building quest of the scene takes the look that
+/// the roadmap's progress gives it.
+void RestoreStageElements() {
+    const Ref<Container> container = Game::InnermostContainer();
+    const auto progress = container->TryResolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+    const auto stories = container->TryResolve<Core::Services::IStoryProvider>();
+    if (!progress || !stories)
+        return;
+    const Ref<Core::Data::MapperAsset> mapper = stories->MapperAsset(progress->StoryType());
+    if (!mapper)
+        return;
+    for (const Handle<Game::Features::Story::IStageElement>& element :
+         Scenes::FindAll<Game::Features::Story::IStageElement>(Search::All))
+        element->RestoreStatus(progress->GetProgress(), mapper);
+}
+
 /// Opens a story stage, its folder's "scene" template, as the scene named by the folder; "still" shows it as it
 /// was left, without its cutscene.
 Json OpenStage(Driver& driver, CommandArguments& arguments) {
@@ -96,6 +114,7 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
         root->SetActive(false);
     }
     Scenes::Load(folder, Template::Load(folder + "/scene"), Game::InnermostContainer());
+    RestoreStageElements();
     for (const Handle<Game::Features::Story::TestStagePlayer>& player :
          Scenes::FindAll<Game::Features::Story::TestStagePlayer>(Search::All)) {
         player->PlayCutscene = !still;

@@ -3,10 +3,12 @@
 #include "core/extensions/container_extensions.h"
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/pages/cutscene_listeners.h"
+#include "game/features/story/quest/building_installer.h"
 #include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_analytics_service.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_quest_controllers.h"
+#include "game/features/story/story_reward_rules.h"
 #include "game/features/story/story_service_providers.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/pending/special_story.h"
@@ -33,6 +35,8 @@ void StoryInstaller::Install(Container& container) {
     InstallService<PendingStoryUnlockService>(container);
     InstallService<PendingStorySpecialPopupRule>(container);
     InstallService<PendingStorySpecialConversionService>(container);
+    BuildingModeInstaller::Install(container);
+    StoryRewardRulesInstaller::Install(container);
 }
 
 }

@@ -6,6 +6,8 @@ namespace Pelagrin::Game::Features::Story {
 
 using namespace Components::Character;
 
+REGISTER_TYPE(WalkReaction);
+
 Vertex* WalkReactionAnimator::FindDestination(const WalkReaction& reaction) {
     const std::shared_ptr<const RailMesh> mesh = reaction.Character()->GetRailMesh();
     Vertex* vertex = mesh ? mesh->FindVertex(reaction.Destination()) : nullptr;

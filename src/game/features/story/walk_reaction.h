@@ -8,6 +8,7 @@ namespace Pelagrin::Game::Features::Story {
 /// A story character walks along its rail mesh to a named vertex.
 class WalkReaction final : public Vantrel::Building::IReactionPayload {
 public:
+    WalkReaction() = default;
     WalkReaction(Handle<Components::Character::CharacterComponent> character, std::string destination)
         : m_character(std::move(character)), m_destination(std::move(destination)) {}
 
@@ -17,6 +18,8 @@ public:
 private:
     Handle<Components::Character::CharacterComponent> m_character;
     std::string m_destination;
+
+    FIELDS(m_character, m_destination);
 };
 
 class WalkReactionAnimator final : public Vantrel::Building::ReactionAnimatorBase<WalkReaction> {

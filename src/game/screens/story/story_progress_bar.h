@@ -3,6 +3,7 @@
 #include "core/data/remote/story_rewards_config.h"
 #include "core/data/story_types.h"
 #include "core/views/view.h"
+#include "game/components/rewards/reward_box.h"
 #include "game/features/story/story_services.h"
 #include "runtime/event.h"
 
@@ -30,6 +31,8 @@ public:
     virtual Task<> UpdateStatus(std::optional<std::vector<Core::Data::StoryRoadmapRewardData>> rewards,
                                 Features::Story::BuildingProgressData progress, Core::Data::StoryType storyType,
                                 bool withAnimation, bool isComingSoon) = 0;
+    /// A new box of the story's kind on the box button, each time, for the reward panel to open.
+    virtual Components::RewardBoxData GetRewardBoxData() = 0;
 };
 
 }

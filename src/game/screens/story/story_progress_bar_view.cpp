@@ -11,8 +11,6 @@ using Features::Story::BuildingProgressData;
 
 namespace {
 
-class StoryProgressBarController final : public Core::ViewSystem::ViewController<IStoryProgressBarView> {};
-
 constexpr float PauseBeforeFill = 0.2f;
 constexpr float FillDuration = 0.3f;
 
@@ -25,7 +23,6 @@ float Share(const BuildingProgressData& progress) {
 }
 
 REGISTER_TYPE(StoryProgressBarView);
-REGISTER_VIEW(IStoryProgressBarView, Widget, StoryProgressBarController);
 
 void StoryProgressBarView::WhenCreated() {
     _sceneProgress->SetKey("ui/storypage/01");
@@ -92,6 +89,15 @@ Task<> StoryProgressBarView::UpdateStatus(std::optional<std::vector<Core::Data::
 void StoryProgressBarView::SetValue(float value, const BuildingProgressData& progress) {
     _repairsProgressBarFill->FillAmount = value;
     _repairsProgressText->SetText(Features::Story::ProgressPercentText(progress.FinishedRepairs, progress.AllRepairs));
+}
+
+Components::RewardBoxData StoryProgressBarView::GetRewardBoxData() {
+    const Template& box = _storyType == StoryType::Special ? _specialBoxWithData : _boxWithData;
+    if (!box)
+        return {};
+    const Handle<Components::BoxWithData> made =
+        box.Instantiate<Components::BoxWithData>(&_progressBoxButton->GetNode());
+    return made ? made->BoxData : Components::RewardBoxData{};
 }
 
 void StoryProgressBarView::OnBox() {

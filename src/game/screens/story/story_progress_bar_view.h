@@ -3,6 +3,7 @@
 #include "core/sound/sound_service.h"
 #include "core/vibration/vibrate.h"
 #include "core/views/view_base.h"
+#include "engine/scene/template.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -17,6 +18,7 @@ public:
     Task<> UpdateStatus(std::optional<std::vector<Core::Data::StoryRoadmapRewardData>> rewards,
                         Features::Story::BuildingProgressData progress, Core::Data::StoryType storyType,
                         bool withAnimation, bool isComingSoon) override;
+    Components::RewardBoxData GetRewardBoxData() override;
 
 private:
     void WhenCreated() override;
@@ -37,6 +39,8 @@ private:
     Handle<Text> _comingSoon;
     Handle<Text> _newAdventure;
     Sprite _specialChapterBoxSprite;
+    Template _boxWithData;
+    Template _specialBoxWithData;
 
     Core::Data::StoryType _storyType = Core::Data::StoryType::None;
     Core::Data::StoryType _previousStoryType = Core::Data::StoryType::None;
@@ -49,7 +53,7 @@ private:
     Inject<Core::SoundSystem::ISoundService> _soundService;
 
     FIELDS(_repairsProgressBarFill, _progressBox, _progressBoxButton, _comingSoonRoot, _mainRoot, _repairsProgressText,
-           _sceneProgress, _comingSoon, _newAdventure, _specialChapterBoxSprite);
+           _sceneProgress, _comingSoon, _newAdventure, _specialChapterBoxSprite, _boxWithData, _specialBoxWithData);
 };
 
 }

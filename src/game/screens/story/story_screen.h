@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/data/remote/story_rewards_config.h"
+#include "core/data/roadmap.h"
 #include "core/data/story_types.h"
+#include "core/views/view.h"
 #include "runtime/object.h"
 #include "runtime/task.h"
 
@@ -8,14 +11,19 @@
 namespace Pelagrin::Game::Screens {
 
 class IStoryScreenView;
-class IStoryRoadmapScreenView;
 
 class StoryRoadmapScreenViewInput final : public Object {
 public:
     bool QuestCompleted = false;
     bool IsRewardScheduled = false;
     bool ShowBackground = false;
+    /// The building stage whose chapter was completed; none for the roadmap's first stage.
+    Ref<Pelagrin::Core::Data::Stage> LastVisitedStage;
+    Pelagrin::Core::ResourceSystem::ResourceBundle Rewards;
 };
+
+/// The roadmap of chapters and buildings; in its chapter-completed mode it hands over the chapter's reward.
+class IStoryRoadmapScreenView : public Pelagrin::Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {};
 
 /// Whether the main screen's story buttons show their dot.
 class IStoryScreenService : public virtual Object {

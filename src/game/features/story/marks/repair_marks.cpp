@@ -1,0 +1,299 @@
+#include "game/features/story/marks/repair_marks.h"
+
+#include "core/logging/log.h"
+#include "core/services/localization.h"
+#include "core/solo/solo_thread.h"
+#include "core/sound/sound_service.h"
+#include "core/vibration/vibrate.h"
+#include "core/views/ui_element_picker.h"
+#include "core/views/view_model.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scenes.h"
+#include "game/components/tutorial_overlay/hand_with_tooltip.h"
+#include "game/features/in_game_debug/debug_services.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/story_quest_controllers.h"
+#include "game/features/story/story_screen_flow.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
+#include "game/screens/core/mahjong_open_rule.h"
+#include "game/screens/story/story_screen.h"
+#include "runtime/loop.h"
+#include "runtime/preferences.h"
+#include "runtime/signal_bus.h"
+
+namespace Pelagrin::Game::Features::Story {
+
+using Core::Data::BuildingModeRepairInfo;
+using Core::Data::StageType;
+using Core::Data::StoryType;
+using Core::SoundSystem::UISoundType;
+using Screens::Components::IStatusBarWidgetView;
+using Screens::QuestSignals::UIBlocking;
+
+TutorialLayerScope::TutorialLayerScope(Handle<Node> target, int sortingOrder) : _target(std::move(target)) {
+    if (!_target)
+        return;
+    _picker = _target->AddComponent<Core::ViewSystem::UIElementPicker>();
+    _picker->Pick(sortingOrder);
+}
+
+void TutorialLayerScope::Dispose() {
+    if (_picker) {
+        _picker->Unpick();
+        _picker->RemoveFromNode();
+    }
+    _picker = nullptr;
+}
+
+Handle<QuestMarks> MarksController::FindView() {
+    return Scenes::FindFirst<QuestMarks>(Search::All);
+}
+
+std::vector<BuildingModeRepairInfo> MarksController::GenerateRepairsList() {
+    std::vector<BuildingModeRepairInfo> records;
+    const Ref<Vantrel::Building::IQuestController> quest = _questControllerProvider->GetInstance();
+    if (!quest)
+        return records;
+    const int available = _purse->AvailableCurrency();
+    for (const std::string& id : quest->GetTodoList()) {
+        const Vantrel::Building::RepairInfo info = quest->GetRepairInfo(id);
+        records.push_back({.ID = id,
+                           .Text = id,
+                           .Complete = false,
+                           .Price = info.price,
+                           .Affordable = available >= info.price,
+                           .TotalSteps = info.chainLength,
+                           .CompleteSteps = info.chainIndex});
+    }
+    return records;
+}
+
+Task<> MarksController::MakeButtons(StageType stageType, CancellationToken ct, bool enabledOnStart) {
+    const Handle<QuestMarks> view = FindView();
+    if (!view)
+        co_return;
+    _ct = ct;
+    view->OnPickedRepair.Unsubscribe(this);
+    view->OnPickedRepair.Subscribe(this, &MarksController::OnRepairPicked);
+    std::vector<BuildingModeRepairInfo> records = GenerateRepairsList();
+    const int tutorial = Preferences::GetInt(JourneyTutorialKey, 0);
+    co_await _storyScreenRule->ShowStoryScreen();
+    if (!view)
+        co_return;
+    view->UpdateMarks(std::move(records), _storyRoadmapProgressProvider->StoryType(), enabledOnStart);
+    if (tutorial == 0 && stageType == StageType::BuildingTutorial)
+        MarkTutorial();
+    if (_autoPlayer->IaAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
+        view->ButtonsList().front()->ButtonPressed();
+}
+
+Task<> MarksController::SetActiveMarks(bool isActive) {
+    if (const Handle<QuestMarks> view = FindView())
+        co_await view->SetActiveMarks(isActive, 0);
+}
+
+void MarksController::CloseMarks() {
+    if (const Handle<QuestMarks> view = FindView())
+        view->CloseMarks();
+}
+
+void MarksController::OnRepairPicked(std::string id, Handle<QuestMarkElement> questMark, bool ignoreBusy) {
+    Log::Story::Debug("On repair picked: {0}", id);
+    ExecuteRepair(std::move(id), questMark, ignoreBusy, _ct);
+}
+
+Task<> MarksController::ExecuteRepair(std::string id, Handle<QuestMarkElement> questMark, bool ignoreBusy,
+                                      CancellationToken ct) {
+    if (_markClickPromise)
+        _markClickPromise->TrySet();
+    _vibrate->VibrateLight();
+    _soundService->PlaySound(UISoundType::TapAnyButton);
+    if (_anyActiveRepairEnergyAnimation) {
+        Log::Story::Debug("Active repair energy animation");
+        co_return;
+    }
+
+    BuildingModeRepairInfo record;
+    for (BuildingModeRepairInfo& candidate : GenerateRepairsList()) {
+        if (candidate.ID == id) {
+            record = std::move(candidate);
+            break;
+        }
+    }
+    if (record.ID.empty()) {
+        Log::Story::Debug("Repair id is null");
+        co_return;
+    }
+    if (!record.Affordable) {
+        switch (_storyRoadmapProgressProvider->StoryType()) {
+        case StoryType::Default:
+            _mahjongOpenRule->Play(Screens::Core::MahjongEnterType::PlayWithPopupFromStory);
+            break;
+        case StoryType::Special:
+            StorySpecialShowNotEnoughTickets(questMark);
+            break;
+        default:
+            break;
+        }
+        co_return;
+    }
+
+    if (!ignoreBusy)
+        co_await WaitUntil([solo = _soloThread.Get()] { return !solo->IsBusy(); }, ct);
+    if (_soloThread->IsBusy()) {
+        Log::Story::Debug("Solo thread is busy");
+        co_return;
+    }
+
+    // Set before the first wait, so that a second tap in this frame or during the flight is dropped; cleared however
+    // the flow ends, or every later tap would be.
+    _anyActiveRepairEnergyAnimation = true;
+    const Finally clearFlags([this] {
+        _anyActiveRepairEnergyAnimation = false;
+        _isPlayedEnergyOneshot = false;
+    });
+    bool bought = false;
+    // Whatever ends the flow before the gate takes the purchase leaves nothing bought: the screen is unblocked and
+    // the marks come back, rather than one popped mark and a blocked screen.
+    const Finally restore([this, &bought, ct] {
+        if (bought)
+            return;
+        Unblock();
+        if (!ct.IsCancelled())
+            MakeButtons(StageType::Empty, ct, true);
+    });
+    if (questMark) {
+        questMark->ChangeInteractableState(false);
+        const Handle<Animator> animator = questMark->QuestAnimator();
+        Tweens::DelayedCall(&questMark->GetNode(), 0.2f, Callback<>::Unowned([animator] {
+            if (animator)
+                animator->SetEnabled(false);
+        }));
+    }
+    co_await FlyCurrency(record, questMark, ct);
+    co_await _storyScreenRule->CloseStoryScreen();
+    co_await PopMark(questMark);
+    ct.ThrowIfCancelled();
+    bought = BuyRepair(id, ct);
+}
+
+Task<> MarksController::FlyCurrency(BuildingModeRepairInfo record, Handle<QuestMarkElement> questMark,
+                                    CancellationToken ct) {
+    const Handle<IStatusBarWidgetView> statusBar = _viewModel->GetView<IStatusBarWidgetView>();
+    if (!statusBar || !questMark)
+        co_return;
+    questMark->HideNotificationDot();
+    _signalBus->Fire(UIBlocking{.IsBlocked = true});
+    const Callback<> onHit(this, [this, questMark] {
+        if (!questMark)
+            return;
+        if (!std::exchange(_isPlayedEnergyOneshot, true))
+            _soundService->PlaySound(UISoundType::EnergyHitMark);
+        _vibrate->VibrateLight();
+        questMark->HitEffect();
+    });
+    switch (_storyRoadmapProgressProvider->StoryType()) {
+    case StoryType::Default:
+        if (const auto energy = statusBar->EnergyView())
+            co_await energy->PlayStarAnimation(questMark->IconObject(), record.Price, onHit, ct);
+        break;
+    case StoryType::Special:
+        if (const auto tickets = statusBar->TicketsView())
+            co_await tickets->PlayTicketAnimation(questMark->IconObject(), record.Price, onHit, ct);
+        break;
+    default:
+        break;
+    }
+}
+
+Task<> MarksController::PopMark(Handle<QuestMarkElement> questMark) {
+    if (!questMark)
+        co_return;
+    _soundService->PlaySound(UISoundType::MarkHiding);
+    const Handle<Node> node = &questMark->GetNode();
+    co_await Sequence().Append(Tweens::Scale(node, 1.13f, 0.1f)).Append(Tweens::Scale(node, 0, 0.1f));
+}
+
+bool MarksController::BuyRepair(std::string id, CancellationToken ct) {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines)
+    return _soloThread->TrySolo([self = Ref(this), id](CancellationToken) { return self->Purchase(id, self->_ct); },
+                                ct);
+}
+
+Task<> MarksController::Purchase(std::string id, CancellationToken ct) {
+    const Ref<Vantrel::Building::IQuestController> quest = _questControllerProvider->GetInstance();
+    CloseMarks();
+    try {
+        co_await quest->Buy(id, ct);
+    } catch (...) {
+        Unblock();
+        throw;
+    }
+    Unblock();
+    if (!quest->IsFinished()) {
+        MakeButtons(StageType::Empty, ct, true);
+        OnMarksCreatedAfterRepairExecute.Invoke();
+    }
+}
+
+void MarksController::Unblock() {
+    _signalBus->Fire(UIBlocking{.IsBlocked = false});
+}
+
+void MarksController::StorySpecialShowNotEnoughTickets(Handle<QuestMarkElement> questMark) {
+    const Handle<QuestMarks> view = FindView();
+    if (view && questMark)
+        view->ShowNotEnoughPopup(Vec2(questMark->GetNode().Position()));
+}
+
+Task<> MarksController::MarkTutorial() {
+    const Handle<QuestMarks> view = FindView();
+    if (!view)
+        co_return;
+    Core::Solo::SoloControl turn = co_await _soloThread->ScheduleSolo();
+    if (!view)
+        co_return;
+    const std::vector<Handle<QuestMarkElement>>& marks =
+        view->UpdateMarks(GenerateRepairsList(), _storyRoadmapProgressProvider->StoryType(), true);
+    if (marks.empty() || !marks.front())
+        co_return;
+    const Handle<QuestMarkElement> first = marks.front();
+    TutorialLayerScope lifted(&first->GetNode(), 2);
+    // The camera may still be easing back from the quest's opening: the hand points where the mark has come to rest.
+    co_await NextFrame();
+    co_await NextFrame();
+    if (!first)
+        co_return;
+    Vec3 handPosition(first->GetNode().Position());
+    if (const Handle<Camera> camera = Camera::Main(); camera && first->TargetTransform)
+        handPosition = Vec3(camera->WorldToScreen(first->TargetTransform->Position()), 0);
+    // The text stands at three quarters of the screen's height, unless the mark is up there: then below it.
+    const float markHeight = handPosition.y / std::max(1.f, Screen::Size().y);
+    const float textAnchor = markHeight > 0.55f ? TutorialTextLowAnchor : TutorialTextAnchor;
+    const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
+    co_await hand->Initialize(_viewService.Get(), true, true, handPosition, _localization->Localize("ui/tutor/18"),
+                              textAnchor, 0);
+    _markClickPromise.emplace();
+    co_await *_markClickPromise;
+    Preferences::SetInt(JourneyTutorialKey, 1);
+    hand->Dispose();
+    lifted.Dispose();
+    turn.Dispose();
+}
+
+void MarksController::Dispose() {
+    DisposeView();
+}
+
+Task<> MarksController::DisposeView() {
+    const Handle<QuestMarks> view = FindView();
+    if (!view)
+        co_return;
+    co_await view->SetActiveMarks(false, 0);
+    if (view)
+        view->Destroy();
+}
+
+}

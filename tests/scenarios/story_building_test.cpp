@@ -1,0 +1,348 @@
+#include "core/data/roadmap.h"
+#include "core/services/story_provider.h"
+#include "core/solo/solo_thread.h"
+#include "core/views/view_holder.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
+#include "game/components/tutorial_overlay/tutorial_views.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/building_gameplay.h"
+#include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/quest/quest_component.h"
+#include "game/features/story/story_helper_service.h"
+#include "game/features/story/story_screen_flow.h"
+#include "game/features/story/story_view_factory.h"
+#include "game/popups/no_more_energy/no_more_energy_popup.h"
+#include "game/screens/story/story_screen.h"
+#include "kits/building/quest_progress.h"
+#include "kits/storyteller/character_component.h"
+#include "runtime/preferences.h"
+#include "runtime/signal_bus.h"
+#include "support/shell_scenario.h"
+
+#include <cstdlib>
+
+namespace Pelagrin::Game {
+
+using namespace Features::Story;
+using Features::ProgressSystem::IEnergyProgress;
+using Features::ProgressSystem::IStoryDefaultRoadmapProgress;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr const char* Lighthouse = "story/strange_signal/lighthouse";
+
+/// Stands in for the story screen: it opens and closes at once.
+class InstantStoryScreen final : public IStoryScreenFlow {
+public:
+    Task<> OpenStoryScreen(bool, bool) override { return {}; }
+    Task<> ShowStoryScreen() override { return {}; }
+    Task<> CloseStoryScreen() override { return {}; }
+};
+
+// Written without `override`, so that it also stands in for a service that tells its states and times.
+// NOLINTBEGIN(modernize-use-override)
+class RecordedStoryHelper final : public IStoryHelperService {
+public:
+    void SetCurrentState(StoryHelperState state) { States.push_back(state); }
+    void SetPreviousState() {}
+    StoryHelperState CurrentState() const { return States.empty() ? StoryHelperState::None : States.back(); }
+    StoryHelperState PreviousState() const { return StoryHelperState::None; }
+    std::chrono::duration<double> CurrentCinematicElapsedTime() const { return {}; }
+
+    std::vector<StoryHelperState> States;
+};
+// NOLINTEND(modernize-use-override)
+
+/// Makes the marks view from its template, as the story's view factory does.
+class MarksViewFactory final : public IStoryViewFactory {
+public:
+    Ref<Components::Bubbles::ISpeechView> MakeSpeechView() override { return nullptr; }
+    Task<Ref<Components::Bubbles::ISpeechInput>> MakeSpeechInput() override { co_return nullptr; }
+    Task<Ref<Vantrel::Qte::IQteView>> MakeQteInput(Ref<Vantrel::Qte::IQtePlayer>) override { co_return nullptr; }
+    Task<Ref<IReadingPauseUI>> MakeReadingPauseUI() override { co_return nullptr; }
+    Task<Ref<ISkipEffectView>> MakeSkipOverlay() override { co_return nullptr; }
+    Task<Ref<IDecorationPanel>> MakeDecorationPanel() override { co_return nullptr; }
+    Task<Ref<Core::ViewSystem::ITitleView>> MakeTitle(TypeId) override { co_return nullptr; }
+    Task<Ref<IStoryControlPanelView>> MakePlayerStoryControlPanel() override { co_return nullptr; }
+    Task<Ref<IQuestMarks>> MakeQuestMark(std::vector<ButtonAnchors> anchors) override {
+        const Handle<QuestMarks> marks =
+            Template::Load("story/marks/quest_marks").Instantiate<QuestMarks>(nullptr, InnermostContainer());
+        marks->Anchors = std::move(anchors);
+        co_return marks.Lock();
+    }
+};
+
+/// Remembers whether the story screen was last blocked.
+class BlockingRecorder final : public Object {
+public:
+    void Listen() {
+        InnermostContainer()->Resolve<SignalBus>()->Subscribe<Screens::QuestSignals::UIBlocking>(
+            this, [this](const Screens::QuestSignals::UIBlocking& signal) { Blocked.push_back(signal.IsBlocked); });
+    }
+
+    std::vector<bool> Blocked;
+};
+
+/// Plays the lighthouse stage's building player on the real game, at the size that `PELAGRIN_STAGE_SIZE` gives
+/// ("540x960"), and writes shots of the stage before and after its repairs to `PELAGRIN_STAGE_SHOTS` when it is set.
+class StoryBuilding : public ShellScenario {
+protected:
+    void BootAtLighthouse(int energy) {
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        DriverOptions options{.Overlay = OverlayFolder()};
+        if (const char* size = std::getenv("PELAGRIN_STAGE_SIZE")) {
+            int width = 0, height = 0;
+            if (std::sscanf(size, "%dx%d", &width, &height) == 2)
+                options.Size = {width, height};
+        }
+        Start(options);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+        while (roadmap->GetActiveStage()->Id != "Lighthouse")
+            roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+        SetEnergy(energy);
+    }
+
+    template <class Service, class Stand>
+    static void BindIfMissing() {
+        if (!InnermostContainer()->TryResolve<Service>())
+            InnermostContainer()->Bind<Stand>();
+    }
+
+    /// Opens the stage's scene and starts its player, as the story state does.
+    void EnterStage() {
+        BindIfMissing<IStoryScreenFlow, InstantStoryScreen>();
+        BindIfMissing<IStoryHelperService, RecordedStoryHelper>();
+        BindIfMissing<IStoryViewFactory, MarksViewFactory>();
+        Do(std::string("stage ") + Lighthouse + " still");
+        ShowViewsOverTheStage();
+        const Ref<Core::Data::Stage> stage = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        ASSERT_EQ(stage->SceneName, Lighthouse);
+        _player = InnermostContainer()->Instantiate<BuildingGameplay>();
+        _play = _player->Play(stage, {});
+    }
+
+    /// The stage command sets everything aside; the views come back over the stage as the story screen would have
+    /// them: the status bar, and room for the marks' tutorial and popups, without the main screen.
+    void ShowViewsOverTheStage() {
+        Views()->HideAllViews({ViewType::Screen, ViewType::Button});
+        Handle<Node> root = &Resolve<IViewHolder>()->ViewRoot()->GetNode();
+        while (root->Parent())
+            root = root->Parent();
+        root->SetActive(true);
+        _driver->Wait(0.5);
+    }
+
+    static void SetEnergy(int amount) {
+        const auto energy = Resolve<IEnergyProgress>();
+        energy->RemoveEnergy(energy->GetEnergy());
+        energy->AddEnergies(amount);
+    }
+    static int Energy() { return Resolve<IEnergyProgress>()->GetEnergy(); }
+
+    static Handle<QuestMarks> Marks() { return Scenes::FindFirst<QuestMarks>(Search::All); }
+    static std::vector<std::string> MarkIds() {
+        std::vector<std::string> ids;
+        if (const Handle<QuestMarks> marks = Marks()) {
+            for (const Handle<QuestMarkElement>& mark : marks->ButtonsList()) {
+                if (mark && mark->GetNode().IsActive())
+                    ids.push_back(mark->Info().ID);
+            }
+        }
+        return ids;
+    }
+    void AwaitMarks(std::vector<std::string> ids) {
+        Await("the marks " + testing::PrintToString(ids), [&] { return MarkIds() == ids; }, 60);
+        _driver->Wait(0.6);
+    }
+    static Handle<QuestMarkElement> Mark() { return Marks()->ButtonsList().front(); }
+    void TapMark() { Do("tap " + Mark()->QuestButton()->GetNode().Path()); }
+    static bool IsActive(const char* path) {
+        const Handle<Node> node = Scenes::Find(std::string("Lighthouse/Scene/") + path);
+        return node && node->IsActiveSelf();
+    }
+    static std::string VertexOf(const char* character) {
+        const auto component = Scenes::Find(std::string("Lighthouse/") + character)
+                                   ->GetComponent<Components::Character::CharacterComponent>();
+        return component->CurrentVertex && component->CurrentVertex->Name ? *component->CurrentVertex->Name : "";
+    }
+
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("PELAGRIN_STAGE_SHOTS"))
+            _driver->Shot(std::filesystem::path(folder) / (name + ".png"));
+    }
+    /// Only while shots are taken: a look at a repair as it plays.
+    void ShotAfter(double seconds, const std::string& name) {
+        if (!std::getenv("PELAGRIN_STAGE_SHOTS"))
+            return;
+        _driver->Wait(seconds);
+        Shot(name);
+    }
+
+    Ref<BuildingGameplay> _player;
+    Task<> _play;
+};
+
+}
+
+TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergyAndSurvivesAQuitMidRepair) {
+    BootAtLighthouse(5);
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    Shot("before");
+    EXPECT_TRUE(IsActive("DoorBlocked") && IsActive("StairsBroken") && IsActive("Boulders") && IsActive("SlipRocks"));
+    EXPECT_FALSE(IsActive("MayorFree") || IsActive("StairsNew") || IsActive("Cairn") || IsActive("Breakwater"));
+    EXPECT_EQ(VertexOf("Mira"), "Beach") << "Mira walks in as the block begins.";
+    EXPECT_TRUE(Mark()->IsNotificationDotShown()) << "The first repair is affordable on arrival.";
+    EXPECT_EQ(Resolve<Features::ProgressSystem::IStoryChapterProgressProvider>()->GetChapter(), "Strange Signal")
+        << "The quest had never been saved, and its chapter begins all the same.";
+
+    // The tutorial points at the first mark; its tap stores that the tutorial is done and buys as a normal tap does.
+    Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); });
+    EXPECT_TRUE(IsShown("ITutorialTextInfoView"));
+    Shot("tutorial");
+    TapMark();
+    EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
+    ShotAfter(0.5, "flight");
+    ShotAfter(1.6, "releasing");
+    ShotAfter(0.4, "released");
+    Await("the tutorial to go", [] { return !IsShown("ITutorialHandView"); });
+    AwaitMarks({"Remove rocks"});
+    Shot("mayor_free");
+    EXPECT_EQ(Energy(), 0);
+    EXPECT_TRUE(IsActive("MayorFree"));
+    EXPECT_FALSE(IsActive("DoorBlocked"));
+    EXPECT_FALSE(Mark()->IsNotificationDotShown()) << "10 energy is not there yet.";
+
+    SetEnergy(10);
+    _driver->Wait(0.2);
+    EXPECT_TRUE(Mark()->IsNotificationDotShown()) << "Energy that arrives lights the dot.";
+    TapMark();
+    AwaitMarks({"Move Rocks"});
+    EXPECT_EQ(Energy(), 0);
+    EXPECT_EQ(VertexOf("Orrick"), "StairsFoot");
+    EXPECT_FALSE(IsActive("Boulders"));
+    EXPECT_FALSE(IsShown("ITutorialHandView")) << "The tutorial never returns.";
+
+    // Quit while the repair plays: on return it plays again, unpaid, and the earlier repairs stand.
+    SetEnergy(10);
+    TapMark();
+    Await("the repair to play", [] { return MarkIds().empty() && Energy() == 0; });
+    _driver->Wait(0.5);
+    _player = nullptr;
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    _driver->Wait(1);
+    EXPECT_EQ(Energy(), 0);
+    EnterStage();
+    AwaitMarks({"Place new stairs"});
+    EXPECT_EQ(Energy(), 0);
+    EXPECT_TRUE(IsActive("MayorFree") && IsActive("Cairn") && IsActive("Breakwater"));
+    EXPECT_FALSE(IsActive("SlipRocks"));
+    EXPECT_EQ(Resolve<Vantrel::Building::IStoryQuestProgressProvider>()->GetProgress("Lighthouse")->LastRepairID,
+              "Move Rocks")
+        << "The quest in play is recorded with its own last repair.";
+
+    SetEnergy(15);
+    TapMark();
+    ShotAfter(2.1, "stairs");
+    ShotAfter(3.6, "lamp");
+    Await("the quest to finish", [this] { return _play.IsDone(); }, 60);
+    EXPECT_EQ(_play.Status(), TaskStatus::Succeeded);
+    EXPECT_EQ(Energy(), 0);
+    EXPECT_TRUE(MarkIds().empty());
+    EXPECT_TRUE(IsActive("StairsNew") && IsActive("LampOn"));
+    EXPECT_FALSE(IsActive("StairsBroken"));
+    _driver->Wait(3);
+    EXPECT_EQ(VertexOf("Orrick"), "Top");
+    Shot("after");
+}
+
+}
+
+namespace Pelagrin::Game {
+
+TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMarksBack) {
+    BootAtLighthouse(4);
+    Preferences::SetInt("JourneyTutorial", 1);
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    EXPECT_FALSE(IsShown("ITutorialHandView")) << "A finished tutorial never returns.";
+    EXPECT_FALSE(Mark()->IsNotificationDotShown());
+    TapMark();
+    Await("the level popup", [] { return IsShown("INoMoreEnergyPopupView"); });
+    EXPECT_EQ(Energy(), 4);
+    Views()->HideView<Popups::INoMoreEnergyPopupView>();
+    _driver->Wait(1);
+
+    // The gate is taken while the mark pops: nothing is bought, the screen is unblocked and the marks come back.
+    SetEnergy(5);
+    const Ref<BlockingRecorder> blocking = Make<BlockingRecorder>();
+    blocking->Listen();
+    TapMark();
+    Task<Core::Solo::SoloControl> turn = Resolve<Core::Solo::ISoloThread>()->ScheduleSolo();
+    ASSERT_TRUE(turn.IsDone());
+    Await("the screen to be unblocked", [&] { return blocking->Blocked == std::vector{true, false}; });
+    AwaitMarks({"Release the mayor"});
+    EXPECT_EQ(Energy(), 5);
+
+    turn.Result().Dispose();
+    TapMark();
+    AwaitMarks({"Remove rocks"});
+    EXPECT_EQ(Energy(), 0) << "A later tap is heard.";
+}
+
+}
+
+namespace Pelagrin::Game {
+
+namespace {
+
+struct Scenery final : Vantrel::Building::IReactionPayload {};
+struct Unplayable final : Vantrel::Building::IReactionPayload {};
+
+/// Remembers every state it is set to.
+struct SceneryAnimator final : Vantrel::Building::ReactionAnimatorBase<Scenery> {
+    std::vector<bool> States;
+
+    Task<> Animate(Ref<Scenery>, CancellationToken) override { return {}; }
+    void SetState(Ref<Scenery>, bool passed) override { States.push_back(passed); }
+};
+
+}
+
+TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
+    Overlay("quests.template.json", R"({"name": "Quests", "children": [
+        {"name": "Visited", "QuestComponent": {"m_guid": "quest_lighthouse_tutorial"}},
+        {"name": "Active", "QuestComponent": {"m_guid": "quest_signal_jetty"}},
+        {"name": "Unvisited", "QuestComponent": {"m_guid": "quest_signal_cottage"}}]})");
+    BootAtLighthouse(0);
+    const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+    roadmap->MarkStageVisited("Lighthouse");
+    const Ref<SceneryAnimator> animator = Make<SceneryAnimator>();
+    InnermostContainer()->BindInstance(animator);
+    const Handle<Node> quests = Template::Load("quests").Instantiate(nullptr, InnermostContainer());
+    const auto mapper = Resolve<Core::Services::IStoryProvider>()->MapperAsset(Core::Data::StoryType::Default);
+    const auto restore = [&](const char* name) {
+        const Handle<QuestComponent> component = quests->Find(name)->GetComponent<QuestComponent>();
+        component->SetReactions({{{"any", Vantrel::Building::QuestPosition::Relative::After}, Make<Scenery>()},
+                                 {{"any", Vantrel::Building::QuestPosition::Relative::After}, Make<Unplayable>()}});
+        component->RestoreStatus(roadmap, mapper);
+    };
+    restore("Visited");
+    restore("Active");
+    restore("Unvisited");
+    EXPECT_THAT(animator->States, ElementsAre(true, false)) << "The quest in play is left to its own save.";
+    const std::vector<std::string> errors = _driver->TakeErrors();
+    EXPECT_EQ(errors.size(), 2u) << "One line for each reaction that nothing plays, and the others are still set.";
+    for (const std::string& error : errors)
+        EXPECT_THAT(error, testing::HasSubstr("Cannot find animator for reaction of type"));
+}
+
+}
