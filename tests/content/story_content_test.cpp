@@ -68,10 +68,10 @@ TEST_F(StoryContent, CostAboutWhatTheLevelsPay) {
 /// and sampled at its start it shows the broken one again: the look that a stage takes from its progress.
 TEST_F(StoryContent, RepairsSwapTheirBrokenPictureForTheMendedOne) {
     int checked = 0;
-    for (std::string path : Assets::List("/scene.template.json")) {
-        if (!path.starts_with("story/strange_signal/") && !path.starts_with("story/lighthouse_shine/"))
-            continue;
-        path.resize(path.size() - std::string_view(".template.json").size());
+    // The tutorial's Lighthouse swaps its pictures in reactions of its own, and the cinematics have no repairs.
+    for (const std::string path : {"story/strange_signal/jetty/scene", "story/strange_signal/cottage/scene",
+                                   "story/strange_signal/radio_hut/scene", "story/lighthouse_shine/stairs/scene",
+                                   "story/lighthouse_shine/pond/scene", "story/lighthouse_shine/lantern/scene"}) {
         SCOPED_TRACE(path);
         const Handle<Node> scene = Template::Load(path).Instantiate();
         RunFrames(2);

@@ -51,7 +51,8 @@ protected:
     }
     void Await(const std::string& what, const std::function<bool()>& condition, double timeoutSeconds = 30) {
         if (!_driver->WaitUntil(condition, timeoutSeconds))
-            throw std::runtime_error("Waited in vain for " + what + ". " + _driver->Run("state").Dump() + _driver->Run("tasks").Dump());
+            throw std::runtime_error("Waited in vain for " + what + ". " + _driver->Run("state").Dump() +
+                                     _driver->Run("tasks").Dump());
     }
 
     std::optional<Driver> _driver;

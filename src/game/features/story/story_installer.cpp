@@ -29,7 +29,6 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryRoadmapSpecialService>(container);
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
-    InstallService<StoryHelperService>(container);
     StoryPagesInstaller::Install(container);
     InstallService<PendingStoryUnlockRule>(container);
     InstallService<PendingStoryUnlockService>(container);

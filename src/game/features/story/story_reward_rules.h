@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/features/story/story_flows.h"
+
 #include "core/data/roadmap.h"
 #include "core/views/view_controller.h"
 #include "game/screens/story/story_progress_bar.h"
@@ -38,12 +40,12 @@ class IStoryScreenFlow;
 
 /// Keeps the story screen's bar up to date and, when a stage that ends a quest or a chapter has earned the roadmap's
 /// box, fills the bar, opens the box, credits what it holds and lets it fly to the counters.
-class StoryProgressBarRule final : public Object {
+class StoryProgressBarRule final : public IStoryProgressBarRule {
 public:
     static constexpr const char* RewardPlace = "story_roadmap";
 
     /// With the stage just completed, or none when the story screen opens.
-    Task<> StartFlow(Ref<Core::Data::Stage> completedStage);
+    Task<> StartFlow(Ref<Core::Data::Stage> completedStage) override;
 
 private:
     Task<> TryCreateProgressBar(BuildingProgressData progress, std::optional<StageRewards> rewards);
@@ -65,9 +67,9 @@ private:
 };
 
 /// Credits the default story's chapter reward and opens the roadmap in its chapter-completed mode.
-class StoryChapterRewardRule final : public Object {
+class StoryChapterRewardRule final : public IStoryChapterRewardRule {
 public:
-    Task<> StartFlow(Ref<Core::Data::Stage> completedStage);
+    Task<> StartFlow(Ref<Core::Data::Stage> completedStage) override;
 
 private:
     Inject<SignalBus> _signalBus;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/features/story/story_screen_flow.h"
+
 #include "runtime/inject.h"
 #include "runtime/signal_bus.h"
 #include "runtime/task.h"
@@ -22,13 +24,13 @@ namespace Pelagrin::Game::Screens {
 
 /// Opens, shows, closes and disposes the story screen for its callers, and answers the screen's signals: the back
 /// button, the quest's blocking, and the roadmap's covering of the screen.
-class StoryScreenRule final : public Object {
+class StoryScreenRule final : public Features::Story::IStoryScreenFlow {
 public:
     /// Nothing when the screen is up already. `spawnWithoutShowAnimation` only makes the screen and its parts.
-    Task<> OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation);
+    Task<> OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation) override;
     /// Brings back a screen that was closed.
-    Task<> ShowStoryScreen();
-    Task<> CloseStoryScreen();
+    Task<> ShowStoryScreen() override;
+    Task<> CloseStoryScreen() override;
     Task<> Dispose();
     /// False while the building tutorial waits for its first tap on a mark.
     bool IsShowWithEnabledInteractable();

@@ -1,4 +1,5 @@
 #include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/story_view_factory.h"
 
 #include "core/services/localization.h"
 #include "core/utilities/screen_fitting.h"
@@ -226,5 +227,9 @@ void QuestMarks::UpdateAffordable(int) {
             mark->UpdateAffordable(available);
     }
 }
+
+REGISTER_STORY_VIEW(IQuestMarks, [](IQuestMarks& marks, const std::any& anchors) {
+    dynamic_cast<QuestMarks&>(marks).Anchors = std::any_cast<std::vector<ButtonAnchors>>(anchors);
+});
 
 }

@@ -94,6 +94,7 @@ void StoryPagesInstaller::Install(Container& container) {
     container.Bind<StoryPagesRule>().Eager();
     container.Bind<StoryControlService>().As<IStoryControlService, StoryControlService, IInitializable>().Eager();
     container.Bind<StoryControlPanelRule>().Eager();
+    container.Bind<StoryControlPanelFlow>();
     Vantrel::Qte::QteInstaller::Install(container);
 }
 

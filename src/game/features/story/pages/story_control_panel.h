@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/features/story/story_flows.h"
+
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
 #include "core/vibration/vibrate.h"
@@ -245,6 +247,27 @@ private:
     FIELDS(_tapListener, _skipButton, _homeButton, _rewindButton, _activeButtonSprite, _inactiveButtonSprite,
            _rewindImage, _skipImage, _homeImage, _backText, _speedUpText, _skipText, _backgroundImage, _buttonImages,
            _buttonTexts, _homeButtonRescale, _horizontalLayoutGroupButtons);
+};
+
+/// The panel as the story state drives it.
+class StoryControlPanelFlow final : public IStoryControlPanelRule {
+public:
+    bool IsInitialized() const override { return _rule->IsInitialized(); }
+    bool LastSkipState() const override { return _rule->LastSkipState(); }
+    void SetLastSkipState(bool skipping) override { _rule->SetLastSkipState(skipping); }
+    bool LastRewindState() const override { return _rule->LastRewindState(); }
+    bool RequestedGoHome() const override { return _rule->RequestedGoHome; }
+    void SetRequestedGoHome(bool requested) override { _rule->RequestedGoHome = requested; }
+    Task<> StartFlow(bool lastRewindState) override { return _rule->StartFlow(lastRewindState); }
+    Task<> StopFlow() override {
+        _rule->StopFlow();
+        return {};
+    }
+    void SetSkipAvailable(bool available) override { _rule->SetSkipAvailable(available); }
+    void TryUpdateRewindView() override { _rule->TryUpdateRewindView(); }
+
+private:
+    Inject<StoryControlPanelRule> _rule;
 };
 
 }

@@ -21,7 +21,8 @@ int Purse::AvailableCurrency() const {
 }
 
 void Purse::SpendCurrency(int amount) {
-    const Handle<IStatusBarWidgetView> statusBar = _viewModel->GetView<IStatusBarWidgetView>();
+    const Handle<IStatusBarWidgetView> statusBar =
+        _viewModel ? _viewModel->GetView<IStatusBarWidgetView>() : Handle<IStatusBarWidgetView>();
     if (IsSpecial()) {
         _tickets->SpendCurrency(amount);
         if (statusBar && statusBar->TicketsView())

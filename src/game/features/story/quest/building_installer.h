@@ -23,7 +23,7 @@ public:
 private:
     bool IsSpecial() const;
 
-    Inject<Core::ViewSystem::ViewModel> _viewModel;
+    InjectOptional<Core::ViewSystem::ViewModel> _viewModel;
     Inject<ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
     Ref<StoryEnergyPurse> _energy = New<StoryEnergyPurse>();
     Ref<StoryTicketsPurse> _tickets = New<StoryTicketsPurse>();
