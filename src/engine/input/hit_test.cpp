@@ -103,9 +103,9 @@ const std::vector<PaintedNode>& HitTest::Painted() const {
 bool HitTest::Area::Contains(Vec2 screenPoint) const {
     if (Painted.Clip && !Painted.Clip->Contains(screenPoint))
         return false;
-    const Node& node = *Painted.Target;
-    return Covers(node, Local,
-                  Painted.Camera ? Painted.Camera->ScreenToWorld(screenPoint) : ScreenToWorld(node, screenPoint));
+    // Without a camera the node is on an overlay canvas, whose units are the screen's pixels.
+    return Covers(*Painted.Target, Local,
+                  Painted.Camera ? Painted.Camera->ScreenToWorld(screenPoint) : Vec3(screenPoint, 0));
 }
 
 Handle<Node> HitTest::TopmostAt(Vec2 screenPoint) const {
