@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace Pelagrin {
@@ -22,10 +22,11 @@ bool Covers(const Node& node, const Rect& local, Vec3 worldPoint) {
 enum class TapKind { None, Collider, Graphic, Handler };
 
 /// What a class of component can do with taps. A board has thousands of components of a handful of classes, and a
-/// failing cast to an interface is dear, so each class is asked once.
+/// failing cast to an interface is dear, so each class is asked once. The classes are told apart by the address of
+/// their type's record, which costs nothing to hash; a class with two records is only asked twice.
 TapKind TapKindOf(const Component& component) {
-    static std::unordered_map<std::type_index, TapKind> kinds;
-    const auto [known, isNew] = kinds.try_emplace(typeid(component), TapKind::None);
+    static std::unordered_map<const std::type_info*, TapKind> kinds;
+    const auto [known, isNew] = kinds.try_emplace(&typeid(component), TapKind::None);
     if (isNew) {
         if (dynamic_cast<const BoxCollider*>(&component))
             known->second = TapKind::Collider;
@@ -67,15 +68,21 @@ Handle<Node> NearestWith(Node* node) {
 
 }
 
-HitTest::HitTest() : _painted(RenderSystem::SharedPaintedNodes()) {
-    static std::weak_ptr<const std::vector<PaintedNode>> lastPainted;
+HitTest::HitTest() {
+    static std::uint64_t lastPlan = 0;
     static std::weak_ptr<const std::vector<Area>> lastAreas;
-    if (lastPainted.lock() == _painted && (_areas = lastAreas.lock()))
+    const std::uint64_t plan = RenderSystem::SharedPlanNumber();
+    if (lastPlan == plan && (_areas = lastAreas.lock()))
         return;
+    // Of the thousands of painted nodes, only those that take taps are listed, so that few are put in order.
+    const auto takesTaps = [](const PaintedNode& painted) {
+        if (!painted.MayTakeTaps || !painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps))
+            return false;
+        return std::ranges::any_of(painted.Target->Components(),
+                                   [](const Ref<Component>& component) { return TapArea(*component).has_value(); });
+    };
     auto areas = std::make_shared<std::vector<Area>>();
-    for (const PaintedNode& painted : *_painted) {
-        if (!painted.BlocksTaps || (painted.Canvas && !painted.Canvas->TakesTaps))
-            continue;
+    for (const PaintedNode& painted : RenderSystem::SharedPaintedNodes(takesTaps)) {
         for (const Ref<Component>& component : painted.Target->Components()) {
             if (const std::optional<Rect> area = TapArea(*component))
                 areas->push_back({painted, *area});
@@ -83,16 +90,22 @@ HitTest::HitTest() : _painted(RenderSystem::SharedPaintedNodes()) {
     }
     std::ranges::reverse(*areas);
     _areas = std::move(areas);
-    lastPainted = _painted;
+    lastPlan = plan;
     lastAreas = _areas;
+}
+
+const std::vector<PaintedNode>& HitTest::Painted() const {
+    if (!_painted)
+        _painted = RenderSystem::SharedPaintedNodes();
+    return *_painted;
 }
 
 bool HitTest::Area::Contains(Vec2 screenPoint) const {
     if (Painted.Clip && !Painted.Clip->Contains(screenPoint))
         return false;
-    const Node& node = *Painted.Target;
-    return Covers(node, Local,
-                  Painted.Camera ? Painted.Camera->ScreenToWorld(screenPoint) : ScreenToWorld(node, screenPoint));
+    // Without a camera the node is on an overlay canvas, whose units are the screen's pixels.
+    return Covers(*Painted.Target, Local,
+                  Painted.Camera ? Painted.Camera->ScreenToWorld(screenPoint) : Vec3(screenPoint, 0));
 }
 
 Handle<Node> HitTest::TopmostAt(Vec2 screenPoint) const {

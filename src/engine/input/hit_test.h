@@ -14,8 +14,8 @@ public:
     /// All such nodes, topmost first.
     std::vector<Handle<Node>> AllAt(Vec2 screenPoint) const;
 
-    /// Back to front.
-    const std::vector<PaintedNode>& Painted() const { return *_painted; }
+    /// Every painted node, back to front. Listed when first asked for.
+    const std::vector<PaintedNode>& Painted() const;
 
 private:
     struct Area {
@@ -25,7 +25,7 @@ private:
         bool Contains(Vec2 screenPoint) const;
     };
 
-    std::shared_ptr<const std::vector<PaintedNode>> _painted;
+    mutable std::shared_ptr<const std::vector<PaintedNode>> _painted;
     /// Topmost first. Found once for each list of painted nodes, so that asking about many points is cheap, and so is
     /// each hit test of a tap.
     std::shared_ptr<const std::vector<Area>> _areas;

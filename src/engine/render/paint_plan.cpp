@@ -2,11 +2,13 @@
 
 #include <typeinfo>
 
+#include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 
 namespace Pelagrin {
@@ -20,6 +22,12 @@ namespace {
 
 enum class Role { None, Renderer, Canvas, CanvasGroup, Mask, RectMask, SpriteMask, SortingGroup };
 
+/// What a class of component does to drawing, and whether it may take taps, which hit tests then ask it.
+struct ClassRole {
+    Role Does = Role::None;
+    bool MayTakeTaps = false;
+};
+
 Role FindRole(Component* component) {
     return dynamic_cast<Renderer*>(component)       ? Role::Renderer
            : dynamic_cast<Canvas*>(component)       ? Role::Canvas
@@ -32,11 +40,13 @@ Role FindRole(Component* component) {
 }
 
 /// Remembered by class: casting every component in every frame would cost more than drawing it.
-Role RoleOf(Component* component) {
-    static std::unordered_map<const std::type_info*, Role> roles;
+ClassRole RoleOf(Component* component) {
+    static std::unordered_map<const std::type_info*, ClassRole> roles;
     const auto [entry, isNew] = roles.try_emplace(&typeid(*component));
     if (isNew) {
-        entry->second = FindRole(component);
+        entry->second = {FindRole(component),
+                         dynamic_cast<BoxCollider*>(component) || dynamic_cast<IPointerHandler*>(component) ||
+                             dynamic_cast<IDragHandler*>(component) || dynamic_cast<Graphic*>(component)};
     }
     return entry->second;
 }
@@ -49,6 +59,7 @@ struct Parts {
     Pelagrin::SpriteMask* SpriteMask = nullptr;
     Pelagrin::SortingGroup* SortingGroup = nullptr;
     bool Clips = false;
+    bool MayTakeTaps = false;
 };
 
 /// The running renderers go into `renderers`. A canvas is reported even when disabled, since it then hides its nodes.
@@ -57,8 +68,10 @@ Parts PartsOf(const Node& node, std::vector<Renderer*>& renderers) {
     renderers.clear();
     for (const Ref<Component>& held : node.Components()) {
         Component* component = held.Get();
-        const Role role = RoleOf(component);
-        switch (component->IsRunning() || role == Role::Canvas ? role : Role::None) {
+        const auto [role, mayTakeTaps] = RoleOf(component);
+        const bool isRunning = component->IsRunning();
+        parts.MayTakeTaps = parts.MayTakeTaps || (isRunning && mayTakeTaps);
+        switch (isRunning || role == Role::Canvas ? role : Role::None) {
         case Role::Renderer:
             renderers.push_back(static_cast<Renderer*>(component));
             break;
@@ -168,7 +181,7 @@ private:
     }
 
     void VisitInWorld(Node& node, const Parts& parts, Context& context) {
-        _plan._worldNodes.push_back({&node, context.Groups, context.WorldParent});
+        _plan._worldNodes.push_back({&node, context.Groups, context.WorldParent, parts.MayTakeTaps});
         context.WorldParent = static_cast<int>(_plan._worldNodes.size()) - 1;
         if (parts.SortingGroup) {
             const auto index = static_cast<int>(_plan._groups.size());
@@ -181,6 +194,7 @@ private:
         for (Renderer* renderer : _renderers) {
             Item& item = AddItem(node, renderer->SortingOrder, context.GroupIndex);
             item.Drawn = renderer;
+            item.WorldNode = context.WorldParent;
             item.Alpha = context.Groups.Alpha;
         }
         VisitChildren(node, context);
@@ -188,7 +202,8 @@ private:
 
     void VisitOnSheet(Node& node, const Parts& parts, const Context& context) {
         const auto add = [&](Step::Kind kind, Renderer* renderer = nullptr) {
-            _plan._sheets[context.SheetIndex].Steps.push_back({kind, &node, context.Groups, renderer, parts.Mask});
+            _plan._sheets[context.SheetIndex].Steps.push_back(
+                {kind, &node, context.Groups, renderer, parts.Mask, parts.MayTakeTaps});
         };
         Renderer* const shape = parts.Mask && !_renderers.empty() ? _renderers.front() : nullptr;
         add(Step::Kind::Enter);

@@ -21,7 +21,8 @@ public:
 
     /// Adds what the camera sees to the list's current pass; without a camera, the overlay canvases.
     void Paint(DrawList& list, const Camera* camera) const;
-    std::vector<PaintedNode> Nodes() const;
+    /// The painted nodes, or only those that `keep` accepts, back to front.
+    std::vector<PaintedNode> Nodes(const std::function<bool(const PaintedNode&)>& keep = {}) const;
 
 private:
     class Builder;
@@ -43,6 +44,7 @@ private:
         Influence Groups;
         Renderer* Drawn = nullptr;
         const Mask* Masking = nullptr;
+        bool MayTakeTaps = false;
     };
 
     /// A root canvas, or a nested one that overrides the sorting.
@@ -64,6 +66,8 @@ private:
         int Sequence;
         int Layer;
         Renderer* Drawn = nullptr;
+        /// The drawn renderer's node among the world's nodes.
+        int WorldNode = None;
         float Alpha = 1;
         int SheetIndex = None;
         int GroupIndex = None;
@@ -82,6 +86,7 @@ private:
         Node* Target;
         Influence Groups;
         int Parent;
+        bool MayTakeTaps;
     };
 
     /// Sorted, with the groups dissolved.

@@ -22,12 +22,16 @@ Rect ScreenRectOf(const Node& node, const Camera* camera) {
 
 class PaintPlan::Lister {
 public:
-    explicit Lister(const PaintPlan& plan) : _plan(plan), _cameras(Camera::All()) {}
+    Lister(const PaintPlan& plan, const std::function<bool(const PaintedNode&)>& keep)
+        : _plan(plan), _keep(keep), _cameras(Camera::All()) {}
 
     std::vector<PaintedNode> List() {
+        _ownOrders.resize(_plan._worldNodes.size());
         for (const Item& item : _plan._items) {
             if (item.Drawn) {
-                _ownOrders.try_emplace(&item.Drawn->GetNode(), NextOrder(item));
+                const PaintOrder order = NextOrder(item);
+                if (!_ownOrders[item.WorldNode])
+                    _ownOrders[item.WorldNode] = order;
             } else {
                 ListSheet(item, _plan._sheets[item.SheetIndex]);
             }
@@ -51,8 +55,8 @@ private:
             if (step.Does == Step::Kind::Enter) {
                 PaintOrder order = NextOrder(item);
                 order.Pass = camera ? camera->Depth : OverlayPass;
-                _nodes.push_back({step.Target, order, camera, sheet.Owner, clip, step.Groups.Alpha,
-                                  step.Groups.BlocksTaps && sheet.Owner->TakesTaps});
+                Add({step.Target, order, camera, sheet.Owner, clip, step.Groups.Alpha,
+                     step.Groups.BlocksTaps && sheet.Owner->TakesTaps, step.MayTakeTaps});
             } else if (step.Does == Step::Kind::PushMask && step.Masking->Inverted) {
                 clips.push_back(clip);
             } else if (step.Does == Step::Kind::PushClip || step.Does == Step::Kind::PushMask) {
@@ -70,8 +74,8 @@ private:
         std::vector<std::optional<PaintOrder>> orders(nodes.size());
         std::vector<size_t> distances(nodes.size(), nodes.size());
         for (size_t index = nodes.size(); index-- > 0;) {
-            if (const auto own = _ownOrders.find(nodes[index].Target); own != _ownOrders.end()) {
-                orders[index] = own->second;
+            if (_ownOrders[index]) {
+                orders[index] = _ownOrders[index];
                 distances[index] = 0;
             }
             const int parent = nodes[index].Parent;
@@ -93,20 +97,34 @@ private:
             if (Camera* camera = TopCameraSeeing(_cameras, node.Target->Layer)) {
                 PaintOrder order = orders[index].value_or(PaintOrder{.Nearness = -node.Target->Position().z});
                 order.Pass = camera->Depth;
-                _nodes.push_back({node.Target, order, camera, nullptr, {}, node.Groups.Alpha, node.Groups.BlocksTaps});
+                Add({node.Target,
+                     order,
+                     camera,
+                     nullptr,
+                     {},
+                     node.Groups.Alpha,
+                     node.Groups.BlocksTaps,
+                     node.MayTakeTaps});
             }
         }
     }
 
+    void Add(PaintedNode&& node) {
+        if (!_keep || _keep(node))
+            _nodes.push_back(std::move(node));
+    }
+
     const PaintPlan& _plan;
+    const std::function<bool(const PaintedNode&)>& _keep;
     std::vector<Camera*> _cameras;
-    std::unordered_map<const Node*, PaintOrder> _ownOrders;
+    /// The order of each world node's first renderer, by the node's place in the plan.
+    std::vector<std::optional<PaintOrder>> _ownOrders;
     std::vector<PaintedNode> _nodes;
     int _sequence = 0;
 };
 
-std::vector<PaintedNode> PaintPlan::Nodes() const {
-    return Lister(*this).List();
+std::vector<PaintedNode> PaintPlan::Nodes(const std::function<bool(const PaintedNode&)>& keep) const {
+    return Lister(*this, keep).List();
 }
 
 }

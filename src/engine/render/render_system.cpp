@@ -16,6 +16,8 @@ struct KeptPlan {
     PaintPlan Plan;
     /// When it was built. It points into the scene, which is safe only until the next frame ends.
     std::optional<std::uint64_t> BuiltAt;
+    /// Counts the builds.
+    std::uint64_t Number = 0;
     /// Listed when first asked for.
     std::shared_ptr<const std::vector<PaintedNode>> Nodes;
     int Sharers = 0;
@@ -31,6 +33,7 @@ const PaintPlan& FreshPlan() {
     Canvas::FitAll();
     kept.Plan.Build();
     kept.BuiltAt = Scenes::FramesEnded();
+    ++kept.Number;
     kept.Nodes.reset();
     return kept.Plan;
 }
@@ -78,10 +81,21 @@ std::vector<PaintedNode> RenderSystem::PaintedNodes() {
     return *SharedPaintedNodes();
 }
 
-std::shared_ptr<const std::vector<PaintedNode>> RenderSystem::SharedPaintedNodes() {
+std::uint64_t RenderSystem::SharedPlanNumber() {
     KeptPlan& kept = Kept();
     if (kept.Sharers == 0 || kept.BuiltAt != Scenes::FramesEnded())
         FreshPlan();
+    return kept.Number;
+}
+
+std::vector<PaintedNode> RenderSystem::SharedPaintedNodes(const std::function<bool(const PaintedNode&)>& keep) {
+    SharedPlanNumber();
+    return Kept().Plan.Nodes(keep);
+}
+
+std::shared_ptr<const std::vector<PaintedNode>> RenderSystem::SharedPaintedNodes() {
+    KeptPlan& kept = Kept();
+    SharedPlanNumber();
     if (!kept.Nodes)
         kept.Nodes = std::make_shared<const std::vector<PaintedNode>>(kept.Plan.Nodes());
     return kept.Nodes;

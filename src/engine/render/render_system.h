@@ -2,6 +2,8 @@
 
 #include "engine/scene/component.h"
 
+#include <functional>
+
 namespace Pelagrin {
 
 class Camera;
@@ -31,6 +33,8 @@ struct PaintedNode {
     std::optional<Rect> Clip;
     float Alpha = 1;
     bool BlocksTaps = true;
+    /// It has a running collider, pointer or drag handler, or graphic: only such a node can take a tap.
+    bool MayTakeTaps = true;
 };
 
 class RenderSystem {
@@ -45,6 +49,10 @@ public:
     static std::vector<PaintedNode> PaintedNodes();
     /// The same, without a copy: those that share a plan share this list.
     static std::shared_ptr<const std::vector<PaintedNode>> SharedPaintedNodes();
+    /// Only those of the shared plan that `keep` accepts: much cheaper than all when few are wanted.
+    static std::vector<PaintedNode> SharedPaintedNodes(const std::function<bool(const PaintedNode&)>& keep);
+    /// Changes whenever the plan that hit tests share is built anew; builds it if nothing shares one.
+    static std::uint64_t SharedPlanNumber();
 
     /// While one lives, hit tests share the painting plan as long as no frame ends.
     class SharedPlan {

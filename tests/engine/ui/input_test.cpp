@@ -56,6 +56,22 @@ TEST_F(InputTest, TheMouseActsAsAFingerOnTheTopmostCollider) {
     EXPECT_EQ(Take(), (Lines{"Top enter", "Top down", "Top exit", "Under enter", "Top up", "Under exit"}));
 }
 
+TEST_F(InputTest, ATapPassesThroughANodeWhoseCollidersAndHandlersAreOffAndStopsThereOnceTheyAreOn) {
+    const Handle<Node> top = AddTile("Top", 0, 5);
+    AddTile("Under", 0, 1);
+    const auto switchTop = [&](bool on) {
+        top->GetComponent<BoxCollider>()->SetEnabled(on);
+        top->GetComponent<PointerProbe>()->SetEnabled(on);
+    };
+
+    switchTop(false);
+    TapAt(Middle);
+    EXPECT_EQ(Take(), (Lines{"Under enter", "Under down", "Under up", "Under click", "Under exit"}));
+    switchTop(true);
+    TapAt(Middle);
+    EXPECT_EQ(Take(), (Lines{"Top enter", "Top down", "Top up", "Top click", "Top exit"}));
+}
+
 TEST_F(InputTest, TheInterfaceStopsTapsOnlyWhereItShouldAndRawTapsAlwaysCome) {
     AddTile("Tile", 0, 0);
     int rawTaps = 0;
