@@ -5,6 +5,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 #include "platform/platform_installer.h"
@@ -404,6 +405,13 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
     Press("LoginPopup/Panel/Big");
     Await("the game to start over on the first device's progress", [&] { return Level() == level; }, 90);
+
+    // The sign-in on a second device is reported once, naming the first device only by its hash.
+    const std::string firstDevice = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const std::string sent = Preferences::GetString(NakamaAnalyticsService::LOGIN_ON_NEW_DEVICE_SENT_DATA);
+    EXPECT_THAT(sent, HasSubstr("\"OldPlatform\":\"android\""));
+    EXPECT_THAT(sent, Not(HasSubstr(firstDevice)));
+    EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "game/features/server/account.h"
+#include "game/features/server/server_analytics.h"
 #include "game/features/server/social_login.h"
 
 #include "core/logging/log.h"
@@ -474,7 +475,10 @@ std::vector<std::string> NakamaLoginService::SaveKeys() {
             NakamaGoogleLoginService::GOOGLE_ID_KEY,
             NakamaGoogleLoginService::ID_TOKEN_KEY,
             NakamaGoogleLoginService::LOGGED_IN_KEY,
-            AuthDataBackUp::BACKUP_KEY};
+            AuthDataBackUp::BACKUP_KEY,
+            NakamaAnalyticsService::LOGIN_ON_NEW_DEVICE_SENT_DATA,
+            NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA,
+            NakamaAnalyticsService::SOCIAL_LOGOUT_SENT_DATA};
 }
 
 Task<bool> NakamaLoginService::PerformInstantLogin() {

@@ -6,6 +6,7 @@
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/login_popup_rule.h"
+#include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 
@@ -33,6 +34,7 @@ struct ServerCommunicationInstaller {
         InstallService<GuestAccountBackupService>(container);
         InstallLoginPopupRule(container);
         InstallRule<ServerLoginRule>(container);
+        InstallRule<NakamaAnalyticsService>(container);
         InstallService<ServerCompensationRule>(container);
         if (container.Resolve<Core::Services::INorvaConfigService>()->GetServiceConfig().IsSocketEnabled) {
             InstallRule<SocketNotificationsListener>(container);

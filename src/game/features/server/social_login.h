@@ -20,6 +20,10 @@ ENUM(SaveKeyType, Text, Integer);
 /// A sign-in method other than the device's.
 class IServerSocialLoginService : public virtual Object {
 public:
+    /// With the server's record of the account, fetched for the session.
+    Event<const Platform::Nakama::Account&> OnLoggedInAccount;
+    Event<const Platform::Nakama::Account&> OnLoggedOutAccount;
+
     virtual LoginServiceName Name() const = 0;
     virtual bool IsLoggedIn() const = 0;
     /// Shows the method's own dialog. The session, or none; throws `VersionTooOldException`,
@@ -42,9 +46,6 @@ public:
     static constexpr const char* GOOGLE_ID_KEY = "GoogleId";
     static constexpr const char* ID_TOKEN_KEY = "IdToken";
     static constexpr const char* LOGGED_IN_KEY = "GoogleLoggedIn";
-
-    Event<const Platform::Nakama::Account&> OnLoggedInAccount;
-    Event<const Platform::Nakama::Account&> OnLoggedOutAccount;
 
     LoginServiceName Name() const override { return LoginServiceName::Google; }
     bool IsLoggedIn() const override;
