@@ -154,9 +154,12 @@ TEST_F(ShopOffers, TheStarterPackComesAfterALossAndIsGoneOnceBought) {
 }
 
 TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) {
+    Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
     OpenMainScreenWith({{R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 170)"},
                         {R"("EndStarterPackAfterLevelLoose": 60)", R"("EndStarterPackAfterLevelLoose": 600)"},
-                        {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"}});
+                        {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
+                        // The solo events' popups, which open from level 26 on, stay out of the way.
+                        {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 260)"}});
     RestartAtLevel(40);
     AwaitVisible("LuckyCoupon/Claim");
     _driver->Wait(0.6);
