@@ -20,6 +20,13 @@ protected:
             "StreakConfig": {"StreakCount": 3}}}})");
         Overlay("remote/background_config.json", R"({"Levels": [500, 600, 700, 800], "BackgroundSystemConfig": [
             {"RewardConfig": [{"ResourceType": "Coins", "Count": 1}]}]})");
+        // The shop's offers and the events' popups stay out of the way of the wins in the forties.
+        Patch("remote/ftue_config.json", R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])");
+        Patch("remote/ftue_config.json", R"("ShowLuckyCouponAfterLevel": 35)", R"("ShowLuckyCouponAfterLevel": 350)");
+        Patch("remote/ftue_config.json", R"("ShowChainOfferAfterLevel": 40)", R"("ShowChainOfferAfterLevel": 400)");
+        Patch("remote/ftue_config.json", R"("ShowSoloBasicEventAfterLevel": 26)",
+              R"("ShowSoloBasicEventAfterLevel": 260)");
+        Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
     }
 
     static Ref<IMegaBoosterService> Service() { return Resolve<IMegaBoosterService>(); }

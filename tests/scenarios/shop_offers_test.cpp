@@ -154,9 +154,15 @@ TEST_F(ShopOffers, TheStarterPackComesAfterALossAndIsGoneOnceBought) {
 }
 
 TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) {
-    OpenMainScreenWith({{R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 170)"},
-                        {R"("EndStarterPackAfterLevelLoose": 60)", R"("EndStarterPackAfterLevelLoose": 600)"},
-                        {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"}});
+    Patch("remote/competition_events_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
+    OpenMainScreenWith(
+        {{R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 170)"},
+         {R"("EndStarterPackAfterLevelLoose": 60)", R"("EndStarterPackAfterLevelLoose": 600)"},
+         {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
+         // The events' popups and the calendar, which open by themselves at this level, stay out of the way.
+         {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 260)"},
+         {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+         {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}});
     RestartAtLevel(40);
     AwaitVisible("LuckyCoupon/Claim");
     _driver->Wait(0.6);

@@ -48,7 +48,11 @@ std::string SoloConfig(std::string_view frogs, std::string_view others = Stages)
 
 class SoloEvents : public MainScreenScenario {
 protected:
-    SoloEvents() { Overlay("remote/solo_events_config.json", SoloConfig(Stages)); }
+    SoloEvents() {
+        Overlay("remote/solo_events_config.json", SoloConfig(Stages));
+        // The shop that opens by itself at level 25 stays out of the way of the events' popups.
+        Patch("remote/ftue_config.json", R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])");
+    }
 
     /// A player past the level from which solo events show, back on the main screen.
     void OpenAtLevel(int level = 30) {

@@ -44,13 +44,15 @@ protected:
     /// The start of a player who is not led into a puzzle.
     /// The calendar and the bubbles, which open by themselves from some level on, stay out of the way.
     void BootToGameState() {
+        // Patched over what the test has changed in the same file already; a gate the test set itself stays.
         Assets::SetOverlay({});
-        std::string ftue = Assets::ReadText("remote/ftue_config.json");
+        const std::string ftue = Files::TryReadText(_overlay.Path() / "remote/ftue_config.json")
+                                     .value_or(Assets::ReadText("remote/ftue_config.json"));
         for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
                                        {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
                                        {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
-            ftue.replace(ftue.find(from), std::string_view(from).size(), to);
-        Overlay("remote/ftue_config.json", ftue);
+            if (ftue.find(from) != std::string::npos)
+                Patch("remote/ftue_config.json", from, to);
         Launch();
         AwaitState("GameState");
         AwaitOpenCurtain();
