@@ -4,6 +4,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/coming_soon.h"
 #include "game/features/story/marks/button_anchors.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/quest_controller_provider.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
@@ -322,13 +323,10 @@ TEST_F(StoryState, TheViewFactoryMakesANewCopyEachTimeAndNamesWhatItCannotMake) 
     Await("the failure", [&] { return unknown.IsDone(); });
     EXPECT_THROW(unknown.Result(), std::runtime_error);
     const Task<Ref<Features::Story::IQuestMarks>> marks = factory->MakeQuestMark({});
-    Await("the failure", [&] { return marks.IsDone(); });
-    try {
-        marks.Result();
-        ADD_FAILURE() << "No marks are configured here.";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_THAT(failure.what(), HasSubstr("names no template for IQuestMarks"));
-    }
+    Await("the marks", [&] { return marks.IsDone(); });
+    const auto questMarks = marks.Result().As<Features::Story::QuestMarks>();
+    ASSERT_TRUE(questMarks) << "The building stages' marks are configured.";
+    questMarks->Destroy();
     first.Result().As<Component>()->GetNode().Destroy();
     second.Result().As<Component>()->GetNode().Destroy();
 }
