@@ -77,6 +77,15 @@ protected:
         AwaitState("StoryState");
         AwaitOpenCurtain();
     }
+    /// The end of a quest opens the roadmap's box, which waits for the player's tap.
+    void AwaitGameStateTakingTheBox() {
+        for (int step = 0; step < 300 && Game::DescribeGame().State != "GameState"; ++step) {
+            if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                Do("tap Tap");
+            _driver->Wait(0.1);
+        }
+        AwaitState("GameState");
+    }
     void AwaitPlayed(const std::string& line) {
         Await(line, [&] { return WasPlayed(line); });
     }
@@ -87,7 +96,7 @@ protected:
 };
 
 TEST_F(StoryState, BelowItsLevelTheStoryButtonLooksLockedAndOnlySaysWhereItOpens) {
-    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 0)", R"("ShowStoryAfterLevel": 6)");
     BootToMainScreen();
     _driver->Wait(1);
     EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock"));
@@ -136,7 +145,7 @@ TEST_F(StoryState, EachFinishedStageIsVisitedAndTheChaptersEndLeadsBackToTheMain
     BootToMainScreen();
     ScriptedGameplay::Finish.TrySet();
     EnterStory();
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     AwaitOpenCurtain();
     EXPECT_THAT(ScriptedGameplay::Log,
                 ElementsAre("play opening", "done opening", "dispose", "play Lighthouse", "done Lighthouse", "dispose",
@@ -156,7 +165,7 @@ TEST_F(StoryState, AStageEndsWhenItsPlayerEndsAndTheNextOneLoadsItsSceneAgain) {
     EXPECT_FALSE(WasPlayed("done opening")) << "A stage lasts as long as its player.";
     ScriptedGameplay::Finish.TrySet();
     AwaitPlayed("play signal_jetty");
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     EXPECT_EQ(Roadmap()->GetStageStatus("signal_jetty"), StageStatus::Visited);
 }
 
@@ -238,7 +247,7 @@ TEST_F(StoryState, ASaveWhoseActiveStageWasDroppedGoesOnAfterTheLastStageItStill
     AwaitPlayed("play signal_jetty");
     EXPECT_FALSE(WasPlayed("play opening"));
     ScriptedGameplay::Finish.TrySet();
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     EXPECT_EQ(Roadmap()->GetStageStatus("signal_jetty"), StageStatus::Visited);
 }
 
