@@ -1,3 +1,4 @@
+#include "game/features/progress_system/story_progress.h"
 #include "game/popups/rate_us/rate_us_popup.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "platform/desktop/desktop_device.h"
@@ -8,13 +9,16 @@
 namespace Pelagrin::Game::Popups {
 namespace {
 
-/// The story's first stage stands in for the stage at which the player is asked.
+/// The player is asked on the story's stage of the decorative pond.
 class RateUs : public MainScreenScenario {
 protected:
     void OpenMainScreen(bool atTheStage = true) {
-        if (atTheStage)
-            Patch("story/roadmap.config.json", R"("Id": "signal_arrival")", R"("Id": "Decorative pond")");
         MainScreenScenario::OpenMainScreen();
+        if (!atTheStage)
+            return;
+        const auto roadmap = Resolve<Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+        while (roadmap->GetActiveStage()->Id != "Decorative pond")
+            roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
     }
     static void ReturnFromTheStory() {
         for (const Ref<Screens::Core::IMainScreenHooks>& hooks :
