@@ -139,6 +139,8 @@ TEST_F(CinematicStage, SignalArrivalPlaysEveryPageToItsCheckpointByTapsAlone) {
     EXPECT_EQ(Page(), "signal");
     TapThrough("signal");
     EXPECT_EQ(Page(), "rope");
+    // The story's view factory loads the quick-time input's template before the input takes taps.
+    AwaitVisible("Pad");
     EXPECT_EQ(State(), "PlayingQte");
     Shot("rope");
     for (int tap = 0; tap < 4; ++tap) {

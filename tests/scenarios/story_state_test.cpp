@@ -4,6 +4,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/coming_soon.h"
 #include "game/features/story/marks/button_anchors.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/quest_controller_provider.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
@@ -76,6 +77,15 @@ protected:
         AwaitState("StoryState");
         AwaitOpenCurtain();
     }
+    /// The end of a quest opens the roadmap's box, which waits for the player's tap.
+    void AwaitGameStateTakingTheBox() {
+        for (int step = 0; step < 300 && Game::DescribeGame().State != "GameState"; ++step) {
+            if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                Do("tap Tap");
+            _driver->Wait(0.1);
+        }
+        AwaitState("GameState");
+    }
     void AwaitPlayed(const std::string& line) {
         Await(line, [&] { return WasPlayed(line); });
     }
@@ -86,7 +96,7 @@ protected:
 };
 
 TEST_F(StoryState, BelowItsLevelTheStoryButtonLooksLockedAndOnlySaysWhereItOpens) {
-    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 0)", R"("ShowStoryAfterLevel": 6)");
     BootToMainScreen();
     _driver->Wait(1);
     EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock"));
@@ -135,7 +145,7 @@ TEST_F(StoryState, EachFinishedStageIsVisitedAndTheChaptersEndLeadsBackToTheMain
     BootToMainScreen();
     ScriptedGameplay::Finish.TrySet();
     EnterStory();
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     AwaitOpenCurtain();
     EXPECT_THAT(ScriptedGameplay::Log,
                 ElementsAre("play opening", "done opening", "dispose", "play Lighthouse", "done Lighthouse", "dispose",
@@ -155,7 +165,7 @@ TEST_F(StoryState, AStageEndsWhenItsPlayerEndsAndTheNextOneLoadsItsSceneAgain) {
     EXPECT_FALSE(WasPlayed("done opening")) << "A stage lasts as long as its player.";
     ScriptedGameplay::Finish.TrySet();
     AwaitPlayed("play signal_jetty");
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     EXPECT_EQ(Roadmap()->GetStageStatus("signal_jetty"), StageStatus::Visited);
 }
 
@@ -237,7 +247,7 @@ TEST_F(StoryState, ASaveWhoseActiveStageWasDroppedGoesOnAfterTheLastStageItStill
     AwaitPlayed("play signal_jetty");
     EXPECT_FALSE(WasPlayed("play opening"));
     ScriptedGameplay::Finish.TrySet();
-    AwaitState("GameState");
+    AwaitGameStateTakingTheBox();
     EXPECT_EQ(Roadmap()->GetStageStatus("signal_jetty"), StageStatus::Visited);
 }
 
@@ -322,13 +332,10 @@ TEST_F(StoryState, TheViewFactoryMakesANewCopyEachTimeAndNamesWhatItCannotMake) 
     Await("the failure", [&] { return unknown.IsDone(); });
     EXPECT_THROW(unknown.Result(), std::runtime_error);
     const Task<Ref<Features::Story::IQuestMarks>> marks = factory->MakeQuestMark({});
-    Await("the failure", [&] { return marks.IsDone(); });
-    try {
-        marks.Result();
-        ADD_FAILURE() << "No marks are configured here.";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_THAT(failure.what(), HasSubstr("names no template for IQuestMarks"));
-    }
+    Await("the marks", [&] { return marks.IsDone(); });
+    const auto questMarks = marks.Result().As<Features::Story::QuestMarks>();
+    ASSERT_TRUE(questMarks) << "The building stages' marks are configured.";
+    questMarks->Destroy();
     first.Result().As<Component>()->GetNode().Destroy();
     second.Result().As<Component>()->GetNode().Destroy();
 }

@@ -36,6 +36,22 @@ Handle<IStoryProgressBarView> StoryProgressBarRule::Bar() const {
 }
 
 Task<> StoryProgressBarRule::StartFlow(Ref<Core::Data::Stage> completedStage) {
+    // The story screen runs the bar's flow as it opens, also when the flow under way opens it to show the box: the
+    // flow under way pays the box, once.
+    if (_flowRunning)
+        co_return;
+    struct Running {
+        bool& Flag;
+        explicit Running(bool& flag) : Flag(flag) { Flag = true; }
+        ~Running() { Flag = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    };
+    const Running running(_flowRunning);
+    co_await RunFlow(std::move(completedStage));
+}
+
+Task<> StoryProgressBarRule::RunFlow(Ref<Core::Data::Stage> completedStage) {
     const BuildingProgressData progress = _roadmapProvider->GetStageProgress();
     const Ref<Core::Data::Stage> active = _roadmapProgress->GetActiveStage();
     const std::optional<StageRewards> rewards = active ? _roadmapProvider->GetStageRewards(active->Id) : std::nullopt;

@@ -48,12 +48,15 @@ public:
     Task<> StartFlow(Ref<Core::Data::Stage> completedStage) override;
 
 private:
+    Task<> RunFlow(Ref<Core::Data::Stage> completedStage);
     Task<> TryCreateProgressBar(BuildingProgressData progress, std::optional<StageRewards> rewards);
     Task<> ShowRoadmapReward(std::optional<StageRewards> rewards, BuildingProgressData progress, bool isComingSoon);
     Task<> TryShowProgressBar(bool show);
     Task<> ShowRewardBox(std::optional<StageRewards> rewards);
     Handle<Screens::IStoryProgressBarView> Bar() const;
 
+    /// A flow is under way: the story screen that it opens asks for the flow again.
+    bool _flowRunning = false;
     Inject<SignalBus> _signalBus;
     Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<Core::ViewSystem::IViewService> _viewService;
