@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "core/services/story_provider.h"
 #include "engine/scene/scenes.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/story/stage_gameplay.h"
 #include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_flows.h"
@@ -205,8 +206,11 @@ Task<> StoryState::EndOfQuest(StoryPayload payload, Ref<Stage> stage, bool endOf
     co_await _storyScreenRule->OpenStoryScreen(true, false);
     if (_progressBarRule)
         co_await _progressBarRule->StartFlow(stage);
+    // A roadmap reward may have opened a piece of the totem; so may the chapter's.
+    co_await _megaBoosterPopupRule->StartFlowAsPuzzleReward();
     if (_chapterRewardRule)
         co_await _chapterRewardRule->StartFlow(stage);
+    co_await _megaBoosterPopupRule->StartFlowAsPuzzleReward();
     co_await _storyScreenRule->CloseStoryScreen();
     const Ref<Stage> active = _roadmapProgress->GetActiveStage();
     if (endOfChapter || !active || active->Type == StageType::ComingSoon)

@@ -23,6 +23,9 @@ class IStoryControlPanelRule;
 class IStoryProgressBarRule;
 class StageGameplayFactory;
 }
+namespace Pelagrin::Game::Features::MegaBoosters {
+class MegaBoosterPopupRule;
+}
 namespace Pelagrin::Game::Screens {
 class StoryScreenRule;
 }
@@ -90,6 +93,7 @@ private:
     InjectOptional<Features::Story::IStoryControlPanelRule> _controlPanelRule;
     InjectOptional<Features::Story::IStoryProgressBarRule> _progressBarRule;
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
+    Inject<Features::MegaBoosters::MegaBoosterPopupRule> _megaBoosterPopupRule;
 };
 
 }
