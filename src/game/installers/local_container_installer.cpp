@@ -11,6 +11,8 @@
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
+#include "game/features/in_game_debug/debug_services_impl.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
@@ -29,7 +31,6 @@
 #include "game/pending/comeback_reward.h"
 #include "game/pending/competition_event.h"
 #include "game/pending/daily_reward.h"
-#include "game/pending/debug_console.h"
 #include "game/pending/lucky_coupon.h"
 #include "game/pending/notifications.h"
 #include "game/pending/shop.h"
@@ -90,7 +91,7 @@ struct RegistryInstaller {
         const InGameDebug::InGameDebugConfig debugConfig{
             .IsProduction = Package::Builds::BuildEnvironmentConfig::Instance()->IsProduction()};
         if (container.Resolve<Core::Services::INorvaConfigService>()->DebugEnabled() || !debugConfig.IsProduction)
-            InGameDebug::PendingInGameDebugInstaller::Install(container, debugConfig);
+            InGameDebug::InGameDebugInstaller::Install(container, debugConfig);
     }
 };
 
@@ -126,7 +127,7 @@ void InstallServices(Container& container) {
     InstallService<Services::JourneyAnalyticService>(container);
     InstallService<Services::MahjongAnalyticService>(container);
     InstallService<Services::ResourcesAnalyticService>(container);
-    InstallService<InGameDebug::PendingAutoPlayer>(container);
+    InstallService<InGameDebug::AutoPlayer>(container);
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
     InstallService<Services::MultiplierConfigService>(container);
