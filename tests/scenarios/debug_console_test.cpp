@@ -1,0 +1,183 @@
+#include "core/services/ads_service.h"
+#include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_services.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
+#include "game/features/in_game_debug/pages/popups_page.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/popups/account_deleted/account_deleted_popup.h"
+#include "puzzle/api/level_services.h"
+#include "runtime/preferences.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::InGameDebug {
+namespace {
+
+constexpr const char* FpsSaveKey = "debug_Pelagrin.Game.Features.InGameDebug.FpsAction_save_key";
+
+/// A developer build on the main screen, with the console's menu a tap away.
+class TheDebugConsole : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        Overlay("shell/build_environment.config.json",
+                R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})");
+        OpenMainScreen();
+    }
+
+    void OpenMenu() {
+        TapAndWait("DebugButton");
+        ASSERT_TRUE(IsVisible("DebugMenu/Safe/Panel"));
+    }
+    void OpenPage(const std::string& tab) {
+        OpenMenu();
+        TapAndWait(tab + "Tab");
+    }
+    /// Taps a field, types over it and presses Return.
+    void TypeInto(std::string_view field, std::string text) {
+        _driver->Tap(field);
+        _driver->Type(std::move(text));
+        _driver->PressKey("Return");
+        _driver->Wait(0.3);
+    }
+    static int FpsCounters() { return static_cast<int>(FindAllVisible("FpsCounter/Safe/Box/Label").size()); }
+};
+
+TEST_F(TheDebugConsole, OpensAMenuOfTabsInRowsOfThreeAndClosesAgain) {
+    OpenMenu();
+    const auto menu = Scenes::FindFirst<DebugMenuController>();
+    ASSERT_TRUE(menu);
+    ASSERT_GE(menu->Tabs().size(), 3u);
+    for (const char* tab : {"BuildTab", "GiveoutTab", "MahjongTab"})
+        EXPECT_TRUE(IsVisible(tab)) << tab;
+    // The first three share a row, and the build page is the one shown.
+    EXPECT_EQ(menu->Tabs()[0]->GetNode().Parent(), menu->Tabs()[2]->GetNode().Parent());
+    EXPECT_TRUE(IsVisible("BuildPage/Scroll/Content/Fps"));
+
+    TapAndWait("GiveoutTab");
+    EXPECT_FALSE(IsVisible("BuildPage/Scroll/Content/Fps"));
+    EXPECT_TRUE(IsVisible("GiveoutPage/Scroll/Content/Coins/Field"));
+
+    TapAndWait("DebugMenu/Safe/Panel/Close");
+    EXPECT_FALSE(IsVisible("DebugMenu/Safe/Panel"));
+    // It opens again on the page it showed.
+    OpenMenu();
+    EXPECT_TRUE(IsVisible("GiveoutPage/Scroll/Content/Coins/Field"));
+}
+
+TEST_F(TheDebugConsole, TheFrameCounterStaysOnAfterARestartAndAReopenMakesNoSecondOne) {
+    OpenPage("Build");
+    TapAndWait("Fps");
+    EXPECT_EQ(Preferences::GetString(FpsSaveKey), "true");
+    ASSERT_EQ(FpsCounters(), 1);
+    EXPECT_THAT(TextOf("FpsCounter/Safe/Box/Label"), testing::MatchesRegex("FPS: [0-9]+"));
+
+    _driver->Restart();
+    AwaitUnlocked();
+    ASSERT_EQ(FpsCounters(), 1);
+    EXPECT_THAT(TextOf("FpsCounter/Safe/Box/Label"), testing::MatchesRegex("FPS: [1-9][0-9]*"));
+
+    // A reopen replaces the console, and the old one takes its counter along.
+    OpenPage("Build");
+    _driver->Tap("Reopen");
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_EQ(FpsCounters(), 1);
+
+    OpenPage("Build");
+    TapAndWait("Fps");
+    EXPECT_EQ(FpsCounters(), 0);
+    EXPECT_EQ(Preferences::GetString(FpsSaveKey), "false");
+}
+
+TEST_F(TheDebugConsole, WithAdvertisementsDisabledARewardedAdvertisementPaysAtOnce) {
+    OpenPage("Build");
+    TapAndWait("DisableAds");
+    const Task<bool> rewarded = Resolve<Core::Services::IAdsService>()->ShowRewarded("debug");
+    ASSERT_TRUE(rewarded.IsDone());
+    EXPECT_TRUE(rewarded.Result());
+}
+
+TEST_F(TheDebugConsole, TypingIntoTheCoinsRowSetsTheCoinsAndTheStatusBar) {
+    OpenPage("Giveout");
+    TypeInto("Coins/Field", "5000");
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 5000);
+    EXPECT_EQ(TextOf("Coins/Field/Label"), "5000");
+    EXPECT_EQ(TextOf("Counters/Coins/Label"), "5000");
+
+    // Letters change nothing; a negative number empties the purse; the minus step never goes below zero.
+    TypeInto("Coins/Field", "abc");
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 5000);
+    TypeInto("Coins/Field", "50");
+    TapAndWait("Coins/Minus");
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 50);
+    TypeInto("Coins/Field", "-7");
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 0);
+    EXPECT_EQ(TextOf("Coins/Field/Label"), "0");
+}
+
+TEST_F(TheDebugConsole, TheHeartsRowAddsUnlimitedMinutesAndEmptiesTheHearts) {
+    OpenPage("Giveout");
+    const TimeSpan before = Hearts()->GetHealthStatus(false).FreeTimeLeft;
+    TapAndWait("Lives/AddTimer");
+    const TimeSpan added = Hearts()->GetHealthStatus(false).FreeTimeLeft - before;
+    EXPECT_NEAR(added.TotalMinutes(), 15, 0.1);
+    EXPECT_FALSE(Hearts()->GetHealthStatus(false).OutOfFreePeriod);
+
+    TapAndWait("Lives/RemoveTimer");
+    TapAndWait("Lives/Zero");
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).Hearts, 0);
+}
+
+TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
+    OpenPage("Mahjong");
+    EXPECT_FALSE(IsVisible("MahjongPage/Content/AutoWin"));
+    TypeInto("MahjongPage/Content/Select/Global", "12");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 12");
+    TapAndWait("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 11);
+
+    // During the level the page offers to win it.
+    _driver->Wait(3);
+    TapAndWait("DebugButton");
+    TapAndWait("MahjongTab");
+    ASSERT_TRUE(IsVisible("MahjongPage/Content/AutoWin"));
+    _driver->Tap("MahjongPage/Content/AutoWin");
+    Await("the level to be won",
+          [] { return Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID() == 12; });
+}
+
+TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAnother) {
+    OpenPage("Popups");
+    const auto buttons = Scenes::FindFirst<SelectPopupTool>()->GetComponentsInChildren<PopupButton>();
+    ASSERT_EQ(buttons.size(), SelectPopupTool::Entries().size());
+    EXPECT_EQ(buttons.front()->PopupId, "Show All");
+    EXPECT_EQ(TextOf("PopupsPage/Scroll/Content/Booster"), "Booster");
+
+    _driver->Tap("Show All");
+    AwaitView("IAccountDeletedPopupView");
+    EXPECT_FALSE(IsVisible("DebugMenu/Safe/Panel"));
+    Views()->HideView<Popups::IAccountDeletedPopupView>();
+    AwaitView("IAccountSettingsPopupView");
+    EXPECT_FALSE(IsShown("IAccountDeletedPopupView"));
+}
+
+/// A production build has no console, unless the publisher's configuration asks for it.
+class AProductionBuild : public MainScreenScenario {};
+
+TEST_F(AProductionBuild, HasNoConsoleUnlessTheDebuggerValueAsksForIt) {
+    OpenMainScreen();
+    EXPECT_FALSE(Game::InnermostContainer()->TryResolve<IInGameDebugService>());
+    EXPECT_FALSE(Scenes::FindFirst<DebugMenuController>(Search::All));
+    EXPECT_FALSE(IsVisible("DebugButton"));
+    EXPECT_FALSE(Resolve<IDebugNoAdsService>()->IsActive());
+}
+
+TEST_F(AProductionBuild, OpensTheConsoleWhenTheDebuggerValueIsSet) {
+    Patch("platform/settings.json", R"("Debugger": 0)", R"("Debugger": 1)");
+    OpenMainScreen();
+    EXPECT_TRUE(Game::InnermostContainer()->TryResolve<IInGameDebugService>());
+    EXPECT_TRUE(IsVisible("DebugButton"));
+}
+
+}
+}
