@@ -149,7 +149,8 @@ void DebugMenuController::EnableFullPage(int index) {
         const float tabsBottom = panel.Max().y - _contentParent->WorldRect().Min().y;
         const float scale = panel.Height / std::max(panelHeight, 1.0f);
         const float room = panelHeight - tabsBottom / std::max(scale, 0.0001f) - _nodeParent->AnchoredPosition().y - 24;
-        height = std::min({height, panelHeight * share, room});
+        // A full page takes all the room below the tabs, on every screen shape.
+        height = found->second->IsFullPage ? room : std::min(panelHeight * share, room);
     }
     _nodeParent->SetSizeDelta({_nodeParent->SizeDelta().x, height});
 }
