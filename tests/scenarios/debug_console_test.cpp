@@ -1,8 +1,12 @@
 #include "core/services/ads_service.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_services.h"
+#include "game/features/in_game_debug/debug_stats.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/in_game_debug/pages/popups_page.h"
+#include "game/features/in_game_debug/pages/rewards_page.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "puzzle/api/level_services.h"
@@ -161,6 +165,20 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     EXPECT_FALSE(IsShown("IAccountDeletedPopupView"));
 }
 
+TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {
+    OpenPage("Rewards");
+    const auto headers = Scenes::FindFirst<SelectRewardTool>()->GetComponentsInChildren<RewardHeader>();
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers.front()->RewardNameText->GetText(), "---REWARDS FOR CHAPTERS---");
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+
+    _driver->Tap("lighthouse_rewards");
+    AwaitView("IRewardPanelView");
+    Views()->HideView<Components::IRewardPanelView>();
+    Await("the panel to close", [] { return !IsShown("IRewardPanelView"); });
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins);
+}
+
 /// A production build has no console, unless the publisher's configuration asks for it.
 class AProductionBuild : public MainScreenScenario {};
 
@@ -177,6 +195,26 @@ TEST_F(AProductionBuild, OpensTheConsoleWhenTheDebuggerValueIsSet) {
     OpenMainScreen();
     EXPECT_TRUE(Game::InnermostContainer()->TryResolve<IInGameDebugService>());
     EXPECT_TRUE(IsVisible("DebugButton"));
+}
+
+}
+}
+
+namespace Pelagrin::Game::Features::InGameDebug {
+namespace {
+
+TEST(DebugConsoleText, SizesTakeTheNextUnitFromAThousandAndCaptionsDropTheSign) {
+    const std::pair<int64_t, const char*> sizes[] = {{0, "0.0 KB"},     {-5, "0.0 KB"},         {500, "500.00 bytes"},
+                                                     {1536, "1.50 KB"}, {1023900, "999.90 KB"}, {1024000, "0.98 MB"}};
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(SizeUtilities::SizeSuffix(bytes, 1), text) << bytes;
+    EXPECT_EQ(SizeUtilities::SizeSuffix(4096, -1), "0.0 KB");
+
+    const Ref<IntFormatter> formatter = Assets::Load<IntFormatter>("debug/formatter");
+    EXPECT_EQ(formatter->Format(1500), "1.5K");
+    EXPECT_EQ(formatter->Format(-1500), "1.5K");
+    EXPECT_EQ(formatter->Format(2000000), "2M");
+    EXPECT_EQ(formatter->Format(-100), "100");
 }
 
 }
