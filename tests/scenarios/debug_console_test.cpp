@@ -8,6 +8,7 @@
 #include "game/features/in_game_debug/pages/popups_page.h"
 #include "game/features/in_game_debug/pages/rewards_page.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/reward_progress.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
@@ -177,6 +178,26 @@ TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {
     Views()->HideView<Components::IRewardPanelView>();
     Await("the panel to close", [] { return !IsShown("IRewardPanelView"); });
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins);
+}
+
+TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanelNamesTheStage) {
+    OpenPage("Starbox");
+    TapAndWait("FillBox");
+    const auto box = Resolve<ProgressSystem::IStarBoxProgress>()->GetStarsBoxProgress();
+    EXPECT_GT(box.StarsCount, 0);
+    TapAndWait("RestartBox");
+    EXPECT_EQ(Resolve<ProgressSystem::IStarBoxProgress>()->GetStarsBoxProgress().StarsCount, 0);
+
+    TapAndWait("StoryTab");
+    TapAndWait("StageInfo");
+    EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr("stage:</color> signal_arrival"));
+    TapAndWait("AutoPlayer");
+    EXPECT_TRUE(Resolve<IAutoPlayer>()->IaAutoPlayer());
+    // The stage panel is a saved switch; auto play is off after every start.
+    _driver->Restart();
+    AwaitUnlocked();
+    EXPECT_TRUE(IsVisible("StageInfo/Safe/Panel/Text"));
+    EXPECT_FALSE(Resolve<IAutoPlayer>()->IaAutoPlayer());
 }
 
 /// A production build has no console, unless the publisher's configuration asks for it.

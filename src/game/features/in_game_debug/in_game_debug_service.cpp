@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "game/features/in_game_debug/debug_build_services.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/server_debug_service.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -120,6 +121,7 @@ void InGameDebugInstaller::Install(Container& container, const InGameDebugConfig
     InGameDebugConfig withViews = config;
     if (!withViews.InGameDebugViewConfig)
         withViews.InGameDebugViewConfig = Assets::Load<InGameDebugViewConfig>("debug/view");
+    InstallService<ServerDebugService>(container);
     InstallService<DeletePrefsService>(container);
     InstallService<DeleteAccountService>(container);
     InstallService<InGameDebugService>(container, withViews).Eager();

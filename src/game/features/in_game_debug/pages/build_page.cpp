@@ -11,12 +11,9 @@
 #include "game/features/in_game_debug/debug_stats.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/in_game_debug/reinitialization_debug_service.h"
-#include "game/features/server/account.h"
-#include "game/features/server/connection_model.h"
-#include "game/features/server/nakama_service.h"
+#include "game/features/in_game_debug/server_debug_service.h"
 #include "puzzle/api/remote_config.h"
 #include "runtime/files.h"
-#include "runtime/json.h"
 #include "runtime/preferences.h"
 #include "runtime/type_registry.h"
 
@@ -126,11 +123,7 @@ void DeleteAllAction::Invoke() {
 }
 
 Task<> DeleteAllAction::DeleteAccountThenQuit() {
-    const std::string userId = Server::ConnectionModel::Session ? Server::ConnectionModel::Session->UserId() : "";
-    const Json id = Json::Object({{"collection", "MainProgress"}, {"key", "PlayerProgress"}, {"user_id", userId}});
-    // A failed call answers empty, and the account is signed out all the same.
-    co_await _nakama->CallRpc("delete_account", id.Dump());
-    co_await _login->LogoutEverything();
+    co_await _serverDebugService->DeleteAccount();
     Engine::RequestQuit();
 }
 

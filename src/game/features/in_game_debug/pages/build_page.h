@@ -6,10 +6,6 @@
 namespace Pelagrin::Game {
 class IReinitializationDebugService;
 }
-namespace Pelagrin::Game::Features::Server {
-class INakamaCommunicationService;
-class IServerGlobalLoginService;
-}
 namespace Mahjong::API {
 class IMahjongConfigService;
 }
@@ -20,12 +16,11 @@ class IDebugNoAdsService;
 class InGameDebugViewFactory;
 class DeletePrefsService;
 class DeleteAccountService;
-
-#define DEBUG_ACTION_NAME(Class) static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug." #Class
+class ServerDebugService;
 
 class FpsAction final : public IDebugParamAction<bool> {
 public:
-    DEBUG_ACTION_NAME(FpsAction);
+    static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug.FpsAction";
     void Invoke(bool isOn) override;
 
 private:
@@ -35,7 +30,7 @@ private:
 
 class ProfilerAction final : public IDebugParamAction<bool> {
 public:
-    DEBUG_ACTION_NAME(ProfilerAction);
+    static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug.ProfilerAction";
     void Invoke(bool isOn) override;
 
 private:
@@ -45,7 +40,7 @@ private:
 
 class ConsoleAction final : public IDebugParamAction<bool> {
 public:
-    DEBUG_ACTION_NAME(ConsoleAction);
+    static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug.ConsoleAction";
     void Invoke(bool isOn) override;
 
 private:
@@ -54,7 +49,7 @@ private:
 
 class DisableAdsAction final : public IDebugParamAction<bool> {
 public:
-    DEBUG_ACTION_NAME(DisableAdsAction);
+    static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug.DisableAdsAction";
     void Invoke(bool isOn) override;
 
 private:
@@ -63,7 +58,7 @@ private:
 
 class AnalyticsLogsAction final : public IDebugParamAction<bool> {
 public:
-    DEBUG_ACTION_NAME(AnalyticsLogsAction);
+    static constexpr const char* FullName = "Pelagrin.Game.Features.InGameDebug.AnalyticsLogsAction";
     void Invoke(bool isOn) override;
 };
 
@@ -111,8 +106,7 @@ public:
 private:
     Task<> DeleteAccountThenQuit();
 
-    Inject<Server::INakamaCommunicationService> _nakama;
-    Inject<Server::IServerGlobalLoginService> _login;
+    Inject<ServerDebugService> _serverDebugService;
 };
 
 class FpsTool final : public DebugSavableToggleTool<FpsAction> {};
