@@ -9,6 +9,7 @@
 #include "game/features/in_game_debug/pages/rewards_page.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
@@ -198,6 +199,24 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     AwaitUnlocked();
     EXPECT_TRUE(IsVisible("StageInfo/Safe/Panel/Text"));
     EXPECT_FALSE(Resolve<IAutoPlayer>()->IaAutoPlayer());
+
+    // The tutorial skip restarts the game at the lighthouse, and no later stage stays active.
+    // A cinematic stage further on that was active must not stay so.
+    Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>()->SetStageStatus("lighthouse_storm",
+                                                                            Core::Data::StageStatus::Active);
+    OpenPage("Story");
+    const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
+    _driver->Tap("SkipTutorial");
+    Await("the game to start again",
+          [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
+    AwaitUnlocked();
+    _driver->Wait(1.5);
+    EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr("stage:</color> lighthouse"));
+    const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+    EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Visited);
+    EXPECT_EQ(roadmap->GetStageStatus("signal_jetty"), Core::Data::StageStatus::Unvisited);
+    EXPECT_EQ(roadmap->GetStageStatus("lighthouse_storm"), Core::Data::StageStatus::Unvisited);
+    EXPECT_EQ(roadmap->GetActiveStage()->Id, "Lighthouse");
 }
 
 /// A production build has no console, unless the publisher's configuration asks for it.

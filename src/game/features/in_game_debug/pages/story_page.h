@@ -2,9 +2,20 @@
 
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IStoryRoadmapProgressProvider;
+class IStoryDefaultRoadmapProgress;
+}
+namespace Pelagrin::Game {
+class IReinitializationDebugService;
+}
+namespace Vantrel::Building {
+class IStoryDefaultQuestProgress;
+}
+namespace Vantrel::TellAgain {
+class IRestoreService;
 }
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -32,6 +43,24 @@ private:
     Handle<Node> _stageInfo;
 };
 
+/// Starts the default story over at the "Lighthouse" stage, with every stage after it unvisited, and restarts the game.
+class SkipTutorialAction final : public IDebugAction {
+public:
+    static constexpr const char* SkipToStage = "Lighthouse";
+
+    void Invoke() override;
+
+private:
+    Task<> UpdateStory(std::string stageId);
+
+    Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmapProgress;
+    Inject<Vantrel::Building::IStoryDefaultQuestProgress> _questProgress;
+    Inject<Vantrel::TellAgain::IRestoreService> _restoreService;
+    Inject<IReinitializationDebugService> _reinitialization;
+    bool _isProcessing = false;
+};
+
+class SkipTutorialTool final : public DebugButtonTool<SkipTutorialAction> {};
 class AutoPlayerTool final : public DebugToggleTool<AutoPlayerAction> {};
 class StageInfoTool final : public DebugSavableToggleTool<StageInfoAction> {};
 
@@ -60,8 +89,9 @@ public:
 private:
     Handle<AutoPlayerTool> _autoPlayerTool;
     Handle<StageInfoTool> _stageInfoTool;
+    Handle<SkipTutorialTool> _skipTutorialTool;
 
-    FIELDS(_autoPlayerTool, _stageInfoTool);
+    FIELDS(_autoPlayerTool, _stageInfoTool, _skipTutorialTool);
 };
 
 }
