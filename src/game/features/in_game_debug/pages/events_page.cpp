@@ -102,17 +102,17 @@ void SoloBasicEventTool::WhenStarted() {
 }
 
 void StarBoxDebugAction::Invoke() {
-    _starBoxDebugService->AddStarsToFinish();
+    _starBoxDebugService->RestartBoxProgress();
 }
 
-void StarBoxDebugAction::Restart() {
-    _starBoxDebugService->RestartBoxProgress();
+void StarBoxDebugAction::AddScore() {
+    _starBoxDebugService->AddStarsToFinish();
 }
 
 void StarBoxDebugTool::OnAwake() {
     DebugButtonTool::OnAwake();
-    if (_restartButton)
-        _restartButton->OnClick.Subscribe(this, [this] { DevelopmentAction->Restart(); });
+    if (_preFinished)
+        _preFinished->OnClick.Subscribe(this, [this] { DevelopmentAction->AddScore(); });
 }
 
 }

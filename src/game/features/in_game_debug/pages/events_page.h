@@ -87,9 +87,10 @@ private:
 
 class StarBoxDebugAction final : public IDebugAction {
 public:
-    /// Leaves the box one star short of its goal.
+    /// Starts the box afresh.
     void Invoke() override;
-    void Restart();
+    /// Leaves the box one star short of its goal.
+    void AddScore();
 
 private:
     Inject<StarBox::IStarBoxDebugService> _starBoxDebugService;
@@ -99,9 +100,9 @@ class StarBoxDebugTool final : public DebugButtonTool<StarBoxDebugAction> {
 private:
     void OnAwake() override;
 
-    Handle<Button> _restartButton;
+    Handle<Button> _preFinished;
 
-    FIELDS_AFTER(DebugButtonTool<StarBoxDebugAction>, _restartButton);
+    FIELDS_AFTER(DebugButtonTool<StarBoxDebugAction>, _preFinished);
 };
 
 }
