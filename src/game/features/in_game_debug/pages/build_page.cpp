@@ -144,6 +144,10 @@ void DebugBuildPagePresenter::InitializeOnStart() {
     // Each saved switch takes effect before the menu is ever opened.
     if (_fpsTool)
         _fpsTool->InitializeOnStart();
+    // The entry object opens a saved console only where its template allows; this brings it back everywhere, and
+    // the console action keeps to one.
+    if (_consoleTool)
+        _consoleTool->InitializeOnStart();
     if (_disableAdsTool)
         _disableAdsTool->InitializeOnStart();
     if (_analyticsLogsTool)
