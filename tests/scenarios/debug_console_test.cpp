@@ -7,6 +7,7 @@
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/in_game_debug/pages/popups_page.h"
 #include "game/features/in_game_debug/pages/rewards_page.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/story_progress.h"
@@ -157,7 +158,7 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     const auto buttons = Scenes::FindFirst<SelectPopupTool>()->GetComponentsInChildren<PopupButton>();
     ASSERT_EQ(buttons.size(), SelectPopupTool::Entries().size());
     EXPECT_EQ(buttons.front()->PopupId, "Show All");
-    EXPECT_EQ(TextOf("PopupsPage/Scroll/Content/Booster"), "Booster");
+    EXPECT_EQ(buttons.back()->PopupNameText->GetText(), "Booster");
 
     _driver->Tap("Show All");
     AwaitView("IAccountDeletedPopupView");
@@ -217,6 +218,27 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     EXPECT_EQ(roadmap->GetStageStatus("signal_jetty"), Core::Data::StageStatus::Unvisited);
     EXPECT_EQ(roadmap->GetStageStatus("lighthouse_storm"), Core::Data::StageStatus::Unvisited);
     EXPECT_EQ(roadmap->GetActiveStage()->Id, "Lighthouse");
+}
+
+TEST_F(TheDebugConsole, TheMegaBoosterPageSwitchesToVersionBOnlyOnceShownAndItsViewsStopWithThem) {
+    using Core::Data::MegaBoosterVersion;
+    const auto service = Resolve<MegaBoosters::IMegaBoosterService>();
+    service->SetupVersion(MegaBoosterVersion::A);
+    OpenPage("Build");
+    EXPECT_EQ(service->GetVersion(), MegaBoosterVersion::A);
+
+    TapAndWait("MegaBoosterTab");
+    EXPECT_EQ(service->GetVersion(), MegaBoosterVersion::B);
+    EXPECT_TRUE(IsVisible("Views/Streak"));
+    TapAndWait("Version/A");
+    EXPECT_EQ(service->GetVersion(), MegaBoosterVersion::A);
+    ASSERT_TRUE(IsVisible("Views/Status"));
+    EXPECT_THAT(TextOf("Views/Status"), testing::EndsWith(")"));
+    // Their loops end with the views: nothing writes to a destroyed one.
+    TapAndWait("Version/B");
+    EXPECT_FALSE(IsVisible("Views/Status"));
+    _driver->Wait(2.5);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 }
 
 /// A production build has no console, unless the publisher's configuration asks for it.
