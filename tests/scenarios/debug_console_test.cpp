@@ -151,6 +151,14 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     _driver->Tap("MahjongPage/Content/AutoWin");
     Await("the level to be won",
           [] { return Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID() == 12; });
+
+    // The reset starts the puzzle progress over.
+    _driver->Wait(1);
+    if (!IsVisible("DebugMenu/Safe/Panel"))
+        TapAndWait("DebugButton");
+    TapAndWait("MahjongTab");
+    _driver->Tap("ResetProgress");
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 0);
 }
 
 TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAnother) {

@@ -30,9 +30,9 @@ Handle<DebugMenuController> InGameDebugViewFactory::CreateDebugMenu() {
     return menu->GetComponentInChildren<DebugMenuController>(Search::All);
 }
 
-Handle<Node> InGameDebugViewFactory::CreateGreenScreen(Vec2 position) {
+Handle<Node> InGameDebugViewFactory::CreateGreenScreen(Vec3 position) {
     const Handle<Node> screen = Keep(_viewConfig->GreenScreen().Instantiate(nullptr, _diContainer.Get()));
-    screen->SetPosition({position.x, position.y, 0});
+    screen->SetPosition(position);
     return screen;
 }
 

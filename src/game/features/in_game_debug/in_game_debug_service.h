@@ -27,7 +27,7 @@ public:
 
     Handle<Node> GetOverlay() const { return _overlayRoot; }
     Handle<DebugMenuController> CreateDebugMenu();
-    Handle<Node> CreateGreenScreen(Vec2 position);
+    Handle<Node> CreateGreenScreen(Vec3 position);
     Handle<Node> CreateFpsCounter() {
         return Keep(_viewConfig->FpsCounter().Instantiate(_overlayRoot.Get(), _diContainer.Get()));
     }

@@ -2,10 +2,12 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/fsm/state_machine.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/level_types.h"
+#include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/format.h"
@@ -16,6 +18,8 @@
 namespace Pelagrin::Game::Features::InGameDebug {
 
 REGISTER_TYPE(AutoWinTool);
+REGISTER_TYPE(GreenScreenTool);
+REGISTER_TYPE(ResetProgressTool);
 REGISTER_TYPE(SelectMahjongLevelTool);
 REGISTER_TYPE(DebugMahjongPagePresenter);
 
@@ -28,6 +32,19 @@ bool AutoWinAction::IsVisible() const {
 void AutoWinAction::Invoke() {
     if (const auto* handler = ::Mahjong::Game::AutoWinHandler::Instance())
         handler->Request();
+}
+
+void GreenScreenAction::Invoke() {
+    if (!_greenScreen)
+        _greenScreen = _developmentViewFactory->CreateGreenScreen(_greenScreenPosition);
+    else
+        _greenScreen->Destroy();
+}
+
+void ResetMahjongProgressAction::Invoke() {
+    _infinityLevelsProgress->ClearProgress();
+    _mahjongLevelProgress->SetLevelNumber(0, true);
+    _mahjongProgress->ClearProgress();
 }
 
 int SelectMahjongLevelAction::MainCount() const {
@@ -126,6 +143,10 @@ void DebugMahjongPagePresenter::Update() {
 void DebugMahjongPagePresenter::RefreshView() {
     if (_autoWinTool)
         _autoWinTool->RefreshView();
+    if (_greenScreenTool)
+        _greenScreenTool->RefreshView();
+    if (_resetProgressTool)
+        _resetProgressTool->RefreshView();
     if (_scrollSelectMahjongLevelTool)
         _scrollSelectMahjongLevelTool->RefreshView();
 }

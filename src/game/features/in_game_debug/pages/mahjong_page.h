@@ -11,12 +11,17 @@ class IStateMachine;
 }
 namespace Mahjong::API {
 class IMahjongSequenceManager;
+class IMahjongLevelProgress;
+class IInfinityLevelsProgress;
+class IMahjongProgress;
 }
 namespace Pelagrin::Game::Features {
 class IMahjongCollectService;
 }
 
 namespace Pelagrin::Game::Features::InGameDebug {
+
+class InGameDebugViewFactory;
 
 /// Wins the running level at once.
 class AutoWinAction final : public IDebugAction {
@@ -27,6 +32,31 @@ public:
 
 /// Shows only while a level runs.
 class AutoWinTool final : public DebugButtonTool<AutoWinAction> {};
+
+/// Puts a green backdrop behind the puzzle, for recording, or takes it away.
+class GreenScreenAction final : public IDebugAction {
+public:
+    void Invoke() override;
+
+private:
+    Vec3 _greenScreenPosition{0, 0, 15};
+    Handle<Node> _greenScreen;
+    Inject<InGameDebugViewFactory> _developmentViewFactory;
+};
+
+/// Starts the puzzle progress over: main level 1, endless index 0, no per-level records.
+class ResetMahjongProgressAction final : public IDebugAction {
+public:
+    void Invoke() override;
+
+private:
+    Inject<::Mahjong::API::IMahjongLevelProgress> _mahjongLevelProgress;
+    Inject<::Mahjong::API::IInfinityLevelsProgress> _infinityLevelsProgress;
+    Inject<::Mahjong::API::IMahjongProgress> _mahjongProgress;
+};
+
+class GreenScreenTool final : public DebugButtonTool<GreenScreenAction> {};
+class ResetProgressTool final : public DebugButtonTool<ResetMahjongProgressAction> {};
 
 /// Makes any level the current one and starts it. A global index numbers the main levels from 0 to M - 1 and the
 /// endless ones from M on.
@@ -78,9 +108,11 @@ private:
     void Update() override;
 
     Handle<AutoWinTool> _autoWinTool;
+    Handle<GreenScreenTool> _greenScreenTool;
+    Handle<ResetProgressTool> _resetProgressTool;
     Handle<SelectMahjongLevelTool> _scrollSelectMahjongLevelTool;
 
-    FIELDS(_autoWinTool, _scrollSelectMahjongLevelTool);
+    FIELDS(_autoWinTool, _greenScreenTool, _resetProgressTool, _scrollSelectMahjongLevelTool);
 };
 
 }
