@@ -180,6 +180,7 @@ TEST_F(PlatformServices, OnlyAStageThatIsMarkedSilentStopsTheMusic) {
 TEST_F(PlatformServices, TheAutomaticPlayerPressesAFullScreenItemAfterThreeSeconds) {
     struct PlayingAutoPlayer : Features::InGameDebug::IAutoPlayer {
         bool IaAutoPlayer() const override { return true; }
+        void SetAutoPlayer(bool) override {}
     };
     BootToMainScreen();
     const Handle<Button> button = FindVisible("Bar/Settings")->GetComponent<Button>();

@@ -10,6 +10,7 @@
 #include "game/components/curtains/curtain_service.h"
 #include "game/components/curtains/scene_transition.h"
 #include "game/features/background_system/background_config.h"
+#include "game/features/in_game_debug/debug_services_impl.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/mahjong/session_hooks.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
@@ -23,7 +24,6 @@
 #include "game/features/story/story_config_service.h"
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
-#include "game/pending/debug_console.h"
 #include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
@@ -81,8 +81,8 @@ void InstallServices(Container& container) {
     InstallService<Services::AdsService>(container);
     InstallService<Shop::NoAdsService>(container);
     InstallService<Services::ExecutionService>(container);
-    InstallService<InGameDebug::PendingUserDebugService>(container);
-    InstallService<InGameDebug::PendingDebugNoAdsService>(container);
+    InstallService<InGameDebug::UserDebugService>(container);
+    InstallService<InGameDebug::DebugNoAdsService>(container);
     InstallService<Story::StoryConfigService>(container);
     InstallService<Core::Vibration::VibrationController>(container);
     InstallService<Services::FtueConfigService>(container);

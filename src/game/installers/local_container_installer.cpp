@@ -17,6 +17,8 @@
 #include "game/features/events/event_calendar_service.h"
 #include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/fake_progress/fake_progress_installer.h"
+#include "game/features/in_game_debug/debug_services_impl.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/mahjong_installer.h"
 #include "game/features/mahjong/puzzle_overrides.h"
@@ -33,7 +35,6 @@
 #include "game/fsm/state_define_service.h"
 #include "game/fsm/story_state.h"
 #include "game/installers/installers.h"
-#include "game/pending/debug_console.h"
 #include "game/pending/special_story.h"
 #include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
@@ -90,7 +91,7 @@ struct RegistryInstaller {
         const InGameDebug::InGameDebugConfig debugConfig{
             .IsProduction = Package::Builds::BuildEnvironmentConfig::Instance()->IsProduction()};
         if (container.Resolve<Core::Services::INorvaConfigService>()->DebugEnabled() || !debugConfig.IsProduction)
-            InGameDebug::PendingInGameDebugInstaller::Install(container, debugConfig);
+            InGameDebug::InGameDebugInstaller::Install(container, debugConfig);
     }
 };
 
@@ -125,7 +126,7 @@ void InstallServices(Container& container) {
     InstallService<Services::JourneyAnalyticService>(container);
     InstallService<Services::MahjongAnalyticService>(container);
     InstallService<Services::ResourcesAnalyticService>(container);
-    InstallService<InGameDebug::PendingAutoPlayer>(container);
+    InstallService<InGameDebug::AutoPlayer>(container);
     InstallService<Services::EnergyService>(container);
     InstallService<FSM::StateDefineService>(container);
     InstallService<Services::MultiplierConfigService>(container);

@@ -1,0 +1,88 @@
+#include "game/features/in_game_debug/debug_activation.h"
+
+#include "core/fsm/states.h"
+#include "core/sound/sound_service.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
+#include "puzzle/game/auto_win_handler.h"
+#include "runtime/format.h"
+#include "runtime/loop.h"
+#include "runtime/type_registry.h"
+
+#include <cmath>
+
+namespace Pelagrin::Game::Features::InGameDebug {
+
+REGISTER_TYPE(DebugClickSound);
+REGISTER_TYPE(DebugButtonActivation);
+REGISTER_TYPE(AutoWinActivation);
+REGISTER_TYPE(IntFormatter);
+
+void DebugClickSound::WhenCreated() {
+    if (const Handle<Button> button = GetComponent<Button>())
+        button->OnClick.Subscribe(this, &DebugClickSound::Play);
+}
+
+void DebugClickSound::Play() {
+    _soundService->PlaySound(Core::SoundSystem::UISoundType::TapAnyButton);
+}
+
+void DebugButtonActivation::WhenCreated() {
+    if (_button)
+        _listening.Add(_button->OnClick.Subscribe(this, &DebugButtonActivation::Pressed));
+}
+
+void DebugButtonActivation::WhenDestroyed() {
+    _listening.Dispose();
+}
+
+void DebugButtonActivation::Pressed() {
+    if (!_inGameDebugService)
+        _inGameDebugService = _diContainer->Resolve<IInGameDebugService>();
+    _inGameDebugService->ShowDebug();
+}
+
+void AutoWinActivation::WhenEnabled() {
+    _listening.Clear();
+    _listening.Add(_stateMachine->OnChangeState.Subscribe(this, [this](const Ref<Core::FSM::IStateBase>& state) {
+        SetRaycastTarget(state && TypeNameOf(*state) == "MahjongState");
+    }));
+    const Ref<Core::FSM::IStateBase> current = _stateMachine->CurrentState();
+    SetRaycastTarget(current && TypeNameOf(*current) == "MahjongState");
+}
+
+void AutoWinActivation::WhenDisabled() {
+    _listening.Clear();
+}
+
+void AutoWinActivation::SetRaycastTarget(bool enabled) {
+    if (_raycastImage)
+        _raycastImage->BlocksTaps = enabled;
+}
+
+void AutoWinActivation::PointerClick(const PointerEvent&) {
+    const double now = FrameTime::Now(TimeKind::Scaled);
+    if (now < _lastClick + _interval) {
+        ShowDebugMenu();
+        return;
+    }
+    _lastClick = now;
+}
+
+void AutoWinActivation::ShowDebugMenu() {
+    if (const auto* handler = ::Mahjong::Game::AutoWinHandler::Instance())
+        handler->Request();
+}
+
+std::string IntFormatter::Format(int value) const {
+    const int64_t magnitude = std::abs(static_cast<int64_t>(value));
+    for (const Rule& rule : _rules) {
+        if (magnitude < rule.MinValue)
+            continue;
+        return Pelagrin::Format(rule.Format, static_cast<float>(static_cast<double>(magnitude) / rule.Divider));
+    }
+    return std::to_string(magnitude);
+}
+
+}

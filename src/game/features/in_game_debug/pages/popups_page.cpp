@@ -1,0 +1,127 @@
+#include "game/features/in_game_debug/pages/popups_page.h"
+
+#include "core/resource_system/resource_case.h"
+#include "core/services/ftue_config_service.h"
+#include "core/views/view_service.h"
+#include "engine/text/text.h"
+#include "game/features/shop/purchase_result_popup.h"
+#include "game/popups/account_deleted/account_deleted_popup.h"
+#include "game/popups/account_settings/account_settings_popup.h"
+#include "game/popups/booster_store/booster_store_popup.h"
+#include "game/popups/health_store/health_store_popup.h"
+#include "game/popups/login/login_popup.h"
+#include "game/popups/menu/menu_popup.h"
+#include "game/popups/no_connection/no_connection_popup.h"
+#include "game/popups/no_more_energy/no_more_energy_popup.h"
+#include "game/popups/player_compensation/player_compensation_popup.h"
+#include "game/popups/update/update_popup.h"
+#include "runtime/type_registry.h"
+
+namespace Pelagrin::Game::Features::InGameDebug {
+
+REGISTER_TYPE(PopupButton);
+REGISTER_TYPE(SelectPopupTool);
+
+using namespace Popups;
+using Core::ResourceSystem::ResourceCase;
+using Core::ResourceSystem::ResourceType;
+
+const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& SelectPopupTool::Entries() {
+    static const std::vector<std::pair<std::string, PopupDelegate>> entries = {
+        {"Show All", &SelectPopupTool::ShowAllPopupView},
+        {"Account Deleted", &SelectPopupTool::ShowAccountDeletedPopupView},
+        {"Account Settings", &SelectPopupTool::ShowAccountSettingsPopupView},
+        {"No Connection", &SelectPopupTool::ShowNoConnectionPopupView},
+        {"Health Store", &SelectPopupTool::ShowHealthStorePopupView},
+        {"Login", &SelectPopupTool::ShowLoginPopupView},
+        {"No More Energy", &SelectPopupTool::ShowNoMoreEnergyPopupView},
+        {"Player Compensation", &SelectPopupTool::ShowPlayerCompensationPopupView},
+        {"Purchase Result", &SelectPopupTool::ShowPurchaseResultPopupView},
+        {"Settings", &SelectPopupTool::ShowMenuPopupView},
+        {"Update", &SelectPopupTool::ShowUpdatePopupView},
+        {"Booster", &SelectPopupTool::ShowBoosterPopupView},
+    };
+    return entries;
+}
+
+void SelectPopupTool::OnAwake() {
+    DebugParamToolBase::OnAwake();
+    for (const auto& [label, show] : Entries()) {
+        const Handle<PopupButton> button = _buttonTemplate.Instantiate<PopupButton>(_contentPanel.Get());
+        button->PopupId = label;
+        button->GetNode().SetName(label);
+        if (button->PopupNameText)
+            button->PopupNameText->SetText(label);
+        button->Button->OnClick.Subscribe(this, [this, show = show] {
+            // The menu lies over the popups' layer.
+            if (const Handle<DebugMenuController> menu = GetComponentInParent<DebugMenuController>())
+                menu->OnClose();
+            (this->*show)();
+        });
+    }
+}
+
+Task<> SelectPopupTool::ShowAllPopupView() {
+    // Each popup waits for the one before it to close; "Show All" itself is left out.
+    for (size_t index = 1; index < Entries().size(); ++index)
+        co_await (this->*Entries()[index].second)();
+}
+
+Task<> SelectPopupTool::ShowAccountDeletedPopupView() {
+    co_await _viewService->Show<IAccountDeletedPopupView>();
+}
+
+Task<> SelectPopupTool::ShowAccountSettingsPopupView() {
+    co_await _viewService->Show<IAccountSettingsPopupView>();
+}
+
+Task<> SelectPopupTool::ShowNoConnectionPopupView() {
+    co_await _viewService->Show<INoConnectionPopupView>(Make<NoConnectionPopupViewInput>(false));
+}
+
+Task<> SelectPopupTool::ShowHealthStorePopupView() {
+    auto input = Make<HealthStorePopupInput>();
+    input->Price = _ftueConfigService->HealthRefillRewardCost();
+    input->NeedHeartAnimation = true;
+    co_await _viewService->Show<IHealthStorePopupView>(input);
+}
+
+Task<> SelectPopupTool::ShowLoginPopupView() {
+    co_await _viewService->Show<ILoginPopupView>(Make<LoginPopupInput>(LoginViewState::LoginCancel, LoginResponse{},
+                                                                       Features::Server::LoginServiceName::DeviceId));
+}
+
+Task<> SelectPopupTool::ShowNoMoreEnergyPopupView() {
+    auto input = Make<NoMoreEnergyPopupInput>();
+    input->IsEnergyCalled = true;
+    input->Result = false;
+    co_await _viewService->Show<INoMoreEnergyPopupView>(input);
+}
+
+Task<> SelectPopupTool::ShowPlayerCompensationPopupView() {
+    // The sample credits what it shows, as a real compensation does.
+    std::vector<ResourceCase> cases = {{ResourceType::Coins, 200, std::nullopt},
+                                       {ResourceType::Avatar, 1, std::string("avatar_004")},
+                                       {ResourceType::Energy, 78, std::nullopt}};
+    co_await _viewService->Show<IPlayerCompensationPopupView>(
+        Make<PlayerCompensationInput>(CompensationMessageType::Custom, std::move(cases), CustomCompensation{}));
+}
+
+Task<> SelectPopupTool::ShowPurchaseResultPopupView() {
+    co_await _viewService->Show<Shop::IPurchaseResultPopupView>(
+        Make<Shop::PurchaseResultPopupInput>(Shop::PurchaseResultViewType::Succeeded));
+}
+
+Task<> SelectPopupTool::ShowMenuPopupView() {
+    co_await _viewService->Show<IMenuPopupView>(Make<MenuPopupViewInput>(MenuPopupViewResponse::None));
+}
+
+Task<> SelectPopupTool::ShowUpdatePopupView() {
+    co_await _viewService->Show<IUpdatePopupView>(Make<UpdatePopupViewInput>(false));
+}
+
+Task<> SelectPopupTool::ShowBoosterPopupView() {
+    co_await _viewService->Show<IBoosterStorePopupView>(Make<BoosterStoreInput>(_boosterType));
+}
+
+}
