@@ -14,9 +14,25 @@ protected:
     /// Past the stage that opens the button, which the story screen asks for.
     void OfferTheButton() {
         OpenMainScreen();
-        Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>()->MarkStageVisited("signal_jetty");
-        Resolve<EnergyAdsRule>()->StartFlow();
-        Await("the button", [] { return IsVisible("EnergyAdsButton/Root"); });
+        const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+        for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty"})
+            roadmap->MarkStageVisited(stage);
+        // The story screen of the next building stage carries the button.
+        SetLevelNumber(20);
+        _driver->Wait(1);
+        TapAndWait("GoStoryButton/Button");
+        AwaitState("StoryState");
+        // The stage's opening conversation goes on with taps.
+        Await(
+            "the button",
+            [this] {
+                if (IsVisible("EnergyAdsButton/Root"))
+                    return true;
+                _driver->Wait(0.5);
+                _driver->TapAt({540, 1500});
+                return false;
+            },
+            120);
         _driver->Wait(0.5);
     }
 
@@ -66,10 +82,10 @@ TEST_F(EnergyForAds, TheFirstUseIsFreeAndLaterOnesNeedAWatchedAdvertisement) {
     EXPECT_EQ(Energy(), energy + 30);
 }
 
-TEST_F(EnergyForAds, LeavingTheScreenForAPuzzleTakesTheButtonAway) {
+TEST_F(EnergyForAds, LeavingTheStoryTakesTheButtonAway) {
     OfferTheButton();
-    _driver->Tap("GoMahjongButton/Play");
-    AwaitState("MahjongState");
+    _driver->Tap("GoMainScreenButton/Button");
+    AwaitState("GameState");
     _driver->Wait(1);
     EXPECT_FALSE(IsShown("IEnergyAdsButtonView"));
 }

@@ -1,4 +1,5 @@
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/screens/story/story_screen_widget_factory.h"
 
 #include "core/effects/resource_fly.h"
 #include "core/extensions/container_extensions.h"
@@ -415,6 +416,8 @@ REGISTER_VIEW(IEnergyAdsRewardPopupView, Popup, EnergyAdsRewardController);
 
 void EnergyAdsInstaller::Install(Container& container) {
     InstallRule<EnergyAdsStoryRule>(container);
+    InstallFactory<Screens::StoryScreenWidgetFactory<IEnergyAdsButtonView, &Screens::IStoryScreenHolder::OffersParent>>(
+        container);
     InstallSignalAsync<EnergyAdsSignals::PlayAnimation>(container);
     InstallService<EnergyAdsConfigService>(container);
 }

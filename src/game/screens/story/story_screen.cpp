@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "game/data/constants.h"
+#include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_flows.h"
 #include "game/fsm/state_machine.h"
@@ -148,6 +149,8 @@ public:
             co_await ShowView();
             if (_view->ProgressBar)
                 _view->ProgressBar->SetActive(true);
+            if (_energyAdsRule)
+                co_await _energyAdsRule->StartFlow();
             if (_progressBarRule)
                 co_await _progressBarRule->StartFlow(nullptr);
             if (_chapterRewardRule)
@@ -168,6 +171,7 @@ private:
     InjectAll<IStoryScreenPartsFactory> _partsFactories;
     InjectOptional<Features::Story::IStoryProgressBarRule> _progressBarRule;
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
+    InjectOptional<Features::EnergyAds::EnergyAdsRule> _energyAdsRule;
 };
 
 REGISTER_VIEW(IStoryScreenView, Screen, StoryScreenController);

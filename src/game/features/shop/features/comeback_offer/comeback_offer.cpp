@@ -258,7 +258,8 @@ private:
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<::Mahjong::API::IMahjongLevelProgress> _levelProgress;
     Inject<ProgressSystem::IComebackOfferProgress> _progress;
-    Ref<::Mahjong::UI::IUIManager> _uiManager;
+    /// The session's own: held, it would keep the session that registers this rule alive.
+    Handle<::Mahjong::UI::IUIManager> _uiManager;
     Ref<MahjongComebackOfferController> _controller;
 };
 
