@@ -106,22 +106,6 @@ protected:
         AwaitView("IMainScreenView");
     }
 
-    /// Takes tiles that make no three until the row is full.
-    void FillTheRow() {
-        std::map<std::string, int> taken;
-        while (!IsVisible("ContinuePopup/Panel")) {
-            const Json board = Do("board");
-            const auto& tiles = board.At("tiles").Items();
-            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
-                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
-            });
-            ASSERT_NE(tile, tiles.end());
-            ++taken[tile->At("type").AsString()];
-            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
-            _driver->Wait(1.5);
-        }
-    }
-
     static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
 
     static void EndLevel(SessionResultType type) {

@@ -10,6 +10,9 @@
 #include "runtime/format.h"
 #include "support/shell_scenario.h"
 
+#include <algorithm>
+#include <map>
+
 namespace Pelagrin::Game {
 
 /// Starts on the main screen, with everything unlocked.
@@ -28,6 +31,21 @@ protected:
         _driver->Wait(0.6);
         Views()->Show<Screens::Main::IMainScreenView>(Resolve<Screens::Core::MainScreenModel>());
         _driver->Wait(0.6);
+    }
+    /// In a level: takes tiles that make no three until the row is full.
+    void FillTheRow() {
+        std::map<std::string, int> taken;
+        while (!IsVisible("ContinuePopup/Panel")) {
+            const Json board = Do("board");
+            const auto& tiles = board.At("tiles").Items();
+            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
+                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
+            });
+            ASSERT_NE(tile, tiles.end());
+            ++taken[tile->At("type").AsString()];
+            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
+            _driver->Wait(1.5);
+        }
     }
     void TapAndWait(std::string_view path) {
         _driver->Tap(path);

@@ -47,21 +47,6 @@ protected:
         Await("the level", [] { return PuzzleResult() && !TilesOnField().empty(); });
         _driver->Wait(3);
     }
-    /// Takes tiles that make no three until the row is full.
-    void FillTheRow() {
-        std::map<std::string, int> taken;
-        while (!IsVisible("ContinuePopup/Panel")) {
-            const Json board = Do("board");
-            const auto& tiles = board.At("tiles").Items();
-            const auto tile = std::ranges::find_if(tiles, [&](const Json& candidate) {
-                return candidate.At("free").AsBool() && taken[candidate.At("type").AsString()] < 2;
-            });
-            ASSERT_NE(tile, tiles.end());
-            ++taken[tile->At("type").AsString()];
-            _driver->TapAt({tile->At("x").AsFloat(), tile->At("y").AsFloat()});
-            _driver->Wait(1.5);
-        }
-    }
     void ConfirmPurchase() {
         AwaitView("IPurchaseResultPopupView");
         _driver->Wait(0.6);

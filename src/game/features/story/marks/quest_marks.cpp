@@ -163,19 +163,19 @@ void QuestMarks::WhenDestroyed() {
 }
 
 const std::vector<Handle<QuestMarkElement>>&
-QuestMarks::UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> todos, Core::Data::StoryType storyType,
+QuestMarks::UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> repairs, Core::Data::StoryType storyType,
                         bool enabledOnStart) {
     CloseMarks();
     const Template& mark = storyType == Core::Data::StoryType::Special ? _questMarkElementSpecial : _questMarkElement;
-    for (Core::Data::BuildingModeRepairInfo& todo : todos) {
-        if (todo.Complete)
+    for (Core::Data::BuildingModeRepairInfo& repair : repairs) {
+        if (repair.Complete)
             continue;
-        const auto anchor = std::ranges::find(Anchors, todo.ID, &ButtonAnchors::id);
+        const auto anchor = std::ranges::find(Anchors, repair.ID, &ButtonAnchors::id);
         if (anchor == Anchors.end())
             continue;
         const Handle<Node> node = mark.InstantiateInactive(_fadeGroup ? _fadeGroup : Handle<Node>(&GetNode()));
         const Handle<QuestMarkElement> element = node->GetComponent<QuestMarkElement>();
-        element->Setup(std::move(todo), anchor->anchor);
+        element->Setup(std::move(repair), anchor->anchor);
         element->OnClicked.Subscribe(this, &QuestMarks::PickRepair);
         node->SetActive(enabledOnStart);
         _buttonsList.push_back(element);

@@ -109,7 +109,7 @@ public:
 
     /// Destroys the old marks and makes one for each record that is not complete and has an anchor.
     virtual const std::vector<Handle<QuestMarkElement>>&
-    UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> todos, Core::Data::StoryType storyType,
+    UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> repairs, Core::Data::StoryType storyType,
                 bool enabledOnStart) = 0;
     virtual const std::vector<Handle<QuestMarkElement>>& ButtonsList() const = 0;
     virtual void CloseMarks() = 0;
@@ -122,7 +122,7 @@ class QuestMarks final : public Component, public IQuestMarks {
 public:
     std::vector<ButtonAnchors> Anchors;
 
-    const std::vector<Handle<QuestMarkElement>>& UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> todos,
+    const std::vector<Handle<QuestMarkElement>>& UpdateMarks(std::vector<Core::Data::BuildingModeRepairInfo> repairs,
                                                              Core::Data::StoryType storyType,
                                                              bool enabledOnStart) override;
     const std::vector<Handle<QuestMarkElement>>& ButtonsList() const override { return _buttonsList; }

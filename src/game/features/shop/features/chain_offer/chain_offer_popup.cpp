@@ -19,6 +19,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/rewards_extensions.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/deal_looks.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
@@ -34,25 +35,6 @@ using Core::ResourceSystem::ResourceType;
 using Core::SoundSystem::UISoundType;
 
 namespace {
-
-std::string IconOf(ResourceType type) {
-    switch (type) {
-    case ResourceType::Coins:
-        return "ui/icons/coins_medium";
-    case ResourceType::Bombs:
-        return "ui/icons/bomb";
-    case ResourceType::Boomerangs:
-        return "ui/icons/boomerang";
-    case ResourceType::Gloves:
-        return "ui/icons/glove";
-    case ResourceType::Shuffle:
-        return "ui/icons/shuffle";
-    case ResourceType::FreeLives:
-        return "ui/icons/heart_infinite";
-    default:
-        return "";
-    }
-}
 
 std::string RewardText(const ChainOfferReward& reward, Core::Services::ILocalization& localization) {
     if (reward.type == ResourceType::FreeLives)
@@ -102,13 +84,13 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
     _boxRewards.clear();
     _box = nullptr;
     for (auto reward = solo.rbegin(); reward != solo.rend(); ++reward) {
-        if (IconOf(reward->type).empty()) {
+        if (RewardIcon(reward->type, "").empty()) {
             Log::Shop::Warn("The chain offer's step {0} can't show a reward of {1}.", item.number, reward->type);
             continue;
         }
         Handle<Node> label = _rewardPrefab.Instantiate(_rewardsContainer);
         if (Handle<Image> icon = label->Find("Icon")->GetComponent<Image>())
-            icon->Sprite = Sprite::Find(IconOf(reward->type));
+            icon->Sprite = Sprite::Find(RewardIcon(reward->type, ""));
         if (Handle<Text> count = label->Find("Count")->GetComponent<Text>())
             count->SetText(RewardText(*reward, *_localization));
         _spawned.emplace_back(label, std::vector<ChainOfferReward>{*reward});

@@ -1,6 +1,5 @@
 #include "game/features/shop/features/comeback_offer/comeback_offer.h"
-
-#include <charconv>
+#include "game/features/shop/deal_looks.h"
 
 #include "core/data/remote/offers_config.h"
 #include "core/extensions/container_extensions.h"
@@ -34,33 +33,6 @@ using ::Mahjong::API::GameModeType;
 
 namespace {
 
-std::string PriceText(const DealViewData& deal) {
-    if (!deal.Price.PriceText.empty())
-        return deal.Price.PriceText;
-    char digits[32];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), deal.DefaultPrice).ptr;
-    return "$" + std::string(digits, end);
-}
-
-std::string IconOf(ResourceType type) {
-    switch (type) {
-    case ResourceType::Coins:
-        return "ui/icons/coins_medium";
-    case ResourceType::Bombs:
-        return "ui/icons/bomb";
-    case ResourceType::Boomerangs:
-        return "ui/icons/boomerang";
-    case ResourceType::Gloves:
-        return "ui/icons/glove";
-    case ResourceType::Shuffle:
-        return "ui/icons/shuffle";
-    case ResourceType::FreeLives:
-        return "ui/icons/heart_infinite";
-    default:
-        return "ui/icons/gift";
-    }
-}
-
 PurchaseResultViewType ResultOf(PurchaseStatus status) {
     switch (status) {
     case PurchaseStatus::Successful:
@@ -93,7 +65,7 @@ public:
             Handle<Node> cell = _rewardPrefab.Instantiate(_rewardsParent);
             if (Handle<Node> icon = cell->Find("Icon"))
                 if (Handle<Image> image = icon->GetComponent<Image>())
-                    image->Sprite = Sprite::Find(IconOf(reward.Id));
+                    image->Sprite = Sprite::Find(RewardIcon(reward.Id));
             if (Handle<Node> count = cell->Find("Count"))
                 if (Handle<Text> text = count->GetComponent<Text>())
                     text->SetText(reward.Id == ResourceType::Coins ? std::to_string(reward.Amount)

@@ -1,4 +1,5 @@
 #include "game/features/shop/features/daily_reward/daily_reward_views.h"
+#include "game/features/shop/deal_looks.h"
 
 #include "core/effects/resource_fly.h"
 #include "core/logging/log.h"
@@ -42,21 +43,6 @@ void ChangeHeaderColor(const Handle<Image>& image, const std::vector<Color>& col
     if (!image || index < 1 || index > 9 || colors.size() < 3)
         return;
     image->Color = colors[GroupOf(index) - 1];
-}
-
-std::string IconOf(ResourceType type) {
-    switch (type) {
-    case ResourceType::Coins:
-        return "ui/icons/coins_medium";
-    case ResourceType::FreeLives:
-        return "ui/icons/heart_infinite";
-    case ResourceType::Gloves:
-        return "ui/icons/glove";
-    case ResourceType::Shuffle:
-        return "ui/icons/shuffle";
-    default:
-        return "ui/icons/gift";
-    }
 }
 
 std::string AmountText(const DailyShopRewardData& reward, Core::Services::ILocalization& localization) {
@@ -121,7 +107,7 @@ void ShopDailyRewardView::Setup(const DailyShopRewardData& reward, TimeSpan left
 void ShopDailyRewardView::ShowReward(const DailyShopRewardData& reward, bool isPartialView) {
     _rewardIndex = reward.index;
     if (_icon)
-        _icon->Sprite = Sprite::Find(IconOf(reward.rewardType));
+        _icon->Sprite = Sprite::Find(RewardIcon(reward.rewardType));
     if (_amountText)
         _amountText->SetText(AmountText(reward, *_localization));
     if (_counterText) {
@@ -351,7 +337,7 @@ Task<> ShopInsideResourceFlight::FloatingReward(Vec3 from, ResourceType type, in
     element->SetPosition(from);
     if (Handle<Node> icon = element->Find("Icon"))
         if (Handle<Image> image = icon->GetComponent<Image>())
-            image->Sprite = Sprite::Find(IconOf(type));
+            image->Sprite = Sprite::Find(RewardIcon(type));
     if (Handle<Node> count = element->Find("Count"))
         if (Handle<Text> text = count->GetComponent<Text>())
             text->SetText("+" + std::to_string(amount));

@@ -1,6 +1,6 @@
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
-
-#include <charconv>
+#include "game/features/shop/deal_looks.h"
+#include "game/features/shop/offer_popup_view.h"
 
 #include "core/logging/log.h"
 #include "core/services/localization.h"
@@ -26,32 +26,14 @@ namespace Pelagrin::Game::Features::Shop {
 using Core::ResourceSystem::ResourceType;
 using Core::SoundSystem::UISoundType;
 
-namespace {
-
-/// "$" and the shortest decimal that reads back as the price.
-std::string PriceText(double price) {
-    char digits[32];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), price).ptr;
-    return "$" + std::string(digits, end);
-}
-
-}
-
-class NoAdsOfferView final : public Component, public INoAdsOfferView {
+class NoAdsOfferView final : public OfferPopupView, public INoAdsOfferView {
 public:
-    Task<bool> AwaitPlayerInput() override {
-        _playerInput = {};
-        return _playerInput.GetTask();
-    }
+    Task<bool> AwaitPlayerInput() override { return NextAnswer(); }
 
     void Setup(Ref<DealViewData> noAdsOffer) override {
         _noAdsData = noAdsOffer;
         ShowLoader(false);
-        for (const Handle<Button>& close : {_closeButton, _exitButton}) {
-            if (close)
-                close->OnClick.Subscribe(this, [this] { Complete(false); });
-        }
-        _buyButton->OnClick.Subscribe(this, [this] { Complete(true); });
+        WireAnswers({_closeButton, _exitButton}, _buyButton);
         _priceText->SetText(noAdsOffer->Price.PriceText.empty() ? PriceText(noAdsOffer->DefaultPrice)
                                                                 : noAdsOffer->Price.PriceText);
         for (const Core::Data::RewardViewData& reward : noAdsOffer->Rewards) {
@@ -79,23 +61,6 @@ public:
     }
 
 private:
-    void WhenStarted() override {
-        _soundService->PlaySound(UISoundType::PopupSwoosh);
-        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
-                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
-            animator->Show();
-    }
-    Task<> Hide() {
-        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
-                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
-            co_await animator->Hide();
-        GetNode().Destroy();
-    }
-    void Complete(bool buy) {
-        _soundService->PlaySound(UISoundType::TapAnyButton);
-        _vibrate->VibrateLight();
-        _playerInput.TrySet(buy);
-    }
     void SetupOfferTimer() {
         SetupViewType(_noAdsService->IsActive());
         _timer->Setup(_noAdsService->PeriodBeforeExpire(), _localization.Get(), false);
@@ -124,11 +89,8 @@ private:
     Handle<Node> _additionalRewardContainer;
     Handle<Utilities::ObservableTimer> _timer;
     Inject<Core::Services::ILocalization> _localization;
-    Inject<Core::Vibration::IVibrate> _vibrate;
-    Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<INoAdsService> _noAdsService;
     Ref<DealViewData> _noAdsData;
-    CompletionSource<bool> _playerInput;
 
     FIELDS(_closeButton, _exitButton, _buyButton, _closeButtonOutline, _loader, _coinsCountText, _daysText, _priceText,
            _additionalRewardContainer, _timer);

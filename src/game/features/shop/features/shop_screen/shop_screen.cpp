@@ -1,7 +1,7 @@
 #include "game/features/shop/features/shop_screen/shop_screen.h"
+#include "game/features/shop/deal_looks.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/extensions/container_extensions.h"
 #include "core/logging/log.h"
@@ -38,34 +38,6 @@ using Core::ResourceSystem::ResourceType;
 using Core::SoundSystem::UISoundType;
 
 namespace {
-
-/// "$" and the shortest decimal that reads back as the price.
-std::string PriceText(const DealViewData& deal) {
-    if (!deal.Price.PriceText.empty())
-        return deal.Price.PriceText;
-    char digits[32];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), deal.DefaultPrice).ptr;
-    return "$" + std::string(digits, end);
-}
-
-std::string IconOf(ResourceType type) {
-    switch (type) {
-    case ResourceType::Bombs:
-        return "ui/icons/bomb";
-    case ResourceType::Boomerangs:
-        return "ui/icons/boomerang";
-    case ResourceType::Gloves:
-        return "ui/icons/glove";
-    case ResourceType::Shuffle:
-        return "ui/icons/shuffle";
-    case ResourceType::FreeLives:
-        return "ui/icons/heart_infinite";
-    case ResourceType::NoAds:
-        return "ui/icons/no_ads";
-    default:
-        return "ui/icons/gift";
-    }
-}
 
 /// Free lives count in minutes, days without advertisements in days.
 std::string CountOfTime(const Core::Data::RewardViewData& reward) {
@@ -114,7 +86,7 @@ public:
                 continue;
             Handle<Node> good = _goodPrefab.Instantiate(_goods);
             if (Handle<Image> icon = good->Find("Icon")->GetComponent<Image>())
-                icon->Sprite = Sprite::Find(IconOf(reward.Id));
+                icon->Sprite = Sprite::Find(RewardIcon(reward.Id));
             if (Handle<Text> count = good->Find("Count")->GetComponent<Text>())
                 count->SetText(reward.Id == ResourceType::FreeLives || reward.Id == ResourceType::NoAds
                                    ? CountOfTime(reward)

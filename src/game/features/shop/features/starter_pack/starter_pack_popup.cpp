@@ -1,4 +1,3 @@
-#include <charconv>
 
 #include "core/logging/log.h"
 #include "core/services/localization.h"
@@ -10,7 +9,9 @@
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/deal_looks.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
+#include "game/features/shop/offer_popup_view.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_config.h"
@@ -27,14 +28,6 @@ using Core::SoundSystem::UISoundType;
 
 namespace {
 
-std::string PriceText(const DealViewData& deal) {
-    if (!deal.Price.PriceText.empty())
-        return deal.Price.PriceText;
-    char digits[32];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), deal.DefaultPrice).ptr;
-    return "$" + std::string(digits, end);
-}
-
 Ref<DealViewData> StarterDeal(IShopService& shop) {
     for (const Ref<DealViewData>& deal : shop.Products())
         if (deal->IsStarterPack)
@@ -44,19 +37,13 @@ Ref<DealViewData> StarterDeal(IShopService& shop) {
 
 }
 
-class StarterPackView final : public Component, public IStarterPackView {
+class StarterPackView final : public OfferPopupView, public IStarterPackView {
 public:
-    Task<bool> AwaitPlayerInput() override {
-        _playerInput = {};
-        return _playerInput.GetTask();
-    }
+    Task<bool> AwaitPlayerInput() override { return NextAnswer(); }
 
     void Setup(Ref<DealViewData> deal, TimeSpan leftTime) override {
         ShowLoader(false);
-        for (const Handle<Button>& close : {_closeButton, _exitButton})
-            if (close)
-                close->OnClick.Subscribe(this, [this] { Complete(false); });
-        _buyButton->OnClick.Subscribe(this, [this] { Complete(true); });
+        WireAnswers({_closeButton, _exitButton}, _buyButton);
         _priceText->SetText(PriceText(*deal));
         if (_stockText)
             _stockText->SetText(_localization->Localize("ui/shopoffers/counter") + " " +
@@ -113,23 +100,6 @@ private:
         if (text)
             text->SetText(value);
     }
-    void WhenStarted() override {
-        _soundService->PlaySound(UISoundType::PopupSwoosh);
-        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
-                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
-            animator->Show();
-    }
-    Task<> Hide() {
-        if (Handle<Core::ViewSystem::IPopupAnimator> animator =
-                GetComponentInChildren<Core::ViewSystem::IPopupAnimator>(Search::All))
-            co_await animator->Hide();
-        GetNode().Destroy();
-    }
-    void Complete(bool buy) {
-        _soundService->PlaySound(UISoundType::TapAnyButton);
-        _vibrate->VibrateLight();
-        _playerInput.TrySet(buy);
-    }
 
     Handle<Button> _closeButton;
     Handle<Button> _exitButton;
@@ -145,9 +115,6 @@ private:
     Handle<Text> _endlessLifeText;
     Handle<Utilities::ObservableTimer> _timer;
     Inject<Core::Services::ILocalization> _localization;
-    Inject<Core::Vibration::IVibrate> _vibrate;
-    Inject<Core::SoundSystem::ISoundService> _soundService;
-    CompletionSource<bool> _playerInput;
 
     FIELDS(_closeButton, _exitButton, _buyButton, _loader, _priceText, _stockText, _coinsCountText, _bombText,
            _boomerangText, _handText, _propellerText, _endlessLifeText, _timer);
