@@ -69,6 +69,16 @@ protected:
         _driver->Tap("SoloEventPopup/Panel/Play");
         AwaitUnlocked();
     }
+    /// With four items in the bar, wins thirty more: two stages' worth. Answers the coins before.
+    int WinThirtyAtFour() {
+        OpenAtLevel();
+        CloseAnnouncement();
+        Record()->SetScore(4);
+        Record()->SetInitialProgressBarScore(4);
+        const int coins = Coins();
+        WinItems(30);
+        return coins;
+    }
     /// Taps through every reward panel until the payoff has ended; answers how many were opened.
     int ClaimPanels(const Task<>& payoff) {
         int opened = 0;
@@ -132,12 +142,7 @@ TEST_F(SoloEvents, TheFrogPondAnnouncesItselfOncePutsFrogsOnTheSlotRowAndCountsA
 }
 
 TEST_F(SoloEvents, AWinOfThirtyPaysTwoStagesInOnePanelSavedWithTheCreditAndLeavesFourOfThirty) {
-    OpenAtLevel();
-    CloseAnnouncement();
-    Record()->SetScore(4);
-    Record()->SetInitialProgressBarScore(4);
-    const int coins = Coins();
-    WinItems(30);
+    const int coins = WinThirtyAtFour();
 
     const Task<> payoff = Rule()->TryAnimateResources({});
     AwaitView("ISoloBasicEventRewardView");
@@ -157,12 +162,7 @@ TEST_F(SoloEvents, AWinOfThirtyPaysTwoStagesInOnePanelSavedWithTheCreditAndLeave
 }
 
 TEST_F(SoloEvents, TheBarCountsUpThroughEachStageAndOnePanelPaysBoth) {
-    OpenAtLevel();
-    CloseAnnouncement();
-    Record()->SetScore(4);
-    Record()->SetInitialProgressBarScore(4);
-    const int coins = Coins();
-    WinItems(30);
+    const int coins = WinThirtyAtFour();
     const Task<> payoff = Rule()->TryAnimateResources({});
     EXPECT_EQ(ClaimPanels(payoff), 1);
     EXPECT_EQ(Coins(), coins + 300);

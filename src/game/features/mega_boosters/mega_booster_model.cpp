@@ -113,33 +113,27 @@ const MegaBoosterService::Controllers* MegaBoosterService::Find(MegaBoosterType 
 }
 
 Ref<MegaBoosterPartsController> MegaBoosterService::GetMegaBoosterPartsController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->Parts : nullptr;
+    return Get(type, &Controllers::Parts);
 }
 
 Ref<MegaBoosterChargerController> MegaBoosterService::GetMegaBoosterChargerController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->Charger : nullptr;
+    return Get(type, &Controllers::Charger);
 }
 
 Ref<MegaBoosterStreakController> MegaBoosterService::GetMegaBoosterStreakController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->Streak : nullptr;
+    return Get(type, &Controllers::Streak);
 }
 
 Ref<LittleChargeController> MegaBoosterService::GetLittleChargeController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->LittleCharge : nullptr;
+    return Get(type, &Controllers::LittleCharge);
 }
 
 Ref<BigChargeController> MegaBoosterService::GetBigChargeController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->BigCharge : nullptr;
+    return Get(type, &Controllers::BigCharge);
 }
 
 Ref<MegaBoosterTutorialController> MegaBoosterService::GetMegaBoosterTutorialController(MegaBoosterType type) {
-    const Controllers* found = Find(type);
-    return found ? found->Tutorial : nullptr;
+    return Get(type, &Controllers::Tutorial);
 }
 
 void MegaBoosterService::Save() {

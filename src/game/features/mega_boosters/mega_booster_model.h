@@ -50,6 +50,12 @@ private:
     void Build(MegaBoosterType type, const Core::Data::MegaBoosterConfig& config,
                Ref<ProgressSystem::MegaBoosterData> data);
     const Controllers* Find(MegaBoosterType type);
+    /// One controller of a type's set, or none for a type that is not configured.
+    template <class T>
+    Ref<T> Get(MegaBoosterType type, Ref<T> Controllers::* controller) {
+        const Controllers* found = Find(type);
+        return found ? found->*controller : nullptr;
+    }
     void EnsureBuilt();
     void Save();
 
