@@ -354,6 +354,13 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
         << "The identity is sealed in the save.";
     Press("LoginPopup/Panel/Close");
     Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
+
+    // The device remembers the account, so the next launch signs in again without a word.
+    _driver.reset();
+    Play();
+    _driver->Wait(5);
+    OpenLoginPopup();
+    EXPECT_THAT(Popup(), HasSubstr("Sign out"));
 }
 
 TEST_F(GoogleSignIn, ACancelledDialogSaysSoAndLeadsBack) {

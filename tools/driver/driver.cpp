@@ -1,7 +1,9 @@
 #include "driver/driver.h"
+
 #include "runtime/strings.h"
 
 #include "driver/command.h"
+#include "driver/local_server.h"
 #include "driver/screen_tree.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -46,6 +48,11 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
     if (_options.Data.empty())
         _options.Data = _temporaryData.emplace().Path();
     Engine::Shutdown();
+    if (_options.StartsLocalServer) {
+        _localServer = std::make_unique<LocalServer>();
+        _options.Server = _localServer->Address();
+        _options.ServerKey = _localServer->Key;
+    }
     if (!_options.Server.empty()) {
         // The overlay's files, and beside them the server's settings.
         const auto& folder = _serverOverlay.emplace().Path();

@@ -9,6 +9,7 @@
 namespace Pelagrin {
 
 class DrawList;
+class LocalServer;
 
 struct DriverOptions {
     enum class Program { Game, Puzzle, Nothing };
@@ -20,6 +21,8 @@ struct DriverOptions {
     /// The game server to play against, as "HOST:PORT", with its key; empty keeps `platform/server.json`.
     std::string Server;
     std::string ServerKey = "defaultkey";
+    /// Starts a local game server of its own and plays against it, in place of `Server`.
+    bool StartsLocalServer = false;
     std::uint64_t Seed = 1;
     DateTime Now{2026, 3, 2, 12, 0, 0, DateTimeKind::Utc};
     Vec2Int Size{1080, 1920};
@@ -75,12 +78,15 @@ public:
     std::vector<double> TakeFrameMilliseconds() { return std::exchange(_frameMilliseconds, {}); }
     const DrawList& BuildFrame();
     std::int64_t FrameCount() const { return _frames; }
+    /// The server it started itself, if it did.
+    LocalServer* OwnServer() const { return _localServer.get(); }
 
 private:
     void Launch();
     void RunFrame() { RunSlowFrame(1); }
 
     DriverOptions _options;
+    std::unique_ptr<LocalServer> _localServer;
     std::optional<Files::TemporaryFolder> _temporaryData;
     std::optional<Files::TemporaryFolder> _serverOverlay;
     Diagnostics::ErrorRecorder _errors;

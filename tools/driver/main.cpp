@@ -27,6 +27,8 @@ void Declare(CLI::App& app, DriverOptions& options) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--server", options.Server, "The game server, as HOST:PORT (default: platform/server.json)");
     app.add_option("--server-key", options.ServerKey, "That server's key");
+    app.add_flag("--local-server", options.StartsLocalServer,
+                 "Start a local game server of its own and play against it (shake stops and starts it)");
     app.add_option("--seed", options.Seed, "The seed of all chance");
     app.add_option_function<std::string>(
         "--now", [&](const std::string& date) { options.Now = DateTime::Parse(date); }, "The date at the start (ISO)");

@@ -1,5 +1,6 @@
 #include "driver/command.h"
 #include "driver/driver.h"
+#include "driver/local_server.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
@@ -38,6 +39,8 @@ private:
     void BecomeAnotherPlayer();
 
     void TapControl();
+    void Enter();
+    void ServerOutage();
     void TapTile();
     void TapAnywhere();
     void TapInBurst();
@@ -97,14 +100,22 @@ void Shaker::ShakeFor(double seconds) {
 
 void Shaker::DoSomething() {
     static constexpr Deed Deeds[] = {
-        {35, &Shaker::TapControl}, {12, &Shaker::TapTile},
-        {7, &Shaker::TapAnywhere}, {12, &Shaker::TapInBurst},
-        {8, &Shaker::Hammer},      {5, &Shaker::Drag},
-        {3, &Shaker::Type},        {1, &Shaker::JumpDate},
-        {1, &Shaker::Minimize},    {1, &Shaker::ChangeSurroundings},
-        {13, &Shaker::PlayOn},     {2, &Shaker::Idle},
+        {30, &Shaker::TapControl},
+        {5, &Shaker::Enter},
+        {12, &Shaker::TapTile},
+        {7, &Shaker::TapAnywhere},
+        {12, &Shaker::TapInBurst},
+        {8, &Shaker::Hammer},
+        {5, &Shaker::Drag},
+        {3, &Shaker::Type},
+        {1, &Shaker::JumpDate},
+        {1, &Shaker::Minimize},
+        {1, &Shaker::ChangeSurroundings},
+        {13, &Shaker::PlayOn},
+        {2, &Shaker::Idle},
+        {1, &Shaker::ServerOutage},
     };
-    int ticket = _random.Range(0, 100);
+    int ticket = _random.Range(0, 101);
     for (const Deed& deed : Deeds) {
         if ((ticket -= deed.Weight) < 0)
             return (this->*deed.Do)();
@@ -114,6 +125,10 @@ void Shaker::DoSomething() {
 void Shaker::ProveAlive() {
     _watchdog.Note("calm down");
     Surroundings().Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    if (LocalServer* server = _driver.OwnServer(); server && !server->IsRunning() && Chance(0.5)) {
+        _watchdog.Note("start the server");
+        server->Start();
+    }
     _visitor.ReachTurn();
     // Often to the last few tiles or past them, so that the next round shakes a win and what follows it.
     Play(Chance(0.5) ? std::max(Count(TilesOnField()) + _random.Range(-8, 4), 1) : 3);
@@ -127,6 +142,8 @@ void Shaker::Interrupt() {
 
 void Shaker::BecomeAnotherPlayer() {
     constexpr int MostCoins = 30000;
+    constexpr int MostEnergy = 2500;
+    constexpr int MostTickets = 40;
     constexpr int CreatureKinds = 6;
 
     _driver.Restart(&Preferences::DeleteAll);
@@ -138,6 +155,11 @@ void Shaker::BecomeAnotherPlayer() {
     main->SetLevelNumber(passed, true);
     if (Chance(0.7))
         game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(_random.Range(1, MostCoins), "shake");
+    // Enough, now and then, to buy much of the story.
+    if (Chance(0.6))
+        game->Resolve<Game::Features::ProgressSystem::IEnergyProgress>()->AddEnergies(_random.Range(1, MostEnergy));
+    if (Chance(0.3))
+        game->Resolve<Game::Features::ProgressSystem::ITicketsProgress>()->AddTickets(_random.Range(1, MostTickets));
     if (Chance(0.3))
         Preferences::SetInt("mock_slots_mechanic", _random.Range(1, CreatureKinds + 1));
     _driver.Restart();
@@ -164,6 +186,37 @@ void Shaker::TapControl() {
     const auto [point, name] = AnyControl();
     _watchdog.Note("tap", name);
     _driver.TapAt(point);
+}
+
+/// A way into a feature: a button of the main screen or the status bar, or a mark of the story's stage. Among all
+/// the controls that a popup may show, these would come up too seldom to lead far.
+void Shaker::Enter() {
+    std::vector<VisibleNode> entries = TappableControls();
+    std::erase_if(entries, [](const VisibleNode& node) {
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark"}, [&node](const char* part) {
+            return node.Path.find(part) != std::string::npos;
+        });
+    });
+    if (entries.empty())
+        return TapControl();
+    const VisibleNode entry = _random.Pick(entries);
+    _watchdog.Note("enter", entry.Path);
+    _driver.TapAt(entry.Bounds.Center());
+}
+
+/// The game server goes down, at once or in order, or comes back, when the driver runs one of its own.
+void Shaker::ServerOutage() {
+    LocalServer* server = _driver.OwnServer();
+    if (!server)
+        return;
+    if (server->IsRunning()) {
+        const bool abruptly = Chance(0.5);
+        _watchdog.Note(abruptly ? "kill the server" : "stop the server");
+        server->Stop(abruptly);
+    } else {
+        _watchdog.Note("start the server");
+        server->Start();
+    }
 }
 
 void Shaker::TapTile() {

@@ -47,7 +47,8 @@ constexpr Answer Answers[] = {
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
-    // A story is left for the main screen.
+    // A story's tutorial waits for its mark; after it, the story is left for the main screen.
+    {"QuestMark/Button", 0.5},
     {"GoMainScreenButton/Button"},
 };
 

@@ -17,6 +17,20 @@ namespace {
 
 constexpr size_t DeedsRemembered = 30;
 
+/// The client warns of a call that got no answer, as "[Warn] [Server] POST /v2/…: Connection refused".
+std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
+    constexpr std::string_view prefix = "[Warn] [Server] ";
+    if (!warning.starts_with(prefix))
+        return std::nullopt;
+    warning.remove_prefix(prefix.size());
+    const size_t space = warning.find(' ');
+    const size_t colon = warning.find(": ");
+    if (space == std::string_view::npos || colon == std::string_view::npos || space > colon ||
+        !warning.substr(space + 1).starts_with('/'))
+        return std::nullopt;
+    return warning.substr(colon + 2);
+}
+
 Json CountsOf(const std::map<std::string, int>& counts) {
     return Json::Object({counts.begin(), counts.end()});
 }
@@ -38,8 +52,12 @@ std::map<std::string, int> Balances(Container& game) {
 Watchdog::Watchdog(Driver& driver)
     : _driver(driver), _firstFrame(driver.FrameCount()),
       _listener([this](Diagnostics::Severity severity, std::string_view text) {
-          if (severity == Diagnostics::Severity::Warning)
-              ++_warnings[std::string(Trim(text))];
+          if (severity != Diagnostics::Severity::Warning)
+              return;
+          const std::string warning = Trim(text);
+          ++_warnings[std::string(warning)];
+          if (const auto failure = ConnectionFailureIn(warning))
+              _connectionFailures.emplace(*failure);
       }) {}
 
 void Watchdog::Note(const std::string& deed, const std::string& detail) {
@@ -52,12 +70,29 @@ void Watchdog::Note(const std::string& deed, const std::string& detail) {
 void Watchdog::Check() {
     if (ExpectsDamage)
         return;
-    if (const std::vector<std::string> errors = _driver.TakeErrors(); !errors.empty())
+    if (const std::vector<std::string> errors = TakeErrors(); !errors.empty())
         Fail("an error was logged: " + Join("\n", errors));
     if (!IsGameLoaded())
         return;
     CheckBalances();
     NoteViews();
+}
+
+// Some sign-ins log an unreachable server as an error. With the network gone or the server down, as the long runs
+// make them, that is the game doing what it should: it counts as a warning.
+std::vector<std::string> Watchdog::TakeErrors() {
+    std::vector<std::string> errors = _driver.TakeErrors();
+    std::erase_if(errors, [this](const std::string& error) {
+        const std::string line = Trim(error);
+        const bool repeats = line.starts_with("[Error] [Server] ") &&
+                             std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
+                                 return line.ends_with("] " + failure);
+                             });
+        if (repeats)
+            ++_warnings[std::string(line)];
+        return repeats;
+    });
+    return errors;
 }
 
 void Watchdog::CheckBalances() const {

@@ -32,6 +32,8 @@ public:
     Json Report() const;
 
 private:
+    /// Takes the logged errors, but for those that only repeat why the game server could not be reached.
+    std::vector<std::string> TakeErrors();
     void CheckBalances() const;
     void NoteViews();
 
@@ -41,6 +43,8 @@ private:
     std::map<std::string, int> _deeds;
     std::map<std::string, int> _warnings;
     std::set<std::string> _views;
+    /// Why the game server could not be reached, as the client warned of it.
+    std::set<std::string, std::less<>> _connectionFailures;
     Diagnostics::Listener _listener;
 };
 

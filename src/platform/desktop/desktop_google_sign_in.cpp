@@ -1,9 +1,20 @@
 #include "platform/desktop/desktop_google_sign_in.h"
 
 #include "platform/nakama/session.h"
+#include "runtime/files.h"
 #include "runtime/loop.h"
+#include "runtime/preferences.h"
+#include "runtime/strings.h"
 
 namespace Pelagrin::Platform {
+
+namespace {
+
+std::filesystem::path AccountFile() {
+    return Preferences::Folder().empty() ? std::filesystem::path() : Preferences::Folder() / "google_account";
+}
+
+}
 
 std::string DesktopGoogleSignIn::TokenOf(const GoogleIdentity& identity) {
     const Json claims = Json::Object({{"iss", "https://accounts.google.com"},
@@ -17,6 +28,8 @@ std::string DesktopGoogleSignIn::TokenOf(const GoogleIdentity& identity) {
 Task<std::string> DesktopGoogleSignIn::SignIn(bool silent) {
     co_await NextFrame();
     if (silent) {
+        if (!_signedIn)
+            _signedIn = Remembered();
         if (!_signedIn)
             throw GoogleSignInError(GoogleSignInError::SignInRequired, "Sign in required");
         co_return TokenOf(*_signedIn);
@@ -40,7 +53,32 @@ Task<std::string> DesktopGoogleSignIn::SignIn(bool silent) {
     if (*chosen < 0 || *chosen >= static_cast<int>(settings.Identities.size()))
         throw GoogleSignInError(GoogleSignInError::InternalError, "No such account");
     _signedIn = settings.Identities[static_cast<size_t>(*chosen)];
+    Remember(*_signedIn);
     co_return TokenOf(*_signedIn);
+}
+
+void DesktopGoogleSignIn::SignOut() {
+    _signedIn.reset();
+    if (const std::filesystem::path file = AccountFile(); !file.empty())
+        std::filesystem::remove(file, std::error_code() = {});
+}
+
+void DesktopGoogleSignIn::Remember(const GoogleIdentity& identity) {
+    if (const std::filesystem::path file = AccountFile(); !file.empty())
+        Files::WriteText(file, identity.Subject);
+}
+
+/// The remembered account, if the settings still offer it.
+std::optional<GoogleIdentity> DesktopGoogleSignIn::Remembered() const {
+    const std::filesystem::path file = AccountFile();
+    if (file.empty())
+        return std::nullopt;
+    const std::string subject = Trim(Files::TryReadText(file).value_or(""));
+    const std::vector<GoogleIdentity>& identities = _settings->GoogleSignIn.Identities;
+    const auto found = std::ranges::find(identities, subject, &GoogleIdentity::Subject);
+    if (subject.empty() || found == identities.end())
+        return std::nullopt;
+    return *found;
 }
 
 // Without a chooser to ask, the sign-in counts as cancelled.

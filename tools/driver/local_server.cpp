@@ -1,0 +1,77 @@
+#include "driver/local_server.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Pelagrin {
+
+LocalServer::LocalServer() {
+    std::filesystem::create_directories(_folder.Path() / "data");
+    Start();
+}
+
+void LocalServer::Start() {
+    if (_process != 0)
+        return;
+    const std::filesystem::path program =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server";
+    if (!std::filesystem::exists(program))
+        throw std::runtime_error(program.string() + " is not built");
+    const std::string output = (_folder.Path() / "output.txt").string();
+    std::vector<std::string> arguments{
+        program.string(), "--port", std::to_string(Port),      "--data", (_folder.Path() / "data").string(),
+        "--server-key",   Key,      "--accept-test-identities"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Not the caller's own output either: a server that outlives a crashed caller must not hold its pipe.
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int spawned = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        _process = 0;
+        throw std::runtime_error("Could not start " + program.string());
+    }
+    // It prints the port once it listens.
+    const std::regex listening(R"(listening on [^\s]*:(\d+))");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const std::string text = Files::TryReadText(output).value_or("");
+        // The match points into `text`, so the port is read while it lives.
+        if (std::smatch match; std::regex_search(text, match, listening)) {
+            Port = std::stoi(match[1].str());
+            return;
+        }
+        if (waitpid(_process, nullptr, WNOHANG) == _process) {
+            _process = 0;
+            throw std::runtime_error("The local server quit before it listened: " + text);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            Stop(true);
+            throw std::runtime_error("The local server did not start listening");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void LocalServer::Stop(bool abruptly) {
+    if (_process == 0)
+        return;
+    kill(_process, abruptly ? SIGKILL : SIGTERM);
+    waitpid(_process, nullptr, 0);
+    _process = 0;
+}
+
+}
