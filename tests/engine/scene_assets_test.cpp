@@ -205,5 +205,35 @@ TEST_F(SceneAssetsTest, ABindingToAnIdThatNothingHoldsIsLoggedAndTheTimelineStil
     EXPECT_EQ(manager->Director()->State(), PlayState::Stopped);
 }
 
+/// A configuration that only these documents have.
+class Stamp : public virtual Object {
+public:
+    int Number = 0;
+    FIELDS(Number);
+};
+REGISTER_TYPE(Stamp);
+
+/// A damaged document, among those a list of configurations reads for their type, is reported once and left out.
+TEST(ConfigLists, AnUnreadableDocumentIsReportedOnceAndTheOthersAreStillListed) {
+    Diagnostics::ErrorRecorder errors;
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "stamps/broken.config.json", R"({"$type": "Stamp", "Num)");
+    Files::WriteText(overlay.Path() / "stamps/seven.config.json", R"({"$type": "Stamp", "Number": 7})");
+    Assets::SetOverlay(overlay.Path());
+    const auto numbers = [] {
+        std::vector<int> all;
+        for (const Ref<Stamp>& stamp : Assets::LoadAll<Stamp>())
+            all.push_back(stamp->Number);
+        return all;
+    };
+    const std::vector<int> first = numbers();
+    const std::vector<int> second = numbers();
+    Assets::SetOverlay({});
+
+    EXPECT_THAT(first, ElementsAre(7));
+    EXPECT_EQ(second, first);
+    EXPECT_THAT(errors.Take(), ElementsAre(HasSubstr("stamps/broken.config.json")));
+}
+
 }
 }

@@ -5,6 +5,7 @@
 #include "fuzz/mutator.h"
 #include "fuzz/visit.h"
 #include "game/features/player/player_services.h"
+#include "game/features/progress_system/currency_progress.h"
 #include "game/launch.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/builder/level_check.h"
@@ -75,6 +76,20 @@ void PlayASave(const fs::path& folder) {
     ASSERT_THAT(visit.Game.TakeErrors(), testing::IsEmpty());
 }
 
+/// Then, with energy to spend, into the story and through its first stages, which leaves their scenes' states saved.
+void PlayIntoTheStory(const fs::path& folder) {
+    constexpr int Energy = 400;
+
+    Random random;
+    Visit visit({.Data = folder}, random);
+    visit.Game.Wait(3);
+    Game::InnermostContainer()->Resolve<Game::Features::ProgressSystem::IEnergyProgress>()->AddEnergies(Energy);
+    visit.Tap("GoStoryButton/Button");
+    visit.LookAround(60);
+    visit.ReachTurn();
+    ASSERT_THAT(visit.Game.TakeErrors(), testing::IsEmpty());
+}
+
 void DamageAPreference(Random& random) {
     const std::string key = random.Pick(Preferences::Keys());
     std::cerr << key << '\n';
@@ -98,11 +113,16 @@ void DamageTheFile(const fs::path& file, Random& random) {
     Files::WriteText(file, bytes.substr(0, random.Range(0, 4) == 0 ? random.Range(0, size) : size));
 }
 
-/// Starts, looks at the main screen, plays, and now and then goes on through the level's end and a restart.
+/// Starts, looks at the main screen, now and then goes into the story, plays, and now and then goes on through the
+/// level's end and a restart.
 void UseTheGame(DriverOptions options, Random& random) {
     Visit visit(std::move(options), random);
     visit.Game.Wait(3);
     visit.LookAround(random.Range(0, 6));
+    if (random.Range(0, 2) == 0 && Visitor::CanTap("GoStoryButton/Button")) {
+        visit.Tap("GoStoryButton/Button");
+        visit.LookAround(random.Range(5, 40));
+    }
     visit.ReachTurn();
     visit.MakeMoves(3);
     if (random.Range(0, 3) != 0)
@@ -129,6 +149,7 @@ TEST(Fuzz, Levels) {
 TEST(Fuzz, Saves) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTheStory(played.Path()));
     RunCases(2, [&](Random& random, const fs::path& folder) {
         fs::copy(played.Path(), folder);
         if (random.Range(0, 10) == 0) {
@@ -160,6 +181,21 @@ TEST(Fuzz, TheAccountPopupCanAlwaysBeLeft) {
         visit.Tap("Panel/Name");
         visit.LookAround(random.Range(0, 20));
         visit.ReachTurn();
+    });
+}
+
+/// The story's own documents: its roadmap and stage lists, the stages' scenes, rails and strings, and its pages.
+TEST(Fuzz, StoryDocuments) {
+    const Files::TemporaryFolder played;
+    ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    ASSERT_NO_FATAL_FAILURE(PlayIntoTheStory(played.Path()));
+    RunCases(2, [&](Random& random, const fs::path& folder) {
+        for (int documents = random.Range(1, 4); documents > 0; --documents) {
+            const fs::path file = PickAsset(random, "story/");
+            Files::WriteText(folder / "overlay" / file, Mutator(random).Mutate(Assets::ReadText(file.string())));
+        }
+        fs::copy(played.Path(), folder / "save");
+        UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
     });
 }
 

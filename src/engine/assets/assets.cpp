@@ -4,6 +4,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/blueprint.h"
 #include "engine/scene/template.h"
+#include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/scope.h"
@@ -21,6 +22,8 @@ struct Library {
     fs::path Overlay;
     ByName<fs::path> Files;
     ByName<Json> ConfigDocuments;
+    /// Configuration documents that could not be read, each reported once.
+    std::set<std::string, std::less<>> UnreadableConfigs;
     ByName<Ref<Object>> Configs;
     ByName<Color> Palette;
     ByName<int> Leases;
@@ -93,6 +96,7 @@ void Assets::SetOverlay(fs::path folder) {
 void Assets::ForgetLoaded() {
     State().Files.clear();
     State().ConfigDocuments.clear();
+    State().UnreadableConfigs.clear();
     State().Configs.clear();
     State().Palette.clear();
     NodeBlueprint::ForgetLoaded();
@@ -147,7 +151,18 @@ Ref<Object> Assets::LoadConfig(std::string_view path) {
 std::vector<std::string> Assets::ConfigsOfType(TypeId type) {
     std::vector<std::string> paths;
     for (const std::string& file : List(ConfigSuffix)) {
-        const Json* name = ConfigDocument(file).Find("$type");
+        // One unreadable document must not hide all the others: it fails, and is reported, where it is loaded.
+        if (State().UnreadableConfigs.contains(file))
+            continue;
+        const Json* document = nullptr;
+        try {
+            document = &ConfigDocument(file);
+        } catch (const JsonError& error) {
+            State().UnreadableConfigs.insert(file);
+            Diagnostics::Error(fmt::format("No list of configurations holds {}: {}", file, error.what()));
+            continue;
+        }
+        const Json* name = document->Find("$type");
         if (name && type.IsNamed(name->AsString()))
             paths.push_back(file.substr(0, file.size() - ConfigSuffix.size()));
     }
