@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +58,14 @@ std::vector<E> EnumValues() {
     for (const EnumTable::Member& member : EnumTableOf(E{}).Members())
         values.push_back(static_cast<E>(member.Value));
     return values;
+}
+
+/// False for a number that no member has, as a damaged save may give.
+template <NamedEnum E>
+bool IsEnumMember(E value) {
+    return std::ranges::any_of(EnumTableOf(E{}).Members(), [value](const EnumTable::Member& member) {
+        return member.Value == static_cast<int32_t>(value);
+    });
 }
 
 template <NamedEnum E>

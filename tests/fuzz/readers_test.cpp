@@ -1,3 +1,4 @@
+#include "driver/local_server.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
 #include "engine/assets/assets.h"
@@ -12,6 +13,7 @@
 #include "runtime/preferences.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 namespace Pelagrin::Fuzz {
 namespace {
@@ -89,6 +91,69 @@ void PlayIntoTheStory(const fs::path& folder) {
     visit.ReachTurn();
     ASSERT_THAT(visit.Game.TakeErrors(), testing::IsEmpty());
 }
+
+/// The same start, against a server: at that level the player has an account, and the save its copy there.
+void PlayASaveOnTheServer(const fs::path& folder, const LocalServer& server) {
+    constexpr int LaterLevel = 24;
+
+    Random random;
+    const DriverOptions options{.Data = folder, .Server = server.Address(), .ServerKey = server.Key};
+    Visit visit(options, random);
+    visit.ReachTurn();
+    const auto sequences = Game::InnermostContainer()->Resolve<Mahjong::IMahjongSequenceManager>();
+    sequences->ActualSequence()->SetLevelNumber(LaterLevel, true);
+    visit.Game.Restart();
+    visit.ReachTurn();
+    // The account comes after a won level.
+    if (PlayLevel(visit.Game) != PlayResult::won)
+        throw std::runtime_error("the level is not won");
+    visit.ReachTurn();
+    if (!visit.Game.WaitUntil([] { return Preferences::HasKey("LastStorageObjectVersion"); }, 60))
+        throw std::runtime_error("no copy on the server");
+}
+
+/// What the server keeps and answers: the copy's records, the account's fields and the notifications.
+class ServerRecords {
+public:
+    explicit ServerRecords(const fs::path& database) {
+        if (sqlite3_open(database.c_str(), &_db) != SQLITE_OK)
+            throw std::runtime_error("The server's database does not open");
+        sqlite3_busy_timeout(_db, 5000);
+    }
+    ~ServerRecords() { sqlite3_close(_db); }
+    ServerRecords(const ServerRecords&) = delete;
+    ServerRecords& operator=(const ServerRecords&) = delete;
+
+    /// Each row's text, by its row id, in one of the tables.
+    std::vector<std::pair<std::int64_t, std::string>> Read(const std::string& table, const std::string& column) {
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(_db, ("SELECT rowid, " + column + " FROM " + table).c_str(), -1, &select, nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int64(select, 0),
+                              reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+        sqlite3_finalize(select);
+        return rows;
+    }
+    void Execute(const std::string& statement) {
+        if (sqlite3_exec(_db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("The server's records were not changed: ") + sqlite3_errmsg(_db));
+    }
+    void Write(const std::string& table, const std::string& column, std::int64_t row, const std::string& text) {
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(_db, ("UPDATE " + table + " SET " + column + " = ? WHERE rowid = ?").c_str(), -1, &update,
+                           nullptr);
+        sqlite3_bind_text(update, 1, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, row);
+        const int done = sqlite3_step(update);
+        sqlite3_finalize(update);
+        if (done != SQLITE_DONE)
+            throw std::runtime_error("The server's record was not changed");
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
 
 void DamageAPreference(Random& random) {
     const std::string key = random.Pick(Preferences::Keys());
@@ -196,6 +261,44 @@ TEST(Fuzz, StoryDocuments) {
         }
         fs::copy(played.Path(), folder / "save");
         UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+    });
+}
+
+/// The server's answers about the account: its copy of the save, the account's fields, and a support team's gift whose
+/// content and subject may be anything. Each case plays its own account: the game's connections share one event queue,
+/// which a case, forked from this process, must not share with it.
+TEST(Fuzz, ServerAnswers) {
+    struct Field {
+        std::string Table;
+        std::string Column;
+    };
+    const std::vector<Field> fields{{"storage", "value"},        {"storage", "version"}, {"users", "location"},
+                                    {"users", "display_name"},   {"users", "metadata"},  {"notifications", "content"},
+                                    {"notifications", "subject"}};
+
+    const LocalServer server;
+    RunCases(2, [&](Random& random, const fs::path& folder) {
+        PlayASaveOnTheServer(folder, server);
+        {
+            ServerRecords records(server.Database());
+            const std::string user = records.Read("users", "id").back().second;
+            records.Execute("INSERT INTO notifications (id, user_id, subject, content, code, sender_id, create_time) "
+                            "VALUES (lower(hex(randomblob(16))), '" +
+                            user + R"(', 'playersupport', '{"coins": 500}', 1, '', strftime('%s', 'now')))");
+            for (int damages = random.Range(1, 6); damages > 0; --damages) {
+                const Field& field = random.Pick(fields);
+                const auto rows = records.Read(field.Table, field.Column);
+                if (rows.empty())
+                    continue;
+                const auto& [row, text] = random.Pick(rows);
+                std::cerr << field.Table << "." << field.Column << " " << row << '\n';
+                records.Write(field.Table, field.Column, row, Mutator(random).Mutate(text));
+            }
+        }
+        // Without its own save, the game takes the server's copy.
+        if (random.Range(0, 2) == 0)
+            fs::remove(folder / "preferences.db");
+        UseTheGame({.Data = folder, .Server = server.Address(), .ServerKey = server.Key}, random);
     });
 }
 

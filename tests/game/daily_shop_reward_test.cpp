@@ -100,6 +100,18 @@ TEST_F(DailyShopRewardTest, ClaimsPayOnceAndTheNextRewardWaitsOutItsCooldown) {
     EXPECT_EQ(States()[2], OnCooldown);
 }
 
+/// A damaged save may hold a state that no reward has: that reward starts afresh, and the shop opens.
+TEST_F(DailyShopRewardTest, ASavedStateThatDoesNotExistStartsThatRewardAgain) {
+    Daily().MarkClaimed(1, 1);
+    const auto progress = Get<ProgressSystem::DailyShopRewardProgress>();
+    ASSERT_TRUE(progress->Model().DailyRewardsData);
+    std::vector<DailyShopRewardData> damaged = *progress->Model().DailyRewardsData;
+    damaged[0].state = static_cast<DailyShopRewardState>(std::numeric_limits<int32_t>::max());
+    progress->SetData(Core::Services::ProgressValue(ProgressSystem::DailyShopRewardModel{std::move(damaged)}), true);
+    Daily().Initialize();
+    EXPECT_EQ(States()[0], Available);
+}
+
 TEST_F(DailyShopRewardTest, TheNextLocalDayStartsTheChainAgainAndTheProgressRecordKeepsIt) {
     Daily().MarkClaimed(1, 1);
     Boot();

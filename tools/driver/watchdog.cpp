@@ -10,6 +10,7 @@
 #include "puzzle/api/ui_view.h"
 #include "runtime/format.h"
 #include "runtime/strings.h"
+#include "runtime/task.h"
 
 namespace Pelagrin {
 
@@ -115,9 +116,10 @@ void Watchdog::Fail(const std::string& what) const {
     for (const VisibleNode& button : TappableControls())
         buttons.push_back(button.Path);
     throw std::runtime_error(
-        fmt::format("At {:.2f} s, {}\nState: {}, level {}\nViews: {}\nTappable: {}\nLast deeds:\n{}", Seconds(), what,
-                    status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0, Join(", ", status.Views),
-                    Join(", ", buttons), Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
+        fmt::format("At {:.2f} s, {}\nState: {}, level {}\nViews: {}\nTappable: {}\nWaiting: {}\nLast deeds:\n{}",
+                    Seconds(), what, status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0, Join(", ", status.Views),
+                    Join(", ", buttons), Join(", ", LiveTaskNames()),
+                    Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
 }
 
 double Watchdog::Seconds() const {

@@ -128,7 +128,10 @@ std::optional<DailyShopRewardData> DailyShopReward::SavedCopy(int index) const {
     if (!IsValidIndex(index) || !DataUtility::Exist(RewardKeyOf(index)))
         return std::nullopt;
     try {
-        return DataUtility::Get<DailyShopRewardData>(RewardKeyOf(index));
+        DailyShopRewardData saved = DataUtility::Get<DailyShopRewardData>(RewardKeyOf(index));
+        if (!IsEnumMember(saved.state))
+            throw std::out_of_range("no state " + std::to_string(static_cast<int>(saved.state)));
+        return saved;
     } catch (const std::exception& error) {
         Log::Shop::Warn("The daily reward {0} can't be read: {1}", index, error.what());
         return std::nullopt;
@@ -190,8 +193,13 @@ void DailyShopReward::UpdateData() {
             }
             break;
         default:
-            throw std::out_of_range("A daily shop reward in the state " +
-                                    std::to_string(static_cast<int>(reward.state)));
+            // Only a damaged save holds another state: the reward starts the day afresh.
+            Log::Shop::Warn("The daily reward {0} was in the state {1}, and starts again", reward.index,
+                            static_cast<int>(reward.state));
+            reward.cooldownElapsedSeconds = 0;
+            reward.state = StartState(reward);
+            Save(reward, true);
+            break;
         }
     }
 }
