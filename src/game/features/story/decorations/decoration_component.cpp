@@ -3,6 +3,7 @@
 #include "core/services/ads_service.h"
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/story/decorations/decoration_panel_controller.h"
+#include "game/features/story/marks/marks_controller.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/services/analytics/ad_analytic_service.h"
 #include "runtime/loop.h"
@@ -158,6 +159,14 @@ Task<> DecorationComponent::RunSelection(CancellationToken ct, std::optional<Cur
     });
     // Every selection starts from design 1, whatever was chosen before.
     SetDesign(1);
+    // Opened by a hold, the panel stands over a stage whose marks are up: none is bought while a design is chosen.
+    const bool hidesMarks = stateOnClose.has_value() && _marksController;
+    if (hidesMarks)
+        _marksController->SetActiveMarks(false);
+    Finally marks([this, hidesMarks] {
+        if (hidesMarks && _marksController)
+            _marksController->SetActiveMarks(true);
+    });
     const Ref<IDecorationPanel> panel = co_await _viewFactory->MakeDecorationPanel();
     if (stateOnClose)
         panel->SetStateOnClose(*stateOnClose);

@@ -21,6 +21,7 @@ class IDecorProgress;
 namespace Pelagrin::Game::Features::Story {
 
 class DecorationPanelController;
+class IMarksController;
 class IStoryViewFactory;
 
 /// One finger's press on a decoration, until it is released.
@@ -141,6 +142,7 @@ private:
     Inject<ProgressSystem::IDecorProgress> _progress;
     Inject<IStoryViewFactory> _viewFactory;
     InjectOptional<IStoryHelperService> _storyHelperService;
+    InjectOptional<IMarksController> _marksController;
     Ref<DecorInteraction> _interaction;
     Ref<DecorationPanelController> _controller;
     Handle<IDecorationPanel> _panel;
