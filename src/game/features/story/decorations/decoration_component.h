@@ -78,6 +78,7 @@ public:
     InjectOptional<Services::AdAnalyticService> RewardedAnalytics;
 
     const std::string& Id() const { return m_id; }
+    const Ref<IDecorAnimator>& Animator() const { return m_animator; }
     bool IsUnlocked() const { return _unlocked; }
     bool IsSelecting() const { return _isSelecting; }
 
