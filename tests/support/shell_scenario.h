@@ -3,6 +3,8 @@
 #include "core/views/view_service.h"
 #include "engine/scene/scenes.h"
 #include "game/components/curtains/curtain.h"
+#include "game/features/progress_system/player_progress.h"
+#include "game/features/story/unlock/story_unlock_popup.h"
 #include "game/fsm/state_machine.h"
 #include "platform/platform_settings.h"
 #include "support/scenario.h"
@@ -59,12 +61,29 @@ protected:
         _driver->Wait(1);
     }
 
+    /// Once the game has left its start, the story counts as announced, unless the test meets the announcement itself
+    /// (`_meetsStoryAnnouncement`): its one-time popup would otherwise stand over whatever a test does past the
+    /// story's level.
+    void AwaitState(const std::string& state) {
+        Scenario::AwaitState(state);
+        if (_meetsStoryAnnouncement)
+            return;
+        const Ref<Container> container = InnermostContainer();
+        if (const auto tutorial = container ? container->TryResolve<Features::ProgressSystem::ITutorialProgress>()
+                                            : Ref<Features::ProgressSystem::ITutorialProgress>())
+            tutorial->SetUnlockStoryShown(true);
+        if (IsShown("IStoryUnlockPopupView"))
+            Views()->HideView<Features::Story::IStoryUnlockPopupView>();
+    }
+
     static Ref<FSM::IStateMachine> StateMachine() { return Resolve<FSM::IStateMachine>(); }
     static Ref<IViewService> Views() { return Resolve<IViewService>(); }
     static void SetOnline(bool online) {
         using enum Platform::NetworkReachability;
         Resolve<Platform::PlatformSettings>()->Reachability = online ? ReachableViaLocalAreaNetwork : NotReachable;
     }
+
+    bool _meetsStoryAnnouncement = false;
 
 private:
     Files::TemporaryFolder _overlay;

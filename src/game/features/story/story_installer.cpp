@@ -11,8 +11,9 @@
 #include "game/features/story/story_reward_rules.h"
 #include "game/features/story/story_service_providers.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/features/story/unlock/story_unlock_rule.h"
+#include "game/features/story/unlock/story_unlock_service.h"
 #include "game/pending/special_story.h"
-#include "game/pending/story_unlock.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -30,8 +31,8 @@ void StoryInstaller::Install(Container& container) {
     InstallService<StoryChapterDefaultService>(container);
     InstallService<StoryChapterSpecialService>(container);
     StoryPagesInstaller::Install(container);
-    InstallService<PendingStoryUnlockRule>(container);
-    InstallService<PendingStoryUnlockService>(container);
+    InstallService<StoryUnlockRule>(container);
+    InstallService<StoryUnlockService>(container);
     InstallService<PendingStorySpecialPopupRule>(container);
     InstallService<PendingStorySpecialConversionService>(container);
     BuildingModeInstaller::Install(container);

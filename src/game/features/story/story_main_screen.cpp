@@ -25,7 +25,7 @@ public:
     bool IsDue() override { return _rule->CanUnlockStory(); }
 
 private:
-    Inject<StoryUnlockRule> _rule;
+    Inject<IStoryUnlockRule> _rule;
 };
 REGISTER_SCREEN_BLOCKING_QUESTION(StoryUnlock, StoryUnlockQuestion);
 
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    Inject<StoryUnlockRule> _rule;
+    Inject<IStoryUnlockRule> _rule;
 };
 REGISTER_STEP_AFTER_LEVEL(StoryUnlock, StoryUnlockStep);
 

@@ -1,3 +1,4 @@
+#include "core/views/view_config.h"
 #include "core/views/view_controller.h"
 #include "core/views/view_service.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
@@ -6,6 +7,7 @@
 #include "game/features/story/story_unlock.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
+#include "game/screens/story/story_screen.h"
 
 namespace Pelagrin::Game::Popups {
 
@@ -15,7 +17,9 @@ public:
         using enum MenuPopupViewResponse;
         _view->SetAvailable(OpenStore, _shopConfig->IsShopEnabled());
         _view->SetAvailable(OpenCalendar, _dailyRewardConfigService->IsFeatureAvailable());
-        _view->SetAvailable(OpenRoadmap, !_storyUnlockService->IsLocked());
+        // The roadmap also needs its screen, which not every build has.
+        _view->SetAvailable(OpenRoadmap, !_storyUnlockService->IsLocked() &&
+                                             _viewConfig->Has(TypeId::Of<Screens::IStoryRoadmapScreenView>()));
         _view->SetAvailable(OpenSaveProgress, _loginPopupRule->IsSignInAvailable());
         _view->OnChosen.Subscribe(this, &MenuPopupViewController::OnChosen);
         _view->OnCloseClick.Subscribe(this, &MenuPopupViewController::OnClose);
@@ -33,6 +37,7 @@ private:
     }
 
     Inject<IViewService> _viewService;
+    Inject<ViewConfig> _viewConfig;
     Inject<Features::Shop::IShopConfig> _shopConfig;
     Inject<Features::DailyRewards::IDailyRewardConfigService> _dailyRewardConfigService;
     Inject<Features::Story::IStoryUnlockService> _storyUnlockService;

@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_model.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/story/decorations/unlock_decor_reaction.h"
 #include "game/features/story/marks/repair_marks.h"
 #include "game/features/story/quest/reactions.h"
 #include "game/features/story/walk_reaction.h"
@@ -41,6 +42,7 @@ void BuildingModeInstaller::Install(Container& container) {
     InstallService<PlayableWrapperReactionAnimation>(container);
     InstallService<TitleReactionAnimator>(container);
     InstallService<WalkReactionAnimator>(container);
+    InstallService<UnlockDecorAnimator>(container);
     InstallService<MarksController>(container);
 }
 

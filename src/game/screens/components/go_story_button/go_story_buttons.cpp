@@ -17,6 +17,7 @@
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/marks/marks_controller.h"
+#include "game/features/story/story_unlock.h"
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/main/main_screen_widget_factory.h"
@@ -177,9 +178,9 @@ public:
     }
 
 private:
-    /// Locked while a tap would only say at which level the story opens.
+    /// Locked until the story opens and its opening has been announced.
     bool IsLocked() const {
-        return _levelNumberProvider->GetMahjongLevel() < _storyConfigService->StoryUnlockAfterLevel();
+        return _storyUnlockService->IsLocked() || !_storyUnlockService->IsStoryUnlockTutorialShown();
     }
 
     void Setup() {
@@ -211,6 +212,7 @@ private:
     Inject<Pelagrin::Core::Services::ILocalization> _localization;
     Inject<Pelagrin::Core::Tooltips::ITooltipController> _tooltipController;
     Inject<Pelagrin::Core::Services::IStoryConfigService> _storyConfigService;
+    Inject<Features::Story::IStoryUnlockService> _storyUnlockService;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<Features::ProgressSystem::IEnergyProgress> _energyProgress;
     Inject<Features::ProgressSystem::IEnergyOfferProgress> _energyOfferProgress;
