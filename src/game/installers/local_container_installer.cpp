@@ -12,6 +12,7 @@
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/energy_offer/energy_offer.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/events/event_calendar_service.h"
@@ -172,6 +173,7 @@ void InstallFeatures(Container& container) {
     DailyRewards::DailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     EnergyAds::EnergyAdsInstaller::Install(container);
+    EnergyOffers::EnergyOfferInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Popups::LoginPopupInstaller::Install(container);
     Popups::RateUsInstaller::Install(container);
