@@ -3,24 +3,21 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
-#include "platform/platform_settings.h"
-#include "scenarios/main_screen_scenario.h"
-
-#include <cstdlib>
+#include "scenarios/offers_scenario.h"
 
 namespace Pelagrin::Game::Features::EnergyOffers {
 namespace {
 
 using testing::HasSubstr;
 
-class EnergyOffer : public MainScreenScenario {
+class EnergyOffer : public OffersScenario {
 protected:
     /// Past the stage that opens the offer, on the story screen of the next building stage, whose first repair on
     /// offer opens the popup by itself: the offer has not been opened today.
     void OpenTheStory() {
         Patch("remote/energy_offer_config.json", R"("ButtonCooldown": 1440)", R"("ButtonCooldown": 3)");
         Patch("remote/energy_offer_config.json", R"("PopupCooldown": 1440)", R"("PopupCooldown": 2)");
-        OpenMainScreen();
+        OpenMainScreenForOffers();
         const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
         for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty"})
             roadmap->MarkStageVisited(stage);
@@ -36,7 +33,7 @@ protected:
                     return true;
                 _driver->Wait(0.5);
                 if (!IsShown("IEnergyOfferPopupView"))
-                    _driver->TapAt({540, 1500});
+                    TapToGoOn();
                 return false;
             },
             120);
@@ -52,15 +49,10 @@ protected:
         Await("the popup to close", [] { return !IsShown("IEnergyOfferPopupView"); });
         _driver->Wait(0.5);
     }
-    void Shot(const std::string& name) {
-        if (const char* folder = std::getenv("OFFER_SHOTS"))
-            Do("shot " + std::string(folder) + "/" + name + ".png");
-    }
     static int Energy() { return Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy(); }
     static Ref<ProgressSystem::IEnergyOfferProgress> Record() {
         return Resolve<ProgressSystem::IEnergyOfferProgress>();
     }
-    static Platform::StoreSettings& Store() { return Resolve<Platform::PlatformSettings>()->Store; }
     /// A hook of a quest with one repair of that price, as the story's quests make them.
     static Ref<EnergyOfferHook> HookOfRepairPricedAt(int price) {
         auto quest = Make<Core::Data::QuestData>();
@@ -135,7 +127,8 @@ TEST_F(EnergyOffer, MidnightClosesThePopupQuietlyAndTheButtonComesBackMarkedWith
     EXPECT_EQ(Record()->GetDealBoughtCount("energy_offer_25"), 0);
 
     Await("the button", [] { return IsShown("IEnergyOfferButtonView"); });
-    _driver->Wait(0.5);
+    _driver->Wait(1);
+    Shot("button_marked");
     EXPECT_TRUE(IsVisible("EnergyOfferButton/Notification"));
     EXPECT_THAT(LiveTaskNames(), testing::Not(testing::Contains(HasSubstr("EnergyOfferPopupController"))));
 }
