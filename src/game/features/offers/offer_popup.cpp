@@ -72,6 +72,8 @@ void OfferPopupViewBase::WhenCreated() {
 }
 
 void OfferPopupViewBase::WhenShown() {
+    if (_timerPlate)
+        _timerPlate->SetActive(false);
     if (_offersGroupView && _model)
         _offersGroupView->Init(_model->OffersViewData, _localization.Get());
 }
@@ -83,6 +85,8 @@ Task<> OfferPopupViewBase::PlayHide(CancellationToken token) {
 }
 
 void OfferPopupViewBase::ShowTimer(TimeSpan remaining) {
+    if (_timerPlate)
+        _timerPlate->SetActive(true);
     if (_timerText)
         _timerText->SetText(Core::Utilities::LocalizationUtility::GetNormalizedTimer(remaining, _localization.Get()));
 }

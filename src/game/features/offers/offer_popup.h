@@ -46,6 +46,8 @@ private:
     Handle<Text> _titleSecondLine;
     Color _titleOutlineColor;
     Handle<Text> _timerText;
+    /// Hidden until the countdown first reports.
+    Handle<Node> _timerPlate;
     Handle<Text> _titleShadow;
     Handle<Text> _titleOutlineWhite;
     Handle<Text> _titleShadowSecondLine;
@@ -67,7 +69,7 @@ private:
     Ref<OfferBaseViewModel> _model;
     CompletionSource<OfferAnswer> _playerInputCompletionSource;
 
-    FIELDS_AFTER(PopupViewBase, _title, _titleSecondLine, _titleOutlineColor, _timerText, _titleShadow,
+    FIELDS_AFTER(PopupViewBase, _title, _titleSecondLine, _titleOutlineColor, _timerText, _timerPlate, _titleShadow,
                  _titleOutlineWhite, _titleShadowSecondLine, _titleOutlineWhiteSecondLine, _titleShadowColor,
                  _offersGroupView, _loader, _offsetCurveText, _rotationCurveText, _whiteOutlineScale,
                  _whiteOutlineScaleSecondLine, _characterOffsetX, _characterOffsetY);
