@@ -234,11 +234,10 @@ void TicketSaleOfferRule::MarksCreatedAfterRepairExecute() {
 }
 
 void TicketSaleOfferRule::OnTimerUpdated(bool isOver, TimeSpan) {
-    if (!isOver)
-        return;
-    if (_viewService->IsCreatedOrShown<ITicketSaleOfferPopupView>())
+    // The flow's lock lets the screens go once the popup has closed. Unlocking them here as well would also free
+    // them from the locks of other popups, at every tick after the end.
+    if (isOver && _viewService->IsCreatedOrShown<ITicketSaleOfferPopupView>())
         _viewService->HideView<ITicketSaleOfferPopupView>();
-    Screens::Core::SetScreensInteractable(_signalBus, true);
 }
 
 REGISTER_TYPE(TicketSaleOfferPopupView);
