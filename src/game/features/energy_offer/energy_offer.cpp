@@ -258,7 +258,8 @@ EnergyOfferHook::EnergyOfferHook(const Core::Data::QuestData& quest) {
 }
 
 void EnergyOfferHook::OnRepairUnlocked(const std::string& repairId) {
-    if (repairId == _energyOfferConfigService->GetRepairId())
+    if (!_energyOfferProvider || !_energyOfferProgress || !_energyProgress || !_energyOfferService ||
+        !_energyOfferConfigService || repairId == _energyOfferConfigService->GetRepairId())
         return;
     const auto price = _prices.find(repairId);
     if (price == _prices.end()) {

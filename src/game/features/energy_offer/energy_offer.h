@@ -87,11 +87,12 @@ private:
 
     OrderedMap<std::string, int> _prices;
     Subscription _csTimer;
-    Inject<IEnergyOfferProvider> _energyOfferProvider;
-    Inject<ProgressSystem::IEnergyOfferProgress> _energyOfferProgress;
-    Inject<ProgressSystem::IEnergyProgress> _energyProgress;
-    Inject<IEnergyOfferService> _energyOfferService;
-    Inject<IEnergyOfferConfigService> _energyOfferConfigService;
+    // A quest also runs where the offer is not installed, and then hears nothing of it.
+    InjectOptional<IEnergyOfferProvider> _energyOfferProvider;
+    InjectOptional<ProgressSystem::IEnergyOfferProgress> _energyOfferProgress;
+    InjectOptional<ProgressSystem::IEnergyProgress> _energyProgress;
+    InjectOptional<IEnergyOfferService> _energyOfferService;
+    InjectOptional<IEnergyOfferConfigService> _energyOfferConfigService;
 };
 
 struct EnergyOfferInstaller {
