@@ -28,6 +28,7 @@ using Core::Network::NetworkTime;
 namespace {
 
 constexpr float TimerPeriod = 0.2f;
+constexpr float FlightSeconds = 0.7f;
 
 class EnergyOfferConfigService final : public IEnergyOfferConfigService {
 public:
@@ -247,7 +248,11 @@ Task<> EnergyOfferRewardRule::EnergyFly() {
     counter->AnimateCounterToValue(_energyProgress->GetEnergy(), true);
     for (int i = 0; i < deal.Value; ++i)
         _resourceFlyController->Fly(Core::ResourceSystem::ResourceVisualType::Energy, from, target);
+    // As the first icons land.
+    co_await Delay(FlightSeconds);
     _soundService->PlaySound(Core::SoundSystem::UISoundType::EnergyHit);
+    if (bar && bar->EnergyView())
+        bar->EnergyView()->ImpactEffect();
 }
 
 EnergyOfferHook::EnergyOfferHook(const Core::Data::QuestData& quest) {
