@@ -74,8 +74,20 @@ TEST_F(EnergyOffer, TheFirstRepairOnOfferOpensTheDealsAndABuyAddsTheEnergy) {
     EXPECT_FALSE(IsVisible("EnergyOfferPopup/One/Best"));
     EXPECT_TRUE(IsVisible("EnergyOfferButton/Notification"));
 
-    Store().Answer = Platform::StoreAnswer::Buy;
     const int energy = Energy();
+    Store().Answer = Platform::StoreAnswer::Fail;
+    _driver->Tap("EnergyOfferPopup/One/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the popup to close", [] { return !IsShown("IEnergyOfferPopupView"); });
+    EXPECT_EQ(Energy(), energy) << "one attempt for each opening, and a failed one pays nothing";
+    EXPECT_EQ(Record()->GetDealBoughtCount("energy_offer_25"), 0);
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Purchase failed")));
+    _driver->Wait(0.5);
+
+    OpenThePopup();
+    Store().Answer = Platform::StoreAnswer::Buy;
     _driver->Tap("EnergyOfferPopup/One/Buy");
     AwaitView("IPurchaseResultPopupView");
     EXPECT_EQ(Energy(), energy + 25) << "credited before the purchase answers";
