@@ -3,6 +3,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/shop/shop_service.h"
 #include "scenarios/offers_scenario.h"
 
 namespace Pelagrin::Game::Features::EnergyOffers {
@@ -167,6 +168,10 @@ TEST_F(EnergyOffer, ARepairOpensThePopupOnceOpenedOnlyWhenTheEnergyIsShortAndNoC
     // The cooldown outlives the hook that started it.
     _driver->Wait(2);
     EXPECT_TRUE(opensFor(101));
+
+    Resolve<Shop::IShopService>()->OnEnergyOfferBought.Invoke({.Value = -5, .DealId = "energy_offer_25"});
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(HasSubstr("grants -5 energy")));
+    EXPECT_EQ(energy->GetEnergy(), 100);
 
     Resolve<IEnergyOfferProvider>()->New<EnergyOfferHook>(*Make<Core::Data::QuestData>())->OnRepairUnlocked("lost");
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
