@@ -13,6 +13,8 @@ class EnergyForAds : public MainScreenScenario {
 protected:
     /// Past the stage that opens the button, which the story screen asks for.
     void OfferTheButton() {
+        // The energy offer, which opens by itself on the same screen, stays out of the way.
+        Patch("remote/energy_offer_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
         OpenMainScreen();
         const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
         for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty"})

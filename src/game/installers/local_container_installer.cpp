@@ -12,6 +12,7 @@
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/energy_offer/energy_offer.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/events/event_calendar_service.h"
@@ -29,6 +30,7 @@
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/star_box/star_box.h"
 #include "game/features/story/story_installer.h"
+#include "game/features/ticket_sale/ticket_sale.h"
 #include "game/fsm/game_state.h"
 #include "game/fsm/loader_state.h"
 #include "game/fsm/mahjong_state.h"
@@ -36,7 +38,6 @@
 #include "game/fsm/story_state.h"
 #include "game/installers/installers.h"
 #include "game/pending/special_story.h"
-#include "game/pending/ticket_sale.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/menu/menu_popup.h"
@@ -144,7 +145,7 @@ void InstallMainScreen(Container& container) {
     Story::StoryInstaller::Install(container);
     Popups::MenuPopupInstaller::Install(container);
     Screens::Main::MainScreenInstaller::Install(container);
-    TicketSale::PendingTicketSaleInstaller::Install(container);
+    TicketSale::TicketSaleInstaller::Install(container);
     Services::ActiveDaysInstaller::Install(container);
     Mahjong::EntryPoint::MahjongCoreInstaller::Install(container);
     Screens::StoryScreenInstaller::Install(container);
@@ -172,6 +173,7 @@ void InstallFeatures(Container& container) {
     DailyRewards::DailyRewardInstaller::Install(container);
     FakeProgress::FakeProgressInstaller::Install(container);
     EnergyAds::EnergyAdsInstaller::Install(container);
+    EnergyOffers::EnergyOfferInstaller::Install(container);
     Popups::NoConnectionInstaller::Install(container);
     Popups::LoginPopupInstaller::Install(container);
     Popups::RateUsInstaller::Install(container);

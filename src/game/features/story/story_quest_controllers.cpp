@@ -3,10 +3,10 @@
 #include "core/data/quest_data.h"
 #include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
+#include "game/features/energy_offer/energy_offer.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_purse.h"
-#include "game/pending/energy_offer.h"
 #include "game/services/analytics/journey_analytic_service.h"
 #include "kits/building/quest_progress.h"
 #include "kits/tell_again/restore_service.h"
@@ -121,7 +121,7 @@ Ref<IQuestController> StoryQuestControllerProvider::Build(const Core::Data::Ques
         hooks.push_back(New<SaveSceneHooks>(_restoreService.Get(), stage.SceneName));
     hooks.push_back(roadmapProxy);
     hooks.push_back(New<NotificationHook>(_notificationSuggestion.Get()));
-    hooks.push_back(New<EnergyOffers::PendingEnergyOfferHook>());
+    hooks.push_back(New<EnergyOffers::EnergyOfferHook>(data));
     hooks.push_back(analytics);
 
     const auto controller =

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "game/data/constants.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/energy_offer/energy_offer.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_flows.h"
 #include "game/fsm/state_machine.h"
@@ -151,6 +152,8 @@ public:
                 _view->ProgressBar->SetActive(true);
             if (_energyAdsRule)
                 co_await _energyAdsRule->StartFlow();
+            if (_energyOfferRule)
+                co_await _energyOfferRule->StartFlow();
             if (_progressBarRule)
                 co_await _progressBarRule->StartFlow(nullptr);
             if (_chapterRewardRule)
@@ -172,6 +175,7 @@ private:
     InjectOptional<Features::Story::IStoryProgressBarRule> _progressBarRule;
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
     InjectOptional<Features::EnergyAds::EnergyAdsRule> _energyAdsRule;
+    InjectOptional<Features::EnergyOffers::EnergyOfferRule> _energyOfferRule;
 };
 
 REGISTER_VIEW(IStoryScreenView, Screen, StoryScreenController);
