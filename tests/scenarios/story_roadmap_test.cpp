@@ -233,6 +233,26 @@ TEST_F(StoryRoadmap, TheHelpHidesTheRoadmapAndBringsItBackWithItsRoadsAndButtons
     AwaitVisible("GoStoryRoadmapButton/Button");
 }
 
+TEST_F(StoryRoadmap, AVariantShowsItsBaseStagesPicturesAndAMissingPictureIsNamedOnceWhileTheRoadmapGoesOn) {
+    Overlay("story/roadmap.config.json", R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [
+        {"Id": "Strange Signal", "Stages": [
+            {"Id": "signal_jetty_b", "Type": "Building", "SceneName": "story/test/town", "BuildingNumber": "Number1",
+             "TransitionCurtain": "PlaneAndClouds", "EndOfQuest": true},
+            {"Id": "old_shed", "Type": "Building", "SceneName": "story/test/town", "BuildingNumber": "Number2",
+             "TransitionCurtain": "PlaneAndClouds", "EndOfQuest": true}]}]}})");
+    EnterStoryAt("signal_jetty_b");
+    OpenRoadmap();
+    ASSERT_TRUE(Card("signal_jetty_b") && Card("old_shed"));
+    EXPECT_EQ(Card("signal_jetty_b")->MainImage()->Sprite.Name(), "story/roadmap/RoadmapImages/signal_jetty_before");
+    EXPECT_FALSE(Card("old_shed")->MainImage()->IsEnabled());
+    Scroller()->Scroller->JumpTo(0);
+    _driver->Wait(0.5);
+    const std::vector<std::string> errors = _driver->TakeErrors();
+    EXPECT_THAT(errors, testing::ElementsAre(testing::HasSubstr("RoadmapImages/old_shed_before")));
+    _driver->Tap("Top/Close");
+    Await("the roadmap to close", [] { return !IsShown("IStoryRoadmapScreenView"); });
+}
+
 /// The layout rules of the list, on records made by hand.
 TEST_F(StoryRoadmap, TheListPairsItsEntriesIntoLinesThatTurnRoundAndEndOnALoneCard) {
     Launch();

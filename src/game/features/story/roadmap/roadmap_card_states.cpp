@@ -119,6 +119,10 @@ void CardVisualStateView::PrepareToChangeToComplete() {
     SetState(BuildingCellStatus::InProgress);
     SetPercentage(100);
     SetActive(_completedStateObject, true);
+    // The face that the in-progress one uncovers says so, though the card was filled as in progress.
+    BuildingRowCellData completed;
+    completed.CellStatus = BuildingCellStatus::Completed;
+    SetText(completed);
     SetScale(_completedCheckMark, 0);
 }
 
@@ -198,6 +202,9 @@ void FrameVisualStateView::SetNumberLook(NumberLook look) {
 }
 
 void FrameVisualStateView::SetOutline(BuildingCellStatus cellStatus, bool isSpecial) {
+    // The mask and its second outline show only during a change of state, not on a card filled anew.
+    if (_frameMask && cellStatus != BuildingCellStatus::None && cellStatus != BuildingCellStatus::ComingSoon)
+        _frameMask->SetActive(false);
     switch (cellStatus) {
     case BuildingCellStatus::Locked:
         if (_outlineImage)

@@ -162,8 +162,16 @@ void BuildingRowCellView::SetImage(BuildingCellStatus status, const std::string&
 }
 
 void BuildingRowCellView::SetupRewardPreview() {
-    if (Data && Data->CellStatus == BuildingCellStatus::InProgress)
-        _rewards = Components::RewardsExtensions::ToResourceBundle(Data->Rewards);
+    if (!Data || Data->CellStatus != BuildingCellStatus::InProgress)
+        return;
+    // A stage without rewards has no box to preview; standing in coins would promise what is never paid.
+    if (!Data->Rewards || Data->Rewards->empty()) {
+        _rewards.clear();
+        if (_boxButton)
+            _boxButton->GetNode().SetActive(false);
+        return;
+    }
+    _rewards = Components::RewardsExtensions::ToResourceBundle(*Data->Rewards);
 }
 
 void BuildingRowCellView::SetLastSizing(bool isLastElement) {

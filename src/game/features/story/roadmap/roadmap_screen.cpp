@@ -127,6 +127,11 @@ Task<> StoryRoadmapScreenView::QuestCompletedAnimationFlow(std::string completed
 }
 
 Task<> StoryRoadmapScreenView::ShowBox(ResourceBundle rewards) {
+    // A chapter without a reward has no box to open; the panel would stand in coins that are never paid.
+    if (rewards.ResourceCases.empty()) {
+        OnChapterRewardsClaim.Invoke(rewards);
+        co_return;
+    }
     const Components::RewardBoxData box =
         _scrollerController ? _scrollerController->TryGetChapterRewardBoxData() : Components::RewardBoxData{};
     const auto input = Make<Components::RewardPanelInput>(rewards, "", box);
