@@ -354,3 +354,25 @@ TEST(StoryRoadmapRecords, ThePercentageIsAWholeCeilingAndTheStageToAnimateIsTheO
 }
 
 }
+
+namespace Pelagrin::Game {
+
+TEST(StoryRoadmapRecords, AChaptersSignIsColouredByWhetherItIsOpenAndASpecialOnesIsPink) {
+    using namespace Features::Story::Roadmap;
+    BuildingHeaderCellData header;
+    header.LocalizedChapter = "Chapter";
+    header.ChapterNumber = 3;
+    header.LocalizedTitle = "Frozen Orrick";
+    header.IsChapterUnlocked = true;
+    EXPECT_EQ(BuildingHeaderCellView::TitleOf(header),
+              "<size=70%><color=#FFDA55>Chapter 3</size></color>\nFrozen Orrick");
+    header.IsChapterUnlocked = false;
+    EXPECT_EQ(BuildingHeaderCellView::TitleOf(header),
+              "<size=70%><color=#C0D6EF>Chapter 3</size></color>\nFrozen Orrick");
+    header.IsSpecial = true;
+    header.LocalizedChapter = "Special chapter";
+    EXPECT_EQ(BuildingHeaderCellView::TitleOf(header),
+              "<size=70%><color=#FF8AA6>Special chapter</size></color>\nFrozen Orrick");
+}
+
+}

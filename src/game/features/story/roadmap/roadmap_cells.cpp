@@ -330,9 +330,9 @@ Task<> ChapterProgressBarView::AnimateToActualData(BuildingProgressData progress
 }
 
 std::string BuildingHeaderCellView::TitleOf(const BuildingHeaderCellData& data) {
+    // The closing tags stand as they always have, size before colour.
     if (data.IsSpecial)
-        return std::string("<size=70%><color=") + COLOR_SPECIAL + ">" + data.LocalizedChapter + "</size></color>\n" +
-               data.LocalizedTitle;
+        return "<size=70%><color=#FF8AA6>" + data.LocalizedChapter + "</size></color>\n" + data.LocalizedTitle;
     return Format("<size=70%><color={0}>{1} {2}</size></color>", data.IsChapterUnlocked ? COLOR_UNLOCKED : COLOR_CLOSED,
                   data.LocalizedChapter, data.ChapterNumber) +
            "\n" + data.LocalizedTitle;
