@@ -5,6 +5,7 @@ namespace Pelagrin {
 REGISTER_TYPE(RecyclingList);
 
 void RecyclingList::Reload() {
+    _loaded = true;
     for (const auto& [index, view] : std::exchange(_live, {})) {
         if (view)
             view->SetActive(false);
@@ -36,7 +37,12 @@ Handle<Node> RecyclingList::CellAt(int index) const {
     return found == _live.end() ? nullptr : found->second;
 }
 
+float RecyclingList::ContentHeight() const {
+    return Content ? Content->Size().y : 0;
+}
+
 Tween RecyclingList::JumpTo(int index, float seconds) {
+    _jumpedTo = index;
     _jump.Kill();
     StopMovement();
     const float top = index <= 0 || _lines.empty() ? 0 : _lines[std::min(index, Count(_lines) - 1)].Top;
@@ -52,6 +58,11 @@ Tween RecyclingList::JumpTo(int index, float seconds) {
 }
 
 void RecyclingList::LateUpdate() {
+    if (!_loaded && Source) {
+        const int line = _jumpedTo;
+        Reload();
+        JumpTo(line);
+    }
     ScrollView::LateUpdate();
     Refill();
 }

@@ -16,7 +16,9 @@ public:
     virtual Handle<Node> GetCellView(RecyclingList& list, int index) = 0;
 };
 
-/// A vertical scroll view that has views only for the lines in sight. It sizes and fills the content itself.
+/// A vertical scroll view that has views only for the lines in sight. It sizes and fills the content itself. Given a
+/// source and no reload, it reloads before its first frame, keeping the line it was sent to. A line that leaves the
+/// sight has its view switched off, to be filled again for another.
 class RecyclingList : public ScrollView {
 public:
     Handle<IListSource> Source;
@@ -38,8 +40,10 @@ public:
     int FirstLiveIndex() const { return _live.empty() ? -1 : _live.begin()->first; }
     int LastLiveIndex() const { return _live.empty() ? -1 : _live.rbegin()->first; }
 
-    /// Brings the line to the top of the view, as far as the content reaches.
+    /// Brings the line to the top of the view, as far as the content reaches; a line before the first goes to the top.
     Tween JumpTo(int index, float seconds = 0);
+    /// The content's height and how far it is scrolled.
+    float ContentHeight() const;
 
     FIELDS_AFTER(ScrollView, Spacing, PaddingTop, PaddingBottom, LookAheadBefore, LookAheadAfter);
 
@@ -61,6 +65,8 @@ private:
     std::vector<Cell> _cells;
     std::map<int, Handle<Node>> _live;
     Tween _jump;
+    int _jumpedTo = -1;
+    bool _loaded = false;
 };
 
 }

@@ -115,5 +115,30 @@ TEST_F(WidgetsTest, ARecyclingListShowsManyLinesWithFewViews) {
     EXPECT_LE(list->Content->Children().size(), 5);
 }
 
+TEST_F(WidgetsTest, ARecyclingListLoadsBeforeItsFirstFrameAndSwitchesOffTheViewsItRecycles) {
+    const Handle<Node> node =
+        BuildInCanvas(R"({"size": [500, 400], "RecyclingList": {"content": "Content", "spacing": 10},
+        "children": [{"name": "Content", "anchor": "stretch_top", "pivot": "top"}]})");
+    const Handle<RecyclingList> list = node->GetComponent<RecyclingList>();
+    const Ref<NumberedLines> lines = Make<NumberedLines>();
+    // Given a source and a line before its first frame, without a reload of its own.
+    list->Source = lines;
+    list->JumpTo(100);
+    RunFrames();
+    EXPECT_EQ(list->FirstLiveIndex(), 100);
+    ASSERT_TRUE(list->CellAt(100));
+    EXPECT_EQ(list->CellAt(100)->Name(), "100");
+
+    const Handle<Node> recycled = list->CellAt(100);
+    list->JumpTo(-3);
+    EXPECT_EQ(list->FirstLiveIndex(), 0) << "A line before the first goes to the top.";
+    EXPECT_FALSE(list->CellAt(100));
+    const bool stillShown = std::ranges::any_of(list->Content->Children(), [](const Ref<Node>& child) {
+        return child->IsActiveSelf() && child->Name() == "100";
+    });
+    EXPECT_FALSE(stillShown) << "The view that left is off, or shows another line.";
+    EXPECT_TRUE(recycled->IsActiveSelf() == (recycled->Name() != "100"));
+}
+
 }
 }

@@ -98,7 +98,9 @@ private:
 
     Task<> RoadmapFlow() {
         _viewService->HideView<Screens::Main::IMainScreenView>();
-        co_await _viewService->Show<Screens::IStoryRoadmapScreenView>(Make<Screens::StoryRoadmapScreenViewInput>());
+        const auto input = Make<Screens::StoryRoadmapScreenViewInput>();
+        input->ShowBackground = false;
+        co_await _viewService->Show<Screens::IStoryRoadmapScreenView>(input);
         if (!_stateMachine->IsCurrentStateStory())
             _viewService->Show<Screens::Main::IMainScreenView>(Ref(_mainScreenModel.Get()));
     }

@@ -4,8 +4,13 @@
 #include "core/data/roadmap.h"
 #include "core/data/story_types.h"
 #include "core/views/view.h"
+#include "runtime/event.h"
 #include "runtime/object.h"
 #include "runtime/task.h"
+
+namespace Pelagrin::Game::Features::Story {
+struct StoryRoadmapData;
+}
 
 /// What the rest of the game knows of the story screen and the buttons that lead to it.
 namespace Pelagrin::Game::Screens {
@@ -16,14 +21,24 @@ class StoryRoadmapScreenViewInput final : public Object {
 public:
     bool QuestCompleted = false;
     bool IsRewardScheduled = false;
-    bool ShowBackground = false;
+    bool ShowBackground = true;
     /// The building stage whose chapter was completed; none for the roadmap's first stage.
     Ref<Pelagrin::Core::Data::Stage> LastVisitedStage;
     Pelagrin::Core::ResourceSystem::ResourceBundle Rewards;
 };
 
 /// The roadmap of chapters and buildings; in its chapter-completed mode it hands over the chapter's reward.
-class IStoryRoadmapScreenView : public Pelagrin::Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {};
+class IStoryRoadmapScreenView : public Pelagrin::Core::ViewSystem::IView<StoryRoadmapScreenViewInput> {
+public:
+    /// The close button, or the end of a completed chapter's or quest's flow.
+    Event<> OnComplete;
+    Event<> OnInfoClick;
+    /// The chapter's reward panel has closed; the reward was credited before the roadmap opened.
+    Event<Pelagrin::Core::ResourceSystem::ResourceBundle> OnChapterRewardsClaim;
+
+    /// Before it is shown.
+    virtual void LoadData(const Features::Story::StoryRoadmapData& data, bool isChapterCompleted) = 0;
+};
 
 /// Whether the main screen's story buttons show their dot.
 class IStoryScreenService : public virtual Object {
