@@ -41,6 +41,8 @@ class StoryDecorations : public ShellScenario {
 protected:
     void BootAtThePond() {
         Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        // The energy offer, which may open by itself after a repair, stays out of the way.
+        Patch("remote/energy_offer_config.json", R"("IsFeatureEnabled": true)", R"("IsFeatureEnabled": false)");
         DriverOptions options{.Overlay = OverlayFolder()};
         if (const char* size = std::getenv("PELAGRIN_STAGE_SIZE")) {
             int width = 0, height = 0;
