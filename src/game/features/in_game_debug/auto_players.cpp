@@ -1,13 +1,17 @@
 #include "game/features/in_game_debug/auto_players.h"
 
+#include "engine/ui/button.h"
 #include "game/features/in_game_debug/auto_player_title.h"
 #include "game/features/in_game_debug/debug_services.h"
+#include "kits/qte/qte_view.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
 REGISTER_TYPE(TitleAutoPlayer);
+REGISTER_TYPE(QteAutoPlayer);
+REGISTER_TYPE(RateUsAutoPlayer);
 
 void TitleAutoPlayer::WhenStarted() {
     // Switching auto play on affects only the views made afterwards.
@@ -22,6 +26,33 @@ Task<> TitleAutoPlayer::AutoSkipTitle() {
         co_return;
     if (const Handle<IAutoPlayerTitle> title = GetComponent<IAutoPlayerTitle>())
         title->PlayerInput();
+}
+
+void QteAutoPlayer::WhenStarted() {
+    if (_autoPlayer->IaAutoPlayer())
+        TapEmulate();
+}
+
+Task<> QteAutoPlayer::TapEmulate() {
+    const CancellationToken token = DestroyToken();
+    while (!token.IsCancelled() && _qteView) {
+        _qteView->PointerDown({});
+        _qteView->PointerUp({});
+        co_await Delay(0.2F, token);
+    }
+}
+
+void RateUsAutoPlayer::WhenStarted() {
+    if (_autoPlayer->IaAutoPlayer())
+        AutoCloseRateUs();
+}
+
+Task<> RateUsAutoPlayer::AutoCloseRateUs() {
+    co_await Delay(2);
+    // The popup may have been closed in the meantime.
+    if (IsDestroyed() || !_closeButton)
+        co_return;
+    _closeButton->OnClick.Invoke();
 }
 
 }

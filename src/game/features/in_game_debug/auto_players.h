@@ -3,6 +3,13 @@
 #include "engine/scene/component.h"
 #include "runtime/task.h"
 
+namespace Pelagrin {
+class Button;
+}
+namespace Pelagrin::Game::Components::Qte {
+class QteView;
+}
+
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class IAutoPlayer;
@@ -14,6 +21,30 @@ private:
     Task<> AutoSkipTitle();
 
     Inject<IAutoPlayer> _autoPlayer;
+};
+
+/// While auto play is on, taps the quick-time event at once and then every 200 ms, until the view goes.
+class QteAutoPlayer final : public Component {
+private:
+    void WhenStarted() override;
+    Task<> TapEmulate();
+
+    Inject<IAutoPlayer> _autoPlayer;
+    Handle<Components::Qte::QteView> _qteView;
+
+    FIELDS(_qteView);
+};
+
+/// While auto play is on, closes the rate-us popup after two seconds, as its close button would.
+class RateUsAutoPlayer final : public Component {
+private:
+    void WhenStarted() override;
+    Task<> AutoCloseRateUs();
+
+    Inject<IAutoPlayer> _autoPlayer;
+    Handle<Button> _closeButton;
+
+    FIELDS(_closeButton);
 };
 
 }

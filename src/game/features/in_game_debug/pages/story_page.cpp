@@ -2,6 +2,8 @@
 
 #include "core/data/roadmap.h"
 #include "core/logging/log.h"
+#include "core/services/persistence_service.h"
+#include "engine/assets/assets.h"
 #include "engine/text/text.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
@@ -9,6 +11,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "kits/building/quest_progress.h"
 #include "kits/tell_again/restore_service.h"
+#include "kits/tell_again/tell_again_progress.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/streams.h"
@@ -54,12 +57,30 @@ Task<> SkipTutorialAction::UpdateStory(std::string stageId) {
             _roadmapProgress->MarkStageVisited((*stage)->Id);
         _roadmapProgress->SetStageStatus(stageId, StageStatus::Active);
         _roadmapProgress->PersistProgress(true);
+        _questProgress->SaveProgress(LighthouseQuestStarted(), true);
+        for (const auto& [saveId, scene] :
+             FromJson<Vantrel::TellAgain::TellAgainData>(Assets::ReadJson(SkipTutorialJson)))
+            _tellAgainDefaultProgress->Save(saveId, scene);
+        co_await _serverPersistenceService->SaveProgress(false, false);
         co_await NextFrame();
         _reinitialization->Initialize({.Reinitialize = true, .ClearPrefs = false});
     } catch (const std::exception& error) {
         Core::Logging::Log::Story::Error(error.what());
         _isProcessing = false;
     }
+}
+
+Ref<Vantrel::Building::Progress> SkipTutorialAction::LighthouseQuestStarted() {
+    using namespace Vantrel::Building;
+    auto progress = Make<Progress>();
+    progress->id = SkipToStage;
+    progress->status = QuestStatus::Started;
+    progress->blocks = {{.id = "1_1", .status = QuestBlockStatus::Started}};
+    progress->repairs = {{.id = "Release the mayor", .status = RepairStatus::Incomplete, .hasBeenShowBefore = true},
+                         {.id = "Remove rocks", .status = RepairStatus::Incomplete, .hasBeenShowBefore = false},
+                         {.id = "Move Rocks", .status = RepairStatus::Incomplete, .hasBeenShowBefore = false},
+                         {.id = "Place new stairs", .status = RepairStatus::Incomplete, .hasBeenShowBefore = false}};
+    return progress;
 }
 
 void StageInfoAction::Invoke(bool isOn) {

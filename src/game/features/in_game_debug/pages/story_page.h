@@ -13,9 +13,14 @@ class IReinitializationDebugService;
 }
 namespace Vantrel::Building {
 class IStoryDefaultQuestProgress;
+struct Progress;
 }
 namespace Vantrel::TellAgain {
 class IRestoreService;
+class ITellAgainDefaultProgress;
+}
+namespace Pelagrin::Core::Services {
+class IPersistenceService;
 }
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -47,8 +52,13 @@ private:
 class SkipTutorialAction final : public IDebugAction {
 public:
     static constexpr const char* SkipToStage = "Lighthouse";
+    /// The scene states that a player has once the stages before it are played.
+    static constexpr const char* SkipTutorialJson = "debug/skip_tutorial.json";
 
     void Invoke() override;
+
+    /// The tutorial's quest as its first repair is offered.
+    static Ref<Vantrel::Building::Progress> LighthouseQuestStarted();
 
 private:
     Task<> UpdateStory(std::string stageId);
@@ -56,6 +66,8 @@ private:
     Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmapProgress;
     Inject<Vantrel::Building::IStoryDefaultQuestProgress> _questProgress;
     Inject<Vantrel::TellAgain::IRestoreService> _restoreService;
+    Inject<Vantrel::TellAgain::ITellAgainDefaultProgress> _tellAgainDefaultProgress;
+    Inject<Core::Services::IPersistenceService> _serverPersistenceService;
     Inject<IReinitializationDebugService> _reinitialization;
     bool _isProcessing = false;
 };
