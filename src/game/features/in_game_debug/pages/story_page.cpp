@@ -327,6 +327,8 @@ void DebugStoryPagePresenter::InitializeOnStart() {
 void DebugStoryPagePresenter::RefreshView() {
     if (_selectStoryLevel)
         _selectStoryLevel->RefreshView();
+    if (_freeCameraTool)
+        _freeCameraTool->RefreshView();
     if (_autoPlayerTool)
         _autoPlayerTool->RefreshView();
     if (_stageInfoTool)

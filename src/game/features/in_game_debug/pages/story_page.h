@@ -3,6 +3,7 @@
 #include "core/data/roadmap.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "game/features/in_game_debug/free_camera.h"
 #include "runtime/task.h"
 
 namespace Pelagrin {
@@ -209,11 +210,12 @@ public:
 
 private:
     Handle<SelectStoryLevelTool> _selectStoryLevel;
+    Handle<FreeCameraTool> _freeCameraTool;
     Handle<AutoPlayerTool> _autoPlayerTool;
     Handle<StageInfoTool> _stageInfoTool;
     Handle<SkipTutorialTool> _skipTutorialTool;
 
-    FIELDS(_selectStoryLevel, _autoPlayerTool, _stageInfoTool, _skipTutorialTool);
+    FIELDS(_selectStoryLevel, _freeCameraTool, _autoPlayerTool, _stageInfoTool, _skipTutorialTool);
 };
 
 }
