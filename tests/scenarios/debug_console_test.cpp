@@ -136,7 +136,7 @@ TEST_F(TheDebugConsole, TheHeartsRowAddsUnlimitedMinutesAndEmptiesTheHearts) {
 
 TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     OpenPage("Mahjong");
-    EXPECT_FALSE(IsVisible("MahjongPage/Content/AutoWin"));
+    EXPECT_FALSE(IsVisible("MahjongPage/Content/Tools/AutoWin"));
     TypeInto("MahjongPage/Content/Select/Global", "12");
     EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 12");
     TapAndWait("MahjongPage/Content/Select/Go");
@@ -147,8 +147,8 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     _driver->Wait(3);
     TapAndWait("DebugButton");
     TapAndWait("MahjongTab");
-    ASSERT_TRUE(IsVisible("MahjongPage/Content/AutoWin"));
-    _driver->Tap("MahjongPage/Content/AutoWin");
+    ASSERT_TRUE(IsVisible("MahjongPage/Content/Tools/AutoWin"));
+    _driver->Tap("MahjongPage/Content/Tools/AutoWin");
     Await("the level to be won",
           [] { return Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID() == 12; });
 
