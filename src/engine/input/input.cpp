@@ -106,7 +106,6 @@ void DeliverExtraFinger(const WindowEvent& event) {
 }
 
 void CancelExtraFingers() {
-    State().ExtraPositions.clear();
     for (auto& [identity, finger] : std::exchange(State().ExtraFingers, {}))
         finger.Cancel();
 }
@@ -114,6 +113,7 @@ void CancelExtraFingers() {
 /// The releases will go to another window.
 void LetGoOfEverything() {
     CancelExtraFingers();
+    State().ExtraPositions.clear();
     State().Finger.Cancel();
     State().Down = false;
     State().KeysDown.clear();
@@ -161,6 +161,8 @@ void Input::RunFrame() {
         state.Finger.Cancel();
     if (!state.HandlersEnabled || !state.MultiTouch)
         CancelExtraFingers();
+    if (!state.MultiTouch)
+        state.ExtraPositions.clear();
     // A tap asks several times what is under the finger; all of them see the frame that the player saw.
     const RenderSystem::SharedPlan sharing;
     for (const WindowEvent& event : std::exchange(state.Queue, {}))

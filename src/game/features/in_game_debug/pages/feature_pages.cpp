@@ -160,7 +160,17 @@ void EnergyAdsDebug::WhenEnabled() {
                 record->SaveProgress();
             }
         }));
-    if (_inputField)
+    if (_inputField) {
+        // Typing replaces the amount; a field left empty shows it again.
+        _listening.Add(_inputField->OnSelect.Subscribe(this, [this](const std::string&) {
+            _showing = true;
+            _inputField->SetText("");
+            _showing = false;
+        }));
+        _listening.Add(_inputField->OnEndEdit.Subscribe(this, [this](const std::string& text) {
+            if (text.empty())
+                ShowAmount();
+        }));
         _listening.Add(_inputField->OnValueChanged.Subscribe(this, [this](const std::string& text) {
             int amount = 0;
             if (_showing)
@@ -172,6 +182,7 @@ void EnergyAdsDebug::WhenEnabled() {
             }
             _energyAdsConfigService->SetEnergyAmountPerReward(amount);
         }));
+    }
 }
 
 void EnergyAdsDebug::ChangeAmount(int delta) {

@@ -19,6 +19,7 @@
 #include "platform/device.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
+#include "runtime/preferences.h"
 #include "runtime/streams.h"
 #include "runtime/strings.h"
 #include "runtime/type_registry.h"
@@ -222,7 +223,7 @@ Task<> SelectStoryLevelTool::SnapTo(Handle<Node> target) {
 
 void SelectStoryLevelTool::GoStage(std::string stageId) {
     // The story screen's repair tutorial counts as done.
-    Data::DataUtility::Save(3, JourneyTutorialKey);
+    Preferences::SetInt(JourneyTutorialKey, 3);
     if (!DevelopmentAction)
         return;
     Invoke({.StageId = std::move(stageId), .StoryType = _storyType});

@@ -150,6 +150,10 @@ class SelectStoryLevelTool final : public DebugParamToolBase<SelectStoryLevelAct
 public:
     static constexpr const char* JourneyTutorialKey = "JourneyTutorial";
 
+    void Invoke(StoryDebugData data) override {
+        if (DevelopmentAction)
+            DevelopmentAction->Invoke(std::move(data));
+    }
     void RefreshView() override;
     void GoStage(std::string stageId);
 
