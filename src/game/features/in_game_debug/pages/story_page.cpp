@@ -217,8 +217,8 @@ Task<> SelectStoryLevelTool::SnapTo(Handle<Node> target) {
     const Rect place = target->WorldRect();
     const float unitsPerWorld = _scrollView->Content->Size().y / std::max(content.Size().y, 1e-3F);
     const float fromTop = (content.Max().y - place.Max().y) * unitsPerWorld;
-    // A row of the list above the target stays in sight.
-    _scrollView->SetOffset({0, std::clamp(fromTop - 120, 0.0F, _scrollView->MaximumOffset().y)});
+    // The target lands 200 units below the top, so that its chapter stays in sight.
+    _scrollView->SetOffset({0, std::clamp(fromTop - 200, 0.0F, _scrollView->MaximumOffset().y)});
 }
 
 void SelectStoryLevelTool::GoStage(std::string stageId) {
