@@ -460,6 +460,26 @@ TEST_F(TheDebugConsole, TheBackgroundListShowsTheTappedBackground) {
     EXPECT_FALSE(IsVisible("lighthouse_cove/Selected"));
 }
 
+TEST_F(TheDebugConsole, TheSpecialStoryClearAndTheBubbleResetStartThemOver) {
+    const auto specialQuests = Resolve<Vantrel::Building::IStorySpecialQuestProgress>();
+    specialQuests->LoadProgress("pearl_boathouse")->status = Vantrel::Building::QuestStatus::Started;
+    specialQuests->SetBuildingQuestId("pearl_boathouse");
+    ASSERT_EQ(specialQuests->GetProgress("pearl_boathouse")->status, Vantrel::Building::QuestStatus::Started);
+    OpenPage("Story");
+    TapAndWait("ClearSpecialChapter");
+    const auto boathouse = specialQuests->GetProgress("pearl_boathouse");
+    EXPECT_TRUE(!boathouse || boathouse->status == Vantrel::Building::QuestStatus::Clear);
+
+    const auto bubble = Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>();
+    bubble->SetTrialUsed(true, true);
+    const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
+    TapAndWait("BubbleShuffleTab");
+    _driver->Tap("ResetBubble");
+    Await("the game to start again", [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
+    AwaitUnlocked();
+    EXPECT_FALSE(Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>()->TrialUsed());
+}
+
 /// A production build has no console, unless the publisher's configuration asks for it.
 class AProductionBuild : public MainScreenScenario {};
 
