@@ -475,7 +475,8 @@ TEST_F(TheDebugConsole, TheSpecialStoryClearAndTheBubbleResetStartThemOver) {
     const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
     TapAndWait("BubbleShuffleTab");
     _driver->Tap("ResetBubble");
-    Await("the game to start again", [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
+    Await("the game to start again",
+          [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
     AwaitUnlocked();
     EXPECT_FALSE(Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>()->TrialUsed());
 }
