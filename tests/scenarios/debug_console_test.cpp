@@ -4,6 +4,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/in_game_debug/auto_players.h"
 #include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_services.h"
@@ -27,6 +28,7 @@
 #include "kits/tell_again/tell_again_progress.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -479,6 +481,19 @@ TEST_F(TheDebugConsole, TheSpecialStoryClearAndTheBubbleResetStartThemOver) {
           [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
     AwaitUnlocked();
     EXPECT_FALSE(Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>()->TrialUsed());
+}
+
+TEST_F(TheDebugConsole, TheSpeedGroupHoldsTheChosenTimeScaleAndLeavesItAtOneWhenItGoes) {
+    OpenPage("Story");
+    TapAndWait("Speed/X3");
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3);
+    EXPECT_TRUE(IsVisible("Speed/X3/Selected"));
+    FrameTime::SetScale(0.5F);
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "over any other setting";
+    Scenes::FindFirst<AutoPlayerRewindGroup>()->GetNode().Destroy();
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1);
 }
 
 /// A production build has no console, unless the publisher's configuration asks for it.

@@ -12,6 +12,7 @@ namespace Pelagrin::Game::Features::InGameDebug {
 REGISTER_TYPE(TitleAutoPlayer);
 REGISTER_TYPE(QteAutoPlayer);
 REGISTER_TYPE(RateUsAutoPlayer);
+REGISTER_TYPE(AutoPlayerRewindGroup);
 
 void TitleAutoPlayer::WhenStarted() {
     // Switching auto play on affects only the views made afterwards.
@@ -53,6 +54,31 @@ Task<> RateUsAutoPlayer::AutoCloseRateUs() {
     if (IsDestroyed() || !_closeButton)
         co_return;
     _closeButton->OnClick.Invoke();
+}
+
+void AutoPlayerRewindGroup::WhenCreated() {
+    const Handle<Button> toggles[] = {_x1Toggle, _x2Toggle, _x3Toggle, _x4Toggle, _x5Toggle};
+    for (int speed = 1; speed <= 5; ++speed)
+        if (const Handle<Button>& toggle = toggles[speed - 1])
+            toggle->OnClick.Subscribe(this, [this, speed] { SetupTimeScale(static_cast<float>(speed)); });
+    SetupTimeScale(_currentTimeScale);
+}
+
+void AutoPlayerRewindGroup::SetupTimeScale(float timeScale) {
+    _currentTimeScale = timeScale;
+    const Handle<Button> toggles[] = {_x1Toggle, _x2Toggle, _x3Toggle, _x4Toggle, _x5Toggle};
+    for (int speed = 1; speed <= 5; ++speed)
+        if (const Handle<Node> selected = toggles[speed - 1] ? toggles[speed - 1]->GetNode().Find("Selected") : nullptr)
+            selected->SetActive(static_cast<float>(speed) == timeScale);
+}
+
+void AutoPlayerRewindGroup::Update() {
+    // Over any other setting of the time scale.
+    FrameTime::SetScale(_currentTimeScale);
+}
+
+void AutoPlayerRewindGroup::WhenDestroyed() {
+    FrameTime::SetScale(1);
 }
 
 }

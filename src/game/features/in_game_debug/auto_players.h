@@ -47,4 +47,26 @@ private:
     FIELDS(_closeButton);
 };
 
+/// Five choices of the game's speed, 1 to 5; while it is active it holds the time scale at the chosen one, and it
+/// leaves the speed at 1 when it goes.
+class AutoPlayerRewindGroup final : public Component {
+public:
+    void SetupTimeScale(float timeScale);
+    float CurrentTimeScale() const { return _currentTimeScale; }
+
+private:
+    void WhenCreated() override;
+    void WhenDestroyed() override;
+    void Update() override;
+
+    Handle<Button> _x1Toggle;
+    Handle<Button> _x2Toggle;
+    Handle<Button> _x3Toggle;
+    Handle<Button> _x4Toggle;
+    Handle<Button> _x5Toggle;
+    float _currentTimeScale = 1;
+
+    FIELDS(_x1Toggle, _x2Toggle, _x3Toggle, _x4Toggle, _x5Toggle);
+};
+
 }
