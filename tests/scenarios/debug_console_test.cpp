@@ -221,7 +221,7 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     TapAndWait("StoryTab");
     TapAndWait("StageInfo");
     EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr("stage:</color> signal_arrival"));
-    TapAndWait("AutoPlayer");
+    TapAndWait("AutoPlayer/Track");
     EXPECT_TRUE(Resolve<IAutoPlayer>()->IaAutoPlayer());
     // The stage panel is a saved switch; auto play is off after every start.
     _driver->Restart();
@@ -385,6 +385,7 @@ TEST_F(TheDebugConsole, TheEnergyAdsPageChangesTheAmountAndTheCooldownAndTheOffe
     const auto sale = Resolve<ProgressSystem::ITicketSaleOfferProgress>();
     sale->MarkDealAsBought("tickets_small");
     TapAndWait("OffersTab");
+    EXPECT_EQ(TextOf("TicketSaleTitle"), "Ticket sale: 2 deals");
     TapAndWait("FullTicketSale");
     EXPECT_EQ(sale->GetDealBoughtCount("tickets_small"), 2);
     EXPECT_EQ(sale->GetDealBoughtCount("tickets_big"), 1);
@@ -442,7 +443,7 @@ TEST_F(TheDebugConsole, WithAutoPlayOnTheRateUsPopupClosesByItselfAfterTwoSecond
     Await("the popup to close", [] { return !IsShown("IRateUsPopupView"); });
 
     OpenPage("Story");
-    TapAndWait("AutoPlayer");
+    TapAndWait("AutoPlayer/Track");
     TapAndWait("PopupsTab");
     _driver->Tap("Rate Us");
     AwaitView("IRateUsPopupView");

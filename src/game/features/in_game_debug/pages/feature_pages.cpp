@@ -238,6 +238,16 @@ void TicketSaleTool::OnAwake() {
         _makeFullButton->OnClick.Subscribe(this, [this] { Invoke(TicketSaleActionPayload::MakeFull); });
 }
 
+void TicketSaleTool::WhenEnabled() {
+    const size_t deals = _shopService->TicketSaleData().size();
+    if (_titleText)
+        _titleText->SetText(deals == 0 ? std::string("Ticket sale: no deals on offer")
+                                       : Format("Ticket sale: {0} deals", deals));
+    for (const Handle<Button>& button : {_resetButton, _makeFullButton})
+        if (button)
+            button->GetNode().SetActive(deals != 0);
+}
+
 void ClearSpecialChapterAction::Invoke() {
     _storySpecialProgress->ClearData();
     _storySpecialChapterProgress->ClearData();

@@ -189,11 +189,15 @@ public:
 
 private:
     void OnAwake() override;
+    /// Without deals there is nothing to change: the buttons hide.
+    void WhenEnabled() override;
 
     Handle<Button> _resetButton;
     Handle<Button> _makeFullButton;
+    Handle<Text> _titleText;
+    Inject<Shop::IShopService> _shopService;
 
-    FIELDS(_resetButton, _makeFullButton);
+    FIELDS(_resetButton, _makeFullButton, _titleText);
 };
 
 /// Starts the special story over: its records are emptied, and the quests of its first chapter.
