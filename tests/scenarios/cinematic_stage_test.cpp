@@ -1,6 +1,7 @@
 #include "core/data/roadmap.h"
 #include "core/fsm/states.h"
 #include "engine/assets/assets.h"
+#include "game/features/in_game_debug/debug_services.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
 #include "story_views.h"
@@ -153,6 +154,17 @@ TEST_F(CinematicStage, SignalArrivalPlaysEveryPageToItsCheckpointByTapsAlone) {
     EXPECT_TRUE(_run->Done);
     const Json saved = Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value");
     ASSERT_TRUE(saved.IsString());
+}
+
+TEST_F(CinematicStage, WithAutoPlayTheQuickTimeEventIsTappedByItself) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    Resolve<Game::Features::InGameDebug::IAutoPlayer>()->SetAutoPlayer(true);
+    for (const char* page : {"title", "letter", "arrival", "signal"})
+        TapThrough(page);
+    ASSERT_EQ(Page(), "rope");
+    AwaitVisible("Pad");
+    Await("the rope to be pulled without a tap", [&] { return Page() != "rope"; }, 10);
+    EXPECT_EQ(Page(), "lamp");
 }
 
 TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {

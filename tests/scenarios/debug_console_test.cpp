@@ -1,18 +1,34 @@
 #include "core/services/ads_service.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "game/components/rewards/reward_panel.h"
+#include "game/features/background_system/background_service.h"
+#include "game/features/energy_ads/energy_ads.h"
+#include "game/features/in_game_debug/auto_players.h"
 #include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/debug_stats.h"
+#include "game/features/in_game_debug/free_camera.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
+#include "game/features/in_game_debug/pages/level_list.h"
 #include "game/features/in_game_debug/pages/popups_page.h"
 #include "game/features/in_game_debug/pages/rewards_page.h"
+#include "game/features/in_game_debug/pages/story_page.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/shop/shop_service.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
+#include "game/popups/account_settings/account_settings_popup.h"
+#include "game/popups/rate_us/rate_us_popup.h"
+#include "kits/building/quest_progress.h"
+#include "kits/tell_again/tell_again_progress.h"
 #include "puzzle/api/level_services.h"
+#include "puzzle/api/progress.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -136,7 +152,7 @@ TEST_F(TheDebugConsole, TheHeartsRowAddsUnlimitedMinutesAndEmptiesTheHearts) {
 
 TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     OpenPage("Mahjong");
-    EXPECT_FALSE(IsVisible("MahjongPage/Content/AutoWin"));
+    EXPECT_FALSE(IsVisible("MahjongPage/Content/Tools/AutoWin"));
     TypeInto("MahjongPage/Content/Select/Global", "12");
     EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 12");
     TapAndWait("MahjongPage/Content/Select/Go");
@@ -147,8 +163,8 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     _driver->Wait(3);
     TapAndWait("DebugButton");
     TapAndWait("MahjongTab");
-    ASSERT_TRUE(IsVisible("MahjongPage/Content/AutoWin"));
-    _driver->Tap("MahjongPage/Content/AutoWin");
+    ASSERT_TRUE(IsVisible("MahjongPage/Content/Tools/AutoWin"));
+    _driver->Tap("MahjongPage/Content/Tools/AutoWin");
     Await("the level to be won",
           [] { return Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID() == 12; });
 
@@ -174,6 +190,10 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     Views()->HideView<Popups::IAccountDeletedPopupView>();
     AwaitView("IAccountSettingsPopupView");
     EXPECT_FALSE(IsShown("IAccountDeletedPopupView"));
+    // The reward box is no part of the sequence.
+    Views()->HideView<Popups::IAccountSettingsPopupView>();
+    AwaitView("IRateUsPopupView");
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
 }
 
 TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {
@@ -201,7 +221,7 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     TapAndWait("StoryTab");
     TapAndWait("StageInfo");
     EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr("stage:</color> signal_arrival"));
-    TapAndWait("AutoPlayer");
+    TapAndWait("AutoPlayer/Track");
     EXPECT_TRUE(Resolve<IAutoPlayer>()->IaAutoPlayer());
     // The stage panel is a saved switch; auto play is off after every start.
     _driver->Restart();
@@ -210,9 +230,10 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     EXPECT_FALSE(Resolve<IAutoPlayer>()->IaAutoPlayer());
 
     // The tutorial skip restarts the game at the lighthouse, and no later stage stays active.
-    // A cinematic stage further on that was active must not stay so.
+    // A cinematic stage further on that was active must not stay so, and the scene states of every stage go first.
     Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>()->SetStageStatus("lighthouse_storm",
                                                                             Core::Data::StageStatus::Active);
+    Resolve<Vantrel::TellAgain::ITellAgainDefaultProgress>()->Save("story/strange_signal/lighthouse", {});
     OpenPage("Story");
     const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
     _driver->Tap("SkipTutorial");
@@ -226,6 +247,18 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     EXPECT_EQ(roadmap->GetStageStatus("signal_jetty"), Core::Data::StageStatus::Unvisited);
     EXPECT_EQ(roadmap->GetStageStatus("lighthouse_storm"), Core::Data::StageStatus::Unvisited);
     EXPECT_EQ(roadmap->GetActiveStage()->Id, "Lighthouse");
+    const auto quest = Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetProgress("Lighthouse");
+    ASSERT_TRUE(quest);
+    EXPECT_EQ(quest->status, Vantrel::Building::QuestStatus::Started);
+    ASSERT_EQ(quest->repairs.size(), 4u);
+    EXPECT_EQ(quest->repairs[0].id, "Release the mayor");
+    EXPECT_TRUE(quest->repairs[0].hasBeenShowBefore);
+    EXPECT_FALSE(quest->repairs[1].hasBeenShowBefore);
+    const auto scenes = Resolve<Vantrel::TellAgain::ITellAgainDefaultProgress>();
+    EXPECT_FALSE(scenes->HasData("story/strange_signal/lighthouse"));
+    const auto arrival = scenes->Load("story/strange_signal/signal_arrival");
+    ASSERT_TRUE(arrival);
+    EXPECT_TRUE(arrival->contains("orrick"));
 }
 
 TEST_F(TheDebugConsole, TheMegaBoosterPageSwitchesToVersionBOnlyOnceShownAndItsViewsStopWithThem) {
@@ -247,6 +280,221 @@ TEST_F(TheDebugConsole, TheMegaBoosterPageSwitchesToVersionBOnlyOnceShownAndItsV
     EXPECT_FALSE(IsVisible("Views/Status"));
     _driver->Wait(2.5);
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
+TEST_F(TheDebugConsole, TheStagePickerMakesTheTappedStageActiveWithEveryEarlierStageDoneAndRestarts) {
+    Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->LoadProgress("signal_cottage")->status =
+        Vantrel::Building::QuestStatus::Started;
+    Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->SetBuildingQuestId("signal_cottage");
+    OpenPage("Story");
+    ASSERT_TRUE(IsVisible("Stages/Content/Count"));
+    EXPECT_EQ(TextOf("Stages/Content/Count"), "Stages count: 10");
+    EXPECT_TRUE(IsVisible("signal_arrival/Selected"));
+
+    // A stage that is not on the roadmap changes nothing, and the picker stays usable.
+    const auto picker = Scenes::FindFirst<SelectStoryLevelTool>();
+    picker->DevelopmentAction->Invoke({.StageId = "nowhere", .StoryType = Core::Data::StoryType::Default});
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr("\"nowhere\" as it is not present")));
+    EXPECT_FALSE(picker->DevelopmentAction->IsProcessing());
+
+    const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
+    _driver->Tap("signal_jetty");
+    Await("the game to start again",
+          [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
+    AwaitUnlocked();
+    const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+    EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Visited);
+    EXPECT_EQ(roadmap->GetStageStatus("Lighthouse"), Core::Data::StageStatus::Visited);
+    EXPECT_EQ(roadmap->GetActiveStage()->Id, "signal_jetty");
+    EXPECT_EQ(roadmap->GetStageStatus("signal_cottage"), Core::Data::StageStatus::Unvisited);
+    EXPECT_EQ(Preferences::GetInt(SelectStoryLevelTool::JourneyTutorialKey), 3);
+    const auto cottage = Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetProgress("signal_cottage");
+    EXPECT_TRUE(!cottage || cottage->status == Vantrel::Building::QuestStatus::Clear);
+    // The new console marks the picked stage.
+    OpenPage("Story");
+    EXPECT_TRUE(IsVisible("signal_jetty/Selected"));
+}
+
+TEST_F(TheDebugConsole, TheLevelListFiltersByMechanicCountsAttemptsAndSetsTheBranchIndex) {
+    OpenPage("Mahjong");
+    const auto cells = [] {
+        std::vector<Ref<MahjongRowCellData>> rows;
+        for (const Handle<MahjongRowCellView>& cell :
+             Scenes::FindFirst<MahjongScrollerController>()->GetComponentsInChildren<MahjongRowCellView>())
+            if (cell->CurrentData)
+                rows.push_back(cell->CurrentData);
+        return rows;
+    };
+    ASSERT_FALSE(cells().empty());
+    EXPECT_EQ(cells().front()->LevelText, "1");
+
+    const auto progress = Resolve<::Mahjong::API::IMahjongProgress>();
+    const int attempts = progress->GetLevelProgress(1).Attempts;
+    TapAndWait("[Row] 0 to 4/Cell1/Root/Plus");
+    EXPECT_EQ(progress->GetLevelProgress(1).Attempts, attempts + 1);
+    EXPECT_EQ(TextOf("[Row] 0 to 4/Cell1/Root/Attempts"), std::to_string(attempts + 1));
+    for (int press = 0; press < attempts + 2; ++press)
+        TapAndWait("[Row] 0 to 4/Cell1/Root/Minus");
+    EXPECT_EQ(progress->GetLevelProgress(1).Attempts, 0) << "never below none";
+
+    // A tap on a level makes it the current one without starting it.
+    TapAndWait("[Row] 0 to 4/Cell3/Root/Level");
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 3);
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 4");
+    EXPECT_EQ(Game::DescribeGame().State, "GameState");
+
+    TapAndWait("Tools/FilterButton");
+    TapAndWait("Choices/Ice");
+    EXPECT_EQ(TextOf("Tools/FilterButton/Label"), "Filter: Ice");
+    ASSERT_FALSE(cells().empty());
+    for (const Ref<MahjongRowCellData>& row : cells())
+        EXPECT_TRUE(Contains(row->LevelMeta.Mechanics, ::Mahjong::API::MechanicsTypes::Ice)) << row->LevelText;
+
+    // An index past the main levels marks them all played and selects the first endless level.
+    const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();
+    const int mainCount = sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Main)->LevelsCount();
+    TypeInto("MahjongPage/Content/Select/Local", std::to_string(mainCount + 130));
+    EXPECT_EQ(sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Main)->LevelID(), mainCount);
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Endless level 1");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Count"),
+              std::to_string(sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Infinity)->LevelsCount()));
+}
+
+TEST_F(TheDebugConsole, TheEnergyAdsPageChangesTheAmountAndTheCooldownAndTheOffersPageTheTicketSale) {
+    OpenPage("EnergyAds");
+    const auto config = Resolve<EnergyAds::IEnergyAdsConfigService>();
+    TypeInto("Amount/Field", "5");
+    EXPECT_EQ(config->Config().EnergyAmountPerReward, 5);
+    TapAndWait("Amount/Minus");
+    EXPECT_EQ(config->Config().EnergyAmountPerReward, 0) << "never below none";
+    EXPECT_EQ(TextOf("Amount/Field/Label"), "0");
+    TapAndWait("Amount/Plus");
+    EXPECT_EQ(config->Config().EnergyAmountPerReward, 10);
+    TypeInto("Amount/Field", "x");
+    EXPECT_EQ(config->Config().EnergyAmountPerReward, 10);
+
+    const DateTime before = DateTime::Now();
+    TapAndWait("PreFinish5");
+    const TimeSpan fromNow = Resolve<ProgressSystem::IEnergyAdsProgress>()->LastCollectedRewardDate() +
+                             TimeSpan::FromSeconds(config->Config().EnergyCooldownPerSeconds) - before;
+    EXPECT_NEAR(fromNow.TotalSeconds(), 5, 1);
+
+    auto& deals = Resolve<Shop::IShopService>()->TicketSaleData();
+    deals = {{.Value = 10, .DealId = "tickets_small", .OfferMaxStock = 2},
+             {.Value = 50, .DealId = "tickets_big", .OfferMaxStock = 1}};
+    const auto sale = Resolve<ProgressSystem::ITicketSaleOfferProgress>();
+    sale->MarkDealAsBought("tickets_small");
+    TapAndWait("OffersTab");
+    EXPECT_EQ(TextOf("TicketSaleTitle"), "Ticket sale: 2 deals");
+    TapAndWait("FullTicketSale");
+    EXPECT_EQ(sale->GetDealBoughtCount("tickets_small"), 2);
+    EXPECT_EQ(sale->GetDealBoughtCount("tickets_big"), 1);
+    TapAndWait("ResetTicketSale");
+    EXPECT_EQ(sale->GetDealBoughtCount("tickets_small"), 0);
+}
+
+TEST_F(TheDebugConsole, TheFreeCameraZoomsWithinItsLimitsAndGoesWithItsSwitch) {
+    OpenPage("Story");
+    TapAndWait("FreeCamera");
+    ASSERT_TRUE(Scenes::FindFirst<FreeCameraComponent>());
+    const Handle<Camera> camera = Camera::Main();
+    ASSERT_TRUE(camera);
+    const auto wheel = [](float notches) {
+        Input::Push({.Type = WindowEvent::Kind::Wheel, .Position = {10, 10}, .Scroll = {0, notches}});
+    };
+    camera->OrthographicSize = 249.5F;
+    wheel(1);
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize, 250);
+    camera->OrthographicSize = 0.7F;
+    wheel(-1);
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize, 0.2F);
+
+    // Two fingers that come 40 pixels closer show more of the world. Nothing else hears them.
+    camera->OrthographicSize = 5;
+    Input::SetHandlersEnabled(false);
+    const auto finger = [](WindowEvent::Kind kind, Vec2 at, std::optional<std::int64_t> extra) {
+        Input::Push({.Type = kind, .Position = at, .ExtraFinger = extra});
+    };
+    finger(WindowEvent::Kind::PointerDown, {100, 500}, std::nullopt);
+    finger(WindowEvent::Kind::PointerDown, {300, 500}, 7);
+    _driver->Wait(0.05);
+    finger(WindowEvent::Kind::PointerMove, {120, 500}, std::nullopt);
+    finger(WindowEvent::Kind::PointerMove, {280, 500}, 7);
+    _driver->Wait(0.05);
+    EXPECT_NEAR(camera->OrthographicSize, 7, 1e-3);
+    finger(WindowEvent::Kind::PointerUp, {120, 500}, std::nullopt);
+    finger(WindowEvent::Kind::PointerUp, {280, 500}, 7);
+    _driver->Wait(0.05);
+    Input::SetHandlersEnabled(true);
+
+    TapAndWait("FreeCamera");
+    EXPECT_FALSE(Scenes::FindFirst<FreeCameraComponent>());
+}
+
+TEST_F(TheDebugConsole, WithAutoPlayOnTheRateUsPopupClosesByItselfAfterTwoSeconds) {
+    OpenPage("Popups");
+    _driver->Tap("Rate Us");
+    AwaitView("IRateUsPopupView");
+    _driver->Wait(2.5);
+    EXPECT_TRUE(IsShown("IRateUsPopupView")) << "auto play is off";
+    Views()->HideView<Popups::IRateUsPopupView>();
+    Await("the popup to close", [] { return !IsShown("IRateUsPopupView"); });
+
+    OpenPage("Story");
+    TapAndWait("AutoPlayer/Track");
+    TapAndWait("PopupsTab");
+    _driver->Tap("Rate Us");
+    AwaitView("IRateUsPopupView");
+    _driver->Wait(1.5);
+    EXPECT_TRUE(IsShown("IRateUsPopupView"));
+    _driver->Wait(1.5);
+    EXPECT_FALSE(IsShown("IRateUsPopupView"));
+}
+
+TEST_F(TheDebugConsole, TheBackgroundListShowsTheTappedBackground) {
+    OpenPage("Backgrounds");
+    EXPECT_THAT(TextOf("BackgroundsPage/Scroll/Content/Counts"), testing::StartsWith("Local count: "));
+    EXPECT_TRUE(IsVisible("lighthouse_cove/Selected"));
+    TapAndWait("harbour_village");
+    EXPECT_EQ(Resolve<BackgroundSystem::IBackgroundSystemService>()->GetBackgroundIndex(), 1);
+    EXPECT_TRUE(IsVisible("harbour_village/Selected"));
+    EXPECT_FALSE(IsVisible("lighthouse_cove/Selected"));
+}
+
+TEST_F(TheDebugConsole, TheSpecialStoryClearAndTheBubbleResetStartThemOver) {
+    const auto specialQuests = Resolve<Vantrel::Building::IStorySpecialQuestProgress>();
+    specialQuests->LoadProgress("pearl_boathouse")->status = Vantrel::Building::QuestStatus::Started;
+    specialQuests->SetBuildingQuestId("pearl_boathouse");
+    ASSERT_EQ(specialQuests->GetProgress("pearl_boathouse")->status, Vantrel::Building::QuestStatus::Started);
+    OpenPage("Story");
+    TapAndWait("ClearSpecialChapter");
+    const auto boathouse = specialQuests->GetProgress("pearl_boathouse");
+    EXPECT_TRUE(!boathouse || boathouse->status == Vantrel::Building::QuestStatus::Clear);
+
+    const auto bubble = Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>();
+    bubble->SetTrialUsed(true, true);
+    const auto oldConsole = Scenes::FindFirst<DebugMenuController>(Search::All);
+    TapAndWait("BubbleShuffleTab");
+    _driver->Tap("ResetBubble");
+    Await("the game to start again",
+          [&] { return !oldConsole && Scenes::FindFirst<DebugMenuController>(Search::All); });
+    AwaitUnlocked();
+    EXPECT_FALSE(Resolve<::Mahjong::API::IMahjongBubbleAdsProgress>()->TrialUsed());
+}
+
+TEST_F(TheDebugConsole, TheSpeedGroupHoldsTheChosenTimeScaleAndLeavesItAtOneWhenItGoes) {
+    OpenPage("Story");
+    TapAndWait("Speed/X3");
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3);
+    EXPECT_TRUE(IsVisible("Speed/X3/Selected"));
+    FrameTime::SetScale(0.5F);
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "over any other setting";
+    Scenes::FindFirst<AutoPlayerRewindGroup>()->GetNode().Destroy();
+    _driver->Wait(0.1);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1);
 }
 
 /// A production build has no console, unless the publisher's configuration asks for it.

@@ -14,6 +14,8 @@ struct InputState {
     std::vector<WindowEvent> Queue;
     Pelagrin::Finger Finger;
     std::map<std::int64_t, Pelagrin::Finger> ExtraFingers;
+    std::map<std::int64_t, Vec2> ExtraPositions;
+    Vec2 WheelScroll;
     bool HandlersEnabled = true;
     bool MultiTouch = false;
 
@@ -70,6 +72,7 @@ void Release(Vec2 position) {
 }
 
 void Wheel(const WindowEvent& event) {
+    State().WheelScroll += event.Scroll;
     Handle<Node> receiver = DragReceiverOf(HitTest().TopmostAt(ScreenPoint(event)));
     if (receiver && State().HandlersEnabled)
         RunningOn<IDragHandler>(*receiver).front()->Wheel(event.Scroll);
@@ -84,6 +87,12 @@ void PressKey(const std::string& key) {
 }
 
 void DeliverExtraFinger(const WindowEvent& event) {
+    if (State().MultiTouch) {
+        if (event.Type == Kind::PointerUp)
+            State().ExtraPositions.erase(*event.ExtraFinger);
+        else
+            State().ExtraPositions[*event.ExtraFinger] = ScreenPoint(event);
+    }
     auto& fingers = State().ExtraFingers;
     const auto finger = fingers.find(*event.ExtraFinger);
     if (finger == fingers.end()) {
@@ -104,6 +113,7 @@ void CancelExtraFingers() {
 /// The releases will go to another window.
 void LetGoOfEverything() {
     CancelExtraFingers();
+    State().ExtraPositions.clear();
     State().Finger.Cancel();
     State().Down = false;
     State().KeysDown.clear();
@@ -145,11 +155,14 @@ void Input::Push(WindowEvent event) {
 void Input::RunFrame() {
     InputState& state = State();
     state.Pressed = state.Released = false;
+    state.WheelScroll = {};
     state.KeysPressed.clear();
     if (!state.HandlersEnabled)
         state.Finger.Cancel();
     if (!state.HandlersEnabled || !state.MultiTouch)
         CancelExtraFingers();
+    if (!state.MultiTouch)
+        state.ExtraPositions.clear();
     // A tap asks several times what is under the finger; all of them see the frame that the player saw.
     const RenderSystem::SharedPlan sharing;
     for (const WindowEvent& event : std::exchange(state.Queue, {}))
@@ -180,6 +193,19 @@ bool Input::IsMultiTouchEnabled() {
 
 Vec2 Input::PointerPosition() {
     return State().Position;
+}
+
+Vec2 Input::WheelScroll() {
+    return State().WheelScroll;
+}
+
+std::vector<Vec2> Input::TouchPositions() {
+    std::vector<Vec2> touches;
+    if (State().Down)
+        touches.push_back(State().Position);
+    for (const auto& [identity, position] : State().ExtraPositions)
+        touches.push_back(position);
+    return touches;
 }
 
 bool Input::IsPointerDown() {

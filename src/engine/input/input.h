@@ -23,6 +23,10 @@ public:
     /// In this frame.
     static bool WasPointerPressed();
     static bool WasPointerReleased();
+    /// The wheel's notches in this frame, wherever the pointer is.
+    static Vec2 WheelScroll();
+    /// Where the fingers that are down are, the first one first; further fingers only while multi-touch is on.
+    static std::vector<Vec2> TouchPositions();
     /// Raw taps: every press and release, whatever it lands on, after the handlers have had it.
     static Event<PointerEvent>& OnPointerDown();
     static Event<PointerEvent>& OnPointerUp();

@@ -46,10 +46,11 @@ constexpr const char* AdPlace = "ad_rewarded_energy";
 class EnergyAdsConfigService final : public IEnergyAdsConfigService {
 public:
     const Core::Data::EnergyAdsConfigContainer& Config() const override { return _config; }
+    void SetEnergyAmountPerReward(int amount) override { _config.EnergyAmountPerReward = amount; }
 
 private:
     Inject<Core::Services::INorvaConfigService> _configService;
-    const Core::Data::EnergyAdsConfigContainer _config = _configService->GetEnergyAdsConfig();
+    Core::Data::EnergyAdsConfigContainer _config = _configService->GetEnergyAdsConfig();
 };
 
 class EnergyAdsStoryRule final : public EnergyAdsRule, public IInitializable, public IDisposable {

@@ -18,6 +18,8 @@ ENUM(EnergyAdsState, FreeTrial = 0, AvailableToUse = 1, AdNotReady = 2, Cooldown
 class IEnergyAdsConfigService : public virtual Object {
 public:
     virtual const Core::Data::EnergyAdsConfigContainer& Config() const = 0;
+    /// The debug console changes the loaded values, until they are loaded again.
+    virtual void SetEnergyAmountPerReward(int amount) = 0;
 };
 
 /// Decides whether the story screen carries the button. The story screen awaits `StartFlow` each time it opens.

@@ -37,6 +37,8 @@ public:
     Handle<Node> CreateProfiler() {
         return Keep(_viewConfig->Profiler().Instantiate(_overlayRoot.Get(), _diContainer.Get()));
     }
+    /// Goes with the console, as what the factory makes does.
+    Handle<Node> Own(Handle<Node> node) { return Keep(std::move(node)); }
     /// The caller makes the console from it.
     const Template& GetConsole() const { return _viewConfig->Console(); }
 

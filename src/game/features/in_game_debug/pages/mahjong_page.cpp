@@ -3,14 +3,17 @@
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
+#include "game/features/in_game_debug/pages/events_page.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/fsm/state_machine.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/level_types.h"
 #include "puzzle/api/progress.h"
+#include "puzzle/api/remote_config.h"
 #include "puzzle/api/session.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/format.h"
+#include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
 #include <charconv>
@@ -21,8 +24,10 @@ REGISTER_TYPE(AutoWinTool);
 REGISTER_TYPE(GreenScreenTool);
 REGISTER_TYPE(ResetProgressTool);
 REGISTER_TYPE(SelectMahjongLevelTool);
+REGISTER_TYPE(MechanicsDropdown);
 REGISTER_TYPE(DebugMahjongPagePresenter);
 
+using ::Mahjong::API::MechanicsTypes;
 using ::Mahjong::API::SequenceBranch;
 
 bool AutoWinAction::IsVisible() const {
@@ -51,6 +56,10 @@ int SelectMahjongLevelAction::MainCount() const {
     return _sequenceManager->GetProgressObject(SequenceBranch::Main)->LevelsCount();
 }
 
+int SelectMahjongLevelAction::EndlessCount() const {
+    return _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelsCount();
+}
+
 int SelectMahjongLevelAction::GlobalID() const {
     const int main = _sequenceManager->GetProgressObject(SequenceBranch::Main)->LevelID();
     const int endless = _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID();
@@ -61,7 +70,7 @@ void SelectMahjongLevelAction::SetMahjongLevel(int globalIndex) {
     const int count = MainCount();
     const auto main = _sequenceManager->GetProgressObject(SequenceBranch::Main);
     if (globalIndex < count) {
-        main->SetLevelNumber(globalIndex, true);
+        main->SetLevelNumber(std::max(globalIndex, 0), true);
         return;
     }
     // An endless level: the main sequence is done, and the endless one stands at the chosen index.
@@ -75,6 +84,103 @@ void SelectMahjongLevelAction::Invoke() {
     FSM::GoMahjong(_stateMachine, {session});
 }
 
+int SelectMahjongLevelAction::ToInfinity(int globalIndex) const {
+    return IsInfinity(globalIndex) ? globalIndex - MainCount() : globalIndex;
+}
+
+int SelectMahjongLevelAction::ToLocal(int globalIndex) const {
+    if (!IsInfinity(globalIndex))
+        return globalIndex;
+    const int endless = EndlessCount();
+    return endless == 0 ? globalIndex - MainCount() : (globalIndex - MainCount()) % endless;
+}
+
+LevelRange SelectMahjongLevelAction::GetData(int globalIndex) const {
+    const int main = MainCount();
+    if (!IsInfinity(globalIndex))
+        return {.Start = 0,
+                .End = main,
+                .CurrentIndex = _sequenceManager->GetProgressObject(SequenceBranch::Main)->LevelID(),
+                .Count = main,
+                .Branch = SequenceBranch::Main};
+    const int endless = EndlessCount();
+    const int cycle = endless == 0 ? 0 : (globalIndex - main) / endless;
+    return {.Start = main + endless * cycle,
+            .End = main + endless * (cycle + 1),
+            .CurrentIndex = _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID(),
+            .Count = endless,
+            .Cycle = cycle,
+            .Branch = SequenceBranch::Infinity};
+}
+
+::Mahjong::API::ILevelsProgress& SelectMahjongLevelAction::GetProgress(int globalIndex) {
+    if (IsInfinity(globalIndex))
+        return *_infinityProgress;
+    return *_progress;
+}
+
+::Mahjong::API::LevelProgress SelectMahjongLevelAction::GetLevelProgress(int globalIndex) {
+    return GetProgress(globalIndex).GetLevelProgress(ToInfinity(globalIndex));
+}
+
+::Mahjong::API::LevelResult SelectMahjongLevelAction::GetLevel(int globalIndex) {
+    return _levelProvider->GetLevel(ToInfinity(globalIndex), GetData(globalIndex).Branch);
+}
+
+bool SelectMahjongLevelAction::HasSwap(int globalIndex) {
+    const LevelRange range = GetData(globalIndex);
+    return _swapProvider->Get(range.Branch, ToLocal(globalIndex) + 1, range.Count).has_value();
+}
+
+void SelectMahjongLevelAction::AddAttempts(int globalIndex) {
+    GetProgress(globalIndex).AddAttempt(ToInfinity(globalIndex));
+}
+
+void SelectMahjongLevelAction::RemoveAttempts(int globalIndex) {
+    GetProgress(globalIndex).RemoveAttempt(ToInfinity(globalIndex));
+}
+
+int SelectMahjongLevelAction::SetSequenceIndex(int localIndex, int globalIndex) {
+    const int main = MainCount();
+    if (IsInfinity(globalIndex)) {
+        const auto endless = _sequenceManager->GetProgressObject(SequenceBranch::Infinity);
+        endless->SetLevelNumber(std::max(localIndex, 0), true);
+        return endless->LevelID() + main;
+    }
+    // The count itself marks the main sequence as done.
+    const auto sequence = _sequenceManager->GetProgressObject(SequenceBranch::Main);
+    sequence->SetLevelNumber(std::clamp(localIndex, 0, main), true);
+    return sequence->LevelID();
+}
+
+void MechanicsDropdown::WhenCreated() {
+    std::vector<std::pair<std::string, int>> members;
+    for (const MechanicsTypes value : EnumValues<MechanicsTypes>())
+        members.emplace_back(ToString(value), static_cast<int>(value));
+    _choices->Initialize(members);
+    _choices->SetValue(static_cast<int>(MechanicsTypes::All), false);
+    _choices->OnClick.Subscribe(this, [this](int value) {
+        SetValue(static_cast<MechanicsTypes>(value), true);
+        SetOpen(false);
+    });
+    _openButton->OnClick.Subscribe(this, [this] { SetOpen(!_choices->GetNode().IsActiveSelf()); });
+    SetValue(MechanicsTypes::All, false);
+    SetOpen(false);
+}
+
+void MechanicsDropdown::SetOpen(bool open) {
+    _choices->GetNode().SetActive(open);
+}
+
+void MechanicsDropdown::SetValue(MechanicsTypes value, bool notify) {
+    _value = value;
+    _choices->SetValue(static_cast<int>(value), false);
+    if (_valueText)
+        _valueText->SetText("Filter: " + ToString(value));
+    if (notify)
+        OnClick.Invoke(value);
+}
+
 void SelectMahjongLevelTool::OnAwake() {
     DebugToolBase::OnAwake();
     if (_actionButton)
@@ -83,36 +189,142 @@ void SelectMahjongLevelTool::OnAwake() {
         _listening.Add(_increaseButton->OnClick.Subscribe(this, [this] { SetGlobalIndex(_globalIndex + 1); }));
     if (_decreaseButton)
         _listening.Add(_decreaseButton->OnClick.Subscribe(this, [this] { SetGlobalIndex(_globalIndex - 1); }));
-    if (_globalInputField) {
-        _listening.Add(_globalInputField->OnSelect.Subscribe(
-            this, [this](const std::string&) { _globalInputField->SetText(""); }));
+    if (_refreshButton)
+        _listening.Add(_refreshButton->OnClick.Subscribe(this, [this] { RefreshView(); }));
+    for (const Handle<TextField>& field : {_globalInputField, _localInputField})
+        if (field)
+            _listening.Add(field->OnSelect.Subscribe(this, [field](const std::string&) { field->SetText(""); }));
+    if (_globalInputField)
         _listening.Add(_globalInputField->OnEndEdit.Subscribe(this, &SelectMahjongLevelTool::OnChangeGlobalLevel));
-    }
-    RefreshView();
+    if (_localInputField)
+        _listening.Add(_localInputField->OnEndEdit.Subscribe(this, &SelectMahjongLevelTool::OnChangeLocalLevel));
+    if (_mechanicsDropdown)
+        _listening.Add(_mechanicsDropdown->OnClick.Subscribe(this, &SelectMahjongLevelTool::FilterLevels));
+}
+
+void SelectMahjongLevelTool::WhenStarted() {
+    if (!DevelopmentAction || _initialized)
+        return;
+    _globalIndex = DevelopmentAction->GlobalID();
+    _initialized = true;
+    Initialize();
 }
 
 void SelectMahjongLevelTool::WhenEnabled() {
-    RefreshView();
-}
-
-void SelectMahjongLevelTool::RefreshView() {
-    if (DevelopmentAction)
+    // The selection comes back to the current level.
+    if (_initialized && DevelopmentAction)
         SetGlobalIndex(DevelopmentAction->GlobalID());
 }
 
+void SelectMahjongLevelTool::RefreshView() {
+    if (_initialized && DevelopmentAction)
+        Initialize();
+}
+
+void SelectMahjongLevelTool::Initialize() {
+    InitializeAll();
+}
+
+void SelectMahjongLevelTool::InitializeAll() {
+    const LevelRange range = DevelopmentAction->GetData(_globalIndex);
+    _data.clear();
+    _dataDict.clear();
+    for (int key = 0; key < range.End - range.Start; ++key) {
+        const int index = range.Start + key;
+        const ::Mahjong::API::LevelResult level = DevelopmentAction->GetLevel(index);
+        if (_filter != MechanicsTypes::All && !Contains(level.LevelMeta.Mechanics, _filter))
+            continue;
+        auto row = Make<MahjongRowCellData>();
+        row->Index = index;
+        row->InternalIndex = key;
+        row->HasSwap = DevelopmentAction->HasSwap(index);
+        row->LevelText = std::to_string(DevelopmentAction->ToLocal(index) + 1);
+        row->LevelProgress = DevelopmentAction->GetLevelProgress(index);
+        row->LevelMeta = level.LevelMeta;
+        row->ClickDelegate = [this](Handle<MahjongRowCellView> cell) { OnGoCell(std::move(cell)); };
+        row->PlusDelegate = [this](Handle<MahjongRowCellView> cell) { AddAttempt(std::move(cell)); };
+        row->MinusDelegate = [this](Handle<MahjongRowCellView> cell) { RemoveAttempt(std::move(cell)); };
+        _data.push_back(row);
+        _dataDict[key] = row;
+    }
+    _prevLocalMax = range.End;
+    if (_mahjongScrollerController)
+        _mahjongScrollerController->Initialize(_data);
+    SetGlobalIndex(_globalIndex);
+    JumpTo();
+}
+
+Ref<MahjongRowCellData> SelectMahjongLevelTool::GetCell(int index) const {
+    if (const auto row = _dataDict.find(index); row != _dataDict.end())
+        return row->second;
+    // A level that the filter hides: the highlight falls on the row at the same place.
+    if (_data.empty())
+        return nullptr;
+    return _data[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(_data.size()) - 1))];
+}
+
+std::string SelectMahjongLevelTool::GetMechanics(const ::Mahjong::API::LevelMeta& meta) {
+    std::string names;
+    for (const MechanicsTypes mechanic : meta.Mechanics)
+        names += (names.empty() ? "" : " | ") + ToString(mechanic);
+    return names;
+}
+
 void SelectMahjongLevelTool::SetGlobalIndex(int value) {
-    _globalIndex = std::max(value, 0);
-    if (!DevelopmentAction)
+    if (!DevelopmentAction) {
+        _globalIndex = std::max(value, 0);
         return;
-    const int count = DevelopmentAction->MainCount();
-    const bool endless = _globalIndex >= count;
+    }
+    if (const Ref<MahjongRowCellData> old = GetCell(DevelopmentAction->ToLocal(_globalIndex)))
+        old->SetSelected(false);
+    _globalIndex = std::max(value, 0);
+    const LevelRange range = DevelopmentAction->GetData(_globalIndex);
+    const ::Mahjong::API::LevelResult level = DevelopmentAction->GetLevel(_globalIndex);
+    const ::Mahjong::API::LevelProgress progress = DevelopmentAction->GetLevelProgress(_globalIndex);
+    const bool endless = DevelopmentAction->IsInfinity(_globalIndex);
+    const int inBranch = DevelopmentAction->ToInfinity(_globalIndex) + 1;
+    if (_lucky)
+        _lucky->SetText(Format("Lucky: {0}", level.LuckyCoefficient));
+    if (_attempts)
+        _attempts->SetText(Format("Attempts: {0}", progress.Attempts));
+    if (_levelName)
+        _levelName->SetText(endless ? Format("Endless level {0}", inBranch) : Format("Main level {0}", inBranch));
+    if (_mechanics) {
+        const std::string mechanics = GetMechanics(level.LevelMeta);
+        _mechanics->SetText(Format("{0}: {1}", level.LevelMeta.Name, mechanics.empty() ? "no mechanics" : mechanics));
+    }
+    if (_levelsCount)
+        _levelsCount->SetText(range.Cycle != 0 ? Format("{0} / {1}", range.Count, range.Cycle)
+                                               : Format("{0}", range.Count));
     if (_globalInputField)
         _globalInputField->SetText(std::to_string(_globalIndex + 1));
-    if (_levelName)
-        _levelName->SetText(endless ? Format("Endless level {0}", _globalIndex - count + 1)
-                                    : Format("Main level {0}", _globalIndex + 1));
-    if (_levelsCount)
-        _levelsCount->SetText(Format("{0} main levels; current: {1}", count, DevelopmentAction->GlobalID() + 1));
+    if (_localInputField)
+        _localInputField->SetText(std::to_string(inBranch));
+    if (const Ref<MahjongRowCellData> row = GetCell(DevelopmentAction->ToLocal(_globalIndex)))
+        row->SetSelected(true);
+    // Moving into another range, or another cycle, shows that range.
+    if (range.End != _prevLocalMax) {
+        _prevLocalMax = range.End;
+        InitializeAll();
+    }
+}
+
+Task<> SelectMahjongLevelTool::JumpTo() {
+    // The list lays out its lines first.
+    co_await NextFrame();
+    if (_mahjongScrollerController && DevelopmentAction) {
+        const int local = DevelopmentAction->ToLocal(_globalIndex);
+        const auto place = std::ranges::find_if(
+            _data, [&](const Ref<MahjongRowCellData>& row) { return row->InternalIndex >= local; });
+        _mahjongScrollerController->JumpTo(
+            static_cast<int>(std::min(place - _data.begin(), std::ptrdiff_t(std::max<size_t>(_data.size(), 1) - 1))));
+    }
+}
+
+void SelectMahjongLevelTool::FilterLevels(MechanicsTypes value) {
+    _filter = value;
+    if (DevelopmentAction)
+        InitializeAll();
 }
 
 void SelectMahjongLevelTool::OnGoLevel() {
@@ -124,15 +336,66 @@ void SelectMahjongLevelTool::OnGoLevel() {
     DevelopmentAction->Invoke();
 }
 
-void SelectMahjongLevelTool::OnChangeGlobalLevel(const std::string& text) {
+void SelectMahjongLevelTool::OnGoCell(Handle<MahjongRowCellView> cell) {
+    if (!cell || !cell->CurrentData || !DevelopmentAction)
+        return;
+    // The level becomes the current one; it is not started.
+    SetGlobalIndex(cell->CurrentData->Index);
+    DevelopmentAction->SetMahjongLevel(_globalIndex);
+}
+
+void SelectMahjongLevelTool::AddAttempt(Handle<MahjongRowCellView> cell) {
+    if (!cell || !cell->CurrentData || !DevelopmentAction)
+        return;
+    DevelopmentAction->AddAttempts(cell->CurrentData->Index);
+    UpdateView(cell);
+    SetGlobalIndex(_globalIndex);
+}
+
+void SelectMahjongLevelTool::RemoveAttempt(Handle<MahjongRowCellView> cell) {
+    if (!cell || !cell->CurrentData || !DevelopmentAction)
+        return;
+    DevelopmentAction->RemoveAttempts(cell->CurrentData->Index);
+    UpdateView(cell);
+    SetGlobalIndex(_globalIndex);
+}
+
+void SelectMahjongLevelTool::UpdateView(const Handle<MahjongRowCellView>& cell) {
+    const Ref<MahjongRowCellData> row = cell->CurrentData;
+    row->LevelProgress = DevelopmentAction->GetLevelProgress(row->Index);
+    row->LevelMeta = DevelopmentAction->GetLevel(row->Index).LevelMeta;
+    cell->SetData(cell->DataIndex, row);
+    row->SetSelected(row->Index == _globalIndex);
+}
+
+namespace {
+
+std::optional<int> ParseNumber(const std::string& text) {
     int number = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (error != std::errc() || stop != end || text.empty()) {
+    if (error != std::errc() || stop != end || text.empty())
+        return std::nullopt;
+    return number;
+}
+
+}
+
+void SelectMahjongLevelTool::OnChangeGlobalLevel(const std::string& text) {
+    const std::optional<int> number = ParseNumber(text);
+    SetGlobalIndex(number ? *number - 1 : _globalIndex);
+    if (number)
+        JumpTo();
+}
+
+void SelectMahjongLevelTool::OnChangeLocalLevel(const std::string& text) {
+    const std::optional<int> number = ParseNumber(text);
+    if (!number || !DevelopmentAction) {
         SetGlobalIndex(_globalIndex);
         return;
     }
-    SetGlobalIndex(number - 1);
+    SetGlobalIndex(DevelopmentAction->SetSequenceIndex(*number - 1, _globalIndex));
+    JumpTo();
 }
 
 void DebugMahjongPagePresenter::Update() {

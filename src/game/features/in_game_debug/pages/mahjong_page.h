@@ -2,6 +2,11 @@
 
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "game/features/in_game_debug/pages/level_list.h"
+#include "puzzle/api/level_types.h"
+#include "runtime/task.h"
+
+#include <map>
 
 namespace Pelagrin {
 class TextField;
@@ -14,6 +19,9 @@ class IMahjongSequenceManager;
 class IMahjongLevelProgress;
 class IInfinityLevelsProgress;
 class IMahjongProgress;
+class ILevelsProgress;
+class IMahjongLevelProvider;
+class ISwapLevelProvider;
 }
 namespace Pelagrin::Game::Features {
 class IMahjongCollectService;
@@ -22,6 +30,7 @@ class IMahjongCollectService;
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class InGameDebugViewFactory;
+class EnumChoice;
 
 /// Wins the running level at once.
 class AutoWinAction final : public IDebugAction {
@@ -58,20 +67,72 @@ private:
 class GreenScreenTool final : public DebugButtonTool<GreenScreenAction> {};
 class ResetProgressTool final : public DebugButtonTool<ResetMahjongProgressAction> {};
 
+/// The levels' range that a global index lies in, as the list shows it.
+struct LevelRange {
+    int Start = 0;
+    int End = 0;
+    int CurrentIndex = 0;
+    int Count = 0;
+    /// Of the endless levels, which come round again and again.
+    int Cycle = 0;
+    ::Mahjong::API::SequenceBranch Branch{};
+};
+
 /// Makes any level the current one and starts it. A global index numbers the main levels from 0 to M - 1 and the
-/// endless ones from M on.
+/// endless ones from M on; the endless list comes round in cycles of its length.
 class SelectMahjongLevelAction final : public IDebugAction {
 public:
     /// Starts the current level.
     void Invoke() override;
     int MainCount() const;
+    int EndlessCount() const;
     int GlobalID() const;
     void SetMahjongLevel(int globalIndex);
 
+    bool IsInfinity(int globalIndex) const { return globalIndex >= MainCount(); }
+    /// Its index in its branch.
+    int ToInfinity(int globalIndex) const;
+    /// Its place in its range.
+    int ToLocal(int globalIndex) const;
+    LevelRange GetData(int globalIndex) const;
+    ::Mahjong::API::LevelProgress GetLevelProgress(int globalIndex);
+    ::Mahjong::API::LevelResult GetLevel(int globalIndex);
+    bool HasSwap(int globalIndex);
+    void AddAttempts(int globalIndex);
+    void RemoveAttempts(int globalIndex);
+    /// Sets the current index of the level's branch; answers the global index that it comes to.
+    int SetSequenceIndex(int localIndex, int globalIndex);
+
 private:
+    ::Mahjong::API::ILevelsProgress& GetProgress(int globalIndex);
+
     Inject<Core::FSM::IStateMachine> _stateMachine;
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
     Inject<IMahjongCollectService> _mahjongCollectService;
+    Inject<::Mahjong::API::IMahjongProgress> _progress;
+    Inject<::Mahjong::API::IInfinityLevelsProgress> _infinityProgress;
+    Inject<::Mahjong::API::IMahjongLevelProvider> _levelProvider;
+    Inject<::Mahjong::API::ISwapLevelProvider> _swapProvider;
+};
+
+/// The filter of the level list: one member of the mechanics, chosen in a section that opens below its button.
+class MechanicsDropdown final : public Component {
+public:
+    Event<::Mahjong::API::MechanicsTypes> OnClick;
+
+    void SetValue(::Mahjong::API::MechanicsTypes value, bool notify);
+    ::Mahjong::API::MechanicsTypes Value() const { return _value; }
+
+private:
+    void WhenCreated() override;
+    void SetOpen(bool open);
+
+    Handle<Button> _openButton;
+    Handle<Text> _valueText;
+    Handle<EnumChoice> _choices;
+    ::Mahjong::API::MechanicsTypes _value = ::Mahjong::API::MechanicsTypes::All;
+
+    FIELDS(_openButton, _valueText, _choices);
 };
 
 class SelectMahjongLevelTool final : public DebugToolBase<SelectMahjongLevelAction> {
@@ -79,24 +140,50 @@ public:
     void RefreshView() override;
     int GlobalIndex() const { return _globalIndex; }
     void SetGlobalIndex(int value);
+    /// The names of its mechanics, joined by " | ".
+    static std::string GetMechanics(const ::Mahjong::API::LevelMeta& meta);
 
 private:
     void OnAwake() override;
+    void WhenStarted() override;
     void WhenEnabled() override;
     void WhenDestroyed() override { _listening.Dispose(); }
+    void Initialize();
+    void InitializeAll();
+    void FilterLevels(::Mahjong::API::MechanicsTypes value);
+    Ref<MahjongRowCellData> GetCell(int index) const;
     void OnGoLevel();
+    void OnGoCell(Handle<MahjongRowCellView> cell);
+    void AddAttempt(Handle<MahjongRowCellView> cell);
+    void RemoveAttempt(Handle<MahjongRowCellView> cell);
+    void UpdateView(const Handle<MahjongRowCellView>& cell);
     void OnChangeGlobalLevel(const std::string& text);
+    void OnChangeLocalLevel(const std::string& text);
+    Task<> JumpTo();
 
     Handle<Button> _actionButton;
     Handle<Button> _increaseButton;
     Handle<Button> _decreaseButton;
+    Handle<Button> _refreshButton;
+    Handle<MechanicsDropdown> _mechanicsDropdown;
     Handle<TextField> _globalInputField;
+    Handle<TextField> _localInputField;
+    Handle<Text> _mechanics;
     Handle<Text> _levelName;
+    Handle<Text> _attempts;
+    Handle<Text> _lucky;
     Handle<Text> _levelsCount;
+    Handle<MahjongScrollerController> _mahjongScrollerController;
+    std::vector<Ref<MahjongRowCellData>> _data;
+    std::map<int, Ref<MahjongRowCellData>> _dataDict;
+    bool _initialized = false;
     int _globalIndex = 0;
+    int _prevLocalMax = 0;
+    ::Mahjong::API::MechanicsTypes _filter = ::Mahjong::API::MechanicsTypes::All;
     DisposableGroup _listening;
 
-    FIELDS(_actionButton, _increaseButton, _decreaseButton, _globalInputField, _levelName, _levelsCount);
+    FIELDS(_actionButton, _increaseButton, _decreaseButton, _refreshButton, _mechanicsDropdown, _globalInputField,
+           _localInputField, _mechanics, _levelName, _attempts, _lucky, _levelsCount, _mahjongScrollerController);
 };
 
 class DebugMahjongPagePresenter final : public DebugPagePresenterBase {

@@ -4,7 +4,13 @@
 #include "core/services/ftue_config_service.h"
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/components/rewards/reward_service.h"
+#include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/notifications/notifications_suggestion.h"
+#include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
+#include "game/features/story/coming_soon.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/booster_store/booster_store_popup.h"
@@ -14,6 +20,7 @@
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/popups/no_more_energy/no_more_energy_popup.h"
 #include "game/popups/player_compensation/player_compensation_popup.h"
+#include "game/popups/rate_us/rate_us_popup.h"
 #include "game/popups/update/update_popup.h"
 #include "runtime/type_registry.h"
 
@@ -29,12 +36,19 @@ using Core::ResourceSystem::ResourceType;
 const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& SelectPopupTool::Entries() {
     static const std::vector<std::pair<std::string, PopupDelegate>> entries = {
         {"Show All", &SelectPopupTool::ShowAllPopupView},
+        {"Show Box", &SelectPopupTool::ShowBoxPopupView},
         {"Account Deleted", &SelectPopupTool::ShowAccountDeletedPopupView},
         {"Account Settings", &SelectPopupTool::ShowAccountSettingsPopupView},
+        {"Rate Us", &SelectPopupTool::ShowRateUsPopupView},
+        {"Coming Soon", &SelectPopupTool::ShowComingSoonPopupView},
         {"No Connection", &SelectPopupTool::ShowNoConnectionPopupView},
+        {"Comeback Reward", &SelectPopupTool::ShowComebackRewardPopupView},
         {"Health Store", &SelectPopupTool::ShowHealthStorePopupView},
         {"Login", &SelectPopupTool::ShowLoginPopupView},
+        {"Lucky Coupon", &SelectPopupTool::ShowLuckyCouponPopupView},
         {"No More Energy", &SelectPopupTool::ShowNoMoreEnergyPopupView},
+        {"Notifications Permission", &SelectPopupTool::ShowNotificationsPermissionPopupView},
+        {"Notifications Suggestions", &SelectPopupTool::ShowNotificationsSuggestionsPopupView},
         {"Player Compensation", &SelectPopupTool::ShowPlayerCompensationPopupView},
         {"Purchase Result", &SelectPopupTool::ShowPurchaseResultPopupView},
         {"Settings", &SelectPopupTool::ShowMenuPopupView},
@@ -62,9 +76,45 @@ void SelectPopupTool::OnAwake() {
 }
 
 Task<> SelectPopupTool::ShowAllPopupView() {
-    // Each popup waits for the one before it to close; "Show All" itself is left out.
-    for (size_t index = 1; index < Entries().size(); ++index)
-        co_await (this->*Entries()[index].second)();
+    // Each popup waits for the one before it to close; "Show All" and the box are left out.
+    for (const auto& [label, show] : Entries())
+        if (label != "Show All" && label != "Show Box")
+            co_await (this->*show)();
+}
+
+Task<> SelectPopupTool::ShowBoxPopupView() {
+    std::vector<ResourceCase> cases = {{ResourceType::MegaBooster, 0, std::nullopt},
+                                       {ResourceType::Coins, 100, std::nullopt}};
+    co_await _boxRewardService->ShowBoxReward(
+        Make<Components::RewardPanelInput>(Core::ResourceSystem::ResourceBundle{std::move(cases)}, ""));
+}
+
+Task<> SelectPopupTool::ShowRateUsPopupView() {
+    co_await _viewService->Show<IRateUsPopupView>();
+}
+
+Task<> SelectPopupTool::ShowComingSoonPopupView() {
+    co_await _viewService->Show<Story::IComingSoonPopupView>();
+}
+
+Task<> SelectPopupTool::ShowComebackRewardPopupView() {
+    co_await _viewService->Show<ComebackRewards::IComebackRewardPopupView>(
+        Make<ComebackRewards::ComebackRewardPopupInput>(
+            "box_violet", std::vector<ResourceCase>{{ResourceType::Coins, 200, std::nullopt}}));
+}
+
+Task<> SelectPopupTool::ShowLuckyCouponPopupView() {
+    co_await _viewService->Show<Shop::ILuckyCouponPopupView>(Make<Shop::LuckyCouponPopupInput>(TimeSpan::FromHours(2)));
+}
+
+Task<> SelectPopupTool::ShowNotificationsPermissionPopupView() {
+    co_await _viewService->Show<Notifications::INotificationsPermissionPopupView>(
+        Make<Notifications::NotificationsPermissionPopupInput>());
+}
+
+Task<> SelectPopupTool::ShowNotificationsSuggestionsPopupView() {
+    co_await _viewService->Show<Notifications::INotificationsSuggestionsPopupView>(
+        Make<Notifications::NotificationsSuggestionPopupInput>());
 }
 
 Task<> SelectPopupTool::ShowAccountDeletedPopupView() {

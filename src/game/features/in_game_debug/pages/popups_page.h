@@ -11,6 +11,9 @@ class IViewService;
 namespace Pelagrin::Core::Services {
 class IFtueConfigService;
 }
+namespace Pelagrin::Game::Components {
+class IBoxRewardService;
+}
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
@@ -42,12 +45,19 @@ private:
     void OnAwake() override;
 
     Task<> ShowAllPopupView();
+    Task<> ShowBoxPopupView();
     Task<> ShowAccountDeletedPopupView();
     Task<> ShowAccountSettingsPopupView();
+    Task<> ShowRateUsPopupView();
+    Task<> ShowComingSoonPopupView();
     Task<> ShowNoConnectionPopupView();
+    Task<> ShowComebackRewardPopupView();
     Task<> ShowHealthStorePopupView();
     Task<> ShowLoginPopupView();
+    Task<> ShowLuckyCouponPopupView();
     Task<> ShowNoMoreEnergyPopupView();
+    Task<> ShowNotificationsPermissionPopupView();
+    Task<> ShowNotificationsSuggestionsPopupView();
     Task<> ShowPlayerCompensationPopupView();
     Task<> ShowPurchaseResultPopupView();
     Task<> ShowMenuPopupView();
@@ -59,6 +69,7 @@ private:
     ::Mahjong::API::BoosterType _boosterType = ::Mahjong::API::BoosterType::Bomb;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
+    Inject<Components::IBoxRewardService> _boxRewardService;
 
     FIELDS(_contentPanel, _buttonTemplate, _boosterType);
 };
