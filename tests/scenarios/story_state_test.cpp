@@ -342,3 +342,25 @@ TEST_F(StoryState, TheViewFactoryMakesANewCopyEachTimeAndNamesWhatItCannotMake) 
 
 }
 }
+
+namespace Pelagrin::Game {
+namespace {
+
+TEST_F(StoryState, BeforeAnyStageTheActiveStagesQuestIsFoundInItsSceneWhichLoadsForIt) {
+    Assets::SetOverlay({});
+    Overlay("story/roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
+    BootToMainScreen();
+    VisitUpTo("Lighthouse");
+    const auto provider = Resolve<Features::Story::QuestControllerProvider>();
+    const Ref<Core::Data::Stage> lighthouse = Roadmap()->GetActiveStage();
+    EXPECT_FALSE(provider->GetInstance()) << "its scene is still on its way";
+    Await("the stage's scene", [&] { return Scenes::ActiveName() == lighthouse->SceneName; });
+    _driver->RunFrames(2);
+    const auto quest = provider->GetInstance();
+    ASSERT_TRUE(quest);
+    EXPECT_THAT(quest->GetTodoList(), Contains("Release the mayor"));
+    EXPECT_EQ(provider->GetInstance(Roadmap()->GetFirstStage()), quest) << "a current controller ignores the focus";
+}
+
+}
+}
