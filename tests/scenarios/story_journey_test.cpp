@@ -13,6 +13,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "kits/building/quest_progress.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/files.h"
 #include "support/scenario.h"
 
 #include <climits>
@@ -35,6 +36,8 @@ public:
     struct Options {
         int Repairs = INT_MAX;
         bool Restarts = false;
+        /// Where to write a picture of each building stage at its first marks and after its last repair.
+        std::filesystem::path Shots;
     };
 
     Journey(Driver& driver, Options options) : _driver(driver), _options(options) {}
@@ -52,6 +55,8 @@ private:
     /// The cheapest repair of the stage's quest that can be bought next; none when it is finished.
     static int CheapestRepair(const Core::Data::Stage& stage);
     static bool AllStagesBeforeTheEndVisited();
+    /// Every repair of the stage's quest has played.
+    static bool IsQuestComplete(const Core::Data::Stage& stage);
 
     bool Finished() const;
     bool WantsStory() const;
@@ -65,6 +70,7 @@ private:
     std::optional<Vec2> StoryMove() const;
     void Buy(Vec2 mark);
     void RestartSoon();
+    void Shot(const std::string& name);
     /// A line on the error stream, for a run watched by hand.
     void Progress(const std::string& what) const {
         std::cerr << "[journey " << static_cast<int>(_watchdog.Seconds()) << " s] " << what << " (level "
@@ -77,6 +83,7 @@ private:
     Watchdog _watchdog{_driver};
     Visitor _visitor{_driver, _watchdog, _random};
     std::set<std::string> _stagesSeen;
+    std::set<std::string> _shotBefore;
     int _purchases = 0, _restarts = 0, _padTaps = 0, _levels = 0;
 };
 
@@ -135,6 +142,24 @@ int Journey::CheapestRepair(const Core::Data::Stage& stage) {
     return INT_MAX;
 }
 
+bool Journey::IsQuestComplete(const Core::Data::Stage& stage) {
+    const auto mapper =
+        InnermostContainer()->Resolve<Core::Services::IStoryProvider>()->MapperData(Core::Data::StoryType::Default);
+    const Ref<Core::Data::QuestData> quest = mapper->GetQuestDataByID(stage.Id);
+    const Ref<Vantrel::Building::Progress> progress =
+        InnermostContainer()->Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetInfoProgress(stage.Id);
+    if (!quest || !progress)
+        return false;
+    for (const auto& block : quest->BlockSequence)
+        for (const auto& chain : block.Chains)
+            for (const auto& repair : chain.Repairs)
+                if (!std::ranges::any_of(progress->repairs, [&](const auto& saved) {
+                        return saved.id == repair.Id && saved.status == Vantrel::Building::RepairStatus::Complete;
+                    }))
+                    return false;
+    return true;
+}
+
 bool Journey::AllStagesBeforeTheEndVisited() {
     const auto progress = InnermostContainer()->Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
     return std::ranges::all_of(Roadmap()->Stages(), [&](const Ref<Core::Data::Stage>& stage) {
@@ -185,10 +210,22 @@ void Journey::Buy(Vec2 mark) {
     if (!_driver.WaitUntil([&] { return Energy() < energy; }, 3))
         return;
     ++_purchases;
-    _watchdog.Note("repair", ActiveStage()->Id);
+    const Ref<Core::Data::Stage> stage = ActiveStage();
+    _watchdog.Note("repair", stage->Id);
     Progress("repair on " + ActiveStage()->Id);
+    if (!_options.Shots.empty() && CheapestRepair(*stage) == INT_MAX) {
+        _visitor.Reach("the last repair's end", [&] { return IsQuestComplete(*stage); });
+        Shot(stage->Id + "_after");
+    }
     if (_options.Restarts)
         RestartSoon();
+}
+
+void Journey::Shot(const std::string& name) {
+    _driver.Wait(1.5);
+    _driver.Shot(_options.Shots / (name + ".png"));
+    // Beside it, what shows: to name whatever looks out of place.
+    Files::WriteText(_options.Shots / (name + ".json"), _driver.Run("tree").Dump());
 }
 
 void Journey::RestartSoon() {
@@ -231,6 +268,10 @@ Json Journey::Run() {
                 _driver.TapAt(*move);
                 _driver.Wait(0.15);
             } else {
+                if (!_options.Shots.empty() && _shotBefore.insert(ActiveStage()->Id).second) {
+                    Shot(ActiveStage()->Id + "_before");
+                    continue;
+                }
                 Buy(*move);
             }
         } else if (WantsStory()) {
@@ -295,6 +336,27 @@ TEST_F(StoryJourney, FromAFreshSaveLevelsPayForTheStoryUpToTheComingSoonStage) {
     EXPECT_TRUE(Visitor::CanTap("GoMainScreenButton/Button")) << "with nothing to pay, the way home is open";
     const auto roadmap = InnermostContainer()->Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
     EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), StageStatus::Visited);
+}
+
+/// `STORY_SHOTS=FOLDER STORY_SHOTS_SIZE=540x960` plays the whole story with energy to spare and writes a picture of
+/// every building stage before and after its repairs, as the story state shows them.
+TEST_F(StoryJourney, ShotsOfEveryBuildingStageBeforeAndAfterItsRepairs) {
+    const char* folder = std::getenv("STORY_SHOTS");
+    if (!folder)
+        GTEST_SKIP() << "STORY_SHOTS names no folder";
+    Vec2Int size{540, 960};
+    if (const char* given = std::getenv("STORY_SHOTS_SIZE"))
+        std::sscanf(given, "%dx%d", &size.x, &size.y);
+    Start({.Seed = 5, .Size = size});
+    AwaitState("MahjongState");
+    Do("pref MahjongLevel \"10\"");
+    Do("restart");
+    AwaitState("GameState");
+    Resolve<Features::ProgressSystem::IEnergyProgress>()->AddEnergies(5000);
+    const char* repairs = std::getenv("STORY_JOURNEY_REPAIRS");
+    const Json report = Journey(*_driver, {.Repairs = repairs ? std::atoi(repairs) : INT_MAX, .Shots = folder}).Run();
+    std::cerr << "[journey] " << report.Dump() << "\n";
+    ExpectTheEnd(report);
 }
 
 TEST_F(StoryJourney, ARestartAfterEveryRepairLosesNothingAndPaysNothingTwice) {

@@ -7,6 +7,7 @@
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/quest_controller_provider.h"
 #include "game/features/story/story_helper_service.h"
+#include "game/features/story/story_services.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/storyteller/character_component.h"
@@ -360,6 +361,27 @@ TEST_F(StoryState, BeforeAnyStageTheActiveStagesQuestIsFoundInItsSceneWhichLoads
     ASSERT_TRUE(quest);
     EXPECT_THAT(quest->GetTodoList(), Contains("Release the mayor"));
     EXPECT_EQ(provider->GetInstance(Roadmap()->GetFirstStage()), quest) << "a current controller ignores the focus";
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+TEST_F(StoryState, OnlyTheStageThatEndsABuildingsQuestSchedulesItsBox) {
+    Assets::SetOverlay({});
+    Overlay("story/roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
+    BootToMainScreen();
+    const auto roadmap = Resolve<Features::Story::IStoryRoadmapDefaultService>();
+    const auto provider = Resolve<Features::Story::QuestControllerProvider>();
+    provider->Create({.Guid = "quest_signal_jetty"}, *Roadmap()->GetFirstStage(), nullptr);
+    ASSERT_FALSE(roadmap->IsRewardScheduled());
+    const auto listener = provider->GetStoryRoadmapHooksController();
+    listener->OnQuestComplete("signal_jetty", {});
+    EXPECT_FALSE(roadmap->IsRewardScheduled()) << "the jetty shares the harbour's box with the cottage";
+    listener->OnQuestComplete("signal_cottage", {});
+    EXPECT_TRUE(roadmap->IsRewardScheduled());
 }
 
 }
