@@ -84,7 +84,8 @@ private:
     Visitor _visitor{_driver, _watchdog, _random};
     std::set<std::string> _stagesSeen;
     std::set<std::string> _shotBefore;
-    int _purchases = 0, _restarts = 0, _padTaps = 0, _levels = 0;
+    static constexpr int MostStuckPlays = 10;
+    int _purchases = 0, _restarts = 0, _padTaps = 0, _stuck = 0, _stuckAt = 0;
 };
 
 Ref<Core::Data::Roadmap> Journey::Roadmap() {
@@ -259,9 +260,13 @@ Json Journey::Run() {
             const PlayResult result = PlayLevel(_driver);
             _watchdog.Note(std::string(ToString(result)));
             Progress("level " + std::string(ToString(result)));
-            if (result == PlayResult::stuck)
+            // A popup over the level (a timed level's start) holds the player for a moment; a level that stays
+            // stuck is a standstill.
+            const int passed = LevelsPassed();
+            _stuck = result == PlayResult::stuck && passed == _stuckAt ? _stuck + 1 : 0;
+            _stuckAt = passed;
+            if (_stuck == MostStuckPlays)
                 _watchdog.Fail("the level has come to a standstill");
-            ++_levels;
         } else if (const std::optional<Vec2> move = StoryMove()) {
             if (PadCentre()) {
                 ++_padTaps;
