@@ -314,6 +314,12 @@ protected:
         std::cerr << "[journey] " << report.Dump() << "\n";
         return report;
     }
+    /// The long runs meet warnings of their own (no game server answers, a pool grows); the story's are faults, such
+    /// as a box that paid a stand-in for its rewards.
+    static void ExpectNoStoryWarning(const Json& report) {
+        for (const auto& [warning, count] : report.At("warnings").Members())
+            EXPECT_EQ(warning.find("[Story]"), std::string::npos) << warning;
+    }
     static void ExpectTheEnd(const Json& report) {
         EXPECT_EQ(report.At("repairs").AsInt(), report.At("of_repairs").AsInt());
         EXPECT_EQ(report.At("stage").AsString(), "story_coming_soon");
@@ -330,7 +336,7 @@ protected:
 
 TEST_F(StoryJourney, FromAFreshSaveLevelsPayForTheStoryUpToTheComingSoonStage) {
     const Json report = Travel(11, {.Repairs = Full() ? INT_MAX : 5});
-    EXPECT_EQ(report.At("warnings").Dump(), "{}");
+    ExpectNoStoryWarning(report);
     if (Full()) {
         ExpectTheEnd(report);
         return;
@@ -366,6 +372,7 @@ TEST_F(StoryJourney, ShotsOfEveryBuildingStageBeforeAndAfterItsRepairs) {
 
 TEST_F(StoryJourney, ARestartAfterEveryRepairLosesNothingAndPaysNothingTwice) {
     const Json report = Travel(12, {.Repairs = Full() ? INT_MAX : 5, .Restarts = true});
+    ExpectNoStoryWarning(report);
     if (Full()) {
         ExpectTheEnd(report);
         return;
