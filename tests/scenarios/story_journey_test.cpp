@@ -269,6 +269,8 @@ Json Journey::Run() {
                 _watchdog.Fail("the level has come to a standstill");
         } else if (const std::optional<Vec2> move = StoryMove()) {
             if (PadCentre()) {
+                if (!_options.Shots.empty() && _shotBefore.insert(ActiveStage()->Id + "_quick_time").second)
+                    Shot(ActiveStage()->Id + "_quick_time");
                 ++_padTaps;
                 _driver.TapAt(*move);
                 _driver.Wait(0.15);
