@@ -14,6 +14,7 @@
 #include "kits/qte/trackers.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/container.h"
+#include "runtime/format.h"
 #include "support/engine_fixture.h"
 
 namespace Pelagrin::Game::Features::Story {
@@ -264,6 +265,37 @@ TEST_F(Pages, TheMusicSwitchMutesTheScenesAmbienceButNeverItsSounds) {
     switches->SetMusicState(true);
     EXPECT_FALSE(surf->IsMuted());
     EXPECT_TRUE(click->IsMuted()) << "the music switch leaves the sounds alone";
+}
+
+TEST_F(Pages, ATimelinesAudioFollowsTheSoundSettingAlsoWhenItArrivesLater) {
+    const auto switches = Make<Switches>();
+    _container->BindInstance(switches).As<Core::Services::IAudioProgress>();
+    const char* const Timeline = R"({"$type": "Timeline", "tracks": [
+        {"$type": "AudioTrack", "bind": "Radio"}, {"$type": "ActivationTrack", "bind": "Radio"}]})";
+    const Handle<Node> scene = Build(Format(R"({{"name": "Cut", "PlayableDirector": {{"Timeline": {0}}},
+        "AudioTimelineDirector": {{}}, "children": [{{"name": "Radio", "AudioSource": {{}}}}]}})",
+                                            Timeline),
+                                     _container);
+    const auto director = scene->GetComponent<PlayableDirector>();
+    const auto muted = [&director] {
+        std::vector<bool> muted;
+        for (const Ref<TimelineTrack>& track : director->GetTimeline()->OutputTracks())
+            muted.push_back(track->Muted);
+        return muted;
+    };
+    EXPECT_THAT(muted(), testing::ElementsAre(false, false));
+    switches->SetSoundState(false);
+    EXPECT_THAT(muted(), testing::ElementsAre(true, false)) << "only the audio tracks";
+    switches->SetMusicState(true);
+    EXPECT_THAT(muted(), testing::ElementsAre(true, false)) << "the music switch is not theirs";
+
+    const Handle<Node> loaded =
+        Build(Format(R"({{"name": "Loaded", "PlayableDirector": {{"Timeline": {0}}}}})", Timeline));
+    director->SetTimeline(loaded->GetComponent<PlayableDirector>()->GetTimeline());
+    RunFrames(1);
+    EXPECT_THAT(muted(), testing::ElementsAre(true, false)) << "a timeline set later is silenced too";
+    switches->SetSoundState(true);
+    EXPECT_THAT(muted(), testing::ElementsAre(false, false));
 }
 
 TEST_F(Pages, ASignalBumpsTheStoryCameraAndTheCameraSettlesBack) {

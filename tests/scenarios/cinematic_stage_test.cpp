@@ -1,6 +1,7 @@
 #include "core/data/roadmap.h"
 #include "core/fsm/states.h"
 #include "engine/assets/assets.h"
+#include "engine/audio/audio.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
@@ -177,6 +178,7 @@ TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {
     Shot("storm_768");
     TapThrough("storm");
     ASSERT_EQ(Page(), "crank");
+    const int chimes = Audio::TimesPlayed("story_lamp");
     for (int tap = 0; tap < 30 && Page() == "crank"; ++tap) {
         Do("tap Pad");
         Do("wait 0.2");
@@ -185,6 +187,7 @@ TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {
     }
     EXPECT_EQ(Page(), "shine");
     Do("wait 3");
+    EXPECT_EQ(Audio::TimesPlayed("story_lamp"), chimes + 2) << "the wick catches, and the shine's timeline rings";
     Shot("shine_768");
     TapThrough("shine");
     EXPECT_TRUE(_run->Done);

@@ -63,6 +63,15 @@ TEST_F(RateUs, ThreeStarsCloseWithoutTheStore) {
     EXPECT_TRUE(Preferences::HasKey(RateUsRule::RATE_US_SHOW_KEY));
 }
 
+TEST_F(RateUs, ACloseTappedWhileThePopupSlidesInClosesIt) {
+    OpenMainScreen();
+    ReturnFromTheStory();
+    Await("the close button", [] { return CanPress("RateUsPopup/Panel/Close"); });
+    _driver->Tap("RateUsPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IRateUsPopupView"); });
+    EXPECT_TRUE(Preferences::HasKey(RateUsRule::RATE_US_SHOW_KEY));
+}
+
 TEST_F(RateUs, ElsewhereInTheStoryNobodyIsAsked) {
     OpenMainScreen(false);
     ReturnFromTheStory();

@@ -114,7 +114,9 @@ TEST_F(ShopOffers, TheStarterPackComesAfterALossAndIsGoneOnceBought) {
     _driver->Shot(testing::TempDir() + "starter_pack.png");
     EXPECT_EQ(TextOf("StarterPack/Stock/Label"), "Left 1/1");
     EXPECT_EQ(TextOf("StarterPack/Buy/Label"), "$2.99");
-    EXPECT_THAT(TextOf("StarterPack/Timer/Label"), testing::HasSubstr("03d"));
+    // Three days, of which the first second may have gone.
+    EXPECT_THAT(TextOf("StarterPack/Timer/Label"),
+                testing::AnyOf(testing::HasSubstr("03d"), testing::HasSubstr("02d 23h")));
     TapAndWait("StarterPack/Close");
     _driver->Wait(1);
     ASSERT_TRUE(IsVisible("StarterPackButton"));
@@ -151,7 +153,8 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     RestartAtLevel(40);
     AwaitVisible("LuckyCoupon/Claim");
     _driver->Wait(0.6);
-    EXPECT_THAT(TextOf("LuckyCoupon/Timer/Label"), testing::HasSubstr("01h"));
+    EXPECT_THAT(TextOf("LuckyCoupon/Timer/Label"),
+                testing::AnyOf(testing::HasSubstr("01h"), testing::HasSubstr("59m 5")));
     TapAndWait("LuckyCoupon/Claim");
     AwaitVisible("ShopScreen");
     _driver->Wait(1);

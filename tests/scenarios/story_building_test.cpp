@@ -5,6 +5,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
+#include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/building_gameplay.h"
@@ -296,6 +297,33 @@ TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMa
     TapMark();
     AwaitMarks({"Remove rocks"});
     EXPECT_EQ(Energy(), 0) << "A later tap is heard.";
+}
+
+TEST_F(StoryBuilding, WhileAnEnergyRewardPlaysTheMarksAreGreyAndTakeNoTap) {
+    BootAtLighthouse(5);
+    Preferences::SetInt("JourneyTutorial", 1);
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    const auto grey = [] {
+        return Mark()->QuestButton()->GetNode().GetComponentInChildren<Image>(Search::All)->Material.Grey;
+    };
+    EXPECT_EQ(grey(), 0);
+    const auto signals = Resolve<SignalBus>();
+    signals->Fire(Features::EnergyAds::EnergyAdsSignals::PlayAnimation{true});
+    _driver->Wait(0.5);
+    EXPECT_EQ(grey(), 1);
+    EXPECT_FALSE(Mark()->QuestButton()->CanBePressed());
+    _driver->Tap(Mark()->QuestButton()->GetNode().Path());
+    _driver->Wait(0.5);
+    EXPECT_EQ(Energy(), 5) << "nothing is bought";
+
+    signals->Fire(Features::EnergyAds::EnergyAdsSignals::PlayAnimation{false});
+    _driver->Wait(0.5);
+    EXPECT_EQ(grey(), 0);
+    TapMark();
+    AwaitMarks({"Remove rocks"});
+    EXPECT_EQ(Energy(), 0);
+    EXPECT_EQ(grey(), 0) << "a mark that hides and comes back keeps its colours";
 }
 
 }

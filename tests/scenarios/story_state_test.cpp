@@ -7,6 +7,7 @@
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/quest_controller_provider.h"
 #include "game/features/story/story_helper_service.h"
+#include "game/features/story/story_services.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/storyteller/character_component.h"
@@ -338,6 +339,49 @@ TEST_F(StoryState, TheViewFactoryMakesANewCopyEachTimeAndNamesWhatItCannotMake) 
     questMarks->Destroy();
     first.Result().As<Component>()->GetNode().Destroy();
     second.Result().As<Component>()->GetNode().Destroy();
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+TEST_F(StoryState, BeforeAnyStageTheActiveStagesQuestIsFoundInItsSceneWhichLoadsForIt) {
+    Assets::SetOverlay({});
+    Overlay("story/roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
+    BootToMainScreen();
+    VisitUpTo("Lighthouse");
+    const auto provider = Resolve<Features::Story::QuestControllerProvider>();
+    const Ref<Core::Data::Stage> lighthouse = Roadmap()->GetActiveStage();
+    EXPECT_FALSE(provider->GetInstance()) << "its scene is still on its way";
+    Await("the stage's scene", [&] { return Scenes::ActiveName() == lighthouse->SceneName; });
+    _driver->RunFrames(2);
+    const auto quest = provider->GetInstance();
+    ASSERT_TRUE(quest);
+    EXPECT_THAT(quest->GetTodoList(), Contains("Release the mayor"));
+    EXPECT_EQ(provider->GetInstance(Roadmap()->GetFirstStage()), quest) << "a current controller ignores the focus";
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+TEST_F(StoryState, OnlyTheStageThatEndsABuildingsQuestSchedulesItsBox) {
+    Assets::SetOverlay({});
+    Overlay("story/roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
+    BootToMainScreen();
+    const auto roadmap = Resolve<Features::Story::IStoryRoadmapDefaultService>();
+    const auto provider = Resolve<Features::Story::QuestControllerProvider>();
+    provider->Create({.Guid = "quest_signal_jetty"}, *Roadmap()->GetFirstStage(), nullptr);
+    ASSERT_FALSE(roadmap->IsRewardScheduled());
+    const auto listener = provider->GetStoryRoadmapHooksController();
+    listener->OnQuestComplete("signal_jetty", {});
+    EXPECT_FALSE(roadmap->IsRewardScheduled()) << "the jetty shares the harbour's box with the cottage";
+    listener->OnQuestComplete("signal_cottage", {});
+    EXPECT_TRUE(roadmap->IsRewardScheduled());
 }
 
 }

@@ -332,6 +332,7 @@ public:
         NodeOf(_spawnedIcon.Get())->SetPosition({-2000, -2000, 0});
         if (const Sprite part = _asset->PreviousOpenPartIcon(*_service))
             _spawnedIcon->SetupImage(part);
+        _earlierIcons.push_back(_spawnedIcon);
         return _spawnedIcon;
     }
 
@@ -345,6 +346,11 @@ public:
     }
 
     void MoveToScreenCenter() override {
+        // Only the last piece goes on to the totem's popup; the others of a reward of several pieces were shown in
+        // its panel and would stay where it left them.
+        for (const Handle<Components::StoryRoadmapRewardIcon>& icon : std::exchange(_earlierIcons, {}))
+            if (icon && icon != _spawnedIcon)
+                NodeOf(icon.Get())->Destroy();
         if (!_spawnedIcon)
             return;
         _spawnedIcon->AddCanvas();
@@ -353,6 +359,7 @@ public:
 
 private:
     Handle<Components::StoryRoadmapRewardIcon> _spawnedIcon;
+    std::vector<Handle<Components::StoryRoadmapRewardIcon>> _earlierIcons;
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     Inject<IMegaBoosterService> _service;
     Inject<Components::BoxRewardIconsConfig> _icons;

@@ -91,8 +91,11 @@ public:
                                                             Ref<ProxyQuestHooks> analytics) = 0;
     /// None is passed over.
     virtual void SetInstance(Ref<Vantrel::Building::IQuestController> controller) = 0;
-    /// The controller of the stage in play; none before the first stage.
-    virtual Ref<Vantrel::Building::IQuestController> GetInstance() const = 0;
+    /// The controller of the stage in play. Before the first stage it answers none, and begins to find the quest of
+    /// the focus stage (the active stage when none is given) in that stage's scene, loading the scene when another is
+    /// active; once found, the quest's controller is the current one.
+    virtual Ref<Vantrel::Building::IQuestController> GetInstance(Ref<Core::Data::Stage> focus) = 0;
+    Ref<Vantrel::Building::IQuestController> GetInstance() { return GetInstance(nullptr); }
 };
 
 /// The one analytics proxy that every quest controller's chain holds; each new controller points it at its own hooks.

@@ -140,12 +140,20 @@ Ref<StoryRoadmapData> StoryRoadmapService::GetRoadmapData() {
 void StoryRoadmapService::UpdateHooks() {
     const auto listener = _questControllerProvider->GetStoryRoadmapHooksController();
     listener->OnQuestCompleted.Unsubscribe(this);
-    listener->OnQuestCompleted.Subscribe(this, &StoryRoadmapService::TrySetRewardScheduled);
+    listener->OnQuestCompleted.Subscribe(this, &StoryRoadmapService::ScheduleRewardOfQuest);
 }
 
 bool StoryRoadmapService::IsRewardScheduled() {
     UpdateHooks();
     return SavedValue::Read<bool>(_twin.ScheduledRewardKey).value_or(false);
+}
+
+void StoryRoadmapService::ScheduleRewardOfQuest(const std::string& stageId) {
+    // Stages that share a building share its box, which the stage that ends the building's quest opens: scheduled
+    // by an earlier stage's quest, it was paid as the next stage began, and again at its end.
+    const Ref<Stage> stage = FindCountedStage(*_storyProvider->Roadmap(_twin.Type), stageId);
+    if (stage && (stage->EndOfQuest || IsLastStage(stageId, GetChapterId(stageId))))
+        TrySetRewardScheduled(stageId);
 }
 
 void StoryRoadmapService::TrySetRewardScheduled(const std::string& stageId) {

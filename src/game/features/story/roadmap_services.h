@@ -65,6 +65,8 @@ private:
     int VisitedStagesInChapterOf(const std::string& stageId);
     Ref<Core::Data::Stage> GetActiveStage();
     void UpdateHooks();
+    /// A quest's end schedules its building's box only where the building's quest ends.
+    void ScheduleRewardOfQuest(const std::string& stageId);
 
     Twin _twin;
     Inject<Player::IAvatarService> _avatarService;

@@ -1,11 +1,14 @@
 #include "game/features/story/story_quest_controllers.h"
 
 #include "core/data/quest_data.h"
+#include "core/logging/log.h"
 #include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
+#include "engine/scene/scenes.h"
 #include "game/features/energy_offer/energy_offer.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/story/quest/quest_component.h"
 #include "game/features/story/story_purse.h"
 #include "game/services/analytics/journey_analytic_service.h"
 #include "kits/building/quest_progress.h"
@@ -78,6 +81,56 @@ Ref<StoryRoadmapHooksController> StoryQuestControllerProvider::GetStoryRoadmapHo
 void StoryQuestControllerProvider::SetInstance(Ref<IQuestController> controller) {
     if (controller)
         _instance = std::move(controller);
+}
+
+Ref<IQuestController> StoryQuestControllerProvider::GetInstance(Ref<Core::Data::Stage> focus) {
+    if (_instance)
+        return _instance;
+    const Ref<Core::Data::Stage> stage = focus ? focus : _roadmapProgress->GetActiveStage();
+    if (!stage)
+        return nullptr;
+    InitializeQuestComponent(stage);
+    if (_questComponent && !_instance)
+        CreateFrom(*_questComponent, *stage);
+    return _instance;
+}
+
+Task<> StoryQuestControllerProvider::InitializeQuestComponent(Ref<Core::Data::Stage> stage) {
+    if (Scenes::ActiveName() == stage->SceneName) {
+        _questComponent = FindQuestComponent(*stage, true);
+        co_return;
+    }
+    co_await Scenes::LoadAsync(stage->SceneName, _container.Get())->Completion();
+    const Handle<QuestComponent> component = FindQuestComponent(*stage, false);
+    if (!component) {
+        Log::Story::Error("The scene \"{0}\" has no quest for the stage \"{1}\"", stage->SceneName, stage->Id);
+        co_return;
+    }
+    _questComponent = component;
+    CreateFrom(*component, *stage);
+}
+
+Handle<QuestComponent> StoryQuestControllerProvider::FindQuestComponent(const Core::Data::Stage& stage,
+                                                                        bool last) const {
+    const Ref<Core::Data::MapperAsset> mapper = _storyProvider->MapperAsset(_roadmapProgress->StoryType());
+    if (!mapper)
+        return nullptr;
+    Handle<QuestComponent> found;
+    for (const Handle<QuestComponent>& component : Scenes::FindAll<QuestComponent>(Search::All)) {
+        if (mapper->GetQuestIdByGuid(component->Guid()) != stage.Id)
+            continue;
+        found = component;
+        if (!last)
+            break;
+    }
+    return found;
+}
+
+Ref<IQuestController> StoryQuestControllerProvider::CreateFrom(const QuestComponent& component,
+                                                               const Core::Data::Stage& stage) {
+    return Create(
+        {.Guid = component.Guid(), .Reactions = component.Reactions(), .Animators = component.ReactionAnimators()},
+        stage, _analyticsHooksProvider->GetAnalyticHooks());
 }
 
 Ref<IQuestController> StoryQuestControllerProvider::Create(QuestSceneParts scene, const Core::Data::Stage& stage,

@@ -28,6 +28,8 @@ class IRestoreService;
 
 namespace Pelagrin::Game::Features::Story {
 
+class QuestComponent;
+
 /// Saves the stage's scene after each step of its quest, so that a return finds it as it was left. A stage without a
 /// scene name has nothing to save.
 class SaveSceneHooks final : public Vantrel::Building::HooksStub {
@@ -68,7 +70,8 @@ public:
     Ref<Vantrel::Building::IQuestController> Create(QuestSceneParts scene, const Core::Data::Stage& stage,
                                                     Ref<ProxyQuestHooks> analytics) override;
     void SetInstance(Ref<Vantrel::Building::IQuestController> controller) override;
-    Ref<Vantrel::Building::IQuestController> GetInstance() const override { return _instance; }
+    using QuestControllerProvider::GetInstance;
+    Ref<Vantrel::Building::IQuestController> GetInstance(Ref<Core::Data::Stage> focus) override;
 
     /// The same chain around the given scene hooks, for the quest of the stage's id, paid from `purse`.
     Ref<Vantrel::Building::IQuestController> Create(const Core::Data::Stage& stage, Core::Data::StoryType storyType,
@@ -82,9 +85,19 @@ private:
                                                    Ref<ProxyQuestHooks> analytics);
     /// The reward services of both stories join the new listener now, before the quest's first step can be heard.
     void JoinRewardServices();
+    /// Finds the stage's quest in its scene, which it loads when another scene is active, and makes its controller
+    /// once loaded.
+    Task<> InitializeQuestComponent(Ref<Core::Data::Stage> stage);
+    /// The active scene's quest component of the stage: the last one, or the first.
+    Handle<QuestComponent> FindQuestComponent(const Core::Data::Stage& stage, bool last) const;
+    Ref<Vantrel::Building::IQuestController> CreateFrom(const QuestComponent& component,
+                                                        const Core::Data::Stage& stage);
 
     Ref<StoryRoadmapHooksController> _listener;
     Ref<Vantrel::Building::IQuestController> _instance;
+    Handle<QuestComponent> _questComponent;
+    Inject<Container> _container;
+    InjectLazy<AnalyticsHooksProvider> _analyticsHooksProvider;
     // The reward services ask this provider for the listener in turn, and only a stage needs the rest.
     InjectLazy<Core::Services::IStoryProvider> _storyProvider;
     InjectLazy<Vantrel::Building::IStoryQuestProgressProvider> _questProgressProvider;

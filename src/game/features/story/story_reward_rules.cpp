@@ -92,7 +92,7 @@ Task<> StoryProgressBarRule::ShowRoadmapReward(std::optional<StageRewards> rewar
                                                bool isComingSoon) {
     _signalBus->Fire(Screens::StoryScreenSignals::ShowReward{});
     co_await TryShowProgressBar(true);
-    const Ref<Core::Data::Stage> lastBuilding = _roadmapProgress->GetLastVisitedBuildingStage();
+    const Ref<Core::Data::Stage> lastBuilding = LastVisitedBuilding();
     const StoryType storyType = _roadmapProgress->StoryType();
     if (const Handle<IStoryProgressBarView> bar = Bar())
         co_await bar->UpdateStatus(rewards, {progress.AllRepairs, progress.AllRepairs}, storyType, true, false);
@@ -101,6 +101,19 @@ Task<> StoryProgressBarRule::ShowRoadmapReward(std::optional<StageRewards> rewar
     if (const Handle<IStoryProgressBarView> bar = Bar())
         bar->UpdateStatus(rewards, progress, storyType, true, isComingSoon);
     co_await TryShowProgressBar(false);
+}
+
+Ref<Core::Data::Stage> StoryProgressBarRule::LastVisitedBuilding() const {
+    const Ref<ProgressSystem::IStoryRoadmapProgress> progress = _roadmapProgress->GetProgress();
+    const Ref<Core::Data::Roadmap> roadmap = progress ? progress->GetRoadmap() : nullptr;
+    Ref<Core::Data::Stage> last;
+    if (roadmap) {
+        for (const Ref<Core::Data::Stage>& stage : roadmap->Stages()) {
+            if (stage->IsBuilding() && progress->GetStageStatus(stage->Id) == StageStatus::Visited)
+                last = stage;
+        }
+    }
+    return last ? last : _roadmapProgress->GetLastVisitedBuildingStage();
 }
 
 Task<> StoryProgressBarRule::TryShowProgressBar(bool show) {
@@ -154,7 +167,6 @@ Task<> StoryChapterRewardRule::StartFlow(Ref<Core::Data::Stage> completedStage) 
     // The special story gives its chapter's reward in a popup of its own.
     if ((!scheduled && !questCompleted) || _roadmapProgress->StoryType() == StoryType::Special)
         co_return;
-    _signalBus->Fire(Screens::StoryScreenSignals::ChangeActiveState{.IsActive = false});
     input->QuestCompleted = questCompleted;
     input->IsRewardScheduled = scheduled;
     if (scheduled) {
@@ -180,6 +192,9 @@ Task<> StoryChapterRewardRule::StartFlow(Ref<Core::Data::Stage> completedStage) 
         Log::Story::Info("[StoryChapterRewardRule] No roadmap screen shows the chapter's reward");
         co_return;
     }
+    // The screen's parts go away only for the roadmap, whose closing brings them back: put away without it, the
+    // status bar and the back button would stay away over the next stage.
+    _signalBus->Fire(Screens::StoryScreenSignals::ChangeActiveState{.IsActive = false});
     if (!_viewService->IsShown<Screens::IStoryRoadmapScreenView>())
         co_await _viewService->Show<Screens::IStoryRoadmapScreenView>(input);
 }

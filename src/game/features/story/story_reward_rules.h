@@ -53,6 +53,9 @@ private:
     Task<> ShowRoadmapReward(std::optional<StageRewards> rewards, BuildingProgressData progress, bool isComingSoon);
     Task<> TryShowProgressBar(bool show);
     Task<> ShowRewardBox(std::optional<StageRewards> rewards);
+    /// The last visited stage with a building quest, the tutorial's included; the record's own answer counts only
+    /// stages of type `Building`, and so gave the tutorial's box nothing but a stand-in of coins.
+    Ref<Core::Data::Stage> LastVisitedBuilding() const;
     Handle<Screens::IStoryProgressBarView> Bar() const;
 
     /// A flow is under way: the story screen that it opens asks for the flow again.

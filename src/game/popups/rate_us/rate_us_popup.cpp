@@ -113,8 +113,9 @@ class RateUsPopupViewController final : public Core::ViewSystem::ViewController<
 public:
     Task<> StartFlow() override {
         _playerInput = CompletionSource<>();
-        co_await ShowView();
+        // Heard from the start: a close tapped while the popup slides in is its one answer.
         _view->OnClose.Subscribe(this, [this] { _playerInput.TrySet(); });
+        co_await ShowView();
         co_await _playerInput;
     }
     Task<> StopFlow() override {

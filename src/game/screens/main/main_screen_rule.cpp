@@ -70,8 +70,10 @@ Task<> MainScreenRule::HideMainScreen() {
 
 Task<> MainScreenRule::SwitchToStoryScreen() {
     _model->SpawnWithoutShowAnimation = false;
-    co_await _viewService->HideView<IMainScreenView>();
+    // The screen slides away while the curtain closes over it, so that the stage is in within a second.
+    _viewService->HideView<IMainScreenView>();
     FSM::GoStory(_stateMachine, {Core::Data::StoryType::Default, Core::Data::CurtainType::PlaneAndClouds});
+    co_return;
 }
 
 void MainScreenRule::ChangeScreensInteractableState(const ChangeInteractableState& signal) {

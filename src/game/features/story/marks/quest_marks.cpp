@@ -3,6 +3,7 @@
 
 #include "core/services/localization.h"
 #include "core/utilities/screen_fitting.h"
+#include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "kits/building/quest_controller.h"
 #include "runtime/random.h"
@@ -83,6 +84,14 @@ void QuestMarkElement::ChangeInteractableState(bool interactable) {
         _questButton->Interactable = interactable;
 }
 
+void QuestMarkElement::ShowWaiting(bool waiting) {
+    if (!_questButton)
+        return;
+    // Only a wait greys the mark: it also turns off its button while it hides, and that must not show.
+    _questButton->GreysOut = waiting;
+    _questButton->Interactable = !waiting;
+}
+
 void QuestMarkElement::ButtonPressed() {
     OnClicked.Invoke(_repairInfoId, this, false);
 }
@@ -156,10 +165,19 @@ Sequence QuestMarkNotEnough::PlayAnimation() {
 
 void QuestMarks::WhenStarted() {
     _energyProgress->OnEnergyChanged.Subscribe(this, &QuestMarks::UpdateAffordable);
+    _signalBus->Subscribe<EnergyAds::EnergyAdsSignals::PlayAnimation>(this, &QuestMarks::ChangeInteractableState);
 }
 
 void QuestMarks::WhenDestroyed() {
     _energyProgress->OnEnergyChanged.Unsubscribe(this);
+    _signalBus->Unsubscribe<EnergyAds::EnergyAdsSignals::PlayAnimation>(this);
+}
+
+void QuestMarks::ChangeInteractableState(const EnergyAds::EnergyAdsSignals::PlayAnimation& signal) {
+    for (const Handle<QuestMarkElement>& mark : _buttonsList) {
+        if (mark)
+            mark->ShowWaiting(signal.IsPlaying);
+    }
 }
 
 const std::vector<Handle<QuestMarkElement>>&

@@ -21,6 +21,9 @@ class IEnergyProgress;
 namespace Vantrel::Building {
 class IPurse;
 }
+namespace Pelagrin::Game::Features::EnergyAds::EnergyAdsSignals {
+struct PlayAnimation;
+}
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -48,6 +51,8 @@ public:
     /// A star or ticket lands on the mark.
     void HitEffect();
     void ChangeInteractableState(bool interactable);
+    /// Loses its colours while it waits for something else, such as an energy reward, to end.
+    void ShowWaiting(bool waiting);
     /// The auto-player's press.
     void ButtonPressed();
     void ButtonPressed(std::string id, bool ignoreBusy);
@@ -133,6 +138,8 @@ public:
     /// At a world position; one label at a time.
     Task<> ShowNotEnoughPopup(Vec2 position);
     void UpdateAffordable(int count);
+    /// No mark takes a tap, and all are grey, while an energy reward plays.
+    void ChangeInteractableState(const EnergyAds::EnergyAdsSignals::PlayAnimation& signal);
 
 private:
     void WhenStarted() override;

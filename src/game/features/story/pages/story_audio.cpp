@@ -3,6 +3,7 @@
 #include "core/data/story_types.h"
 #include "core/services/settings_progress.h"
 #include "engine/scene/scenes.h"
+#include "engine/timeline/audio_track.h"
 #include "game/features/progress_system/story_progress.h"
 #include "kits/building/progress.h"
 #include "kits/building/quest_progress.h"
@@ -12,10 +13,38 @@
 
 namespace Pelagrin::Game::Features::Story {
 
+REGISTER_TYPE(AudioTimelineDirector);
 REGISTER_TYPE(AudioSourceIgnoreMute);
 REGISTER_TYPE(AudioSourceReceiver);
 REGISTER_TYPE(AudioSourceRestore, OPERATION(Play), OPERATION(Stop), OPERATION(Restore));
 REGISTER_TYPE(SoundReaction);
+
+void AudioTimelineDirector::WhenCreated() {
+    if (!_director)
+        _director = GetComponent<PlayableDirector>();
+    if (!_audioProgress)
+        return;
+    UpdateAudio(_audioProgress->SoundState());
+    _audioProgress->OnSoundEnableStateChanged.Subscribe(this, &AudioTimelineDirector::UpdateAudio);
+}
+
+void AudioTimelineDirector::LateUpdate() {
+    if (_audioProgress && _director && _director->GetTimeline().Get() != _applied)
+        UpdateAudio(_audioProgress->SoundState());
+}
+
+void AudioTimelineDirector::UpdateAudio(bool active) {
+    if (!_director)
+        _director = GetComponent<PlayableDirector>();
+    const Ref<Timeline>& timeline = _director ? _director->GetTimeline() : Ref<Timeline>();
+    _applied = timeline.Get();
+    if (!timeline)
+        return;
+    for (const Ref<TimelineTrack>& track : timeline->OutputTracks()) {
+        if (dynamic_cast<const AudioTrack*>(track.Get()))
+            track->Muted = !active;
+    }
+}
 
 void AudioSourceReceiver::WhenCreated() {
     SearchAudioSources();

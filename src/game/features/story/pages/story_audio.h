@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/component.h"
+#include "engine/timeline/playable_director.h"
 #include "kits/qte/reactions.h"
 #include "runtime/inject.h"
 
@@ -16,6 +17,23 @@ class IStorySpecialQuestProgress;
 }
 
 namespace Pelagrin::Game::Features::Story {
+
+/// Silences the audio tracks of the timeline beside it while the player has sound off. A timeline set later (one
+/// loaded on demand) takes the setting as it arrives.
+class AudioTimelineDirector final : public Component {
+public:
+    void UpdateAudio(bool active);
+
+private:
+    void WhenCreated() override;
+    void LateUpdate() override;
+
+    Handle<PlayableDirector> _director;
+    const Timeline* _applied = nullptr;
+    InjectOptional<Core::Services::IAudioProgress> _audioProgress;
+
+    FIELDS(_director);
+};
 
 /// Marks the sound sources of a scene: they follow the sound setting, not the music's.
 class AudioSourceIgnoreMute final : public Component {};

@@ -5,6 +5,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/decorations/unlock_decor_reaction.h"
 #include "game/features/story/marks/repair_marks.h"
+#include "game/features/story/quest/qte_reaction.h"
 #include "game/features/story/quest/reactions.h"
 #include "game/features/story/walk_reaction.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
@@ -40,6 +41,7 @@ void BuildingModeInstaller::Install(Container& container) {
     InstallService<ChapterBeginAnimation>(container);
     InstallService<PlayableReactionAnimator>(container);
     InstallService<PlayableWrapperReactionAnimation>(container);
+    InstallService<QTEReactionAnimator>(container);
     InstallService<TitleReactionAnimator>(container);
     InstallService<WalkReactionAnimator>(container);
     InstallService<UnlockDecorAnimator>(container);
