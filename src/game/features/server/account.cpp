@@ -1,4 +1,6 @@
 #include "game/features/server/account.h"
+#include "game/features/server/apple_login.h"
+#include "game/features/server/cheat_login.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/social_login.h"
 
@@ -475,6 +477,10 @@ std::vector<std::string> NakamaLoginService::SaveKeys() {
             NakamaGoogleLoginService::GOOGLE_ID_KEY,
             NakamaGoogleLoginService::ID_TOKEN_KEY,
             NakamaGoogleLoginService::LOGGED_IN_KEY,
+            NakamaAppleLoginService::SIGN_IN_KEY,
+            NakamaAppleLoginService::APPLE_USER_ID_KEY,
+            NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY,
+            CheatGoogleLoginService::IS_LOGGED_IN_KEY,
             AuthDataBackUp::BACKUP_KEY,
             NakamaAnalyticsService::LOGIN_ON_NEW_DEVICE_SENT_DATA,
             NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA,
