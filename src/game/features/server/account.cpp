@@ -668,8 +668,17 @@ Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (std::find(except.begin(), except.end(), service->Name()) != except.end())
             continue;
-        if (service->IsLoggedIn())
-            co_await service->TrySignOut();
+        // The session ends here whatever a method answers; one that cannot sign out says why.
+        if (service->IsLoggedIn()) {
+            try {
+                co_await service->TrySignOut();
+            } catch (const OperationCancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                Log::Server::Warn("[NakamaLoginService] The sign-out of {0} failed: {1}", ToString(service->Name()),
+                                  error.what());
+            }
+        }
         std::erase(_loggedInServices, service->Name());
     }
     if (session && ConnectionModel::Client) {
