@@ -161,7 +161,8 @@ private:
     Inject<IViewService> _views;
     Inject<AuthDataBackUp> _backup;
     Inject<IServerGlobalLoginService> _login;
-    Inject<IGlobalCheatLoginService> _cheatLogin;
+    // Only the editor signs in with it.
+    InjectLazy<IGlobalCheatLoginService> _cheatLogin;
     Inject<Platform::PlatformSettings> _settings;
     Inject<GuestAccountBackupService> _guestBackup;
     InjectAll<IServerSocialLoginService> _services;
