@@ -459,6 +459,8 @@ TEST_F(AppleSignIn, ConfirmingTheSheetLinksTheAppleIdAndSigningOutKeepsIt) {
     EXPECT_THAT(Preferences::GetString(NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY), Not(HasSubstr(".")))
         << "the token is sealed in the save";
     EXPECT_EQ(Preferences::GetInt(NakamaAppleLoginService::SIGN_IN_KEY), 1);
+    EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr(FirstAppleId()))
+        << "the sign-in is reported once, with the Apple ID";
 
     Press("LoginPopup/Panel/Big");
     Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
