@@ -1,5 +1,6 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/shop_service.h"
+#include "game/features/shop/shop_transaction.h"
 #include "platform/desktop/desktop_store.h"
 #include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
@@ -96,6 +97,17 @@ class PurchaseKillRun : public MainScreenScenario {
 protected:
     static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
     static int Paid() { return static_cast<int>(Platform::DesktopStore::Paid().size()); }
+    /// The coins of every purchase paid: the coin pack of each spending cohort, as configured.
+    static int PaidCoins() {
+        int coins = 0;
+        for (const Platform::StorePurchase& paid : Platform::DesktopStore::Paid()) {
+            const auto deal = std::ranges::find(
+                Resolve<IShopConfigService>()->GetInAppConfiguration(paid.ProductId.back() - '0').InApps,
+                paid.ProductId, &Core::Data::ActualInAppConfig::Id);
+            coins += deal->Resources.at(0).Amount;
+        }
+        return coins;
+    }
 
     /// Starts the game on the save, as a player would after the kill, and lets it take what the store still holds.
     void StartAndSettle() {
@@ -140,8 +152,9 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhereverTheGameIsKilled) {
             std::string commands = "wait 1.5\nstore answer Buy\n";
             for (int buy = between(1, 4); buy > 0; --buy)
                 commands += "store late " + std::to_string(between(0, 40)) + "\nstore twice " +
-                            std::to_string(between(0, 3) == 0) + "\nbuy coins_1000.1\nwait " +
-                            std::to_string(between(2, 80) / 100.0) + "\ntap PurchaseResultPopup/Ok\nwait 0.3\n";
+                            std::to_string(between(0, 3) == 0) + "\nbuy coins_1000." + std::to_string(between(1, 3)) +
+                            "\nwait " + std::to_string(between(2, 80) / 100.0) +
+                            "\ntap PurchaseResultPopup/Ok\nwait 0.3\n";
             game.Send(commands);
             // Started and ready to buy: from here on, any moment will do.
             game.AwaitAnswers(2);
@@ -152,7 +165,7 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhereverTheGameIsKilled) {
         StartAndSettle();
         if (HasFailure())
             break;
-        EXPECT_EQ(Coins(), start + 1000 * Paid()) << "after kill " << kills << ", each paid purchase is granted once";
+        EXPECT_EQ(Coins(), start + PaidCoins()) << "after kill " << kills << ", each paid purchase is granted once";
         EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
         EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "the save opens whole after kill " << kills;
         if (HasFailure())
