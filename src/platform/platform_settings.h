@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/apple_sign_in.h"
 #include "platform/device.h"
 #include "platform/google_sign_in.h"
 #include "platform/network.h"
@@ -55,6 +56,16 @@ struct GoogleSignInSettings {
     FIELDS(Answer, Pick, Identities);
 };
 
+/// How the stand-in Sign in with Apple behaves. It answers only where `Platform` is not Android.
+struct AppleSignInSettings {
+    SignInAnswer Answer = SignInAnswer::Ask;
+    /// The identity that `Pick` takes.
+    int Pick = 0;
+    std::vector<AppleIdentity> Identities;
+
+    FIELDS(Answer, Pick, Identities);
+};
+
 /// Parts of the screen's height or width.
 struct SafeAreaInsets {
     float Left = 0;
@@ -99,11 +110,15 @@ public:
     std::string StoreLink;
     StoreSettings Store;
     GoogleSignInSettings GoogleSignIn;
+    AppleSignInSettings AppleSignIn;
     RuntimePlatform Platform = RuntimePlatform::Android;
+
+    /// The game runs as the engine's editor would: development tools stand in for some of the phone's.
+    bool RunsAsEditor() const { return Platform == RuntimePlatform::OSXEditor; }
 
     FIELDS(ProductName, AppIdentifier, AppVersion, Language, SafeArea, SdkStartSeconds, Debugger, DeliveredDocuments,
            WriteAnalytics, Ads, FakeAdsPopup, Reachability, Http, ProbeAddress, TimeAddress, ProbeDeviceId, Clipboard,
-           Links, SupportLink, PrivacyPolicyLink, StoreLink, Store, GoogleSignIn, Platform);
+           Links, SupportLink, PrivacyPolicyLink, StoreLink, Store, GoogleSignIn, AppleSignIn, Platform);
 };
 
 }

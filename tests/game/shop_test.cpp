@@ -215,6 +215,28 @@ TEST_F(ShopTest, ACallWaitsOnlyForItsOwnProduct) {
     TakeErrors();
 }
 
+TEST_F(ShopTest, TheStoreForgetsAPurchaseOnlyAfterTheFrameThatTookItIsSaved) {
+    Get<Platform::DesktopStore>()->DeliverNow("coins_1000.1");
+    for (int frame = 0; frame < 10 && Shop().PurchaseProductIds().empty(); ++frame)
+        RunFrames(1);
+    ASSERT_EQ(Shop().PurchaseProductIds(), std::vector<std::string>{"coins_1000.1"});
+    EXPECT_EQ(Platform::DesktopStore::Pending().size(), 1u) << "a kill before the save finds it in the store";
+    RunFrames(1);
+    EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+}
+
+TEST_F(ShopTest, AStoredPurchaseOfAnotherCohortIsGrantedAsThatCohortSellsIt) {
+    Get<Platform::DesktopStore>()->DeliverNow("coins_1000.2");
+    RunFrames(4);
+    ASSERT_EQ(Shop().PurchaseProductIds(), std::vector<std::string>{"coins_1000.2"});
+    const int before = Coins();
+    const LostPurchaseGrant grant = Shop().LostPurchaseProduct("coins_1000.2", false).Result();
+    EXPECT_EQ(grant.Result.Status, PurchaseStatus::Successful);
+    ASSERT_TRUE(grant.Deal);
+    EXPECT_EQ(Coins(), before + 1200);
+    EXPECT_TRUE(Shop().PurchaseProductIds().empty());
+}
+
 TEST_F(ShopTest, KilledAtRandomMomentsEveryPaidPurchaseIsGrantedOnce) {
     Random random(25);
     const int before = Coins();
@@ -231,7 +253,7 @@ TEST_F(ShopTest, KilledAtRandomMomentsEveryPaidPurchaseIsGrantedOnce) {
     Restart();
     for (const std::string& id : Shop().PurchaseProductIds())
         Shop().LostPurchaseProduct(id, false);
-    const int paid = Preferences::GetInt(Platform::DesktopStore::NextTransactionKey, 1) - 1;
+    const int paid = static_cast<int>(Platform::DesktopStore::Paid().size());
     EXPECT_GT(paid, 5);
     EXPECT_EQ(Coins(), before + 1000 * paid);
     EXPECT_TRUE(Shop().PurchaseProductIds().empty());

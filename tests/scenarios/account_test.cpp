@@ -4,10 +4,14 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
+#include "game/features/server/apple_login.h"
+#include "game/features/server/cheat_login.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "platform/desktop/desktop_apple_sign_in.h"
+#include "platform/nakama/server_settings.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
@@ -419,6 +423,174 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     EXPECT_THAT(sent, HasSubstr("\"OldPlatform\":\"android\""));
     EXPECT_THAT(sent, Not(HasSubstr(firstDevice)));
     EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
+}
+
+/// Saving the progress with an Apple ID, on an iPhone.
+class AppleSignIn : public GoogleSignIn {
+protected:
+    void SetUp() override {
+        GoogleSignIn::SetUp();
+        Patch("platform/settings.json", R"("Platform": "Android")", R"("Platform": "IPhonePlayer")");
+    }
+    static void AnswerApple(Platform::SignInAnswer answer) {
+        Platform::Get<Platform::PlatformSettings>()->AppleSignIn.Answer = answer;
+        Platform::Get<Platform::PlatformSettings>()->AppleSignIn.Pick = 0;
+    }
+    static std::string FirstAppleId() {
+        return Platform::Get<Platform::PlatformSettings>()->AppleSignIn.Identities[0].Subject;
+    }
+    template <class T>
+    T AwaitTask(Task<T> task) {
+        Await("the answer", [&] { return task.IsDone(); });
+        return task.Result();
+    }
+    std::string LinkedAppleId() {
+        const auto account = AwaitTask(ConnectionModel::Client->GetAccount(ConnectionModel::Session));
+        return account.User ? account.User->AppleId : "";
+    }
+};
+
+TEST_F(AppleSignIn, ConfirmingTheSheetLinksTheAppleIdAndSigningOutKeepsIt) {
+    Play();
+    WinLevel(5);
+    AnswerApple(Platform::SignInAnswer::Ask);
+    OpenLoginPopup();
+    EXPECT_TRUE(CanPress("LoginPopup/Panel/Methods/Google")) << "an iPhone offers both methods";
+    Press("LoginPopup/Panel/Methods/Apple");
+    AwaitView("IAppleAccountChooserView");
+    Press("AppleAccountChooser/Panel/Accounts/Row0");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    EXPECT_THAT(Popup(), HasSubstr("apple account"));
+    const std::string device = ConnectionModel::UserId();
+    EXPECT_EQ(LinkedAppleId(), FirstAppleId()) << "the Apple ID joins the device's account";
+    EXPECT_THAT(Preferences::GetString(NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY), Not(HasSubstr(".")))
+        << "the token is sealed in the save";
+    EXPECT_EQ(Preferences::GetInt(NakamaAppleLoginService::SIGN_IN_KEY), 1);
+    EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr(FirstAppleId()))
+        << "the sign-in is reported once, with the Apple ID";
+
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    EXPECT_THAT(Popup(), HasSubstr("Sign out"));
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    Press("LoginPopup/Panel/YesNo/Yes");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 60);
+    EXPECT_EQ(Preferences::GetInt(NakamaAppleLoginService::SIGN_IN_KEY), 0);
+    EXPECT_EQ(SignInKeys::Get(NakamaAppleLoginService::APPLE_USER_ID_KEY), FirstAppleId()) << "the Apple ID stays";
+    EXPECT_FALSE(Resolve<NakamaAppleLoginService>()->IsLoggedIn());
+    EXPECT_EQ(ConnectionModel::UserId(), device) << "the device's account goes on";
+}
+
+TEST_F(AppleSignIn, ACancelledOrFailedSheetSaysSoAndAsksNoServer) {
+    Play();
+    WinLevel(5);
+    for (const auto& [answer, title] : {std::pair{Platform::SignInAnswer::Cancel, "Not signed in"},
+                                        std::pair{Platform::SignInAnswer::Fail, "Something went wrong"}}) {
+        AnswerApple(answer);
+        OpenLoginPopup();
+        Press("LoginPopup/Panel/Methods/Apple");
+        Await("the outcome", [&] { return ContainsText(Popup(), title); });
+        EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("[NakamaAppleLoginService] The ")))
+            << "Apple's error is logged";
+        EXPECT_EQ(Preferences::GetInt(NakamaAppleLoginService::SIGN_IN_KEY), 0);
+        EXPECT_EQ(LinkedAppleId(), "");
+        Press("LoginPopup/Panel/Big");
+        Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+        Press("LoginPopup/Panel/Close");
+        Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
+    }
+}
+
+TEST_F(AppleSignIn, AKeptTokenSignsInSilentlyAndARevokedOneAsksAppleAgain) {
+    Play();
+    WinLevel(5);
+    AnswerApple(Platform::SignInAnswer::Pick);
+    const auto apple = Resolve<NakamaAppleLoginService>();
+    ASSERT_TRUE(AwaitTask(apple->TryLogin(true)));
+    const std::string account = ConnectionModel::UserId();
+
+    // No sheet may show from here on.
+    AnswerApple(Platform::SignInAnswer::Fail);
+    ASSERT_TRUE(AwaitTask(apple->TrySilentLogin(false))) << "the kept token, still authorised";
+    EXPECT_FALSE(IsShown("IAppleAccountChooserView"));
+    EXPECT_EQ(ConnectionModel::UserId(), account);
+
+    const auto phone = Platform::Get<Platform::DesktopAppleSignIn>();
+    phone->Revoke(FirstAppleId());
+    EXPECT_FALSE(Preferences::HasKey(NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY)) << "revoking drops the token";
+    ASSERT_TRUE(AwaitTask(apple->TrySilentLogin(false))) << "the quick sign-in brings a fresh credential";
+    EXPECT_TRUE(Preferences::HasKey(NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY));
+    EXPECT_EQ(ConnectionModel::UserId(), account);
+
+    phone->Revoke(FirstAppleId());
+    Preferences::SetInt(NakamaAppleLoginService::SIGN_IN_KEY, 0);
+    auto refused = apple->TrySilentLogin(false);
+    Await("the answer", [&] { return refused.IsDone(); });
+    EXPECT_THROW(refused.Result(), GeneralLoginError) << "signed out, the quick sign-in does nothing";
+}
+
+TEST_F(AppleSignIn, AnAppleIdOfAnotherAccountSwitchesToThatAccount) {
+    Play();
+    WinLevel(5);
+    const std::string device = ConnectionModel::UserId();
+    const auto other = AwaitTask(ConnectionModel::Client->AuthenticateApple(
+        Platform::DesktopAppleSignIn::TokenOf(Platform::Get<Platform::PlatformSettings>()->AppleSignIn.Identities[0]),
+        {}, true));
+    ASSERT_NE(other->UserId(), device);
+
+    AnswerApple(Platform::SignInAnswer::Pick);
+    EXPECT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::Apple, true)),
+              LoginServiceResponse::SuccessWithAccountSwitch);
+    EXPECT_EQ(ConnectionModel::UserId(), other->UserId());
+    EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Apple));
+}
+
+TEST_F(GoogleSignIn, AnAndroidPhoneBindsNoAppleSignIn) {
+    Play();
+    EXPECT_FALSE(Game::InnermostContainer()->TryResolve<NakamaAppleLoginService>());
+    EXPECT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::Apple, true)),
+              LoginServiceResponse::GeneralError);
+}
+
+/// The game run as the editor signs in with the developers' accounts of the server settings.
+class EditorSignIn : public GoogleSignIn {
+protected:
+    void SetUp() override {
+        GoogleSignIn::SetUp();
+        Patch("platform/settings.json", R"("Platform": "Android")", R"("Platform": "OSXEditor")");
+    }
+};
+
+TEST_F(EditorSignIn, GoogleSignsInWithTheDevelopersAccountAndAppleHasNone) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Fail);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    EXPECT_FALSE(IsShown("IGoogleAccountChooserView"));
+    const auto account = AwaitTask(ConnectionModel::Client->GetAccount(ConnectionModel::Session));
+    ASSERT_TRUE(account.User);
+    EXPECT_EQ(account.User->GoogleId, "test-google-developer") << "linked to the device's account";
+    EXPECT_EQ(Preferences::GetInt(CheatGoogleLoginService::IS_LOGGED_IN_KEY), 1);
+
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); });
+    EXPECT_EQ(AwaitTask(Resolve<IGlobalCheatLoginService>()->ForceLoginService(LoginServiceName::Apple)),
+              LoginServiceResponse::GeneralError);
+}
+
+TEST(CheatAccounts, AreReadByMethodAndEachMethodOnce) {
+    Platform::Nakama::ServerSettings settings;
+    settings.CheatAccounts = {{.Id = "a.b.", .LoginServiceName = "Google"}};
+    EXPECT_EQ(CheatAccountsOf(settings).at(LoginServiceName::Google), "a.b.");
+    settings.CheatAccounts.push_back({.Id = "c.d.", .LoginServiceName = "Google"});
+    EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
+    settings.CheatAccounts = {{.Id = "a.b.", .LoginServiceName = "Myspace"}};
+    EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
 }
 
 }

@@ -1,4 +1,9 @@
 #include "driver/puzzle_access.h"
+#include "engine/skeleton/animation_state.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_data.h"
+#include "engine/skeleton/track_entry.h"
+#include "engine/ui/canvas.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
@@ -287,6 +292,37 @@ protected:
         return texts;
     }
 };
+
+TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) {
+    OpenWithAWindowEndingSoon();
+    AwaitVisible("ChainOfferButton");
+    _driver->Wait(1);
+    _driver->Tap("ChainOfferButton");
+    Await("the popup", [] { return IsVisible("ChainOffer/Fit/Panel/Slots/First/Card"); });
+    auto alpha = [](const char* slot) {
+        const Handle<CanvasGroup> group =
+            FindVisible("ChainOffer/Fit/Panel/Slots")->Find(slot)->GetComponent<CanvasGroup>();
+        return group ? group->Alpha : 1;
+    };
+    _driver->Wait(0.1);
+    EXPECT_GT(alpha("First"), alpha("Third")) << "the third place comes last";
+    _driver->Wait(1);
+    for (const char* slot : {"First", "Second", "Third"})
+        EXPECT_FLOAT_EQ(alpha(slot), 1) << slot;
+
+    // Step 2 holds the pink box, which is blue; the tap on it plays the chest's own motion.
+    const Handle<SkeletonAnimation> chest =
+        FindVisible("Slots/Second/Rewards/Box/Chest")->GetComponent<SkeletonAnimation>();
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(chest->GetSkeleton().PictureOf("body").Name(), "shop/chain_offer/chest/blue_body");
+    EXPECT_EQ(chest->GetSkeleton().PictureOf("lid").Name(), "shop/chain_offer/chest/blue_lid");
+    _driver->Tap("Slots/Second/Rewards/Box");
+    _driver->Wait(0.05);
+    ASSERT_TRUE(chest->State().GetCurrent(0));
+    EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "tap");
+    _driver->Wait(1);
+    EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "idle");
+}
 
 TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
     OpenWithAWindowEndingSoon();

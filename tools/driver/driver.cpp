@@ -5,6 +5,7 @@
 #include "driver/command.h"
 #include "driver/local_server.h"
 #include "driver/screen_tree.h"
+#include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list.h"
@@ -13,6 +14,7 @@
 #include "engine/text/text.h"
 #include "engine/window/offscreen.h"
 #include "game/launch.h"
+#include "platform/nakama/server_settings.h"
 #include "platform/string_table.h"
 #include "runtime/container.h"
 #include "runtime/preferences.h"
@@ -62,12 +64,14 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
         const auto port = colon == std::string::npos ? std::nullopt : ParseInt(_options.Server.substr(colon + 1));
         if (!port)
             throw std::invalid_argument("\"" + _options.Server + "\" is no server such as 127.0.0.1:7350");
-        Files::WriteText(folder / "platform" / "server.json", Json::Object({{"Scheme", "http"},
-                                                                            {"Host", _options.Server.substr(0, colon)},
-                                                                            {"Port", *port},
-                                                                            {"ServerKey", _options.ServerKey},
-                                                                            {"TimeoutSeconds", 15}})
-                                                                  .Dump());
+        // The shipped settings (or the overlay's), with the address and the key of that server.
+        Assets::SetOverlay(_options.Overlay);
+        Json settings = Assets::ReadJson(Platform::Nakama::ServerSettings::File);
+        settings.Set("Scheme", "http");
+        settings.Set("Host", _options.Server.substr(0, colon));
+        settings.Set("Port", *port);
+        settings.Set("ServerKey", _options.ServerKey);
+        Files::WriteText(folder / "platform" / "server.json", settings.Dump());
         _options.Overlay = folder;
     }
     Assets::SetOverlay(_options.Overlay);

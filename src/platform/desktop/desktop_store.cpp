@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
@@ -17,27 +18,60 @@ struct PendingPurchase {
     FIELDS(ProductId, TransactionId);
 };
 
-std::vector<PendingPurchase> ReadPending() {
-    const std::string text = Preferences::GetString(DesktopStore::PendingKey);
+/// What the store knows, apart from the game: the purchases not confirmed yet, and every one ever paid.
+struct StoreBook {
+    int NextTransaction = 1;
+    std::vector<PendingPurchase> Pending;
+    std::vector<PendingPurchase> Paid;
+
+    FIELDS(NextTransaction, Pending, Paid);
+};
+
+// A phone's store keeps its own records, which neither a wipe of the game's save nor a game killed before the end of
+// its frame touches: a file beside the save, replaced whole at each change. Without a save folder, a preference.
+std::optional<std::filesystem::path> BookPath() {
+    if (Preferences::Folder().empty())
+        return std::nullopt;
+    return Preferences::Folder() / DesktopStore::BookFile;
+}
+
+StoreBook ReadBook() {
+    const auto file = BookPath();
+    const std::string text =
+        file ? Files::TryReadText(*file).value_or("") : Preferences::GetString(DesktopStore::BookKey);
     if (text.empty())
         return {};
     try {
-        return FromJsonText<std::vector<PendingPurchase>>(text);
+        return FromJsonText<StoreBook>(text);
     } catch (const std::exception&) {
         return {};
     }
 }
 
-void WritePending(const std::vector<PendingPurchase>& pending) {
-    Preferences::SetString(DesktopStore::PendingKey, ToJsonText(pending));
+void WriteBook(const StoreBook& book) {
+    if (const auto file = BookPath())
+        Files::WriteText(*file, ToJsonText(book));
+    else
+        Preferences::SetString(DesktopStore::BookKey, ToJsonText(book));
+}
+
+StorePurchase PurchaseOf(const PendingPurchase& pending) {
+    return {pending.ProductId, pending.TransactionId, "simulated"};
 }
 
 }
 
 std::vector<StorePurchase> DesktopStore::Pending() {
     std::vector<StorePurchase> purchases;
-    for (const PendingPurchase& pending : ReadPending())
-        purchases.push_back({pending.ProductId, pending.TransactionId, "simulated"});
+    for (const PendingPurchase& pending : ReadBook().Pending)
+        purchases.push_back(PurchaseOf(pending));
+    return purchases;
+}
+
+std::vector<StorePurchase> DesktopStore::Paid() {
+    std::vector<StorePurchase> purchases;
+    for (const PendingPurchase& paid : ReadBook().Paid)
+        purchases.push_back(PurchaseOf(paid));
     return purchases;
 }
 
@@ -148,24 +182,25 @@ void DesktopStore::DeliverNow(const std::string& productId) {
 }
 
 void DesktopStore::ConfirmPurchase(const std::string& transactionId) {
-    std::vector<PendingPurchase> pending = ReadPending();
-    std::erase_if(pending, [&](const PendingPurchase& each) { return each.TransactionId == transactionId; });
-    WritePending(pending);
+    StoreBook book = ReadBook();
+    std::erase_if(book.Pending, [&](const PendingPurchase& each) { return each.TransactionId == transactionId; });
+    WriteBook(book);
 }
 
+// A purchase delivered again at each start keeps its transaction, and is paid once.
 StorePurchase DesktopStore::AddPending(const std::string& productId, std::string transactionId) {
-    if (transactionId.empty()) {
-        const int number = Preferences::GetInt(NextTransactionKey, 1);
-        Preferences::SetInt(NextTransactionKey, number + 1);
-        transactionId = "desktop-" + std::to_string(number);
-    }
-    PendingPurchase added{productId, transactionId};
-    std::vector<PendingPurchase> pending = ReadPending();
-    if (std::ranges::any_of(pending, [&](const PendingPurchase& each) { return each.TransactionId == transactionId; }))
-        return {added.ProductId, added.TransactionId, "simulated"};
-    pending.push_back(added);
-    WritePending(pending);
-    return {added.ProductId, added.TransactionId, "simulated"};
+    StoreBook book = ReadBook();
+    if (transactionId.empty())
+        transactionId = "desktop-" + std::to_string(book.NextTransaction++);
+    const PendingPurchase added{productId, transactionId};
+    const auto same = [&](const PendingPurchase& each) { return each.TransactionId == transactionId; };
+    if (std::ranges::any_of(book.Pending, same))
+        return PurchaseOf(added);
+    book.Pending.push_back(added);
+    if (std::ranges::none_of(book.Paid, same))
+        book.Paid.push_back(added);
+    WriteBook(book);
+    return PurchaseOf(added);
 }
 
 const StoreProduct* DesktopStore::Find(const std::string& productId) const {

@@ -7,12 +7,14 @@
 
 namespace Pelagrin::Platform {
 
-/// Takes no money and writes no receipts. Bought purchases wait in the save folder until the game confirms them, as a
-/// phone's store keeps them, so that a game killed before its grant receives them again at the next start.
+/// Takes no money and writes no receipts. Bought purchases wait in a file beside the save until the game confirms
+/// them, as a phone's store keeps them apart from the game, so that a game killed before its grant receives them again
+/// at the next start.
 class DesktopStore final : public IInAppStore {
 public:
-    static constexpr const char* PendingKey = "desktop_store_pending";
-    static constexpr const char* NextTransactionKey = "desktop_store_next_transaction";
+    static constexpr const char* BookFile = "store.json";
+    /// Where the store keeps its records while the save has no folder.
+    static constexpr const char* BookKey = "desktop_store";
 
     void Initialize(std::vector<std::string> productIds) override;
     void InitiatePurchase(const std::string& productId) override;
@@ -24,6 +26,8 @@ public:
 
     /// The purchases that the game has not confirmed yet.
     static std::vector<StorePurchase> Pending();
+    /// Every purchase paid, confirmed or not.
+    static std::vector<StorePurchase> Paid();
 
 private:
     Task<> Start(std::vector<std::string> productIds);

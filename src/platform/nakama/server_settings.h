@@ -5,6 +5,16 @@
 
 namespace Pelagrin::Platform::Nakama {
 
+/// A developer's account for one sign-in method: what the debug sign-in signs in with, in place of the method's
+/// own dialog. `Id` is the method's identity token.
+struct CheatAccount {
+    std::string Id;
+    /// "Google", "Apple": the method's name.
+    std::string LoginServiceName;
+
+    FIELDS(Id, LoginServiceName);
+};
+
 /// Where the game server is and the key that opens its sign-in: assets/platform/server.json, which names the local
 /// server. A build for players ships that file with the production cluster's address and key.
 class ServerSettings : public virtual Object {
@@ -23,6 +33,8 @@ public:
     std::string ServerKey;
     /// How long a call waits for its answer.
     float TimeoutSeconds = 15;
+    /// For the debug sign-in only; never logged.
+    std::vector<CheatAccount> CheatAccounts;
 
     bool IsSecure() const { return Scheme == "https"; }
     /// "http://127.0.0.1:7350", for log lines.
@@ -30,7 +42,7 @@ public:
     /// Throws `std::invalid_argument` with what is wrong.
     void Check() const;
 
-    FIELDS(Scheme, Host, Port, ServerKey, TimeoutSeconds);
+    FIELDS(Scheme, Host, Port, ServerKey, TimeoutSeconds, CheatAccounts);
 };
 
 }

@@ -1,4 +1,6 @@
 #include "game/features/server/account.h"
+#include "game/features/server/apple_login.h"
+#include "game/features/server/cheat_login.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/social_login.h"
 
@@ -475,6 +477,10 @@ std::vector<std::string> NakamaLoginService::SaveKeys() {
             NakamaGoogleLoginService::GOOGLE_ID_KEY,
             NakamaGoogleLoginService::ID_TOKEN_KEY,
             NakamaGoogleLoginService::LOGGED_IN_KEY,
+            NakamaAppleLoginService::SIGN_IN_KEY,
+            NakamaAppleLoginService::APPLE_USER_ID_KEY,
+            NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY,
+            CheatGoogleLoginService::IS_LOGGED_IN_KEY,
             AuthDataBackUp::BACKUP_KEY,
             NakamaAnalyticsService::LOGIN_ON_NEW_DEVICE_SENT_DATA,
             NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA,
@@ -662,8 +668,17 @@ Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (std::find(except.begin(), except.end(), service->Name()) != except.end())
             continue;
-        if (service->IsLoggedIn())
-            co_await service->TrySignOut();
+        // The session ends here whatever a method answers; one that cannot sign out says why.
+        if (service->IsLoggedIn()) {
+            try {
+                co_await service->TrySignOut();
+            } catch (const OperationCancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                Log::Server::Warn("[NakamaLoginService] The sign-out of {0} failed: {1}", ToString(service->Name()),
+                                  error.what());
+            }
+        }
         std::erase(_loggedInServices, service->Name());
     }
     if (session && ConnectionModel::Client) {

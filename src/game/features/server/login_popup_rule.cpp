@@ -3,11 +3,13 @@
 #include "core/extensions/container_extensions.h"
 #include "core/logging/log.h"
 #include "core/views/view_service.h"
+#include "game/features/server/cheat_login.h"
 #include "game/features/server/social_login.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/popups/update/update_popup.h"
+#include "platform/platform_settings.h"
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -60,7 +62,9 @@ private:
         co_await _guestBackup->TryBackupGuestAccount();
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
-        const LoginServiceResponse answer = co_await _login->ForceLoginService(serviceName, true);
+        const LoginServiceResponse answer = _settings->RunsAsEditor()
+                                                ? co_await _cheatLogin->ForceLoginService(serviceName)
+                                                : co_await _login->ForceLoginService(serviceName, true);
         LoginViewState state = LoginViewState::LoginError;
         switch (answer) {
         case LoginServiceResponse::Success:
@@ -157,6 +161,9 @@ private:
     Inject<IViewService> _views;
     Inject<AuthDataBackUp> _backup;
     Inject<IServerGlobalLoginService> _login;
+    // Only the editor signs in with it.
+    InjectLazy<IGlobalCheatLoginService> _cheatLogin;
+    Inject<Platform::PlatformSettings> _settings;
     Inject<GuestAccountBackupService> _guestBackup;
     InjectAll<IServerSocialLoginService> _services;
 };

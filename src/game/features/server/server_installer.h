@@ -4,11 +4,14 @@
 #include "core/extensions/container_extensions.h"
 #include "core/services/norva_config_service.h"
 #include "game/features/server/account.h"
+#include "game/features/server/apple_login.h"
+#include "game/features/server/cheat_login.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/login_popup_rule.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "platform/platform_settings.h"
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -21,8 +24,17 @@ struct NakamaInstaller {
         ConnectionModel::Socket = nullptr;
         InstallService<NakamaService>(container);
         InstallService<ServerMetaDataModel>(container);
-        InstallService<NakamaGoogleLoginService>(container);
+        const auto platform = container.Resolve<Platform::PlatformSettings>();
+        // The editor signs in to Google with a developer's account; only one Google method may be bound.
+        if (platform->RunsAsEditor())
+            InstallService<CheatGoogleLoginService>(container);
+        else
+            InstallService<NakamaGoogleLoginService>(container);
+        // Sign in with Apple is the iPhone's alone.
+        if (platform->Platform == Platform::RuntimePlatform::IPhonePlayer)
+            InstallService<NakamaAppleLoginService>(container);
         InstallRule<NakamaLoginService>(container);
+        InstallService<CheatLoginService>(container);
         InstallService<NakamaDeviceLoginService>(container);
     }
 };

@@ -19,11 +19,6 @@ using Core::Utilities::VersionEquality;
 
 namespace {
 
-template <class... Args>
-void LogInfo(std::string_view message, const Args&... args) {
-    Log::Server::Info("[NakamaGoogleLoginService] " + Format(message, args...));
-}
-
 std::string GameVersion() {
     return Platform::Get<Platform::IDevice>()->App().Version;
 }
@@ -35,6 +30,109 @@ struct AuthDataBackUpModel {
     FIELDS(StringValues, IntegerValues);
 };
 
+}
+
+// What the token methods share.
+
+void TokenLoginServiceBase::LogInfo(std::string_view line) const {
+    Log::Server::Info("[{0}] {1}", ClassName(), line);
+}
+
+void TokenLoginServiceBase::LogError(std::string_view line) const {
+    Log::Server::Error("[{0}] {1}", ClassName(), line);
+}
+
+std::string TokenLoginServiceBase::LinkedId(const Account& account) const {
+    if (!account.User)
+        return {};
+    return Name() == LoginServiceName::Apple ? account.User->AppleId : account.User->GoogleId;
+}
+
+Task<Ref<Session>> TokenLoginServiceBase::LoginWithToken(std::string token, std::string identityId,
+                                                         bool createAccountIfDoesntExist, SessionCheck check) {
+    const Ref<Client> client = ConnectionModel::Client;
+    if (!client)
+        co_return nullptr;
+    const bool isApple = Name() == LoginServiceName::Apple;
+    const std::string method = isApple ? "Apple" : "Google";
+    bool isLoggingIntoSameId = false;
+    bool isAnotherAccount = false;
+    bool alreadyExists = false;
+    try {
+        const bool hasSession = check == SessionCheck::Usable ? co_await ConnectionModel::IsLoggedIn()
+                                                              : ConnectionModel::Session != nullptr;
+        if (hasSession) {
+            const Account account = co_await client->GetAccount(ConnectionModel::Session);
+            const std::string linked = LinkedId(account);
+            if (account.User && !account.User->DisplayName.empty() && _nicknameService)
+                _nicknameService->SetNickname(account.User->DisplayName);
+            LogInfo(Format("User {0}Id = {1}", method, linked));
+            LogInfo(Format("Current {0}Id = {1}", method, identityId));
+            isLoggingIntoSameId = linked == identityId;
+            isAnotherAccount = !linked.empty() && linked != identityId;
+        }
+        const Ref<Session> session = ConnectionModel::Session;
+        const bool unusable =
+            check == SessionCheck::Usable && session && (session->IsExpired() || session->IsRefreshExpired());
+        if (!session || unusable || isLoggingIntoSameId) {
+            LogInfo(Format("Logging with the same {0} id, that is already linked", method));
+            ConnectionModel::Session =
+                isApple
+                    ? co_await client->AuthenticateApple(token, {}, createAccountIfDoesntExist, _metaDataModel->Data())
+                    : co_await client->AuthenticateGoogle(token, {}, createAccountIfDoesntExist,
+                                                          _metaDataModel->Data());
+        } else if (isAnotherAccount) {
+            LogInfo("Account already exist. Switching...");
+            throw ServerError(static_cast<int>(StatusCode::AlreadyExists), 409, "Account already exists");
+        } else if (isApple) {
+            co_await client->LinkApple(session, token);
+        } else {
+            co_await client->LinkGoogle(session, token);
+        }
+    } catch (const ServerError& error) {
+        LogInfo(error.what());
+        if (!error.Is(StatusCode::AlreadyExists))
+            co_return nullptr;
+        alreadyExists = true;
+    } catch (const VersionTooOldException&) {
+        throw;
+    } catch (const std::exception& error) {
+        LogError(error.what());
+        co_return nullptr;
+    }
+    if (alreadyExists)
+        throw AccountAlreadyInUseException("The " + method + " identity belongs to another account");
+    co_await Finish();
+    co_return ConnectionModel::Session;
+}
+
+// A failure here leaves the sign-in standing; only a game too old for the account undoes it.
+Task<> TokenLoginServiceBase::Finish() {
+    const Ref<Client> client = ConnectionModel::Client;
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!session)
+        co_return;
+    std::optional<Account> account;
+    try {
+        account = co_await client->GetAccount(session);
+        OnLoggedInAccount.Invoke(*account);
+    } catch (const std::exception& error) {
+        LogError(error.what());
+    }
+    const std::string location = account && account->User ? account->User->Location : std::string();
+    if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
+        ConnectionModel::Session = nullptr;
+        throw VersionTooOldException();
+    }
+    try {
+        co_await client->UpdateAccount(
+            session, {.Username = session->Username(),
+                      .DisplayName = _nicknameService ? std::optional(_nicknameService->GetNickname()) : std::nullopt,
+                      .LangTag = _metaDataModel->Data()["SystemLanguage"],
+                      .Location = GameVersion()});
+    } catch (const std::exception& error) {
+        LogError(error.what());
+    }
 }
 
 // Google.
@@ -56,9 +154,9 @@ Task<Ref<Session>> NakamaGoogleLoginService::TrySilentLogin(bool createAccountIf
 
 // The token itself never reaches the log: it signs in to the account.
 Task<> NakamaGoogleLoginService::SignInGoogle(bool isSilent) {
-    LogInfo("Started signing in using google. Is silent {0}", isSilent ? "True" : "False");
-    LogInfo("Google id: {0}", SignInKeys::Get(GOOGLE_ID_KEY));
-    LogInfo("Logged In: {0}", Preferences::GetInt(LOGGED_IN_KEY) != 0 ? "true" : "false");
+    LogInfo(Format("Started signing in using google. Is silent {0}", isSilent ? "True" : "False"));
+    LogInfo(Format("Google id: {0}", SignInKeys::Get(GOOGLE_ID_KEY)));
+    LogInfo(Format("Logged In: {0}", Preferences::GetInt(LOGGED_IN_KEY) != 0 ? "true" : "false"));
     std::string token;
     int status = 0;
     std::string failure;
@@ -75,7 +173,7 @@ Task<> NakamaGoogleLoginService::SignInGoogle(bool isSilent) {
         co_return;
     }
     if (status != 0) {
-        LogInfo("Status: {0} Message: {1}", status, failure);
+        LogInfo(Format("Status: {0} Message: {1}", status, failure));
         if (status == Platform::GoogleSignInError::Cancelled)
             throw OperationCancelled();
         Preferences::SetInt(LOGGED_IN_KEY, 0);
@@ -100,7 +198,7 @@ void NakamaGoogleLoginService::OnSuccessfulLogin(const std::string& idToken) {
     SignInKeys::Set(GOOGLE_ID_KEY, googleId);
     SignInKeys::Set(ID_TOKEN_KEY, idToken);
     Preferences::SetInt(LOGGED_IN_KEY, 1);
-    LogInfo("Successfully saved googleId: {0}", googleId);
+    LogInfo(Format("Successfully saved googleId: {0}", googleId));
 }
 
 Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfDoesntExist) {
@@ -112,78 +210,8 @@ Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfD
         throw GeneralLoginError("There is no saved idToken");
     }
     LogInfo("Using the stored Google identity token.");
-    const Ref<Client> client = ConnectionModel::Client;
-    if (!client)
-        co_return nullptr;
-    bool isLoggingIntoSameGoogleId = false;
-    bool isAnotherAccount = false;
-    bool alreadyExists = false;
-    try {
-        if (co_await ConnectionModel::IsLoggedIn()) {
-            const std::string stored = SignInKeys::Get(GOOGLE_ID_KEY);
-            const Account account = co_await client->GetAccount(ConnectionModel::Session);
-            const std::string linked = account.User ? account.User->GoogleId : std::string();
-            if (account.User && !account.User->DisplayName.empty() && _nicknameService)
-                _nicknameService->SetNickname(account.User->DisplayName);
-            LogInfo("User GoogleId = {0}", linked);
-            LogInfo("Current GoogleId = {0}", stored);
-            isLoggingIntoSameGoogleId = linked == stored;
-            isAnotherAccount = !linked.empty() && linked != stored;
-        }
-        const Ref<Session> session = ConnectionModel::Session;
-        if (!session || session->IsExpired() || session->IsRefreshExpired() || isLoggingIntoSameGoogleId) {
-            LogInfo("Logging with the same Google id, that is already linked");
-            ConnectionModel::Session =
-                co_await client->AuthenticateGoogle(token, {}, createAccountIfDoesntExist, _metaDataModel->Data());
-        } else if (isAnotherAccount) {
-            LogInfo("Account already exist. Switching...");
-            throw ServerError(static_cast<int>(StatusCode::AlreadyExists), 409, "Account already exists");
-        } else {
-            co_await client->LinkGoogle(session, token);
-        }
-    } catch (const ServerError& error) {
-        LogInfo("{0}", error.what());
-        if (!error.Is(StatusCode::AlreadyExists))
-            co_return nullptr;
-        alreadyExists = true;
-    } catch (const VersionTooOldException&) {
-        throw;
-    } catch (const std::exception& error) {
-        Log::Server::Error("[NakamaGoogleLoginService] {0}", error.what());
-        co_return nullptr;
-    }
-    if (alreadyExists)
-        throw AccountAlreadyInUseException("The Google identity belongs to another account");
-    co_await Finish();
-    co_return ConnectionModel::Session;
-}
-
-Task<> NakamaGoogleLoginService::Finish() {
-    const Ref<Client> client = ConnectionModel::Client;
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!session)
-        co_return;
-    std::optional<Account> account;
-    try {
-        account = co_await client->GetAccount(session);
-        OnLoggedInAccount.Invoke(*account);
-    } catch (const std::exception& error) {
-        LogInfo("{0}", error.what());
-    }
-    const std::string location = account && account->User ? account->User->Location : std::string();
-    if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
-        ConnectionModel::Session = nullptr;
-        throw VersionTooOldException();
-    }
-    try {
-        co_await client->UpdateAccount(
-            session, {.Username = session->Username(),
-                      .DisplayName = _nicknameService ? std::optional(_nicknameService->GetNickname()) : std::nullopt,
-                      .LangTag = _metaDataModel->Data()["SystemLanguage"],
-                      .Location = GameVersion()});
-    } catch (const std::exception& error) {
-        LogInfo("{0}", error.what());
-    }
+    co_return co_await LoginWithToken(token, SignInKeys::Get(GOOGLE_ID_KEY), createAccountIfDoesntExist,
+                                      SessionCheck::Usable);
 }
 
 Task<> NakamaGoogleLoginService::TrySignOut() {

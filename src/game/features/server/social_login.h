@@ -41,7 +41,33 @@ struct GeneralLoginError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
-class NakamaGoogleLoginService final : public IServerSocialLoginService {
+/// What the methods that sign in with an identity token share: the server's sign-in or link, and the account's
+/// update that follows.
+class TokenLoginServiceBase : public IServerSocialLoginService {
+protected:
+    /// Whether a session that the server no longer takes counts: the debug sign-in takes the session as it is.
+    enum class SessionCheck { Usable, Present };
+
+    /// Signs in with the token, or links its identity to the account signed in; `identityId` is its id with the
+    /// method. The session, or none; throws `VersionTooOldException` and `AccountAlreadyInUseException`.
+    Task<Ref<Platform::Nakama::Session>> LoginWithToken(std::string token, std::string identityId,
+                                                        bool createAccountIfDoesntExist, SessionCheck check);
+    /// The name in the log lines.
+    virtual std::string_view ClassName() const = 0;
+
+    /// "[ClassName] line", under the server's category.
+    void LogInfo(std::string_view line) const;
+    void LogError(std::string_view line) const;
+
+    Inject<ServerMetaDataModel> _metaDataModel;
+    InjectOptional<Player::INicknameService> _nicknameService;
+
+private:
+    Task<> Finish();
+    std::string LinkedId(const Platform::Nakama::Account& account) const;
+};
+
+class NakamaGoogleLoginService final : public TokenLoginServiceBase {
 public:
     static constexpr const char* GOOGLE_ID_KEY = "GoogleId";
     static constexpr const char* ID_TOKEN_KEY = "IdToken";
@@ -55,13 +81,11 @@ public:
     std::map<std::string, SaveKeyType> GetSaveKeys() const override;
 
 private:
+    std::string_view ClassName() const override { return "NakamaGoogleLoginService"; }
     Task<> SignInGoogle(bool isSilent);
     void OnSuccessfulLogin(const std::string& idToken);
     Task<Ref<Platform::Nakama::Session>> LoginToNakama(bool createAccountIfDoesntExist);
-    Task<> Finish();
 
-    Inject<ServerMetaDataModel> _metaDataModel;
-    InjectOptional<Player::INicknameService> _nicknameService;
     Inject<Platform::IGoogleSignIn> _google;
 };
 

@@ -210,29 +210,30 @@ private:
     Inject<Core::Vibration::IVibrate> _vibrate;
 };
 
-// The stand-in of the phone's account chooser.
+// The stand-ins of the phone's account choosers, for Google and for Apple.
 
 /// The phone's dialog comes over everything the game shows, its loader included.
-class GoogleAccountChooserView final : public PopupView<IGoogleAccountChooserView> {
+template <class IChooserView>
+class AccountChooserView : public PopupView<IChooserView> {
 private:
     static constexpr int OverEverythingSortingOrder = 15;
 
     void WhenCreated() override {
-        ForwardClose(OnClose);
+        this->ForwardClose(this->OnClose);
         for (size_t row = 0; row < _rows.size(); ++row)
-            Forward(_rows[row], {this, [this, row] { OnChosen.Invoke(static_cast<int>(row)); }});
+            this->Forward(_rows[row], {this, [this, row] { this->OnChosen.Invoke(static_cast<int>(row)); }});
     }
 
     void WhenShown() override {
         _picker->Pick(OverEverythingSortingOrder);
+        const auto& identities = this->_input->Identities;
         for (size_t row = 0; row < _rows.size(); ++row) {
-            const bool used = row < _input->Identities.size();
+            const bool used = row < identities.size();
             NodeOf(_rows[row].Get())->SetActive(used);
             if (!used)
                 continue;
-            const Platform::GoogleIdentity& identity = _input->Identities[row];
-            _names[row]->SetText(identity.Name);
-            _emails[row]->SetText(identity.Email);
+            _names[row]->SetText(identities[row].Name);
+            _emails[row]->SetText(identities[row].Email);
         }
     }
 
@@ -244,44 +245,60 @@ private:
     FIELDS_AFTER(PopupViewBase, _rows, _names, _emails, _picker);
 };
 
-class GoogleAccountChooserController final : public PopupController<IGoogleAccountChooserView> {
+class GoogleAccountChooserView final : public AccountChooserView<IGoogleAccountChooserView> {};
+class AppleAccountChooserView final : public AccountChooserView<IAppleAccountChooserView> {};
+
+template <class IChooserView>
+class AccountChooserController final : public PopupController<IChooserView> {
 public:
     Task<> StartFlow() override {
-        _view->OnChosen.Subscribe(this, [this](int row) {
-            _input->Chosen = row;
-            Close();
+        this->_view->OnChosen.Subscribe(this, [this](int row) {
+            this->_input->Chosen = row;
+            this->Close();
         });
-        _view->OnClose.Subscribe(this, [this] { Close(); });
-        co_await ShowView();
-        co_await _closed;
+        this->_view->OnClose.Subscribe(this, [this] { this->Close(); });
+        co_await this->ShowView();
+        co_await this->_closed;
     }
 };
 
-/// Opens the chooser when the stand-in sign-in asks for an account, and hands it the answer.
-class GoogleAccountChooserRule final : public IInitializable {
+using GoogleAccountChooserController = AccountChooserController<IGoogleAccountChooserView>;
+using AppleAccountChooserController = AccountChooserController<IAppleAccountChooserView>;
+
+/// Opens the chooser when a stand-in sign-in asks for an account, and hands it the answer.
+template <class SignIn, class Identity, class ChooserInput, class IChooserView>
+class AccountChooserRule final : public IInitializable {
 public:
-    void Initialize() override { _google->OnChooserWanted.Subscribe(this, &GoogleAccountChooserRule::Choose); }
+    void Initialize() override { _signIn->OnChooserWanted.Subscribe(this, &AccountChooserRule::Choose); }
 
 private:
-    Task<> Choose(std::vector<Platform::GoogleIdentity> identities) {
-        auto input = Make<GoogleAccountChooserInput>(std::move(identities));
-        co_await _views->Show<IGoogleAccountChooserView>(input);
-        _google->AnswerChooser(input->Chosen);
+    Task<> Choose(std::vector<Identity> identities) {
+        auto input = Make<ChooserInput>(std::move(identities));
+        co_await _views->Show<IChooserView>(input);
+        _signIn->AnswerChooser(input->Chosen);
     }
 
-    Inject<Platform::IGoogleSignIn> _google;
+    Inject<SignIn> _signIn;
     Inject<IViewService> _views;
 };
+
+using GoogleAccountChooserRule = AccountChooserRule<Platform::IGoogleSignIn, Platform::GoogleIdentity,
+                                                    GoogleAccountChooserInput, IGoogleAccountChooserView>;
+using AppleAccountChooserRule = AccountChooserRule<Platform::IAppleSignIn, Platform::AppleIdentity,
+                                                   AppleAccountChooserInput, IAppleAccountChooserView>;
 
 }
 
 REGISTER_TYPE(LoginPopupView);
 REGISTER_TYPE(GoogleAccountChooserView);
+REGISTER_TYPE(AppleAccountChooserView);
 REGISTER_VIEW(ILoginPopupView, Popup, LoginPopupViewController);
 REGISTER_VIEW(IGoogleAccountChooserView, Popup, GoogleAccountChooserController);
+REGISTER_VIEW(IAppleAccountChooserView, Popup, AppleAccountChooserController);
 
 void LoginPopupInstaller::Install(Container& container) {
     InstallRule<GoogleAccountChooserRule>(container);
+    InstallRule<AppleAccountChooserRule>(container);
 }
 
 }

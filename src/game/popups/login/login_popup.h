@@ -3,6 +3,7 @@
 #include "core/views/view.h"
 #include "core/views/view_response.h"
 #include "game/features/server/account.h"
+#include "platform/apple_sign_in.h"
 #include "platform/google_sign_in.h"
 
 namespace Pelagrin::Game::Popups {
@@ -49,6 +50,23 @@ public:
 
 /// Picks the Google account to sign in with: the phone's own dialog, drawn in the game's style.
 class IGoogleAccountChooserView : public IView<GoogleAccountChooserInput> {
+public:
+    Event<int> OnChosen;
+    Event<> OnClose;
+};
+
+class AppleAccountChooserInput final : public Object {
+public:
+    explicit AppleAccountChooserInput(std::vector<Platform::AppleIdentity> identities)
+        : Identities(std::move(identities)) {}
+
+    const std::vector<Platform::AppleIdentity> Identities;
+    /// None when the player closed it.
+    std::optional<int> Chosen;
+};
+
+/// Confirms the Apple ID to sign in with: the phone's own sheet, drawn in the game's style.
+class IAppleAccountChooserView : public IView<AppleAccountChooserInput> {
 public:
     Event<int> OnChosen;
     Event<> OnClose;

@@ -37,8 +37,10 @@ Task<Ref<DealViewData>> LostPurchaseController::PurchaseAttempt(std::string play
     const bool needDiscount = _shopConfig->IsDiscountAvailable();
     const LostPurchaseGrant grant = co_await _shopService->LostPurchaseProduct(playerInput, needDiscount);
     // A purchase of no known product shows nothing, and waits for a configuration that knows it.
-    if (grant.Result.Status == PurchaseStatus::Failed && !grant.Deal)
+    if (grant.Result.Status == PurchaseStatus::Failed && !grant.Deal) {
+        Log::Shop::Info("The purchase of {0} waits: {1}", playerInput, grant.Result.Details);
         co_return nullptr;
+    }
     if (needDiscount)
         _shopConfig->MarkDiscountUsed();
     Ref<PurchaseController> controller =

@@ -4,6 +4,7 @@
 
 #include "core/logging/log.h"
 #include "game/components/rewards/rewards_extensions.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
 
@@ -207,13 +208,15 @@ void ShopService::OnStoreInitializeFailed(const std::string& reason) {
     Log::Shop::Error("IAP module init failure, error: {0}", reason);
 }
 
-std::optional<PurchaseResult> ShopService::CheckAvailability(const std::string& productId) const {
+std::optional<PurchaseResult> ShopService::CheckAvailability(const std::string& productId, bool onSale) const {
     if (!_isInitialized)
         return PurchaseResult::Of(PurchaseStatus::Failed, "Purchasing is not initialized");
     if (_reachability->Reachability() == Platform::NetworkReachability::NotReachable)
         return PurchaseResult::Of(PurchaseStatus::NoConnection);
     if (!_storeProducts)
         return PurchaseResult::Of(PurchaseStatus::Failed, "Purchasing is not initialized");
+    if (!onSale)
+        return std::nullopt;
     auto product = std::ranges::find(*_storeProducts, productId, &Platform::StoreProduct::Id);
     if (product == _storeProducts->end())
         return PurchaseResult::Of(PurchaseStatus::Failed, "Can't find product " + productId);
@@ -258,15 +261,31 @@ Ref<DealViewData> ShopService::Grant(const std::string& productId) {
         _shopTransaction->AddResources(**comeback);
         return *comeback;
     }
-    auto deal = std::ranges::find(_products, productId, &DealViewData::DealId);
-    if (deal == _products.end())
+    const Ref<DealViewData> deal = ShopDeal(productId);
+    if (!deal)
         return nullptr;
-    _shopTransaction->AddResources(**deal);
-    return *deal;
+    _shopTransaction->AddResources(*deal);
+    return deal;
+}
+
+// A purchase paid for in another spending cohort (the player has moved on since, or the store delivered it late) is
+// granted as that cohort sells it.
+Ref<DealViewData> ShopService::ShopDeal(const std::string& productId) const {
+    if (auto deal = std::ranges::find(_products, productId, &DealViewData::DealId); deal != _products.end())
+        return *deal;
+    for (const int cohort : {1, 2, 3}) {
+        for (const Ref<DealViewData>& deal :
+             Components::RewardsExtensions::ToDealViewData(_shopConfigService->GetInAppConfiguration(cohort)))
+            if (deal->DealId == productId) {
+                CheckDeal(*deal);
+                return deal;
+            }
+    }
+    return nullptr;
 }
 
 bool ShopService::IsKnownProduct(const std::string& productId) const {
-    return std::ranges::find(_products, productId, &DealViewData::DealId) != _products.end() ||
+    return ShopDeal(productId) != nullptr ||
            std::ranges::find(_comebackOfferData, productId, &DealViewData::DealId) != _comebackOfferData.end() ||
            std::ranges::find(_chainOfferProducts, productId, &ChainOfferItem::dealId) != _chainOfferProducts.end() ||
            std::ranges::find(_ticketSaleData, productId, &OffersBaseData::DealId) != _ticketSaleData.end() ||
@@ -277,7 +296,7 @@ void ShopService::OnProcessPurchase(const Platform::StorePurchase& purchase) {
     if (PurchaseLedger::IsTaken(purchase.TransactionId)) {
         Log::Shop::Warn("The store delivered purchase {0} of {1} again; it was taken already", purchase.TransactionId,
                         purchase.ProductId);
-        _store->ConfirmPurchase(purchase.TransactionId);
+        ConfirmOnceSaved(purchase.TransactionId);
         return;
     }
     if (!IsKnownProduct(purchase.ProductId))
@@ -290,7 +309,7 @@ void ShopService::OnProcessPurchase(const Platform::StorePurchase& purchase) {
         Log::Shop::Error("The purchase could not be tracked: {0}", error.what());
     }
     UpdateLocalStatistic(purchase.ProductId);
-    _store->ConfirmPurchase(purchase.TransactionId);
+    ConfirmOnceSaved(purchase.TransactionId);
 
     if (purchase.ProductId == _waitingProductId && !_purchaseTcs.IsDone()) {
         _waitingProductId.clear();
@@ -299,6 +318,14 @@ void ShopService::OnProcessPurchase(const Platform::StorePurchase& purchase) {
     } else {
         Log::Shop::Info("Purchase of {0} is kept until it is granted", purchase.ProductId);
     }
+}
+
+// The store forgets a purchase it is told of at once, and the game's save holds this frame's changes only at its end:
+// told sooner, a game killed in between would lose a paid purchase. Not told at all, the store delivers it again at
+// the next start, where the ledger knows it as taken.
+Task<> ShopService::ConfirmOnceSaved(std::string transactionId) {
+    co_await NextFrame();
+    _store->ConfirmPurchase(transactionId);
 }
 
 void ShopService::OnPurchaseFailed(const Platform::StoreProduct& product, const std::string& description) {
@@ -332,7 +359,8 @@ Task<LostPurchaseGrant> ShopService::LostPurchaseProduct(std::string productId, 
     if (std::ranges::find(stored, productId) == stored.end())
         co_return LostPurchaseGrant{
             PurchaseResult::Of(PurchaseStatus::Failed, "No purchase of " + productId + " waits"), nullptr};
-    if (std::optional<PurchaseResult> failure = CheckAvailability(productId))
+    // Paid already, it needs no price from the store.
+    if (std::optional<PurchaseResult> failure = CheckAvailability(productId, false))
         co_return LostPurchaseGrant{*failure, nullptr};
     if (!IsKnownProduct(productId)) {
         Log::Shop::Error("Purchase of {0} matches no product; it stays stored", productId);

@@ -69,13 +69,17 @@ private:
     void OnStoreInitialized(const std::vector<Platform::StoreProduct>& products);
     void OnStoreInitializeFailed(const std::string& reason);
     void OnProcessPurchase(const Platform::StorePurchase& purchase);
+    /// Tells the store once this frame's save has been written.
+    Task<> ConfirmOnceSaved(std::string transactionId);
     void OnPurchaseFailed(const Platform::StoreProduct& product, const std::string& description);
 
     /// A failure when the product can't be bought now.
-    std::optional<PurchaseResult> CheckAvailability(const std::string& productId) const;
+    /// `onSale`: the store must offer the product now, as it must for a new purchase.
+    std::optional<PurchaseResult> CheckAvailability(const std::string& productId, bool onSale = true) const;
     /// Raises the offers' events and grants a shop or comeback deal; answers the deal granted.
     Ref<DealViewData> Grant(const std::string& productId);
     bool IsKnownProduct(const std::string& productId) const;
+    Ref<DealViewData> ShopDeal(const std::string& productId) const;
     void UpdateLocalStatistic(const std::string& productId);
     void SetPrices();
 

@@ -8,8 +8,10 @@
 #include "core/views/popup_animator.h"
 #include "core/views/view_holder.h"
 #include "core/views/view_service.h"
+#include "engine/clips/animator.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/template.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
@@ -44,13 +46,13 @@ std::string RewardText(const ChainOfferReward& reward, Core::Services::ILocaliza
     return "x" + std::to_string(reward.amount);
 }
 
-/// The pink box keeps the blue look it has always had.
-std::string ChestPicture(const std::string& chestId) {
+/// The skin of the chest's skeleton: the pink box keeps the blue look it has always had.
+std::string ChestSkin(const std::string& chestId) {
     if (chestId == "box_pink")
-        return "shop/offers/chest_blue";
+        return "blue";
     if (chestId == "box_violet")
-        return "shop/offers/chest_purple";
-    return "shop/offers/chest_gold";
+        return "purple";
+    return "yellow";
 }
 
 constexpr float SlotTop = -256;
@@ -98,8 +100,8 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
     std::erase_if(boxed, [](const ChainOfferReward& reward) { return reward.amount <= 0; });
     if (!boxed.empty() && _boxPrefab) {
         Handle<Node> box = _boxPrefab.Instantiate(_rewardsContainer);
-        if (Handle<Image> chest = box->Find("Chest")->GetComponent<Image>())
-            chest->Sprite = Sprite::Find(ChestPicture(item.chestId));
+        if (Handle<SkeletonAnimation> chest = box->Find("Chest")->GetComponent<SkeletonAnimation>())
+            chest->SetSkin(ChestSkin(item.chestId));
         if (solo.size() == 2)
             box->SetSiblingIndex(1);
         if (Handle<Button> info = box->GetComponent<Button>())
@@ -115,6 +117,10 @@ Task<> ChainOfferElement::ShowBoxTooltip() {
     _soundService->PlaySound(UISoundType::TapAnyButton);
     if (!_box)
         co_return;
+    if (Handle<SkeletonAnimation> chest = _box->Find("Chest")->GetComponent<SkeletonAnimation>()) {
+        chest->SetAnimation(0, "tap");
+        chest->AddAnimation(0, "idle", true);
+    }
     std::vector<Core::ResourceSystem::ResourceCase> rewards;
     for (const ChainOfferReward& reward : _boxRewards)
         rewards.push_back({reward.type, reward.amount});
@@ -180,6 +186,16 @@ void ChainOfferElement::WhenCreated() {
                 ShakeLock();
         });
     HideAnimatedErrorText();
+}
+
+void ChainOfferElement::WhenStarted() {
+    ShowAnimation();
+}
+
+Task<> ChainOfferElement::ShowAnimation() {
+    co_await Delay(0.1f * static_cast<float>(GetNode().SiblingIndex()), DestroyToken());
+    if (_animator)
+        _animator->SetTrigger("Show");
 }
 
 void ChainOfferElement::ShakeLock() {

@@ -10,6 +10,7 @@ class Button;
 class Image;
 class Text;
 class CanvasGroup;
+class Animator;
 }
 namespace Pelagrin::Core::Services {
 class ILocalization;
@@ -58,6 +59,9 @@ public:
 
 private:
     void WhenCreated() override;
+    void WhenStarted() override;
+    /// The three places appear one after another, a tenth of a second apart.
+    Task<> ShowAnimation();
     void SpawnRewards(const Core::Data::ChainOfferItem& item);
     void UpdateButton(Callback<> action);
     void ShakeLock();
@@ -73,6 +77,7 @@ private:
     Handle<Node> _check;
     Handle<Text> _hint;
     Handle<Image> _foreground;
+    Handle<Animator> _animator;
     std::vector<Color> _slotColors;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::SoundSystem::ISoundService> _soundService;
@@ -89,7 +94,7 @@ private:
     bool _hintRunning = false;
 
     FIELDS(_rewardsContainer, _rewardPrefab, _boxPrefab, _button, _buttonText, _lock, _check, _hint, _foreground,
-           _slotColors);
+           _animator, _slotColors);
 };
 
 class ChainOfferView final : public Component, public IChainOfferView {
