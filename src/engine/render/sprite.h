@@ -35,6 +35,9 @@ public:
         float PixelsPerUnit = 100;
         /// Every pixel of the picture, and of its mipmaps, is fully opaque.
         bool IsOpaque = false;
+        /// A part that is fully opaque in every mipmap, even where filtered, from (0, 0) at the picture's bottom
+        /// left to (1, 1); empty when it has none worth knowing.
+        Rect Solid{0, 0, 0, 0};
     };
 
     Sprite() = default;
@@ -62,6 +65,7 @@ public:
     const SpriteBorder& Border() const { return Data().Border; }
     float PixelsPerUnit() const { return Data().PixelsPerUnit; }
     bool IsOpaque() const { return Data().IsOpaque; }
+    const Rect& Solid() const { return Data().Solid; }
 
     /// The picture's rectangle around its pivot, in world units.
     Rect Bounds() const {
