@@ -126,8 +126,9 @@ public:
         Vec2 UvHigh;
     };
 
-    /// Quads further back are seldom under the next one, and each is a test for every opaque picture.
-    static constexpr size_t MostOpenQuads = 24;
+    /// Quads further back are seldom under the next one (a tile's block hides its own shadow, drawn just before), and
+    /// each is a test for every solid picture.
+    static constexpr size_t MostOpenQuads = 8;
 
     void Reset() {
         Data.Passes.clear();
