@@ -17,6 +17,8 @@ ALIGNMENT = 4  # Keeps neighbours apart in the first two mipmap levels.
 SOLID_MARGIN = 6
 SOLID_CELL = 4
 SMALLEST_SOLID_SHARE = 0.2
+# A picture is drawn over only the part that shows when that leaves out more than a tenth of it.
+SHOWN_WORTH_TRIMMING = 0.9
 FILE_FORMAT = cache.digest(Path(page_file.__file__).read_bytes())
 
 
@@ -60,6 +62,8 @@ def build(pictures, renders):
         entries[picture.name] = _entry(picture, *places[picture.name], picture.name in opaque)
         if picture.name not in opaque and (solid := _solid_part(render_of[picture.name])):
             entries[picture.name]["solid"] = solid
+        if picture.name not in opaque and (shown := _shown_part(render_of[picture.name])):
+            entries[picture.name]["shown"] = shown
     return {"pages": pages, "pictures": entries}
 
 
@@ -74,6 +78,35 @@ def _solid_part(render):
     found = _find_solid_part(render)
     cache.cached(key, ".solid", lambda path: path.write_text(" ".join(map(str, found)) if found else ""))
     return found
+
+
+def _shown_part(render):
+    """Around every pixel that shows, with the margin that the filter and the mipmaps reach, as fractions of the
+    picture from its bottom left [left, bottom, right, top]; None when that is nearly all of it."""
+    key = cache.digest("shown", 1, SOLID_MARGIN, render.name)
+    stored = cache.directory() / (key + ".shown")
+    if stored.exists():
+        text = stored.read_text()
+        return [float(value) for value in text.split()] if text else None
+    found = _find_shown_part(render)
+    cache.cached(key, ".shown", lambda path: path.write_text(" ".join(map(str, found)) if found else ""))
+    return found
+
+
+def _find_shown_part(render):
+    image = Image.open(render)
+    if "A" not in image.getbands():
+        return None
+    alpha = np.asarray(image.getchannel("A"))
+    height, width = alpha.shape
+    rows, columns = np.flatnonzero(alpha.any(axis=1)), np.flatnonzero(alpha.any(axis=0))
+    if rows.size == 0:
+        return None
+    left, right = max(columns[0] - SOLID_MARGIN, 0), min(columns[-1] + 1 + SOLID_MARGIN, width)
+    top, bottom = max(rows[0] - SOLID_MARGIN, 0), min(rows[-1] + 1 + SOLID_MARGIN, height)
+    if (right - left) * (bottom - top) > SHOWN_WORTH_TRIMMING * width * height:
+        return None
+    return [round(left / width, 5), round(1 - bottom / height, 5), round(right / width, 5), round(1 - top / height, 5)]
 
 
 def _find_solid_part(render):

@@ -420,10 +420,14 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
         return;
     }
     const bool hasEffect = material.HasEffect();
-    const float right = rect.X + rect.Width;
-    const float top = rect.Y + rect.Height;
-    const std::array corners{placement.Point({rect.X, rect.Y}), placement.Point({rect.X, top}),
-                             placement.Point({right, top}), placement.Point({right, rect.Y})};
+    // Only the part that shows is drawn: the rest is transparent, even where filtered, and would cost fill alone.
+    const Rect& shown = sprite.Shown();
+    const float left = rect.X + rect.Width * shown.X;
+    const float bottom = rect.Y + rect.Height * shown.Y;
+    const float right = rect.X + rect.Width * (shown.X + shown.Width);
+    const float top = rect.Y + rect.Height * (shown.Y + shown.Height);
+    const std::array corners{placement.Point({left, bottom}), placement.Point({left, top}),
+                             placement.Point({right, top}), placement.Point({right, bottom})};
     if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
         _builder->CoverScreen(corners);
     }
@@ -437,8 +441,8 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     }
     const std::span vertices =
         _builder->Append(sprite.Page(), hasEffect ? Shading::Effect : Shading::Plain, 4, QuadIndices);
-    const Vec2 low = sprite.UvAt({0, 0});
-    const Vec2 high = sprite.UvAt({1, 1});
+    const Vec2 low = sprite.UvAt({shown.X, shown.Y});
+    const Vec2 high = sprite.UvAt({shown.X + shown.Width, shown.Y + shown.Height});
     Builder::Place(vertices[0], corners[0], low);
     Builder::Place(vertices[1], corners[1], {low.x, high.y});
     Builder::Place(vertices[2], corners[2], high);

@@ -48,6 +48,11 @@ Sprite ReadPicture(const std::string& name, const Json& entry, const Pages& page
         if (!part.IsEmpty())
             picture.Solid = part;
     }
+    if (const Json* shown = entry.Find("shown")) {
+        const Rect part = Rect::FromMinMax(PairAt(*shown), PairAt(*shown, 2));
+        if (!part.IsEmpty())
+            picture.Shown = part;
+    }
     return Sprite(std::move(picture));
 }
 

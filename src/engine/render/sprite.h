@@ -38,6 +38,9 @@ public:
         /// A part that is fully opaque in every mipmap, even where filtered, from (0, 0) at the picture's bottom
         /// left to (1, 1); empty when it has none worth knowing.
         Rect Solid{0, 0, 0, 0};
+        /// The part around every pixel that shows, with room for the filter, in the same measure: drawing the rest
+        /// would change no pixel.
+        Rect Shown{0, 0, 1, 1};
     };
 
     Sprite() = default;
@@ -66,6 +69,7 @@ public:
     float PixelsPerUnit() const { return Data().PixelsPerUnit; }
     bool IsOpaque() const { return Data().IsOpaque; }
     const Rect& Solid() const { return Data().Solid; }
+    const Rect& Shown() const { return Data().Shown; }
 
     /// The picture's rectangle around its pivot, in world units.
     Rect Bounds() const {

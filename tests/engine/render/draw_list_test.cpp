@@ -193,6 +193,28 @@ TEST_P(DrawListPixels, APictureHidesWhatLiesUnderItsSolidPart) {
     }
 }
 
+TEST_P(DrawListPixels, APictureIsDrawnOverOnlyThePartThatShows) {
+    Bitmap middle(8, 8);
+    for (int y = 2; y < 6; ++y) {
+        for (int x = 2; x < 6; ++x)
+            middle.Bytes[(y * 8 + x) * 4] = middle.Bytes[(y * 8 + x) * 4 + 3] = 255;
+    }
+    Sprite::Description picture{.Name = "spot", .Page = Texture::FromBitmap(middle), .Size = {1, 1}};
+    picture.PixelsPerUnit = 1;
+    const Sprite whole(picture);
+    picture.Shown = {0.25f, 0.25f, 0.5f, 0.5f};
+    const Sprite trimmed(std::move(picture));
+    const auto draw = [&](const Sprite& sprite) {
+        DrawList list = NewList();
+        list.AddSprite(sprite, Affine::From({4, 4}, 0, {8, 8}), Color::White);
+        return std::pair(list.Overdraw(), Draw(list));
+    };
+    EXPECT_EQ(draw(whole).first, 1);
+    EXPECT_EQ(draw(trimmed).first, 0.25);
+    EXPECT_EQ(draw(trimmed).second, draw(whole).second);
+    EXPECT_EQ(draw(trimmed).second, "........ ........ ..RRRR.. ..RRRR.. ..RRRR.. ..RRRR.. ........ ........");
+}
+
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {
     DrawList list = NewList();
     for (int count = 1; count <= 9; ++count) {
