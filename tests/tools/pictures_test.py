@@ -62,6 +62,19 @@ class PicturesTest(unittest.TestCase):
         marks = {name: pictures[f"ui/kit/{name}"].get("opaque", False) for name in ("large", "half", "small")}
         self.assertEqual(marks, {"large": True, "half": False, "small": False})
 
+    def test_a_picture_knows_its_solid_part_and_what_shows_with_a_margin_for_the_filter(self):
+        plate = '<symbol id="plate" viewBox="0 0 100 100"><rect x="10" y="20" width="80" height="60" fill="#0a0"/>'
+        faint = '<symbol id="faint" viewBox="0 0 100 100"><rect width="100" height="100" fill="#0a0" opacity="0.9"/>'
+        self.bake(plate + "</symbol>" + faint + "</symbol>" + square("speck", 100, "#0a0", 'data-scale="0.1"'))
+        pictures = self.index["pictures"]
+        # Whole cells of four texels, less a margin of six: 12 to 88 across, 20 to 80 down.
+        self.assertEqual(pictures["ui/kit/plate"]["solid"], [0.18, 0.26, 0.82, 0.74])
+        # What shows, with as much around it: 4 to 96 across, 14 to 86 down.
+        self.assertEqual(pictures["ui/kit/plate"]["shown"], [0.04, 0.14, 0.96, 0.86])
+        self.assertNotIn("shown", pictures["ui/kit/faint"])
+        self.assertNotIn("solid", pictures["ui/kit/faint"])
+        self.assertNotIn("solid", pictures["ui/kit/speck"])
+
     def test_faults_name_the_file(self):
         for sheet in ("<g>", square("a", 8, "url(#none)"), square("a", 8, "red", 'data-border="5 0 5 0"')):
             with self.subTest(sheet), self.assertRaisesRegex(BakeError, "kit.svg"):

@@ -12,6 +12,13 @@ PAGE_SIDE = 2048
 LARGEST_PACKED_SIDE = 700
 EXTRUSION = 2
 ALIGNMENT = 4  # Keeps neighbours apart in the first two mipmap levels.
+# The solid part of a picture keeps this many texels from anything that lets light through: the page's last mipmap
+# level and its filter reach that far.
+SOLID_MARGIN = 6
+SOLID_CELL = 4
+SMALLEST_SOLID_SHARE = 0.2
+# A picture is drawn over only the part that shows when that leaves out more than a tenth of it.
+SHOWN_WORTH_TRIMMING = 0.9
 FILE_FORMAT = cache.digest(Path(page_file.__file__).read_bytes())
 
 
@@ -50,7 +57,96 @@ def build(pictures, renders):
             # Alone on its page, an opaque picture stays opaque in every mipmap, to its edges.
             if _is_opaque(render_of[picture.name]):
                 opaque.add(picture.name)
-    return {"pages": pages, "pictures": {p.name: _entry(p, *places[p.name], p.name in opaque) for p in pictures}}
+    entries = {}
+    for picture in pictures:
+        entries[picture.name] = _entry(picture, *places[picture.name], picture.name in opaque)
+        if picture.name not in opaque and (solid := _solid_part(render_of[picture.name])):
+            entries[picture.name]["solid"] = solid
+        if picture.name not in opaque and (shown := _shown_part(render_of[picture.name])):
+            entries[picture.name]["shown"] = shown
+    return {"pages": pages, "pictures": entries}
+
+
+def _solid_part(render):
+    """The largest upright rectangle that is fully opaque, in every mipmap and under the filter, as fractions of the
+    picture from its bottom left [left, bottom, right, top]; None when it is too small to be worth anything."""
+    key = cache.digest("solid", 2, SOLID_MARGIN, SOLID_CELL, SMALLEST_SOLID_SHARE, render.name)
+    stored = cache.directory() / (key + ".solid")
+    if stored.exists():
+        text = stored.read_text()
+        return [float(value) for value in text.split()] if text else None
+    found = _find_solid_part(render)
+    cache.cached(key, ".solid", lambda path: path.write_text(" ".join(map(str, found)) if found else ""))
+    return found
+
+
+def _shown_part(render):
+    """Around every pixel that shows, with the margin that the filter and the mipmaps reach, as fractions of the
+    picture from its bottom left [left, bottom, right, top]; None when that is nearly all of it."""
+    key = cache.digest("shown", 1, SOLID_MARGIN, render.name)
+    stored = cache.directory() / (key + ".shown")
+    if stored.exists():
+        text = stored.read_text()
+        return [float(value) for value in text.split()] if text else None
+    found = _find_shown_part(render)
+    cache.cached(key, ".shown", lambda path: path.write_text(" ".join(map(str, found)) if found else ""))
+    return found
+
+
+def _find_shown_part(render):
+    image = Image.open(render)
+    if "A" not in image.getbands():
+        return None
+    alpha = np.asarray(image.getchannel("A"))
+    height, width = alpha.shape
+    rows, columns = np.flatnonzero(alpha.any(axis=1)), np.flatnonzero(alpha.any(axis=0))
+    if rows.size == 0:
+        return None
+    left, right = max(columns[0] - SOLID_MARGIN, 0), min(columns[-1] + 1 + SOLID_MARGIN, width)
+    top, bottom = max(rows[0] - SOLID_MARGIN, 0), min(rows[-1] + 1 + SOLID_MARGIN, height)
+    if (right - left) * (bottom - top) > SHOWN_WORTH_TRIMMING * width * height:
+        return None
+    return [round(left / width, 5), round(1 - bottom / height, 5), round(right / width, 5), round(1 - top / height, 5)]
+
+
+def _find_solid_part(render):
+    image = Image.open(render)
+    if "A" not in image.getbands():
+        return None
+    alpha = np.asarray(image.getchannel("A"))
+    height, width = alpha.shape
+    rows, columns = height // SOLID_CELL, width // SOLID_CELL
+    if rows * columns == 0 or (alpha == 255).mean() < SMALLEST_SOLID_SHARE:
+        return None
+    # A cell is solid when every texel in it is.
+    cells = (alpha[: rows * SOLID_CELL, : columns * SOLID_CELL] == 255)
+    cells = cells.reshape(rows, SOLID_CELL, columns, SOLID_CELL).all(axis=(1, 3))
+    top, left, bottom, right = _largest_rectangle(cells)
+    inner = [left * SOLID_CELL + SOLID_MARGIN, top * SOLID_CELL + SOLID_MARGIN,
+             right * SOLID_CELL - SOLID_MARGIN, bottom * SOLID_CELL - SOLID_MARGIN]
+    across, down = inner[2] - inner[0], inner[3] - inner[1]
+    if across <= 0 or down <= 0 or across * down < SMALLEST_SOLID_SHARE * width * height:
+        return None
+    return [round(inner[0] / width, 5), round(1 - inner[3] / height, 5), round(inner[2] / width, 5),
+            round(1 - inner[1] / height, 5)]
+
+
+def _largest_rectangle(cells):
+    """(top, left, bottom, right) of the largest block of True cells, ends excluded: the tallest bars over each row,
+    with a stack of bars still open."""
+    best, found = 0, (0, 0, 0, 0)
+    heights = np.zeros(cells.shape[1] + 1, dtype=int)
+    for row, line in enumerate(cells):
+        heights[:-1] = np.where(line, heights[:-1] + 1, 0)
+        open_bars = []
+        for column, bar in enumerate(heights.tolist()):
+            start = column
+            while open_bars and open_bars[-1][1] >= bar:
+                start, tall = open_bars.pop()
+                if tall * (column - start) > best:
+                    best, found = tall * (column - start), (row + 1 - tall, start, row + 1, column)
+            open_bars.append((start, bar))
+    return found
 
 
 def _is_opaque(render):

@@ -16,6 +16,8 @@ public:
     bool BringsMipmaps() const override { return true; }
     /// Throws, naming the file, when it is missing or does not fit the size.
     void PaintSince(int revision, const Painter& paint) const override;
+    /// Reads past the levels it leaves out without unpacking them.
+    void PaintLevelsFrom(int firstLevel, const Painter& paint) const override;
 
 private:
     std::filesystem::path _file;

@@ -83,6 +83,16 @@ public:
         return _items.data() + _used - count;
     }
 
+    /// Makes room for `count` items before `position`, moving those after it along.
+    T* Insert(size_t position, size_t count) {
+        Take(count);
+        std::move_backward(_items.begin() + static_cast<std::ptrdiff_t>(position),
+                           _items.begin() + static_cast<std::ptrdiff_t>(_used - count),
+                           _items.begin() + static_cast<std::ptrdiff_t>(_used));
+        return _items.data() + position;
+    }
+
+    T& operator[](size_t index) { return _items[index]; }
     void Reset() { _used = 0; }
     std::uint32_t Count() const { return static_cast<std::uint32_t>(_used); }
     std::span<const T> Used() const { return {_items.data(), _used}; }
@@ -102,12 +112,31 @@ public:
         Rect Bounds;
     };
 
+    /// A plain upright quad of the open batch, which an opaque picture drawn later may hide in part. Its texture
+    /// coordinates follow x and y alone.
+    struct OpenQuad {
+        std::uint32_t FirstIndex = 0;
+        std::uint32_t FirstVertex = 0;
+        size_t Batch = 0;
+        /// Its corners as they were placed.
+        Vec2 Low;
+        Vec2 High;
+        /// At those corners.
+        Vec2 UvLow;
+        Vec2 UvHigh;
+    };
+
+    /// Quads further back are seldom under the next one (a tile's block hides its own shadow, drawn just before), and
+    /// each is a test for every solid picture.
+    static constexpr size_t MostOpenQuads = 8;
+
     void Reset() {
         Data.Passes.clear();
         Data.Batches.clear();
         Data.Runs.clear();
         Vertices.Reset();
         Indices.Reset();
+        OpenQuads.clear();
         ResetState();
     }
 
@@ -122,7 +151,57 @@ public:
         EndBatch();
     }
 
-    void EndBatch() { _batchIsOpen = false; }
+    void EndBatch() {
+        _batchIsOpen = false;
+        OpenQuads.clear();
+    }
+
+    /// Whether a quad of this state may hide or be hidden: only within a batch without masks, whose clip and
+    /// stencil then hold alike for both.
+    bool MayHide() const { return Stencil == StencilState{}; }
+
+    /// Remembers the quad just appended, whose corners go round from `corners[0]`.
+    void Remember(const std::array<Vec2, 4>& corners, Vec2 uvAtFirst, Vec2 uvAtThird) {
+        if (!MayHide() || !IsUpright(corners))
+            return;
+        if (OpenQuads.size() == MostOpenQuads)
+            OpenQuads.erase(OpenQuads.begin());
+        const Vec2 low = glm::min(corners[0], corners[2]);
+        const Vec2 high = glm::max(corners[0], corners[2]);
+        const bool flipsX = corners[0].x > corners[2].x;
+        const bool flipsY = corners[0].y > corners[2].y;
+        OpenQuads.push_back({Indices.Count() - 6,
+                             Vertices.Count() - 4,
+                             Data.Batches.size() - 1,
+                             low,
+                             high,
+                             {flipsX ? uvAtThird.x : uvAtFirst.x, flipsY ? uvAtThird.y : uvAtFirst.y},
+                             {flipsX ? uvAtFirst.x : uvAtThird.x, flipsY ? uvAtFirst.y : uvAtThird.y}});
+    }
+
+    /// What the open quads would paint inside `hidden` goes, since an opaque picture about to be drawn over them
+    /// there paints every pixel of it anew: each quad keeps only the bands around that part.
+    void HideUnder(const Rect& hidden) {
+        if (!_batchIsOpen || !MayHide())
+            return;
+        for (size_t index = OpenQuads.size(); index-- > 0;) {
+            const OpenQuad quad = OpenQuads[index];
+            if (quad.Batch != Data.Batches.size() - 1 || !Overlaps(quad, hidden))
+                continue;
+            OpenQuads.erase(OpenQuads.begin() + static_cast<std::ptrdiff_t>(index));
+            Cut(quad, hidden);
+        }
+    }
+
+    static bool Overlaps(const OpenQuad& quad, const Rect& area) {
+        return quad.Low.x < area.X + area.Width && area.X < quad.High.x && quad.Low.y < area.Y + area.Height &&
+               area.Y < quad.High.y;
+    }
+
+    static bool IsUpright(const std::array<Vec2, 4>& corners) {
+        return corners[0].x == corners[1].x && corners[2].x == corners[3].x && corners[0].y == corners[3].y &&
+               corners[1].y == corners[2].y;
+    }
 
     /// Records the triangles and returns their vertices, with only the slot and the shading set.
     std::span<PackedVertex> Append(const Texture* texture, Shading shading, size_t vertexCount,
@@ -190,11 +269,83 @@ public:
         EndBatch();
     }
 
+private:
+    /// Replaces the quad with the parts of it outside `hidden`: a band below, one above, and one on either side
+    /// between them. The first takes the quad's own place; the others follow it in the painting order.
+    void Cut(const OpenQuad& quad, const Rect& hidden) {
+        const float left = quad.Low.x;
+        const float right = quad.High.x;
+        const float bottom = quad.Low.y;
+        const float top = quad.High.y;
+        const float holeLeft = std::max(hidden.X, left);
+        const float holeRight = std::min(hidden.X + hidden.Width, right);
+        const float holeBottom = std::max(hidden.Y, bottom);
+        const float holeTop = std::min(hidden.Y + hidden.Height, top);
+        // Corners as they stand, so that the parts meet the quad's own edges exactly.
+        std::array<std::array<Vec2, 2>, 4> parts{};
+        size_t count = 0;
+        const auto keep = [&](float x0, float y0, float x1, float y1) {
+            if (x1 > x0 && y1 > y0)
+                parts[count++] = {Vec2(x0, y0), Vec2(x1, y1)};
+        };
+        keep(left, bottom, right, holeBottom);
+        keep(left, holeTop, right, top);
+        keep(left, holeBottom, holeLeft, holeTop);
+        keep(holeRight, holeBottom, right, holeTop);
+
+        if (count == 0) {
+            for (std::uint32_t index = 0; index < 6; ++index)
+                Indices[quad.FirstIndex + index] = quad.FirstVertex;
+            return;
+        }
+        const PackedVertex model = Vertices[quad.FirstVertex];
+        const auto uvAt = [&](Vec2 point) {
+            const Vec2 share = (point - quad.Low) / (quad.High - quad.Low);
+            return quad.UvLow + (quad.UvHigh - quad.UvLow) * share;
+        };
+        const auto placeQuad = [&](std::uint32_t firstVertex, const std::array<Vec2, 2>& part) {
+            const auto [low, high] = part;
+            const std::array<Vec2, 4> corners{low, Vec2(low.x, high.y), high, Vec2(high.x, low.y)};
+            for (size_t corner = 0; corner < corners.size(); ++corner) {
+                PackedVertex& vertex = Vertices[firstVertex + corner];
+                vertex = model;
+                Place(vertex, corners[corner], uvAt(corners[corner]));
+            }
+        };
+        placeQuad(quad.FirstVertex, parts[0]);
+        if (count == 1)
+            return;
+
+        const auto added = static_cast<std::uint32_t>(6 * (count - 1));
+        const std::uint32_t firstAdded = quad.FirstIndex + 6;
+        std::uint32_t* indices = Indices.Insert(firstAdded, added);
+        for (size_t part = 1; part < count; ++part) {
+            const std::uint32_t firstVertex = Vertices.Count();
+            Vertices.Take(4);
+            placeQuad(firstVertex, parts[part]);
+            for (const std::uint16_t index : QuadIndices)
+                *indices++ = firstVertex + index;
+        }
+        const DrawBatch& batch = Data.Batches.back();
+        for (DrawRun& run : std::span(Data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+            if (run.FirstIndex >= firstAdded)
+                run.FirstIndex += added;
+            else if (firstAdded <= run.FirstIndex + run.IndexCount)
+                run.IndexCount += added;
+        }
+        for (OpenQuad& other : OpenQuads) {
+            if (other.FirstIndex >= firstAdded)
+                other.FirstIndex += added;
+        }
+    }
+
+public:
     std::uint8_t InnermostMaskBit() const {
         return static_cast<std::uint8_t>(1U << (std::min(Masks.size(), MaxMaskDepth) - 1));
     }
 
     DrawData Data;
+    std::vector<OpenQuad> OpenQuads;
     Arena<PackedVertex> Vertices;
     Arena<std::uint32_t> Indices;
     std::vector<Rect> Clips;
@@ -269,17 +420,29 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
         return;
     }
     const bool hasEffect = material.HasEffect();
-    const float right = rect.X + rect.Width;
-    const float top = rect.Y + rect.Height;
-    const std::array corners{placement.Point({rect.X, rect.Y}), placement.Point({rect.X, top}),
-                             placement.Point({right, top}), placement.Point({right, rect.Y})};
+    // Only the part that shows is drawn: the rest is transparent, even where filtered, and would cost fill alone.
+    const Rect& shown = sprite.Shown();
+    const float left = rect.X + rect.Width * shown.X;
+    const float bottom = rect.Y + rect.Height * shown.Y;
+    const float right = rect.X + rect.Width * (shown.X + shown.Width);
+    const float top = rect.Y + rect.Height * (shown.Y + shown.Height);
+    const std::array corners{placement.Point({left, bottom}), placement.Point({left, top}),
+                             placement.Point({right, top}), placement.Point({right, bottom})};
     if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
         _builder->CoverScreen(corners);
     }
+    const bool isSolidWhere = !sprite.Solid().IsEmpty() && color.A >= 1 && !material.Additive && !hasEffect;
+    if (isSolidWhere && Builder::IsUpright(corners)) {
+        const Rect& solid = sprite.Solid();
+        const Vec2 a = placement.Point({rect.X + rect.Width * solid.X, rect.Y + rect.Height * solid.Y});
+        const Vec2 b = placement.Point(
+            {rect.X + rect.Width * (solid.X + solid.Width), rect.Y + rect.Height * (solid.Y + solid.Height)});
+        _builder->HideUnder(Rect::FromMinMax(glm::min(a, b), glm::max(a, b)));
+    }
     const std::span vertices =
         _builder->Append(sprite.Page(), hasEffect ? Shading::Effect : Shading::Plain, 4, QuadIndices);
-    const Vec2 low = sprite.UvAt({0, 0});
-    const Vec2 high = sprite.UvAt({1, 1});
+    const Vec2 low = sprite.UvAt({shown.X, shown.Y});
+    const Vec2 high = sprite.UvAt({shown.X + shown.Width, shown.Y + shown.Height});
     Builder::Place(vertices[0], corners[0], low);
     Builder::Place(vertices[1], corners[1], {low.x, high.y});
     Builder::Place(vertices[2], corners[2], high);
@@ -290,6 +453,8 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     }
     if (hasEffect) {
         ApplyEffect(vertices, material);
+    } else {
+        _builder->Remember(corners, low, high);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,15 +13,17 @@
 
 namespace Pelagrin {
 
-GlTexture::GlTexture(const Texture& source, bool blendsMipmaps) : Source(source.weak_from_this()) {
+GlTexture::GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel)
+    : Source(source.weak_from_this()), FirstLevel(std::clamp(firstLevel, 0, source.Levels() - 1)) {
     const Texture::Kind kind = source.GetKind();
-    const int levels = source.Levels();
+    const int levels = source.Levels() - FirstLevel;
+    const int width = std::max(source.Width() >> FirstLevel, 1);
+    const int height = std::max(source.Height() >> FirstLevel, 1);
     const GLint mipmapFilter = blendsMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 
     glGenTextures(1, &Id);
     glBindTexture(GL_TEXTURE_2D, Id);
-    glTexStorage2D(GL_TEXTURE_2D, levels, kind == Texture::Kind::DistanceField ? GL_R8 : GL_RGBA8, source.Width(),
-                   source.Height());
+    glTexStorage2D(GL_TEXTURE_2D, levels, kind == Texture::Kind::DistanceField ? GL_R8 : GL_RGBA8, width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? mipmapFilter : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -54,10 +57,14 @@ void GlTexture::Refresh(const Texture& source) {
     }
     glBindTexture(GL_TEXTURE_2D, Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    source.PaintSince(Revision, [](int level, int x, int y, const Bitmap& pixels) {
+    const auto upload = [](int level, int x, int y, const Bitmap& pixels) {
         glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height,
                         pixels.Channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Bytes.data());
-    });
+    };
+    if (FirstLevel > 0)
+        source.PaintLevelsFrom(FirstLevel, upload);
+    else
+        source.PaintSince(Revision, upload);
     if (source.Levels() > 1 && !source.BringsMipmaps()) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -73,7 +80,7 @@ size_t GlTextures::Bytes() const {
     for (const auto& [texture, copy] : _copies) {
         if (const auto source = copy.Source.lock()) {
             const size_t pixel = source->GetKind() == Texture::Kind::DistanceField ? 1 : 4;
-            for (int level = 0; level < source->Levels(); ++level)
+            for (int level = copy.FirstLevel; level < source->Levels(); ++level)
                 bytes += pixel * std::max(source->Width() >> level, 1) * std::max(source->Height() >> level, 1);
         }
     }
@@ -86,8 +93,41 @@ GlTexture& GlTextures::For(const Texture& texture) {
     return copy;
 }
 
+GlTexture& GlTextures::For(const Texture& picture, int finestLevel) {
+    if (finestLevel < static_cast<int>(_pagesByFinestLevel.size()))
+        ++_pagesByFinestLevel[std::max(finestLevel, 0)];
+    // A copy that lacks levels is made anew whole; one that holds more than are sampled keeps them while it stays,
+    // since making it again each time a picture grows and shrinks (a popup that opens, a tile that is lifted) would
+    // cost the upload again and again.
+    auto copy = _copies.find(&picture);
+    if (copy != _copies.end() && copy->second.FirstLevel > finestLevel)
+        _copies.erase(std::exchange(copy, _copies.end()));
+    if (copy == _copies.end())
+        copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, finestLevel).first;
+    copy->second.LastUsedFrame = _frame;
+    return copy->second;
+}
+
+bool GlTextures::MayLeaveOutLevels(const Texture& texture) {
+    return texture.GetKind() == Texture::Kind::Picture && texture.BringsMipmaps() && texture.Levels() > 1;
+}
+
+int GlTextures::FinestLevelSampled(float texelsPerPixel) {
+    // A little below the exact level of detail, for the hardware's rounding. Blending takes the levels on either
+    // side of it; a software rasteriser that takes the nearest level was seen to take the one below, too.
+    const float detail = std::log2(std::max(texelsPerPixel, 1e-6f)) - 0.03f;
+    return static_cast<int>(std::clamp(std::floor(detail), 0.0f, 16.0f));
+}
+
+int GlTextures::UsualFinestLevel() const {
+    const auto most = std::ranges::max_element(_lastPagesByFinestLevel);
+    return *most == 0 ? 0 : static_cast<int>(most - _lastPagesByFinestLevel.begin());
+}
+
 void GlTextures::BeginFrame() {
     ++_frame;
+    if (std::ranges::any_of(_pagesByFinestLevel, [](int count) { return count > 0; }))
+        _lastPagesByFinestLevel = std::exchange(_pagesByFinestLevel, {});
     bool pageWent = false;
     std::erase_if(_copies, [this, &pageWent](const auto& entry) {
         const GlTexture& copy = entry.second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -10,7 +11,8 @@ namespace Pelagrin {
 /// The graphics library's copy of a texture.
 class GlTexture {
 public:
-    GlTexture(const Texture& source, bool blendsMipmaps);
+    /// Leaves out the levels finer than `firstLevel`.
+    GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel = 0);
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
     ~GlTexture();
@@ -25,6 +27,8 @@ public:
     unsigned Stencil = 0;
     int Revision = 0;
     int LastUsedFrame = 0;
+    /// The finest of the source's levels that this copy holds; it is its own level 0.
+    int FirstLevel = 0;
 
 private:
     void AttachFramebuffer(int width, int height);
@@ -37,13 +41,25 @@ public:
     explicit GlTextures(bool blendsMipmaps) : _blendsMipmaps(blendsMipmaps) {}
 
     GlTexture& For(const Texture& texture);
+    /// The copy of a picture with at least the levels from `finestLevel` on, made anew when it lacks some.
+    GlTexture& For(const Texture& picture, int finestLevel);
     bool Has(const Texture& texture) const;
+    /// Whether the device may leave out a picture's finer levels: pages brought with their mipmaps.
+    static bool MayLeaveOutLevels(const Texture& texture);
+    /// The finest level that the sampler takes where a level's texel spans `texelsPerPixel` of the screen's pixels
+    /// (as the finest the hardware may work out: a software rasteriser approximates).
+    static int FinestLevelSampled(float texelsPerPixel);
+    /// The finest level that the pictures drawn last needed, most of them: pages taken in ahead start there.
+    int UsualFinestLevel() const;
     /// What the copies take, mipmaps included.
     size_t Bytes() const;
     void BeginFrame();
 
 private:
     std::unordered_map<const Texture*, GlTexture> _copies;
+    /// Counted over a frame's drawing, and over the last frame that drew any.
+    std::array<int, 8> _pagesByFinestLevel{};
+    std::array<int, 8> _lastPagesByFinestLevel{};
     bool _blendsMipmaps;
     int _frame = 0;
 };

@@ -236,7 +236,11 @@ public:
     bool Has(const Texture& picture) const { return _textures.Has(picture); }
     size_t TextureBytes() const { return _textures.Bytes(); }
 
-    void Preload(const Texture& picture) { _textures.For(picture).Refresh(picture); }
+    void Preload(const Texture& picture) {
+        GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualFinestLevel())
+                                                                 : _textures.For(picture);
+        copy.Refresh(picture);
+    }
 
     Surface SurfaceOf(const RenderTexture& texture) {
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
@@ -252,7 +256,7 @@ public:
 
     void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
                  const std::vector<bool>& unchanged = {}) {
-        PrepareTextures(data);
+        PrepareTextures(data, screen);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size_bytes()), data.Indices.data(),
@@ -290,16 +294,72 @@ private:
     }
 
     /// Comes before a list's own drawing, because a render texture's recording reuses the buffers.
-    void PrepareTextures(const DrawData& data) {
+    void PrepareTextures(const DrawData& data, const Surface& screen) {
         for (const DrawBatch& batch : data.Batches) {
-            for (const auto& texture : std::span(batch.Textures).first(batch.TextureCount)) {
-                if (texture->GetKind() == Texture::Kind::Target) {
-                    PlayRecording(static_cast<const RenderTexture&>(*texture));
+            const auto textures = std::span(batch.Textures).first(batch.TextureCount);
+            for (int slot = 0; slot < std::ssize(textures); ++slot) {
+                const Texture& texture = *textures[slot];
+                if (texture.GetKind() == Texture::Kind::Target) {
+                    PlayRecording(static_cast<const RenderTexture&>(texture));
+                } else if (GlTextures::MayLeaveOutLevels(texture)) {
+                    const DrawPass& pass = data.Passes[batch.Pass];
+                    const Vec2 pixelsPerUnit = pass.Target
+                                                   ? PixelsPerUnit(pass, pass.Target->Width(), pass.Target->Height())
+                                                   : PixelsPerUnit(pass, screen.Width, screen.Height);
+                    const int finest = FinestLevelSampled(data, batch, slot, texture, pixelsPerUnit);
+                    _textures.For(texture, finest).Refresh(texture);
                 } else {
-                    _textures.For(*texture).Refresh(*texture);
+                    _textures.For(texture).Refresh(texture);
                 }
             }
         }
+    }
+
+    static Vec2 PixelsPerUnit(const DrawPass& pass, int width, int height) {
+        return {static_cast<float>(width) / pass.View.Width, static_cast<float>(height) / pass.View.Height};
+    }
+
+    /// The finest level of the picture that any of its triangles in the batch would sample, judged by how many
+    /// texels fall on a pixel along the steeper of the screen's two axes.
+    int FinestLevelSampled(const DrawData& data, const DrawBatch& batch, int slot, const Texture& picture,
+                           Vec2 pixelsPerUnit) const {
+        int finest = picture.Levels() - 1;
+        const Vec2 texels(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+        for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+            if (run.Slot != slot)
+                continue;
+            for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+                const float density = TexelsPerPixel(data, index, pixelsPerUnit, texels);
+                if (density <= 0)
+                    continue;
+                finest = std::min(finest, GlTextures::FinestLevelSampled(density));
+                if (finest == 0)
+                    return finest;
+            }
+        }
+        return finest;
+    }
+
+    /// Along the screen axis where the texture is squeezed most; 0 for a triangle without area.
+    static float TexelsPerPixel(const DrawData& data, std::uint32_t first, Vec2 pixelsPerUnit, Vec2 texels) {
+        const PackedVertex& a = data.Vertices[data.Indices[first]];
+        const PackedVertex& b = data.Vertices[data.Indices[first + 1]];
+        const PackedVertex& c = data.Vertices[data.Indices[first + 2]];
+        const glm::mat2 places{(b.X - a.X) * pixelsPerUnit.x, (b.Y - a.Y) * pixelsPerUnit.y,
+                               (c.X - a.X) * pixelsPerUnit.x, (c.Y - a.Y) * pixelsPerUnit.y};
+        const float area = glm::determinant(places);
+        if (std::abs(area) < 1e-4f)
+            return 0;
+        const glm::mat2 coordinates{(b.U - a.U) * texels.x, (b.V - a.V) * texels.y, (c.U - a.U) * texels.x,
+                                    (c.V - a.V) * texels.y};
+        // Columns: the texel steps for one pixel right and one pixel up.
+        const glm::mat2 steps = coordinates * glm::inverse(places);
+        const float exact = std::max(glm::length(steps[0]), glm::length(steps[1]));
+        // A software rasteriser may take the largest single step instead of the length, which is up to a half level
+        // finer; the smaller of the two is safe for both.
+        const float largestStep =
+            std::max({std::abs(steps[0].x), std::abs(steps[0].y), std::abs(steps[1].x), std::abs(steps[1].y)});
+        return std::min(exact, largestStep);
     }
 
     void PlayRecording(const RenderTexture& texture) {

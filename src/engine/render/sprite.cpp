@@ -42,6 +42,17 @@ Sprite ReadPicture(const std::string& name, const Json& entry, const Pages& page
     if (const Json* opaque = entry.Find("opaque")) {
         picture.IsOpaque = opaque->AsBool();
     }
+    if (const Json* solid = entry.Find("solid")) {
+        // A part turned inside out would hide what lies around the picture.
+        const Rect part = Rect::FromMinMax(PairAt(*solid), PairAt(*solid, 2));
+        if (!part.IsEmpty())
+            picture.Solid = part;
+    }
+    if (const Json* shown = entry.Find("shown")) {
+        const Rect part = Rect::FromMinMax(PairAt(*shown), PairAt(*shown, 2));
+        if (!part.IsEmpty())
+            picture.Shown = part;
+    }
     return Sprite(std::move(picture));
 }
 

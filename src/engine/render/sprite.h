@@ -35,6 +35,12 @@ public:
         float PixelsPerUnit = 100;
         /// Every pixel of the picture, and of its mipmaps, is fully opaque.
         bool IsOpaque = false;
+        /// A part that is fully opaque in every mipmap, even where filtered, from (0, 0) at the picture's bottom
+        /// left to (1, 1); empty when it has none worth knowing.
+        Rect Solid{0, 0, 0, 0};
+        /// The part around every pixel that shows, with room for the filter, in the same measure: drawing the rest
+        /// would change no pixel.
+        Rect Shown{0, 0, 1, 1};
     };
 
     Sprite() = default;
@@ -62,6 +68,8 @@ public:
     const SpriteBorder& Border() const { return Data().Border; }
     float PixelsPerUnit() const { return Data().PixelsPerUnit; }
     bool IsOpaque() const { return Data().IsOpaque; }
+    const Rect& Solid() const { return Data().Solid; }
+    const Rect& Shown() const { return Data().Shown; }
 
     /// The picture's rectangle around its pivot, in world units.
     Rect Bounds() const {

@@ -64,6 +64,13 @@ int Texture::Levels() const {
     return _kind == Kind::Picture ? std::min(MostLevels, possible) : 1;
 }
 
+void Texture::PaintLevelsFrom(int firstLevel, const Painter& paint) const {
+    PaintSince(0, [&](int level, int x, int y, const Bitmap& pixels) {
+        if (level >= firstLevel)
+            paint(level - firstLevel, x, y, pixels);
+    });
+}
+
 std::shared_ptr<Texture> Texture::FromBitmap(Bitmap straightAlpha) {
     return std::make_shared<BitmapTexture>(std::move(straightAlpha));
 }

@@ -37,6 +37,9 @@ public:
     virtual int Revision() const { return 1; }
     /// Paints what was added after `revision`; 0 asks for everything.
     virtual void PaintSince(int revision, const Painter& paint) const = 0;
+    /// Paints everything but the levels finer than `firstLevel`, numbering the rest from it: the graphics device
+    /// leaves out the levels that the screen does not sample.
+    virtual void PaintLevelsFrom(int firstLevel, const Painter& paint) const;
 
 protected:
     Texture(Kind kind, int width, int height) : _kind(kind), _width(width), _height(height) {}

@@ -26,6 +26,14 @@ Sprite OpaqueSolid(Color color) {
     return Sprite(std::move(picture));
 }
 
+/// Opaque in the middle half of each side.
+Sprite SolidInTheMiddle(Color color) {
+    Sprite::Description picture{.Name = "plate", .Page = Solid(color).Page()->shared_from_this(), .Size = {1, 1}};
+    picture.PixelsPerUnit = 1;
+    picture.Solid = {0.25f, 0.25f, 0.5f, 0.5f};
+    return Sprite(std::move(picture));
+}
+
 void Fill(DrawList& list, const Rect& rect, Color color, const Material& material = {}) {
     list.AddSprite(Sprite::White(), rect, {}, color, material);
 }
@@ -135,6 +143,76 @@ TEST(DrawList, KeepsWhatAnOpaquePictureMayNotHide) {
                   {0, 0, 8, 8}, Color::White)
                   .first,
               2);
+}
+
+// What lies under the solid part of a picture is cut away, around it, and the picture stays the same.
+TEST_P(DrawListPixels, APictureHidesWhatLiesUnderItsSolidPart) {
+    struct Case {
+        std::string Name;
+        std::function<void(DrawList&)> Under;
+        Color Tint;
+        double Overdraw;
+        std::string Pixels;
+    };
+    const std::string green = "GGGGGGGG GGGGGGGG GGGGGGGG GGGGGGGG GGGGGGGG GGGGGGGG GGGGGGGG GGGGGGGG";
+    const auto plate = Affine::From({4, 4}, 0, {8, 8});
+    const std::vector<Case> cases{
+        {"a frame stays of a quad around it", [](DrawList& list) { Fill(list, {0, 0, 8, 8}, Red); }, Color::White,
+         1 + 48.0 / 64, green},
+        {"a quad inside goes", [](DrawList& list) { Fill(list, {3, 3, 2, 2}, Red); }, Color::White, 1, green},
+        {"a corner keeps two bands, and a later run moves along",
+         [](DrawList& list) {
+             Fill(list, {0, 0, 4, 4}, Red);
+             list.AddSprite(Solid(Blue), {5, 5, 3, 3}, {}, Color::White);
+             Fill(list, {6, 0, 2, 2}, Red);
+         },
+         Color::White, 1 + (12.0 + 8 + 4) / 64, green},
+        {"a quad outside stays whole", [](DrawList& list) { Fill(list, {0, 0, 1, 8}, Red); }, Color::White,
+         1 + 8.0 / 64, green},
+        {"a see-through picture hides nothing",
+         [](DrawList& list) { Fill(list, {0, 0, 8, 8}, Red); },
+         {1, 1, 1, 0.5f},
+         2,
+         "????????"},
+        {"a turned quad stays whole",
+         [](DrawList& list) { list.AddSprite(Solid(Red), Affine::From({4, 4}, 90, {2, 2}), Color::White); },
+         Color::White, 1 + 4.0 / 64, green},
+        {"a clip between them ends the batch",
+         [](DrawList& list) {
+             Fill(list, {0, 0, 8, 8}, Red);
+             list.PushClip({0, 0, 8, 8});
+         },
+         Color::White, 2, green},
+    };
+    for (const Case& test : cases) {
+        DrawList list = NewList();
+        test.Under(list);
+        list.AddSprite(SolidInTheMiddle(Green), plate, test.Tint);
+        EXPECT_DOUBLE_EQ(list.Overdraw(), test.Overdraw) << test.Name;
+        EXPECT_THAT(Draw(list), testing::StartsWith(test.Pixels)) << test.Name;
+    }
+}
+
+TEST_P(DrawListPixels, APictureIsDrawnOverOnlyThePartThatShows) {
+    Bitmap middle(8, 8);
+    for (int y = 2; y < 6; ++y) {
+        for (int x = 2; x < 6; ++x)
+            middle.Bytes[(y * 8 + x) * 4] = middle.Bytes[(y * 8 + x) * 4 + 3] = 255;
+    }
+    Sprite::Description picture{.Name = "spot", .Page = Texture::FromBitmap(middle), .Size = {1, 1}};
+    picture.PixelsPerUnit = 1;
+    const Sprite whole(picture);
+    picture.Shown = {0.25f, 0.25f, 0.5f, 0.5f};
+    const Sprite trimmed(std::move(picture));
+    const auto draw = [&](const Sprite& sprite) {
+        DrawList list = NewList();
+        list.AddSprite(sprite, Affine::From({4, 4}, 0, {8, 8}), Color::White);
+        return std::pair(list.Overdraw(), Draw(list));
+    };
+    EXPECT_EQ(draw(whole).first, 1);
+    EXPECT_EQ(draw(trimmed).first, 0.25);
+    EXPECT_EQ(draw(trimmed).second, draw(whole).second);
+    EXPECT_EQ(draw(trimmed).second, "........ ........ ..RRRR.. ..RRRR.. ..RRRR.. ..RRRR.. ........ ........");
 }
 
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {

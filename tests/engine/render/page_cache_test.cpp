@@ -2,8 +2,39 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/draw_list.h"
+#include "engine/render/graphics_device.h"
+#include "engine/window/offscreen.h"
+
 namespace Pelagrin {
 namespace {
+
+std::shared_ptr<const Texture> NewPage(int side = 2) {
+    return Texture::FromBitmap(Bitmap(side, side, 4, 255));
+}
+
+/// A device that draws a page, or nothing, frame after frame.
+class PageLifetime : public testing::Test {
+protected:
+    // The offscreen device makes the context that this one draws in.
+    PageLifetime() : _context(OffscreenDevice()), _device(GraphicsDevice::Strategy::CallPerRun) {}
+    ~PageLifetime() override { PageCache::Clear(); }
+
+    void DrawFrames(int count, const std::shared_ptr<const Texture>& page = nullptr, const Rect& where = {0, 0, 8, 8}) {
+        for (int frame = 0; frame < count; ++frame) {
+            DrawList list;
+            list.BeginPass({.View = {0, 0, 8, 8}});
+            if (page)
+                list.AddSprite(Sprite::FromTexture(page), where, {}, Color::White);
+            _device.Draw(list, 8, 8);
+        }
+    }
+
+    GraphicsDevice& _context;
+    GraphicsDevice _device;
+};
+
+}
 
 TEST(PageCacheTest, HoldsAPageUntilItsLastHolderLetsGo) {
     const std::shared_ptr<const Texture> page = Texture::FromBitmap(Bitmap(2, 2, 4, 255));
@@ -25,5 +56,65 @@ TEST(PageCacheTest, HoldsAPageUntilItsLastHolderLetsGo) {
     EXPECT_THAT(PageCache::Held(), testing::IsEmpty());
 }
 
+TEST_F(PageLifetime, AnUndrawnPageGoesUnlessHeldAndGoesOnceItsLastHolderLetsGo) {
+    const std::shared_ptr<const Texture> loose = NewPage();
+    const std::shared_ptr<const Texture> held = NewPage();
+    DrawFrames(1, loose);
+    DrawFrames(1, held);
+    std::optional<PageHold> screen(std::in_place, held);
+    std::vector<PageHold> assets{PageHold(held)};
+    ASSERT_TRUE(_device.Has(*loose));
+
+    DrawFrames(PageCache::IdleFrames - 1);
+    EXPECT_TRUE(_device.Has(*loose)) << "drawn within the idle frames";
+    DrawFrames(3);
+    EXPECT_FALSE(_device.Has(*loose));
+    EXPECT_TRUE(_device.Has(*held));
+
+    screen.reset();
+    DrawFrames(1);
+    EXPECT_TRUE(_device.Has(*held)) << "another holder is left";
+    // Moved holds count once.
+    std::vector<PageHold> moved = std::move(assets);
+    assets.clear();
+    DrawFrames(1);
+    EXPECT_TRUE(_device.Has(*held));
+    moved.clear();
+    DrawFrames(1);
+    EXPECT_FALSE(_device.Has(*held)) << "idle long since";
 }
+
+TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
+    std::shared_ptr<const Texture> page = NewPage();
+    const Texture* address = page.get();
+    DrawFrames(1, page);
+    PageCache::Acquire(page);
+    const std::weak_ptr<const Texture> watch = page;
+    page.reset();
+    DrawFrames(PageCache::IdleFrames + 2);
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(_device.Has(*address));
+
+    PageCache::Release(*address);
+    EXPECT_TRUE(watch.expired());
+    DrawFrames(1);
+    EXPECT_EQ(_device.TextureBytes(), 0u) << "no copy of a page that is gone";
+}
+
+TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledAndGainsTheFinerOnesWhenDrawnLarger) {
+    const std::shared_ptr<const Texture> page = NewPage(32);
+    ASSERT_EQ(page->Levels(), 3);
+    DrawFrames(1, page, {0, 0, 2, 2});
+    // Two pixels for 32 texels: only the smallest level, 8 by 8, is sampled.
+    EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4);
+    DrawFrames(1, page, {0, 0, 64, 64});
+    EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4);
+    DrawFrames(2, page, {0, 0, 2, 2});
+    EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4) << "kept while drawn";
+    DrawFrames(PageCache::IdleFrames + 2);
+    EXPECT_EQ(_device.TextureBytes(), 0u);
+    DrawFrames(1, page, {0, 0, 2, 2});
+    EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4) << "taken in again as drawn";
+}
+
 }
