@@ -265,8 +265,8 @@ TEST(Fuzz, StoryDocuments) {
 }
 
 /// The server's answers about the account: its copy of the save, the account's fields, and a support team's gift whose
-/// content and subject may be anything. Each case plays its own account: the game's connections share one event queue,
-/// which a case, forked from this process, must not share with it.
+/// content and subject may be anything. Each case starts afresh, in a process of its own that has made no call yet,
+/// with a server and an account of its own.
 TEST(Fuzz, ServerAnswers) {
     struct Field {
         std::string Table;
@@ -276,8 +276,10 @@ TEST(Fuzz, ServerAnswers) {
                                     {"users", "display_name"},   {"users", "metadata"},  {"notifications", "content"},
                                     {"notifications", "subject"}};
 
-    const LocalServer server;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     RunCases(2, [&](Random& random, const fs::path& folder) {
+        const LocalServer server;
         PlayASaveOnTheServer(folder, server);
         {
             ServerRecords records(server.Database());
@@ -300,6 +302,7 @@ TEST(Fuzz, ServerAnswers) {
             fs::remove(folder / "preferences.db");
         UseTheGame({.Data = folder, .Server = server.Address(), .ServerKey = server.Key}, random);
     });
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(Fuzz, RemoteDocuments) {

@@ -11,6 +11,10 @@ namespace {
 
 DriverOptions Seeded(DriverOptions options, Random& random) {
     options.Seed = random.NextBits();
+    // Not the shipped server's address, where a local game server may run: a case forked from a process that spoke
+    // to it cannot, and the results would hang on what else runs on the machine. Here every call is refused at once.
+    if (options.Server.empty())
+        options.Server = "127.0.0.1:9";
     return options;
 }
 
