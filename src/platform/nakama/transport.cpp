@@ -28,9 +28,10 @@ using ErrorCode = boost::system::error_code;
 /// Answers above this size are refused: nothing the game reads comes near it.
 constexpr uint64_t MaxBodyBytes = 8 * 1024 * 1024;
 
+// Never destroyed: a socket kept in a static, such as the session's, may close at exit, after any static made later.
 Asio::io_context& Context() {
-    static Asio::io_context context;
-    return context;
+    static auto* context = new Asio::io_context;
+    return *context;
 }
 
 Asio::ssl::context& Tls() {
