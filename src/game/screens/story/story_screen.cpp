@@ -11,6 +11,7 @@
 #include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_flows.h"
+#include "game/features/story/story_special.h"
 #include "game/fsm/state_machine.h"
 #include "game/screens/core/safe_insets.h"
 #include "game/screens/core/screen_buttons_order.h"
@@ -155,6 +156,10 @@ public:
                 co_await _progressBarRule->StartFlow(nullptr);
             if (_chapterRewardRule)
                 co_await _chapterRewardRule->StartFlow(nullptr);
+            if (_specialPopupRule)
+                co_await _specialPopupRule->StartRoadmapFlow();
+            if (_specialRule)
+                co_await _specialRule->StartFlow();
         }
         if (_view)
             Core::SortButtons(_view->OffersParent, _buttonsOrder->StoryOffers);
@@ -172,6 +177,8 @@ private:
     InjectOptional<Features::Story::IStoryProgressBarRule> _progressBarRule;
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
     InjectOptional<Features::EnergyAds::EnergyAdsRule> _energyAdsRule;
+    InjectOptional<Features::Story::StorySpecialPopupRule> _specialPopupRule;
+    InjectOptional<Features::Story::StorySpecialRule> _specialRule;
 };
 
 REGISTER_VIEW(IStoryScreenView, Screen, StoryScreenController);

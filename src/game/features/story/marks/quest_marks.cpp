@@ -156,10 +156,13 @@ Sequence QuestMarkNotEnough::PlayAnimation() {
 
 void QuestMarks::WhenStarted() {
     _energyProgress->OnEnergyChanged.Subscribe(this, &QuestMarks::UpdateAffordable);
+    // The special story pays with tickets, which also arrive while its marks are up.
+    _ticketsProgress->OnTicketsChanged.Subscribe(this, &QuestMarks::UpdateAffordable);
 }
 
 void QuestMarks::WhenDestroyed() {
     _energyProgress->OnEnergyChanged.Unsubscribe(this);
+    _ticketsProgress->OnTicketsChanged.Unsubscribe(this);
 }
 
 const std::vector<Handle<QuestMarkElement>>&
