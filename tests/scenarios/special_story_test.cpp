@@ -4,9 +4,12 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/special/special_rules.h"
 #include "game/features/story/special/special_views.h"
 #include "game/features/story/story_services.h"
 #include "game/features/story/story_special.h"
+#include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::Story::Special {
@@ -110,6 +113,159 @@ TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysC
     _driver->Wait(3);
     EXPECT_FALSE(IsShown("IStorySpecialStartResourcesView"));
     EXPECT_EQ(Tickets(), 12);
+}
+
+TEST_F(SpecialStory, FinishingTheThirdOfSixStagesCompletesItsRowOpensTheNextAndClosesByItself) {
+    std::string stages;
+    for (const char* id :
+         {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse", "pearl_fourth", "pearl_fifth", "pearl_sixth"})
+        stages += Format(
+            R"({{"Id": "{0}", "Type": "Building", "BuildingNumber": "Number1", "TransitionCurtain": "PlaneAndClouds", "EndOfQuest": true, "SceneName": "story/special/boathouse"}},)",
+            id);
+    stages.pop_back();
+    Overlay("story/special_roadmap.config.json",
+            R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [{"Id": "Sea Pearl", "Stages": [)" + stages + "]}]}}");
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    for (const char* id : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    Resolve<IStoryChapterProvider>()->SetIsQuestCompleted(true);
+
+    const Task<> flow = PopupRule()->StartRoadmapFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(0.4);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Bar/Label"), "2 / 6");
+    EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start")) << "It closes by itself.";
+    Do("shot /tmp/special/shots/roadmap_mode.png");
+    Await("the bar's step", [] { return TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 6"; });
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 3U);
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Progress").size(), 1U) << "The fourth row is open.";
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Lock").size(), 2U);
+    Await("the popup to close", [&] { return flow.IsDone() && !IsShown("IStorySpecialPopupView"); });
+    EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsQuestCompleted());
+}
+
+TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothButtonsGo) {
+    OpenDuringTheEvent();
+    // The event's timer runs from a main screen that is built without its show animation: the next start.
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitView("IGoStorySpecialButtonView");
+    // The chapter is still unseen: the popup raises itself at the start.
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IStorySpecialPopupView"); });
+    EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), "01d 23h");
+    std::string title;
+    for (const char* letter : {"S", "P", "E", "C", "I", "A", "L"})
+        title += TextOf(Format("GoStorySpecialButton/Button/Title/{0}", letter));
+    EXPECT_EQ(title, "SPECIAL");
+    Do("shot /tmp/special/shots/button.png");
+
+    Resolve<ITicketsProgress>()->AddTickets(3);
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+    MoveTo(SecondFriday.AddHours(48).AddSeconds(5));
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), "Thank you!");
+    EXPECT_FALSE(IsShown("IStorySpecialTicketsConversationView"))
+        << "The avatar is not won: the popup's button converts.";
+
+    const Task<> popup = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Timer/Label"), "Thank you!");
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "OK");
+    Do("shot /tmp/special/shots/ended.png");
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitView("IStorySpecialTicketsConversationView");
+    EXPECT_TRUE(ShowsText("x3"));
+    Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
+    Do("shot /tmp/special/shots/conversion.png");
+    EXPECT_EQ(Tickets(), 3) << "Nothing goes before the player has seen it.";
+    TapAndWait("StorySpecialConversion/Panel/Continue");
+    Await("the panel to close", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
+    EXPECT_EQ(Tickets(), 0);
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 100);
+    Await("the button to go", [] { return !IsShown("IGoStorySpecialButtonView"); });
+    EXPECT_FALSE(Config()->IsAvailable()) << "The event is closed.";
+}
+
+TEST_F(SpecialStory, AMarkThatTheTicketsCannotPayFloatsItsWordForASecondAndAHalf) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EnterTheStage();
+    Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    Await("the marks", [] { return IsVisible("QuestMark/Button"); }, 120);
+    _driver->Wait(1);
+    Do("shot /tmp/special/shots/stage.png");
+    Resolve<ITicketsProgress>()->RemoveTickets(Tickets() - 1);
+    _driver->Wait(0.5);
+    const Handle<QuestMarks> marks = Scenes::FindFirst<QuestMarks>(Search::All);
+    ASSERT_TRUE(marks && !marks->ButtonsList().empty());
+    const Json mark = Do("tree QuestMark/Button").At("nodes").Items().front();
+    const auto& rect = mark.At("rect").Items();
+    _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+    _driver->Wait(0.3);
+    Do("shot /tmp/special/shots/not_enough.png");
+    EXPECT_TRUE(ShowsText("Not enough tickets!"));
+    EXPECT_EQ(Tickets(), 1) << "Nothing is paid.";
+    _driver->Wait(1.5);
+    EXPECT_FALSE(ShowsText("Not enough tickets!"));
+}
+
+TEST_F(SpecialStory, NearTheEndItRaisesItselfAtMostOnceAnHourAndAnUnreadableStoredTimeCountsAsNone) {
+    OpenDuringTheEvent();
+    MoveTo(SecondFriday.AddHours(40));
+    const auto raiseNearTheEnd = [this] {
+        const Task<> raise = PopupRule()->TryAutoRaiseAtEventEnding();
+        _driver->Wait(1.5);
+        const bool shown = IsShown("IStorySpecialPopupView");
+        if (shown) {
+            TapAndWait("StorySpecialPopup/Panel/Close");
+            Await("the popup to close", [&] { return raise.IsDone(); });
+        }
+        return shown;
+    };
+    EXPECT_FALSE(raiseNearTheEnd()) << "An unseen chapter only notes the time.";
+    EXPECT_TRUE(Preferences::HasKey(StorySpecialPopupFlows::PREVIOUS_TIME_POPUP_AUTO_RAISED));
+    MoveTo(DateTime::Now().AddMinutes(61));
+    EXPECT_TRUE(raiseNearTheEnd()) << "An hour on.";
+    EXPECT_FALSE(raiseNearTheEnd()) << "Not again within the hour.";
+
+    Preferences::SetString(StorySpecialPopupFlows::PREVIOUS_TIME_POPUP_AUTO_RAISED, "not a date");
+    EXPECT_TRUE(raiseNearTheEnd()) << "The chapter has been seen: as with no stored time, it shows.";
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("cannot be read")));
+    EXPECT_FALSE(raiseNearTheEnd()) << "The time is stored anew.";
+}
+
+TEST_F(SpecialStory, AWindowThatCannotBeAndASavedPlaceBeyondTheChapterAreLoggedAndTheGamePlaysOn) {
+    Overlay("remote/story_special_config.json", R"({"IsFeatureEnabled": true, "AutoPopupRaisingTime": 24,
+        "AutoPopupRaisingFrequency": 1, "StartDate": "2026-01-01T00:00:00", "MapData": [
+        {"ChapterId": "Strange Signal", "SpecialChapterId": "Sea Pearl", "TicketsCount": 12, "Week": 2, "Day": 5,
+         "StartTime": "10:00:00", "Duration": 0},
+        {"ChapterId": "Strange Signal", "SpecialChapterId": "Lost Pearl", "TicketsCount": 12, "Week": 2, "Day": 5,
+         "StartTime": "10:00:00", "Duration": 48}]})");
+    OpenMainScreen();
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("lasts 0 hours"),
+                                                            testing::HasSubstr("no chapter \"Lost Pearl\""),
+                                                            testing::HasSubstr("no chapter to run")));
+    FinishTheFirstChapter();
+    MoveTo(SecondFriday.AddSeconds(30));
+    EXPECT_FALSE(Config()->IsAvailable());
+    Preferences::SetInt("Stage Special pearl_ghost", 1);
+    _driver->Restart();
+    AwaitState("GameState");
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr("\"pearl_ghost\"")));
+    AwaitUnlocked();
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
 }
 
 }

@@ -148,7 +148,8 @@ void QuestMarkNotEnough::Localize(std::string localizedText) {
 
 Sequence QuestMarkNotEnough::PlayAnimation() {
     const float startY = _rect->AnchoredPosition().y;
-    return Sequence()
+    // Owned by the label, so that it plays: a sequence without an owner ends before its first frame.
+    return Sequence(this)
         .Insert(0, Tweens::AnchoredMoveY(_rect, startY + 60, 1.5f).SetEase(_curve))
         .Insert(0, Tweens::Fade(_fadeGroup, 1, 0.2f))
         .Insert(1.2f, Tweens::Fade(_fadeGroup, 0.1f, 0.3f));

@@ -20,6 +20,7 @@
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/main/main_screen_widget_factory.h"
 #include "game/screens/story/story_screen.h"
+#include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Story::Special {
 
@@ -119,16 +120,24 @@ public:
         _tickets->OnTicketsChanged.Subscribe(this, [this] { UpdateBadge(); });
         _roadmapService->OnTimerUpdated.Subscribe(
             this, [this](bool isOver, TimeSpan remaining) { _view->UpdateTimer(isOver, remaining); });
-        if (_config->IsAvailable())
-            _view->UpdateTimer(_config->EndEventData() <= DateTime::Now(), _config->EndEventData() - DateTime::Now());
+        // The event's timer runs only from a main screen built at start; the countdown goes on without it.
+        _countdown = Interval(1, {this, [this] { ShowTimeLeft(); }}, FirstTick::AtOnce);
     }
 
     Task<> StopFlow() override {
         EndSubscriptions();
+        _countdown.Dispose();
         return ViewController::StopFlow();
     }
 
 private:
+    void ShowTimeLeft() {
+        const DateTime end = _config->EndEventData();
+        const DateTime now = DateTime::Now();
+        if (end > DateTime::MinValue())
+            _view->UpdateTimer(end <= now, end - now);
+    }
+
     void UpdateBadge() { _view->UpdateNotification(_storyScreen->GetNotificationShow(Core::Data::StoryType::Special)); }
 
     void OnClick() {
@@ -144,6 +153,7 @@ private:
     Inject<Core::SoundSystem::ISoundService> _sounds;
     Inject<Core::Vibration::IVibrate> _vibrate;
     Inject<StorySpecialPopupRule> _popupRule;
+    Subscription _countdown;
 };
 
 /// Shows the button while the special story runs, and takes it away after a puzzle or the story once it has ended.

@@ -7,10 +7,12 @@
 #include "core/services/story_provider.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/records/roadmap_records.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/shop/shop_service.h"
 #include "runtime/format.h"
+#include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -39,8 +41,8 @@ std::optional<std::string> FaultOf(const StorySpecialMapData& entry, const Core:
         return Format("its window lasts {0} hours", entry.Duration);
     if (entry.Duration > 28 * 24)
         return Format("its window of {0} hours reaches past the month", entry.Duration);
-    if (entry.StartTime < TimeSpan::Zero() || entry.StartTime >= TimeSpan::FromDays(1))
-        return Format("it starts at {0}, which is no time of day", entry.StartTime.ToString());
+    if (entry.StartTime < TimeSpan::Zero())
+        return Format("it starts at {0}, before midnight", entry.StartTime.ToString());
     if (!HasChapter(defaultRoadmap, entry.ChapterId))
         return Format("the story has no chapter \"{0}\"", entry.ChapterId);
     if (!HasChapter(specialRoadmap, entry.SpecialChapterId))
@@ -62,6 +64,7 @@ SpecialWindow WindowOf(const StorySpecialMapData& entry, DateTime now) {
 void StorySpecialConfigService::Initialize() {
     _config = _configService->GetStorySpecialConfig();
     LeaveOutFaultyEntries();
+    ReportPlacesBeyondTheSpecialStory();
     _ticketSaleProgress->OnTicketsChanged.Subscribe(this, &StorySpecialConfigService::RaiseOfferChange);
 }
 
@@ -84,6 +87,22 @@ void StorySpecialConfigService::LeaveOutFaultyEntries() {
     if (_config.MapData.empty()) {
         Log::Story::Error("[StorySpecialConfig] The special story is on but has no chapter to run; it stays off.");
         _config.IsFeatureEnabled = false;
+    }
+}
+
+void StorySpecialConfigService::ReportPlacesBeyondTheSpecialStory() {
+    const Ref<Core::Data::Roadmap> roadmap = _storyProvider->Roadmap(StoryType::Special);
+    const std::string prefix = Format(ProgressSystem::StorySpecialRoadmapProgress::STAGE_STATUS_KEY, "");
+    for (const std::string& key : Preferences::Keys()) {
+        if (!key.starts_with(prefix) || Preferences::GetInt(key) != static_cast<int>(Core::Data::StageStatus::Active))
+            continue;
+        const std::string stageId = key.substr(prefix.size());
+        const auto stages = roadmap ? roadmap->Stages() : std::vector<Ref<Core::Data::Stage>>();
+        if (std::ranges::none_of(stages, [&](const auto& stage) { return stage->Id == stageId; }))
+            Log::Story::Error(
+                "[StorySpecialConfig] The save places the player at \"{0}\", which the special story does "
+                "not have; the special story starts from its first stage.",
+                stageId);
     }
 }
 

@@ -59,6 +59,8 @@ public:
 
 private:
     void LeaveOutFaultyEntries();
+    /// A saved place on a stage that the special story lacks is logged; the record then starts from the first stage.
+    void ReportPlacesBeyondTheSpecialStory();
     /// The last entry whose default chapter is done, unless its special chapter is played through and converted.
     std::optional<Core::Data::StorySpecialMapData> ChooseEntry();
     void RaiseOfferChange();

@@ -30,6 +30,7 @@
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "game/screens/components/go_story_special_button/go_story_special_button_view.h"
 #include "runtime/format.h"
+#include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Story::Special {
 
@@ -81,7 +82,7 @@ public:
         _lock->SetActive(status == BuildingCellStatus::Locked);
         _check->SetActive(status == BuildingCellStatus::Completed);
         _check->SetLocalScale(Vec3(1));
-        _progress->GetNode().SetActive(status == BuildingCellStatus::InProgress);
+        _progress->GetNode().SetActive(status == BuildingCellStatus::InProgress && progress.AllRepairs > 0);
         _progress->SetText(ProgressLabel(progress));
         _back->Sprite = status == BuildingCellStatus::InProgress ? _currentSprite : _cardSprite;
     }
@@ -135,6 +136,7 @@ public:
     void SetEventEnded() override {
         _startLabel->SetText(_localization->Localize(OkKey));
         _startBack->Sprite = _okSprite;
+        _startLabel->Outline = _okOutline;
         _endedDescription->SetActive(true);
         _endedText->SetText(_localization->Localize(EndedDescriptionKey));
         _rowsParent->SetActive(false);
@@ -307,6 +309,7 @@ private:
     Template _rowTemplate;
     Template _checkTemplate;
     Sprite _okSprite;
+    Color _okOutline;
 
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::Tooltips::ITooltipController> _tooltips;
@@ -318,7 +321,7 @@ private:
 
     FIELDS_AFTER(PopupViewBase, _fadeGroup, _panel, _startButton, _startBack, _startLabel, _infoButton, _boxButton,
                  _avatarImage, _header, _timerText, _chapterName, _barFill, _barLabel, _rowsParent, _endedDescription,
-                 _endedText, _rowTemplate, _checkTemplate, _okSprite);
+                 _endedText, _rowTemplate, _checkTemplate, _okSprite, _okOutline);
 };
 
 class StorySpecialPopupController final : public Core::ViewSystem::ViewController<IStorySpecialPopupView> {
@@ -330,6 +333,8 @@ public:
         _view->OnClose.Subscribe(this, [this, ended] { ended ? OnEventEnded() : Answer(); });
         _view->OnStart.Subscribe(this, [this, ended] { ended ? OnEventEnded() : OnAdventureStart(); });
         _roadmapService->OnTimerUpdated.Subscribe(this, &StorySpecialPopupController::OnTimer);
+        // The event's timer runs only from a main screen built at start; the countdown goes on without it.
+        _countdown = Interval(0.2f, {this, [this] { ShowTimeLeft(); }}, FirstTick::AtOnce);
         _views->Show<IScreenFadePopup>(Make<ScreenFadePopupInput>(0.2f, 0.f, 0.f, true));
         if (_input->IsRoadmapView) {
             _chapterProvider->SetIsQuestCompleted(false);
@@ -345,6 +350,7 @@ public:
 
     Task<> StopFlow() override {
         EndSubscriptions();
+        _countdown.Dispose();
         co_await ViewController::StopFlow();
         co_await _views->HideView<IScreenFadePopup>();
     }
@@ -405,6 +411,11 @@ private:
         _conversion->TryShowConversionPanelAfterEnded();
     }
 
+    void ShowTimeLeft() {
+        if (_view && !_input->IsTimerExpire)
+            _view->UpdateTimer(_config->EndEventData() <= Now(), _config->EndEventData() - Now());
+    }
+
     void OnTimer(bool isOver, TimeSpan remaining) {
         if (isOver)
             _view->SetEventEnded();
@@ -420,6 +431,7 @@ private:
 
     std::string _chapterId;
     CompletionSource<> _answer;
+    Subscription _countdown;
     Inject<IStorySpecialConfigService> _config;
     Inject<IStoryRoadmapSpecialService> _roadmapService;
     Inject<IStoryChapterSpecialService> _chapterService;
