@@ -1,7 +1,6 @@
 #include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
-#include "game/features/story/story_special.h"
 #include "progress_fixture.h"
 #include "runtime/random.h"
 
@@ -12,25 +11,6 @@ using Core::Services::ICompetitionMember;
 using ProgressSystem::BotData;
 
 namespace {
-
-/// No special story runs.
-class NoSpecialStory final : public Story::IStorySpecialConfigService {
-public:
-    bool IsAvailable() override { return false; }
-    bool IsEventEnded() override { return false; }
-    bool IsOfferAvailable() override { return false; }
-    bool IsStoryCompleted() override { return false; }
-    TimeSpan PopupAutoRaisingLeftHours() const override { return {}; }
-    TimeSpan PopupAutoRaisingFrequencyHours() const override { return {}; }
-    const StorySpecialConfigContainer& Config() const override { return _config; }
-    DateTime StartEventData() const override { return {}; }
-    DateTime EndEventData() const override { return {}; }
-    const std::optional<StorySpecialMapData>& CurrentData() const override { return _current; }
-
-private:
-    StorySpecialConfigContainer _config;
-    std::optional<StorySpecialMapData> _current;
-};
 
 TEST(CompetitionRivals, AnHourOfNPointsYieldsNMinusOneAtMinutesWithinIt) {
     Pelagrin::Random::Shared().Seed(7);
@@ -136,7 +116,6 @@ protected:
         _events = _container->CreateChild();
         EventCalendarInstaller::Install(*_events);
         CompetitionEventServicesInstaller::Install(*_events);
-        _events->Bind<NoSpecialStory>();
         _events->Bind<FixedMultiplier>();
         _events->Initialize();
     }

@@ -25,6 +25,30 @@ const DateTime SecondFriday(2026, 3, 13, 10, 0, 0);
 
 class SpecialStory : public MainScreenScenario {
 protected:
+    /// As `MainScreenScenario` does, at the screen size of `PELAGRIN_SPECIAL_SIZE` ("540x960") when it is set.
+    void OpenTheMainScreen() {
+        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                       {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+                                       {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+            Patch("remote/ftue_config.json", from, to);
+        DriverOptions options{.Overlay = OverlayFolder()};
+        if (const char* size = std::getenv("PELAGRIN_SPECIAL_SIZE")) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(size, "%dx%d", &width, &height) == 2)
+                options.Size = {width, height};
+        }
+        Start(options);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        AwaitUnlocked();
+    }
+    /// Only while shots are taken, into the folder `PELAGRIN_SPECIAL_SHOTS`.
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("PELAGRIN_SPECIAL_SHOTS"))
+            _driver->Shot(std::filesystem::path(folder) / (name + ".png"));
+    }
     /// Moves the clock to that moment, which lies ahead.
     void MoveTo(DateTime moment) {
         Do(Format("clock {0}", (moment - DateTime::Now()).TotalSeconds()));
@@ -57,7 +81,7 @@ protected:
     }
     /// Opens the main screen during the event, with the first chapter done.
     void OpenDuringTheEvent() {
-        OpenMainScreen();
+        OpenTheMainScreen();
         FinishTheFirstChapter();
         MoveTo(SecondFriday.AddSeconds(30));
         ASSERT_TRUE(Config()->IsAvailable());
@@ -67,7 +91,7 @@ protected:
 }
 
 TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone) {
-    OpenMainScreen();
+    OpenTheMainScreen();
     MoveTo(SecondFriday.AddSeconds(-5));
     EXPECT_FALSE(Config()->IsAvailable()) << "Before its window.";
     MoveTo(SecondFriday.AddSeconds(5));
@@ -82,6 +106,19 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     _driver->Wait(1);
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
     EXPECT_TRUE(ShowsText("Claim every day to open this chest!")) << "The avatar's tooltip.";
+    Shot("popup_first");
+
+    // The info page's button answers once its lines have come in.
+    TapAndWait("StorySpecialPopup/Panel/Info");
+    AwaitView("IStorySpecialInfoPopupView");
+    _driver->Wait(0.2);
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    EXPECT_TRUE(IsShown("IStorySpecialInfoPopupView"));
+    _driver->Wait(0.5);
+    Shot("info");
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    Await("the info page to close", [] { return !IsShown("IStorySpecialInfoPopupView"); });
+    EXPECT_TRUE(IsShown("IStorySpecialPopupView"));
 }
 
 TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysContinue) {
@@ -95,6 +132,7 @@ TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysC
     EnterTheStage();
     EXPECT_EQ(Tickets(), 12) << "Counted in before they fly.";
     EXPECT_TRUE(ShowsText("x12"));
+    Shot("start_tickets");
     Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
     _driver->Wait(1);
     EXPECT_EQ(StatusBar()->TicketsView()->GetCounter(), 12);
@@ -137,7 +175,7 @@ TEST_F(SpecialStory, FinishingTheThirdOfSixStagesCompletesItsRowOpensTheNextAndC
     _driver->Wait(0.4);
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Bar/Label"), "2 / 6");
     EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start")) << "It closes by itself.";
-    Do("shot /tmp/special/shots/roadmap_mode.png");
+    Shot("roadmap_mode");
     Await("the bar's step", [] { return TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 6"; });
     EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 3U);
     EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Progress").size(), 1U) << "The fourth row is open.";
@@ -164,7 +202,7 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     for (const char* letter : {"S", "P", "E", "C", "I", "A", "L"})
         title += TextOf(Format("GoStorySpecialButton/Button/Title/{0}", letter));
     EXPECT_EQ(title, "SPECIAL");
-    Do("shot /tmp/special/shots/button.png");
+    Shot("button");
 
     Resolve<ITicketsProgress>()->AddTickets(3);
     const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
@@ -179,12 +217,12 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     _driver->Wait(1);
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Timer/Label"), "Thank you!");
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "OK");
-    Do("shot /tmp/special/shots/ended.png");
+    Shot("ended");
     TapAndWait("StorySpecialPopup/Panel/Start");
     AwaitView("IStorySpecialTicketsConversationView");
     EXPECT_TRUE(ShowsText("x3"));
     Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
-    Do("shot /tmp/special/shots/conversion.png");
+    Shot("conversion");
     EXPECT_EQ(Tickets(), 3) << "Nothing goes before the player has seen it.";
     TapAndWait("StorySpecialConversion/Panel/Continue");
     Await("the panel to close", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
@@ -205,7 +243,7 @@ TEST_F(SpecialStory, AMarkThatTheTicketsCannotPayFloatsItsWordForASecondAndAHalf
     Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
     Await("the marks", [] { return IsVisible("QuestMark/Button"); }, 120);
     _driver->Wait(1);
-    Do("shot /tmp/special/shots/stage.png");
+    Shot("stage");
     Resolve<ITicketsProgress>()->RemoveTickets(Tickets() - 1);
     _driver->Wait(0.5);
     const Handle<QuestMarks> marks = Scenes::FindFirst<QuestMarks>(Search::All);
@@ -214,7 +252,7 @@ TEST_F(SpecialStory, AMarkThatTheTicketsCannotPayFloatsItsWordForASecondAndAHalf
     const auto& rect = mark.At("rect").Items();
     _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
     _driver->Wait(0.3);
-    Do("shot /tmp/special/shots/not_enough.png");
+    Shot("not_enough");
     EXPECT_TRUE(ShowsText("Not enough tickets!"));
     EXPECT_EQ(Tickets(), 1) << "Nothing is paid.";
     _driver->Wait(1.5);
@@ -253,7 +291,7 @@ TEST_F(SpecialStory, AWindowThatCannotBeAndASavedPlaceBeyondTheChapterAreLoggedA
          "StartTime": "10:00:00", "Duration": 0},
         {"ChapterId": "Strange Signal", "SpecialChapterId": "Lost Pearl", "TicketsCount": 12, "Week": 2, "Day": 5,
          "StartTime": "10:00:00", "Duration": 48}]})");
-    OpenMainScreen();
+    OpenTheMainScreen();
     EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("lasts 0 hours"),
                                                             testing::HasSubstr("no chapter \"Lost Pearl\""),
                                                             testing::HasSubstr("no chapter to run")));

@@ -147,7 +147,7 @@ private:
     }
 
     Inject<IStoryRoadmapSpecialService> _roadmapService;
-    Inject<IStorySpecialConfigService> _config;
+    InjectLazy<IStorySpecialConfigService> _config;
     Inject<Screens::IStoryScreenService> _storyScreen;
     Inject<ProgressSystem::ITicketsProgress> _tickets;
     Inject<Core::SoundSystem::ISoundService> _sounds;
@@ -181,11 +181,11 @@ private:
             co_await _views->HideView<IGoStorySpecialButtonView>();
     }
 
-    Inject<Core::ViewSystem::IViewService> _views;
-    Inject<IStorySpecialConfigService> _config;
-    Inject<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
-    Inject<IStoryRoadmapSpecialService> _roadmapService;
-    Inject<ProgressSystem::IStorySpecialProgress> _specialProgress;
+    InjectLazy<Core::ViewSystem::IViewService> _views;
+    InjectLazy<IStorySpecialConfigService> _config;
+    InjectLazy<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
+    InjectLazy<IStoryRoadmapSpecialService> _roadmapService;
+    InjectLazy<ProgressSystem::IStorySpecialProgress> _specialProgress;
 };
 
 using GoStorySpecialButtonFactory =

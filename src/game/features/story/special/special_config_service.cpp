@@ -35,16 +35,13 @@ bool Contains(const std::vector<std::string>& ids, const std::string& id) {
 }
 
 /// Why the entry makes no window, or nothing.
-std::optional<std::string> FaultOf(const StorySpecialMapData& entry, const Core::Data::Roadmap* defaultRoadmap,
-                                   const Core::Data::Roadmap* specialRoadmap) {
+std::optional<std::string> FaultOf(const StorySpecialMapData& entry, const Core::Data::Roadmap* specialRoadmap) {
     if (entry.Duration <= 0)
         return Format("its window lasts {0} hours", entry.Duration);
     if (entry.Duration > 28 * 24)
         return Format("its window of {0} hours reaches past the month", entry.Duration);
     if (entry.StartTime < TimeSpan::Zero())
         return Format("it starts at {0}, before midnight", entry.StartTime.ToString());
-    if (!HasChapter(defaultRoadmap, entry.ChapterId))
-        return Format("the story has no chapter \"{0}\"", entry.ChapterId);
     if (!HasChapter(specialRoadmap, entry.SpecialChapterId))
         return Format("the special story has no chapter \"{0}\"", entry.SpecialChapterId);
     return std::nullopt;
@@ -75,10 +72,9 @@ void StorySpecialConfigService::Dispose() {
 void StorySpecialConfigService::LeaveOutFaultyEntries() {
     if (!_config.IsFeatureEnabled)
         return;
-    const Ref<Core::Data::Roadmap> defaultRoadmap = _storyProvider->Roadmap(StoryType::Default);
     const Ref<Core::Data::Roadmap> specialRoadmap = _storyProvider->Roadmap(StoryType::Special);
     std::erase_if(_config.MapData, [&](const StorySpecialMapData& entry) {
-        const std::optional<std::string> fault = FaultOf(entry, defaultRoadmap.Get(), specialRoadmap.Get());
+        const std::optional<std::string> fault = FaultOf(entry, specialRoadmap.Get());
         if (fault)
             Log::Story::Error("[StorySpecialConfig] The special chapter \"{0}\" is left out: {1}.",
                               entry.SpecialChapterId, *fault);

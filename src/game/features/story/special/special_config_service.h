@@ -39,8 +39,8 @@ struct SpecialWindow {
 /// at its time of day, for `Duration` hours.
 SpecialWindow WindowOf(const Core::Data::StorySpecialMapData& entry, DateTime now);
 
-/// Reads "story_special_config". An entry that cannot make a window, or names a chapter that neither story has, is
-/// logged once and left out, so that the game plays on with the default story.
+/// Reads "story_special_config". An entry that cannot make a window, or opens a chapter that the special story lacks,
+/// is logged once and left out, so that the game plays on with the default story.
 class StorySpecialConfigService final : public IStorySpecialConfigService, public IInitializable, public IDisposable {
 public:
     void Initialize() override;

@@ -432,7 +432,7 @@ private:
     std::string _chapterId;
     CompletionSource<> _answer;
     Subscription _countdown;
-    Inject<IStorySpecialConfigService> _config;
+    InjectLazy<IStorySpecialConfigService> _config;
     Inject<IStoryRoadmapSpecialService> _roadmapService;
     Inject<IStoryChapterSpecialService> _chapterService;
     Inject<IStoryChapterProvider> _chapterProvider;
@@ -702,14 +702,14 @@ private:
         OnStoryEnded.Invoke();
     }
 
-    Inject<IStorySpecialConfigService> _config;
-    Inject<IStoryRoadmapSpecialService> _roadmapService;
-    Inject<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
-    Inject<ProgressSystem::ITicketsProgress> _tickets;
-    Inject<Player::IAvatarService> _avatars;
-    Inject<Core::Services::ITicketsRewardsConfigService> _table;
-    Inject<Components::IRewardService> _rewards;
-    Inject<Core::ViewSystem::IViewService> _views;
+    InjectLazy<IStorySpecialConfigService> _config;
+    InjectLazy<IStoryRoadmapSpecialService> _roadmapService;
+    InjectLazy<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
+    InjectLazy<ProgressSystem::ITicketsProgress> _tickets;
+    InjectLazy<Player::IAvatarService> _avatars;
+    InjectLazy<Core::Services::ITicketsRewardsConfigService> _table;
+    InjectLazy<Components::IRewardService> _rewards;
+    InjectLazy<Core::ViewSystem::IViewService> _views;
 };
 
 REGISTER_TYPE(StorySpecialRowView);

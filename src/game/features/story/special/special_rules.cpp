@@ -45,7 +45,6 @@ void StorySpecialTimerRule::Initialize() {
 
 void StorySpecialTimerRule::Dispose() {
     _conversion->OnStoryEnded.Unsubscribe(this);
-    _roadmapService->OnTimerUpdated.Unsubscribe(this);
     if (_timer)
         _timer->Dispose();
 }
@@ -59,13 +58,8 @@ Task<> StorySpecialTimerRule::MainScreenCreated(bool spawnWithoutShowAnimation) 
 void StorySpecialTimerRule::StartTimer() {
     if (_timer)
         return;
+    // The popups, the buttons and the conversion hear its ticks; the ticket sale's button goes by itself at the end.
     _timer = _roadmapService->RunTimer(_config->EndEventData());
-    _roadmapService->OnTimerUpdated.Subscribe(this, &StorySpecialTimerRule::OnTimerUpdated);
-}
-
-void StorySpecialTimerRule::OnTimerUpdated(bool isOver, TimeSpan) {
-    // The ticket sale's button listens to the same timer, and goes by itself at the end.
-    (void)isOver;
 }
 
 Task<> StorySpecialTimerRule::HideButtons() {

@@ -39,18 +39,17 @@ public:
 
 private:
     void StartTimer();
-    void OnTimerUpdated(bool isOver, TimeSpan);
     Task<> HideButtons();
 
     std::optional<Subscription> _timer;
-    Inject<IStorySpecialConfigService> _config;
-    Inject<IStoryRoadmapSpecialService> _roadmapService;
-    Inject<IStorySpecialConversionService> _conversion;
-    Inject<ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProvider;
-    Inject<ProgressSystem::IStorySpecialProgress> _specialProgress;
-    Inject<ProgressSystem::ITicketsProgress> _tickets;
-    Inject<Core::ViewSystem::IViewService> _views;
-    Inject<Core::ViewSystem::ViewModel> _viewModel;
+    InjectLazy<IStorySpecialConfigService> _config;
+    InjectLazy<IStoryRoadmapSpecialService> _roadmapService;
+    InjectLazy<IStorySpecialConversionService> _conversion;
+    InjectLazy<ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProvider;
+    InjectLazy<ProgressSystem::IStorySpecialProgress> _specialProgress;
+    InjectLazy<ProgressSystem::ITicketsProgress> _tickets;
+    InjectLazy<Core::ViewSystem::IViewService> _views;
+    InjectLazy<Core::ViewSystem::ViewModel> _viewModel;
 };
 
 /// When the special popup opens by itself: at the event's start, near its end and after it.
@@ -82,15 +81,15 @@ private:
 
     bool _isTimerExpire = false;
     bool _isFirstShow = false;
-    Inject<IStorySpecialConfigService> _config;
-    Inject<IStoryRoadmapSpecialService> _roadmapService;
-    Inject<IStoryChapterProvider> _chapterProvider;
-    Inject<ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProvider;
-    Inject<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
-    Inject<ProgressSystem::IStorySpecialProgress> _specialProgress;
-    Inject<Player::IAvatarService> _avatars;
-    Inject<Core::ViewSystem::IViewService> _views;
-    Inject<Core::FSM::IStateMachine> _stateMachine;
+    InjectLazy<IStorySpecialConfigService> _config;
+    InjectLazy<IStoryRoadmapSpecialService> _roadmapService;
+    InjectLazy<IStoryChapterProvider> _chapterProvider;
+    InjectLazy<ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProvider;
+    InjectLazy<ProgressSystem::IStorySpecialRoadmapProgress> _specialRoadmap;
+    InjectLazy<ProgressSystem::IStorySpecialProgress> _specialProgress;
+    InjectLazy<Player::IAvatarService> _avatars;
+    InjectLazy<Core::ViewSystem::IViewService> _views;
+    InjectLazy<Core::FSM::IStateMachine> _stateMachine;
 };
 
 /// The rows of the popup's list: the counted building stages of the roadmap's first chapter.
