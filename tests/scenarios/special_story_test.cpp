@@ -222,6 +222,7 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     AwaitView("IStorySpecialTicketsConversationView");
     EXPECT_TRUE(ShowsText("x3"));
     Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
+    _driver->Wait(1);
     Shot("conversion");
     EXPECT_EQ(Tickets(), 3) << "Nothing goes before the player has seen it.";
     TapAndWait("StorySpecialConversion/Panel/Continue");

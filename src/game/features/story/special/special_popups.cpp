@@ -30,6 +30,7 @@
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "game/screens/components/go_story_special_button/go_story_special_button_view.h"
 #include "runtime/format.h"
+#include "runtime/loop.h"
 #include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Story::Special {
@@ -214,7 +215,9 @@ private:
         if (!_panelHeight)
             _panelHeight = panel->Size().y;
         const int rows = std::max(static_cast<int>(_input->RowData.size()), 3);
-        panel->SetSize({panel->Size().x, *_panelHeight + static_cast<float>(rows - TemplateRows) * _rowPitch});
+        // A popup that closes by itself has no button at its foot.
+        const float foot = _input->IsRoadmapView ? _buttonSpace : 0.f;
+        panel->SetSize({panel->Size().x, *_panelHeight + static_cast<float>(rows - TemplateRows) * _rowPitch - foot});
     }
 
     void FillRows() {
@@ -316,6 +319,7 @@ private:
     Inject<Components::IBoxRewardService> _boxRewards;
     static constexpr int TemplateRows = 6;
     float _rowPitch = 110;
+    float _buttonSpace = 190;
     std::optional<float> _panelHeight;
     std::vector<Handle<StorySpecialRowView>> _rows;
 
@@ -684,6 +688,11 @@ public:
     }
 
     Task<> TryShowConversionPanelAfterEnded() override {
+        // The popup whose button asked for it is closing, and takes its screen fade along: the panel comes after.
+        for (int frame = 0;
+             frame < 180 && (_views->IsCreatedOrShown<IStorySpecialPopupView>() || _views->IsShown<IScreenFadePopup>());
+             ++frame)
+            co_await DelayFrames(1);
         const int count = _tickets->GetTickets();
         if (count < 1 || IsPanelUp())
             co_return;
