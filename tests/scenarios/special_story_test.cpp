@@ -3,6 +3,7 @@
 #include "engine/text/text.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/store/saved_value.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/special/special_rules.h"
@@ -305,6 +306,41 @@ TEST_F(SpecialStory, AWindowThatCannotBeAndASavedPlaceBeyondTheChapterAreLoggedA
     EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr("\"pearl_ghost\"")));
     AwaitUnlocked();
     EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+}
+
+TEST_F(SpecialStory, TheLastStagePaysTheChaptersAvatarOnceThroughItsBox) {
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    for (const char* id : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    // As the chapter's last quest leaves it.
+    ProgressSystem::SavedValue::Write("is_roadmap_special_reward_chapter_scheduled", true);
+    ASSERT_TRUE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+
+    const Task<> flow = PopupRule()->StartRoadmapFlow();
+    AwaitView("IStorySpecialPopupView");
+    EXPECT_TRUE(Resolve<Player::IAvatarService>()->GetAvatarIsOpen("avatar_055")) << "Paid as the popup opens.";
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500);
+    Await("the bar's last step", [] {
+        return IsVisible("StorySpecialPopup/Panel/Bar/Label") && TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 3";
+    });
+    Await("the reward box", [] { return IsShown("IRewardPanelView"); });
+    _driver->Wait(1);
+    Shot("chapter_box");
+    Await(
+        "the popup to close",
+        [&] {
+            if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                Do("tap Tap");
+            _driver->Wait(0.2);
+            return flow.IsDone();
+        },
+        60);
+    EXPECT_FALSE(IsShown("IStorySpecialPopupView"));
+    EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500) << "Once.";
 }
 
 }
