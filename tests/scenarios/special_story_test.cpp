@@ -1,4 +1,5 @@
 #include "core/views/view_model.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "game/features/player/player_services.h"
@@ -67,6 +68,8 @@ protected:
         return std::ranges::any_of(Scenes::FindAll<Text>(Search::Active),
                                    [&](const Handle<Text>& label) { return label->GetText() == text; });
     }
+    /// Low on the screen, where a tap moves a conversation on and meets no mark.
+    static Vec2 TalkPoint() { return {Screen::Width() / 2.f, Screen::Height() * 0.78f}; }
     /// Taps through the stage's opening conversation until its marks or the tickets' flight show.
     void EnterTheStage() {
         Await(
@@ -75,7 +78,7 @@ protected:
                 if (IsShown("IStorySpecialStartResourcesView") || IsVisible("QuestMark/Button"))
                     return true;
                 _driver->Wait(0.5);
-                _driver->TapAt({540, 1500});
+                _driver->TapAt(TalkPoint());
                 return false;
             },
             120);
@@ -341,6 +344,45 @@ TEST_F(SpecialStory, TheLastStagePaysTheChaptersAvatarOnceThroughItsBox) {
     EXPECT_FALSE(IsShown("IStorySpecialPopupView"));
     EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500) << "Once.";
+}
+
+TEST_F(SpecialStory, TheBoathouseIsRepairedWithTicketsAndItsRowIsCheckedOffAfterwards) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EnterTheStage();
+    Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    const int energy = Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy();
+    // Pays each repair on offer and taps through what is said, until the stage's end brings the popup.
+    Await(
+        "the popup after the stage",
+        [this] {
+            if (IsShown("IStorySpecialPopupView"))
+                return true;
+            const Json marks = Do("tree QuestMark/Button").At("nodes");
+            if (!marks.Items().empty()) {
+                const auto& rect = marks.Items().front().At("rect").Items();
+                _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+                _driver->Wait(0.5);
+                return false;
+            }
+            _driver->TapAt(TalkPoint());
+            _driver->Wait(0.5);
+            return false;
+        },
+        240);
+    EXPECT_EQ(Tickets(), 12 - 7);
+    EXPECT_EQ(Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy(), energy) << "The special story spends tickets.";
+    Await("the bar's step", [] {
+        return IsVisible("StorySpecialPopup/Panel/Bar/Label") && TextOf("StorySpecialPopup/Panel/Bar/Label") == "1 / 3";
+    });
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 1U);
+    EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start"));
+    Shot("after_stage");
+    Await("the popup to close by itself", [] { return !IsShown("IStorySpecialPopupView"); });
 }
 
 }

@@ -182,6 +182,8 @@ private:
             UpdateTimer(true, {});
             SetEventEnded();
         }
+        if (_input->IsRoadmapView)
+            PrepareCompletion();
     }
 
     Task<> PlayShow(CancellationToken token) override {
@@ -249,7 +251,8 @@ private:
     }
 
     /// The stage just finished gets its check mark, the next one opens, and the bar takes a step.
-    Task<> PlayCompletion(CancellationToken token) {
+    /// The popup that closes by itself shows no button, and the bar and rows as they were before the stage's end.
+    void PrepareCompletion() {
         for (const Handle<Node>& button : {NodeOf(_startButton.Get()), NodeOf(_infoButton.Get())})
             button->SetActive(false);
         if (const Handle<Button> close = CloseButton())
@@ -257,18 +260,24 @@ private:
         const BuildingProgressData progress = _input->ChapterProgress;
         const int finished = progress.FinishedRepairs;
         SetBar({progress.AllRepairs, std::max(finished - 1, 0)});
+        if (const Handle<StorySpecialRowView> current = RowOf(finished))
+            current->SetStatus(BuildingCellStatus::InProgress, {});
+        if (const Handle<StorySpecialRowView> next = RowOf(finished + 1))
+            next->SetStatus(BuildingCellStatus::Locked, {});
+    }
+
+    Task<> PlayCompletion(CancellationToken token) {
+        const BuildingProgressData progress = _input->ChapterProgress;
+        const int finished = progress.FinishedRepairs;
         const Handle<StorySpecialRowView> current = RowOf(finished);
         const Handle<StorySpecialRowView> next = RowOf(finished + 1);
         if (!current)
             co_return;
-        current->SetStatus(BuildingCellStatus::InProgress, {});
-        if (next)
-            next->SetStatus(BuildingCellStatus::Locked, {});
         co_await Delay(0.35f, token);
         co_await current->PlayComplete();
         _soundService->PlaySound(UISoundType::TapAnyButton);
         if (next)
-            co_await next->PlayUnlock(next ? _input->RowData[finished].Progress : BuildingProgressData{});
+            co_await next->PlayUnlock(_input->RowData[finished].Progress);
         co_await Delay(0.05f, token);
         // The check mark flies to the bar, which then fills by one stage.
         const Handle<Node> mark = current->CheckMark();
