@@ -124,6 +124,11 @@ public:
         _countdown = Interval(1, {this, [this] { ShowTimeLeft(); }}, FirstTick::AtOnce);
     }
 
+    void Dispose() override {
+        _countdown.Dispose();
+        ViewController::Dispose();
+    }
+
     Task<> StopFlow() override {
         EndSubscriptions();
         _countdown.Dispose();

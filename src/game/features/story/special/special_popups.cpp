@@ -368,6 +368,11 @@ public:
         co_await _views->HideView<IScreenFadePopup>();
     }
 
+    void Dispose() override {
+        _countdown.Dispose();
+        ViewController::Dispose();
+    }
+
 private:
     void SetUpRequest() {
         const Core::Data::StoryType previous = _roadmapProvider->StoryType();
