@@ -1,7 +1,6 @@
 #include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_services.h"
 #include "game/features/events/event_calendar_service.h"
-#include "game/pending/special_story.h"
 #include "progress_fixture.h"
 #include "runtime/random.h"
 
@@ -117,7 +116,6 @@ protected:
         _events = _container->CreateChild();
         EventCalendarInstaller::Install(*_events);
         CompetitionEventServicesInstaller::Install(*_events);
-        _events->Bind<Story::PendingStorySpecialConfigService>();
         _events->Bind<FixedMultiplier>();
         _events->Initialize();
     }

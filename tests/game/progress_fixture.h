@@ -22,6 +22,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/story/story_installer.h"
+#include "game/features/story/story_special.h"
 #include "game/services/analytics/analytics_service.h"
 #include "platform/platform_installer.h"
 #include "runtime/loop.h"
@@ -79,6 +80,25 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     UNREAD(GetSoloBasicEventConfig);
     UNREAD(GetTicketsRewardsConfig);
 #undef UNREAD
+};
+
+/// No special story runs.
+class NoSpecialStory final : public Story::IStorySpecialConfigService {
+public:
+    bool IsAvailable() override { return false; }
+    bool IsEventEnded() override { return false; }
+    bool IsOfferAvailable() override { return false; }
+    bool IsStoryCompleted() override { return false; }
+    TimeSpan PopupAutoRaisingLeftHours() const override { return {}; }
+    TimeSpan PopupAutoRaisingFrequencyHours() const override { return {}; }
+    const Core::Data::StorySpecialConfigContainer& Config() const override { return _config; }
+    DateTime StartEventData() const override { return {}; }
+    DateTime EndEventData() const override { return {}; }
+    const std::optional<Core::Data::StorySpecialMapData>& CurrentData() const override { return _current; }
+
+private:
+    Core::Data::StorySpecialConfigContainer _config;
+    std::optional<Core::Data::StorySpecialMapData> _current;
 };
 
 struct RecordedAnalytics final : Services::IAnalyticsService, Services::IContextAnalytics {
@@ -149,6 +169,7 @@ private:
         Core::Services::StoryProviderInstaller::Install(*_container);
         PlayerProgressInstaller::Install(*_container);
         Story::StoryInstaller::Install(*_container);
+        _container->Bind<NoSpecialStory>();
         InstallMore(*_container);
     }
 

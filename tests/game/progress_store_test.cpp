@@ -49,7 +49,7 @@ protected:
 
         PlayShop(now);
         PlayEvents(now);
-        PlayStory(Core::Data::StoryType::Special, "pearl_rumour", "pearl_boathouse");
+        PlayStory(Core::Data::StoryType::Special, "pearl_boathouse", "pearl_grotto");
         PlayStory(Core::Data::StoryType::Default, "signal_arrival", "signal_jetty");
         Get<IStorySpecialProgress>()->AddChapterClaimedReward("Sea Pearl");
     }

@@ -220,14 +220,14 @@ TEST_F(StoryModel, AClearedSpecialStoryStaysClearedAfterARestart) {
     special->SetAvatarClaimedAndConversed(true);
     for (const Ref<Stage>& stage : special->GetRoadmap()->Stages())
         special->MarkStageVisited(stage->Id);
-    EXPECT_EQ(special->GetActiveStage()->Id, "pearl_grotto");
+    EXPECT_EQ(special->GetActiveStage()->Id, "pearl_lighthouse");
     EXPECT_THAT(special->CompetedChapters(), ElementsAre("Sea Pearl"));
     EXPECT_TRUE(special->IsAvatarClaimedAndConversed());
 
     special->ClearData();
     Start();
     special = Get<IStorySpecialRoadmapProgress>();
-    EXPECT_EQ(special->GetStageStatus("pearl_grotto"), StageStatus::Unvisited);
+    EXPECT_EQ(special->GetStageStatus("pearl_lighthouse"), StageStatus::Unvisited);
     EXPECT_FALSE(special->IsAvatarClaimedAndConversed());
 }
 

@@ -22,6 +22,14 @@ public:
         _record->OnTicketsChanged.Subscribe(this, [this] { OnTicketsOfferAvailableChange.Invoke(IsOfferAvailable()); });
     }
     bool IsAvailable() override { return true; }
+    bool IsEventEnded() override { return false; }
+    bool IsStoryCompleted() override { return false; }
+    TimeSpan PopupAutoRaisingLeftHours() const override { return {}; }
+    TimeSpan PopupAutoRaisingFrequencyHours() const override { return {}; }
+    const Core::Data::StorySpecialConfigContainer& Config() const override { return _config; }
+    DateTime StartEventData() const override { return Clock::UtcNow() - TimeSpan::FromHours(1); }
+    DateTime EndEventData() const override { return Clock::UtcNow() + TimeSpan::FromHours(47); }
+    const std::optional<Core::Data::StorySpecialMapData>& CurrentData() const override { return _current; }
     bool IsOfferAvailable() override {
         return std::ranges::any_of(_shop->TicketSaleData(), [this](const Core::Data::OffersBaseData& deal) {
             return _record->GetDealBoughtCount(deal.DealId) < deal.OfferMaxStock;
@@ -31,6 +39,8 @@ public:
 private:
     Inject<ProgressSystem::ITicketSaleOfferProgress> _record;
     Inject<Shop::IShopService> _shop;
+    Core::Data::StorySpecialConfigContainer _config;
+    std::optional<Core::Data::StorySpecialMapData> _current;
 };
 
 class TicketSale : public OffersScenario {

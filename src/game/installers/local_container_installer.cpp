@@ -29,6 +29,7 @@
 #include "game/features/shop/core/shop_installer.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/star_box/star_box.h"
+#include "game/features/story/special/special_config_service.h"
 #include "game/features/story/story_installer.h"
 #include "game/features/ticket_sale/ticket_sale.h"
 #include "game/fsm/game_state.h"
@@ -37,7 +38,6 @@
 #include "game/fsm/state_define_service.h"
 #include "game/fsm/story_state.h"
 #include "game/installers/installers.h"
-#include "game/pending/special_story.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/menu/menu_popup.h"
@@ -132,7 +132,7 @@ void InstallServices(Container& container) {
     InstallService<FSM::StateDefineService>(container);
     InstallService<Services::MultiplierConfigService>(container);
     InstallRule<Services::SettingsService>(container);
-    InstallService<Story::PendingStorySpecialConfigService>(container);
+    InstallRule<Story::StorySpecialConfigService>(container);
     InstallService<Services::TicketsRewardsConfigService>(container);
     Events::EventCalendarInstaller::Install(container);
 }

@@ -4,6 +4,7 @@
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/pages/cutscene_listeners.h"
 #include "game/features/story/quest/building_installer.h"
+#include "game/features/story/special/special_installer.h"
 #include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_analytics_service.h"
 #include "game/features/story/story_helper_service.h"
@@ -13,7 +14,6 @@
 #include "game/features/story/story_view_factory.h"
 #include "game/features/story/unlock/story_unlock_rule.h"
 #include "game/features/story/unlock/story_unlock_service.h"
-#include "game/pending/special_story.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -33,8 +33,7 @@ void StoryInstaller::Install(Container& container) {
     StoryPagesInstaller::Install(container);
     InstallService<StoryUnlockRule>(container);
     InstallService<StoryUnlockService>(container);
-    InstallService<PendingStorySpecialPopupRule>(container);
-    InstallService<PendingStorySpecialConversionService>(container);
+    Special::StorySpecialInstaller::Install(container);
     BuildingModeInstaller::Install(container);
     StoryRewardRulesInstaller::Install(container);
 }

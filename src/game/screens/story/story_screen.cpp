@@ -12,6 +12,7 @@
 #include "game/features/energy_offer/energy_offer.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_flows.h"
+#include "game/features/story/story_special.h"
 #include "game/fsm/state_machine.h"
 #include "game/screens/core/safe_insets.h"
 #include "game/screens/core/screen_buttons_order.h"
@@ -158,6 +159,10 @@ public:
                 co_await _progressBarRule->StartFlow(nullptr);
             if (_chapterRewardRule)
                 co_await _chapterRewardRule->StartFlow(nullptr);
+            if (_specialPopupRule)
+                co_await _specialPopupRule->StartRoadmapFlow();
+            if (_specialRule)
+                co_await _specialRule->StartFlow();
         }
         if (_view)
             Core::SortButtons(_view->OffersParent, _buttonsOrder->StoryOffers);
@@ -176,6 +181,8 @@ private:
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
     InjectOptional<Features::EnergyAds::EnergyAdsRule> _energyAdsRule;
     InjectOptional<Features::EnergyOffers::EnergyOfferRule> _energyOfferRule;
+    InjectOptional<Features::Story::StorySpecialPopupRule> _specialPopupRule;
+    InjectOptional<Features::Story::StorySpecialRule> _specialRule;
 };
 
 REGISTER_VIEW(IStoryScreenView, Screen, StoryScreenController);

@@ -157,7 +157,8 @@ void QuestMarkNotEnough::Localize(std::string localizedText) {
 
 Sequence QuestMarkNotEnough::PlayAnimation() {
     const float startY = _rect->AnchoredPosition().y;
-    return Sequence()
+    // Owned by the label, so that it plays: a sequence without an owner ends before its first frame.
+    return Sequence(this)
         .Insert(0, Tweens::AnchoredMoveY(_rect, startY + 60, 1.5f).SetEase(_curve))
         .Insert(0, Tweens::Fade(_fadeGroup, 1, 0.2f))
         .Insert(1.2f, Tweens::Fade(_fadeGroup, 0.1f, 0.3f));
@@ -166,11 +167,14 @@ Sequence QuestMarkNotEnough::PlayAnimation() {
 void QuestMarks::WhenStarted() {
     _energyProgress->OnEnergyChanged.Subscribe(this, &QuestMarks::UpdateAffordable);
     _signalBus->Subscribe<EnergyAds::EnergyAdsSignals::PlayAnimation>(this, &QuestMarks::ChangeInteractableState);
+    // The special story pays with tickets, which also arrive while its marks are up.
+    _ticketsProgress->OnTicketsChanged.Subscribe(this, &QuestMarks::UpdateAffordable);
 }
 
 void QuestMarks::WhenDestroyed() {
     _energyProgress->OnEnergyChanged.Unsubscribe(this);
     _signalBus->Unsubscribe<EnergyAds::EnergyAdsSignals::PlayAnimation>(this);
+    _ticketsProgress->OnTicketsChanged.Unsubscribe(this);
 }
 
 void QuestMarks::ChangeInteractableState(const EnergyAds::EnergyAdsSignals::PlayAnimation& signal) {

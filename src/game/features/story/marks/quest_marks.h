@@ -17,6 +17,7 @@ class ILocalization;
 }
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IEnergyProgress;
+class ITicketsProgress;
 }
 namespace Vantrel::Building {
 class IPurse;
@@ -154,6 +155,7 @@ private:
     Inject<SignalBus> _signalBus;
     Inject<Core::Services::ILocalization> _localization;
     Inject<ProgressSystem::IEnergyProgress> _energyProgress;
+    Inject<ProgressSystem::ITicketsProgress> _ticketsProgress;
     Tween _sequence;
     std::vector<Handle<QuestMarkElement>> _buttonsList;
 

@@ -1,0 +1,388 @@
+#include "core/views/view_model.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scenes.h"
+#include "engine/text/text.h"
+#include "game/features/player/player_services.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/store/saved_value.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/marks/quest_marks.h"
+#include "game/features/story/special/special_rules.h"
+#include "game/features/story/special/special_views.h"
+#include "game/features/story/story_services.h"
+#include "game/features/story/story_special.h"
+#include "runtime/preferences.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::Story::Special {
+namespace {
+
+using ProgressSystem::IStoryDefaultRoadmapProgress;
+using ProgressSystem::IStoryRoadmapProgressProvider;
+using ProgressSystem::IStorySpecialRoadmapProgress;
+using ProgressSystem::ITicketsProgress;
+
+/// The driver starts on Monday 2 March 2026 at noon; that month's second Friday is the 13th.
+const DateTime SecondFriday(2026, 3, 13, 10, 0, 0);
+
+class SpecialStory : public MainScreenScenario {
+protected:
+    /// As `MainScreenScenario` does, at the screen size of `PELAGRIN_SPECIAL_SIZE` ("540x960") when it is set.
+    void OpenTheMainScreen() {
+        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                       {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+                                       {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+            Patch("remote/ftue_config.json", from, to);
+        DriverOptions options{.Overlay = OverlayFolder()};
+        if (const char* size = std::getenv("PELAGRIN_SPECIAL_SIZE")) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(size, "%dx%d", &width, &height) == 2)
+                options.Size = {width, height};
+        }
+        Start(options);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        AwaitUnlocked();
+    }
+    /// Only while shots are taken, into the folder `PELAGRIN_SPECIAL_SHOTS`.
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("PELAGRIN_SPECIAL_SHOTS"))
+            _driver->Shot(std::filesystem::path(folder) / (name + ".png"));
+    }
+    /// Moves the clock to that moment, which lies ahead.
+    void MoveTo(DateTime moment) {
+        Do(Format("clock {0}", (moment - DateTime::Now()).TotalSeconds()));
+        _driver->Wait(0.1);
+    }
+    static void FinishTheFirstChapter() {
+        const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+        for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty", "signal_cottage", "signal_radio_hut"})
+            roadmap->MarkStageVisited(stage);
+    }
+    static Ref<IStorySpecialConfigService> Config() { return Resolve<IStorySpecialConfigService>(); }
+    static Ref<StorySpecialPopupRule> PopupRule() { return Resolve<StorySpecialPopupRule>(); }
+    static int Tickets() { return Resolve<ITicketsProgress>()->GetTickets(); }
+    static bool ShowsText(const std::string& text) {
+        return std::ranges::any_of(Scenes::FindAll<Text>(Search::Active),
+                                   [&](const Handle<Text>& label) { return label->GetText() == text; });
+    }
+    /// Low on the screen, where a tap moves a conversation on and meets no mark.
+    static Vec2 TalkPoint() { return {Screen::Width() / 2.f, Screen::Height() * 0.78f}; }
+    /// Taps through the stage's opening conversation until its marks or the tickets' flight show.
+    void EnterTheStage() {
+        Await(
+            "the stage to take taps",
+            [this] {
+                if (IsShown("IStorySpecialStartResourcesView") || IsVisible("QuestMark/Button"))
+                    return true;
+                _driver->Wait(0.5);
+                _driver->TapAt(TalkPoint());
+                return false;
+            },
+            120);
+    }
+    /// Opens the main screen during the event, with the first chapter done.
+    void OpenDuringTheEvent() {
+        OpenTheMainScreen();
+        FinishTheFirstChapter();
+        MoveTo(SecondFriday.AddSeconds(30));
+        ASSERT_TRUE(Config()->IsAvailable());
+    }
+};
+
+}
+
+TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone) {
+    OpenTheMainScreen();
+    MoveTo(SecondFriday.AddSeconds(-5));
+    EXPECT_FALSE(Config()->IsAvailable()) << "Before its window.";
+    MoveTo(SecondFriday.AddSeconds(5));
+    EXPECT_FALSE(Config()->IsAvailable()) << "Its default chapter is not done.";
+    FinishTheFirstChapter();
+    EXPECT_TRUE(Config()->IsAvailable());
+    EXPECT_EQ(Config()->StartEventData(), SecondFriday);
+    EXPECT_EQ(Config()->EndEventData(), SecondFriday.AddHours(48));
+
+    const Task<> raise = PopupRule()->TryAutoRaiseAtEventStart();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
+    EXPECT_TRUE(ShowsText("Claim every day to open this chest!")) << "The avatar's tooltip.";
+    Shot("popup_first");
+
+    // The info page's button answers once its lines have come in.
+    TapAndWait("StorySpecialPopup/Panel/Info");
+    AwaitView("IStorySpecialInfoPopupView");
+    _driver->Wait(0.2);
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    EXPECT_TRUE(IsShown("IStorySpecialInfoPopupView"));
+    _driver->Wait(0.5);
+    Shot("info");
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    Await("the info page to close", [] { return !IsShown("IStorySpecialInfoPopupView"); });
+    EXPECT_TRUE(IsShown("IStorySpecialPopupView"));
+}
+
+TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysContinue) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EXPECT_EQ(Resolve<IStoryRoadmapProgressProvider>()->StoryType(), Core::Data::StoryType::Special);
+    EnterTheStage();
+    EXPECT_EQ(Tickets(), 12) << "Counted in before they fly.";
+    EXPECT_TRUE(ShowsText("x12"));
+    Shot("start_tickets");
+    Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    _driver->Wait(1);
+    EXPECT_EQ(StatusBar()->TicketsView()->GetCounter(), 12);
+
+    // A second entry into the same chapter grants nothing.
+    TapAndWait("GoMainScreenButton/Button");
+    AwaitState("GameState");
+    AwaitUnlocked();
+    const Task<> again = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Continue");
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EnterTheStage();
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IStorySpecialStartResourcesView"));
+    EXPECT_EQ(Tickets(), 12);
+}
+
+TEST_F(SpecialStory, FinishingTheThirdOfSixStagesCompletesItsRowOpensTheNextAndClosesByItself) {
+    std::string stages;
+    for (const char* id :
+         {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse", "pearl_fourth", "pearl_fifth", "pearl_sixth"})
+        stages += Format(
+            R"({{"Id": "{0}", "Type": "Building", "BuildingNumber": "Number1", "TransitionCurtain": "PlaneAndClouds", "EndOfQuest": true, "SceneName": "story/special/boathouse"}},)",
+            id);
+    stages.pop_back();
+    Overlay("story/special_roadmap.config.json",
+            R"({"$type": "RoadmapAsset", "Roadmap": {"Chapters": [{"Id": "Sea Pearl", "Stages": [)" + stages + "]}]}}");
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    for (const char* id : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    Resolve<IStoryChapterProvider>()->SetIsQuestCompleted(true);
+
+    const Task<> flow = PopupRule()->StartRoadmapFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(0.4);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Bar/Label"), "2 / 6");
+    EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start")) << "It closes by itself.";
+    Shot("roadmap_mode");
+    Await("the bar's step", [] { return TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 6"; });
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 3U);
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Progress").size(), 1U) << "The fourth row is open.";
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Lock").size(), 2U);
+    Await("the popup to close", [&] { return flow.IsDone() && !IsShown("IStorySpecialPopupView"); });
+    EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsQuestCompleted());
+}
+
+TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothButtonsGo) {
+    OpenDuringTheEvent();
+    // The event's timer runs from a main screen that is built without its show animation: the next start.
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitView("IGoStorySpecialButtonView");
+    // The chapter is still unseen: the popup raises itself at the start.
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IStorySpecialPopupView"); });
+    EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), "01d 23h");
+    std::string title;
+    for (const char* letter : {"S", "P", "E", "C", "I", "A", "L"})
+        title += TextOf(Format("GoStorySpecialButton/Button/Title/{0}", letter));
+    EXPECT_EQ(title, "SPECIAL");
+    Shot("button");
+
+    Resolve<ITicketsProgress>()->AddTickets(3);
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+    MoveTo(SecondFriday.AddHours(48).AddSeconds(5));
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), "Thank you!");
+    EXPECT_FALSE(IsShown("IStorySpecialTicketsConversationView"))
+        << "The avatar is not won: the popup's button converts.";
+
+    const Task<> popup = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Timer/Label"), "Thank you!");
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "OK");
+    Shot("ended");
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitView("IStorySpecialTicketsConversationView");
+    EXPECT_TRUE(ShowsText("x3"));
+    Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
+    _driver->Wait(1);
+    Shot("conversion");
+    EXPECT_EQ(Tickets(), 3) << "Nothing goes before the player has seen it.";
+    TapAndWait("StorySpecialConversion/Panel/Continue");
+    Await("the panel to close", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
+    EXPECT_EQ(Tickets(), 0);
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 100);
+    Await("the button to go", [] { return !IsShown("IGoStorySpecialButtonView"); });
+    EXPECT_FALSE(Config()->IsAvailable()) << "The event is closed.";
+}
+
+TEST_F(SpecialStory, AMarkThatTheTicketsCannotPayFloatsItsWordForASecondAndAHalf) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EnterTheStage();
+    Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    Await("the marks", [] { return IsVisible("QuestMark/Button"); }, 120);
+    _driver->Wait(1);
+    Shot("stage");
+    Resolve<ITicketsProgress>()->RemoveTickets(Tickets() - 1);
+    _driver->Wait(0.5);
+    const Handle<QuestMarks> marks = Scenes::FindFirst<QuestMarks>(Search::All);
+    ASSERT_TRUE(marks && !marks->ButtonsList().empty());
+    const Json mark = Do("tree QuestMark/Button").At("nodes").Items().front();
+    const auto& rect = mark.At("rect").Items();
+    _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+    _driver->Wait(0.3);
+    Shot("not_enough");
+    EXPECT_TRUE(ShowsText("Not enough tickets!"));
+    EXPECT_EQ(Tickets(), 1) << "Nothing is paid.";
+    _driver->Wait(1.5);
+    EXPECT_FALSE(ShowsText("Not enough tickets!"));
+}
+
+TEST_F(SpecialStory, NearTheEndItRaisesItselfAtMostOnceAnHourAndAnUnreadableStoredTimeCountsAsNone) {
+    OpenDuringTheEvent();
+    MoveTo(SecondFriday.AddHours(40));
+    const auto raiseNearTheEnd = [this] {
+        const Task<> raise = PopupRule()->TryAutoRaiseAtEventEnding();
+        _driver->Wait(1.5);
+        const bool shown = IsShown("IStorySpecialPopupView");
+        if (shown) {
+            TapAndWait("StorySpecialPopup/Panel/Close");
+            Await("the popup to close", [&] { return raise.IsDone(); });
+        }
+        return shown;
+    };
+    EXPECT_FALSE(raiseNearTheEnd()) << "An unseen chapter only notes the time.";
+    EXPECT_TRUE(Preferences::HasKey(StorySpecialPopupFlows::PREVIOUS_TIME_POPUP_AUTO_RAISED));
+    MoveTo(DateTime::Now().AddMinutes(61));
+    EXPECT_TRUE(raiseNearTheEnd()) << "An hour on.";
+    EXPECT_FALSE(raiseNearTheEnd()) << "Not again within the hour.";
+
+    Preferences::SetString(StorySpecialPopupFlows::PREVIOUS_TIME_POPUP_AUTO_RAISED, "not a date");
+    EXPECT_TRUE(raiseNearTheEnd()) << "The chapter has been seen: as with no stored time, it shows.";
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("cannot be read")));
+    EXPECT_FALSE(raiseNearTheEnd()) << "The time is stored anew.";
+}
+
+TEST_F(SpecialStory, AWindowThatCannotBeAndASavedPlaceBeyondTheChapterAreLoggedAndTheGamePlaysOn) {
+    Overlay("remote/story_special_config.json", R"({"IsFeatureEnabled": true, "AutoPopupRaisingTime": 24,
+        "AutoPopupRaisingFrequency": 1, "StartDate": "2026-01-01T00:00:00", "MapData": [
+        {"ChapterId": "Strange Signal", "SpecialChapterId": "Sea Pearl", "TicketsCount": 12, "Week": 2, "Day": 5,
+         "StartTime": "10:00:00", "Duration": 0},
+        {"ChapterId": "Strange Signal", "SpecialChapterId": "Lost Pearl", "TicketsCount": 12, "Week": 2, "Day": 5,
+         "StartTime": "10:00:00", "Duration": 48}]})");
+    OpenTheMainScreen();
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("lasts 0 hours"),
+                                                            testing::HasSubstr("no chapter \"Lost Pearl\""),
+                                                            testing::HasSubstr("no chapter to run")));
+    FinishTheFirstChapter();
+    MoveTo(SecondFriday.AddSeconds(30));
+    EXPECT_FALSE(Config()->IsAvailable());
+    Preferences::SetInt("Stage Special pearl_ghost", 1);
+    _driver->Restart();
+    AwaitState("GameState");
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr("\"pearl_ghost\"")));
+    AwaitUnlocked();
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+}
+
+TEST_F(SpecialStory, TheLastStagePaysTheChaptersAvatarOnceThroughItsBox) {
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    for (const char* id : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    // As the chapter's last quest leaves it.
+    ProgressSystem::SavedValue::Write("is_roadmap_special_reward_chapter_scheduled", true);
+    ASSERT_TRUE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+
+    const Task<> flow = PopupRule()->StartRoadmapFlow();
+    AwaitView("IStorySpecialPopupView");
+    EXPECT_TRUE(Resolve<Player::IAvatarService>()->GetAvatarIsOpen("avatar_055")) << "Paid as the popup opens.";
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500);
+    Await("the bar's last step", [] {
+        return IsVisible("StorySpecialPopup/Panel/Bar/Label") && TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 3";
+    });
+    Await("the reward box", [] { return IsShown("IRewardPanelView"); });
+    _driver->Wait(1);
+    Shot("chapter_box");
+    Await(
+        "the popup to close",
+        [&] {
+            if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                Do("tap Tap");
+            _driver->Wait(0.2);
+            return flow.IsDone();
+        },
+        60);
+    EXPECT_FALSE(IsShown("IStorySpecialPopupView"));
+    EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500) << "Once.";
+}
+
+TEST_F(SpecialStory, TheBoathouseIsRepairedWithTicketsAndItsRowIsCheckedOffAfterwards) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    EnterTheStage();
+    Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    const int energy = Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy();
+    // Pays each repair on offer and taps through what is said, until the stage's end brings the popup.
+    Await(
+        "the popup after the stage",
+        [this] {
+            if (IsShown("IStorySpecialPopupView"))
+                return true;
+            const Json marks = Do("tree QuestMark/Button").At("nodes");
+            if (!marks.Items().empty()) {
+                const auto& rect = marks.Items().front().At("rect").Items();
+                _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+                _driver->Wait(0.5);
+                return false;
+            }
+            _driver->TapAt(TalkPoint());
+            _driver->Wait(0.5);
+            return false;
+        },
+        240);
+    EXPECT_EQ(Tickets(), 12 - 7);
+    EXPECT_EQ(Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy(), energy) << "The special story spends tickets.";
+    Await("the bar's step", [] {
+        return IsVisible("StorySpecialPopup/Panel/Bar/Label") && TextOf("StorySpecialPopup/Panel/Bar/Label") == "1 / 3";
+    });
+    EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 1U);
+    EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start"));
+    Shot("after_stage");
+    Await("the popup to close by itself", [] { return !IsShown("IStorySpecialPopupView"); });
+}
+
+}
