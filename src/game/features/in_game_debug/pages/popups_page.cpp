@@ -11,6 +11,7 @@
 #include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/story/coming_soon.h"
+#include "game/features/story/unlock/story_unlock_popup.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/booster_store/booster_store_popup.h"
@@ -54,6 +55,7 @@ const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& Selec
         {"Settings", &SelectPopupTool::ShowMenuPopupView},
         {"Update", &SelectPopupTool::ShowUpdatePopupView},
         {"Booster", &SelectPopupTool::ShowBoosterPopupView},
+        {"Story Unlock", &SelectPopupTool::ShowStoryUnlockPopupView},
     };
     return entries;
 }
@@ -172,6 +174,11 @@ Task<> SelectPopupTool::ShowUpdatePopupView() {
 
 Task<> SelectPopupTool::ShowBoosterPopupView() {
     co_await _viewService->Show<IBoosterStorePopupView>(Make<BoosterStoreInput>(_boosterType));
+}
+
+Task<> SelectPopupTool::ShowStoryUnlockPopupView() {
+    // Only the announcement: the story's unlock and its flag are left as they are.
+    co_await _viewService->Show<Story::IStoryUnlockPopupView>();
 }
 
 }

@@ -63,6 +63,7 @@ private:
     Task<> ShowMenuPopupView();
     Task<> ShowUpdatePopupView();
     Task<> ShowBoosterPopupView();
+    Task<> ShowStoryUnlockPopupView();
 
     Handle<Node> _contentPanel;
     Template _buttonTemplate;
