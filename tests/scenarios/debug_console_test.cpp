@@ -200,6 +200,7 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
 TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagAlone) {
     const auto tutorial = Resolve<ProgressSystem::ITutorialProgress>();
     const bool shown = tutorial->GetStoryUnlockShown();
+    ASSERT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock"));
     OpenPage("Popups");
     // It is the last entry, below the fold.
     for (int drag = 0; drag < 6 && !IsVisible("Story Unlock"); ++drag) {
@@ -213,6 +214,8 @@ TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagA
     Do("tap StoryUnlockPopup/Tap");
     Await("the popup to close", [] { return !IsShown("IStoryUnlockPopupView"); });
     EXPECT_EQ(tutorial->GetStoryUnlockShown(), shown) << "Only the rule that announces the story sets its flag.";
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock")) << "The story button shows the story's real state.";
 }
 
 TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {
