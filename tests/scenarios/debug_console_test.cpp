@@ -17,6 +17,7 @@
 #include "game/features/in_game_debug/pages/story_page.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/player_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
@@ -182,7 +183,7 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     const auto buttons = Scenes::FindFirst<SelectPopupTool>()->GetComponentsInChildren<PopupButton>();
     ASSERT_EQ(buttons.size(), SelectPopupTool::Entries().size());
     EXPECT_EQ(buttons.front()->PopupId, "Show All");
-    EXPECT_EQ(buttons.back()->PopupNameText->GetText(), "Booster");
+    EXPECT_EQ(buttons.back()->PopupNameText->GetText(), "Story Unlock");
 
     _driver->Tap("Show All");
     AwaitView("IAccountDeletedPopupView");
@@ -194,6 +195,27 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     Views()->HideView<Popups::IAccountSettingsPopupView>();
     AwaitView("IRateUsPopupView");
     EXPECT_FALSE(IsShown("IRewardPanelView"));
+}
+
+TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagAlone) {
+    const auto tutorial = Resolve<ProgressSystem::ITutorialProgress>();
+    const bool shown = tutorial->GetStoryUnlockShown();
+    ASSERT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock"));
+    OpenPage("Popups");
+    // It is the last entry, below the fold.
+    for (int drag = 0; drag < 6 && !IsVisible("Story Unlock"); ++drag) {
+        _driver->Drag({270, 800}, {270, 200});
+        _driver->Wait(0.5);
+    }
+    _driver->Tap("Story Unlock");
+    AwaitView("IStoryUnlockPopupView");
+    EXPECT_FALSE(IsVisible("DebugMenu/Safe/Panel"));
+    Await("the prompt to pulse", [] { return Scenes::Find("StoryUnlockPopup/Hint")->LocalScale().x > 1.01f; });
+    Do("tap StoryUnlockPopup/Tap");
+    Await("the popup to close", [] { return !IsShown("IStoryUnlockPopupView"); });
+    EXPECT_EQ(tutorial->GetStoryUnlockShown(), shown) << "Only the rule that announces the story sets its flag.";
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock")) << "The story button shows the story's real state.";
 }
 
 TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {

@@ -5,6 +5,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/toggle.h"
+#include "game/features/in_game_debug/debug_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/progress_system/story_progress.h"
@@ -254,6 +255,27 @@ TEST_F(StoryDecorations, AnOpenPanelGoesWithItsDecoration) {
     Ornament()->GetNode().Destroy();
     _driver->Wait(0.3);
     EXPECT_TRUE(Panels().empty());
+}
+
+TEST_F(StoryDecorations, WithAutoPlayTheFountainsOrnamentTakesItsFirstDesignAndTheQuestGoesOnWithoutATap) {
+    BootAtThePond();
+    Resolve<Features::InGameDebug::IAutoPlayer>()->SetAutoPlayer(true);
+    EnterStage({"decorative_pond_basin", "decorative_pond_lilies"});
+    Buy("decorative_pond_basin");
+    Await(
+        "the fountain's mark", [] { return MarkIds().size() == 2 && MarkIds().front() == "decorative_pond_fountain"; },
+        60);
+    _driver->Wait(0.6);
+    Buy("decorative_pond_fountain");
+    // The panel applies itself as soon as it is there; the talk that follows runs by itself too.
+    Await("the lilies' mark", [] { return MarkIds() == std::vector<std::string>{"decorative_pond_lilies"}; }, 60);
+    EXPECT_TRUE(Panels().empty());
+    EXPECT_TRUE(Saved().m_unlocked);
+    EXPECT_EQ(Saved().m_design, 1);
+    EXPECT_EQ(Skin(), "urn");
+    EXPECT_EQ(StoryState(), CurrentStoryState::Idle);
+    _driver->Wait(1);
+    Shot("decoration_auto_play");
 }
 
 }

@@ -12,6 +12,7 @@ namespace Pelagrin::Game::Features::InGameDebug {
 REGISTER_TYPE(TitleAutoPlayer);
 REGISTER_TYPE(QteAutoPlayer);
 REGISTER_TYPE(RateUsAutoPlayer);
+REGISTER_TYPE(DecorationAutoPlayer);
 REGISTER_TYPE(AutoPlayerRewindGroup);
 
 void TitleAutoPlayer::WhenStarted() {
@@ -41,6 +42,11 @@ Task<> QteAutoPlayer::TapEmulate() {
         _qteView->PointerUp({});
         co_await Delay(0.2F, token);
     }
+}
+
+void DecorationAutoPlayer::WhenStarted() {
+    if (_autoPlayer->IaAutoPlayer() && _applyButton)
+        _applyButton->OnClick.Invoke();
 }
 
 void RateUsAutoPlayer::WhenStarted() {

@@ -35,6 +35,17 @@ private:
     FIELDS(_qteView);
 };
 
+/// While auto play is on, applies the design panel's choice as soon as the panel is there, as its apply button would.
+class DecorationAutoPlayer final : public Component {
+private:
+    void WhenStarted() override;
+
+    Inject<IAutoPlayer> _autoPlayer;
+    Handle<Button> _applyButton;
+
+    FIELDS(_applyButton);
+};
+
 /// While auto play is on, closes the rate-us popup after two seconds, as its close button would.
 class RateUsAutoPlayer final : public Component {
 private:

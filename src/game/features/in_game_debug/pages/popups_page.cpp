@@ -2,6 +2,7 @@
 
 #include "core/resource_system/resource_case.h"
 #include "core/services/ftue_config_service.h"
+#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "game/components/rewards/reward_panel.h"
@@ -11,6 +12,8 @@
 #include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/story/coming_soon.h"
+#include "game/features/story/story_unlock.h"
+#include "game/features/story/unlock/story_unlock_popup.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/booster_store/booster_store_popup.h"
@@ -22,6 +25,7 @@
 #include "game/popups/player_compensation/player_compensation_popup.h"
 #include "game/popups/rate_us/rate_us_popup.h"
 #include "game/popups/update/update_popup.h"
+#include "game/screens/components/go_story_button/go_story_buttons.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -54,6 +58,7 @@ const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& Selec
         {"Settings", &SelectPopupTool::ShowMenuPopupView},
         {"Update", &SelectPopupTool::ShowUpdatePopupView},
         {"Booster", &SelectPopupTool::ShowBoosterPopupView},
+        {"Story Unlock", &SelectPopupTool::ShowStoryUnlockPopupView},
     };
     return entries;
 }
@@ -172,6 +177,17 @@ Task<> SelectPopupTool::ShowUpdatePopupView() {
 
 Task<> SelectPopupTool::ShowBoosterPopupView() {
     co_await _viewService->Show<IBoosterStorePopupView>(Make<BoosterStoreInput>(_boosterType));
+}
+
+Task<> SelectPopupTool::ShowStoryUnlockPopupView() {
+    // Only the announcement: the cards fly into a locked story button, which then shows the story's real state again,
+    // and its flag is left as it is.
+    using Screens::Components::IGoStoryButtonView;
+    if (const Handle<IGoStoryButtonView> button = _viewModel ? _viewModel->GetView<IGoStoryButtonView>() : nullptr)
+        button->SetButtonState(true);
+    co_await _viewService->Show<Story::IStoryUnlockPopupView>();
+    if (const Handle<IGoStoryButtonView> button = _viewModel ? _viewModel->GetView<IGoStoryButtonView>() : nullptr)
+        button->SetButtonState(_storyUnlockService->IsLocked() || !_storyUnlockService->IsStoryUnlockTutorialShown());
 }
 
 }

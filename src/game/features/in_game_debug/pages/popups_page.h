@@ -7,6 +7,10 @@
 
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
+class ViewModel;
+}
+namespace Pelagrin::Game::Features::Story {
+class IStoryUnlockService;
 }
 namespace Pelagrin::Core::Services {
 class IFtueConfigService;
@@ -63,6 +67,7 @@ private:
     Task<> ShowMenuPopupView();
     Task<> ShowUpdatePopupView();
     Task<> ShowBoosterPopupView();
+    Task<> ShowStoryUnlockPopupView();
 
     Handle<Node> _contentPanel;
     Template _buttonTemplate;
@@ -70,6 +75,8 @@ private:
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<Components::IBoxRewardService> _boxRewardService;
+    Inject<Story::IStoryUnlockService> _storyUnlockService;
+    InjectOptional<Core::ViewSystem::ViewModel> _viewModel;
 
     FIELDS(_contentPanel, _buttonTemplate, _boosterType);
 };

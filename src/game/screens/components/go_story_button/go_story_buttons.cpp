@@ -71,8 +71,10 @@ public:
             _lockStateObject->SetActive(isLocked);
         if (_activeStateObject)
             _activeStateObject->SetActive(!isLocked);
-        if (_lockImage)
+        if (_lockImage) {
             _lockImage->GetNode().SetLocalScale(1);
+            _lockImage->GetNode().SetActive(true);
+        }
     }
 
     void AnimatePunchScale() override {
