@@ -1,5 +1,7 @@
 #include "level_visit.h"
 
+#include "main_screen.h"
+
 #include "driver/driver.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
@@ -64,6 +66,12 @@ void ReachStage(Driver& driver, const std::string& stageId) {
         roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
     game->Resolve<Game::Features::ProgressSystem::IEnergyProgress>()->AddEnergies(5000);
     driver.Wait(3);
+    // The story's opening popup, for a player who has not been in the story yet: its first tap only answers with a
+    // sound until its prompt pulses.
+    for (int tap = 0; tap < 20 && IsShown("IStoryUnlockPopupView"); ++tap) {
+        driver.Tap("StoryUnlockPopup/Tap");
+        driver.Wait(0.5);
+    }
 }
 
 std::optional<Vec2> AffordableMark() {

@@ -55,8 +55,13 @@ void BuildingStage(benchmark::State& state) {
         // The stage's people greet the player; a tap closes each line.
         GreetTheStage(driver, {270, 200});
         NoteFrames(state, "arrival", driver.TakeFrameMilliseconds());
+        driver.Run("stats");
         driver.Wait(10);
         NoteFrames(state, "idle", driver.TakeFrameMilliseconds());
+        // The screen's painted pixels over its pixels: what a software rasteriser pays for in every frame.
+        const Json idle = driver.Run("stats");
+        state.counters["idle_overdraw"] = idle.At("overdraw").AsDouble();
+        state.counters["idle_draw_calls"] = idle.At("draw_calls").AsDouble();
         std::vector<double> repairs;
         for (int repair = 0; repair < 3; ++repair) {
             if (const std::optional<Vec2> mark = AffordableMark())
