@@ -1,8 +1,14 @@
 #include "level_visit.h"
 
+#include "main_screen.h"
+
 #include "driver/driver.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
+#include "driver/screen_tree.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/fsm/state_machine.h"
 #include "game/launch.h"
 #include "puzzle/api/level_services.h"
@@ -47,6 +53,43 @@ void VisitMainScreen(Driver& driver) {
     Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
                       {.PreviewState = Game::FSM::StateName::MahjongState});
     driver.Wait(8);
+}
+
+void ReachStage(Driver& driver, const std::string& stageId) {
+    driver.WaitUntil([] { return Game::DescribeGame().State == "MahjongState"; });
+    driver.Run("pref MahjongLevel \"10\"");
+    driver.Restart();
+    driver.WaitUntil([] { return Game::DescribeGame().State == "GameState"; });
+    const Ref<Container> game = Game::InnermostContainer();
+    const auto roadmap = game->Resolve<Game::Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
+    while (roadmap->GetActiveStage()->Id != stageId)
+        roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+    game->Resolve<Game::Features::ProgressSystem::IEnergyProgress>()->AddEnergies(5000);
+    driver.Wait(3);
+    // The story's opening popup, for a player who has not been in the story yet: its first tap only answers with a
+    // sound until its prompt pulses.
+    for (int tap = 0; tap < 20 && IsShown("IStoryUnlockPopupView"); ++tap) {
+        driver.Tap("StoryUnlockPopup/Tap");
+        driver.Wait(0.5);
+    }
+}
+
+std::optional<Vec2> AffordableMark() {
+    for (const VisibleNode& control : TappableControls()) {
+        if (!IsNamedBy(*control.Target, "QuestMark/Button") || !control.Target->Parent())
+            continue;
+        const auto mark = control.Target->Parent()->GetComponent<Game::Features::Story::QuestMarkElement>();
+        if (mark && mark->Info().Affordable)
+            return control.Bounds.Center();
+    }
+    return std::nullopt;
+}
+
+void GreetTheStage(Driver& driver, Vec2 tapPoint) {
+    for (int tap = 0; tap < 60 && !AffordableMark(); ++tap) {
+        driver.Wait(0.7);
+        driver.TapAt(tapPoint);
+    }
 }
 
 }

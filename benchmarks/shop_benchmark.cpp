@@ -2,10 +2,10 @@
 
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
-#include "engine/assets/assets.h"
 #include "engine/render/draw_list.h"
 #include "frame_times.h"
 #include "game/launch.h"
+#include "main_screen.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/container.h"
 #include "runtime/files.h"
@@ -13,18 +13,6 @@
 // The shop screen, browsed.
 namespace Pelagrin {
 namespace {
-
-/// Into the overlay: a player who starts on the main screen, with no daily popups.
-void StraightToTheMainScreen(const Files::TemporaryFolder& overlay) {
-    std::string ftue = Assets::ReadText("remote/ftue_config.json");
-    for (const auto& [from, to] :
-         {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
-          std::pair{R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
-          std::pair{R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
-        if (const auto at = ftue.find(from); at != std::string::npos)
-            ftue.replace(at, std::string_view(from).size(), to);
-    Files::WriteText(overlay.Path() / "remote/ftue_config.json", ftue);
-}
 
 /// Flicks through the whole shop, "Show more" pressed, down and up again, each flick left to glide out; the frames
 /// of the scrolling alone count.

@@ -6,11 +6,8 @@
 #include "engine/scene/scenes.h"
 #include "frame_times.h"
 #include "game/components/curtains/curtain.h"
-#include "game/features/progress_system/currency_progress.h"
-#include "game/features/progress_system/story_progress.h"
-#include "game/features/story/marks/quest_marks.h"
 #include "game/launch.h"
-#include "runtime/preferences.h"
+#include "level_visit.h"
 
 #include <numeric>
 
@@ -20,36 +17,6 @@ namespace Pelagrin {
 namespace {
 
 constexpr double FrameMs = 1000.0 / Driver::FramesPerSecond;
-
-/// A player at level 10, on the main screen, whose story stands at the stage, with energy to spare.
-void ReachStage(Driver& driver, const std::string& stageId) {
-    driver.WaitUntil([] { return Game::DescribeGame().State == "MahjongState"; });
-    driver.Run("pref MahjongLevel \"10\"");
-    driver.Restart();
-    driver.WaitUntil([] { return Game::DescribeGame().State == "GameState"; });
-    const Ref<Container> game = Game::InnermostContainer();
-    const auto roadmap = game->Resolve<Game::Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
-    while (roadmap->GetActiveStage()->Id != stageId)
-        roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
-    game->Resolve<Game::Features::ProgressSystem::IEnergyProgress>()->AddEnergies(5000);
-    driver.Wait(3);
-}
-
-std::optional<Vec2> AffordableMark() {
-    for (const VisibleNode& control : TappableControls()) {
-        if (!IsNamedBy(*control.Target, "QuestMark/Button") || !control.Target->Parent())
-            continue;
-        const auto mark = control.Target->Parent()->GetComponent<Game::Features::Story::QuestMarkElement>();
-        if (mark && mark->Info().Affordable)
-            return control.Bounds.Center();
-    }
-    return std::nullopt;
-}
-
-void NoteFrames(benchmark::State& state, const std::string& name, const std::vector<double>& frames) {
-    state.counters[name + "_cpu_ms_p99"] = Percentile(frames, 99);
-    state.counters[name + "_cpu_ms_max"] = Percentile(frames, 100);
-}
 
 /// From the story button to the stage's marks with the curtain gone: the frames' processor time, the game time they
 /// cover, and the time a device at 60 Hz would take (no frame shorter than one refresh).
@@ -86,13 +53,15 @@ void BuildingStage(benchmark::State& state) {
                                             1000;
 
         // The stage's people greet the player; a tap closes each line.
-        for (int tap = 0; tap < 60 && !AffordableMark(); ++tap) {
-            driver.Wait(0.7);
-            driver.TapAt({270, 200});
-        }
+        GreetTheStage(driver, {270, 200});
         NoteFrames(state, "arrival", driver.TakeFrameMilliseconds());
+        driver.Run("stats");
         driver.Wait(10);
         NoteFrames(state, "idle", driver.TakeFrameMilliseconds());
+        // The screen's painted pixels over its pixels: what a software rasteriser pays for in every frame.
+        const Json idle = driver.Run("stats");
+        state.counters["idle_overdraw"] = idle.At("overdraw").AsDouble();
+        state.counters["idle_draw_calls"] = idle.At("draw_calls").AsDouble();
         std::vector<double> repairs;
         for (int repair = 0; repair < 3; ++repair) {
             if (const std::optional<Vec2> mark = AffordableMark())

@@ -4,6 +4,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/window/window.h"
 #include "frame_times.h"
+#include "game/launch.h"
 #include "level_visit.h"
 #include "runtime/collections.h"
 
@@ -15,6 +16,12 @@
 
 namespace Pelagrin {
 namespace {
+
+double ThreadSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
 
 double ResidentMegabytes() {
     long totalPages = 0;
@@ -48,6 +55,9 @@ public:
         const double wall =
             std::chrono::duration<double, std::milli>(Now() - std::exchange(_reportedAt, Now())).count();
         state.counters[scene + "_cores"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / wall;
+        // The frames are shown on the game's own thread: its share alone, without the rasteriser's.
+        state.counters[scene + "_game_thread_cores"] =
+            1000.0 * (ThreadSeconds() - std::exchange(_threadAtReport, ThreadSeconds())) / wall;
         state.counters[scene + "_rss_mb"] = ResidentMegabytes();
         state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
@@ -67,6 +77,7 @@ private:
     std::chrono::steady_clock::time_point _reportedAt = Now();
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();
+    double _threadAtReport = ThreadSeconds();
 };
 
 /// Needs a display, and takes about a minute.
@@ -96,6 +107,41 @@ void InTheWindow(benchmark::State& state) {
     state.counters["height"] = window->Size().y;
 }
 BENCHMARK(InTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Nothing touched for 30 seconds, on the main screen and then in a building stage (the cottage, its people's greeting
+/// done): what a phone's battery pays while the player looks. Needs a display, and takes about two minutes.
+void IdleInTheWindow(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
+    std::optional<TimedWindow> window;
+    try {
+        window.emplace();
+    } catch (const std::runtime_error& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    const Vec2 size(window->Size());
+    Driver driver({.Size = window->Size(), .BuildsEveryFrame = true, .AfterFrame = [&](const DrawList& frame) {
+                       window->Show(frame);
+                   }});
+    for (auto _ : state) {
+        ReachStage(driver, "signal_cottage");
+        driver.Wait(5);
+        window->Report(state, "arrival");
+        driver.Wait(30);
+        window->Report(state, "main_screen");
+        driver.Tap("GoStoryButton/Button");
+        driver.WaitUntil([] { return Game::DescribeGame().State == "StoryState"; });
+        driver.Wait(2);
+        GreetTheStage(driver, size * Vec2(0.5f, 0.2f));
+        driver.Wait(5);
+        window->Report(state, "entry");
+        driver.Wait(30);
+        window->Report(state, "stage");
+    }
+    state.counters["errors"] = static_cast<double>(driver.TakeErrors().size());
+}
+BENCHMARK(IdleInTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 }
 }

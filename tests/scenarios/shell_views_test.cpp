@@ -181,5 +181,17 @@ TEST_F(ShellViews, AChapterTitleWaitsForATap) {
     EXPECT_FALSE(title);
 }
 
+TEST_F(ShellViews, AChapterTitleGoesWhenItsStageIsLeftUnderIt) {
+    auto title = Template::Load("shell/chapter_title")
+                     .Instantiate<ITitleView>(Resolve<IViewHolder>()->Overlay(), InnermostContainer());
+    CancellationSource leaving;
+    Task<> show = title->Show(Make<ChapterMessage>(), leaving.Token());
+    _driver->Wait(1);
+    leaving.Cancel();
+    _driver->RunFrames(1);
+    EXPECT_EQ(show.Status(), TaskStatus::Cancelled);
+    EXPECT_FALSE(title);
+}
+
 }
 }

@@ -18,14 +18,20 @@ std::string ChapterTitle::GetArtisticName(const ChapterMessage& message) const {
     return _localization->Localize(message.Name);
 }
 
-Task<> ChapterTitle::ShowMessage(Ref<ChapterMessage> message, CancellationToken) {
+Task<> ChapterTitle::ShowMessage(Ref<ChapterMessage> message, CancellationToken token) {
     _closed.Reset();
     _chapterLabel->SetText(GetSequentialName(*message));
     _partNameLabel->SetText(GetArtisticName(*message));
     if (_storyHelperService)
         _storyHelperService->SetCurrentState(StoryHelperState::WaitingChapterInput);
     _animation->Play(_startAnimation);
-    co_await _closed;
+    // A stage left while its title is up ends the wait too, or the title and the story's tasks above it would wait on.
+    try {
+        co_await WithCancellation(_closed.GetTask(), std::move(token));
+    } catch (const OperationCancelled&) {
+        GetNode().Destroy();
+        throw;
+    }
     GetNode().Destroy();
 }
 
