@@ -28,8 +28,10 @@ using ErrorCode = boost::system::error_code;
 /// Answers above this size are refused: nothing the game reads comes near it.
 constexpr uint64_t MaxBodyBytes = 8 * 1024 * 1024;
 
+// Never destroyed: a socket that the game keeps in a static (its realtime connection) is let go at exit, after this
+// file's statics would be, and its stream must still find its context then.
 Asio::io_context& Context() {
-    static Asio::io_context context;
+    static Asio::io_context& context = *new Asio::io_context;
     return context;
 }
 
