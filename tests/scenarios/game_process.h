@@ -96,6 +96,8 @@ public:
         Send(command + "\n");
         return ReadAnswer(timeout);
     }
+    /// The process, for a kill from another thread (`kill(Id(), SIGKILL)`), which `Kill` then completes.
+    pid_t Id() const { return _process; }
     /// As the phone's system kills an app: at once, without a chance to save.
     void Kill() {
         if (_process == 0)

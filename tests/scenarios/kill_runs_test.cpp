@@ -18,6 +18,7 @@
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -221,10 +222,13 @@ public:
         _thread = std::jthread([this](const std::stop_token& stop) {
             while (!stop.stop_requested()) {
                 if (const std::optional<ServerCopy> copy = Read(); copy && (_seen.empty() || !(*copy == Last()))) {
+                    // As soon as the server has taken the write, before its answer has reached the game's save.
+                    if (const pid_t game = _killOnNextCopy.exchange(0); game != 0 && !_seen.empty())
+                        kill(game, SIGKILL);
                     const std::scoped_lock lock(_mutex);
                     _seen.push_back(*copy);
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     }
@@ -239,6 +243,9 @@ public:
         const std::scoped_lock lock(_mutex);
         return _seen.empty() ? ServerCopy{} : _seen.back();
     }
+    /// Kills the process (the game, or the server itself) the moment the server's copy changes.
+    void KillOnNextCopy(pid_t process) { _killOnNextCopy = process; }
+    void Disarm() { _killOnNextCopy = 0; }
     /// Waits until the copy has changed from `copy`, for so long at most.
     bool AwaitChangeFrom(const ServerCopy& copy, std::chrono::milliseconds timeout) const {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -276,6 +283,7 @@ private:
     std::filesystem::path _database;
     mutable std::mutex _mutex;
     std::vector<ServerCopy> _seen;
+    std::atomic<pid_t> _killOnNextCopy = 0;
     std::jthread _thread;
 };
 
@@ -326,12 +334,16 @@ TEST_F(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAc
             GameProcess game(_save.Path(), OverlayFolder(), OnlineArguments(kill));
             game.Send("wait 1\ntour 30\n");
             game.AwaitAnswers(1, std::chrono::seconds(120));
-            // During an upload, just after one, or anywhere.
+            // At the moment the server takes a write, just after, or anywhere.
             const ServerCopy before = copies.Last();
-            if (moments.Chance(0.6) && copies.AwaitChangeFrom(before, std::chrono::seconds(60)))
-                moments.SleepUpTo(moments.Chance(0.5) ? 5 : 60);
+            const int moment = moments.Between(0, 2);
+            if (moment == 0)
+                copies.KillOnNextCopy(game.Id());
+            if (moment < 2 && copies.AwaitChangeFrom(before, std::chrono::seconds(60)))
+                moments.SleepUpTo(moment == 0 ? 0 : 30);
             else
                 moments.SleepUpTo(4000);
+            copies.Disarm();
             game.Kill();
         }
         std::string acknowledged;
@@ -372,8 +384,17 @@ TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     GameProcess game(_save.Path(), OverlayFolder(), OnlineArguments(7));
     game.Send(fmt::format("wait 1\ntour {}\n", outages * 2));
     game.AwaitAnswers(1, std::chrono::seconds(120));
+    int killedWriting = 0;
     for (int outage = 0; outage < outages; ++outage) {
-        moments.SleepUpTo(3000);
+        // Anywhere, or the moment it has taken a write, before its answer.
+        if (moments.Chance(0.5)) {
+            const ServerCopy before = copies.Last();
+            copies.KillOnNextCopy(_server.Id());
+            killedWriting += copies.AwaitChangeFrom(before, std::chrono::seconds(20)) ? 1 : 0;
+            copies.Disarm();
+        } else {
+            moments.SleepUpTo(3000);
+        }
         _server.Stop(moments.Chance(0.7));
         moments.SleepUpTo(3000);
         _server.Start();
@@ -390,9 +411,11 @@ TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     EXPECT_EQ(copies.Last().Level, passed) << "the server's copy has the game's level";
     game.Kill();
     ExpectNoCopyOlder(copies.Seen());
-    std::cerr << "[server kill run] outages " << outages << ", uploads " << copies.Seen().size() - 1 << ", level "
-              << passed << ", warnings " << tour.At("warnings").Dump() << "\n";
+    std::cerr << "[server kill run] outages " << outages << ", of them as a write was taken " << killedWriting
+              << ", uploads " << copies.Seen().size() - 1 << ", level " << passed << ", warnings "
+              << tour.At("warnings").Dump() << "\n";
     RecordProperty("outages", outages);
+    RecordProperty("killed_writing", killedWriting);
     RecordProperty("uploads", static_cast<int>(copies.Seen().size()) - 1);
 }
 
