@@ -3,6 +3,7 @@
 // this one. CI runs a short, seeded form of each; `KILL_RUN_KILLS=N` runs N kills.
 #include "core/data/quest_data.h"
 #include "core/data/roadmap.h"
+#include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
@@ -417,6 +418,50 @@ TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     RecordProperty("outages", outages);
     RecordProperty("killed_writing", killedWriting);
     RecordProperty("uploads", static_cast<int>(copies.Seen().size()) - 1);
+}
+
+/// An upload whose answer never came (the server was killed as it answered), as the upload kill run meets it: the
+/// server's copy is then the device's own, and what changed on the device since must not be lost to it.
+TEST_F(ServerKillRun, ACopyThatMayBeTheDevicesOwnUnansweredUploadIsWrittenOverNotLoaded) {
+    SignInAt(3);
+    Reopen(Online());
+    _driver->Wait(3);
+    const auto upload = [this] {
+        const Task<> task = Resolve<Core::Services::IPersistenceService>()->SaveProgress(false, false);
+        Await("the upload", [&] { return task.IsDone(); });
+    };
+    const auto coins = [] { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); };
+    const auto loseTheAnswer = [&] {
+        const std::string before = Acknowledged();
+        Preferences::SetString(ServerPersistenceService::UNANSWERED_UPLOAD_KEY, before);
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(10, "test");
+        upload();
+        ASSERT_NE(Acknowledged(), before);
+        Preferences::SetString(ServerPersistenceService::UNANSWERED_UPLOAD_KEY, before);
+        Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, before);
+        // A purchase after it, whose upload the server refuses for the version.
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(500, "purchase");
+        upload();
+    };
+
+    // At the next start.
+    loseTheAnswer();
+    int kept = coins();
+    _driver->Wait(1);
+    _driver.reset();
+    Reopen(Online());
+    _driver->Wait(3);
+    EXPECT_EQ(coins(), kept) << "the start keeps the purchase";
+
+    // At the check before a level.
+    loseTheAnswer();
+    kept = coins();
+    _driver->Tap("GoMahjongButton/Play");
+    _driver->Wait(8);
+    EXPECT_EQ(Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), kept) << "the check keeps the purchase";
+    CopyWatcher copies(_server.Database());
+    Await("the server's copy", [&] { return Acknowledged() == copies.Last().Version; });
+    EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY));
 }
 
 // Event payoffs.
