@@ -3,94 +3,15 @@
 #include "game/features/shop/shop_transaction.h"
 #include "platform/desktop/desktop_store.h"
 #include "runtime/preferences.h"
+#include "scenarios/game_process.h"
 #include "scenarios/main_screen_scenario.h"
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace Pelagrin::Game::Features::Shop {
 namespace {
-
-/// The game in a process of its own on a save folder, reading driver commands, until it is killed.
-class GameProcess {
-public:
-    GameProcess(const std::filesystem::path& data, const std::filesystem::path& overlay) {
-        const std::filesystem::path program =
-            std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-drive";
-        std::vector<std::string> arguments{program.string(), "--data",         data.string(),
-                                           "--overlay",      overlay.string(), "--no-draw"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int commands[2];
-        int answers[2];
-        if (pipe(commands) != 0 || pipe(answers) != 0)
-            throw std::runtime_error("No pipes for the game's commands");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, commands[1]);
-        posix_spawn_file_actions_adddup2(&actions, answers[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, answers[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(commands[0]);
-        close(answers[1]);
-        _commands = commands[1];
-        _answers = answers[0];
-        if (spawned != 0)
-            throw std::runtime_error("Could not start " + program.string());
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-    ~GameProcess() { Kill(); }
-
-    void Send(const std::string& lines) {
-        if (write(_commands, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
-            throw std::runtime_error("The game took no commands");
-    }
-    /// Waits until the game has answered so many commands, one line each, however fast this machine runs it.
-    void AwaitAnswers(int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        char byte = 0;
-        while (count > 0) {
-            pollfd answer{.fd = _answers, .events = POLLIN, .revents = 0};
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || poll(&answer, 1, static_cast<int>(left.count())) != 1 ||
-                read(_answers, &byte, 1) != 1)
-                throw std::runtime_error("The game stopped answering");
-            if (byte == '\n')
-                --count;
-        }
-    }
-    /// As the phone's system kills an app: at once, without a chance to save.
-    void Kill() {
-        if (_process == 0)
-            return;
-        kill(_process, SIGKILL);
-        waitpid(_process, nullptr, 0);
-        close(_commands);
-        close(_answers);
-        _process = 0;
-    }
-
-private:
-    pid_t _process = 0;
-    int _commands = -1;
-    int _answers = -1;
-};
 
 /// Purchases in the simulated store with the game killed at random moments, each start checked in this process.
 class PurchaseKillRun : public MainScreenScenario {

@@ -20,6 +20,8 @@ public:
     /// Kills it at once, as a crash would, or asks it to finish.
     void Stop(bool abruptly = false);
     bool IsRunning() const { return _process != 0; }
+    /// The process, for a kill from another thread, which `Stop` then completes.
+    pid_t Id() const { return _process; }
 
     /// "127.0.0.1:PORT".
     std::string Address() const { return "127.0.0.1:" + std::to_string(Port); }

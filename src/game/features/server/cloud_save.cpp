@@ -50,6 +50,12 @@ bool ServerPersistenceService::UploadsHeld() {
     return Preferences::GetInt(UPLOADS_HELD_KEY) == 1;
 }
 
+bool ServerPersistenceService::MayHoldOwnUpload(const std::string& serverVersion) {
+    return Preferences::HasKey(UNANSWERED_UPLOAD_KEY) && Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY) &&
+           Preferences::GetString(UNANSWERED_UPLOAD_KEY) == Preferences::GetString(STORAGE_OBJECT_VERSION_KEY) &&
+           serverVersion != Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
+}
+
 void ServerPersistenceService::SetUploadsHeld(bool held) {
     if (held)
         Preferences::SetInt(UPLOADS_HELD_KEY, 1);
@@ -85,6 +91,8 @@ Task<> ServerPersistenceService::SaveProgress(bool saveAllData, bool forceSave) 
     // Without a version of its own, the device may only create the server's copy, never replace one.
     const std::string version = forceSave ? std::string() : hasVersion ? stored : std::string("*");
     Log::Server::Info("Version: Version before send: {0}", stored);
+    if (hasVersion)
+        Preferences::SetString(UNANSWERED_UPLOAD_KEY, stored);
     const auto newVersion =
         co_await _nakamaService->UploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                       .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
@@ -102,6 +110,7 @@ Task<> ServerPersistenceService::SaveProgress(bool saveAllData, bool forceSave) 
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
+    Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
 }
 
@@ -184,10 +193,12 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
         co_return CanLoadStatus::Equal;
     CanLoadStatus status = Prioritize(*infos);
     // A device without a version of its own has not seen the server's copy: it is no evidence that the two agree.
+    // A copy that may be this device's own unanswered upload is no newer than the save: it is written over, whole.
     if (status == CanLoadStatus::Equal &&
         (!Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY) ||
          Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY) != main->Version))
-        status = CanLoadStatus::MustLoad;
+        status = ServerPersistenceService::MayHoldOwnUpload(main->Version) ? CanLoadStatus::MustUpload
+                                                                           : CanLoadStatus::MustLoad;
     if (status != CanLoadStatus::MustLoad)
         ServerPersistenceService::SetUploadsHeld(false);
     co_return status;
@@ -317,12 +328,17 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
     }
     const char* key = ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY;
     // Without a version of its own the device has not seen the server's copy, which therefore differs.
-    if (Preferences::HasKey(key) && Preferences::GetString(key) == main->Version)
+    if (Preferences::HasKey(key) && Preferences::GetString(key) == main->Version) {
+        // An upload without an answer that the server never took.
+        Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
         co_return VersionConflictResponse::Ok;
+    }
     Log::Server::Info("Version: Server: {0} Local: {1}", main->Version, Preferences::GetString(key));
+    const bool ownUpload = ServerPersistenceService::MayHoldOwnUpload(main->Version);
     Preferences::SetString(key, main->Version);
+    Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
     Log::Server::Info("Version Check Failed.");
-    if (_statusService->Prioritize(*infos) == CanLoadStatus::MustUpload) {
+    if (ownUpload || _statusService->Prioritize(*infos) == CanLoadStatus::MustUpload) {
         Log::Server::Info("Local saves are more accurate. Saving...");
         // It runs once this check lets go of the gate, over the server's version.
         _persistenceService->SaveProgress(true, false);

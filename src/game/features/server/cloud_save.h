@@ -49,6 +49,9 @@ public:
     /// Set while the server's copy could not be loaded: until a comparison settles which copy is fuller, no upload
     /// may overwrite it.
     static constexpr const char* UPLOADS_HELD_KEY = "CloudSaveUploadsHeld";
+    /// The version that an upload was laid over while its answer has not come: the server may have taken it, so a
+    /// copy of another version may be this device's own.
+    static constexpr const char* UNANSWERED_UPLOAD_KEY = "CloudSaveUnansweredUpload";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<> SaveProgress(bool saveAllData, bool forceSave) override;
@@ -56,6 +59,9 @@ public:
 
     static bool UploadsHeld();
     static void SetUploadsHeld(bool held);
+    /// The server's copy, of that version, may be the upload whose answer this device never had: loading it would
+    /// lose what changed here since.
+    static bool MayHoldOwnUpload(const std::string& serverVersion);
 
 private:
     Task<bool> ReadServerCopy();
