@@ -193,9 +193,8 @@ void Shaker::TapControl() {
 void Shaker::Enter() {
     std::vector<VisibleNode> entries = TappableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
-        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark"}, [&node](const char* part) {
-            return node.Path.find(part) != std::string::npos;
-        });
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark"},
+                                    [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
     });
     if (entries.empty())
         return TapControl();

@@ -115,11 +115,10 @@ void Watchdog::Fail(const std::string& what) const {
     std::vector<std::string> buttons;
     for (const VisibleNode& button : TappableControls())
         buttons.push_back(button.Path);
-    throw std::runtime_error(
-        fmt::format("At {:.2f} s, {}\nState: {}, level {}\nViews: {}\nTappable: {}\nWaiting: {}\nLast deeds:\n{}",
-                    Seconds(), what, status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0, Join(", ", status.Views),
-                    Join(", ", buttons), Join(", ", LiveTaskNames()),
-                    Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
+    throw std::runtime_error(fmt::format(
+        "At {:.2f} s, {}\nState: {}, level {}\nViews: {}\nTappable: {}\nWaiting: {}\nLast deeds:\n{}", Seconds(), what,
+        status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0, Join(", ", status.Views), Join(", ", buttons),
+        Join(", ", LiveTaskNames()), Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
 }
 
 double Watchdog::Seconds() const {
