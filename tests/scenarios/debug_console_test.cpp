@@ -87,6 +87,13 @@ TEST_F(TheDebugConsole, OpensAMenuOfTabsInRowsOfThreeAndClosesAgain) {
     EXPECT_TRUE(IsVisible("GiveoutPage/Scroll/Content/Coins/Field"));
 }
 
+TEST_F(TheDebugConsole, TheWinStripAtTheTopLetsTheCoinsCounterBelowItOpenTheShopOutsideALevel) {
+    SetLevelNumber(11);
+    _driver->Wait(0.5);
+    TapAndWait("Bar/Coins");
+    EXPECT_TRUE(IsVisible("ShopScreen"));
+}
+
 TEST_F(TheDebugConsole, TheFrameCounterStaysOnAfterARestartAndAReopenMakesNoSecondOne) {
     OpenPage("Build");
     TapAndWait("Fps");

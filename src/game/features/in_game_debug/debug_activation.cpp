@@ -3,6 +3,7 @@
 #include "core/fsm/states.h"
 #include "core/sound/sound_service.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "puzzle/game/auto_win_handler.h"
@@ -59,6 +60,10 @@ void AutoWinActivation::WhenDisabled() {
 void AutoWinActivation::SetRaycastTarget(bool enabled) {
     if (_raycastImage)
         _raycastImage->BlocksTaps = enabled;
+    // The strip takes taps through its own handler too, so outside a level its group lets them pass to what lies
+    // below, such as the status bar's counters.
+    if (const Handle<CanvasGroup> group = GetComponent<CanvasGroup>())
+        group->BlocksTaps = enabled;
 }
 
 void AutoWinActivation::PointerClick(const PointerEvent&) {
