@@ -22,6 +22,7 @@
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/shop/shop_service.h"
+#include "game/features/story/special/special_views.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/rate_us/rate_us_popup.h"
@@ -190,7 +191,7 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     const auto buttons = Scenes::FindFirst<SelectPopupTool>()->GetComponentsInChildren<PopupButton>();
     ASSERT_EQ(buttons.size(), SelectPopupTool::Entries().size());
     EXPECT_EQ(buttons.front()->PopupId, "Show All");
-    EXPECT_EQ(buttons.back()->PopupNameText->GetText(), "Story Unlock");
+    EXPECT_EQ(buttons.back()->PopupNameText->GetText(), "Show Tickets Conversion");
 
     _driver->Tap("Show All");
     AwaitView("IAccountDeletedPopupView");
@@ -223,6 +224,29 @@ TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagA
     EXPECT_EQ(tutorial->GetStoryUnlockShown(), shown) << "Only the rule that announces the story sets its flag.";
     _driver->Wait(1);
     EXPECT_TRUE(IsVisible("GoStoryButton/Button/Locked/Lock")) << "The story button shows the story's real state.";
+}
+
+TEST_F(TheDebugConsole, TheSpecialStorysTwoEntriesShowTheirViewsAndPayNothing) {
+    const auto tickets = Resolve<ProgressSystem::ITicketsProgress>();
+    const int before = tickets->GetTickets();
+    const auto open = [&](const char* entry, const char* view) {
+        OpenPage("Popups");
+        // The last entries, below the fold.
+        for (int drag = 0; drag < 8 && !IsVisible(entry); ++drag) {
+            _driver->Drag({270, 800}, {270, 200});
+            _driver->Wait(0.5);
+        }
+        _driver->Tap(entry);
+        AwaitView(view);
+        _driver->Wait(3);
+        EXPECT_EQ(tickets->GetTickets(), before) << entry;
+    };
+    open("Show Start Resources", "IStorySpecialStartResourcesView");
+    Views()->HideView<Story::Special::IStorySpecialStartResourcesView>();
+    Await("the flight to go", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+    open("Show Tickets Conversion", "IStorySpecialTicketsConversationView");
+    Views()->HideView<Story::Special::IStorySpecialTicketsConversationView>();
+    Await("the panel to go", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
 }
 
 TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {

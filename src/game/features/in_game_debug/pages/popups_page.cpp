@@ -12,6 +12,7 @@
 #include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/story/coming_soon.h"
+#include "game/features/story/special/special_views.h"
 #include "game/features/story/story_unlock.h"
 #include "game/features/story/unlock/story_unlock_popup.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
@@ -26,6 +27,7 @@
 #include "game/popups/rate_us/rate_us_popup.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/components/go_story_button/go_story_buttons.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -59,6 +61,8 @@ const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& Selec
         {"Update", &SelectPopupTool::ShowUpdatePopupView},
         {"Booster", &SelectPopupTool::ShowBoosterPopupView},
         {"Story Unlock", &SelectPopupTool::ShowStoryUnlockPopupView},
+        {"Show Start Resources", &SelectPopupTool::ShowStartResources},
+        {"Show Tickets Conversion", &SelectPopupTool::ShowTicketsConversion},
     };
     return entries;
 }
@@ -81,9 +85,10 @@ void SelectPopupTool::OnAwake() {
 }
 
 Task<> SelectPopupTool::ShowAllPopupView() {
-    // Each popup waits for the one before it to close; "Show All" and the box are left out.
+    // Each popup waits for the one before it to close; "Show All", the box and the special story's two are left out.
+    constexpr std::array LeftOut{"Show All", "Show Box", "Show Start Resources", "Show Tickets Conversion"};
     for (const auto& [label, show] : Entries())
-        if (label != "Show All" && label != "Show Box")
+        if (std::ranges::find(LeftOut, label) == LeftOut.end())
             co_await (this->*show)();
 }
 
@@ -188,6 +193,25 @@ Task<> SelectPopupTool::ShowStoryUnlockPopupView() {
     co_await _viewService->Show<Story::IStoryUnlockPopupView>();
     if (const Handle<IGoStoryButtonView> button = _viewModel ? _viewModel->GetView<IGoStoryButtonView>() : nullptr)
         button->SetButtonState(_storyUnlockService->IsLocked() || !_storyUnlockService->IsStoryUnlockTutorialShown());
+}
+
+/// The start tickets' flight to the status bar's counter, which counts up to 70; the tickets record is left alone.
+Task<> SelectPopupTool::ShowStartResources() {
+    const auto statusBar = _viewModel ? _viewModel->GetView<Screens::Components::IStatusBarWidgetView>() : nullptr;
+    if (!statusBar || !statusBar->TicketsView())
+        co_return;
+    const auto counter = statusBar->TicketsView();
+    auto input = Make<Story::Special::StorySpecialStartResourcesInput>();
+    input->ResourceTarget = counter.Get();
+    input->FinalPosition = counter->Icon()->Position();
+    input->Count = 70;
+    co_await _viewService->Show<Story::Special::IStorySpecialStartResourcesView>(input);
+}
+
+/// The panel alone: it shows what tickets would become, and credits nothing.
+Task<> SelectPopupTool::ShowTicketsConversion() {
+    co_await _viewService->Show<Story::Special::IStorySpecialTicketsConversationView>(
+        Make<Story::Special::StorySpecialConversionInput>());
 }
 
 }

@@ -68,6 +68,8 @@ private:
     Task<> ShowUpdatePopupView();
     Task<> ShowBoosterPopupView();
     Task<> ShowStoryUnlockPopupView();
+    Task<> ShowStartResources();
+    Task<> ShowTicketsConversion();
 
     Handle<Node> _contentPanel;
     Template _buttonTemplate;
