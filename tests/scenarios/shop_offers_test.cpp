@@ -324,6 +324,25 @@ TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) 
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "idle");
 }
 
+/// The popup may go while the store still works on a step's purchase, when its window ends: the purchase is paid all
+/// the same.
+TEST_F(ChainOffers, APurchaseAnsweredAfterItsPopupHasGoneIsPaidAndBreaksNothing) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    const int before = Coins();
+    BuyInTheStore();
+    Do("store late 180");
+    _driver->Tap("Slots/Second/Buy");
+    _driver->Wait(0.5);
+    // The window ends under the purchase, and takes the popup with it.
+    Do("clock 7200");
+    ConfirmPurchase();
+    _driver->Wait(3);
+    EXPECT_EQ(Coins(), before + 1000);
+}
+
 TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
     OpenWithAWindowEndingSoon();
     OpenTheOffer();

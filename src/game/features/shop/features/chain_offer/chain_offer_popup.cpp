@@ -370,19 +370,24 @@ Task<> ChainOfferView::OnPurchase() {
         if (!bought)
             co_return;
     }
-    // The claimed step leaves at the top, and comes back at the bottom with the next one.
+    // The claimed step leaves at the top, and comes back at the bottom with the next one. The places may have gone
+    // while the store answered, with the popup that held them: the purchase is paid all the same.
+    const Handle<ChainOfferElement> moving = _slots.empty() ? Handle<ChainOfferElement>() : _slots.front();
+    if (!moving)
+        co_return;
     SetInteractable(false);
-    const Handle<ChainOfferElement> moving = _slots.front();
     for (const auto& [position, rewards] : moving->ShownRewards())
         FloatRewards(position, rewards);
     for (const Handle<ChainOfferElement>& element : _slots)
-        element->HideAnimatedErrorText();
+        if (element)
+            element->HideAnimatedErrorText();
     co_await moving->HideButton();
     if (!moving)
         co_return;
     _slots.erase(_slots.begin());
     for (const Handle<ChainOfferElement>& element : _slots)
-        element->FadeSprite(0.2f);
+        if (element)
+            element->FadeSprite(0.2f);
     co_await Tweens::Scale(Handle<Node>(&moving->GetNode()), 0, 0.2f);
     if (!moving)
         co_return;
@@ -392,6 +397,8 @@ Task<> ChainOfferView::OnPurchase() {
     // The steps changed in place: take their states as they are now.
     _items = _service->GetChainOfferItems();
     co_await WrapIndex();
+    if (!moving)
+        co_return;
     _slots.push_back(moving);
     moving->Setup({this, &ChainOfferView::OnActionButtonPressed}, static_cast<int>(_slots.size()) - 1,
                   _items[static_cast<size_t>(_nextItemToShowIndex)]);
@@ -399,6 +406,8 @@ Task<> ChainOfferView::OnPurchase() {
     std::vector<Task<>> moves;
     for (size_t i = 0; i < _slots.size(); ++i) {
         const Handle<ChainOfferElement>& element = _slots[i];
+        if (!element)
+            continue;
         const auto shown = std::ranges::find(_items, element->Item().number, &ChainOfferItem::number);
         if (shown != _items.end())
             element->Refresh(*shown);
