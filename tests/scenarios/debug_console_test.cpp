@@ -249,6 +249,51 @@ TEST_F(TheDebugConsole, TheSpecialStorysTwoEntriesShowTheirViewsAndPayNothing) {
     Await("the panel to go", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
 }
 
+TEST_F(TheDebugConsole, ALongPressTakesTheAutoPlaySwitchOutOfTheConsoleAndAnotherPutsItBack) {
+    OpenPage("Story");
+    const Handle<Node> row = FindVisible("StoryPage/Content/AutoPlayer");
+    const Handle<Node> content(row->Parent());
+    const int index = row->SiblingIndex();
+    const auto children = row->Children();
+    const auto named = std::ranges::find_if(children, [](const Ref<Node>& child) { return child->Name() == "Label"; });
+    ASSERT_NE(named, children.end());
+    const Handle<Node> label(named->Get());
+    // The left of the label: the speed buttons lie over its middle.
+    const auto longPressPoint = [&] {
+        const auto nodes = VisibleNodes();
+        const auto shown = std::ranges::find_if(nodes, [&](const VisibleNode& node) { return node.Target == label; });
+        EXPECT_NE(shown, nodes.end());
+        return shown == nodes.end() ? Vec2() : Vec2(shown->Bounds.X + 40, shown->Bounds.Y + shown->Bounds.Height / 2);
+    };
+    const auto longPress = [&] {
+        const Vec2 point = longPressPoint();
+        _driver->Press(point);
+        _driver->Wait(1.2);
+        _driver->Release();
+        _driver->Wait(0.3);
+        return point;
+    };
+    const bool autoPlay = Resolve<IAutoPlayer>()->IaAutoPlayer();
+    longPress();
+    EXPECT_FALSE(row->IsUnder(*content)) << "it stands in the console's overlay";
+    EXPECT_EQ(Resolve<IAutoPlayer>()->IaAutoPlayer(), autoPlay) << "the press toggled nothing";
+    // With the console closed, the switch stays on the screen.
+    Do("key F1");
+    _driver->Wait(1);
+    ASSERT_FALSE(IsVisible("DebugMenu/Safe/Panel"));
+    ASSERT_TRUE(row->IsActive());
+    const Vec3 before = row->Position();
+    _driver->Drag(longPressPoint(), longPressPoint() + Vec2(40, -200), 0.5);
+    _driver->Wait(0.3);
+    // Up, less the few pixels before a drag begins; never sideways.
+    EXPECT_GT(row->Position().y, before.y + 150);
+    EXPECT_FLOAT_EQ(row->Position().x, before.x);
+
+    longPress();
+    EXPECT_EQ(row->Parent(), content.Get());
+    EXPECT_EQ(row->SiblingIndex(), index);
+}
+
 TEST_F(TheDebugConsole, TheRewardPageShowsARewardPanelThatCreditsNothing) {
     OpenPage("Rewards");
     const auto headers = Scenes::FindFirst<SelectRewardTool>()->GetComponentsInChildren<RewardHeader>();
