@@ -74,33 +74,16 @@ class EnergyOfferPopupView final : public Offers::OfferPopupView<IEnergyOfferPop
 
 /// One opening: the first answer marks the offer as opened today; a buy answer is one purchase attempt, after which
 /// the popup closes and the bought energy flies.
-class EnergyOfferPopupController final : public ViewController<IEnergyOfferPopupView> {
+class EnergyOfferPopupController final : public Offers::OfferPopupController<IEnergyOfferPopupView> {
 public:
     Task<> StartFlow() override {
-        _flow = New<Offers::OfferPopupFlow>(SOURCE_WINDOW);
         _energyOfferService->OnTimerUpdated.Subscribe(this, &EnergyOfferPopupController::OnTimerUpdated);
-        if (!co_await _flow->AwaitAnswer(_view->Show(_input)))
+        if (!co_await AwaitAnswer(SOURCE_WINDOW))
             co_return;
         _energyOfferProgress->SetFirstOpened(true);
-        const Offers::OfferAnswer answer = _input->PlayerInput.value_or(Offers::OfferAnswer{.Close = true});
-        if (answer.Close)
-            co_return;
-        _input->PurchaseOutput = co_await _flow->Buy(answer.DealId, {this, [this](bool show) {
-                                                                         if (_view)
-                                                                             _view->ShowPurchaseLoader(show);
-                                                                     }});
-        if (_input->PurchaseOutput->Bought)
+        co_await BuyTheAnswer();
+        if (_input->PurchaseOutput && _input->PurchaseOutput->Bought)
             _energyOfferRewardRule->EnergyFly();
-    }
-
-    Task<> StopFlow() override {
-        if (_flow)
-            _flow->Close();
-        EndSubscriptions();
-        if (_view)
-            co_await _view->Hide();
-        if (_flow)
-            _flow->End();
     }
 
 private:
@@ -109,7 +92,6 @@ private:
             _view->UpdateTimer(remaining);
     }
 
-    Ref<Offers::OfferPopupFlow> _flow;
     Inject<IEnergyOfferService> _energyOfferService;
     Inject<ProgressSystem::IEnergyOfferProgress> _energyOfferProgress;
     Inject<EnergyOfferRewardRule> _energyOfferRewardRule;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/views/popup_view.h"
+#include "core/views/view_controller.h"
 #include "engine/tween/curve.h"
 #include "game/features/offers/offer_deals.h"
 #include "runtime/date_time.h"
@@ -113,6 +114,43 @@ private:
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Shop::PurchaseControllerFactory> _purchaseFactory;
     Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+};
+
+/// One opening of an offer's popup: its view answers once, and a buy answer is one purchase attempt, with the popup's
+/// own loader up while the store answers. Stopped from outside, its wait for the player ends, no attempt is repeated,
+/// it hides and its fade clears.
+template <class TView>
+class OfferPopupController : public Core::ViewSystem::ViewController<TView> {
+public:
+    Task<> StopFlow() override {
+        if (_flow)
+            _flow->Close();
+        this->EndSubscriptions();
+        if (this->_view)
+            co_await this->_view->Hide();
+        if (_flow)
+            _flow->End();
+    }
+
+protected:
+    /// Shows the popup: false when it was closed before it answered.
+    Task<bool> AwaitAnswer(std::string sourceWindow) {
+        _flow = this->template New<OfferPopupFlow>(std::move(sourceWindow));
+        co_return co_await _flow->AwaitAnswer(this->_view->Show(this->_input));
+    }
+    /// Buys what the answer names, if it names a deal; the outcome is the input's `PurchaseOutput`.
+    Task<> BuyTheAnswer() {
+        const OfferAnswer answer = this->_input->PlayerInput.value_or(OfferAnswer{.Close = true});
+        if (answer.Close)
+            co_return;
+        this->_input->PurchaseOutput =
+            co_await _flow->Buy(answer.DealId, {this, [this](bool show) {
+                                                    if (this->_view)
+                                                        this->_view->ShowPurchaseLoader(show);
+                                                }});
+    }
+
+    Ref<OfferPopupFlow> _flow;
 };
 
 }

@@ -41,37 +41,18 @@ class TicketSaleOfferPopupView final : public Offers::OfferPopupView<ITicketSale
 };
 
 /// One opening: a buy answer is one purchase attempt, after which the popup closes.
-class TicketSaleOfferController final : public ViewController<ITicketSaleOfferPopupView> {
+class TicketSaleOfferController final : public Offers::OfferPopupController<ITicketSaleOfferPopupView> {
 public:
     Task<> StartFlow() override {
-        _flow = New<Offers::OfferPopupFlow>(SOURCE_WINDOW);
         _storyRoadmapSpecialService->OnTimerUpdated.Subscribe(this, [this](bool, TimeSpan remaining) {
             if (_view)
                 _view->UpdateTimer(remaining);
         });
-        if (!co_await _flow->AwaitAnswer(_view->Show(_input)))
-            co_return;
-        const Offers::OfferAnswer answer = _input->PlayerInput.value_or(Offers::OfferAnswer{.Close = true});
-        if (answer.Close)
-            co_return;
-        _input->PurchaseOutput = co_await _flow->Buy(answer.DealId, {this, [this](bool show) {
-                                                                         if (_view)
-                                                                             _view->ShowPurchaseLoader(show);
-                                                                     }});
-    }
-
-    Task<> StopFlow() override {
-        if (_flow)
-            _flow->Close();
-        EndSubscriptions();
-        if (_view)
-            co_await _view->Hide();
-        if (_flow)
-            _flow->End();
+        if (co_await AwaitAnswer(SOURCE_WINDOW))
+            co_await BuyTheAnswer();
     }
 
 private:
-    Ref<Offers::OfferPopupFlow> _flow;
     Inject<Story::IStoryRoadmapSpecialService> _storyRoadmapSpecialService;
 };
 
