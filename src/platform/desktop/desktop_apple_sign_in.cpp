@@ -35,24 +35,15 @@ Task<AppleCredential> DesktopAppleSignIn::SignInWithAppleId() {
     co_await NextFrame();
     RequireSupport();
     const AppleSignInSettings& settings = _settings->AppleSignIn;
-    std::optional<int> chosen;
-    switch (settings.Answer) {
-    case SignInAnswer::Ask:
-        chosen = co_await Choose();
-        break;
-    case SignInAnswer::Pick:
-        chosen = settings.Pick;
-        break;
-    case SignInAnswer::Cancel:
-        break;
-    case SignInAnswer::Fail:
-        throw AppleSignInError(AppleSignInError::Failed, "The authorization attempt failed");
-    }
-    if (!chosen)
-        throw AppleSignInError(AppleSignInError::Canceled, "The user canceled the authorization attempt");
-    if (*chosen < 0 || *chosen >= static_cast<int>(settings.Identities.size()))
-        throw AppleSignInError(AppleSignInError::InvalidResponse, "No such Apple ID");
-    co_return CredentialOf(settings.Identities[static_cast<size_t>(*chosen)]);
+    std::optional<int> asked;
+    if (settings.Answer == SignInAnswer::Ask)
+        asked = co_await _chooser.Ask(OnChooserWanted, settings.Identities);
+    co_return CredentialOf(TestIdentityChooser::Chosen(
+        settings.Answer, settings.Pick, asked, settings.Identities,
+        TestIdentityChooser::Refusals<AppleSignInError>{
+            .Failed = {AppleSignInError::Failed, "The authorization attempt failed"},
+            .Cancelled = {AppleSignInError::Canceled, "The user canceled the authorization attempt"},
+            .NoSuchIdentity = {AppleSignInError::InvalidResponse, "No such Apple ID"}}));
 }
 
 // The Apple ID that signed in during this run is at hand, and gives a fresh credential even after its last one was
@@ -82,20 +73,8 @@ void DesktopAppleSignIn::Revoke(const std::string& subject) {
         OnCredentialsRevoked.Invoke();
 }
 
-// Without a chooser to ask, the sign-in counts as cancelled.
-Task<std::optional<int>> DesktopAppleSignIn::Choose() {
-    _choice.emplace();
-    const CompletionSource<std::optional<int>> choice = *_choice;
-    if (!OnChooserWanted.HasSubscribers())
-        _choice->TrySet(std::nullopt);
-    else
-        OnChooserWanted.Invoke(_settings->AppleSignIn.Identities);
-    co_return co_await choice;
-}
-
 void DesktopAppleSignIn::AnswerChooser(std::optional<int> identity) {
-    if (_choice)
-        _choice->TrySet(identity);
+    _chooser.Answer(identity);
 }
 
 }

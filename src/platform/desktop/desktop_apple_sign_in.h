@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/apple_sign_in.h"
+#include "platform/desktop/test_identity_chooser.h"
 #include "platform/platform_settings.h"
 #include "runtime/inject.h"
 
@@ -26,14 +27,13 @@ public:
     static std::string TokenOf(const AppleIdentity& identity);
 
 private:
-    Task<std::optional<int>> Choose();
     AppleCredential CredentialOf(const AppleIdentity& identity);
     void RequireSupport() const;
 
     Inject<PlatformSettings> _settings;
     std::optional<AppleIdentity> _signedIn;
     std::set<std::string> _revoked;
-    std::optional<CompletionSource<std::optional<int>>> _choice;
+    TestIdentityChooser _chooser;
 };
 
 }

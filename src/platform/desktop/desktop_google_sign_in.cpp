@@ -35,24 +35,15 @@ Task<std::string> DesktopGoogleSignIn::SignIn(bool silent) {
         co_return TokenOf(*_signedIn);
     }
     const GoogleSignInSettings& settings = _settings->GoogleSignIn;
-    std::optional<int> chosen;
-    switch (settings.Answer) {
-    case SignInAnswer::Ask:
-        chosen = co_await Choose();
-        break;
-    case SignInAnswer::Pick:
-        chosen = settings.Pick;
-        break;
-    case SignInAnswer::Cancel:
-        break;
-    case SignInAnswer::Fail:
-        throw GoogleSignInError(GoogleSignInError::InternalError, "The sign-in failed");
-    }
-    if (!chosen)
-        throw GoogleSignInError(GoogleSignInError::Cancelled, "The player cancelled the sign-in");
-    if (*chosen < 0 || *chosen >= static_cast<int>(settings.Identities.size()))
-        throw GoogleSignInError(GoogleSignInError::InternalError, "No such account");
-    _signedIn = settings.Identities[static_cast<size_t>(*chosen)];
+    std::optional<int> asked;
+    if (settings.Answer == SignInAnswer::Ask)
+        asked = co_await _chooser.Ask(OnChooserWanted, settings.Identities);
+    _signedIn =
+        TestIdentityChooser::Chosen(settings.Answer, settings.Pick, asked, settings.Identities,
+                                    TestIdentityChooser::Refusals<GoogleSignInError>{
+                                        .Failed = {GoogleSignInError::InternalError, "The sign-in failed"},
+                                        .Cancelled = {GoogleSignInError::Cancelled, "The player cancelled the sign-in"},
+                                        .NoSuchIdentity = {GoogleSignInError::InternalError, "No such account"}});
     Remember(*_signedIn);
     co_return TokenOf(*_signedIn);
 }
@@ -81,20 +72,8 @@ std::optional<GoogleIdentity> DesktopGoogleSignIn::Remembered() const {
     return *found;
 }
 
-// Without a chooser to ask, the sign-in counts as cancelled.
-Task<std::optional<int>> DesktopGoogleSignIn::Choose() {
-    _choice.emplace();
-    const CompletionSource<std::optional<int>> choice = *_choice;
-    if (!OnChooserWanted.HasSubscribers())
-        _choice->TrySet(std::nullopt);
-    else
-        OnChooserWanted.Invoke(_settings->GoogleSignIn.Identities);
-    co_return co_await choice;
-}
-
 void DesktopGoogleSignIn::AnswerChooser(std::optional<int> identity) {
-    if (_choice)
-        _choice->TrySet(identity);
+    _chooser.Answer(identity);
 }
 
 }

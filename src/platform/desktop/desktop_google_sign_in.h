@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/test_identity_chooser.h"
 #include "platform/google_sign_in.h"
 #include "platform/platform_settings.h"
 #include "runtime/inject.h"
@@ -19,13 +20,12 @@ public:
     static std::string TokenOf(const GoogleIdentity& identity);
 
 private:
-    Task<std::optional<int>> Choose();
     void Remember(const GoogleIdentity& identity);
     std::optional<GoogleIdentity> Remembered() const;
 
     Inject<PlatformSettings> _settings;
     std::optional<GoogleIdentity> _signedIn;
-    std::optional<CompletionSource<std::optional<int>>> _choice;
+    TestIdentityChooser _chooser;
 };
 
 }
