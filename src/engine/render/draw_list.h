@@ -30,6 +30,17 @@ using Quad = std::array<Vertex, 4>;
 
 enum class MaskSide { Inside, Outside };
 
+class ColorLookup;
+
+/// A pass drawn into a picture of its own, which then goes onto the target through a colour lookup.
+struct PassGrading {
+    std::shared_ptr<const ColorLookup> Lookup;
+    /// How much of the pass's own colour stays: 1 all of it, 0 none.
+    float Blend = 1;
+
+    bool operator==(const PassGrading&) const = default;
+};
+
 /// What one camera or canvas draws into.
 struct DrawPass {
     /// The part of the pass's space that fills the target.
@@ -39,6 +50,7 @@ struct DrawPass {
     std::optional<Color> Clear;
     /// None draws to the screen.
     std::shared_ptr<const RenderTexture> Target;
+    std::optional<PassGrading> Grading;
 };
 
 struct DrawData;

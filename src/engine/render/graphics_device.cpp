@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/render/gl_grading.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_textures.h"
 
@@ -271,7 +272,8 @@ public:
                     ++batch;
                 continue;
             }
-            const Surface surface = pass.Target ? SurfaceOf(*pass.Target) : screen;
+            const bool graded = pass.Grading && !pass.Target;
+            const Surface surface = pass.Target ? SurfaceOf(*pass.Target) : graded ? GradedSurface(screen) : screen;
             BeginPass(pass, surface);
             for (; batch != data.Batches.end() && batch->Pass == index; ++batch) {
                 if (!ApplyClip(batch->Clip, pass.View, surface))
@@ -281,6 +283,8 @@ public:
                               ViewToClip(pass, surface));
             }
             ResetState();
+            if (graded)
+                ComposeGraded(*pass.Grading, screen);
         }
     }
 
@@ -288,9 +292,24 @@ private:
     static void BeginPass(const DrawPass& pass, const Surface& surface) {
         glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer);
         glViewport(0, 0, surface.Width, surface.Height);
-        if (pass.Clear) {
-            ClearSurface(surface, *pass.Clear);
+        if (pass.Clear || (pass.Grading && !pass.Target)) {
+            ClearSurface(surface, pass.Clear.value_or(Color::Clear));
         }
+    }
+
+    /// Where a graded pass draws: a picture laid out as the target is, so that it goes over pixel for pixel.
+    Surface GradedSurface(const Surface& target) {
+        Surface picture = target;
+        picture.Framebuffer = _grading.Framebuffer(target.Width, target.Height);
+        return picture;
+    }
+
+    void ComposeGraded(const PassGrading& grading, const Surface& target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer);
+        glViewport(0, 0, target.Width, target.Height);
+        Scissor(target.Within ? std::optional(BoxOf(*target.Within)) : std::nullopt);
+        _grading.Compose(grading.Lookup, grading.Blend);
+        ResetState();
     }
 
     /// Comes before a list's own drawing, because a render texture's recording reuses the buffers.
@@ -396,6 +415,7 @@ private:
 
     GlShaders _shaders;
     GlTextures _textures;
+    GlGrading _grading;
     Surface _canvas;
     GLuint _canvasColor = 0;
     GLuint _canvasStencil = 0;

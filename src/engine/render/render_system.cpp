@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/color_grading.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/paint_plan.h"
 #include "engine/render/screen.h"
@@ -69,7 +70,9 @@ void RenderSystem::BuildFrame(DrawList& list) {
         if (camera->Target) {
             PaintToTexture(list, plan, *camera);
         } else if (std::none_of(next, cameras.end(), clearsScreen)) {
-            list.BeginPass(camera->PassFor(Screen::Size()));
+            DrawPass pass = camera->PassFor(Screen::Size());
+            pass.Grading = ColorGrading::For(*camera);
+            list.BeginPass(std::move(pass));
             plan.Paint(list, camera);
         }
     }

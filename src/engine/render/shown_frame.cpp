@@ -117,7 +117,8 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
 
     std::vector<Pass> passes;
     for (const DrawPass& pass : frame.Passes)
-        passes.push_back({pass.View, pass.Clear, pass.Target.get(), pass.Target ? pass.Target->Revision() : 0});
+        passes.push_back({pass.View, pass.Clear, pass.Target.get(), pass.Target ? pass.Target->Revision() : 0,
+                          pass.Grading.has_value()});
     std::vector<Triangle> triangles;
     triangles.reserve(frame.Indices.size() / 3);
     std::vector<std::shared_ptr<const Texture>> textures;
@@ -157,6 +158,9 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
                 std::ranges::equal(rangeOf(old, static_cast<int>(pass)), rangeOf(_triangles, static_cast<int>(pass)));
     }
 
+    // A graded picture goes through the screen whole, and its grading fades in and out: it is drawn whole.
+    if (std::ranges::any_of(_passes, &Pass::Graded))
+        return {Kind::Whole, {}, std::move(unchanged)};
     const std::optional<std::vector<Rect>> parts = ChangedParts(old);
     if (!parts)
         return {Kind::Whole, {}, std::move(unchanged)};

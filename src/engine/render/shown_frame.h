@@ -44,6 +44,7 @@ private:
         std::optional<Color> Clear;
         const Texture* Target;
         int TargetRevision;
+        bool Graded;
 
         bool operator==(const Pass&) const = default;
     };
