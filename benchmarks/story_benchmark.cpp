@@ -103,7 +103,7 @@ void CutsceneWithRewind(benchmark::State& state) {
         }
         driver.Tap("Buttons/Rewind");
         driver.Wait(0.5);
-        state.counters["rewind_shown"] = FindAllVisible("RewindEffect/Tint").empty() ? 0 : 1;
+        state.counters["rewind_shown"] = FindAllVisible("RewindEffect/Lines").empty() ? 0 : 1;
         driver.TakeFrameMilliseconds();
         // Up to the quick-time event, where rewind pauses.
         for (std::string page = Page(driver); page == "arrival" || page == "signal"; page = Page(driver)) {

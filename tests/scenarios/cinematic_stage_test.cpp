@@ -2,6 +2,10 @@
 #include "core/fsm/states.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
+#include "engine/render/color_grading.h"
+#include "engine/render/render_system.h"
+#include "engine/render/shown_frame.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
@@ -15,6 +19,7 @@ namespace Pelagrin {
 namespace {
 
 using Game::Features::Story::StoryControlPanelRule;
+using Kind = ShownFrame::Kind;
 
 /// The story state as the stage sees it: it is always current, and going home is only noted.
 class StoryStateMachine final : public Core::FSM::IStateMachine {
@@ -96,6 +101,23 @@ protected:
             Do("tap 270 300");
             Do("wait 0.4");
         }
+    }
+    /// The grading of the frame as it would be drawn now, if any.
+    static std::optional<PassGrading> Grading() {
+        DrawList frame;
+        RenderSystem::BuildFrame(frame);
+        for (const DrawPass& pass : frame.Data().Passes)
+            if (pass.Grading)
+                return pass.Grading;
+        return std::nullopt;
+    }
+    /// What a window would draw of the frame as it is now, had it shown the same frame before.
+    Kind Redrawn() const {
+        ShownFrame shown;
+        DrawList frame;
+        RenderSystem::BuildFrame(frame);
+        shown.Take(frame.Data(), _size.x, _size.y);
+        return shown.Take(frame.Data(), _size.x, _size.y).What;
     }
     /// Writes a picture when SHOTS names a folder.
     void Shot(const std::string& name) {
@@ -254,13 +276,19 @@ TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {
     Do("tap Buttons/Rewind");
     Do("wait 0.5");
     EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "the story's rewind time scale";
-    EXPECT_TRUE(IsVisible("RewindEffect/Tint"));
+    EXPECT_TRUE(IsVisible("RewindEffect/Lines"));
+    ASSERT_TRUE(Grading()) << "the camera's picture goes through the rewind's lookup";
+    EXPECT_NEAR(Grading()->Blend, 0.4f, 1e-4f) << "faded in";
+    EXPECT_EQ(Redrawn(), Kind::Whole) << "a graded screen is drawn whole even when nothing moved";
     Shot("rewind");
     TapThrough("arrival");
     TapThrough("signal");
     ASSERT_EQ(Page(), "rope");
     Do("wait 0.3");
     EXPECT_FLOAT_EQ(FrameTime::Scale(), 1) << "rewind stops for a quick-time event";
+    EXPECT_FALSE(Grading()) << "the lookup faded out and went";
+    EXPECT_FALSE(Camera::Main()->GetComponent<ColorGrading>());
+    EXPECT_EQ(Redrawn(), Kind::Nothing) << "partial redraws are back";
     for (int tap = 0; tap < 4; ++tap) {
         Do("tap Pad");
         Do("wait 0.3");
@@ -268,6 +296,7 @@ TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {
     Do("wait 0.5");
     EXPECT_EQ(Page(), "lamp");
     EXPECT_FLOAT_EQ(FrameTime::Scale(), 3) << "and comes back after it";
+    EXPECT_TRUE(Grading()) << "with its look";
 }
 
 TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeopleWhereTheyStood) {

@@ -6,6 +6,7 @@ import sys
 from pathlib import Path
 
 import cache
+import luts
 import pictures
 import rigs
 
@@ -24,6 +25,7 @@ def bake(assets, out):
     import sounds  # Imported late: it takes longer to load than a whole run that finds nothing changed.
 
     pictures.bake(assets, out)
+    luts.bake(assets, out)
     rigs.bake(assets, out)
     sounds.bake(assets, out)
     cache.write_if_changed(stamp, sources + fingerprint(out.rglob("[!.]*.*")))

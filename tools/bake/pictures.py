@@ -23,7 +23,10 @@ def bake(assets, out):
 
 
 def find_sources(assets):
-    return sorted(path for path in assets.rglob("*.svg") if path != assets / SHARED_DEFS)
+    # Colour lookups are baked by luts.py.
+    return sorted(
+        path for path in assets.rglob("*.svg") if path != assets / SHARED_DEFS and not path.name.endswith(".lut.svg")
+    )
 
 
 def _group_sources(assets):

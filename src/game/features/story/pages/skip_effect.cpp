@@ -2,6 +2,9 @@
 
 #include "engine/input/hit_test.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "runtime/diagnostics.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -23,21 +26,31 @@ void PassThroughButton::Update() {
 }
 
 void SkipEffectView::WhenCreated() {
+    if (const Handle<Canvas> canvas = GetComponent<Canvas>())
+        canvas->WorldCamera = Camera::Main();
     _alpha = 0;
     _noiseFadeSpeed = 0;
-    _blend = 1;
-    ApplyBlend();
+    ApplyFade();
 }
 
-void SkipEffectView::ApplyBlend() {
-    if (_lutImage) {
-        Color color = _lutColor;
-        color.A = (1 - _blend) * _lutColor.A;
-        _lutImage->Color = color;
-    }
-    if (_effectImage) {
+void SkipEffectView::WhenDestroyed() {
+    // Gone with its scene before it faded out: the camera must not stay graded.
+    RemoveGrading();
+}
+
+float SkipEffectView::Blend() const {
+    return _amplifier ? _amplifier->Blend : 1;
+}
+
+void SkipEffectView::RemoveGrading() {
+    if (_amplifier)
+        _amplifier->RemoveFromNode();
+    _amplifier = nullptr;
+}
+
+void SkipEffectView::ApplyFade() {
+    if (_effectImage)
         _effectImage->Color.A = _alpha;
-    }
 }
 
 void SkipEffectView::Update() {
@@ -45,20 +58,39 @@ void SkipEffectView::Update() {
     if (!_effectImage)
         return;
     _noiseOffset = std::fmod(_noiseOffset + FrameTime::Delta(TimeKind::Real) * 900 * _noiseFadeSpeed, 240.0f);
-    const Vec3 position = _effectImage->GetNode().LocalPosition();
-    _effectImage->GetNode().SetLocalPosition(Vec3(position.x, -_noiseOffset, position.z));
+    // From one period above the top down to it, so the streaks always reach the top of the screen.
+    Node& lines = _effectImage->GetNode();
+    lines.SetAnchoredPosition(Vec2(lines.AnchoredPosition().x, 240 - _noiseOffset));
 }
 
 Task<> SkipEffectView::Show() {
-    const float startBlend = _blend, startAlpha = _alpha, startNoise = _noiseFadeSpeed;
+    const Handle<Camera> camera = Camera::Main();
+    if (!camera || _isDisposing || _disposed)
+        co_return;
+    if (!_amplifier) {
+        std::shared_ptr<const ColorLookup> lookup;
+        try {
+            lookup = ColorLookup::Load(_lutTexture);
+        } catch (const std::exception& error) {
+            Diagnostics::Error(error.what());
+        }
+        if (lookup) {
+            _amplifier = camera->GetNode().AddComponent<ColorGrading>();
+            _amplifier->Lookup = std::move(lookup);
+            _amplifier->Blend = 1;
+        }
+    }
+    // The fades run on the unscaled clock: rewind itself raises the time scale.
+    const float startBlend = Blend(), startAlpha = _alpha, startNoise = _noiseFadeSpeed;
     for (float elapsed = 0; elapsed < FADE_IN_DURATION && !_isDisposing;) {
         co_await NextFrame(DestroyToken());
         elapsed += FrameTime::Delta(TimeKind::Real);
         const float t = std::min(elapsed / FADE_IN_DURATION, 1.0f);
-        _blend = startBlend + (0.4f - startBlend) * t;
+        if (_amplifier)
+            _amplifier->Blend = startBlend + (GRADED_BLEND - startBlend) * t;
         _alpha = startAlpha + (_alfaFadeInValue - startAlpha) * t;
         _noiseFadeSpeed = startNoise + (_noiseFadeInValue - startNoise) * t;
-        ApplyBlend();
+        ApplyFade();
     }
 }
 
@@ -70,15 +102,21 @@ void SkipEffectView::Dispose() {
 }
 
 Task<> SkipEffectView::FadeOut() {
-    const float startBlend = _blend, startAlpha = _alpha, startNoise = _noiseFadeSpeed;
-    for (float elapsed = 0; elapsed < FADE_OUT_DURATION;) {
-        co_await NextFrame(DestroyToken());
-        elapsed += FrameTime::Delta(TimeKind::Real);
-        const float t = std::min(elapsed / FADE_OUT_DURATION, 1.0f);
-        _blend = startBlend + (1 - startBlend) * t;
-        _alpha = startAlpha * (1 - t);
-        _noiseFadeSpeed = startNoise + (1 - startNoise) * t;
-        ApplyBlend();
+    if (Camera::Main()) {
+        const float startBlend = Blend(), startAlpha = _alpha, startNoise = _noiseFadeSpeed;
+        for (float elapsed = 0; elapsed < FADE_OUT_DURATION;) {
+            co_await NextFrame(DestroyToken());
+            elapsed += FrameTime::Delta(TimeKind::Real);
+            const float t = std::min(elapsed / FADE_OUT_DURATION, 1.0f);
+            if (_amplifier)
+                _amplifier->Blend = startBlend + (1 - startBlend) * t;
+            _alpha = startAlpha * (1 - t);
+            _noiseFadeSpeed = startNoise + (1 - startNoise) * t;
+            ApplyFade();
+        }
+        RemoveGrading();
+        if (_effectImage)
+            _effectImage->GetNode().Destroy();
     }
     _isDisposing = false;
     _disposed = true;

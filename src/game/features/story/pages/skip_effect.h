@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/color_grading.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
@@ -29,39 +30,43 @@ private:
     FIELDS(ButtonClicked, Interactable);
 };
 
-/// Tints the story and lays moving streaks over it while rewind runs. The tint stands in for a colour lookup: it moves
-/// the picture from unchanged (blend 1) toward the lookup's colour (blend 0.4).
+/// While rewind runs: grades the main camera's picture through the rewind's colour lookup and fades in streaks that
+/// run down it.
 class SkipEffectView final : public Component, public ISkipEffectView {
 public:
     static constexpr float FADE_IN_DURATION = 0.25f;
     static constexpr float FADE_OUT_DURATION = 0.25f;
+    /// The lookup's blend once faded in: how much of the picture's own colour stays.
+    static constexpr float GRADED_BLEND = 0.4f;
 
     Task<> Show() override;
     void Dispose() override;
-    /// 1 leaves the picture as it is.
-    float Blend() const { return _blend; }
+    /// 1 leaves the picture as it is; also when no grading runs.
+    float Blend() const;
 
 private:
     void WhenCreated() override;
+    void WhenDestroyed() override;
     void Update() override;
     Task<> FadeOut();
-    void ApplyBlend();
+    void ApplyFade();
+    void RemoveGrading();
 
-    /// The colour that the lookup moves the picture toward.
-    Color _lutColor{0.35f, 0.55f, 0.95f, 1};
-    Handle<Image> _lutImage;
-    /// Streaks that drift down the screen.
+    /// The name of the baked colour lookup.
+    std::string _lutTexture;
+    /// Streaks that drift down the screen: its alpha is "_Alpha", the speed of their drift "_NoiseFadeSpeed".
     Handle<Image> _effectImage;
+    /// On the camera that was the main one when it showed.
+    Handle<ColorGrading> _amplifier;
     float _alfaFadeInValue = 0.5f;
     float _noiseFadeInValue = 1;
-    float _blend = 1;
     float _alpha = 0;
     float _noiseFadeSpeed = 0;
     float _noiseOffset = 0;
     bool _isDisposing = false;
     bool _disposed = false;
 
-    FIELDS(_lutColor, _lutImage, _effectImage, _alfaFadeInValue, _noiseFadeInValue);
+    FIELDS(_lutTexture, _effectImage, _alfaFadeInValue, _noiseFadeInValue);
 };
 
 /// Nobody asks for it: a tap in its area shows a skip button for a few seconds, and the first press requests a skip.
