@@ -1,5 +1,7 @@
 #include "core/services/settings_progress.h"
 #include "core/vibration/vibrate.h"
+#include "engine/render/camera.h"
+#include "engine/render/color_grading.h"
 #include "engine/timeline/playable_director.h"
 #include "game/features/story/pages/fullscreen_items.h"
 #include "game/features/story/pages/letter.h"
@@ -155,6 +157,41 @@ TEST_F(ControlPanel, ARewindEffectThatArrivesAfterRewindWentOffIsLetGoAtOnce) {
     _views->Effects.front().TrySet(late);
     EXPECT_TRUE(late->Disposed);
     EXPECT_FALSE(late->Shown);
+}
+
+using RewindEffect = EngineFixture;
+
+TEST_F(RewindEffect, GradesTheMainCameraInAndOutOnceAndLeavesNoGradingBehind) {
+    const Handle<Camera> camera = Build(R"({"tag": "MainCamera", "Camera": {}})")->GetComponent<Camera>();
+    const auto spawn = [] {
+        return Template::Load("story/pages/rewind_effect").Instantiate()->GetComponent<SkipEffectView>();
+    };
+    Handle<SkipEffectView> effect = spawn();
+    EXPECT_FALSE(camera->GetComponent<ColorGrading>()) << "not before it shows";
+    const Task<> shown = effect->Show();
+    Wait(0.125);
+    ASSERT_TRUE(camera->GetComponent<ColorGrading>());
+    EXPECT_NEAR(effect->Blend(), 0.7f, 0.05f) << "half way from unchanged";
+    Wait(0.15);
+    EXPECT_TRUE(shown.IsDone());
+    EXPECT_FLOAT_EQ(effect->Blend(), SkipEffectView::GRADED_BLEND);
+    EXPECT_TRUE(camera->GetComponent<ColorGrading>()->Lookup) << "the rewind's baked lookup";
+
+    effect->Dispose();
+    Wait(0.125);
+    effect->Dispose();
+    EXPECT_NEAR(effect->Blend(), 0.7f, 0.05f) << "one fade-out, on its way back";
+    Wait(0.2);
+    EXPECT_FALSE(effect) << "gone";
+    EXPECT_FALSE(camera->GetComponent<ColorGrading>()) << "and its grading with it";
+
+    effect = spawn();
+    effect->Show();
+    Wait(0.3);
+    effect->GetNode().Destroy();
+    RunFrames(1);
+    EXPECT_FALSE(camera->GetComponent<ColorGrading>()) << "gone with its scene before it faded out";
+    EXPECT_TRUE(TakeErrors().empty());
 }
 
 TEST_F(ControlPanel, SkipAndHomeAnswerOnlyWhileThePanelMayShow) {

@@ -267,7 +267,7 @@ TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
     EXPECT_FALSE(Tappable("Buttons/Skip"));
 }
 
-TEST_F(CinematicStage, RewindTintsTheStoryAndRunsFasterUntilAQuickTimeEvent) {
+TEST_F(CinematicStage, RewindGradesTheStoryAndRunsFasterUntilAQuickTimeEvent) {
     Open("story/strange_signal/signal_arrival", "signal_arrival");
     TapThrough("title");
     TapThrough("letter");
