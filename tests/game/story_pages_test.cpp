@@ -167,7 +167,9 @@ TEST_F(RewindEffect, GradesTheMainCameraInAndOutOnceAndLeavesNoGradingBehind) {
         return Template::Load("story/pages/rewind_effect").Instantiate()->GetComponent<SkipEffectView>();
     };
     Handle<SkipEffectView> effect = spawn();
+    const auto badge = [&effect] { return effect->GetNode().Find("Badge")->GetComponent<Image>()->Color.A; };
     EXPECT_FALSE(camera->GetComponent<ColorGrading>()) << "not before it shows";
+    EXPECT_EQ(badge(), 0);
     const Task<> shown = effect->Show();
     Wait(0.125);
     ASSERT_TRUE(camera->GetComponent<ColorGrading>());
@@ -176,6 +178,7 @@ TEST_F(RewindEffect, GradesTheMainCameraInAndOutOnceAndLeavesNoGradingBehind) {
     EXPECT_TRUE(shown.IsDone());
     EXPECT_FLOAT_EQ(effect->Blend(), SkipEffectView::GRADED_BLEND);
     EXPECT_TRUE(camera->GetComponent<ColorGrading>()->Lookup) << "the rewind's baked lookup";
+    EXPECT_NEAR(badge(), 0.85f, 1e-4f) << "the sign of fast play faded in with the streaks";
 
     effect->Dispose();
     Wait(0.125);

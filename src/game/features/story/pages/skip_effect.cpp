@@ -28,6 +28,8 @@ void PassThroughButton::Update() {
 void SkipEffectView::WhenCreated() {
     if (const Handle<Canvas> canvas = GetComponent<Canvas>())
         canvas->WorldCamera = Camera::Main();
+    if (_badge)
+        _badgeAlpha = _badge->Color.A;
     _alpha = 0;
     _noiseFadeSpeed = 0;
     ApplyFade();
@@ -51,6 +53,8 @@ void SkipEffectView::RemoveGrading() {
 void SkipEffectView::ApplyFade() {
     if (_effectImage)
         _effectImage->Color.A = _alpha;
+    if (_badge)
+        _badge->Color.A = _alfaFadeInValue > 0 ? _badgeAlpha * std::min(_alpha / _alfaFadeInValue, 1.0f) : _badgeAlpha;
 }
 
 void SkipEffectView::Update() {

@@ -56,6 +56,9 @@ private:
     std::string _lutTexture;
     /// Streaks that drift down the screen: its alpha is "_Alpha", the speed of their drift "_NoiseFadeSpeed".
     Handle<Image> _effectImage;
+    /// The sign of fast play in the corner, which fades in and out with the streaks.
+    Handle<Image> _badge;
+    float _badgeAlpha = 1;
     /// On the camera that was the main one when it showed.
     Handle<ColorGrading> _amplifier;
     float _alfaFadeInValue = 0.5f;
@@ -66,7 +69,7 @@ private:
     bool _isDisposing = false;
     bool _disposed = false;
 
-    FIELDS(_lutTexture, _effectImage, _alfaFadeInValue, _noiseFadeInValue);
+    FIELDS(_lutTexture, _effectImage, _badge, _alfaFadeInValue, _noiseFadeInValue);
 };
 
 /// Nobody asks for it: a tap in its area shows a skip button for a few seconds, and the first press requests a skip.
