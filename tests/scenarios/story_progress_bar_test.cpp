@@ -144,10 +144,6 @@ TEST_F(StoryProgressBar, LivesInTheStoryScreensTopSlotGoesWithItAndIsNotMadeWith
     EXPECT_FALSE(_bar);
 }
 
-}
-
-namespace Pelagrin::Game {
-
 namespace {
 
 /// A player with the story open, in its first chapter's second building.
@@ -164,29 +160,36 @@ protected:
 
 }
 
-TEST_F(StoryVisit, BackOnTheMainScreenTheStorysBarHasGoneAndTheStarBoxTakesTaps) {
-    AwaitVisible("GoStoryButton/Button");
-    _driver->Tap("GoStoryButton/Button");
-    AwaitState("StoryState");
-    AwaitOpenCurtain();
-    // The mayor's words at the quest's start wait for a tap.
-    Await("the way home", [&] {
-        if (Visitor::CanTap("GoMainScreenButton/Button"))
-            return true;
-        Do("tap 540 1500");
-        return false;
-    });
-    _driver->Wait(1);
-    EXPECT_TRUE(IsVisible("StoryProgressBar/Panel/Box"));
-    _driver->Tap("GoMainScreenButton/Button");
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitView("IMainScreenView");
-    _driver->Wait(2);
-    EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Box"));
-    Do("tap StarBoxButton");
-    _driver->Wait(1);
-    EXPECT_TRUE(IsShown("IStarBoxInfoPopupView"));
+TEST_F(StoryVisit, BackOnTheMainScreenTheStorysBarHasGoneAndTheStarBoxTakesTapsAndTheNextVisitBringsItBack) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        AwaitVisible("GoStoryButton/Button");
+        _driver->Tap("GoStoryButton/Button");
+        AwaitState("StoryState");
+        AwaitOpenCurtain();
+        // The mayor's words at the quest's start wait for a tap.
+        Await("the way home", [&] {
+            if (Visitor::CanTap("GoMainScreenButton/Button"))
+                return true;
+            Do("tap 540 1500");
+            return false;
+        });
+        _driver->Wait(1);
+        EXPECT_TRUE(Visitor::CanTap("StoryProgressBar/Panel/Box"));
+        _driver->Tap("GoMainScreenButton/Button");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitView("IMainScreenView");
+        _driver->Wait(1);
+        EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Box"));
+        EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Back")) << "nothing of the bar stays over the star box";
+        _driver->Tap("StarBoxButton");
+        AwaitView("IStarBoxInfoPopupView");
+        _driver->Wait(0.5);
+        _driver->Tap("StarBoxInfoPopup/Panel/Ok");
+        Await("the star box's popup to close", [] { return !IsShown("IStarBoxInfoPopupView"); });
+        _driver->Wait(0.5);
+    }
 }
 
 }
