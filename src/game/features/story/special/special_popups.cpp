@@ -10,6 +10,7 @@
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
+#include "core/views/view_holder.h"
 #include "core/views/view_service.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
@@ -349,6 +350,7 @@ public:
         // The event's timer runs only from a main screen built at start; the countdown goes on without it.
         _countdown = Interval(0.2f, {this, [this] { ShowTimeLeft(); }}, FirstTick::AtOnce);
         _views->Show<IScreenFadePopup>(Make<ScreenFadePopupInput>(0.2f, 0.f, 0.f, true));
+        SetGameplayActive(false);
         if (_input->IsRoadmapView) {
             _chapterProvider->SetIsQuestCompleted(false);
             if (_input->RewardScheduled) {
@@ -366,14 +368,26 @@ public:
         _countdown.Dispose();
         co_await ViewController::StopFlow();
         co_await _views->HideView<IScreenFadePopup>();
+        SetGameplayActive(true);
     }
 
     void Dispose() override {
         _countdown.Dispose();
+        // Also when the popup goes without its closing flow: the screens beneath must not stay switched off.
+        SetGameplayActive(true);
         ViewController::Dispose();
     }
 
 private:
+    /// The screen beneath (the main screen or the story's, with the status bar) steps aside while the popup is up.
+    void SetGameplayActive(bool active) {
+        if (_gameplayOff == !active)
+            return;
+        _gameplayOff = !active;
+        if (const Handle<Node> gameplay = _viewHolder->Gameplay())
+            gameplay->SetActive(active);
+    }
+
     void SetUpRequest() {
         const Core::Data::StoryType previous = _roadmapProvider->StoryType();
         _roadmapProvider->SetStoryType(Core::Data::StoryType::Special);
@@ -450,6 +464,8 @@ private:
     std::string _chapterId;
     CompletionSource<> _answer;
     Subscription _countdown;
+    bool _gameplayOff = false;
+    Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     InjectLazy<IStorySpecialConfigService> _config;
     Inject<IStoryRoadmapSpecialService> _roadmapService;
     Inject<IStoryChapterSpecialService> _chapterService;
