@@ -329,7 +329,8 @@ private:
     Inject<Components::IBoxRewardService> _boxRewards;
     static constexpr int TemplateRows = 6;
     float _rowPitch = 110;
-    float _buttonSpace = 190;
+    /// What a popup without the button gives up at its foot: the waves keep clear of the last row.
+    float _buttonSpace = 100;
     std::optional<float> _panelHeight;
     std::vector<Handle<StorySpecialRowView>> _rows;
 
