@@ -201,6 +201,8 @@ TEST_F(SpecialStory, FinishingTheThirdOfSixStagesCompletesItsRowOpensTheNextAndC
 }
 
 TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothButtonsGo) {
+    // The charge's timings come from their asset.
+    Patch("story/special/tickets_conversion_animation.config.json", R"("FinalScale": 1.5)", R"("FinalScale": 1.8)");
     OpenDuringTheEvent();
     // The event's timer runs from a main screen that is built without its show animation: the next start.
     _driver->Restart();
@@ -237,6 +239,14 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     TapAndWait("StorySpecialPopup/Panel/Start");
     AwaitView("IStorySpecialTicketsConversationView");
     EXPECT_TRUE(ShowsText("x3"));
+    float largest = 0;
+    Await("the ticket to burst", [&] {
+        const std::vector<Handle<Node>> ticket = FindAllVisible("StorySpecialConversion/Panel/Ticket");
+        if (!ticket.empty())
+            largest = std::max(largest, ticket.front()->LocalScale().x);
+        return IsShown("IStorySpecialTicketsConversationView") && largest > 0 && ticket.empty();
+    });
+    EXPECT_GT(largest, 1.6f) << "It grows toward the asset's 1.8, past the 1.5 that it would take without it.";
     Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
     _driver->Wait(1);
     Shot("conversion");

@@ -544,14 +544,17 @@ private:
     Task<> PlayShow(CancellationToken token) override {
         co_await PopupViewBase::PlayShow(token);
         const Handle<Node> ticket = NodeOf(_ticketImage.Get());
-        co_await Tweens::Scale(ticket, 1, _scaleUpDuration).SetEase(Ease::OutBack);
-        co_await Delay(_delayBeforeMainAnimation / 2, token);
-        co_await Tweens::ShakeRotation(ticket, _delayBeforeMainAnimation / 2, Vec3(0, 0, 2), 3);
+        const TicketsConversionAnimationConfig& config = AnimationConfig();
+        co_await Tweens::Scale(ticket, 1, config.ScaleUpDuration).SetEase(config.ScaleUpCurve);
+        co_await Delay(config.DelayBeforeMainAnimation / 2, token);
+        co_await Tweens::ShakeRotation(ticket, config.DelayBeforeMainAnimation / 2, Vec3(0, 0, 2), 3);
         _charge->SetActive(true);
         co_await Sequence(this)
-            .Insert(0, Tweens::ShakeRotation(ticket, _mainAnimationDuration, Vec3(0, 0, _shakeStrength), _shakeVibrato)
-                           .SetEase(Ease::InExpo))
-            .Insert(0, Tweens::Scale(ticket, _finalScale, _mainAnimationDuration).SetEase(Ease::InExpo));
+            .Insert(0, Tweens::ShakeRotation(ticket, config.MainAnimationDuration, Vec3(0, 0, config.ShakeStrength),
+                                             config.ShakeVibrato)
+                           .SetEase(config.ShakeEase))
+            .Insert(0,
+                    Tweens::Scale(ticket, config.FinalScale, config.MainAnimationDuration).SetEase(config.ShakeEase));
         _burst->SetActive(true);
         ticket->SetActive(false);
         NodeOf(_ticketsCount.Get())->SetActive(false);
@@ -579,17 +582,18 @@ private:
     Handle<Node> _burst;
     Handle<Node> _flightParent;
     Template _flightTemplate;
-    float _scaleUpDuration = 0.5f;
-    float _delayBeforeMainAnimation = 0.3f;
-    float _mainAnimationDuration = 0.9f;
-    float _finalScale = 1.5f;
-    float _shakeStrength = 7;
-    int _shakeVibrato = 15;
+    Ref<TicketsConversionAnimationConfig> _animationConfig;
     ResourceBundle _bundle;
 
+    /// The template names the asset; without it the panel plays the timings of a new one.
+    const TicketsConversionAnimationConfig& AnimationConfig() {
+        if (!_animationConfig)
+            _animationConfig = Make<TicketsConversionAnimationConfig>();
+        return *_animationConfig;
+    }
+
     FIELDS_AFTER(PopupViewBase, _continueButton, _title, _description, _ticketsCount, _ticketImage, _charge, _burst,
-                 _flightParent, _flightTemplate, _scaleUpDuration, _delayBeforeMainAnimation, _mainAnimationDuration,
-                 _finalScale, _shakeStrength, _shakeVibrato);
+                 _flightParent, _flightTemplate, _animationConfig);
 };
 
 class StorySpecialConversionController final
@@ -756,6 +760,7 @@ REGISTER_TYPE(StorySpecialRowView);
 REGISTER_TYPE(StorySpecialPopupView);
 REGISTER_TYPE(StorySpecialInfoPopupView);
 REGISTER_TYPE(StorySpecialTicketsConversionView);
+REGISTER_TYPE(TicketsConversionAnimationConfig);
 REGISTER_TYPE(StorySpecialStartResourcesView);
 REGISTER_VIEW(IStorySpecialPopupView, Popup, StorySpecialPopupController);
 REGISTER_VIEW(IStorySpecialInfoPopupView, Popup, StorySpecialInfoPopupController);
