@@ -1,3 +1,4 @@
+#include "core/views/view_holder.h"
 #include "core/views/view_model.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
@@ -64,6 +65,8 @@ protected:
     static Ref<IStorySpecialConfigService> Config() { return Resolve<IStorySpecialConfigService>(); }
     static Ref<StorySpecialPopupRule> PopupRule() { return Resolve<StorySpecialPopupRule>(); }
     static int Tickets() { return Resolve<ITicketsProgress>()->GetTickets(); }
+    /// The layer of the screens beneath the popups.
+    static bool GameplayIsOn() { return Resolve<Core::ViewSystem::IViewHolder>()->Gameplay()->IsActive(); }
     static bool ShowsText(const std::string& text) {
         return std::ranges::any_of(Scenes::FindAll<Text>(Search::Active),
                                    [&](const Handle<Text>& label) { return label->GetText() == text; });
@@ -108,6 +111,7 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     const Task<> raise = PopupRule()->TryAutoRaiseAtEventStart();
     AwaitView("IStorySpecialPopupView");
     _driver->Wait(1);
+    EXPECT_FALSE(GameplayIsOn()) << "The main screen steps aside under the popup.";
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
     EXPECT_TRUE(ShowsText("Claim every day to open this chest!")) << "The avatar's tooltip.";
     Shot("popup_first");
@@ -123,6 +127,12 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     TapAndWait("StorySpecialInfoPopup/Panel/Continue");
     Await("the info page to close", [] { return !IsShown("IStorySpecialInfoPopupView"); });
     EXPECT_TRUE(IsShown("IStorySpecialPopupView"));
+    EXPECT_FALSE(GameplayIsOn());
+
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [&] { return raise.IsDone(); });
+    EXPECT_TRUE(GameplayIsOn());
+    AwaitVisible("GoMahjongButton/Play");
 }
 
 TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysContinue) {
@@ -179,16 +189,20 @@ TEST_F(SpecialStory, FinishingTheThirdOfSixStagesCompletesItsRowOpensTheNextAndC
     _driver->Wait(0.4);
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Bar/Label"), "2 / 6");
     EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start")) << "It closes by itself.";
+    EXPECT_FALSE(GameplayIsOn());
     Shot("roadmap_mode");
     Await("the bar's step", [] { return TextOf("StorySpecialPopup/Panel/Bar/Label") == "3 / 6"; });
     EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Check").size(), 3U);
     EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Progress").size(), 1U) << "The fourth row is open.";
     EXPECT_EQ(FindAllVisible("StorySpecialPopup/Panel/Rows/Row/Lock").size(), 2U);
     Await("the popup to close", [&] { return flow.IsDone() && !IsShown("IStorySpecialPopupView"); });
+    EXPECT_TRUE(GameplayIsOn());
     EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsQuestCompleted());
 }
 
 TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothButtonsGo) {
+    // The charge's timings come from their asset.
+    Patch("story/special/tickets_conversion_animation.config.json", R"("FinalScale": 1.5)", R"("FinalScale": 1.8)");
     OpenDuringTheEvent();
     // The event's timer runs from a main screen that is built without its show animation: the next start.
     _driver->Restart();
@@ -225,6 +239,14 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     TapAndWait("StorySpecialPopup/Panel/Start");
     AwaitView("IStorySpecialTicketsConversationView");
     EXPECT_TRUE(ShowsText("x3"));
+    float largest = 0;
+    Await("the ticket to burst", [&] {
+        const std::vector<Handle<Node>> ticket = FindAllVisible("StorySpecialConversion/Panel/Ticket");
+        if (!ticket.empty())
+            largest = std::max(largest, ticket.front()->LocalScale().x);
+        return IsShown("IStorySpecialTicketsConversationView") && largest > 0 && ticket.empty();
+    });
+    EXPECT_GT(largest, 1.6f) << "It grows toward the asset's 1.8, past the 1.5 that it would take without it.";
     Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
     _driver->Wait(1);
     Shot("conversion");

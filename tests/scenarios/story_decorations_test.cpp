@@ -214,6 +214,7 @@ TEST_F(StoryDecorations, TheFountainOpensTheOrnamentOnDesignOneAndTheChosenDesig
     Shot("decoration_urn");
     EXPECT_FALSE(Panels().front()->AdBadge()->IsActiveSelf()) << "The watched advertisement is remembered.";
     EXPECT_TRUE(MarkIds().empty()) << "No repair is bought while a design is chosen.";
+    EXPECT_FALSE(IsVisible("GoMainScreenButton/Button")) << "The story screen's buttons step aside under the panel.";
     Hold(0.8);
     EXPECT_EQ(Panels().size(), 1u) << "A hold during a selection is ignored.";
     TapDesign(3);
@@ -223,6 +224,7 @@ TEST_F(StoryDecorations, TheFountainOpensTheOrnamentOnDesignOneAndTheChosenDesig
     _driver->Wait(2);
     EXPECT_EQ(StoryState(), CurrentStoryState::Idle) << "A panel opened by a hold gives the stage back as it was.";
     EXPECT_EQ(MarkIds(), std::vector<std::string>{"decorative_pond_lilies"});
+    EXPECT_TRUE(IsVisible("GoMainScreenButton/Button"));
     EXPECT_EQ(Skin(), "shell");
     const std::string orrick = VertexOf("Orrick"), mira = VertexOf("Mira"), hollis = VertexOf("Hollis");
     EXPECT_EQ(mira, "Reeds");

@@ -1,8 +1,13 @@
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
+#include "driver/visitor.h"
 #include "engine/render/bitmap.h"
 #include "engine/ui/button.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/screens/core/screen_models.h"
 #include "game/screens/story/story_progress_bar.h"
+#include "game/screens/story/story_screen_rule.h"
+#include "game/screens/story/story_screen_view.h"
 #include "support/shell_scenario.h"
 
 namespace Pelagrin::Game {
@@ -11,7 +16,9 @@ using Core::Data::StoryRoadmapRewardData;
 using Core::Data::StoryType;
 using Features::Story::BuildingProgressData;
 using Screens::IStoryProgressBarView;
+using Screens::IStoryScreenView;
 using Screens::StoryProgressBarInput;
+using Screens::StoryScreenRule;
 using Rewards = std::vector<StoryRoadmapRewardData>;
 
 namespace {
@@ -28,13 +35,28 @@ protected:
         Start({.Overlay = _files.Path(), .Size = size});
         AwaitState("GameState");
         AwaitOpenCurtain();
+        OpenStoryScreen();
+        ShowBar();
+        _bar = Resolve<ViewModel>()->GetView<IStoryProgressBarView>();
+    }
+
+    /// The bar's place: the story screen, made as before a stage's scene loads, and its top slot slid in alone as at a
+    /// quest's end, without the flows that would fill the bar from the real story.
+    void OpenStoryScreen() {
+        Resolve<StoryScreenRule>()->OpenStoryScreen(false, true);
+        _driver->Wait(0.1);
+        const auto barOnly = Make<Screens::Core::StoryScreenModel>();
+        barOnly->ShowBarOnly = true;
+        Screen()->Show(barOnly, {});
+    }
+    void ShowBar() {
         const auto input = Make<StoryProgressBarInput>();
         input->Progress = {3, 1};
         input->Rewards = Rewards{{Core::ResourceSystem::ResourceType::Coins, 100}};
         Views()->Show<IStoryProgressBarView>(input);
         _driver->Wait(0.6);
-        _bar = Resolve<ViewModel>()->GetView<IStoryProgressBarView>();
     }
+    static Handle<IStoryScreenView> Screen() { return Resolve<ViewModel>()->GetView<IStoryScreenView>(); }
 
     void Update(BuildingProgressData progress, bool comingSoon = false, std::optional<Rewards> rewards = Rewards{{}}) {
         _bar->UpdateStatus(std::move(rewards), progress, StoryType::Default, true, comingSoon);
@@ -91,6 +113,83 @@ TEST_F(StoryProgressBar, TheBoxHandsOverItsRewardsAndAnEmptyListStillsIt) {
     EXPECT_FALSE(FindVisible("StoryProgressBar/Panel/Box")->GetComponent<Button>()->Interactable);
     Update({3, 1}, false, std::nullopt);
     EXPECT_TRUE(FindVisible("StoryProgressBar/Panel/Box")->GetComponent<Button>()->Interactable);
+}
+
+TEST_F(StoryProgressBar, LivesInTheStoryScreensTopSlotGoesWithItAndIsNotMadeWithoutIt) {
+    Assets::SetOverlay({});
+    Start({.Overlay = _files.Path(), .Size = {540, 960}});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    ShowBar();
+    EXPECT_FALSE(Resolve<ViewModel>()->GetView<IStoryProgressBarView>()) << "no story screen, no bar";
+
+    OpenStoryScreen();
+    ShowBar();
+    _bar = Resolve<ViewModel>()->GetView<IStoryProgressBarView>();
+    ASSERT_TRUE(_bar);
+    EXPECT_EQ(NodeOf(_bar.Get())->Parent(), Screen()->ProgressBar.Get());
+    EXPECT_TRUE(IsVisible("StoryScreen/ProgressBar/StoryProgressBar/Panel/Box"));
+    Screen()->Hide({});
+    _driver->Wait(0.5);
+    EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Box")) << "it slides and fades out with the screen";
+
+    // The screen goes while the bar fills: the fill ends with it, and nothing touches the bar after.
+    Screen()->Show(Make<Screens::Core::StoryScreenModel>(), {});
+    _driver->Wait(0.5);
+    const Task<> filling = _bar->UpdateStatus(Rewards{}, {4, 3}, StoryType::Default, true, false);
+    _driver->Wait(0.1);
+    Screen()->Dispose();
+    _driver->Wait(0.6);
+    EXPECT_EQ(filling.Status(), TaskStatus::Succeeded);
+    EXPECT_FALSE(_bar);
+}
+
+namespace {
+
+/// A player with the story open, in its first chapter's second building.
+class StoryVisit : public ShellScenario {
+protected:
+    void SetUp() override {
+        Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 6)", R"("ShowStoryAfterLevel": 0)");
+        BootToGameState();
+        const auto roadmap = Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
+        while (roadmap->GetActiveStage()->Id != "signal_jetty")
+            roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+    }
+};
+
+}
+
+TEST_F(StoryVisit, BackOnTheMainScreenTheStorysBarHasGoneAndTheStarBoxTakesTapsAndTheNextVisitBringsItBack) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        AwaitVisible("GoStoryButton/Button");
+        _driver->Tap("GoStoryButton/Button");
+        AwaitState("StoryState");
+        AwaitOpenCurtain();
+        // The mayor's words at the quest's start wait for a tap.
+        Await("the way home", [&] {
+            if (Visitor::CanTap("GoMainScreenButton/Button"))
+                return true;
+            Do("tap 540 1500");
+            return false;
+        });
+        _driver->Wait(1);
+        EXPECT_TRUE(Visitor::CanTap("StoryProgressBar/Panel/Box"));
+        _driver->Tap("GoMainScreenButton/Button");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitView("IMainScreenView");
+        _driver->Wait(1);
+        EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Box"));
+        EXPECT_FALSE(IsVisible("StoryProgressBar/Panel/Back")) << "nothing of the bar stays over the star box";
+        _driver->Tap("StarBoxButton");
+        AwaitView("IStarBoxInfoPopupView");
+        _driver->Wait(0.5);
+        _driver->Tap("StarBoxInfoPopup/Panel/Ok");
+        Await("the star box's popup to close", [] { return !IsShown("IStarBoxInfoPopupView"); });
+        _driver->Wait(0.5);
+    }
 }
 
 }

@@ -7,6 +7,7 @@
 #include "game/features/story/story_reward_rules.h"
 #include "game/features/story/story_services.h"
 #include "game/screens/story/story_progress_bar.h"
+#include "game/screens/story/story_screen_rule.h"
 #include "support/shell_scenario.h"
 
 namespace Pelagrin::Game {
@@ -45,9 +46,13 @@ protected:
                                    [&](const Handle<Text>& label) { return label->GetText() == text; });
     }
 
-    /// Runs the bar's flow, claiming the reward panel when one comes.
+    /// Runs the bar's flow as a quest's end does, after the story screen that holds the bar, claiming the reward panel
+    /// when one comes.
     void RunBarFlow(Ref<Core::Data::Stage> completed) {
-        const Task<> flow = Resolve<StoryProgressBarRule>()->StartFlow(std::move(completed));
+        Settle(Resolve<Screens::StoryScreenRule>()->OpenStoryScreen(true, false));
+        Settle(Resolve<StoryProgressBarRule>()->StartFlow(std::move(completed)));
+    }
+    void Settle(const Task<>& flow) {
         for (int step = 0; step < 200 && !flow.IsDone(); ++step) {
             if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
                 Do("tap Tap");
@@ -84,6 +89,8 @@ TEST_F(StoryRewards, ATapOnTheBarsBoxShowsItsRewardsAndTheRepairsStillMissing) {
     const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
     while (roadmap->GetActiveStage()->Id != "Lighthouse")
         roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+    // Past the marks' tutorial, before which the story screen takes no taps on this stage.
+    Do("pref JourneyTutorial 1");
     RunBarFlow(nullptr);
     const Handle<Screens::IStoryProgressBarView> bar = Resolve<ViewModel>()->GetView<Screens::IStoryProgressBarView>();
     ASSERT_TRUE(bar);

@@ -59,8 +59,16 @@ protected:
     }
 
     /// Into the story on that stage, with the story screen up.
+    /// At the screen size of `PELAGRIN_ROADMAP_SIZE` ("540x1260") when it is set.
     void EnterStoryAt(const std::string& stageId) {
-        Launch();
+        DriverOptions options{.Overlay = OverlayFolder()};
+        if (const char* size = std::getenv("PELAGRIN_ROADMAP_SIZE")) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(size, "%dx%d", &width, &height) == 2)
+                options.Size = {width, height};
+        }
+        Start(options);
         AwaitState("GameState");
         AwaitOpenCurtain();
         const auto roadmap = Resolve<IStoryRoadmapProgressProvider>();
@@ -79,6 +87,12 @@ protected:
         _driver->Tap("GoStoryRoadmapButton/Button");
         AwaitView("IStoryRoadmapScreenView");
         _driver->Wait(1);
+    }
+
+    /// Only while shots are taken, into the folder `PELAGRIN_ROADMAP_SHOTS`.
+    void Shot(const std::string& name) {
+        if (const char* folder = std::getenv("PELAGRIN_ROADMAP_SHOTS"))
+            _driver->Shot(std::filesystem::path(folder) / (name + ".png"));
     }
 
     static Handle<StoryRoadmapScreenView> Screen() {
@@ -121,6 +135,7 @@ protected:
 TEST_F(StoryRoadmap, AFiveStageChapterWindsLeftRightThenRightLeftThenEndsOnOneWideCard) {
     EnterStoryAt("signal_cottage");
     OpenRoadmap();
+    Shot("roadmap_from_the_story");
 
     const Handle<BuildingRowCellView> first = Card("Lighthouse");
     const Handle<BuildingRowCellView> second = Card("signal_jetty");
@@ -189,7 +204,10 @@ TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxA
     EXPECT_TRUE(ShowsText("4 / 5"));
     Await("the check mark", [&] { return card->CardStates()->CompletedCheckMark()->LocalScale().x > 0.99f; });
     Await("the bar to fill", [&] { return ShowsText("5 / 5"); });
+    Shot("roadmap_chapter_completed");
     AwaitView("IRewardPanelView");
+    _driver->Wait(1.5);
+    Shot("roadmap_chapter_reward");
 
     for (int step = 0; step < 100 && IsShown("IRewardPanelView"); ++step) {
         if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")

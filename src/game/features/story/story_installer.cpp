@@ -4,6 +4,7 @@
 #include "game/features/story/chapter_services.h"
 #include "game/features/story/pages/cutscene_listeners.h"
 #include "game/features/story/quest/building_installer.h"
+#include "game/features/story/roadmap/roadmap_progress_bar_factory.h"
 #include "game/features/story/special/special_installer.h"
 #include "game/features/story/stage_gameplay_factory.h"
 #include "game/features/story/story_analytics_service.h"
@@ -36,6 +37,7 @@ void StoryInstaller::Install(Container& container) {
     Special::StorySpecialInstaller::Install(container);
     BuildingModeInstaller::Install(container);
     StoryRewardRulesInstaller::Install(container);
+    InstallFactory<Roadmap::StoryRoadmapProgressBarFactory>(container);
 }
 
 }

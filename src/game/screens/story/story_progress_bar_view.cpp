@@ -1,8 +1,8 @@
 #include "game/screens/story/story_progress_bar_view.h"
 
 #include "core/views/view_controller.h"
+#include "engine/tween/tween.h"
 #include "game/features/story/story_purse.h"
-#include "runtime/loop.h"
 
 namespace Pelagrin::Game::Screens {
 
@@ -60,6 +60,7 @@ Task<> StoryProgressBarView::UpdateStatus(std::optional<std::vector<Core::Data::
         withAnimation = false;
     _previousStoryType = storyType;
     const int update = ++_updates;
+    _fill.Kill();
     if (isComingSoon) {
         _mainRoot->SetActive(false);
         _comingSoonRoot->SetActive(true);
@@ -75,14 +76,13 @@ Task<> StoryProgressBarView::UpdateStatus(std::optional<std::vector<Core::Data::
         SetValue(value, progress);
         co_return;
     }
-    co_await Delay(PauseBeforeFill);
-    const float from = _repairsProgressBarFill->FillAmount;
-    for (float elapsed = 0; elapsed < FillDuration && update == _updates;) {
-        elapsed += FrameTime::Delta();
-        _repairsProgressBarFill->FillAmount = std::lerp(from, value, std::min(elapsed / FillDuration, 1.f));
-        co_await NextFrame();
-    }
-    if (update == _updates)
+    // Bound to the bar, the fill ends quietly when a newer update takes over or the bar is destroyed under it (with
+    // the story screen that holds it): only then is the text left alone.
+    _fill = Sequence(this)
+                .AppendInterval(PauseBeforeFill)
+                .Append(Tweens::FillAmount(_repairsProgressBarFill, value, FillDuration).SetEase(Ease::Linear));
+    co_await _fill;
+    if (update == _updates && _repairsProgressText)
         SetValue(value, progress);
 }
 

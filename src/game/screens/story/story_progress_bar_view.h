@@ -5,6 +5,7 @@
 #include "core/views/view_base.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/screens/story/story_progress_bar.h"
@@ -49,6 +50,7 @@ private:
     Subscription _boxTap;
     /// Counts updates, so that an animation overtaken by a newer update leaves the bar alone.
     int _updates = 0;
+    Sequence _fill;
     Inject<Core::Vibration::IVibrate> _vibrate;
     Inject<Core::SoundSystem::ISoundService> _soundService;
 

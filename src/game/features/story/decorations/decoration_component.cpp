@@ -4,6 +4,7 @@
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/story/decorations/decoration_panel_controller.h"
 #include "game/features/story/marks/marks_controller.h"
+#include "game/features/story/story_screen_flow.h"
 #include "game/features/story/story_view_factory.h"
 #include "game/services/analytics/ad_analytic_service.h"
 #include "runtime/loop.h"
@@ -167,6 +168,10 @@ Task<> DecorationComponent::RunSelection(CancellationToken ct, std::optional<Cur
         if (hidesMarks && _marksController)
             _marksController->SetActiveMarks(true);
     });
+    // So does the story screen, whose buttons the panel would half cover; it comes back once a design is chosen.
+    const bool hidesScreen = stateOnClose.has_value() && _storyScreen;
+    if (hidesScreen)
+        co_await _storyScreen->CloseStoryScreen();
     const Ref<IDecorationPanel> panel = co_await _viewFactory->MakeDecorationPanel();
     if (stateOnClose)
         panel->SetStateOnClose(*stateOnClose);
@@ -180,6 +185,8 @@ Task<> DecorationComponent::RunSelection(CancellationToken ct, std::optional<Cur
     const std::vector<DesignEntry> designs = EnumerateDesigns();
     const AudioClip clip = DesignIndex >= 1 && DesignIndex <= 3 ? designs[DesignIndex - 1].AudioClip : AudioClip();
     selected.TrySet();
+    if (hidesScreen && _storyScreen)
+        _storyScreen->ShowStoryScreen();
     co_await WithCancellation(AnimateOnSelected(clip), ct);
 }
 

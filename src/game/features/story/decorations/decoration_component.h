@@ -22,6 +22,7 @@ namespace Pelagrin::Game::Features::Story {
 
 class DecorationPanelController;
 class IMarksController;
+class IStoryScreenFlow;
 class IStoryViewFactory;
 
 /// One finger's press on a decoration, until it is released.
@@ -144,6 +145,7 @@ private:
     Inject<IStoryViewFactory> _viewFactory;
     InjectOptional<IStoryHelperService> _storyHelperService;
     InjectOptional<IMarksController> _marksController;
+    InjectOptional<IStoryScreenFlow> _storyScreen;
     Ref<DecorInteraction> _interaction;
     Ref<DecorationPanelController> _controller;
     Handle<IDecorationPanel> _panel;

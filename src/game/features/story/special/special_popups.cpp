@@ -10,6 +10,7 @@
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
+#include "core/views/view_holder.h"
 #include "core/views/view_service.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
@@ -328,7 +329,8 @@ private:
     Inject<Components::IBoxRewardService> _boxRewards;
     static constexpr int TemplateRows = 6;
     float _rowPitch = 110;
-    float _buttonSpace = 190;
+    /// What a popup without the button gives up at its foot: the waves keep clear of the last row.
+    float _buttonSpace = 100;
     std::optional<float> _panelHeight;
     std::vector<Handle<StorySpecialRowView>> _rows;
 
@@ -349,6 +351,7 @@ public:
         // The event's timer runs only from a main screen built at start; the countdown goes on without it.
         _countdown = Interval(0.2f, {this, [this] { ShowTimeLeft(); }}, FirstTick::AtOnce);
         _views->Show<IScreenFadePopup>(Make<ScreenFadePopupInput>(0.2f, 0.f, 0.f, true));
+        SetGameplayActive(false);
         if (_input->IsRoadmapView) {
             _chapterProvider->SetIsQuestCompleted(false);
             if (_input->RewardScheduled) {
@@ -366,14 +369,26 @@ public:
         _countdown.Dispose();
         co_await ViewController::StopFlow();
         co_await _views->HideView<IScreenFadePopup>();
+        SetGameplayActive(true);
     }
 
     void Dispose() override {
         _countdown.Dispose();
+        // Also when the popup goes without its closing flow: the screens beneath must not stay switched off.
+        SetGameplayActive(true);
         ViewController::Dispose();
     }
 
 private:
+    /// The screen beneath (the main screen or the story's, with the status bar) steps aside while the popup is up.
+    void SetGameplayActive(bool active) {
+        if (_gameplayOff == !active)
+            return;
+        _gameplayOff = !active;
+        if (const Handle<Node> gameplay = _viewHolder->Gameplay())
+            gameplay->SetActive(active);
+    }
+
     void SetUpRequest() {
         const Core::Data::StoryType previous = _roadmapProvider->StoryType();
         _roadmapProvider->SetStoryType(Core::Data::StoryType::Special);
@@ -450,6 +465,8 @@ private:
     std::string _chapterId;
     CompletionSource<> _answer;
     Subscription _countdown;
+    bool _gameplayOff = false;
+    Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     InjectLazy<IStorySpecialConfigService> _config;
     Inject<IStoryRoadmapSpecialService> _roadmapService;
     Inject<IStoryChapterSpecialService> _chapterService;
@@ -527,14 +544,17 @@ private:
     Task<> PlayShow(CancellationToken token) override {
         co_await PopupViewBase::PlayShow(token);
         const Handle<Node> ticket = NodeOf(_ticketImage.Get());
-        co_await Tweens::Scale(ticket, 1, _scaleUpDuration).SetEase(Ease::OutBack);
-        co_await Delay(_delayBeforeMainAnimation / 2, token);
-        co_await Tweens::ShakeRotation(ticket, _delayBeforeMainAnimation / 2, Vec3(0, 0, 2), 3);
+        const TicketsConversionAnimationConfig& config = AnimationConfig();
+        co_await Tweens::Scale(ticket, 1, config.ScaleUpDuration).SetEase(config.ScaleUpCurve);
+        co_await Delay(config.DelayBeforeMainAnimation / 2, token);
+        co_await Tweens::ShakeRotation(ticket, config.DelayBeforeMainAnimation / 2, Vec3(0, 0, 2), 3);
         _charge->SetActive(true);
         co_await Sequence(this)
-            .Insert(0, Tweens::ShakeRotation(ticket, _mainAnimationDuration, Vec3(0, 0, _shakeStrength), _shakeVibrato)
-                           .SetEase(Ease::InExpo))
-            .Insert(0, Tweens::Scale(ticket, _finalScale, _mainAnimationDuration).SetEase(Ease::InExpo));
+            .Insert(0, Tweens::ShakeRotation(ticket, config.MainAnimationDuration, Vec3(0, 0, config.ShakeStrength),
+                                             config.ShakeVibrato)
+                           .SetEase(config.ShakeEase))
+            .Insert(0,
+                    Tweens::Scale(ticket, config.FinalScale, config.MainAnimationDuration).SetEase(config.ShakeEase));
         _burst->SetActive(true);
         ticket->SetActive(false);
         NodeOf(_ticketsCount.Get())->SetActive(false);
@@ -562,17 +582,18 @@ private:
     Handle<Node> _burst;
     Handle<Node> _flightParent;
     Template _flightTemplate;
-    float _scaleUpDuration = 0.5f;
-    float _delayBeforeMainAnimation = 0.3f;
-    float _mainAnimationDuration = 0.9f;
-    float _finalScale = 1.5f;
-    float _shakeStrength = 7;
-    int _shakeVibrato = 15;
+    Ref<TicketsConversionAnimationConfig> _animationConfig;
     ResourceBundle _bundle;
 
+    /// The template names the asset; without it the panel plays the timings of a new one.
+    const TicketsConversionAnimationConfig& AnimationConfig() {
+        if (!_animationConfig)
+            _animationConfig = Make<TicketsConversionAnimationConfig>();
+        return *_animationConfig;
+    }
+
     FIELDS_AFTER(PopupViewBase, _continueButton, _title, _description, _ticketsCount, _ticketImage, _charge, _burst,
-                 _flightParent, _flightTemplate, _scaleUpDuration, _delayBeforeMainAnimation, _mainAnimationDuration,
-                 _finalScale, _shakeStrength, _shakeVibrato);
+                 _flightParent, _flightTemplate, _animationConfig);
 };
 
 class StorySpecialConversionController final
@@ -739,6 +760,7 @@ REGISTER_TYPE(StorySpecialRowView);
 REGISTER_TYPE(StorySpecialPopupView);
 REGISTER_TYPE(StorySpecialInfoPopupView);
 REGISTER_TYPE(StorySpecialTicketsConversionView);
+REGISTER_TYPE(TicketsConversionAnimationConfig);
 REGISTER_TYPE(StorySpecialStartResourcesView);
 REGISTER_VIEW(IStorySpecialPopupView, Popup, StorySpecialPopupController);
 REGISTER_VIEW(IStorySpecialInfoPopupView, Popup, StorySpecialInfoPopupController);

@@ -2,6 +2,7 @@
 
 #include "core/resource_system/resource_case.h"
 #include "core/views/view.h"
+#include "engine/tween/curve.h"
 #include "game/features/progress_system/models/story_models.h"
 #include "game/features/story/story_services.h"
 #include "runtime/math.h"
@@ -65,6 +66,23 @@ public:
 class IStorySpecialInfoPopupView : public IView<> {
 public:
     Event<> OnComplete;
+};
+
+/// The timings of the tickets' charge and burst in the conversion panel, as an asset that an artist tunes.
+class TicketsConversionAnimationConfig final : public Object {
+public:
+    float ScaleUpDuration = 0.5f;
+    Curve ScaleUpCurve = Ease::OutBack;
+    float DelayBeforeMainAnimation = 0.3f;
+    float MainAnimationDuration = 0.9f;
+    float FinalScale = 1.5f;
+    /// Degrees.
+    float ShakeStrength = 7;
+    int ShakeVibrato = 15;
+    Curve ShakeEase = Ease::InExpo;
+
+    FIELDS(ScaleUpDuration, ScaleUpCurve, DelayBeforeMainAnimation, MainAnimationDuration, FinalScale, ShakeStrength,
+           ShakeVibrato, ShakeEase);
 };
 
 class StorySpecialConversionInput final : public Object {};
