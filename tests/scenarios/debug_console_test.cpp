@@ -683,6 +683,23 @@ TEST_F(TheDebugConsoleWithEvents, ChoosingACompetitionStartsItAndTheChoiceOutliv
     EXPECT_TRUE(IsVisible("Solo/Choices/FlyingLight/Selected"));
 }
 
+TEST_F(TheDebugConsole, TheProfilerListsTheCountersThisGameKeepsAndLeavesOutTheOthers) {
+    OpenPage("Build");
+    TapAndWait("Scroll/Content/Profiler/Track");
+    _driver->Wait(0.5);
+    const std::string text = TextOf("Profiler/Safe/Panel/Text");
+    EXPECT_THAT(text, testing::StartsWith("<color=red>PROFILER RECORDER:</color>\n<color=orange>CPU:</color> "));
+    for (const char* line : {"DRAW CALLS:</color> ", "VERTICES IN SCENE:</color> ", "TRIANGLES IN SCENE:</color> ",
+                             "TOTAL RESERVED MEMORY:</color> ", "SYSTEM USED MEMORY:</color> ",
+                             "<color=red>\nPROFILER:</color>\n", "ALLOCATED RAM:</color> ", "RESERVED RAM:</color> "})
+        EXPECT_THAT(text, testing::HasSubstr(line));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("SET PASS")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("GC RESERVED")));
+    EXPECT_THAT(text, testing::Not(testing::EndsWith("\n")));
+    TapAndWait("Scroll/Content/Profiler/Track");
+    EXPECT_FALSE(IsVisible("Profiler/Safe/Panel/Text"));
+}
+
 TEST_F(AProductionBuild, HasNoConsoleUnlessTheDebuggerValueAsksForIt) {
     OpenMainScreen();
     EXPECT_FALSE(Game::InnermostContainer()->TryResolve<IInGameDebugService>());
@@ -716,6 +733,28 @@ TEST(DebugConsoleText, SizesTakeTheNextUnitFromAThousandAndCaptionsDropTheSign) 
     EXPECT_EQ(formatter->Format(-1500), "1.5K");
     EXPECT_EQ(formatter->Format(2000000), "2M");
     EXPECT_EQ(formatter->Format(-100), "100");
+}
+
+TEST(DebugConsoleText, ARecorderAveragesOverItsRoomForSamplesAndKeepsOnlyTheLatest) {
+    ProfilerRecorder mainThread("Main Thread", 15);
+    ASSERT_TRUE(mainThread.Valid());
+    for (int frame = 0; frame < 3; ++frame)
+        mainThread.Record(15'000'000);
+    // Three frames of 15 ms over room for fifteen: the first frames read low, as the engine's recorders do.
+    EXPECT_DOUBLE_EQ(ProfilerStats::GetRecorderFrameAverage(mainThread), 3'000'000);
+    for (int frame = 0; frame < 20; ++frame)
+        mainThread.Record(frame);
+    EXPECT_EQ(mainThread.Samples().size(), 15u);
+    EXPECT_EQ(mainThread.Samples().front(), 5);
+    EXPECT_EQ(mainThread.LastValue(), 19);
+
+    EXPECT_FALSE(ProfilerRecorder("GC Reserved Memory", 1).Valid());
+    EXPECT_FALSE(ProfilerRecorder("SetPass Calls Count", 1).Valid());
+    ProfilerRecorder memory("System Used Memory", 1);
+    memory.Sample();
+    EXPECT_GT(memory.LastValue(), 0);
+    EXPECT_EQ(ProfilerStats::GetRecorderFrameAverage(ProfilerRecorder("Draw Calls Count", 0)), 0);
+    EXPECT_EQ(ProfilerStats::GetName("CPU"), "<color=orange>CPU:</color>");
 }
 
 TEST(DebugConsoleText, TheUserPageShowsSpendingInWholeDollarsAndNeverAWholeToken) {
