@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/text/rich_text.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/energy_ads/energy_ads.h"
@@ -152,6 +153,13 @@ TEST_F(TheDebugConsole, TypingIntoTheCoinsRowSetsTheCoinsAndTheStatusBar) {
     TypeInto("Coins/Field", "-7");
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 0);
     EXPECT_EQ(TextOf("Coins/Field/Label"), "0");
+
+    // The calendar's row reads nothing, so what is typed is the month's count of claims.
+    const auto scroll = FindVisible("GiveoutPage/Scroll")->GetComponent<ScrollView>();
+    scroll->SetOffset(scroll->MaximumOffset());
+    _driver->Wait(0.3);
+    TypeInto("DailyRewardMothDays/Field", "9");
+    EXPECT_EQ(Resolve<ProgressSystem::IDailyRewardProgress>()->GetMonthIndex(), 9);
 }
 
 TEST_F(TheDebugConsole, TheHeartsRowAddsUnlimitedMinutesAndEmptiesTheHearts) {
