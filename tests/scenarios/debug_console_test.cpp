@@ -202,6 +202,26 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 0);
 }
 
+TEST_F(TheDebugConsole, GoOnAnEndlessLevelBelowTheEndlessIndexKeepsTheMainLevelsDone) {
+    using ::Mahjong::API::SequenceBranch;
+    const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();
+    const auto main = sequences->GetProgressObject(SequenceBranch::Main);
+    const auto endless = sequences->GetProgressObject(SequenceBranch::Infinity);
+    const int mainCount = main->LevelsCount();
+    main->SetLevelNumber(mainCount, true);
+    endless->SetLevelNumber(5, true);
+    OpenPage("Mahjong");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Global/Label"), std::to_string(mainCount + 6));
+
+    // The third endless level, below the endless index: the main sequence stays done.
+    TypeInto("MahjongPage/Content/Select/Global", std::to_string(mainCount + 3));
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Local/Label"), "3");
+    TapAndWait("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    EXPECT_EQ(main->LevelID(), mainCount);
+    EXPECT_EQ(endless->LevelID(), 2);
+}
+
 TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAnother) {
     OpenPage("Popups");
     const auto buttons = Scenes::FindFirst<SelectPopupTool>()->GetComponentsInChildren<PopupButton>();
