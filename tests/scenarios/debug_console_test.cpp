@@ -776,6 +776,14 @@ TEST(DebugConsoleText, ARecorderAveragesOverItsRoomForSamplesAndKeepsOnlyTheLate
     EXPECT_EQ(mainThread.Samples().front(), 5);
     EXPECT_EQ(mainThread.LastValue(), 19);
 
+    // A recorder measures from its own first sample, not from whenever the profiler was last on.
+    ProfilerRecorder fresh("Main Thread", 15);
+    fresh.Sample();
+    EXPECT_TRUE(fresh.Samples().empty());
+    fresh.Sample();
+    ASSERT_EQ(fresh.Samples().size(), 1u);
+    EXPECT_LT(fresh.LastValue(), 1'000'000'000);
+
     EXPECT_FALSE(ProfilerRecorder("GC Reserved Memory", 1).Valid());
     EXPECT_FALSE(ProfilerRecorder("SetPass Calls Count", 1).Valid());
     ProfilerRecorder memory("System Used Memory", 1);

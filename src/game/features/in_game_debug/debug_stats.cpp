@@ -68,25 +68,27 @@ const FrameCounts& CountFrame() {
     return counts;
 }
 
-int64_t MainThreadNanoseconds() {
-    // The time since the last sample: the frame's work, as the game runs its frames back to back.
-    static int64_t last = 0;
+std::optional<int64_t> MainThreadNanoseconds(int64_t& lastSample) {
+    // The time since the recorder's last sample: the frame's work, as the game runs its frames back to back. The
+    // first sample has nothing to measure from.
     const int64_t now = Now();
-    const int64_t elapsed = last == 0 ? 0 : now - last;
-    last = now;
-    return elapsed;
+    const int64_t last = std::exchange(lastSample, now);
+    if (last == 0)
+        return std::nullopt;
+    return now - last;
 }
 
 /// The counters that this game keeps, by the names that the profiler asks for. There is no collected heap and no
 /// change of render state to count, so "GC Reserved Memory" and "SetPass Calls Count" are not among them.
-int64_t (*CounterNamed(std::string_view name))() {
-    static constexpr std::pair<std::string_view, int64_t (*)()> Counters[] = {
-        {"Total Reserved Memory", [] { return ReadProcessMemory().Virtual; }},
-        {"System Used Memory", [] { return ReadProcessMemory().Resident; }},
-        {"Draw Calls Count", [] { return CountFrame().DrawCalls; }},
-        {"Vertices Count", [] { return CountFrame().Vertices; }},
-        {"Triangles Count", [] { return CountFrame().Triangles; }},
-        {"Camera.Render", [] { return CountFrame().Build; }},
+ProfilerRecorder::Counter CounterNamed(std::string_view name) {
+    using Value = std::optional<int64_t>;
+    static constexpr std::pair<std::string_view, ProfilerRecorder::Counter> Counters[] = {
+        {"Total Reserved Memory", [](int64_t&) -> Value { return ReadProcessMemory().Virtual; }},
+        {"System Used Memory", [](int64_t&) -> Value { return ReadProcessMemory().Resident; }},
+        {"Draw Calls Count", [](int64_t&) -> Value { return CountFrame().DrawCalls; }},
+        {"Vertices Count", [](int64_t&) -> Value { return CountFrame().Vertices; }},
+        {"Triangles Count", [](int64_t&) -> Value { return CountFrame().Triangles; }},
+        {"Camera.Render", [](int64_t&) -> Value { return CountFrame().Build; }},
         {"Main Thread", &MainThreadNanoseconds},
     };
     for (const auto& [counter, read] : Counters)
@@ -132,8 +134,10 @@ std::vector<int64_t> ProfilerRecorder::Samples() const {
 }
 
 void ProfilerRecorder::Sample() {
-    if (_read)
-        Record(_read());
+    if (!_read)
+        return;
+    if (const std::optional<int64_t> value = _read(_state))
+        Record(*value);
 }
 
 void ProfilerRecorder::Record(int64_t value) {

@@ -4,6 +4,7 @@
 #include "runtime/task.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ private:
 /// count gives a recorder that is not valid.
 class ProfilerRecorder {
 public:
+    /// Reads a counter; the recorder keeps the state between its reads. Nothing, when there is nothing to read yet.
+    using Counter = std::optional<int64_t> (*)(int64_t& state);
+
     ProfilerRecorder() = default;
     ProfilerRecorder(std::string_view name, int capacity);
 
@@ -40,7 +44,8 @@ public:
     void Dispose();
 
 private:
-    int64_t (*_read)() = nullptr;
+    Counter _read = nullptr;
+    int64_t _state = 0;
     std::vector<int64_t> _samples;
     size_t _next = 0;
     size_t _count = 0;
