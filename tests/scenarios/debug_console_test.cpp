@@ -1,9 +1,13 @@
 #include "core/services/ads_service.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/text/rich_text.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/in_game_debug/auto_players.h"
 #include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
@@ -11,12 +15,16 @@
 #include "game/features/in_game_debug/debug_stats.h"
 #include "game/features/in_game_debug/free_camera.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
+#include "game/features/in_game_debug/pages/events_page.h"
 #include "game/features/in_game_debug/pages/level_list.h"
+#include "game/features/in_game_debug/pages/mega_booster_page.h"
 #include "game/features/in_game_debug/pages/popups_page.h"
 #include "game/features/in_game_debug/pages/rewards_page.h"
 #include "game/features/in_game_debug/pages/story_page.h"
+#include "game/features/in_game_debug/pages/user_page.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/shop_progress.h"
@@ -32,6 +40,7 @@
 #include "puzzle/api/progress.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
+#include "runtime/strings.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -144,6 +153,13 @@ TEST_F(TheDebugConsole, TypingIntoTheCoinsRowSetsTheCoinsAndTheStatusBar) {
     TypeInto("Coins/Field", "-7");
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), 0);
     EXPECT_EQ(TextOf("Coins/Field/Label"), "0");
+
+    // The calendar's row reads nothing, so what is typed is the month's count of claims.
+    const auto scroll = FindVisible("GiveoutPage/Scroll")->GetComponent<ScrollView>();
+    scroll->SetOffset(scroll->MaximumOffset());
+    _driver->Wait(0.3);
+    TypeInto("DailyRewardMothDays/Field", "9");
+    EXPECT_EQ(Resolve<ProgressSystem::IDailyRewardProgress>()->GetMonthIndex(), 9);
 }
 
 TEST_F(TheDebugConsole, TheHeartsRowAddsUnlimitedMinutesAndEmptiesTheHearts) {
@@ -163,7 +179,7 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     OpenPage("Mahjong");
     EXPECT_FALSE(IsVisible("MahjongPage/Content/Tools/AutoWin"));
     TypeInto("MahjongPage/Content/Select/Global", "12");
-    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 12");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Level: L12");
     TapAndWait("MahjongPage/Content/Select/Go");
     AwaitState("MahjongState");
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 11);
@@ -184,6 +200,26 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     TapAndWait("MahjongTab");
     _driver->Tap("ResetProgress");
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 0);
+}
+
+TEST_F(TheDebugConsole, GoOnAnEndlessLevelBelowTheEndlessIndexKeepsTheMainLevelsDone) {
+    using ::Mahjong::API::SequenceBranch;
+    const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();
+    const auto main = sequences->GetProgressObject(SequenceBranch::Main);
+    const auto endless = sequences->GetProgressObject(SequenceBranch::Infinity);
+    const int mainCount = main->LevelsCount();
+    main->SetLevelNumber(mainCount, true);
+    endless->SetLevelNumber(5, true);
+    OpenPage("Mahjong");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Global/Label"), std::to_string(mainCount + 6));
+
+    // The third endless level, below the endless index: the main sequence stays done.
+    TypeInto("MahjongPage/Content/Select/Global", std::to_string(mainCount + 3));
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Local/Label"), "3");
+    TapAndWait("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    EXPECT_EQ(main->LevelID(), mainCount);
+    EXPECT_EQ(endless->LevelID(), 2);
 }
 
 TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAnother) {
@@ -319,6 +355,10 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
     TapAndWait("StoryTab");
     TapAndWait("StageInfo");
     EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr("stage:</color> signal_arrival"));
+    for (const char* line :
+         {"\n<color=#88fa9a>state:</color> ", "\n<color=#88fa9a>prev chapter rewards:</color> ",
+          "\n<color=#88fa9a>current chapter rewards:</color> coins ", "\n<color=#88fa9a>building rewards:</color> "})
+        EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr(line));
     TapAndWait("AutoPlayer/Track");
     EXPECT_TRUE(Resolve<IAutoPlayer>()->IaAutoPlayer());
     // The stage panel is a saved switch; auto play is off after every start.
@@ -438,7 +478,7 @@ TEST_F(TheDebugConsole, TheLevelListFiltersByMechanicCountsAttemptsAndSetsTheBra
     // A tap on a level makes it the current one without starting it.
     TapAndWait("[Row] 0 to 4/Cell3/Root/Level");
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 3);
-    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Main level 4");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Level: L4");
     EXPECT_EQ(Game::DescribeGame().State, "GameState");
 
     TapAndWait("Tools/FilterButton");
@@ -453,7 +493,8 @@ TEST_F(TheDebugConsole, TheLevelListFiltersByMechanicCountsAttemptsAndSetsTheBra
     const int mainCount = sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Main)->LevelsCount();
     TypeInto("MahjongPage/Content/Select/Local", std::to_string(mainCount + 130));
     EXPECT_EQ(sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Main)->LevelID(), mainCount);
-    EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Endless level 1");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Local/Label"), "1");
+    EXPECT_EQ(TextOf("MahjongPage/Content/Select/Global/Label"), std::to_string(mainCount + 1));
     EXPECT_EQ(TextOf("MahjongPage/Content/Select/Count"),
               std::to_string(sequences->GetProgressObject(::Mahjong::API::SequenceBranch::Infinity)->LevelsCount()));
 }
@@ -554,11 +595,15 @@ TEST_F(TheDebugConsole, WithAutoPlayOnTheRateUsPopupClosesByItselfAfterTwoSecond
 TEST_F(TheDebugConsole, TheBackgroundListShowsTheTappedBackground) {
     OpenPage("Backgrounds");
     EXPECT_THAT(TextOf("BackgroundsPage/Scroll/Content/Counts"), testing::StartsWith("Local count: "));
-    EXPECT_TRUE(IsVisible("lighthouse_cove/Selected"));
+    // The current entry's green layer takes its select colour; the others' their deselect colour, which is clear.
+    const auto greenOf = [](std::string_view entry) {
+        return FindVisible(std::string(entry) + "/Selected")->GetComponent<Image>()->Color.A;
+    };
+    EXPECT_EQ(greenOf("lighthouse_cove"), 1);
     TapAndWait("harbour_village");
     EXPECT_EQ(Resolve<BackgroundSystem::IBackgroundSystemService>()->GetBackgroundIndex(), 1);
-    EXPECT_TRUE(IsVisible("harbour_village/Selected"));
-    EXPECT_FALSE(IsVisible("lighthouse_cove/Selected"));
+    EXPECT_EQ(greenOf("harbour_village"), 1);
+    EXPECT_EQ(greenOf("lighthouse_cove"), 0);
 }
 
 TEST_F(TheDebugConsole, TheSpecialStoryClearAndTheBubbleResetStartThemOver) {
@@ -598,6 +643,91 @@ TEST_F(TheDebugConsole, TheSpeedGroupHoldsTheChosenTimeScaleAndLeavesItAtOneWhen
 /// A production build has no console, unless the publisher's configuration asks for it.
 class AProductionBuild : public MainScreenScenario {};
 
+TEST_F(TheDebugConsole, TheUserPageShowsThePriceCascadeAndSwitchesThePayer) {
+    OpenPage("User");
+    EXPECT_EQ(TextOf("UserPage/Content/Token"), "TOKEN IS NULL");
+    EXPECT_EQ(TextOf("UserPage/Content/Payer"), "Not Payer");
+    EXPECT_THAT(TextOf("CascadePanel/Cascade"), testing::StartsWith("Cascade: <color=#88FA9A>"));
+    TapAndWait("SetPayer");
+    EXPECT_EQ(TextOf("UserPage/Content/Payer"), "Payer");
+    EXPECT_TRUE(Resolve<ProgressSystem::IShopProgress>()->IsPayer());
+    TapAndWait("SetPayer");
+    EXPECT_EQ(TextOf("UserPage/Content/Payer"), "Not Payer");
+}
+
+/// The competition waits for no level here, so that a choice on the events page can start it at once.
+class TheDebugConsoleWithEvents : public TheDebugConsole {
+protected:
+    void SetUp() override {
+        Overlay("shell/build_environment.config.json",
+                R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})");
+        Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
+              R"("ShowCompetitionEventAfterLevel": 0)");
+        BootToGameState();
+        CloseStartedPopups();
+        AwaitUnlocked();
+    }
+    /// A competition that starts greets the player with a popup.
+    void CloseStartedPopups() {
+        for (int second = 0; second < 4; ++second) {
+            _driver->Wait(1);
+            const auto views = Game::DescribeGame().Views;
+            if (std::ranges::any_of(views,
+                                    [](const std::string& view) { return ContainsText(view, "StartedPopup"); }) &&
+                CanPress("Play"))
+                _driver->Tap("Play");
+        }
+    }
+};
+
+TEST_F(TheDebugConsoleWithEvents, ChoosingACompetitionStartsItAndTheChoiceOutlivesARestart) {
+    OpenPage("Events");
+    EXPECT_TRUE(IsVisible("Competition/Choices/None/Selected"));
+    EXPECT_EQ(TextOf("Solo/Stage"), SoloBasicEventTool::StageTitle(0));
+    EXPECT_EQ(SoloBasicEventTool::StageTitle(0), "Current Stage: 1");
+
+    // A solo choice is only stored; stages that the give-out page adds move the title on.
+    const auto solo = Resolve<Events::ISoloBasicEventDebugService>();
+    TapAndWait("Solo/Choices/FlyingLight");
+    EXPECT_EQ(solo->GetCurrentEvent(), Core::Data::EventId::FlyingLight);
+    solo->AddStage(1);
+    _driver->Wait(0.5);
+    EXPECT_EQ(TextOf("Solo/Stage"), SoloBasicEventTool::StageTitle(solo->GetCurrentStage()));
+
+    TapAndWait("Competition/Choices/FireFly");
+    Await("the competition to start", [] {
+        return Resolve<ProgressSystem::ICompetitionEventProgress>()->GetEventType() == Core::Data::EventId::FlyingLight;
+    });
+    EXPECT_EQ(Resolve<Events::ICompetitionEventDebugService>()->GetCurrentEvent(),
+              Events::CompetitionEventTypesData::FireFly);
+
+    _driver->Restart();
+    AwaitState("GameState");
+    CloseStartedPopups();
+    AwaitUnlocked();
+    OpenPage("Events");
+    EXPECT_TRUE(IsVisible("Competition/Choices/FireFly/Selected"));
+    EXPECT_FALSE(IsVisible("Competition/Choices/None/Selected"));
+    EXPECT_TRUE(IsVisible("Solo/Choices/FlyingLight/Selected"));
+}
+
+TEST_F(TheDebugConsole, TheProfilerListsTheCountersThisGameKeepsAndLeavesOutTheOthers) {
+    OpenPage("Build");
+    TapAndWait("Scroll/Content/Profiler/Track");
+    _driver->Wait(0.5);
+    const std::string text = TextOf("Profiler/Safe/Panel/Text");
+    EXPECT_THAT(text, testing::StartsWith("<color=red>PROFILER RECORDER:</color>\n<color=orange>CPU:</color> "));
+    for (const char* line : {"DRAW CALLS:</color> ", "VERTICES IN SCENE:</color> ", "TRIANGLES IN SCENE:</color> ",
+                             "TOTAL RESERVED MEMORY:</color> ", "SYSTEM USED MEMORY:</color> ",
+                             "<color=red>\nPROFILER:</color>\n", "ALLOCATED RAM:</color> ", "RESERVED RAM:</color> "})
+        EXPECT_THAT(text, testing::HasSubstr(line));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("SET PASS")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("GC RESERVED")));
+    EXPECT_THAT(text, testing::Not(testing::EndsWith("\n")));
+    TapAndWait("Scroll/Content/Profiler/Track");
+    EXPECT_FALSE(IsVisible("Profiler/Safe/Panel/Text"));
+}
+
 TEST_F(AProductionBuild, HasNoConsoleUnlessTheDebuggerValueAsksForIt) {
     OpenMainScreen();
     EXPECT_FALSE(Game::InnermostContainer()->TryResolve<IInGameDebugService>());
@@ -631,6 +761,67 @@ TEST(DebugConsoleText, SizesTakeTheNextUnitFromAThousandAndCaptionsDropTheSign) 
     EXPECT_EQ(formatter->Format(-1500), "1.5K");
     EXPECT_EQ(formatter->Format(2000000), "2M");
     EXPECT_EQ(formatter->Format(-100), "100");
+}
+
+TEST(DebugConsoleText, ARecorderAveragesOverItsRoomForSamplesAndKeepsOnlyTheLatest) {
+    ProfilerRecorder mainThread("Main Thread", 15);
+    ASSERT_TRUE(mainThread.Valid());
+    for (int frame = 0; frame < 3; ++frame)
+        mainThread.Record(15'000'000);
+    // Three frames of 15 ms over room for fifteen: the first frames read low, as the engine's recorders do.
+    EXPECT_DOUBLE_EQ(ProfilerStats::GetRecorderFrameAverage(mainThread), 3'000'000);
+    for (int frame = 0; frame < 20; ++frame)
+        mainThread.Record(frame);
+    EXPECT_EQ(mainThread.Samples().size(), 15u);
+    EXPECT_EQ(mainThread.Samples().front(), 5);
+    EXPECT_EQ(mainThread.LastValue(), 19);
+
+    // A recorder measures from its own first sample, not from whenever the profiler was last on.
+    ProfilerRecorder fresh("Main Thread", 15);
+    fresh.Sample();
+    EXPECT_TRUE(fresh.Samples().empty());
+    fresh.Sample();
+    ASSERT_EQ(fresh.Samples().size(), 1u);
+    EXPECT_LT(fresh.LastValue(), 1'000'000'000);
+
+    EXPECT_FALSE(ProfilerRecorder("GC Reserved Memory", 1).Valid());
+    EXPECT_FALSE(ProfilerRecorder("SetPass Calls Count", 1).Valid());
+    ProfilerRecorder memory("System Used Memory", 1);
+    memory.Sample();
+    EXPECT_GT(memory.LastValue(), 0);
+    EXPECT_EQ(ProfilerStats::GetRecorderFrameAverage(ProfilerRecorder("Draw Calls Count", 0)), 0);
+    EXPECT_EQ(ProfilerStats::GetName("CPU"), "<color=orange>CPU:</color>");
+}
+
+TEST(DebugConsoleText, TheUserPageShowsSpendingInWholeDollarsAndNeverAWholeToken) {
+    EXPECT_EQ(UserDebugTool::CohortText(2, 4.5, 120, TimeSpan::FromSeconds(((6 * 24 + 23) * 60 + 5) * 60 + 9)),
+              "Cascade: <color=#88FA9A>2</color> Current: <color=#88FA9A>4$</color> Total: <color=#88FA9A>120$</color>"
+              "\nTime to Refresh: <color=#88FA9A>6:23:5:9</color>");
+    EXPECT_EQ(UserDebugTool::TokenText(""), "TOKEN IS NULL");
+    const std::string token = "f3Kx9-AbCdEfGhIjKlMnOpQrStUvWxYz0123456789";
+    const std::string shown = UserDebugTool::TokenText(token);
+    EXPECT_EQ(shown, "f3Kx...6789 (42 characters)");
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr(token.substr(4, 8))));
+    EXPECT_EQ(UserDebugTool::TokenText("short-token"), "11 characters");
+}
+
+TEST(DebugConsoleText, TheMegaBoosterStatusCountsDownInDaysHoursMinutesAndSeconds) {
+    const TimeSpan left = TimeSpan::FromSeconds(((1 * 24 + 2) * 60 + 3) * 60 + 4);
+    EXPECT_EQ(ActivationStatusView::ActivationText(true, left), "1:2:3:4 (Activated)");
+    EXPECT_EQ(ActivationStatusView::ActivationText(true, TimeSpan::FromSeconds(3903)), "0:1:5:3 (Activated)");
+    EXPECT_EQ(ActivationStatusView::ActivationText(false, left), "(Disabled)");
+}
+
+TEST(DebugConsoleText, TheSkipResourceIsFoundByItsNameAndTheLowerCasePanelKeepsItsColours) {
+    EXPECT_EQ(SkipTutorialAction::TextResourcePath(SkipTutorialAction::DEBUG_SKIP_TUTORIAL_JSON),
+              "debug/skip_tutorial.json");
+    EXPECT_TRUE(Assets::Exists(SkipTutorialAction::TextResourcePath(SkipTutorialAction::DEBUG_SKIP_TUTORIAL_JSON)));
+    // The stage panel lowers its whole text, tags included: the colour must still parse.
+    const auto characters = ParseRichText("<color=#88fa9a>state:</color> idle");
+    ASSERT_EQ(characters.size(), std::string_view("state: idle").size());
+    ASSERT_TRUE(characters.front().Color);
+    EXPECT_EQ(*characters.front().Color, Color::FromHex("#88FA9A"));
+    EXPECT_FALSE(characters.back().Color);
 }
 
 }

@@ -4,7 +4,10 @@
 #include "runtime/task.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Pelagrin {
 class Text;
@@ -15,6 +18,37 @@ namespace Pelagrin::Game::Features::InGameDebug {
 /// Byte counts as text with a unit: 1536 is "1.50 KB".
 struct SizeUtilities {
     static std::string SizeSuffix(int64_t value, int decimalPlaces = 1);
+
+private:
+    static constexpr const char* _sizeSuffixes[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+};
+
+/// One named counter of the running game, with room for its last few samples. A name that this game does not
+/// count gives a recorder that is not valid.
+class ProfilerRecorder {
+public:
+    /// Reads a counter; the recorder keeps the state between its reads. Nothing, when there is nothing to read yet.
+    using Counter = std::optional<int64_t> (*)(int64_t& state);
+
+    ProfilerRecorder() = default;
+    ProfilerRecorder(std::string_view name, int capacity);
+
+    bool Valid() const { return _read != nullptr; }
+    int Capacity() const { return static_cast<int>(_samples.size()); }
+    int64_t LastValue() const { return _count == 0 ? 0 : _samples[(_next + _samples.size() - 1) % _samples.size()]; }
+    /// The samples present, oldest first.
+    std::vector<int64_t> Samples() const;
+    /// Reads the counter once.
+    void Sample();
+    void Record(int64_t value);
+    void Dispose();
+
+private:
+    Counter _read = nullptr;
+    int64_t _state = 0;
+    std::vector<int64_t> _samples;
+    size_t _next = 0;
+    size_t _count = 0;
 };
 
 /// Frames a second, counted over real time, so the game's time scale does not change it.
@@ -36,21 +70,31 @@ private:
 
 /// Main-thread time, what the last frame drew and the memory of the process, every ten frames.
 class ProfilerStats final : public Component {
+public:
+    /// "<color=orange>CPU:</color>", the coloured label of a line.
+    static std::string GetName(std::string_view text);
+    /// The sum of its samples over its room for samples, not over the samples present.
+    static double GetRecorderFrameAverage(const ProfilerRecorder& recorder);
+    std::string Statistics();
+
 private:
-    void WhenEnabled() override { _isActive = true; }
-    void WhenDisabled() override { _isActive = false; }
+    void WhenEnabled() override;
+    void WhenDisabled() override;
     void WhenStarted() override { RefreshLoop(); }
     void Update() override;
     Task<> RefreshLoop();
-    std::string Statistics() const;
 
     Handle<Text> _profilerText;
     bool _isActive = false;
-    /// The last fifteen frames' update time, in nanoseconds.
-    int64_t _mainThread[15] = {};
-    int _sampleCount = 0;
-    int _nextSample = 0;
-    int64_t _lastFrame = 0;
+    ProfilerRecorder _totalReservedMemoryRecorder;
+    ProfilerRecorder _gcReservedMemoryRecorder;
+    ProfilerRecorder _systemUsedMemoryRecorder;
+    ProfilerRecorder _setPassCallsRecorder;
+    ProfilerRecorder _drawCallsRecorder;
+    ProfilerRecorder _verticesRecorder;
+    ProfilerRecorder _trianglesRecorder;
+    ProfilerRecorder _renderRecorder;
+    ProfilerRecorder _mainThreadTimeRecorder;
 
     FIELDS(_profilerText);
 };

@@ -3,26 +3,19 @@
 #include "engine/text/text.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/star_box/star_box.h"
+#include "runtime/format.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
 REGISTER_TYPE(EnumChoice);
+REGISTER_TYPE(CompetitionEventDropdown);
+REGISTER_TYPE(SoloBasicEventDropdown);
 REGISTER_TYPE(CompetitionEventDebugTool);
+REGISTER_TYPE(CompetitionEventSelectTool);
 REGISTER_TYPE(SoloBasicEventTool);
+REGISTER_TYPE(SoloBasicSelectEventTool);
 REGISTER_TYPE(StarBoxDebugTool);
-
-namespace {
-
-template <NamedEnum E>
-std::vector<std::pair<std::string, int>> MembersOf() {
-    std::vector<std::pair<std::string, int>> members;
-    for (const E value : EnumValues<E>())
-        members.emplace_back(ToString(value), static_cast<int>(value));
-    return members;
-}
-
-}
 
 void EnumChoice::WhenCreated() {
     SetValue(_value, false);
@@ -51,6 +44,12 @@ void EnumChoice::SetValue(int value, bool notify) {
         OnClick.Invoke(value);
 }
 
+void SoloBasicEventAction::Invoke() {
+    if (std::exchange(_forwarding, true))
+        return;
+    _debugService->OnAddStages.Subscribe(this, [this](int count) { OnStageUpdated.Invoke(count); });
+}
+
 Core::Data::EventId SoloBasicEventAction::CurrentEvent() const {
     return _debugService->GetCurrentEvent();
 }
@@ -59,46 +58,78 @@ void SoloBasicEventAction::SetCurrentEvent(Core::Data::EventId value) {
     _debugService->SetCurrentEvent(value);
 }
 
+std::string SoloBasicEventAction::EventId() const {
+    return _debugService->GetSoloEventId();
+}
+
 void SoloBasicEventAction::ResetProgress() {
     _debugService->ResetProgress();
 }
 
+int SoloBasicEventAction::GetCurrentStage() const {
+    return _debugService->GetCurrentStage();
+}
+
 void CompetitionEventDebugTool::OnAwake() {
     DebugToolBase::OnAwake();
-    if (_dropdown) {
-        _dropdown->Initialize(MembersOf<Events::CompetitionEventTypesData>());
-        _dropdown->OnClick.Subscribe(this, [this](int value) {
-            if (DevelopmentAction)
-                DevelopmentAction->SetCurrentEvent(static_cast<Events::CompetitionEventTypesData>(value));
-        });
-    }
     if (_leaderboardStage)
         _leaderboardStage->OnClick.Subscribe(this, [this] { DevelopmentAction->LeaderboardStage(); });
     if (_closeEvent)
         _closeEvent->OnClick.Subscribe(this, [this] { DevelopmentAction->CloseEvent(); });
 }
 
-void CompetitionEventDebugTool::WhenStarted() {
+void CompetitionEventSelectTool::WhenStarted() {
     if (_dropdown && DevelopmentAction)
-        _dropdown->SetValue(static_cast<int>(DevelopmentAction->CurrentEvent()), false);
+        _dropdown->Set(DevelopmentAction->CurrentEvent());
 }
 
-void SoloBasicEventTool::OnAwake() {
-    DebugToolBase::OnAwake();
-    if (_dropdown) {
-        _dropdown->Initialize(MembersOf<Core::Data::EventId>());
-        _dropdown->OnClick.Subscribe(this, [this](int value) {
+void CompetitionEventSelectTool::WhenEnabled() {
+    _listening.Clear();
+    if (_dropdown)
+        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](int value) {
+            if (DevelopmentAction)
+                DevelopmentAction->SetCurrentEvent(static_cast<Events::CompetitionEventTypesData>(value));
+        }));
+}
+
+std::string SoloBasicEventTool::StageTitle(int stageIndex) {
+    return Format("Current Stage: {0}", stageIndex + 1);
+}
+
+void SoloBasicEventTool::WhenEnabled() {
+    _listening.Clear();
+    if (!DevelopmentAction)
+        return;
+    DevelopmentAction->Invoke();
+    _listening.Add(DevelopmentAction->OnStageUpdated.Subscribe(this, [this](int) { UpdateTitle(); }));
+    if (_resetProgress)
+        _listening.Add(_resetProgress->OnClick.Subscribe(this, [this] { DevelopmentAction->ResetProgress(); }));
+    if (_eventIdText) {
+        const std::string eventId = DevelopmentAction->EventId();
+        _eventIdText->SetText(eventId);
+        // No blank line while the calendar has found no solo event.
+        _eventIdText->GetNode().SetActive(!eventId.empty());
+    }
+    UpdateTitle();
+}
+
+void SoloBasicEventTool::UpdateTitle() {
+    if (_currentStageTitle && DevelopmentAction)
+        _currentStageTitle->SetText(StageTitle(DevelopmentAction->GetCurrentStage()));
+}
+
+void SoloBasicSelectEventTool::WhenStarted() {
+    if (_dropdown && DevelopmentAction)
+        _dropdown->Set(DevelopmentAction->CurrentEvent());
+}
+
+void SoloBasicSelectEventTool::WhenEnabled() {
+    _listening.Clear();
+    if (_dropdown)
+        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](int value) {
             if (DevelopmentAction)
                 DevelopmentAction->SetCurrentEvent(static_cast<Core::Data::EventId>(value));
-        });
-    }
-    if (_resetProgress)
-        _resetProgress->OnClick.Subscribe(this, [this] { DevelopmentAction->ResetProgress(); });
-}
-
-void SoloBasicEventTool::WhenStarted() {
-    if (_dropdown && DevelopmentAction)
-        _dropdown->SetValue(static_cast<int>(DevelopmentAction->CurrentEvent()), false);
+        }));
 }
 
 void StarBoxDebugAction::Invoke() {
@@ -113,6 +144,8 @@ void StarBoxDebugTool::OnAwake() {
     DebugButtonTool::OnAwake();
     if (_preFinished)
         _preFinished->OnClick.Subscribe(this, [this] { DevelopmentAction->AddScore(); });
+    if (_restart)
+        _restart->OnClick.Subscribe(this, [this] { DevelopmentAction->Invoke(); });
 }
 
 }

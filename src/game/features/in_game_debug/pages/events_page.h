@@ -15,7 +15,7 @@ class IStarBoxDebugService;
 namespace Pelagrin::Game::Features::InGameDebug {
 
 /// A choice among the members of an enumeration, in declaration order: one button a member, the chosen one green.
-class EnumChoice final : public Component {
+class EnumChoice : public Component {
 public:
     Event<int> OnClick;
 
@@ -35,6 +35,26 @@ private:
     FIELDS(_optionTemplate);
 };
 
+/// An `EnumChoice` over every member of one enumeration, made when it is created.
+template <NamedEnum E>
+class EnumDropdownChoice : public EnumChoice {
+public:
+    /// Shows the value as chosen without raising `OnClick`.
+    void Set(E value) { SetValue(static_cast<int>(value), false); }
+    E Chosen() const { return static_cast<E>(Value()); }
+
+protected:
+    void WhenCreated() override {
+        std::vector<std::pair<std::string, int>> members;
+        for (const E value : EnumValues<E>())
+            members.emplace_back(ToString(value), static_cast<int>(value));
+        Initialize(members);
+    }
+};
+
+class CompetitionEventDropdown final : public EnumDropdownChoice<Events::CompetitionEventTypesData> {};
+class SoloBasicEventDropdown final : public EnumDropdownChoice<Core::Data::EventId> {};
+
 class CompetitionEventAction final : public IDebugAction {
 public:
     void Invoke() override {}
@@ -51,38 +71,77 @@ private:
 
 class SoloBasicEventAction final : public IDebugAction {
 public:
-    void Invoke() override {}
+    /// Raised with the count of every stage that the give-out page adds.
+    Event<int> OnStageUpdated;
+
+    /// Passes the debug service's added stages on to `OnStageUpdated`.
+    void Invoke() override;
     Core::Data::EventId CurrentEvent() const;
     void SetCurrentEvent(Core::Data::EventId value);
+    /// The id of the solo occurrence that the calendar found last.
+    std::string EventId() const;
     void ResetProgress();
+    int GetCurrentStage() const;
 
 private:
     Inject<Events::ISoloBasicEventDebugService> _debugService;
+    bool _forwarding = false;
 };
 
-/// The competition to run, and its two steps.
+/// The competition's two steps.
 class CompetitionEventDebugTool final : public DebugToolBase<CompetitionEventAction> {
 private:
     void OnAwake() override;
-    void WhenStarted() override;
 
-    Handle<EnumChoice> _dropdown;
     Handle<Button> _leaderboardStage;
     Handle<Button> _closeEvent;
 
-    FIELDS(_dropdown, _leaderboardStage, _closeEvent);
+    FIELDS(_leaderboardStage, _closeEvent);
 };
 
-/// The solo event to run.
-class SoloBasicEventTool final : public DebugToolBase<SoloBasicEventAction> {
+/// The competition to run: a choice is stored and starts it.
+class CompetitionEventSelectTool final : public DebugToolBase<CompetitionEventAction> {
 private:
-    void OnAwake() override;
     void WhenStarted() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override { _listening.Clear(); }
 
-    Handle<EnumChoice> _dropdown;
+    Handle<CompetitionEventDropdown> _dropdown;
+    DisposableGroup _listening;
+
+    FIELDS(_dropdown);
+};
+
+/// The solo event's stage and id, and a reset of its progress.
+class SoloBasicEventTool final : public DebugToolBase<SoloBasicEventAction> {
+public:
+    /// "Current Stage: 1" at the first stage.
+    static std::string StageTitle(int stageIndex);
+
+private:
+    void WhenEnabled() override;
+    void WhenDisabled() override { _listening.Clear(); }
+    void UpdateTitle();
+
     Handle<Button> _resetProgress;
+    Handle<Text> _currentStageTitle;
+    Handle<Text> _eventIdText;
+    DisposableGroup _listening;
 
-    FIELDS(_dropdown, _resetProgress);
+    FIELDS(_resetProgress, _currentStageTitle, _eventIdText);
+};
+
+/// The solo event to run: a choice is stored, and the calendar offers it the next time it is asked.
+class SoloBasicSelectEventTool final : public DebugToolBase<SoloBasicEventAction> {
+private:
+    void WhenStarted() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override { _listening.Clear(); }
+
+    Handle<SoloBasicEventDropdown> _dropdown;
+    DisposableGroup _listening;
+
+    FIELDS(_dropdown);
 };
 
 class StarBoxDebugAction final : public IDebugAction {
@@ -101,8 +160,9 @@ private:
     void OnAwake() override;
 
     Handle<Button> _preFinished;
+    Handle<Button> _restart;
 
-    FIELDS_AFTER(DebugButtonTool<StarBoxDebugAction>, _preFinished);
+    FIELDS_AFTER(DebugButtonTool<StarBoxDebugAction>, _preFinished, _restart);
 };
 
 }

@@ -75,8 +75,8 @@ void BackgroundButton::SetSelect(bool active) {
     if (active == IsSelect)
         return;
     IsSelect = active;
-    if (const Handle<Node> selected = GetNode().Find("Selected"))
-        selected->SetActive(active);
+    if (Image)
+        Image->Color = active ? SelectColor : DeselectColor;
 }
 
 void SelectBackgroundTool::Refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/graphic.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
 #include "runtime/task.h"
@@ -77,11 +78,16 @@ class BackgroundButton final : public Component {
 public:
     Handle<Text> BackgroundText;
     Handle<Pelagrin::Button> Button;
+    /// Takes `SelectColor` while this is the current background, else `DeselectColor`.
+    Handle<Pelagrin::Image> Image;
+    Color SelectColor = Color::White;
+    Color DeselectColor = Color::White;
     bool IsSelect = false;
 
     void SetSelect(bool active);
 
-    FIELDS(Named("backgroundText", BackgroundText), Named("button", Button));
+    FIELDS(Named("backgroundText", BackgroundText), Named("button", Button), Named("image", Image),
+           Named("selectColor", SelectColor), Named("deselectColor", DeselectColor));
 };
 
 /// Lists the configured backgrounds; a tap shows that one.

@@ -3,6 +3,7 @@
 #include "core/views/view_model.h"
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
+#include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/events/competition_event_debug_service.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/in_game_debug/debug_activation.h"
@@ -65,6 +66,7 @@ AddResourcesAction::AddResourcesAction() {
         {DebugResourceType::SoloBasicEventResource, [this] { _soloBasicEventDebugService->AddItems(_resourceAmount); }},
         {DebugResourceType::SoloBasicEventStage, [this] { _soloBasicEventDebugService->AddStage(_resourceAmount); }},
         {DebugResourceType::CompetitionEvent, [this] { _competitionEventDebugService->AddPoints(_resourceAmount); }},
+        {DebugResourceType::DailyRewardMothDays, [this] { _dailyRewardDebugService->AddItems(_resourceAmount); }},
         {DebugResourceType::Tickets,
          [this] {
              _ticketsProgress->AddTickets(_resourceAmount);

@@ -25,6 +25,9 @@ class IBoosterProgress;
 namespace Pelagrin::Game::Features::StarBox {
 class IStarBoxDebugService;
 }
+namespace Pelagrin::Game::Features::DailyRewards {
+class IDailyRewardDebugService;
+}
 namespace Pelagrin::Game::Features::Events {
 class ISoloBasicEventDebugService;
 class ICompetitionEventDebugService;
@@ -69,6 +72,7 @@ private:
     Inject<::Mahjong::API::IBoosterProgress> _boosterProgress;
     Inject<ProgressSystem::IStarBoxProgress> _starBoxProgress;
     Inject<StarBox::IStarBoxDebugService> _starBoxDebugService;
+    Inject<DailyRewards::IDailyRewardDebugService> _dailyRewardDebugService;
     Inject<Events::ISoloBasicEventDebugService> _soloBasicEventDebugService;
     Inject<Events::ICompetitionEventDebugService> _competitionEventDebugService;
     int _resourceAmount = 0;

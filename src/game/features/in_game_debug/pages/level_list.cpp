@@ -79,6 +79,12 @@ void MahjongRowCellView::SetData(int dataIndex, Ref<MahjongRowCellData> row) {
         }
         if (row->LevelMeta.GameModeType == GameModeType::MoneyCollecting)
             _difficultyImage->Color = _bonusColor;
+        if (row->Level) {
+            const size_t stages = row->Level->Stages.size();
+            for (size_t marker = 0; marker < _stages.size(); ++marker)
+                if (_stages[marker])
+                    _stages[marker]->SetActive(stages >= 2 && marker < stages);
+        }
     } else if (_backgroundImage) {
         _backgroundImage->Color = _baseColor;
     }
@@ -113,10 +119,14 @@ int MahjongScrollerController::GetNumberOfCells() {
 
 Handle<Node> MahjongScrollerController::GetCellView(RecyclingList& list, int index) {
     const Handle<Node> row = list.TakeCell(_groupRowCellViewTemplate);
-    const int first = index * NumberOfCellsPerRow;
-    row->SetName(Format("[Row] {0} to {1}", first, first + NumberOfCellsPerRow - 1));
-    row->GetComponent<MahjongGroupRowCellView>()->SetData(_data, first);
+    row->GetComponent<MahjongGroupRowCellView>()->SetData(_data, index * NumberOfCellsPerRow);
+    SetCellName(*row, "Row", index);
     return row;
+}
+
+void MahjongScrollerController::SetCellName(Node& cellView, std::string_view rootName, int dataIndex) {
+    const int first = dataIndex * NumberOfCellsPerRow;
+    cellView.SetName(Format("[{0}] {1} to {2}", rootName, first, first + NumberOfCellsPerRow - 1));
 }
 
 void MahjongScrollerController::JumpTo(int dataIndex) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ui/recycling_list.h"
+#include "puzzle/api/level.h"
 #include "puzzle/api/level_meta.h"
 #include "puzzle/api/progress_data.h"
 
@@ -16,8 +17,11 @@ namespace Pelagrin::Game::Features::InGameDebug {
 
 class MahjongRowCellView;
 
+/// What a line of the list shows.
+class MahjongCellData : public Object {};
+
 /// One level of the list.
-class MahjongRowCellData final : public Object {
+class MahjongRowCellData final : public MahjongCellData {
 public:
     using CellDelegate = std::function<void(Handle<MahjongRowCellView>)>;
 
@@ -29,6 +33,8 @@ public:
     std::string LevelText;
     ::Mahjong::API::LevelProgress LevelProgress;
     ::Mahjong::API::LevelMeta LevelMeta;
+    /// The level's document, when the list has read it: its stages are marked.
+    Ref<::Mahjong::API::MahjongLevel> Level;
     int LuckyCount = 0;
     CellDelegate ClickDelegate;
     CellDelegate PlusDelegate;
@@ -75,6 +81,7 @@ private:
     Handle<Image> _difficultyImage;
     Handle<Image> _bulbImage;
     Handle<Node> _swapImage;
+    std::vector<Handle<Node>> _stages;
     Color _baseColor = Color::White;
     Color _selectedColor = Color::White;
     Color _swappedColor = Color::White;
@@ -86,12 +93,15 @@ private:
     Color _bonusColor = Color::White;
 
     FIELDS(_root, _levelText, _attemptsText, _luckyText, _levelButton, _plusButton, _minusButton, _backgroundImage,
-           _difficultyImage, _bulbImage, _swapImage, _baseColor, _selectedColor, _swappedColor, _startedColor,
+           _difficultyImage, _bulbImage, _swapImage, _stages, _baseColor, _selectedColor, _swappedColor, _startedColor,
            _goodColor, _easyColor, _normalColor, _hardColor, _bonusColor);
 };
 
+/// A line of the recycling list.
+class MahjongCellView : public Component {};
+
 /// A line of five cells.
-class MahjongGroupRowCellView final : public Component {
+class MahjongGroupRowCellView final : public MahjongCellView {
 public:
     std::vector<Handle<MahjongRowCellView>> RowCellViews;
 
@@ -108,6 +118,8 @@ public:
     void Initialize(std::vector<Ref<MahjongRowCellData>> rows);
     /// Brings the line of that level to the top, at once.
     void JumpTo(int dataIndex);
+    /// "[Row] 5 to 9" for the second line.
+    static void SetCellName(Node& cellView, std::string_view rootName, int dataIndex);
 
     int GetNumberOfCells() override;
     float GetCellViewSize(int) override { return _rowHeight; }

@@ -61,9 +61,25 @@ int SelectMahjongLevelAction::EndlessCount() const {
 }
 
 int SelectMahjongLevelAction::GlobalID() const {
+    return _levelService->GetMahjongLevel();
+}
+
+int SelectMahjongLevelAction::InitialIndex() const {
     const int main = _sequenceManager->GetProgressObject(SequenceBranch::Main)->LevelID();
     const int endless = _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID();
     return main < MainCount() ? main : MainCount() + endless;
+}
+
+int SelectMahjongLevelAction::WithOffset(int globalIndex) const {
+    if (IsInfinity(globalIndex))
+        return globalIndex;
+    return globalIndex + _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID();
+}
+
+int SelectMahjongLevelAction::NoOffset(int index) const {
+    if (IsInfinity(index))
+        return index;
+    return std::max(index - _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID(), 0);
 }
 
 void SelectMahjongLevelAction::SetMahjongLevel(int globalIndex) {
@@ -186,9 +202,9 @@ void SelectMahjongLevelTool::OnAwake() {
     if (_actionButton)
         _listening.Add(_actionButton->OnClick.Subscribe(this, &SelectMahjongLevelTool::OnGoLevel));
     if (_increaseButton)
-        _listening.Add(_increaseButton->OnClick.Subscribe(this, [this] { SetGlobalIndex(_globalIndex + 1); }));
+        _listening.Add(_increaseButton->OnClick.Subscribe(this, &SelectMahjongLevelTool::OnNextLevel));
     if (_decreaseButton)
-        _listening.Add(_decreaseButton->OnClick.Subscribe(this, [this] { SetGlobalIndex(_globalIndex - 1); }));
+        _listening.Add(_decreaseButton->OnClick.Subscribe(this, &SelectMahjongLevelTool::OnPrevLevel));
     if (_refreshButton)
         _listening.Add(_refreshButton->OnClick.Subscribe(this, [this] { RefreshView(); }));
     for (const Handle<TextField>& field : {_globalInputField, _localInputField})
@@ -203,9 +219,18 @@ void SelectMahjongLevelTool::OnAwake() {
 }
 
 void SelectMahjongLevelTool::WhenStarted() {
-    if (!DevelopmentAction || _initialized)
+    PreInitialize();
+    TryInitialize();
+}
+
+void SelectMahjongLevelTool::PreInitialize() {
+    if (DevelopmentAction)
+        _globalIndex = DevelopmentAction->InitialIndex();
+}
+
+void SelectMahjongLevelTool::TryInitialize() {
+    if (_initialized || !DevelopmentAction)
         return;
-    _globalIndex = DevelopmentAction->GlobalID();
     _initialized = true;
     Initialize();
 }
@@ -213,7 +238,7 @@ void SelectMahjongLevelTool::WhenStarted() {
 void SelectMahjongLevelTool::WhenEnabled() {
     // The selection comes back to the current level.
     if (_initialized && DevelopmentAction)
-        SetGlobalIndex(DevelopmentAction->GlobalID());
+        SetGlobalIndex(DevelopmentAction->InitialIndex());
 }
 
 void SelectMahjongLevelTool::RefreshView() {
@@ -231,8 +256,8 @@ void SelectMahjongLevelTool::InitializeAll() {
     _dataDict.clear();
     for (int key = 0; key < range.End - range.Start; ++key) {
         const int index = range.Start + key;
-        const ::Mahjong::API::LevelResult level = DevelopmentAction->GetLevel(index);
-        if (_filter != MechanicsTypes::All && !Contains(level.LevelMeta.Mechanics, _filter))
+        const ::Mahjong::API::LevelMeta meta = DevelopmentAction->GetLevelInfo(index);
+        if (_filter != MechanicsTypes::All && !Contains(meta.Mechanics, _filter))
             continue;
         auto row = Make<MahjongRowCellData>();
         row->Index = index;
@@ -240,7 +265,7 @@ void SelectMahjongLevelTool::InitializeAll() {
         row->HasSwap = DevelopmentAction->HasSwap(index);
         row->LevelText = std::to_string(DevelopmentAction->ToLocal(index) + 1);
         row->LevelProgress = DevelopmentAction->GetLevelProgress(index);
-        row->LevelMeta = level.LevelMeta;
+        row->LevelMeta = meta;
         row->ClickDelegate = [this](Handle<MahjongRowCellView> cell) { OnGoCell(std::move(cell)); };
         row->PlusDelegate = [this](Handle<MahjongRowCellView> cell) { AddAttempt(std::move(cell)); };
         row->MinusDelegate = [this](Handle<MahjongRowCellView> cell) { RemoveAttempt(std::move(cell)); };
@@ -279,25 +304,24 @@ void SelectMahjongLevelTool::SetGlobalIndex(int value) {
         old->SetSelected(false);
     _globalIndex = std::max(value, 0);
     const LevelRange range = DevelopmentAction->GetData(_globalIndex);
-    const ::Mahjong::API::LevelResult level = DevelopmentAction->GetLevel(_globalIndex);
+    const ::Mahjong::API::LevelMeta meta = DevelopmentAction->GetLevelInfo(_globalIndex);
     const ::Mahjong::API::LevelProgress progress = DevelopmentAction->GetLevelProgress(_globalIndex);
-    const bool endless = DevelopmentAction->IsInfinity(_globalIndex);
     const int inBranch = DevelopmentAction->ToInfinity(_globalIndex) + 1;
     if (_lucky)
-        _lucky->SetText(Format("Lucky: {0}", level.LuckyCoefficient));
+        _lucky->SetText(Format("Lucky: {0}", DevelopmentAction->GetLuckyCoefficient(_globalIndex)));
     if (_attempts)
         _attempts->SetText(Format("Attempts: {0}", progress.Attempts));
     if (_levelName)
-        _levelName->SetText(endless ? Format("Endless level {0}", inBranch) : Format("Main level {0}", inBranch));
+        _levelName->SetText("Level: " + meta.Name);
     if (_mechanics) {
-        const std::string mechanics = GetMechanics(level.LevelMeta);
-        _mechanics->SetText(Format("{0}: {1}", level.LevelMeta.Name, mechanics.empty() ? "no mechanics" : mechanics));
+        const std::string mechanics = GetMechanics(meta);
+        _mechanics->SetText("Mechanics: " + (mechanics.empty() ? std::string("none") : mechanics));
     }
     if (_levelsCount)
         _levelsCount->SetText(range.Cycle != 0 ? Format("{0} / {1}", range.Count, range.Cycle)
                                                : Format("{0}", range.Count));
     if (_globalInputField)
-        _globalInputField->SetText(std::to_string(_globalIndex + 1));
+        _globalInputField->SetText(std::to_string(DevelopmentAction->WithOffset(_globalIndex) + 1));
     if (_localInputField)
         _localInputField->SetText(std::to_string(inBranch));
     if (const Ref<MahjongRowCellData> row = GetCell(DevelopmentAction->ToLocal(_globalIndex)))
@@ -363,7 +387,7 @@ void SelectMahjongLevelTool::RemoveAttempt(Handle<MahjongRowCellView> cell) {
 void SelectMahjongLevelTool::UpdateView(const Handle<MahjongRowCellView>& cell) {
     const Ref<MahjongRowCellData> row = cell->CurrentData;
     row->LevelProgress = DevelopmentAction->GetLevelProgress(row->Index);
-    row->LevelMeta = DevelopmentAction->GetLevel(row->Index).LevelMeta;
+    row->LevelMeta = DevelopmentAction->GetLevelInfo(row->Index);
     cell->SetData(cell->DataIndex, row);
     row->SetSelected(row->Index == _globalIndex);
 }
@@ -383,9 +407,12 @@ std::optional<int> ParseNumber(const std::string& text) {
 
 void SelectMahjongLevelTool::OnChangeGlobalLevel(const std::string& text) {
     const std::optional<int> number = ParseNumber(text);
-    SetGlobalIndex(number ? *number - 1 : _globalIndex);
-    if (number)
-        JumpTo();
+    if (!number || !DevelopmentAction) {
+        SetGlobalIndex(_globalIndex);
+        return;
+    }
+    SetGlobalIndex(DevelopmentAction->NoOffset(*number) - 1);
+    JumpTo();
 }
 
 void SelectMahjongLevelTool::OnChangeLocalLevel(const std::string& text) {

@@ -22,6 +22,7 @@ class IMahjongProgress;
 class ILevelsProgress;
 class IMahjongLevelProvider;
 class ISwapLevelProvider;
+class ILevelNumberProvider;
 }
 namespace Pelagrin::Game::Features {
 class IMahjongCollectService;
@@ -86,8 +87,17 @@ public:
     void Invoke() override;
     int MainCount() const;
     int EndlessCount() const;
+    /// The level number that the game shows, less one: the main and the endless index added.
     int GlobalID() const;
+    /// The global index of the current level.
+    int InitialIndex() const;
+    /// Makes the level the current one. An endless level marks the main sequence done and sets the endless one to
+    /// its index, whatever the endless index was before.
     void SetMahjongLevel(int globalIndex);
+    /// The level number of a global index: the endless index is added to a main level's.
+    int WithOffset(int globalIndex) const;
+    /// The global index of a level number.
+    int NoOffset(int index) const;
 
     bool IsInfinity(int globalIndex) const { return globalIndex >= MainCount(); }
     /// Its index in its branch.
@@ -97,6 +107,8 @@ public:
     LevelRange GetData(int globalIndex) const;
     ::Mahjong::API::LevelProgress GetLevelProgress(int globalIndex);
     ::Mahjong::API::LevelResult GetLevel(int globalIndex);
+    ::Mahjong::API::LevelMeta GetLevelInfo(int globalIndex) { return GetLevel(globalIndex).LevelMeta; }
+    int GetLuckyCoefficient(int globalIndex) { return GetLevel(globalIndex).LuckyCoefficient; }
     bool HasSwap(int globalIndex);
     void AddAttempts(int globalIndex);
     void RemoveAttempts(int globalIndex);
@@ -113,6 +125,7 @@ private:
     Inject<::Mahjong::API::IInfinityLevelsProgress> _infinityProgress;
     Inject<::Mahjong::API::IMahjongLevelProvider> _levelProvider;
     Inject<::Mahjong::API::ISwapLevelProvider> _swapProvider;
+    Inject<::Mahjong::API::ILevelNumberProvider> _levelService;
 };
 
 /// The filter of the level list: one member of the mechanics, chosen in a section that opens below its button.
@@ -148,10 +161,15 @@ private:
     void WhenStarted() override;
     void WhenEnabled() override;
     void WhenDestroyed() override { _listening.Dispose(); }
+    /// The selection starts at the current level, without the effects of selecting.
+    void PreInitialize();
+    void TryInitialize();
     void Initialize();
     void InitializeAll();
     void FilterLevels(::Mahjong::API::MechanicsTypes value);
     Ref<MahjongRowCellData> GetCell(int index) const;
+    void OnPrevLevel() { SetGlobalIndex(_globalIndex - 1); }
+    void OnNextLevel() { SetGlobalIndex(_globalIndex + 1); }
     void OnGoLevel();
     void OnGoCell(Handle<MahjongRowCellView> cell);
     void AddAttempt(Handle<MahjongRowCellView> cell);

@@ -26,18 +26,27 @@ using Core::ResourceSystem::MegaBoosterType;
 
 namespace {
 
-/// "0:1:5:3": days, hours, minutes and seconds of what is left.
-std::string TimeLeft(TimeSpan left) {
-    return Format("{0}:{1}:{2}:{3}", std::abs(left.Days()), std::abs(left.Hours()), std::abs(left.Minutes()),
-                  std::abs(left.Seconds()));
+/// "0:1:5:", the days, hours and minutes of what is left, to which the seconds and the state are added.
+std::string DaysHoursMinutes(TimeSpan left) {
+    return Format("{0}:", std::abs(left.Days())) + Format("{0}:", std::abs(left.Hours())) +
+           Format("{0}:", std::abs(left.Minutes()));
 }
 
+/// One option a member, in value order; the option's index maps to the member.
 template <NamedEnum E>
-std::vector<std::pair<std::string, int>> MembersOf() {
-    std::vector<std::pair<std::string, int>> members;
-    for (const E value : EnumValues<E>())
-        members.emplace_back(ToString(value), static_cast<int>(value));
-    return members;
+std::vector<std::pair<std::string, int>> Options(std::map<int, E>& byIndex) {
+    std::vector<std::pair<std::string, int>> options;
+    for (const E value : EnumValues<E>()) {
+        byIndex[static_cast<int>(options.size())] = value;
+        options.emplace_back(ToString(value), static_cast<int>(options.size()));
+    }
+    return options;
+}
+
+template <class E>
+E Lookup(const std::map<int, E>& byIndex, int index, E otherwise) {
+    const auto found = byIndex.find(index);
+    return found == byIndex.end() ? otherwise : found->second;
 }
 
 }
@@ -80,12 +89,16 @@ void ActivationStatusView::WhenDestroyed() {
     _cancellationTokenSource.Cancel();
 }
 
+std::string ActivationStatusView::ActivationText(bool activated, TimeSpan left) {
+    if (!activated)
+        return "(Disabled)";
+    return DaysHoursMinutes(left) + Format("{0} (Activated)", std::abs(left.Seconds()));
+}
+
 Task<> ActivationStatusView::StatusLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
-        _text->SetText(_megaBoosterChargerController->IsActivated()
-                           ? TimeLeft(_megaBoosterChargerController->GetActivationExpirationDate() - DateTime::Now()) +
-                                 " (Activated)"
-                           : std::string("(Disabled)"));
+        _text->SetText(ActivationText(_megaBoosterChargerController->IsActivated(),
+                                      _megaBoosterChargerController->GetActivationExpirationDate() - DateTime::Now()));
         co_await Delay(1, token);
     }
 }
@@ -126,8 +139,9 @@ void ChargersView::RefreshButtons() {
 Task<> ChargersView::LittleChargeLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
         const DateTime expiration = _littleChargeController->GetExpirationTime();
+        const TimeSpan left = expiration - DateTime::Now();
         _littleChargeStatusText->SetText(expiration > DateTime::Now()
-                                             ? TimeLeft(expiration - DateTime::Now()) + " (Reload)"
+                                             ? DaysHoursMinutes(left) + Format("{0} (Reload)", std::abs(left.Seconds()))
                                              : std::string("(Ready to use)"));
         RefreshButtons();
         co_await Delay(1, token);
@@ -146,10 +160,11 @@ Task<> MegaBoosterProgressCleaner::Clean() {
 
 void MegaBoostersDebugTool::OnAwake() {
     DebugToolBase::OnAwake();
-    _dropDownListMegaBoosterType->Initialize(MembersOf<MegaBoosterType>());
-    _dropDownListTestVersion->Initialize(MembersOf<MegaBoosterVersion>());
-    _dropDownListTestVersion->SetValue(static_cast<int>(MegaBoosterVersion::B), false);
-    _dropDownListMegaBoosterType->SetValue(static_cast<int>(MegaBoosterType::Totem), false);
+    _dropDownListMegaBoosterType->Initialize(Options(_megaBoosterTypes));
+    _dropDownListTestVersion->Initialize(Options(_megaBoosterVersions));
+    // Version B and the totem.
+    _dropDownListTestVersion->SetValue(1, false);
+    _dropDownListMegaBoosterType->SetValue(1, false);
     _dropDownListMegaBoosterType->OnClick.Subscribe(this, [this](int) { UpdateDebugger(); });
     _dropDownListTestVersion->OnClick.Subscribe(this, [this](int) { UpdateDebugger(); });
     UpdateDebugger();
@@ -160,8 +175,10 @@ void MegaBoostersDebugTool::UpdateDebugger() {
         if (view)
             view->Destroy();
     _views.clear();
-    _megaBoosterService->SetupVersion(static_cast<MegaBoosterVersion>(_dropDownListTestVersion->Value()));
-    const auto type = static_cast<MegaBoosterType>(_dropDownListMegaBoosterType->Value());
+    _megaBoosterService->SetupVersion(
+        Lookup(_megaBoosterVersions, _dropDownListTestVersion->Value(), MegaBoosterVersion::A));
+    const MegaBoosterType type =
+        Lookup(_megaBoosterTypes, _dropDownListMegaBoosterType->Value(), MegaBoosterType::None);
     if (type == MegaBoosterType::None)
         return;
     const auto parts = _megaBoosterService->GetMegaBoosterPartsController(type);

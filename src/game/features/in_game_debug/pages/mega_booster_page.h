@@ -4,7 +4,10 @@
 #include "core/resource_system/resource_type.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "runtime/date_time.h"
 #include "runtime/task.h"
+
+#include <map>
 
 namespace Pelagrin::Core::Services {
 class IPersistenceService;
@@ -69,6 +72,8 @@ private:
 class ActivationStatusView final : public Component {
 public:
     void Setup(Ref<MegaBoosters::MegaBoosterChargerController> controller);
+    /// "1:2:3:4 (Activated)" for what is left of an activation, else "(Disabled)".
+    static std::string ActivationText(bool activated, TimeSpan left);
 
 private:
     void WhenDestroyed() override;
@@ -134,6 +139,8 @@ private:
     Template _streakTemplate;
     Template _cleanerTemplate;
     std::vector<Handle<Node>> _views;
+    std::map<int, Core::ResourceSystem::MegaBoosterType> _megaBoosterTypes;
+    std::map<int, Core::Data::MegaBoosterVersion> _megaBoosterVersions;
     Inject<ProgressSystem::IEnergyProgress> _energyProgress;
     Inject<MegaBoosters::IMegaBoosterService> _megaBoosterService;
 

@@ -39,6 +39,44 @@ using namespace Popups;
 using Core::ResourceSystem::ResourceCase;
 using Core::ResourceSystem::ResourceType;
 
+namespace {
+
+// The sample inputs that take more than one value.
+
+Ref<ComebackRewards::ComebackRewardPopupInput> GetComebackRewardPopup() {
+    return Make<ComebackRewards::ComebackRewardPopupInput>(
+        "box_violet", std::vector<ResourceCase>{{ResourceType::Coins, 200, std::nullopt}});
+}
+
+Ref<HealthStorePopupInput> GetHealthStoreInput(int price) {
+    auto input = Make<HealthStorePopupInput>();
+    input->Price = price;
+    input->NeedHeartAnimation = true;
+    return input;
+}
+
+Ref<LoginPopupInput> GetLoginPopupInput() {
+    return Make<LoginPopupInput>(LoginViewState::LoginCancel, LoginResponse{},
+                                 Features::Server::LoginServiceName::DeviceId);
+}
+
+Ref<NoMoreEnergyPopupInput> GetNoMoreEnergyInput() {
+    auto input = Make<NoMoreEnergyPopupInput>();
+    input->IsEnergyCalled = true;
+    input->Result = false;
+    return input;
+}
+
+Ref<PlayerCompensationInput> GetCompensationInput() {
+    // The sample credits what it shows, as a real compensation does.
+    std::vector<ResourceCase> cases = {{ResourceType::Coins, 200, std::nullopt},
+                                       {ResourceType::Avatar, 1, std::string("avatar_004")},
+                                       {ResourceType::Energy, 78, std::nullopt}};
+    return Make<PlayerCompensationInput>(CompensationMessageType::Custom, std::move(cases), CustomCompensation{});
+}
+
+}
+
 const std::vector<std::pair<std::string, SelectPopupTool::PopupDelegate>>& SelectPopupTool::Entries() {
     static const std::vector<std::pair<std::string, PopupDelegate>> entries = {
         {"Show All", &SelectPopupTool::ShowAllPopupView},
@@ -108,9 +146,7 @@ Task<> SelectPopupTool::ShowComingSoonPopupView() {
 }
 
 Task<> SelectPopupTool::ShowComebackRewardPopupView() {
-    co_await _viewService->Show<ComebackRewards::IComebackRewardPopupView>(
-        Make<ComebackRewards::ComebackRewardPopupInput>(
-            "box_violet", std::vector<ResourceCase>{{ResourceType::Coins, 200, std::nullopt}}));
+    co_await _viewService->Show<ComebackRewards::IComebackRewardPopupView>(GetComebackRewardPopup());
 }
 
 Task<> SelectPopupTool::ShowLuckyCouponPopupView() {
@@ -140,31 +176,21 @@ Task<> SelectPopupTool::ShowNoConnectionPopupView() {
 }
 
 Task<> SelectPopupTool::ShowHealthStorePopupView() {
-    auto input = Make<HealthStorePopupInput>();
-    input->Price = _ftueConfigService->HealthRefillRewardCost();
-    input->NeedHeartAnimation = true;
-    co_await _viewService->Show<IHealthStorePopupView>(input);
+    // The price is read at every click, so that a changed configuration shows at once.
+    co_await _viewService->Show<IHealthStorePopupView>(
+        GetHealthStoreInput(_ftueConfigService->HealthRefillRewardCost()));
 }
 
 Task<> SelectPopupTool::ShowLoginPopupView() {
-    co_await _viewService->Show<ILoginPopupView>(Make<LoginPopupInput>(LoginViewState::LoginCancel, LoginResponse{},
-                                                                       Features::Server::LoginServiceName::DeviceId));
+    co_await _viewService->Show<ILoginPopupView>(GetLoginPopupInput());
 }
 
 Task<> SelectPopupTool::ShowNoMoreEnergyPopupView() {
-    auto input = Make<NoMoreEnergyPopupInput>();
-    input->IsEnergyCalled = true;
-    input->Result = false;
-    co_await _viewService->Show<INoMoreEnergyPopupView>(input);
+    co_await _viewService->Show<INoMoreEnergyPopupView>(GetNoMoreEnergyInput());
 }
 
 Task<> SelectPopupTool::ShowPlayerCompensationPopupView() {
-    // The sample credits what it shows, as a real compensation does.
-    std::vector<ResourceCase> cases = {{ResourceType::Coins, 200, std::nullopt},
-                                       {ResourceType::Avatar, 1, std::string("avatar_004")},
-                                       {ResourceType::Energy, 78, std::nullopt}};
-    co_await _viewService->Show<IPlayerCompensationPopupView>(
-        Make<PlayerCompensationInput>(CompensationMessageType::Custom, std::move(cases), CustomCompensation{}));
+    co_await _viewService->Show<IPlayerCompensationPopupView>(GetCompensationInput());
 }
 
 Task<> SelectPopupTool::ShowPurchaseResultPopupView() {

@@ -6,6 +6,8 @@
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "game/components/rewards/reward_panel.h"
+#include "game/components/rewards/rewards_extensions.h"
+#include "game/features/player/player_services.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -19,18 +21,33 @@ using Core::ResourceSystem::ResourceType;
 
 void SelectRewardTool::OnAwake() {
     DebugParamToolBase::OnAwake();
+    const OrderedMap<std::string, ChapterRewards> chapters = CreateChapterRewardsData();
+    const OrderedMap<std::string, RoadmapRewards> roadmap = CreateRoadmapRewardsData();
     CreateHeader("REWARDS FOR CHAPTERS");
-    for (const auto& chapter : _configService->GetRoadmapChapterRewardsConfig().Data)
-        CreateButton(chapter.Id, chapter.Rewards, false);
+    for (const auto& [id, cases] : chapters)
+        CreateButton(id, cases, false);
     CreateHeader("REWARDS FOR BUILDING MODE");
+    for (const auto& [id, rewards] : roadmap)
+        CreateButton(id, Components::RewardsExtensions::ToResourceBundle(rewards), true);
+}
+
+OrderedMap<std::string, SelectRewardTool::ChapterRewards> SelectRewardTool::CreateChapterRewardsData() {
+    OrderedMap<std::string, ChapterRewards> chapters;
+    for (const auto& chapter : _configService->GetRoadmapChapterRewardsConfig().Data)
+        chapters[chapter.Id] = chapter.Rewards;
+    return chapters;
+}
+
+OrderedMap<std::string, SelectRewardTool::RoadmapRewards> SelectRewardTool::CreateRoadmapRewardsData() {
+    OrderedMap<std::string, RoadmapRewards> groups;
     for (const auto& group : _configService->GetRoadmapRewardsConfig().Data) {
-        std::vector<ResourceCase> cases;
-        for (const auto& reward : group.Rewards) {
-            const bool avatar = reward.RewardType == ResourceType::Avatar && reward.Amount > 0;
-            cases.push_back({reward.RewardType, reward.Amount, avatar ? std::optional(group.AvatarId) : std::nullopt});
-        }
-        CreateButton(group.Id, std::move(cases), true);
+        RoadmapRewards rewards = group.Rewards;
+        for (Core::Data::StoryRoadmapRewardData& reward : rewards)
+            if (reward.RewardType == ResourceType::Avatar && reward.Amount > 0)
+                reward.avatarImageStorage = _avatarService->GetAvatarImageStorage(group.AvatarId);
+        groups[group.Id] = std::move(rewards);
     }
+    return groups;
 }
 
 void SelectRewardTool::CreateHeader(const std::string& name) {

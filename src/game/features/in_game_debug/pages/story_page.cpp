@@ -7,11 +7,14 @@
 #include "engine/assets/assets.h"
 #include "engine/text/text.h"
 #include "engine/ui/scroll_view.h"
+#include "game/components/rewards/rewards_extensions.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/in_game_debug/reinitialization_debug_service.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/story/story_helper_service.h"
+#include "game/features/story/story_services.h"
 #include "game/fsm/state_machine.h"
 #include "kits/building/quest_progress.h"
 #include "kits/tell_again/restore_service.h"
@@ -121,21 +124,39 @@ void SelectStoryLevelTool::WhenEnabled() {
         if (button)
             _listening.Add(button->OnClick.Subscribe(this, handler));
     };
-    listen(_upButton, [this] { _scrollView->SetOffset({0, 0}); });
-    listen(_downButton, [this] { _scrollView->SetOffset(_scrollView->MaximumOffset()); });
-    listen(_focusButton, [this] { RefreshView(); });
-    listen(_storyDefaultButton, [this] {
-        if (_storyType != StoryType::Default) {
-            SelectStory(StoryType::Default);
-            Initialize();
-        }
-    });
-    listen(_storySpecialButton, [this] {
-        if (_storyType != StoryType::Special) {
-            SelectStory(StoryType::Special);
-            Initialize();
-        }
-    });
+    listen(_upButton, &SelectStoryLevelTool::OnUp);
+    listen(_downButton, &SelectStoryLevelTool::OnDown);
+    listen(_focusButton, &SelectStoryLevelTool::OnFocus);
+    listen(_storyDefaultButton, &SelectStoryLevelTool::OnStoryDefault);
+    listen(_storySpecialButton, &SelectStoryLevelTool::OnStorySpecial);
+}
+
+void SelectStoryLevelTool::OnUp() {
+    if (_scrollView)
+        _scrollView->SetOffset({0, 0});
+}
+
+void SelectStoryLevelTool::OnDown() {
+    if (_scrollView)
+        _scrollView->SetOffset(_scrollView->MaximumOffset());
+}
+
+void SelectStoryLevelTool::OnFocus() {
+    RefreshView();
+}
+
+void SelectStoryLevelTool::OnStoryDefault() {
+    if (_storyType == StoryType::Default)
+        return;
+    SelectStory(StoryType::Default);
+    Initialize();
+}
+
+void SelectStoryLevelTool::OnStorySpecial() {
+    if (_storyType == StoryType::Special)
+        return;
+    SelectStory(StoryType::Special);
+    Initialize();
 }
 
 void SelectStoryLevelTool::SelectStory(StoryType storyType) {
@@ -234,18 +255,34 @@ void AutoPlayerAction::Invoke(bool isOn) {
     _autoPlayer->SetAutoPlayer(isOn);
 }
 
+std::string SkipTutorialAction::TextResourcePath(std::string_view name) {
+    // The folder in lower case; the words of the file's name joined by "_", of which the last is the file's kind.
+    std::string path;
+    for (size_t index = 0; index < name.size(); ++index) {
+        const auto character = static_cast<unsigned char>(name[index]);
+        const bool startsWord = std::isupper(character) && index > 0 && name[index - 1] != '/';
+        if (startsWord)
+            path += '_';
+        path += static_cast<char>(std::tolower(character));
+    }
+    const size_t kind = path.rfind('_');
+    if (kind != path.npos && kind > path.rfind('/') + 1)
+        path[kind] = '.';
+    return path;
+}
+
 void SkipTutorialAction::Invoke() {
     if (_isProcessing)
         return;
     _isProcessing = true;
-    UpdateStory(SkipToStage);
+    UpdateStory(STAGE_ID);
 }
 
 Task<> SkipTutorialAction::UpdateStory(std::string stageId) {
     using Core::Data::StageStatus;
-    const Ref<Core::Data::Roadmap> roadmap = _roadmapProgress->GetRoadmap();
+    _currentRoadmap = _roadmapProgress->GetRoadmap();
     const std::vector<Ref<Core::Data::Stage>> stages =
-        roadmap ? roadmap->Stages() : std::vector<Ref<Core::Data::Stage>>{};
+        _currentRoadmap ? _currentRoadmap->Stages() : std::vector<Ref<Core::Data::Stage>>{};
     const auto target =
         std::ranges::find_if(stages, [&](const Ref<Core::Data::Stage>& stage) { return stage->Id == stageId; });
     if (target == stages.end())
@@ -263,7 +300,7 @@ Task<> SkipTutorialAction::UpdateStory(std::string stageId) {
         _roadmapProgress->PersistProgress(true);
         _questProgress->SaveProgress(LighthouseQuestStarted(), true);
         for (const auto& [saveId, scene] :
-             FromJson<Vantrel::TellAgain::TellAgainData>(Assets::ReadJson(SkipTutorialJson)))
+             FromJson<Vantrel::TellAgain::TellAgainData>(Assets::ReadJson(TextResourcePath(DEBUG_SKIP_TUTORIAL_JSON))))
             _tellAgainDefaultProgress->Save(saveId, scene);
         co_await _serverPersistenceService->SaveProgress(false, false);
         co_await NextFrame();
@@ -277,7 +314,7 @@ Task<> SkipTutorialAction::UpdateStory(std::string stageId) {
 Ref<Vantrel::Building::Progress> SkipTutorialAction::LighthouseQuestStarted() {
     using namespace Vantrel::Building;
     auto progress = Make<Progress>();
-    progress->id = SkipToStage;
+    progress->id = STAGE_ID;
     progress->status = QuestStatus::Started;
     progress->blocks = {{.id = "1_1", .status = QuestBlockStatus::Started}};
     progress->repairs = {{.id = "Release the mayor", .status = RepairStatus::Incomplete, .hasBeenShowBefore = true},
@@ -295,17 +332,17 @@ void StageInfoAction::Invoke(bool isOn) {
 }
 
 void StageInfoDebug::WhenEnabled() {
-    _timer.Dispose();
-    _timer = Interval(1, {this, &StageInfoDebug::Tick}, FirstTick::AtOnce, TimeKind::Real);
+    _disposable.Dispose();
+    _disposable = Interval(1, {this, &StageInfoDebug::UpdateInfo}, FirstTick::AtOnce, TimeKind::Real);
 }
 
-void StageInfoDebug::Tick() {
+void StageInfoDebug::UpdateInfo() {
     if (_infoText)
         _infoText->SetText(GetInfo());
 }
 
 std::string StageInfoDebug::GetInfo() const {
-    if (!_storyRoadmapProgressProvider)
+    if (!_storyRoadmapProgressProvider || !_storyHelperService)
         return "---";
     const Ref<Core::Data::Stage> stage = _storyRoadmapProgressProvider->GetActiveStage();
     std::string info =
@@ -314,6 +351,18 @@ std::string StageInfoDebug::GetInfo() const {
         info += "\n<color=#88FA9A>stage:</color> " + stage->Id;
         info += "\n<color=#88FA9A>scene:</color> " + stage->SceneName + "  ";
         info += Format("\n<color=#88FA9A>type:</color> {0}", ToString(stage->Type));
+    }
+    info += Format("\n<color=#88FA9A>state:</color> {0}", ToString(_storyHelperService->CurrentState()));
+    if (_storyChapterProvider) {
+        info += "\n<color=#88FA9A>prev chapter rewards:</color> " +
+                Components::RewardsExtensions::ToCustomString(_storyChapterProvider->GetPrevRewards());
+        info += "\n<color=#88FA9A>current chapter rewards:</color> " +
+                Components::RewardsExtensions::ToCustomString(_storyChapterProvider->GetCurrentRewards());
+    }
+    if (_storyRoadmapProvider && stage) {
+        const std::optional<Story::StageRewards> rewards = _storyRoadmapProvider->GetStageRewards(stage->Id);
+        info += "\n<color=#88FA9A>building rewards:</color> " +
+                (rewards ? Components::RewardsExtensions::ToCustomString(*rewards) : std::string());
     }
     std::ranges::transform(info, info.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return info;

@@ -23,6 +23,11 @@ class IStoryRoadmapProgress;
 }
 namespace Pelagrin::Game {
 class IReinitializationDebugService;
+class IStoryHelperService;
+}
+namespace Pelagrin::Game::Features::Story {
+class IStoryChapterProvider;
+class IStoryRoadmapProvider;
 }
 namespace Vantrel::Building {
 class IStoryDefaultQuestProgress;
@@ -68,11 +73,13 @@ private:
 /// Starts the default story over at the "Lighthouse" stage, with every stage after it unvisited, and restarts the game.
 class SkipTutorialAction final : public IDebugAction {
 public:
-    static constexpr const char* SkipToStage = "Lighthouse";
-    /// The scene states that a player has once the stages before it are played.
-    static constexpr const char* SkipTutorialJson = "debug/skip_tutorial.json";
+    static constexpr const char* STAGE_ID = "Lighthouse";
+    /// The scene states that a player has once the stages before it are played, by the text resource's name.
+    static constexpr const char* DEBUG_SKIP_TUTORIAL_JSON = "Debug/SkipTutorialJson";
 
     void Invoke() override;
+    /// Where a text resource lies under assets/: "Debug/SkipTutorialJson" is "debug/skip_tutorial.json".
+    static std::string TextResourcePath(std::string_view name);
 
     /// The tutorial's quest as its first repair is offered.
     static Ref<Vantrel::Building::Progress> LighthouseQuestStarted();
@@ -86,6 +93,8 @@ private:
     Inject<Vantrel::TellAgain::ITellAgainDefaultProgress> _tellAgainDefaultProgress;
     Inject<Core::Services::IPersistenceService> _serverPersistenceService;
     Inject<IReinitializationDebugService> _reinitialization;
+    /// The default roadmap as the last run read it.
+    Ref<Core::Data::Roadmap> _currentRoadmap;
     bool _isProcessing = false;
 };
 
@@ -162,6 +171,11 @@ private:
     void WhenEnabled() override;
     void WhenDisabled() override { _listening.Clear(); }
     void SelectStory(Core::Data::StoryType storyType);
+    void OnUp();
+    void OnDown();
+    void OnFocus();
+    void OnStoryDefault();
+    void OnStorySpecial();
     void Initialize();
     void SelectButton();
     void Clear();
@@ -190,19 +204,22 @@ class SkipTutorialTool final : public DebugButtonTool<SkipTutorialAction> {};
 class AutoPlayerTool final : public DebugToggleTool<AutoPlayerAction> {};
 class StageInfoTool final : public DebugSavableToggleTool<StageInfoAction> {};
 
-/// The story, stage, scene and type that are active, every second.
+/// The story, stage, scene and type that are active, what the story is doing and the rewards ahead, every second.
 class StageInfoDebug final : public Component {
 public:
     std::string GetInfo() const;
 
 private:
     void WhenEnabled() override;
-    void WhenDisabled() override { _timer.Dispose(); }
-    void Tick();
+    void WhenDisabled() override { _disposable.Dispose(); }
+    void UpdateInfo();
 
     Handle<Text> _infoText;
+    InjectOptional<IStoryHelperService> _storyHelperService;
+    InjectOptional<Story::IStoryChapterProvider> _storyChapterProvider;
+    InjectOptional<Story::IStoryRoadmapProvider> _storyRoadmapProvider;
     InjectOptional<ProgressSystem::IStoryRoadmapProgressProvider> _storyRoadmapProgressProvider;
-    Subscription _timer;
+    Subscription _disposable;
 
     FIELDS(_infoText);
 };

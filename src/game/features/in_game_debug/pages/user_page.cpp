@@ -4,6 +4,7 @@
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/progress_system/models/shop_models.h"
 #include "game/features/progress_system/shop_progress.h"
+#include "game/features/shop/purchase_result.h"
 #include "runtime/format.h"
 #include "runtime/streams.h"
 #include "runtime/type_registry.h"
@@ -20,6 +21,29 @@ std::string Clock(TimeSpan span) {
     return Format("{0:00}:{1:00}:{2:00}", span.Hours(), span.Minutes(), span.Seconds());
 }
 
+/// Days, hours, minutes and seconds without leading zeros: "6:23:5:9".
+std::string Period(TimeSpan span) {
+    return Format("{0}:{1}:{2}:{3}", span.Days(), span.Hours(), span.Minutes(), span.Seconds());
+}
+
+}
+
+std::string UserDebugTool::CohortText(int cascadeLevel, double periodPaycheck, double totalPaycheck, TimeSpan left) {
+    return "Cascade: <color=#88FA9A>" + std::to_string(cascadeLevel) + "</color>" + " " +
+           Format("Current: <color=#88FA9A>{0}$</color>", RoundToInt(periodPaycheck)) + " " +
+           Format("Total: <color=#88FA9A>{0}$</color>", RoundToInt(totalPaycheck)) + "\n" +
+           "Time to Refresh: <color=#88FA9A>" + Period(left) + "</color>";
+}
+
+std::string UserDebugTool::TokenText(const std::string& token) {
+    if (token.empty())
+        return "TOKEN IS NULL";
+    // Whoever holds the token can send this device notifications: the page shows that there is one, and its ends.
+    constexpr size_t Shown = 4;
+    if (token.size() <= Shown * 3)
+        return Format("{0} characters", token.size());
+    return Format("{0}...{1} ({2} characters)", token.substr(0, Shown), token.substr(token.size() - Shown),
+                  token.size());
 }
 
 int UserDebugAction::TimeRemaining() const {
@@ -95,26 +119,39 @@ void UserDebugTool::TickAdsTimer() {
 }
 
 void UserDebugTool::TickCohort() {
+    if (!DevelopmentAction)
+        return;
+    // Both lines stand still once the advertisement countdown has passed.
+    if (DevelopmentAction->TimeRemaining() < 0) {
+        _cdCohortTTimer.Dispose();
+        return;
+    }
+    ShowCohort();
+}
+
+void UserDebugTool::ShowCohort() {
     if (!DevelopmentAction || !_cascadeLevelText)
         return;
-    _cascadeLevelText->SetText(Format("Cascade level: {0}, period left: {1}", DevelopmentAction->ShopCascadeLevel(),
-                                      Clock(DevelopmentAction->ShopCascadeTimePassed())));
+    _cascadeLevelText->SetText(
+        CohortText(DevelopmentAction->ShopCascadeLevel(), Shop::ShopPlayerStorage::PeriodPaycheck(),
+                   Shop::ShopPlayerStorage::TotalPaycheck(), DevelopmentAction->ShopCascadeTimePassed()));
 }
 
 void UserDebugTool::ShowToken() {
     if (!DevelopmentAction || !_notificationTokenText)
         return;
     const std::string token = DevelopmentAction->GetNotificationToken();
-    _notificationTokenText->SetText(token.empty() ? std::string("Token: none on this device") : "Token: " + token);
+    _notificationTokenText->SetText(TokenText(token));
 }
 
 void UserDebugTool::RefreshView() {
     if (!DevelopmentAction)
         return;
     if (_isPayerText)
-        _isPayerText->SetText(DevelopmentAction->IsPayer() ? std::string("Payer: yes") : std::string("Payer: no"));
+        _isPayerText->SetText(DevelopmentAction->IsPayer() ? std::string("Payer") : std::string("Not Payer"));
     ShowToken();
-    TickCohort();
+    // Written once whenever the page is shown, so that it reads right even after the countdown has stopped the ticker.
+    ShowCohort();
 }
 
 }

@@ -35,6 +35,10 @@ private:
 class UserDebugTool final : public DebugToolBase<UserDebugAction> {
 public:
     void RefreshView() override;
+    /// The cascade level, this period's and all spending in whole dollars, and the time left in the period.
+    static std::string CohortText(int cascadeLevel, double periodPaycheck, double totalPaycheck, TimeSpan left);
+    /// "TOKEN IS NULL" without a token; else only its length and its first and last characters.
+    static std::string TokenText(const std::string& token);
 
 private:
     void OnAwake() override;
@@ -42,6 +46,7 @@ private:
     void WhenDisabled() override;
     void TickAdsTimer();
     void TickCohort();
+    void ShowCohort();
     void ShowToken();
 
     Handle<Text> _adsTimerText;
