@@ -7,7 +7,10 @@
 #include "engine/input/input.h"
 #include "game/features/in_game_debug/debug_build_services.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_shake_activation.h"
 #include "game/features/in_game_debug/server_debug_service.h"
+#include "platform/platform_settings.h"
+#include "runtime/format.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -71,8 +74,9 @@ InGameDebugService::InGameDebugService(InGameDebugConfig config) : _config(std::
 
 void InGameDebugService::Initialize() {
     _menu->SetupPages(_config.InGameDebugViewConfig->GetAllPages());
-    // A desktop build has a keyboard.
+    // A desktop build has a keyboard, and a phone can be shaken.
     ActivateInput();
+    ActivateShake();
 }
 
 void InGameDebugService::ShowDebug() {
@@ -89,7 +93,17 @@ void InGameDebugService::ActivateInput() {
     _disposables.Add(_buttonInput->ViewPressedSubject.Subscribe(this, &InGameDebugService::ShowViews));
 }
 
+void InGameDebugService::ActivateShake() {
+    _shaking.Cancel();
+    _shaking = CancellationSource();
+    _shakeInput = New<DebugShakeActivation>(_config.ShakePower, _config.ShakeCooldown);
+    _disposables.Add(_shakeInput->OnShakeOccured.Subscribe(this, &InGameDebugService::ShowDebug));
+    _shakeInput->InputLoop(_shaking);
+}
+
 void InGameDebugService::ShowViews() {
+    if (!_settings->RunsAsEditor())
+        return;
     using Core::ViewSystem::ViewType;
     static constexpr std::pair<ViewType, const char*> Groups[] = {
         {ViewType::Popup, "Popups"},   {ViewType::Screen, "Screens"}, {ViewType::Tutorial, "Tutorials"},
@@ -97,14 +111,15 @@ void InGameDebugService::ShowViews() {
         {ViewType::Loader, "Loaders"}};
     std::string text;
     for (const auto& [type, header] : Groups) {
-        text += std::string(header) + ":\n";
+        text += "<color=#F0524F>" + std::string(header) + ":</color>\n";
         for (const Core::ViewSystem::ViewData& data : _viewModel->GetViewsData()) {
             if (data.ViewType != type)
                 continue;
             std::string name = data.ViewConcreteType.Name();
             if (!name.empty())
                 name.erase(0, 1);
-            text += name + ": " + (data.View ? ToString(data.View->ViewState()) : std::string("Destroyed")) + "\n";
+            const std::string state = data.View ? ToString(data.View->ViewState()) : std::string("Destroyed");
+            text += Format("{0}: {1}", "<color=#00FFE1>" + name + "</color>", state) + "\n";
         }
         text += "\n";
     }
@@ -112,6 +127,7 @@ void InGameDebugService::ShowViews() {
 }
 
 void InGameDebugService::Dispose() {
+    _shaking.Cancel();
     if (_buttonInput)
         _buttonInput->Dispose();
     _disposables.Dispose();
