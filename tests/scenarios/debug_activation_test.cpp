@@ -1,0 +1,121 @@
+#include "core/services/ads_service.h"
+#include "core/services/camera_service.h"
+#include "engine/render/camera.h"
+#include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/progress_system/player_progress.h"
+#include "platform/desktop/desktop_accelerometer.h"
+#include "platform/platform_installer.h"
+#include "runtime/loop.h"
+#include "scenarios/main_screen_scenario.h"
+
+namespace Pelagrin::Game::Features::InGameDebug {
+namespace {
+
+/// A developer build on the main screen, opened in the ways other than the console's button.
+class TheConsolesOtherWays : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        Overlay("shell/build_environment.config.json",
+                R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})");
+        OpenMainScreen();
+    }
+
+    static bool MenuIsOpen() { return IsVisible("DebugMenu/Safe/Panel"); }
+    static Ref<Platform::DesktopAccelerometer> Sensor() {
+        return Platform::Get<Platform::IAccelerometer>().As<Platform::DesktopAccelerometer>();
+    }
+    void OpenBuildPage() {
+        TapAndWait("DebugButton");
+        ASSERT_TRUE(MenuIsOpen());
+        TapAndWait("BuildTab");
+    }
+};
+
+TEST_F(TheConsolesOtherWays, AShakeOfThePhoneOpensTheMenuAndTheNextOneAfterTheCooldownClosesIt) {
+    _driver->Wait(0.5);
+    ASSERT_FALSE(MenuIsOpen());
+    Sensor()->SetReading(Vec3(3, -1, 0));
+    _driver->Wait(0.1);
+    Sensor()->SetReading(std::nullopt);
+    EXPECT_TRUE(MenuIsOpen());
+
+    // Within the cooldown a second jolt changes nothing.
+    _driver->Wait(0.3);
+    Sensor()->SetReading(Vec3(-3, -1, 0));
+    _driver->Wait(0.1);
+    Sensor()->SetReading(std::nullopt);
+    EXPECT_TRUE(MenuIsOpen());
+
+    // The desktop's shake key shakes it too.
+    _driver->Wait(1.2);
+    _driver->PressKey(Platform::DesktopAccelerometer::ShakeKey);
+    _driver->Wait(0.1);
+    EXPECT_FALSE(MenuIsOpen());
+}
+
+TEST_F(TheConsolesOtherWays, ThePuzzleButtonFliesAPieceIntoTheBackgroundAndShowsOnlyOnTheMainScreen) {
+    const auto progress = Resolve<ProgressSystem::IBackgroundSystemProgress>();
+    const int pieces = progress->GetPuzzleIndex();
+    ASSERT_TRUE(IsVisible("PuzzleButton"));
+    _driver->Tap("PuzzleButton");
+    EXPECT_EQ(progress->GetPuzzleIndex(), pieces + 1);
+    // Off while the piece flies, and on again after.
+    _driver->Wait(0.2);
+    _driver->Tap("PuzzleButton");
+    EXPECT_EQ(progress->GetPuzzleIndex(), pieces + 1);
+    Await("the button to take taps again", [&] {
+        _driver->Tap("PuzzleButton");
+        return progress->GetPuzzleIndex() == pieces + 2;
+    });
+
+    _driver->Wait(5);
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("PuzzleButton"));
+}
+
+TEST_F(TheConsolesOtherWays, TheBuildPageFoldsItsFactsAndSwitchesTheProjectCameraOffAndOn) {
+    OpenBuildPage();
+    EXPECT_EQ(TextOf("Facts/Content/Credential"), "Server credential: Development");
+    EXPECT_EQ(TextOf("Facts/Content/IosClient"), "iOS client: not set");
+    EXPECT_THAT(TextOf("Facts/Content/Energy"), testing::MatchesRegex("Story energy: [1-9][0-9]*"));
+    TapAndWait("Facts/Header");
+    EXPECT_FALSE(IsVisible("Facts/Content/Version"));
+
+    const Handle<Camera> camera = Resolve<Core::Services::ICameraService>()->ProjectCamera();
+    ASSERT_TRUE(camera && camera->IsEnabled());
+    EXPECT_EQ(TextOf("ProjectCamera/Label"), "Update Project Camera (True)");
+    TapAndWait("ProjectCamera");
+    EXPECT_FALSE(camera->IsEnabled());
+    EXPECT_EQ(TextOf("ProjectCamera/Label"), "Update Project Camera (False)");
+    TapAndWait("ProjectCamera");
+    EXPECT_TRUE(camera->IsEnabled());
+    EXPECT_EQ(TextOf("ProjectCamera/Label"), "Update Project Camera (True)");
+
+    // The publisher's page for developers opens without a fault.
+    TapAndWait("OpenQuenzel");
+
+    TapAndWait("Facts/Header");
+    EXPECT_TRUE(IsVisible("Facts/Content/Version"));
+}
+
+TEST_F(TheConsolesOtherWays, WithAdvertisementsDisabledARewardedAdvertisementPaysWithoutShowingOne) {
+    const auto ads = Resolve<Core::Services::IAdsService>();
+    const Task<bool> shown = ads->ShowRewarded("debug");
+    _driver->Wait(0.5);
+    // The desktop plays a placeholder advertisement, which waits for the player.
+    EXPECT_FALSE(shown.IsDone());
+    _driver->PressKey("Escape");
+    _driver->Wait(1);
+
+    OpenBuildPage();
+    TapAndWait("Facts/Header");
+    TapAndWait("DisableAds");
+    const Task<bool> skipped = ads->ShowRewarded("debug");
+    ASSERT_TRUE(skipped.IsDone());
+    EXPECT_TRUE(skipped.Result());
+}
+
+}
+}
