@@ -29,6 +29,12 @@ protected:
         ASSERT_TRUE(MenuIsOpen());
         TapAndWait("BuildTab");
     }
+    void ScrollTo(std::string_view path) {
+        for (int drag = 0; drag < 6 && !IsVisible(path); ++drag) {
+            _driver->Drag({270, 800}, {270, 400});
+            _driver->Wait(0.5);
+        }
+    }
 };
 
 TEST_F(TheConsolesOtherWays, AShakeOfThePhoneOpensTheMenuAndTheNextOneAfterTheCooldownClosesIt) {
@@ -77,6 +83,8 @@ TEST_F(TheConsolesOtherWays, ThePuzzleButtonFliesAPieceIntoTheBackgroundAndShows
 
 TEST_F(TheConsolesOtherWays, TheBuildPageFoldsItsFactsAndSwitchesTheProjectCameraOffAndOn) {
     OpenBuildPage();
+    EXPECT_FALSE(IsVisible("Facts/Content/Version"));
+    TapAndWait("Facts/Header");
     EXPECT_EQ(TextOf("Facts/Content/Credential"), "Server credential: Development");
     EXPECT_EQ(TextOf("Facts/Content/IosClient"), "iOS client: not set");
     EXPECT_THAT(TextOf("Facts/Content/Energy"), testing::MatchesRegex("Story energy: [1-9][0-9]*"));
@@ -85,6 +93,7 @@ TEST_F(TheConsolesOtherWays, TheBuildPageFoldsItsFactsAndSwitchesTheProjectCamer
 
     const Handle<Camera> camera = Resolve<Core::Services::ICameraService>()->ProjectCamera();
     ASSERT_TRUE(camera && camera->IsEnabled());
+    ScrollTo("ProjectCamera/Label");
     EXPECT_EQ(TextOf("ProjectCamera/Label"), "Update Project Camera (True)");
     TapAndWait("ProjectCamera");
     EXPECT_FALSE(camera->IsEnabled());
@@ -95,9 +104,6 @@ TEST_F(TheConsolesOtherWays, TheBuildPageFoldsItsFactsAndSwitchesTheProjectCamer
 
     // The publisher's page for developers opens without a fault.
     TapAndWait("OpenQuenzel");
-
-    TapAndWait("Facts/Header");
-    EXPECT_TRUE(IsVisible("Facts/Content/Version"));
 }
 
 TEST_F(TheConsolesOtherWays, WithAdvertisementsDisabledARewardedAdvertisementPaysWithoutShowingOne) {
@@ -110,7 +116,6 @@ TEST_F(TheConsolesOtherWays, WithAdvertisementsDisabledARewardedAdvertisementPay
     _driver->Wait(1);
 
     OpenBuildPage();
-    TapAndWait("Facts/Header");
     TapAndWait("DisableAds");
     const Task<bool> skipped = ads->ShowRewarded("debug");
     ASSERT_TRUE(skipped.IsDone());

@@ -56,14 +56,28 @@ void InGameDebugViewFactory::Dispose() {
 }
 
 void DebugKeyActivation::Activate(bool active) {
-    _listeners.Clear();
-    if (active)
-        _listeners.Add(Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::KeyDown));
+    StopListening();
+    if (!active)
+        return;
+    _debugListener = Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::DebugKeyDown);
+    _viewListener = Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::ViewKeyDown);
 }
 
-void DebugKeyActivation::KeyDown(const std::string& key) {
+void DebugKeyActivation::Dispose() {
+    StopListening();
+}
+
+void DebugKeyActivation::StopListening() {
+    _debugListener.Dispose();
+    _viewListener.Dispose();
+}
+
+void DebugKeyActivation::DebugKeyDown(const std::string& key) {
     if (key == _debugKey)
         DebugPressedSubject.Invoke();
+}
+
+void DebugKeyActivation::ViewKeyDown(const std::string& key) {
     if (key == _viewKey)
         ViewPressedSubject.Invoke();
 }

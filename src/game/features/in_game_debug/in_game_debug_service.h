@@ -68,14 +68,17 @@ public:
     Event<> ViewPressedSubject;
 
     void Activate(bool active);
-    void Dispose() override { _listeners.Clear(); }
+    void Dispose() override;
 
 private:
-    void KeyDown(const std::string& key);
+    void StopListening();
+    void DebugKeyDown(const std::string& key);
+    void ViewKeyDown(const std::string& key);
 
     std::string _debugKey;
     std::string _viewKey;
-    DisposableGroup _listeners;
+    Subscription _debugListener;
+    Subscription _viewListener;
 };
 
 /// Owns the menu of the console.

@@ -48,7 +48,7 @@ REGISTER_TYPE(ProjectCameraTool);
 REGISTER_TYPE(DebugBuildPagePresenter);
 
 std::string SavableToggleKey(std::string_view actionFullName) {
-    return "debug_" + std::string(actionFullName) + "_save_key";
+    return Format("debug_{0}_save_key", actionFullName);
 }
 
 namespace {
