@@ -1,9 +1,14 @@
+#include "engine/ui/button.h"
+#include "game/features/in_game_debug/auto_player_title.h"
+#include "game/features/in_game_debug/auto_players.h"
+#include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/debug_shake_activation.h"
 #include "game/features/in_game_debug/enum_dropdown.h"
 #include "game/features/in_game_debug/keyboard_rewind.h"
 #include "platform/accelerometer.h"
 #include "runtime/container.h"
 #include "runtime/loop.h"
+#include "runtime/type_registry.h"
 #include "support/engine_fixture.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -21,7 +26,54 @@ public:
     Vec3 Reading{0, -1, 0};
 };
 
+class AlwaysAutoPlaying final : public IAutoPlayer {
+public:
+    bool IaAutoPlayer() const override { return true; }
+    void SetAutoPlayer(bool) override {}
+};
+
+/// A title that counts how often the automatic player pressed it.
+class CountingTitle final : public Component, public IAutoPlayerTitle {
+public:
+    void PlayerInput() override { ++Presses; }
+    int Presses = 0;
+};
+
+REGISTER_TYPE(CountingTitle);
+
 class DebugConsoleKits : public EngineFixture {};
+
+TEST_F(DebugConsoleKits, TheAutoPlayersDelayedStepsAreSkippedWhenTheirViewWentMeanwhile) {
+    const Ref<Container> root = Container::CreateRoot();
+    root->BindInstance(Make<AlwaysAutoPlaying>());
+    for (const bool destroyedEarly : {false, true}) {
+        const Handle<Node> title = Build(R"({"CountingTitle": {}, "TitleAutoPlayer": {}})", root.Get());
+        const Handle<Node> rateUs =
+            Build(R"({"children": [{"name": "Close", "Button": {}}], "RateUsAutoPlayer": {"closeButton": "Close"}})",
+                  root.Get());
+        int closes = 0;
+        const Handle<Button> close = rateUs->Find("Close")->GetComponent<Button>();
+        close->OnClick.Subscribe(close.Get(), [&] { ++closes; });
+        const Handle<CountingTitle> counting = title->GetComponent<CountingTitle>();
+        Wait(1);
+        EXPECT_EQ(counting->Presses, 0);
+        if (destroyedEarly) {
+            title->Destroy();
+            rateUs->Destroy();
+        }
+        Wait(1.5);
+        if (destroyedEarly) {
+            EXPECT_FALSE(counting);
+            EXPECT_EQ(closes, 0);
+        } else {
+            EXPECT_EQ(counting->Presses, 1);
+            EXPECT_EQ(closes, 1);
+            title->Destroy();
+            rateUs->Destroy();
+        }
+        RunFrames(1);
+    }
+}
 
 TEST_F(DebugConsoleKits, AShakeIsAReadingFarFromTheSlowAverageOfTheOnesBefore) {
     struct Case {
