@@ -2,6 +2,7 @@
 #include "core/services/camera_service.h"
 #include "engine/render/camera.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/enum_dropdown.h"
 #include "game/features/progress_system/player_progress.h"
 #include "platform/desktop/desktop_accelerometer.h"
 #include "platform/platform_installer.h"
@@ -10,6 +11,10 @@
 
 namespace Pelagrin::Game::Features::InGameDebug {
 namespace {
+
+ENUM(Tide, Low = 0, Rising = 1, High = 2, Falling = 3);
+
+class TideDropdown final : public EnumDropdown<Tide> {};
 
 /// A developer build on the main screen, opened in the ways other than the console's button.
 class TheConsolesOtherWays : public MainScreenScenario {
@@ -120,6 +125,36 @@ TEST_F(TheConsolesOtherWays, WithAdvertisementsDisabledARewardedAdvertisementPay
     const Task<bool> skipped = ads->ShowRewarded("debug");
     ASSERT_TRUE(skipped.IsDone());
     EXPECT_TRUE(skipped.Result());
+}
+
+TEST_F(TheConsolesOtherWays, TheDropdownKitOpensItsOptionsBelowItsCaptionAndAnnouncesTheTappedOne) {
+    const Handle<Node> node = _driver->Spawn("debug/dropdown");
+    node->SetActive(false);
+    const Handle<TideDropdown> tides = node->AddComponent<TideDropdown>();
+    tides->Dropdown = node->GetComponent<DebugDropdown>();
+    node->SetActive(true);
+    _driver->Wait(0.2);
+    std::vector<Tide> chosen;
+    tides->OnClick.Subscribe(tides.Get(), [&](Tide tide) { chosen.push_back(tide); });
+
+    EXPECT_EQ(TextOf("Dropdown/Caption/Label"), "Low");
+    EXPECT_FALSE(IsVisible("Dropdown/Options/High"));
+    TapAndWait("Dropdown/Caption");
+    for (const char* option : {"Low", "Rising", "High", "Falling"})
+        EXPECT_TRUE(IsVisible(std::string("Dropdown/Options/") + option)) << option;
+    EXPECT_TRUE(IsVisible("Dropdown/Options/Low/Selected"));
+    TapAndWait("Dropdown/Options/High");
+    EXPECT_THAT(chosen, testing::ElementsAre(Tide::High));
+    EXPECT_EQ(tides->Value(), Tide::High);
+    EXPECT_EQ(TextOf("Dropdown/Caption/Label"), "High");
+    EXPECT_FALSE(IsVisible("Dropdown/Options/High"));
+
+    // Choosing the chosen one again in code announces it once more.
+    tides->SetValue(Tide::High, true);
+    EXPECT_THAT(chosen, testing::ElementsAre(Tide::High, Tide::High));
+    TapAndWait("Dropdown/Caption");
+    EXPECT_TRUE(IsVisible("Dropdown/Options/High/Selected"));
+    EXPECT_FALSE(IsVisible("Dropdown/Options/Low/Selected"));
 }
 
 }
