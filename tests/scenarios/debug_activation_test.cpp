@@ -1,5 +1,6 @@
 #include "core/services/ads_service.h"
 #include "core/services/camera_service.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/enum_dropdown.h"
@@ -155,6 +156,44 @@ TEST_F(TheConsolesOtherWays, TheDropdownKitOpensItsOptionsBelowItsCaptionAndAnno
     TapAndWait("Dropdown/Caption");
     EXPECT_TRUE(IsVisible("Dropdown/Options/High/Selected"));
     EXPECT_FALSE(IsVisible("Dropdown/Options/Low/Selected"));
+}
+
+void PushKey(WindowEvent::Kind kind, const char* key) {
+    Input::Push({.Type = kind, .Text = key});
+}
+
+TEST_F(TheConsolesOtherWays, TheSpeedKeysDoNothingOutsideTheEditor) {
+    PushKey(WindowEvent::Kind::KeyDown, "R");
+    _driver->Wait(0.2);
+    EXPECT_FLOAT_EQ(FrameTime::Scale(), 1);
+    PushKey(WindowEvent::Kind::KeyUp, "R");
+    _driver->Wait(0.1);
+}
+
+/// The game as the editor runs it.
+class TheEditor : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        Patch("platform/settings.json", R"("Platform": "Android")", R"("Platform": "OSXEditor")");
+        OpenMainScreen();
+    }
+};
+
+TEST_F(TheEditor, RunsFourTimesAsFastWhileRIsHeldAndEightTimesWhileTIs) {
+    const std::pair<std::pair<WindowEvent::Kind, const char*>, float> steps[] = {
+        {{WindowEvent::Kind::KeyDown, "R"}, 4},
+        {{WindowEvent::Kind::KeyDown, "T"}, 8},
+        // Letting go of R while T is held runs the game at its own pace.
+        {{WindowEvent::Kind::KeyUp, "R"}, 1},
+        {{WindowEvent::Kind::KeyUp, "T"}, 1},
+        {{WindowEvent::Kind::KeyDown, "T"}, 8},
+        {{WindowEvent::Kind::KeyUp, "T"}, 1},
+    };
+    for (const auto& [key, scale] : steps) {
+        PushKey(key.first, key.second);
+        _driver->Wait(0.1);
+        EXPECT_FLOAT_EQ(FrameTime::Scale(), scale) << key.second;
+    }
 }
 
 }
