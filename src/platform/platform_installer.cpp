@@ -1,6 +1,7 @@
 #include "platform/platform_installer.h"
 
 #include "engine/render/screen.h"
+#include "platform/desktop/desktop_accelerometer.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_google_sign_in.h"
@@ -35,6 +36,7 @@ void PlatformInstaller::Install(Container& container, Ref<PlatformSettings> sett
     container.Bind<DesktopStore>();
     container.Bind<DesktopGoogleSignIn>();
     container.Bind<DesktopAppleSignIn>();
+    container.Bind<DesktopAccelerometer>();
 
     container.Bind<DesktopQuenzel>();
     container.Bind<AssetQuenzelConfig>();

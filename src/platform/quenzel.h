@@ -19,6 +19,8 @@ public:
     virtual void OpenSupportPage(const std::string& extra) = 0;
     virtual std::string GetPrivacyPolicyLink() const = 0;
     virtual void RevokeGdprConsent() = 0;
+    /// The SDK's own page for developers: its state and settings.
+    virtual void ShowDebugMenu() = 0;
 };
 
 }

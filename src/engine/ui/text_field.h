@@ -26,6 +26,8 @@ public:
     void SetValidator(Borrowed<Object> owner, Validator validator);
 
     bool IsEditing() const { return _editing; }
+    /// The mark that blinks after the last character while the text is edited.
+    Handle<Node> Caret() const { return _caret; }
     void BeginEditing();
     void EndEditing();
 

@@ -11,6 +11,7 @@
 #include "game/components/curtains/scene_transition.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/in_game_debug/debug_services_impl.h"
+#include "game/features/in_game_debug/keyboard_rewind.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/mahjong/session_hooks.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
@@ -83,6 +84,7 @@ void InstallServices(Container& container) {
     InstallService<Services::ExecutionService>(container);
     InstallService<InGameDebug::UserDebugService>(container);
     InstallService<InGameDebug::DebugNoAdsService>(container);
+    InstallService<InGameDebug::KeyboardRewind>(container);
     InstallService<Story::StoryConfigService>(container);
     InstallService<Core::Vibration::VibrationController>(container);
     InstallService<Services::FtueConfigService>(container);

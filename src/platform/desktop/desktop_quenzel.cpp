@@ -52,6 +52,16 @@ void DesktopQuenzel::RevokeGdprConsent() {
         Files::WriteText(Preferences::Folder() / ConsentRevokedFile, "");
 }
 
+void DesktopQuenzel::ShowDebugMenu() {
+    const bool consentRevoked =
+        !Preferences::Folder().empty() && std::filesystem::exists(Preferences::Folder() / ConsentRevokedFile);
+    Diagnostics::Info(Format("Quenzel {0}: initialized {1}, advertisements {2}, debugger {3}, consent {4}, "
+                             "documents from {5}",
+                             _settings->AppVersion, IsInitialized() ? "yes" : "no", ToString(_settings->Ads),
+                             _settings->Debugger, consentRevoked ? "withdrawn" : "given",
+                             _settings->DeliveredDocuments));
+}
+
 std::optional<std::string> AssetQuenzelConfig::GetDocument(std::string_view key) const {
     const std::optional<std::string> delivered = ReadDocument(_settings->DeliveredDocuments, key);
     return delivered ? delivered : GetShippedDocument(key);

@@ -19,6 +19,8 @@ public:
     void OpenSupportPage(const std::string& extra) override;
     std::string GetPrivacyPolicyLink() const override { return _settings->PrivacyPolicyLink; }
     void RevokeGdprConsent() override;
+    /// Writes the SDK's state to the log, where the console's log overlay shows it.
+    void ShowDebugMenu() override;
 
     bool UpdatesAttributionConfig = false;
 

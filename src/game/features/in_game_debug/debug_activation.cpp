@@ -5,7 +5,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/features/background_system/background_config.h"
+#include "game/features/background_system/background_service.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
+#include "game/features/mahjong/reward_rule.h"
+#include "game/features/progress_system/player_progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
@@ -19,6 +23,7 @@ REGISTER_TYPE(DebugClickSound);
 REGISTER_TYPE(DebugButtonActivation);
 REGISTER_TYPE(AutoWinActivation);
 REGISTER_TYPE(IntFormatter);
+REGISTER_TYPE(PuzzleButtonActivation);
 
 void DebugClickSound::WhenCreated() {
     if (const Handle<Button> button = GetComponent<Button>())
@@ -78,6 +83,43 @@ void AutoWinActivation::PointerClick(const PointerEvent&) {
 void AutoWinActivation::ShowDebugMenu() {
     if (const auto* handler = ::Mahjong::Game::AutoWinHandler::Instance())
         handler->Request();
+}
+
+void PuzzleButtonActivation::WhenEnabled() {
+    _listening.Clear();
+    if (!_button)
+        return;
+    _button->Interactable = true;
+    _listening.Add(_button->OnClick.Subscribe(this, &PuzzleButtonActivation::AddPuzzle));
+    _listening.Add(_stateMachine->OnChangeState.Subscribe(this, &PuzzleButtonActivation::ShowIn));
+    ShowIn(_stateMachine->CurrentState());
+}
+
+void PuzzleButtonActivation::ShowIn(const Ref<Core::FSM::IStateBase>& state) {
+    if (_button)
+        _button->GetNode().SetActive(state && TypeNameOf(*state) == "GameState");
+}
+
+void PuzzleButtonActivation::WhenDisabled() {
+    _listening.Clear();
+}
+
+void PuzzleButtonActivation::AddPuzzle() {
+    FlyPuzzle();
+}
+
+Task<> PuzzleButtonActivation::FlyPuzzle() {
+    const int backgroundIndex = _backgroundSystemService->GetBackgroundIndex();
+    const int heldPieces = _backgroundSystemProgress->GetPuzzleIndex();
+    const int backgrounds = static_cast<int>(_backgroundSystemConfigService->Backgrounds().size());
+    _button->Interactable = false;
+    _backgroundSystemProgress->ImplementPuzzleIndex();
+    // The last piece of the last background has nothing to fly to.
+    if (heldPieces > 3 || (heldPieces == 3 && backgroundIndex >= backgrounds - 1))
+        co_return;
+    co_await _mahjongRewardRule->DebugPuzzle();
+    if (_button)
+        _button->Interactable = true;
 }
 
 std::string IntFormatter::Format(int value) const {

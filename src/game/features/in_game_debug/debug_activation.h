@@ -3,6 +3,7 @@
 #include "engine/input/pointer.h"
 #include "engine/scene/component.h"
 #include "runtime/event.h"
+#include "runtime/task.h"
 
 namespace Pelagrin {
 class Button;
@@ -10,10 +11,21 @@ class Image;
 }
 namespace Pelagrin::Core::FSM {
 class IStateMachine;
+class IStateBase;
 }
 
 namespace Pelagrin::Core::SoundSystem {
 class ISoundService;
+}
+namespace Pelagrin::Game::Features {
+class MahjongRewardRule;
+}
+namespace Pelagrin::Game::Features::ProgressSystem {
+class IBackgroundSystemProgress;
+}
+namespace Pelagrin::Game::Features::BackgroundSystem {
+class IBackgroundSystemService;
+class IBackgroundSystemConfigService;
 }
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -62,6 +74,28 @@ private:
     DisposableGroup _listening;
 
     FIELDS(_interval, _raycastImage);
+};
+
+/// Adds a puzzle piece to the current background, and flies it in as a won level would. Past the last piece of the
+/// last background it stays off until it is shown again. The button shows on the main screen only, where the
+/// background is.
+class PuzzleButtonActivation final : public Component {
+private:
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void ShowIn(const Ref<Core::FSM::IStateBase>& state);
+    void AddPuzzle();
+    Task<> FlyPuzzle();
+
+    Handle<Button> _button;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<MahjongRewardRule> _mahjongRewardRule;
+    Inject<ProgressSystem::IBackgroundSystemProgress> _backgroundSystemProgress;
+    Inject<BackgroundSystem::IBackgroundSystemService> _backgroundSystemService;
+    Inject<BackgroundSystem::IBackgroundSystemConfigService> _backgroundSystemConfigService;
+    DisposableGroup _listening;
+
+    FIELDS(_button);
 };
 
 /// Turns a number into a short text by the first rule that it reaches: 1500 as "1.5K".

@@ -5,7 +5,10 @@
 #include "core/services/story_config_service.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/toggle.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "puzzle/api/remote_config.h"
 #include "runtime/container.h"
@@ -17,6 +20,9 @@ REGISTER_TYPE(DebugPageDefinition);
 REGISTER_TYPE(DebugPagePresenterBase);
 REGISTER_TYPE(DebugTabPresenterBase);
 REGISTER_TYPE(DebugMenuController, OPERATION(OnClose));
+REGISTER_TYPE(DebugDropdownElement);
+REGISTER_TYPE(DebugToggleSwitcher);
+REGISTER_TYPE(DebugCaretAlignment);
 
 namespace {
 
@@ -27,6 +33,8 @@ constexpr float PageShare = 0.55f;
 }
 
 void DebugTabPresenterBase::SetSelect(bool selected) {
+    if (_sourceImage)
+        _sourceImage->Color = selected ? _onColor : _offColor;
     if (_selectedLook)
         _selectedLook->SetActive(selected);
 }
@@ -123,8 +131,7 @@ void DebugMenuController::EnableTab(const Handle<DebugTabPresenterBase>& tab) {
 }
 
 void DebugMenuController::EnablePage(int index) {
-    if (_activePage)
-        _activePage->ActivatePage(false);
+    SetActivePage(false);
     for (const Handle<DebugPagePresenterBase>& page : _pageInstances) {
         if (page && page->Index == index) {
             _activePage = page;
@@ -163,6 +170,46 @@ void DebugMenuController::WhenEnabled() {
 
 void DebugMenuController::WhenDisabled() {
     _closing.Clear();
+}
+
+void DebugDropdownElement::WhenCreated() {
+    if (!_openToggle)
+        return;
+    _openToggle->OnValueChanged.Subscribe(this, &DebugDropdownElement::Changed);
+    Changed(_openToggle->IsOn());
+}
+
+void DebugDropdownElement::Changed(bool open) {
+    if (_hiddebleObject)
+        _hiddebleObject->SetActive(open);
+    if (_toggleImage)
+        _toggleImage->Color = open ? _openColor : _closeColor;
+    if (_uiRoot)
+        Layout::Rebuild(_uiRoot.Get());
+}
+
+void DebugToggleSwitcher::WhenCreated() {
+    if (!_toggle)
+        return;
+    _toggle->OnValueChanged.Subscribe(this, &DebugToggleSwitcher::Changed);
+    Changed(_toggle->IsOn());
+}
+
+void DebugToggleSwitcher::Changed(bool on) {
+    if (_sourceImage)
+        _sourceImage->Sprite = on ? _turnOnSprite : _turnOffSprite;
+}
+
+void DebugCaretAlignment::WhenCreated() {
+    if (!_parent)
+        return;
+    const Handle<TextField> field = _parent->GetComponentInChildren<TextField>(Search::All);
+    const Handle<Node> caret = field ? field->Caret() : nullptr;
+    if (!caret)
+        return;
+    // Over the whole height of its line; the field still moves it along the line.
+    caret->SetAnchors({caret->AnchorMin().x, 0}, {caret->AnchorMax().x, 1});
+    caret->SetSizeDelta({caret->SizeDelta().x, 0});
 }
 
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "runtime/enums.h"
+#include "runtime/math.h"
 
 #include <map>
 
@@ -67,10 +69,13 @@ private:
 
     Handle<Button> _button;
     Handle<Text> _tabName;
+    Handle<Image> _sourceImage;
+    Color _onColor = Color::White;
+    Color _offColor = Color::White;
     Handle<Node> _selectedLook;
     DisposableGroup _listening;
 
-    FIELDS(_button, _tabName, _selectedLook);
+    FIELDS(_button, _tabName, _sourceImage, _onColor, _offColor, _selectedLook);
 };
 
 /// The panel with a grid of tabs, three a row, and one page per tab. It starts closed.
@@ -81,6 +86,10 @@ public:
     void Activate();
     void SetActive(bool active) { GetNode().SetActive(active); }
     void OnClose() { SetActive(false); }
+    void SetActivePage(bool active) {
+        if (_activePage)
+            _activePage->ActivatePage(active);
+    }
     void OnTabClick(Handle<DebugTabPresenterBase> tab);
     bool IsFeatureEnabled(DebugPageType type) const;
 
@@ -94,6 +103,7 @@ private:
     void EnablePage(int index);
     void EnableFullPage(int index);
 
+    /// The height of the layout that the menu's canvas is drawn for.
     float _referenceHeight = 1920;
     Handle<Node> _referenceRect;
     Handle<Node> _contentParent;
@@ -115,6 +125,51 @@ private:
 
     FIELDS(_referenceHeight, _referenceRect, _contentParent, _pagesParent, _nodeParent, _tabRowTemplate, _tabTemplate,
            _closeButton);
+};
+
+}
+
+namespace Pelagrin::Game::Features::InGameDebug {
+
+/// A section of a page that its header's toggle opens and closes.
+class DebugDropdownElement final : public Component {
+private:
+    void WhenCreated() override;
+    void Changed(bool open);
+
+    /// Laid out again at once when the section opens or closes.
+    Handle<Node> _uiRoot;
+    Handle<Node> _hiddebleObject;
+    Handle<Toggle> _openToggle;
+    Handle<Image> _toggleImage;
+    Color _openColor = Color::White;
+    Color _closeColor = Color::White;
+
+    FIELDS(_uiRoot, _hiddebleObject, _openToggle, _toggleImage, _openColor, _closeColor);
+};
+
+/// A toggle that shows one of two pictures.
+class DebugToggleSwitcher final : public Component {
+private:
+    void WhenCreated() override;
+    void Changed(bool on);
+
+    Handle<Toggle> _toggle;
+    Handle<Image> _sourceImage;
+    Sprite _turnOnSprite;
+    Sprite _turnOffSprite;
+
+    FIELDS(_toggle, _sourceImage, _turnOnSprite, _turnOffSprite);
+};
+
+/// Gives a text field's caret the full height of the line it blinks in.
+class DebugCaretAlignment final : public Component {
+private:
+    void WhenCreated() override;
+
+    Handle<Node> _parent;
+
+    FIELDS(_parent);
 };
 
 }

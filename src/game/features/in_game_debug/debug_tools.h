@@ -2,6 +2,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/toggle.h"
 #include "game/data/data_utility.h"
 #include "runtime/container.h"
@@ -113,6 +114,13 @@ class DebugToggleTool : public DebugParamToolBase<T, bool> {
 public:
     Event<bool> ToggleValueChanged;
 
+    void InvokeAction(bool value) { this->DevelopmentAction->Invoke(value); }
+    /// The picture shows the switch's state, where the template gives it one.
+    void ChangeSprite(bool value) {
+        if (_sourceImage)
+            _sourceImage->Sprite = value ? _turnOnSprite : _turnOffSprite;
+    }
+
 protected:
     void OnAwake() override {
         DebugParamToolBase<T, bool>::OnAwake();
@@ -123,12 +131,16 @@ protected:
         if (!this->DevelopmentAction)
             return;
         ToggleValueChanged.Invoke(on);
-        this->DevelopmentAction->Invoke(on);
+        ChangeSprite(on);
+        InvokeAction(on);
     }
 
     Handle<Toggle> _toggle;
+    Handle<Image> _sourceImage;
+    Sprite _turnOnSprite;
+    Sprite _turnOffSprite;
 
-    FIELDS(_toggle);
+    FIELDS(_toggle, _sourceImage, _turnOnSprite, _turnOffSprite);
 };
 
 /// A switch whose state survives restarts, and reaches the action when the pages are set up.
@@ -140,7 +152,8 @@ public:
         const bool stored = Stored();
         if (this->_toggle)
             this->_toggle->SetOnWithoutNotify(stored);
-        this->DevelopmentAction->Invoke(stored);
+        this->ChangeSprite(stored);
+        this->InvokeAction(stored);
     }
 
 protected:

@@ -41,6 +41,9 @@ struct InGameDebugConfig {
     bool IsProduction = true;
     /// Opens and closes the menu once a build with a keyboard has called `ActivateInput`.
     std::string DebugActivationCode = "F1";
+    /// A shake of the phone opens and closes the menu too: how hard it must be, and how long until the next counts.
+    float ShakePower = 1.5F;
+    float ShakeCooldown = 1;
     /// Empty: the shipped `debug/view`.
     Ref<InGameDebugViewConfig> InGameDebugViewConfig;
 };

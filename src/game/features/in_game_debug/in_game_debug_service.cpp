@@ -7,7 +7,10 @@
 #include "engine/input/input.h"
 #include "game/features/in_game_debug/debug_build_services.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_shake_activation.h"
 #include "game/features/in_game_debug/server_debug_service.h"
+#include "platform/platform_settings.h"
+#include "runtime/format.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -53,14 +56,28 @@ void InGameDebugViewFactory::Dispose() {
 }
 
 void DebugKeyActivation::Activate(bool active) {
-    _listeners.Clear();
-    if (active)
-        _listeners.Add(Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::KeyDown));
+    StopListening();
+    if (!active)
+        return;
+    _debugListener = Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::DebugKeyDown);
+    _viewListener = Input::OnKeyDown().Subscribe(this, &DebugKeyActivation::ViewKeyDown);
 }
 
-void DebugKeyActivation::KeyDown(const std::string& key) {
+void DebugKeyActivation::Dispose() {
+    StopListening();
+}
+
+void DebugKeyActivation::StopListening() {
+    _debugListener.Dispose();
+    _viewListener.Dispose();
+}
+
+void DebugKeyActivation::DebugKeyDown(const std::string& key) {
     if (key == _debugKey)
         DebugPressedSubject.Invoke();
+}
+
+void DebugKeyActivation::ViewKeyDown(const std::string& key) {
     if (key == _viewKey)
         ViewPressedSubject.Invoke();
 }
@@ -71,8 +88,9 @@ InGameDebugService::InGameDebugService(InGameDebugConfig config) : _config(std::
 
 void InGameDebugService::Initialize() {
     _menu->SetupPages(_config.InGameDebugViewConfig->GetAllPages());
-    // A desktop build has a keyboard.
+    // A desktop build has a keyboard, and a phone can be shaken.
     ActivateInput();
+    ActivateShake();
 }
 
 void InGameDebugService::ShowDebug() {
@@ -89,7 +107,17 @@ void InGameDebugService::ActivateInput() {
     _disposables.Add(_buttonInput->ViewPressedSubject.Subscribe(this, &InGameDebugService::ShowViews));
 }
 
+void InGameDebugService::ActivateShake() {
+    _shaking.Cancel();
+    _shaking = CancellationSource();
+    _shakeInput = New<DebugShakeActivation>(_config.ShakePower, _config.ShakeCooldown);
+    _disposables.Add(_shakeInput->OnShakeOccured.Subscribe(this, &InGameDebugService::ShowDebug));
+    _shakeInput->InputLoop(_shaking);
+}
+
 void InGameDebugService::ShowViews() {
+    if (!_settings->RunsAsEditor())
+        return;
     using Core::ViewSystem::ViewType;
     static constexpr std::pair<ViewType, const char*> Groups[] = {
         {ViewType::Popup, "Popups"},   {ViewType::Screen, "Screens"}, {ViewType::Tutorial, "Tutorials"},
@@ -97,14 +125,15 @@ void InGameDebugService::ShowViews() {
         {ViewType::Loader, "Loaders"}};
     std::string text;
     for (const auto& [type, header] : Groups) {
-        text += std::string(header) + ":\n";
+        text += "<color=#F0524F>" + std::string(header) + ":</color>\n";
         for (const Core::ViewSystem::ViewData& data : _viewModel->GetViewsData()) {
             if (data.ViewType != type)
                 continue;
             std::string name = data.ViewConcreteType.Name();
             if (!name.empty())
                 name.erase(0, 1);
-            text += name + ": " + (data.View ? ToString(data.View->ViewState()) : std::string("Destroyed")) + "\n";
+            const std::string state = data.View ? ToString(data.View->ViewState()) : std::string("Destroyed");
+            text += Format("{0}: {1}", "<color=#00FFE1>" + name + "</color>", state) + "\n";
         }
         text += "\n";
     }
@@ -112,6 +141,7 @@ void InGameDebugService::ShowViews() {
 }
 
 void InGameDebugService::Dispose() {
+    _shaking.Cancel();
     if (_buttonInput)
         _buttonInput->Dispose();
     _disposables.Dispose();

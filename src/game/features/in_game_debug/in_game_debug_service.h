@@ -9,10 +9,14 @@
 namespace Pelagrin::Core::ViewSystem {
 class ViewModel;
 }
+namespace Pelagrin::Platform {
+class PlatformSettings;
+}
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class DebugMenuController;
+class DebugShakeActivation;
 
 class IInGameDebugService : public virtual Object {
 public:
@@ -64,14 +68,17 @@ public:
     Event<> ViewPressedSubject;
 
     void Activate(bool active);
-    void Dispose() override { _listeners.Clear(); }
+    void Dispose() override;
 
 private:
-    void KeyDown(const std::string& key);
+    void StopListening();
+    void DebugKeyDown(const std::string& key);
+    void ViewKeyDown(const std::string& key);
 
     std::string _debugKey;
     std::string _viewKey;
-    DisposableGroup _listeners;
+    Subscription _debugListener;
+    Subscription _viewListener;
 };
 
 /// Owns the menu of the console.
@@ -82,7 +89,9 @@ public:
     void Initialize() override;
     void ShowDebug() override;
     void ActivateInput();
-    /// Writes the open views to the log.
+    /// Lets a shake of the phone open and close the menu.
+    void ActivateShake();
+    /// Writes the open views to the log, when the game runs as the editor.
     void ShowViews();
     void Dispose() override;
 
@@ -93,7 +102,10 @@ private:
     Inject<InGameDebugViewFactory> _factory;
     Inject<Core::ViewSystem::ViewModel> _viewModel;
     Handle<DebugMenuController> _menu;
+    Inject<Platform::PlatformSettings> _settings;
     Ref<DebugKeyActivation> _buttonInput;
+    Ref<DebugShakeActivation> _shakeInput;
+    CancellationSource _shaking;
     DisposableGroup _disposables;
 };
 

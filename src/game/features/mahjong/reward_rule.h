@@ -62,6 +62,8 @@ public:
     /// A cancellation during the first flight ends it quietly, and leaves the counters for the caller to set.
     Task<> ShowReward(CancellationToken token);
     void ForceMegaBoosterButtonUpdate() { OnMegaBoosterButtonUpdated.Invoke(); }
+    /// Flies one puzzle piece into the background, and moves on to the next background when it is complete.
+    Task<> DebugPuzzle();
 
 private:
     Task<> PlayMainResourcesAnimation(int coinCount, int energyCount, CancellationToken token);
@@ -71,7 +73,6 @@ private:
     Task<> PlayAnimationsThirdGroup(bool streakActivate, CancellationToken token);
     void OnMegaBoosterFlightCompleted();
     Task<> PlayPuzzleAnimation(int puzzleCount);
-    Task<> DebugPuzzle();
     /// Empty without a status bar.
     Handle<IResourceTarget> CounterOf(StatusBarResourceType type) const;
     int BalanceOf(StatusBarResourceType type) const;

@@ -1,9 +1,16 @@
 #include "game/features/in_game_debug/pages/build_page.h"
 
+#include "core/data/quest_data.h"
+#include "core/data/roadmap.h"
 #include "core/logging/log.h"
+#include "core/services/camera_service.h"
+#include "core/services/story_provider.h"
 #include "engine/engine.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
+#include "game/configs/cdn_info_config.h"
+#include "game/configs/server_config.h"
 #include "game/data/constants.h"
 #include "game/entry/build_config.h"
 #include "game/features/in_game_debug/debug_build_services.h"
@@ -12,8 +19,10 @@
 #include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/in_game_debug/reinitialization_debug_service.h"
 #include "game/features/in_game_debug/server_debug_service.h"
+#include "platform/quenzel.h"
 #include "puzzle/api/remote_config.h"
 #include "runtime/files.h"
+#include "runtime/format.h"
 #include "runtime/preferences.h"
 #include "runtime/type_registry.h"
 
@@ -34,10 +43,12 @@ REGISTER_TYPE(ClearPrefsTool);
 REGISTER_TYPE(ClearCacheTool);
 REGISTER_TYPE(DeleteAccountTool);
 REGISTER_TYPE(DeleteAllTool);
+REGISTER_TYPE(OpenQuenzelTool);
+REGISTER_TYPE(ProjectCameraTool);
 REGISTER_TYPE(DebugBuildPagePresenter);
 
 std::string SavableToggleKey(std::string_view actionFullName) {
-    return "debug_" + std::string(actionFullName) + "_save_key";
+    return Format("debug_{0}_save_key", actionFullName);
 }
 
 namespace {
@@ -127,6 +138,65 @@ Task<> DeleteAllAction::DeleteAccountThenQuit() {
     Engine::RequestQuit();
 }
 
+void OpenQuenzelAction::Invoke() {
+    try {
+        _quenzel->ShowDebugMenu();
+    } catch (const std::exception& error) {
+        Log::Editor::Error(error.what());
+    }
+}
+
+void ProjectCameraTool::OnAwake() {
+    DebugButtonTool::OnAwake();
+    SetText();
+    if (_button)
+        _button->OnClick.Subscribe(this, &ProjectCameraTool::Switch);
+}
+
+void ProjectCameraTool::SetText() {
+    const Handle<Camera> camera = _cameraService->ProjectCamera();
+    if (_buttonText)
+        _buttonText->SetText(Format(ButtonText, camera && camera->IsEnabled() ? "True" : "False"));
+}
+
+void ProjectCameraTool::Switch() {
+    _cameraService->SetEnabled(_isEnabled);
+    _isEnabled = !_isEnabled;
+    SetText();
+}
+
+int TotalEnergyCount(Core::Services::IStoryProvider& storyProvider) {
+    const Ref<Core::Data::Roadmap> roadmap = storyProvider.Roadmap(Core::Data::StoryType::Default);
+    const Ref<Core::Data::MapperData> quests = storyProvider.MapperData(Core::Data::StoryType::Default);
+    if (!roadmap || !quests)
+        return 0;
+    int total = 0;
+    for (const Ref<Core::Data::Stage>& stage : roadmap->Stages()) {
+        const Ref<Core::Data::QuestData> quest = quests->GetQuestDataByID(stage->Id);
+        if (!quest)
+            continue;
+        for (const Core::Data::QuestData::BlockData& block : quest->BlockSequence)
+            for (const Core::Data::QuestData::RepairChainData& chain : block.Chains)
+                for (const Core::Data::QuestData::RepairData& repair : chain.Repairs)
+                    total += repair.Price;
+    }
+    return total;
+}
+
+namespace {
+
+/// An identifier that this build was not given reads as such, not as a blank.
+std::string OrNotSet(const std::string& value) {
+    return value.empty() ? std::string("not set") : value;
+}
+
+void SetFact(const Handle<Text>& text, const std::string& fact) {
+    if (text)
+        text->SetText(fact);
+}
+
+}
+
 void DebugBuildPagePresenter::WhenCreated() {
     const Ref<Package::Builds::BuildInfoConfig> build = Package::Builds::BuildInfoConfig::Instance();
     if (_buildVersion)
@@ -137,6 +207,15 @@ void DebugBuildPagePresenter::WhenCreated() {
         _buildTime->SetText("Built: " + (build->BuildTime.empty() ? std::string("here") : build->BuildTime));
     if (_puzzleConfigVersion)
         _puzzleConfigVersion->SetText("Puzzle config: " + _mahjongConfigService->VersionKey());
+    const std::string cdn = Data::CdnEndpoint::URL();
+    SetFact(_cdnEndpoint, "Content: " + (cdn.empty() ? std::string("all in the build") : cdn));
+    if (_totalEnergyCount)
+        SetFact(_totalEnergyCount, "Story energy: " + std::to_string(TotalEnergyCount(*_storyProvider)));
+    const Ref<Configs::ServerConfig> server = Configs::ServerConfig::Instance();
+    SetFact(_iosClient, "iOS client: " + OrNotSet(server->IOSClientId));
+    SetFact(_androidDevClient, "Android dev client: " + OrNotSet(server->AndroidDevClientId));
+    SetFact(_androidProdClient, "Android prod client: " + OrNotSet(server->AndroidProdClientId));
+    SetFact(_serverCredential, "Server credential: " + ToString(server->CurrentCredentialType));
 }
 
 void DebugBuildPagePresenter::InitializeOnStart() {
@@ -159,6 +238,8 @@ void DebugBuildPagePresenter::RefreshView() {
         _fpsTool->RefreshView();
     if (_consoleTool)
         _consoleTool->RefreshView();
+    if (_openQuenzelTool)
+        _openQuenzelTool->RefreshView();
     if (_reinitializationTool)
         _reinitializationTool->RefreshView();
     if (_reopenTool)

@@ -9,6 +9,13 @@ class IReinitializationDebugService;
 namespace Mahjong::API {
 class IMahjongConfigService;
 }
+namespace Pelagrin::Platform {
+class IQuenzel;
+}
+namespace Pelagrin::Core::Services {
+class ICameraService;
+class IStoryProvider;
+}
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
@@ -109,6 +116,21 @@ private:
     Inject<ServerDebugService> _serverDebugService;
 };
 
+/// Opens the publisher SDK's own page for developers.
+class OpenQuenzelAction final : public IDebugAction {
+public:
+    void Invoke() override;
+
+private:
+    Inject<Platform::IQuenzel> _quenzel;
+};
+
+/// Its tool switches the project camera itself.
+class ProjectCameraAction final : public IDebugAction {
+public:
+    void Invoke() override {}
+};
+
 class FpsTool final : public DebugSavableToggleTool<FpsAction> {};
 class ProfilerTool final : public DebugToggleTool<ProfilerAction> {};
 class ConsoleTool final : public DebugSavableToggleTool<ConsoleAction> {};
@@ -120,6 +142,29 @@ class ClearPrefsTool final : public DebugButtonTool<ClearPrefsAction> {};
 class ClearCacheTool final : public DebugButtonTool<ClearCacheAction> {};
 class DeleteAccountTool final : public DebugButtonTool<DeleteAccountAction> {};
 class DeleteAllTool final : public DebugButtonTool<DeleteAllAction> {};
+class OpenQuenzelTool final : public DebugButtonTool<OpenQuenzelAction> {};
+
+/// Switches the project camera off and on again, and says whether it is on.
+class ProjectCameraTool final : public DebugButtonTool<ProjectCameraAction> {
+public:
+    static constexpr const char* ButtonText = "Update Project Camera ({0})";
+
+private:
+    void OnAwake() override;
+    void SetText();
+    void Switch();
+
+    Handle<Text> _buttonText;
+    Handle<Button> _button;
+    /// What the next click gives the camera.
+    bool _isEnabled = false;
+    Inject<Core::Services::ICameraService> _cameraService;
+
+    FIELDS_AFTER(DebugButtonTool<ProjectCameraAction>, _buttonText, _button, _isEnabled);
+};
+
+/// The sum of the prices of every repair of the default story's stages.
+int TotalEnergyCount(Core::Services::IStoryProvider& storyProvider);
 
 /// What build runs, and the tools that wipe or restart the game.
 class DebugBuildPagePresenter final : public DebugPagePresenterBase {
@@ -132,6 +177,7 @@ private:
 
     Handle<FpsTool> _fpsTool;
     Handle<ConsoleTool> _consoleTool;
+    Handle<OpenQuenzelTool> _openQuenzelTool;
     Handle<ReinitializationTool> _reinitializationTool;
     Handle<ReopenTool> _reopenTool;
     Handle<ClearPrefsTool> _clearPrefsTool;
@@ -145,11 +191,19 @@ private:
     Handle<Text> _bundle;
     Handle<Text> _buildTime;
     Handle<Text> _puzzleConfigVersion;
+    Handle<Text> _cdnEndpoint;
+    Handle<Text> _totalEnergyCount;
+    Handle<Text> _iosClient;
+    Handle<Text> _androidDevClient;
+    Handle<Text> _androidProdClient;
+    Handle<Text> _serverCredential;
     Inject<::Mahjong::API::IMahjongConfigService> _mahjongConfigService;
+    Inject<Core::Services::IStoryProvider> _storyProvider;
 
-    FIELDS(_fpsTool, _consoleTool, _reinitializationTool, _reopenTool, _clearPrefsTool, _clearCacheTool,
-           _deleteAccountTool, _profilerTool, _disableAdsTool, _deleteAllTool, _analyticsLogsTool, _buildVersion,
-           _bundle, _buildTime, _puzzleConfigVersion);
+    FIELDS(_fpsTool, _consoleTool, _openQuenzelTool, _reinitializationTool, _reopenTool, _clearPrefsTool,
+           _clearCacheTool, _deleteAccountTool, _profilerTool, _disableAdsTool, _deleteAllTool, _analyticsLogsTool,
+           _buildVersion, _bundle, _buildTime, _puzzleConfigVersion, _cdnEndpoint, _totalEnergyCount, _iosClient,
+           _androidDevClient, _androidProdClient, _serverCredential);
 };
 
 }
