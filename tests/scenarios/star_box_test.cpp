@@ -166,6 +166,13 @@ TEST_F(StarBoxes, ATapExplainsTheBoxOverAScreenThatStepsAside) {
     TapAndWait("StarBoxInfoPopup/Panel/Ok");
     EXPECT_FALSE(IsShown("IStarBoxInfoPopupView"));
     AwaitUnlocked();
+
+    // The phone's back key closes it as its button does.
+    TapAndWait("StarBoxButton");
+    ASSERT_TRUE(IsShown("IStarBoxInfoPopupView"));
+    _driver->PressKey("Escape");
+    Await("the popup to close", [] { return !IsShown("IStarBoxInfoPopupView"); });
+    AwaitUnlocked();
 }
 
 class StarBoxesWithBadLists : public StarBoxes {
