@@ -2,6 +2,7 @@
 #include "core/services/camera_service.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/enum_dropdown.h"
 #include "game/features/progress_system/player_progress.h"
@@ -138,9 +139,12 @@ TEST_F(TheConsolesOtherWays, TheDropdownKitOpensItsOptionsBelowItsCaptionAndAnno
     std::vector<Tide> chosen;
     tides->OnClick.Subscribe(tides.Get(), [&](Tide tide) { chosen.push_back(tide); });
 
+    const auto arrow = [] { return FindVisible("Dropdown/Caption/Arrow")->GetComponent<Image>()->Sprite.Name(); };
     EXPECT_EQ(TextOf("Dropdown/Caption/Label"), "Low");
     EXPECT_FALSE(IsVisible("Dropdown/Options/High"));
+    EXPECT_EQ(arrow(), "ui/icons/arrow_down");
     TapAndWait("Dropdown/Caption");
+    EXPECT_EQ(arrow(), "ui/icons/arrow_up");
     for (const char* option : {"Low", "Rising", "High", "Falling"})
         EXPECT_TRUE(IsVisible(std::string("Dropdown/Options/") + option)) << option;
     EXPECT_TRUE(IsVisible("Dropdown/Options/Low/Selected"));
@@ -149,6 +153,7 @@ TEST_F(TheConsolesOtherWays, TheDropdownKitOpensItsOptionsBelowItsCaptionAndAnno
     EXPECT_EQ(tides->Value(), Tide::High);
     EXPECT_EQ(TextOf("Dropdown/Caption/Label"), "High");
     EXPECT_FALSE(IsVisible("Dropdown/Options/High"));
+    EXPECT_EQ(arrow(), "ui/icons/arrow_down");
 
     // Choosing the chosen one again in code announces it once more.
     tides->SetValue(Tide::High, true);

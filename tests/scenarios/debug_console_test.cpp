@@ -409,12 +409,14 @@ TEST_F(TheDebugConsole, TheMegaBoosterPageSwitchesToVersionBOnlyOnceShownAndItsV
     TapAndWait("MegaBoosterTab");
     EXPECT_EQ(service->GetVersion(), MegaBoosterVersion::B);
     EXPECT_TRUE(IsVisible("Views/Streak"));
-    TapAndWait("Version/A");
+    TapAndWait("Version/Caption");
+    TapAndWait("Version/Options/A");
     EXPECT_EQ(service->GetVersion(), MegaBoosterVersion::A);
     ASSERT_TRUE(IsVisible("Views/Status"));
     EXPECT_THAT(TextOf("Views/Status"), testing::EndsWith(")"));
     // Their loops end with the views: nothing writes to a destroyed one.
-    TapAndWait("Version/B");
+    TapAndWait("Version/Caption");
+    TapAndWait("Version/Options/B");
     EXPECT_FALSE(IsVisible("Views/Status"));
     _driver->Wait(2.5);
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
@@ -481,9 +483,13 @@ TEST_F(TheDebugConsole, TheLevelListFiltersByMechanicCountsAttemptsAndSetsTheBra
     EXPECT_EQ(TextOf("MahjongPage/Content/Select/LevelName"), "Level: L4");
     EXPECT_EQ(Game::DescribeGame().State, "GameState");
 
+    EXPECT_EQ(TextOf("Tools/FilterButton/Label"), "Filter: All");
+    EXPECT_FALSE(IsVisible("Filter/Options/Ice"));
     TapAndWait("Tools/FilterButton");
-    TapAndWait("Choices/Ice");
+    EXPECT_TRUE(IsVisible("Filter/Options/All/Selected"));
+    TapAndWait("Filter/Options/Ice");
     EXPECT_EQ(TextOf("Tools/FilterButton/Label"), "Filter: Ice");
+    EXPECT_FALSE(IsVisible("Filter/Options/Ice")) << "a choice closes the options";
     ASSERT_FALSE(cells().empty());
     for (const Ref<MahjongRowCellData>& row : cells())
         EXPECT_TRUE(Contains(row->LevelMeta.Mechanics, ::Mahjong::API::MechanicsTypes::Ice)) << row->LevelText;
@@ -682,19 +688,24 @@ protected:
 
 TEST_F(TheDebugConsoleWithEvents, ChoosingACompetitionStartsItAndTheChoiceOutlivesARestart) {
     OpenPage("Events");
-    EXPECT_TRUE(IsVisible("Competition/Choices/None/Selected"));
+    EXPECT_EQ(TextOf("Competition/Dropdown/Caption/Label"), "None");
+    TapAndWait("Competition/Dropdown/Caption");
+    EXPECT_TRUE(IsVisible("Competition/Dropdown/Options/None/Selected"));
+    TapAndWait("Competition/Dropdown/Caption");
     EXPECT_EQ(TextOf("Solo/Stage"), SoloBasicEventTool::StageTitle(0));
     EXPECT_EQ(SoloBasicEventTool::StageTitle(0), "Current Stage: 1");
 
     // A solo choice is only stored; stages that the give-out page adds move the title on.
     const auto solo = Resolve<Events::ISoloBasicEventDebugService>();
-    TapAndWait("Solo/Choices/FlyingLight");
+    TapAndWait("Solo/Dropdown/Caption");
+    TapAndWait("Solo/Dropdown/Options/FlyingLight");
     EXPECT_EQ(solo->GetCurrentEvent(), Core::Data::EventId::FlyingLight);
     solo->AddStage(1);
     _driver->Wait(0.5);
     EXPECT_EQ(TextOf("Solo/Stage"), SoloBasicEventTool::StageTitle(solo->GetCurrentStage()));
 
-    TapAndWait("Competition/Choices/FireFly");
+    TapAndWait("Competition/Dropdown/Caption");
+    TapAndWait("Competition/Dropdown/Options/FireFly");
     Await("the competition to start", [] {
         return Resolve<ProgressSystem::ICompetitionEventProgress>()->GetEventType() == Core::Data::EventId::FlyingLight;
     });
@@ -706,9 +717,11 @@ TEST_F(TheDebugConsoleWithEvents, ChoosingACompetitionStartsItAndTheChoiceOutliv
     CloseStartedPopups();
     AwaitUnlocked();
     OpenPage("Events");
-    EXPECT_TRUE(IsVisible("Competition/Choices/FireFly/Selected"));
-    EXPECT_FALSE(IsVisible("Competition/Choices/None/Selected"));
-    EXPECT_TRUE(IsVisible("Solo/Choices/FlyingLight/Selected"));
+    EXPECT_EQ(TextOf("Competition/Dropdown/Caption/Label"), "FireFly");
+    EXPECT_EQ(TextOf("Solo/Dropdown/Caption/Label"), "FlyingLight");
+    TapAndWait("Competition/Dropdown/Caption");
+    EXPECT_TRUE(IsVisible("Competition/Dropdown/Options/FireFly/Selected"));
+    EXPECT_FALSE(IsVisible("Competition/Dropdown/Options/None/Selected"));
 }
 
 TEST_F(TheDebugConsole, TheProfilerListsTheCountersThisGameKeepsAndLeavesOutTheOthers) {

@@ -2,6 +2,7 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "runtime/random.h"
 #include "runtime/type_registry.h"
 
@@ -67,6 +68,8 @@ bool DebugDropdown::IsExpanded() const {
 void DebugDropdown::SetExpanded(bool expanded) {
     if (_list)
         _list->SetActive(expanded);
+    if (_arrow)
+        _arrow->Sprite = expanded ? _openSprite : _closedSprite;
 }
 
 void DebugDropdown::Refresh() {

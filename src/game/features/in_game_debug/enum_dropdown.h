@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
 #include "runtime/enums.h"
@@ -9,13 +10,14 @@
 
 namespace Pelagrin {
 class Button;
+class Image;
 class Text;
 }
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
 /// A choice among texts: its caption shows the chosen one, and a tap on it opens the list of all of them below it,
-/// the chosen one green. A tap on an option chooses it and closes the list.
+/// the chosen one green. A tap on an option chooses it and closes the list. The caption's arrow says which way it goes.
 class DebugDropdown final : public Component {
 public:
     /// The chosen index, whenever it changes.
@@ -42,12 +44,15 @@ private:
     /// What the caption says before the chosen option: "Filter: " makes "Filter: All".
     std::string _captionPrefix;
     Handle<Node> _list;
+    Handle<Image> _arrow;
+    Sprite _openSprite;
+    Sprite _closedSprite;
     Template _itemTemplate;
     std::vector<std::string> _options;
     std::vector<Handle<Node>> _items;
     int _value = 0;
 
-    FIELDS(_captionButton, _captionText, _captionPrefix, _list, _itemTemplate);
+    FIELDS(_captionButton, _captionText, _captionPrefix, _list, _arrow, _openSprite, _closedSprite, _itemTemplate);
 };
 
 /// What `EnumDropdown` does whatever its enumeration: the dropdown's options are the members' names.

@@ -8,7 +8,6 @@
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
-REGISTER_TYPE(EnumChoice);
 REGISTER_TYPE(CompetitionEventDropdown);
 REGISTER_TYPE(SoloBasicEventDropdown);
 REGISTER_TYPE(CompetitionEventDebugTool);
@@ -16,33 +15,6 @@ REGISTER_TYPE(CompetitionEventSelectTool);
 REGISTER_TYPE(SoloBasicEventTool);
 REGISTER_TYPE(SoloBasicSelectEventTool);
 REGISTER_TYPE(StarBoxDebugTool);
-
-void EnumChoice::WhenCreated() {
-    SetValue(_value, false);
-}
-
-void EnumChoice::Initialize(const std::vector<std::pair<std::string, int>>& members) {
-    if (!_options.empty())
-        return;
-    for (const auto& [name, value] : members) {
-        const Handle<Node> option = _optionTemplate.Instantiate(&GetNode());
-        option->SetName(name);
-        if (const Handle<Text> label = option->GetComponentInChildren<Text>())
-            label->SetText(name);
-        option->GetComponent<Button>()->OnClick.Subscribe(this, [this, value = value] { SetValue(value, true); });
-        _options.emplace_back(option, value);
-    }
-    SetValue(_value, false);
-}
-
-void EnumChoice::SetValue(int value, bool notify) {
-    _value = value;
-    for (const auto& [option, optionValue] : _options)
-        if (const Handle<Node> selected = option ? option->Find("Selected") : nullptr)
-            selected->SetActive(optionValue == value);
-    if (notify)
-        OnClick.Invoke(value);
-}
 
 void SoloBasicEventAction::Invoke() {
     if (std::exchange(_forwarding, true))
@@ -80,15 +52,15 @@ void CompetitionEventDebugTool::OnAwake() {
 
 void CompetitionEventSelectTool::WhenStarted() {
     if (_dropdown && DevelopmentAction)
-        _dropdown->Set(DevelopmentAction->CurrentEvent());
+        _dropdown->SetValue(DevelopmentAction->CurrentEvent(), false);
 }
 
 void CompetitionEventSelectTool::WhenEnabled() {
     _listening.Clear();
     if (_dropdown)
-        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](int value) {
+        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](Events::CompetitionEventTypesData value) {
             if (DevelopmentAction)
-                DevelopmentAction->SetCurrentEvent(static_cast<Events::CompetitionEventTypesData>(value));
+                DevelopmentAction->SetCurrentEvent(value);
         }));
 }
 
@@ -120,15 +92,15 @@ void SoloBasicEventTool::UpdateTitle() {
 
 void SoloBasicSelectEventTool::WhenStarted() {
     if (_dropdown && DevelopmentAction)
-        _dropdown->Set(DevelopmentAction->CurrentEvent());
+        _dropdown->SetValue(DevelopmentAction->CurrentEvent(), false);
 }
 
 void SoloBasicSelectEventTool::WhenEnabled() {
     _listening.Clear();
     if (_dropdown)
-        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](int value) {
+        _listening.Add(_dropdown->OnClick.Subscribe(this, [this](Core::Data::EventId value) {
             if (DevelopmentAction)
-                DevelopmentAction->SetCurrentEvent(static_cast<Core::Data::EventId>(value));
+                DevelopmentAction->SetCurrentEvent(value);
         }));
 }
 

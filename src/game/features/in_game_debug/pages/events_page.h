@@ -4,6 +4,7 @@
 #include "game/features/events/competition_event_debug_service.h"
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "game/features/in_game_debug/enum_dropdown.h"
 
 namespace Pelagrin::Game::Features::Events {
 class ISoloBasicEventDebugService;
@@ -14,46 +15,8 @@ class IStarBoxDebugService;
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
-/// A choice among the members of an enumeration, in declaration order: one button a member, the chosen one green.
-class EnumChoice : public Component {
-public:
-    Event<int> OnClick;
-
-    /// Makes the buttons once.
-    void Initialize(const std::vector<std::pair<std::string, int>>& members);
-    /// Shows the value as chosen; with `notify`, raises `OnClick` too, even when it was chosen already.
-    void SetValue(int value, bool notify);
-    int Value() const { return _value; }
-
-private:
-    void WhenCreated() override;
-
-    Template _optionTemplate;
-    std::vector<std::pair<Handle<Node>, int>> _options;
-    int _value = 0;
-
-    FIELDS(_optionTemplate);
-};
-
-/// An `EnumChoice` over every member of one enumeration, made when it is created.
-template <NamedEnum E>
-class EnumDropdownChoice : public EnumChoice {
-public:
-    /// Shows the value as chosen without raising `OnClick`.
-    void Set(E value) { SetValue(static_cast<int>(value), false); }
-    E Chosen() const { return static_cast<E>(Value()); }
-
-protected:
-    void WhenCreated() override {
-        std::vector<std::pair<std::string, int>> members;
-        for (const E value : EnumValues<E>())
-            members.emplace_back(ToString(value), static_cast<int>(value));
-        Initialize(members);
-    }
-};
-
-class CompetitionEventDropdown final : public EnumDropdownChoice<Events::CompetitionEventTypesData> {};
-class SoloBasicEventDropdown final : public EnumDropdownChoice<Core::Data::EventId> {};
+class CompetitionEventDropdown final : public EnumDropdown<Events::CompetitionEventTypesData> {};
+class SoloBasicEventDropdown final : public EnumDropdown<Core::Data::EventId> {};
 
 class CompetitionEventAction final : public IDebugAction {
 public:

@@ -3,7 +3,6 @@
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
-#include "game/features/in_game_debug/pages/events_page.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/fsm/state_machine.h"
 #include "puzzle/api/level_services.h"
@@ -167,34 +166,6 @@ int SelectMahjongLevelAction::SetSequenceIndex(int localIndex, int globalIndex) 
     const auto sequence = _sequenceManager->GetProgressObject(SequenceBranch::Main);
     sequence->SetLevelNumber(std::clamp(localIndex, 0, main), true);
     return sequence->LevelID();
-}
-
-void MechanicsDropdown::WhenCreated() {
-    std::vector<std::pair<std::string, int>> members;
-    for (const MechanicsTypes value : EnumValues<MechanicsTypes>())
-        members.emplace_back(ToString(value), static_cast<int>(value));
-    _choices->Initialize(members);
-    _choices->SetValue(static_cast<int>(MechanicsTypes::All), false);
-    _choices->OnClick.Subscribe(this, [this](int value) {
-        SetValue(static_cast<MechanicsTypes>(value), true);
-        SetOpen(false);
-    });
-    _openButton->OnClick.Subscribe(this, [this] { SetOpen(!_choices->GetNode().IsActiveSelf()); });
-    SetValue(MechanicsTypes::All, false);
-    SetOpen(false);
-}
-
-void MechanicsDropdown::SetOpen(bool open) {
-    _choices->GetNode().SetActive(open);
-}
-
-void MechanicsDropdown::SetValue(MechanicsTypes value, bool notify) {
-    _value = value;
-    _choices->SetValue(static_cast<int>(value), false);
-    if (_valueText)
-        _valueText->SetText("Filter: " + ToString(value));
-    if (notify)
-        OnClick.Invoke(value);
 }
 
 void SelectMahjongLevelTool::OnAwake() {

@@ -2,6 +2,7 @@
 
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
+#include "game/features/in_game_debug/enum_dropdown.h"
 #include "game/features/in_game_debug/pages/level_list.h"
 #include "puzzle/api/level_types.h"
 #include "runtime/task.h"
@@ -31,7 +32,6 @@ class IMahjongCollectService;
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class InGameDebugViewFactory;
-class EnumChoice;
 
 /// Wins the running level at once.
 class AutoWinAction final : public IDebugAction {
@@ -128,24 +128,10 @@ private:
     Inject<::Mahjong::API::ILevelNumberProvider> _levelService;
 };
 
-/// The filter of the level list: one member of the mechanics, chosen in a section that opens below its button.
-class MechanicsDropdown final : public Component {
-public:
-    Event<::Mahjong::API::MechanicsTypes> OnClick;
-
-    void SetValue(::Mahjong::API::MechanicsTypes value, bool notify);
-    ::Mahjong::API::MechanicsTypes Value() const { return _value; }
-
+/// The filter of the level list: one member of the mechanics, `All` until another is chosen.
+class MechanicsDropdown final : public EnumDropdown<::Mahjong::API::MechanicsTypes> {
 private:
-    void WhenCreated() override;
-    void SetOpen(bool open);
-
-    Handle<Button> _openButton;
-    Handle<Text> _valueText;
-    Handle<EnumChoice> _choices;
-    ::Mahjong::API::MechanicsTypes _value = ::Mahjong::API::MechanicsTypes::All;
-
-    FIELDS(_openButton, _valueText, _choices);
+    void WhenStarted() override { SetValue(::Mahjong::API::MechanicsTypes::All, false); }
 };
 
 class SelectMahjongLevelTool final : public DebugToolBase<SelectMahjongLevelAction> {

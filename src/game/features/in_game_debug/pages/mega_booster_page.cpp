@@ -3,7 +3,7 @@
 #include "core/fsm/states.h"
 #include "core/services/persistence_service.h"
 #include "engine/text/text.h"
-#include "game/features/in_game_debug/pages/events_page.h"
+#include "game/features/in_game_debug/enum_dropdown.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
@@ -34,11 +34,11 @@ std::string DaysHoursMinutes(TimeSpan left) {
 
 /// One option a member, in value order; the option's index maps to the member.
 template <NamedEnum E>
-std::vector<std::pair<std::string, int>> Options(std::map<int, E>& byIndex) {
-    std::vector<std::pair<std::string, int>> options;
+std::vector<std::string> Options(std::map<int, E>& byIndex) {
+    std::vector<std::string> options;
     for (const E value : EnumValues<E>()) {
         byIndex[static_cast<int>(options.size())] = value;
-        options.emplace_back(ToString(value), static_cast<int>(options.size()));
+        options.push_back(ToString(value));
     }
     return options;
 }
@@ -160,13 +160,13 @@ Task<> MegaBoosterProgressCleaner::Clean() {
 
 void MegaBoostersDebugTool::OnAwake() {
     DebugToolBase::OnAwake();
-    _dropDownListMegaBoosterType->Initialize(Options(_megaBoosterTypes));
-    _dropDownListTestVersion->Initialize(Options(_megaBoosterVersions));
+    _dropDownListMegaBoosterType->AddOptions(Options(_megaBoosterTypes));
+    _dropDownListTestVersion->AddOptions(Options(_megaBoosterVersions));
     // Version B and the totem.
-    _dropDownListTestVersion->SetValue(1, false);
-    _dropDownListMegaBoosterType->SetValue(1, false);
-    _dropDownListMegaBoosterType->OnClick.Subscribe(this, [this](int) { UpdateDebugger(); });
-    _dropDownListTestVersion->OnClick.Subscribe(this, [this](int) { UpdateDebugger(); });
+    _dropDownListTestVersion->SetValueWithoutNotify(1);
+    _dropDownListMegaBoosterType->SetValueWithoutNotify(1);
+    _dropDownListMegaBoosterType->OnValueChanged.Subscribe(this, [this](int) { UpdateDebugger(); });
+    _dropDownListTestVersion->OnValueChanged.Subscribe(this, [this](int) { UpdateDebugger(); });
     UpdateDebugger();
 }
 

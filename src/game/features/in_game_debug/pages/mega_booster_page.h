@@ -30,7 +30,7 @@ class BigChargeController;
 
 namespace Pelagrin::Game::Features::InGameDebug {
 
-class EnumChoice;
+class DebugDropdown;
 
 class MegaBoostersAction final : public IDebugAction {
 public:
@@ -130,8 +130,8 @@ private:
     void OnAwake() override;
     void UpdateDebugger();
 
-    Handle<EnumChoice> _dropDownListMegaBoosterType;
-    Handle<EnumChoice> _dropDownListTestVersion;
+    Handle<DebugDropdown> _dropDownListMegaBoosterType;
+    Handle<DebugDropdown> _dropDownListTestVersion;
     Handle<Node> _uiRoot;
     Template _partsTemplate;
     Template _statusTemplate;
