@@ -6,6 +6,10 @@ from pathlib import Path
 import cache
 
 SHARED_DEFS = "shared_defs.svg"
+# Pieces that are drawn stretched (nine-slices, fills, trails) are sampled at their finest level wherever they show,
+# and so is any page that holds them. Baked on pages of their own, they leave the pages of the pictures beside them
+# (icons, art) to be sampled as coarse as the screen allows.
+STRETCHED_PIECES = ("ui/kit", "puzzle/board/parts", "puzzle/ui/parts")
 TOOL_FILES = ("pictures.py", "svg_source.py", "raster.py", "atlas.py", "page_file.py")
 
 
@@ -29,7 +33,9 @@ def find_sources(assets):
 def _group_sources(assets):
     groups = {}
     for path in find_sources(assets):
-        groups.setdefault(path.relative_to(assets).with_suffix("").parts[0], []).append(path)
+        source = path.relative_to(assets).with_suffix("")
+        group = "_".join(source.parts) if source.as_posix() in STRETCHED_PIECES else source.parts[0]
+        groups.setdefault(group, []).append(path)
     return groups
 
 
