@@ -8,6 +8,8 @@
 #include "level_visit.h"
 #include "runtime/collections.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
@@ -21,6 +23,24 @@ double ThreadSeconds() {
     timespec used{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
     return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+/// With PELAGRIN_MEMORY_DUMPS naming a folder, each report leaves the process's mappings and the heap's own count
+/// there (`<scene>.smaps`, `<scene>.malloc.xml`), for tools/memory_by_mapping.py to break the resident figure down.
+void DumpMemory(const std::string& scene) {
+    const char* folder = std::getenv("PELAGRIN_MEMORY_DUMPS");
+    if (!folder)
+        return;
+    const std::string stem = std::string(folder) + "/" + scene;
+    std::ofstream(stem + ".smaps") << std::ifstream("/proc/self/smaps").rdbuf();
+    if (FILE* heap = std::fopen((stem + ".malloc.xml").c_str(), "w")) {
+        malloc_info(0, heap);
+        std::fclose(heap);
+    }
+    // PELAGRIN_MEMORY_STOP names a scene after whose report the process ends at once, leaving all it holds in use:
+    // a heap profiler then counts what that scene holds.
+    if (const char* stop = std::getenv("PELAGRIN_MEMORY_STOP"); stop && scene == stop)
+        std::_Exit(0);
 }
 
 double ResidentMegabytes() {
@@ -59,6 +79,7 @@ public:
         state.counters[scene + "_game_thread_cores"] =
             1000.0 * (ThreadSeconds() - std::exchange(_threadAtReport, ThreadSeconds())) / wall;
         state.counters[scene + "_rss_mb"] = ResidentMegabytes();
+        DumpMemory(scene);
         state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
         const std::vector<double> drawn = std::exchange(_drawn, {});

@@ -55,6 +55,39 @@ class PicturesTest(unittest.TestCase):
         self.assertEqual(self.pixel("p0", 0, 0), (0, 0, 255, 255))
         self.assertEqual(len(list((self.root / "out/atlas").iterdir())), 1)
 
+    def test_stretched_pieces_and_each_building_stage_have_pages_of_their_own(self):
+        sheets = {
+            "ui/kit.svg": "piece",
+            "ui/icons.svg": "icon",
+            "story/characters/mira/parts.svg": "arm",
+            "story/characters/orrick/parts.svg": "hat",
+            "story/strange_signal/cottage/layers.svg": "door",
+            "story/lighthouse_shine/pond/layers.svg": "frog",
+            "story/marks/marks.svg": "mark",
+        }
+        for file, name in sheets.items():
+            (self.root / "assets" / file).parent.mkdir(parents=True, exist_ok=True)
+            self.write(file, square(name, 8, "#00f"))
+        pictures.bake(self.root / "assets", self.root / "out")
+        index = json.loads((self.root / "out/pictures.json").read_text())
+
+        def page_of(file, name):
+            picture = index["pictures"][f"{file.removesuffix('.svg')}/{name}"]
+            return index["pages"][picture["page"]]["file"]
+
+        self.assertEqual(
+            {name: page_of(file, name) for file, name in sheets.items()},
+            {
+                "piece": "atlas/ui_kit_0.page",
+                "icon": "atlas/ui_0.page",
+                "arm": "atlas/story_characters_0.page",
+                "hat": "atlas/story_characters_0.page",
+                "door": "atlas/story_strange_signal_cottage_0.page",
+                "frog": "atlas/story_lighthouse_shine_pond_0.page",
+                "mark": "atlas/story_marks_0.page",
+            },
+        )
+
     def test_only_an_opaque_picture_alone_on_its_page_is_marked_opaque(self):
         full = '<symbol id="{}" viewBox="0 0 {s} {s}"><rect width="{s}" height="{s}" fill="#0a0"/></symbol>'
         self.bake(full.format("large", s=800) + square("half", 800, "#0a0") + full.format("small", s=40))

@@ -6,6 +6,11 @@ from pathlib import Path
 import cache
 
 SHARED_DEFS = "shared_defs.svg"
+# Pieces that are drawn stretched (nine-slices, fills, trails) are sampled at their finest level wherever they show,
+# and so is any page that holds them. Baked on pages of their own, they leave the pages of the pictures beside them
+# (icons, art) to be sampled as coarse as the screen allows.
+STRETCHED_PIECES = ("ui/kit", "puzzle/board/parts", "puzzle/ui/parts")
+STORY_SHARED = ("characters", "roadmap")
 TOOL_FILES = ("pictures.py", "svg_source.py", "raster.py", "atlas.py", "page_file.py")
 
 
@@ -32,8 +37,18 @@ def find_sources(assets):
 def _group_sources(assets):
     groups = {}
     for path in find_sources(assets):
-        groups.setdefault(path.relative_to(assets).with_suffix("").parts[0], []).append(path)
+        source = path.relative_to(assets).with_suffix("")
+        group = "_".join(source.parts) if source.as_posix() in STRETCHED_PIECES else "_".join(_group_parts(source))
+        groups.setdefault(group, []).append(path)
     return groups
+
+
+def _group_parts(source):
+    """The folders whose pictures share pages: the top one, but the story's by what shows together, each building
+    stage's layers apart (a stage needs only its own and the people's), and its people, marks and roadmap apart."""
+    if source.parts[0] != "story" or len(source.parts) < 3:
+        return source.parts[:1]
+    return source.parts[:3] if len(source.parts) >= 4 and source.parts[1] not in STORY_SHARED else source.parts[:2]
 
 
 def _bake_group(assets, files):

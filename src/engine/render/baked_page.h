@@ -10,10 +10,11 @@ namespace Pelagrin {
 /// buffer: inflating a PNG into fresh memory and making its mipmaps took several frames.
 class BakedPage final : public Texture {
 public:
-    BakedPage(std::filesystem::path file, int width, int height)
-        : Texture(Kind::Picture, width, height), _file(std::move(file)) {}
+    BakedPage(std::filesystem::path file, int width, int height, bool isOpaque = false)
+        : Texture(Kind::Picture, width, height), _file(std::move(file)), _isOpaque(isOpaque) {}
 
     bool BringsMipmaps() const override { return true; }
+    bool IsOpaque() const override { return _isOpaque; }
     /// Throws, naming the file, when it is missing or does not fit the size.
     void PaintSince(int revision, const Painter& paint) const override;
     /// Reads past the levels it leaves out without unpacking them.
@@ -21,6 +22,7 @@ public:
 
 private:
     std::filesystem::path _file;
+    bool _isOpaque;
 };
 
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,6 +14,33 @@
 #include "engine/render/page_cache.h"
 
 namespace Pelagrin {
+
+namespace {
+
+/// Large opaque pictures (backgrounds) are kept in 16 bits: half the memory, and a step of at most 4 in 255.
+bool IsSixteenBit(const Texture& texture) {
+    return texture.GetKind() == Texture::Kind::Picture && texture.IsOpaque();
+}
+
+GLenum InternalFormat(const Texture& texture) {
+    if (texture.GetKind() == Texture::Kind::DistanceField)
+        return GL_R8;
+    return IsSixteenBit(texture) ? GL_RGB565 : GL_RGBA8;
+}
+
+/// Rounds each channel to the nearest of its 5, 6 or 5 bits.
+std::uint16_t ToSixteenBit(const std::uint8_t* pixel) {
+    const auto round = [](std::uint8_t value, int top) { return static_cast<unsigned>((value * top + 127) / 255); };
+    return static_cast<std::uint16_t>(round(pixel[0], 31) << 11 | round(pixel[1], 63) << 5 | round(pixel[2], 31));
+}
+
+}
+
+size_t GlTexture::TexelBytes(const Texture& texture) {
+    if (texture.GetKind() == Texture::Kind::DistanceField)
+        return 1;
+    return IsSixteenBit(texture) ? 2 : 4;
+}
 
 GlTexture::GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel)
     : Source(source.weak_from_this()), FirstLevel(std::clamp(firstLevel, 0, source.Levels() - 1)) {
@@ -23,7 +52,7 @@ GlTexture::GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel)
 
     glGenTextures(1, &Id);
     glBindTexture(GL_TEXTURE_2D, Id);
-    glTexStorage2D(GL_TEXTURE_2D, levels, kind == Texture::Kind::DistanceField ? GL_R8 : GL_RGBA8, width, height);
+    glTexStorage2D(GL_TEXTURE_2D, levels, InternalFormat(source), width, height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? mipmapFilter : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -57,7 +86,17 @@ void GlTexture::Refresh(const Texture& source) {
     }
     glBindTexture(GL_TEXTURE_2D, Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const auto upload = [](int level, int x, int y, const Bitmap& pixels) {
+    std::vector<std::uint16_t> packed;
+    const bool isSixteenBit = IsSixteenBit(source);
+    const auto upload = [&packed, isSixteenBit](int level, int x, int y, const Bitmap& pixels) {
+        if (isSixteenBit && pixels.Channels == 4) {
+            packed.resize(static_cast<size_t>(pixels.Width) * pixels.Height);
+            for (size_t pixel = 0; pixel < packed.size(); ++pixel)
+                packed[pixel] = ToSixteenBit(&pixels.Bytes[pixel * 4]);
+            glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                            packed.data());
+            return;
+        }
         glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height,
                         pixels.Channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Bytes.data());
     };
@@ -79,7 +118,7 @@ size_t GlTextures::Bytes() const {
     size_t bytes = 0;
     for (const auto& [texture, copy] : _copies) {
         if (const auto source = copy.Source.lock()) {
-            const size_t pixel = source->GetKind() == Texture::Kind::DistanceField ? 1 : 4;
+            const size_t pixel = GlTexture::TexelBytes(*source);
             for (int level = copy.FirstLevel; level < source->Levels(); ++level)
                 bytes += pixel * std::max(source->Width() >> level, 1) * std::max(source->Height() >> level, 1);
         }
@@ -104,8 +143,10 @@ GlTexture& GlTextures::For(const Texture& picture, int finestLevel) {
         _copies.erase(std::exchange(copy, _copies.end()));
     if (copy == _copies.end())
         copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, finestLevel).first;
-    copy->second.LastUsedFrame = _frame;
-    return copy->second;
+    GlTexture& made = copy->second;
+    made.LastUsedFrame = _frame;
+    made.FinestAsked = std::min(made.FinestAsked.value_or(finestLevel), finestLevel);
+    return made;
 }
 
 bool GlTextures::MayLeaveOutLevels(const Texture& texture) {
@@ -119,6 +160,35 @@ int GlTextures::FinestLevelSampled(float texelsPerPixel) {
     return static_cast<int>(std::clamp(std::floor(detail), 0.0f, 16.0f));
 }
 
+GlTextures::~GlTextures() {
+    glDeleteFramebuffers(1, &_scratch);
+    glDeleteTextures(1, &_scratchColor);
+}
+
+void GlTextures::FlushSoftwareScenes() {
+    // A software rasteriser that draws on threads of its own keeps the textures that each of its frames drew with
+    // until it takes that frame's bookkeeping up again, and it takes up the first that is free: those of the busier
+    // frames before held whole pages long after they had gone, 40 MB on the main screen after a level. A run of
+    // tiny frames, each handed over before the one before it is done, takes them all up again.
+    if (_scratch == 0) {
+        glGenTextures(1, &_scratchColor);
+        glBindTexture(GL_TEXTURE_2D, _scratchColor);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 4, 4);
+        glGenFramebuffers(1, &_scratch);
+        glBindFramebuffer(GL_FRAMEBUFFER, _scratch);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _scratchColor, 0);
+    }
+    const bool scissors = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _scratch);
+    for (int frame = 0; frame < SoftwareScenes; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    if (scissors)
+        glEnable(GL_SCISSOR_TEST);
+}
+
 int GlTextures::UsualFinestLevel() const {
     const auto most = std::ranges::max_element(_lastPagesByFinestLevel);
     return *most == 0 ? 0 : static_cast<int>(most - _lastPagesByFinestLevel.begin());
@@ -129,16 +199,26 @@ void GlTextures::BeginFrame() {
     if (std::ranges::any_of(_pagesByFinestLevel, [](int count) { return count > 0; }))
         _lastPagesByFinestLevel = std::exchange(_pagesByFinestLevel, {});
     bool pageWent = false;
-    std::erase_if(_copies, [this, &pageWent](const auto& entry) {
-        const GlTexture& copy = entry.second;
+    for (auto entry = _copies.begin(); entry != _copies.end();) {
+        GlTexture& copy = entry->second;
         const auto source = copy.Source.lock();
-        if (!source)
-            return true;
         const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
-        const bool goes = source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0;
-        pageWent |= goes;
-        return goes;
-    });
+        bool goes =
+            !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
+        // A copy that holds finer levels than its drawing has sampled for a while goes too: the next frame that
+        // draws with it makes it anew from the levels that frame samples.
+        if (const std::optional<int> asked = std::exchange(copy.FinestAsked, std::nullopt)) {
+            if (*asked <= copy.FirstLevel)
+                copy.CoarserSince.reset();
+            else if (!copy.CoarserSince)
+                copy.CoarserSince = _frame;
+            goes |= copy.CoarserSince && _frame - *copy.CoarserSince >= ShrinkFrames;
+        }
+        pageWent |= goes && source;
+        entry = goes ? _copies.erase(entry) : std::next(entry);
+    }
+    if (pageWent && _flushesScenes)
+        FlushSoftwareScenes();
 #ifdef __GLIBC__
     // A page that goes takes the rasteriser's copies of it along, and with them often the last use of whole stretches
     // of the heap, which the heap would otherwise keep for good. This happens when a screen has closed, seldom.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/render/texture.h"
@@ -17,6 +18,9 @@ public:
     GlTexture& operator=(const GlTexture&) = delete;
     ~GlTexture();
 
+    /// What a texel of `texture` takes in the graphics library's copy.
+    static size_t TexelBytes(const Texture& texture);
+
     /// Uploads what `source` has gained since the last call.
     void Refresh(const Texture& source);
 
@@ -29,6 +33,10 @@ public:
     int LastUsedFrame = 0;
     /// The finest of the source's levels that this copy holds; it is its own level 0.
     int FirstLevel = 0;
+    /// The finest level that the drawing of the frame under way asked for, if it drew with this copy.
+    std::optional<int> FinestAsked;
+    /// Since when every frame that drew with this copy sampled only coarser levels than it holds.
+    std::optional<int> CoarserSince;
 
 private:
     void AttachFramebuffer(int width, int height);
@@ -36,9 +44,20 @@ private:
 
 /// Makes copies when they are first needed and drops those that no longer are: render textures and distance fields
 /// when their source goes, pictures when they have gone undrawn for a while and the page cache does not hold them.
+/// A picture that gained finer levels when it was drawn larger (a lifted tile, a booster's effect) lets go of them
+/// once its drawing has needed none of them for `ShrinkFrames`.
 class GlTextures {
 public:
-    explicit GlTextures(bool blendsMipmaps) : _blendsMipmaps(blendsMipmaps) {}
+    /// About five seconds: a page drawn larger now and then, as a popup opens or a booster plays, is not uploaded
+    /// again each time.
+    static constexpr int ShrinkFrames = 300;
+
+    /// `flushesSoftwareScenes` on a software rasteriser: see `FlushSoftwareScenes`.
+    GlTextures(bool blendsMipmaps, bool flushesSoftwareScenes)
+        : _blendsMipmaps(blendsMipmaps), _flushesScenes(flushesSoftwareScenes) {}
+    GlTextures(const GlTextures&) = delete;
+    GlTextures& operator=(const GlTextures&) = delete;
+    ~GlTextures();
 
     GlTexture& For(const Texture& texture);
     /// The copy of a picture with at least the levels from `finestLevel` on, made anew when it lacks some.
@@ -56,11 +75,19 @@ public:
     void BeginFrame();
 
 private:
+    /// More than the frames a software rasteriser keeps in hand.
+    static constexpr int SoftwareScenes = 64;
+
+    void FlushSoftwareScenes();
+
     std::unordered_map<const Texture*, GlTexture> _copies;
+    unsigned _scratch = 0;
+    unsigned _scratchColor = 0;
     /// Counted over a frame's drawing, and over the last frame that drew any.
     std::array<int, 8> _pagesByFinestLevel{};
     std::array<int, 8> _lastPagesByFinestLevel{};
     bool _blendsMipmaps;
+    bool _flushesScenes;
     int _frame = 0;
 };
 

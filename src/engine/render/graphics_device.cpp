@@ -147,7 +147,7 @@ void ClearSurface(const Surface& surface, const Color& color) {
 
 class GraphicsDevice::Backend {
 public:
-    explicit Backend(bool callPerRun) : _textures(!callPerRun), _callPerRun(callPerRun) {
+    explicit Backend(bool callPerRun) : _textures(!callPerRun, IsSoftwareRasteriser()), _callPerRun(callPerRun) {
         glGenVertexArrays(1, &_vertexArray);
         glBindVertexArray(_vertexArray);
         glGenBuffers(2, _buffers.data());

@@ -1,6 +1,7 @@
 #include "engine/render/sprite.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "engine/render/baked_page.h"
@@ -59,10 +60,17 @@ Sprite ReadPicture(const std::string& name, const Json& entry, const Pages& page
 Catalog ReadBakedPictures() {
     const std::filesystem::path folder = Files::ProgramFolder() / ".." / "content";
     const Json document = Json::Parse(Files::ReadText(folder / "pictures.json"));
+    // An opaque picture is alone on its page.
+    std::set<int> opaquePages;
+    for (const auto& [name, entry] : document.At("pictures").Members()) {
+        if (const Json* opaque = entry.Find("opaque"); opaque && opaque->AsBool())
+            opaquePages.insert(entry.At("page").AsInt());
+    }
     Pages pages;
     for (const Json& page : document.At("pages").Items()) {
         const Vec2Int size = PairAt(page.At("size"));
-        pages.push_back(std::make_shared<BakedPage>(folder / page.At("file").AsString(), size.x, size.y));
+        pages.push_back(std::make_shared<BakedPage>(folder / page.At("file").AsString(), size.x, size.y,
+                                                    opaquePages.contains(static_cast<int>(pages.size()))));
     }
     Catalog catalog;
     for (const auto& [name, entry] : document.At("pictures").Members()) {

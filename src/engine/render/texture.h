@@ -32,6 +32,8 @@ public:
     int Levels() const;
     /// Otherwise only level 0 is painted, and the device works out the others.
     virtual bool BringsMipmaps() const { return false; }
+    /// Every pixel of every level is fully opaque: the device may keep it without alpha, in 16 bits.
+    virtual bool IsOpaque() const { return false; }
 
     /// Grows whenever there is more to paint.
     virtual int Revision() const { return 1; }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_textures.h"
 #include "engine/render/graphics_device.h"
 #include "engine/window/offscreen.h"
 
@@ -101,7 +102,7 @@ TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
     EXPECT_EQ(_device.TextureBytes(), 0u) << "no copy of a page that is gone";
 }
 
-TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledAndGainsTheFinerOnesWhenDrawnLarger) {
+TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLargerAndLetsThemGoLater) {
     const std::shared_ptr<const Texture> page = NewPage(32);
     ASSERT_EQ(page->Levels(), 3);
     DrawFrames(1, page, {0, 0, 2, 2});
@@ -109,8 +110,12 @@ TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledAndGainsTheFinerOnesWhenDrawn
     EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4);
     DrawFrames(1, page, {0, 0, 64, 64});
     EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4);
-    DrawFrames(2, page, {0, 0, 2, 2});
-    EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4) << "kept while drawn";
+    DrawFrames(GlTextures::ShrinkFrames / 2, page, {0, 0, 2, 2});
+    DrawFrames(1, page, {0, 0, 64, 64});
+    DrawFrames(GlTextures::ShrinkFrames / 2 + 2, page, {0, 0, 2, 2});
+    EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4) << "kept while drawn larger now and then";
+    DrawFrames(GlTextures::ShrinkFrames / 2 + 2, page, {0, 0, 2, 2});
+    EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4) << "the finer levels go once unsampled for a while";
     DrawFrames(PageCache::IdleFrames + 2);
     EXPECT_EQ(_device.TextureBytes(), 0u);
     DrawFrames(1, page, {0, 0, 2, 2});
