@@ -12,6 +12,8 @@
 #include "runtime/strings.h"
 #include "runtime/task.h"
 
+#include <array>
+
 namespace Pelagrin {
 
 namespace {
@@ -30,6 +32,16 @@ std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
         !warning.substr(space + 1).starts_with('/'))
         return std::nullopt;
     return warning.substr(colon + 2);
+}
+
+/// What the game logs at error level, as its design asks, for a state that the long runs bring about on purpose: with
+/// the date moved to where no competition runs (as at some turns of the year), the competition's service says so.
+constexpr std::array ExpectedErrors{std::string_view("Nothing events available")};
+
+bool IsExpected(std::string_view line) {
+    return line.starts_with("[Error] [") && std::ranges::any_of(ExpectedErrors, [line](std::string_view expected) {
+               return line.ends_with(fmt::format("] {}", expected));
+           });
 }
 
 Json CountsOf(const std::map<std::string, int>& counts) {
@@ -80,15 +92,16 @@ void Watchdog::Check() {
 }
 
 // Some sign-ins log an unreachable server as an error. With the network gone or the server down, as the long runs
-// make them, that is the game doing what it should: it counts as a warning.
+// make them, that is the game doing what it should: it counts as a warning, as do the expected errors above.
 std::vector<std::string> Watchdog::TakeErrors() {
     std::vector<std::string> errors = _driver.TakeErrors();
     std::erase_if(errors, [this](const std::string& error) {
         const std::string line = Trim(error);
-        const bool repeats = line.starts_with("[Error] [Server] ") &&
-                             std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
-                                 return line.ends_with("] " + failure);
-                             });
+        const bool repeats =
+            IsExpected(line) || (line.starts_with("[Error] [Server] ") &&
+                                 std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
+                                     return line.ends_with("] " + failure);
+                                 }));
         if (repeats)
             ++_warnings[std::string(line)];
         return repeats;
