@@ -67,6 +67,8 @@ private:
     Visitor _visitor{_driver, _watchdog, _random};
 };
 
+constexpr std::string_view DeveloperBuild = R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})";
+
 std::string TextOf(Vec2 point) {
     return fmt::format("{:.0f} {:.0f}", point.x, point.y);
 }
@@ -146,12 +148,17 @@ void Shaker::BecomeAnotherPlayer() {
     constexpr int MostTickets = 40;
     constexpr int CreatureKinds = 6;
 
+    // Now and then one with the developer's console, which the shake then explores as it does the rest.
+    const bool developer = Chance(0.3);
+    _driver.OverlayFile("shell/build_environment.config.json",
+                        developer ? std::optional<std::string>(DeveloperBuild) : std::nullopt);
     _driver.Restart(&Preferences::DeleteAll);
     _visitor.ReachTurn();
     const Ref<Container> game = Game::InnermostContainer();
     const auto main = game->Resolve<Mahjong::IMahjongSequenceManager>()->ActualSequence();
     const int passed = std::min(_random.Range(0, Chance(0.25) ? 12 : main->LevelsCount() + 10), main->LevelsCount());
-    _watchdog.Note("become another player", fmt::format("at level {}", passed + 1));
+    _watchdog.Note("become another player",
+                   fmt::format("at level {}{}", passed + 1, developer ? ", with the console" : ""));
     main->SetLevelNumber(passed, true);
     if (Chance(0.7))
         game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(_random.Range(1, MostCoins), "shake");
@@ -188,12 +195,13 @@ void Shaker::TapControl() {
     _driver.TapAt(point);
 }
 
-/// A way into a feature: a button of the main screen or the status bar, or a mark of the story's stage. Among all
+/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, or the console's
+/// button and its tabs. Among all
 /// the controls that a popup may show, these would come up too seldom to lead far.
 void Shaker::Enter() {
     std::vector<VisibleNode> entries = TappableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
-        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark"},
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab"},
                                     [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
     });
     if (entries.empty())
@@ -260,7 +268,8 @@ void Shaker::Drag() {
 }
 
 void Shaker::Type() {
-    static const std::vector<std::string> keys{"Escape", "Return", "Backspace", "Delete", "Left", "Right", "Home"};
+    static const std::vector<std::string> keys{"Escape", "Return", "Backspace", "Delete",
+                                               "Left",   "Right",  "Home",      "F1"};
     static const std::vector<std::string> texts{"Ann", " ", "<b>{0}", "\"\\", "Ёж", "海鸥", "🐢", std::string(80, 'W')};
 
     const bool isKey = Chance(0.5);
@@ -326,7 +335,23 @@ Json RunShake(Driver& driver, CommandArguments& arguments) {
     return Shaker(driver).Run(arguments.Number());
 }
 
+/// `become LEVELS [COINS]`: the player has passed that many levels, and has those coins too, from the next start on.
+/// For a look at what only a player further on meets.
+Json Become(Driver& driver, CommandArguments& arguments) {
+    const int passed = static_cast<int>(arguments.Number());
+    const int coins = arguments.IsEmpty() ? 0 : static_cast<int>(arguments.Number());
+    const Ref<Container> game = Game::InnermostContainer();
+    if (!game || !game->TryResolve<Mahjong::IMahjongSequenceManager>())
+        throw std::runtime_error("the game has not finished loading");
+    game->Resolve<Mahjong::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(passed, true);
+    if (coins > 0)
+        game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(coins, "driver");
+    driver.Restart();
+    return {};
+}
+
 const DriverCommand shake("shake", &RunShake);
+const DriverCommand become("become", &Become);
 
 }
 

@@ -1,10 +1,17 @@
 #include "driver/watchdog.h"
 
+#include "core/views/view_model.h"
 #include "driver/driver.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
 #include "engine/scene/scenes.h"
+#include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
+#include "game/features/shop/shop_view.h"
+#include "game/features/story/decorations/decoration_panel.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/launch.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/ui_view.h"
@@ -35,8 +42,10 @@ std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
 }
 
 /// What the game logs at error level, as its design asks, for a state that the long runs bring about on purpose: with
-/// the date moved to where no competition runs (as at some turns of the year), the competition's service says so.
-constexpr std::array ExpectedErrors{std::string_view("Nothing events available")};
+/// the date moved to where no competition or no solo event runs (as at some turns of the year, or with another one
+/// chosen in the console), the competition's service and the solo event's scoring say so.
+constexpr std::array ExpectedErrors{std::string_view("Nothing events available"),
+                                    std::string_view("Event not exist None")};
 
 bool IsExpected(std::string_view line) {
     return line.starts_with("[Error] [") && std::ranges::any_of(ExpectedErrors, [line](std::string_view expected) {
@@ -116,11 +125,36 @@ void Watchdog::CheckBalances() const {
     }
 }
 
+template <class View>
+void Watchdog::NoteShown(std::string_view name) {
+    if (!Scenes::FindAll<View>().empty())
+        _views.emplace(name);
+}
+
 void Watchdog::NoteViews() {
     for (const std::string& view : Game::DescribeGame().Views)
         _views.insert(view);
+    // A feature's own context, such as the story's, keeps its views apart.
+    if (const Ref<Container> inner = Game::InnermostContainer()) {
+        if (const Ref<Core::ViewSystem::ViewModel> views = inner->TryResolve<Core::ViewSystem::ViewModel>()) {
+            for (const Core::ViewSystem::ViewData& data : views->GetViewsData()) {
+                if (data.View && data.View->ViewState() == Core::ViewSystem::ViewState::Shown)
+                    _views.insert(data.ViewConcreteType.Name());
+            }
+        }
+    }
     for (const Handle<Mahjong::IUIView>& view : Scenes::FindAll<Mahjong::IUIView>())
         _views.emplace(TypeNameOf(*view));
+    // What features make by themselves: the shop's screens, the parts of a story stage, the console and its pages.
+    NoteShown<Game::Features::Shop::IShopView>("IShopView");
+    NoteShown<Game::Features::Shop::IStarterPackView>("IStarterPackView");
+    NoteShown<Game::Features::Shop::IChainOfferView>("IChainOfferView");
+    NoteShown<Game::Features::Story::IQuestMarks>("IQuestMarks");
+    NoteShown<Game::Features::Story::IDecorationPanel>("IDecorationPanel");
+    NoteShown<Game::Features::InGameDebug::DebugMenuController>("Console");
+    for (const Handle<Game::Features::InGameDebug::DebugPageDefinition>& page :
+         Scenes::FindAll<Game::Features::InGameDebug::DebugPageDefinition>())
+        _views.emplace("Console/" + page->GetNode().Name());
 }
 
 void Watchdog::Fail(const std::string& what) const {
