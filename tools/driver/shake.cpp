@@ -149,7 +149,7 @@ void Shaker::BecomeAnotherPlayer() {
     constexpr int CreatureKinds = 6;
 
     // Now and then one with the developer's console, which the shake then explores as it does the rest.
-    const bool developer = Chance(0.3);
+    const bool developer = Chance(0.15);
     _driver.OverlayFile("shell/build_environment.config.json",
                         developer ? std::optional<std::string>(DeveloperBuild) : std::nullopt);
     _driver.Restart(&Preferences::DeleteAll);
@@ -172,8 +172,20 @@ void Shaker::BecomeAnotherPlayer() {
     _driver.Restart();
 }
 
+/// The console's menu and its tabs are the shake's to explore, but not the actions on its pages nor its strip that wins
+/// a level: they force a state for a developer who knows where the game stands (end an event, show every popup, start
+/// the game over), and pressed at random they only test themselves.
+std::vector<VisibleNode> ShakeableControls() {
+    std::vector<VisibleNode> controls = TappableControls();
+    std::erase_if(controls, [](const VisibleNode& node) {
+        return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
+               node.Path.ends_with("DebugRoot/Safe/AutoWin");
+    });
+    return controls;
+}
+
 std::pair<Vec2, std::string> Shaker::AnyControl() {
-    if (const std::vector<VisibleNode> controls = TappableControls(); !controls.empty()) {
+    if (const std::vector<VisibleNode> controls = ShakeableControls(); !controls.empty()) {
         const VisibleNode control = _random.Pick(controls);
         return {control.Bounds.Center(), control.Path};
     }
@@ -199,7 +211,7 @@ void Shaker::TapControl() {
 /// button and its tabs. Among all
 /// the controls that a popup may show, these would come up too seldom to lead far.
 void Shaker::Enter() {
-    std::vector<VisibleNode> entries = TappableControls();
+    std::vector<VisibleNode> entries = ShakeableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
         return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab"},
                                     [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
