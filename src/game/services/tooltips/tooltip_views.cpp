@@ -1,7 +1,6 @@
 #include "game/services/tooltips/tooltip_views.h"
 
 #include "core/logging/log.h"
-#include "core/views/popup_view.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 
@@ -96,12 +95,10 @@ void TooltipViewBase::TryChangeBubblePosition(float margin) {
     // Shown from a popup, the bubble keeps within the popup's panel as well as the screen.
     float left = 0;
     float right = Screen::Width();
-    if (const auto popup = node.GetComponentInParent<Core::ViewSystem::PopupViewBase>()) {
-        if (const Handle<Node> panel = popup->GetNode().Find("Panel")) {
-            const Rect box = panel->WorldRect();
-            left = std::max(left, WorldToScreen(*panel, Vec3(box.X, box.Y, 0)).x);
-            right = std::min(right, WorldToScreen(*panel, Vec3(box.X + box.Width, box.Y, 0)).x);
-        }
+    if (const Handle<Node> panel = _panel) {
+        const Rect box = panel->WorldRect();
+        left = std::max(left, WorldToScreen(*panel, Vec3(box.X, box.Y, 0)).x);
+        right = std::min(right, WorldToScreen(*panel, Vec3(box.X + box.Width, box.Y, 0)).x);
     }
     const float reach = _backgroundRect->Size().x / 2 + margin;
     const float overRight = reach - edgeAt(right);
