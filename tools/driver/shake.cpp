@@ -55,7 +55,8 @@ private:
     void Idle();
 
     bool Chance(double chance) { return _random.NextDouble() < chance; }
-    Vec2 AnyPoint() { return {_random.Range(0.f, Screen::Width()), _random.Range(0.f, Screen::Height())}; }
+    /// Anywhere but on what the shake leaves alone.
+    Vec2 AnyPoint();
     /// On a control, or on a tile, or failing that anywhere. The text says which.
     std::pair<Vec2, std::string> AnyControl();
     std::pair<Vec2, std::string> AnyTile();
@@ -175,13 +176,27 @@ void Shaker::BecomeAnotherPlayer() {
 /// The console's menu and its tabs are the shake's to explore, but not the actions on its pages nor its strip that wins
 /// a level: they force a state for a developer who knows where the game stands (end an event, show every popup, start
 /// the game over), and pressed at random they only test themselves.
+bool IsSpared(const VisibleNode& node) {
+    return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
+           node.Path.ends_with("DebugRoot/Safe/AutoWin");
+}
+
 std::vector<VisibleNode> ShakeableControls() {
     std::vector<VisibleNode> controls = TappableControls();
-    std::erase_if(controls, [](const VisibleNode& node) {
-        return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
-               node.Path.ends_with("DebugRoot/Safe/AutoWin");
-    });
+    std::erase_if(controls, &IsSpared);
     return controls;
+}
+
+Vec2 Shaker::AnyPoint() {
+    std::vector<VisibleNode> spared = TappableControls();
+    std::erase_if(spared, [](const VisibleNode& node) { return !IsSpared(node); });
+    Vec2 point;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        point = {_random.Range(0.f, Screen::Width()), _random.Range(0.f, Screen::Height())};
+        if (std::ranges::none_of(spared, [point](const VisibleNode& node) { return node.Bounds.Contains(point); }))
+            break;
+    }
+    return point;
 }
 
 std::pair<Vec2, std::string> Shaker::AnyControl() {
