@@ -187,6 +187,12 @@ std::vector<VisibleNode> ShakeableControls() {
     return controls;
 }
 
+bool LandsOnSpared(Vec2 point) {
+    const std::vector<VisibleNode> controls = TappableControls();
+    return std::ranges::any_of(
+        controls, [point](const VisibleNode& node) { return IsSpared(node) && node.Bounds.Contains(point); });
+}
+
 Vec2 Shaker::AnyPoint() {
     std::vector<VisibleNode> spared = TappableControls();
     std::erase_if(spared, [](const VisibleNode& node) { return !IsSpared(node); });
@@ -271,6 +277,9 @@ void Shaker::TapInBurst() {
     for (int more = _random.Range(1, 6); more > 0; --more)
         targets.push_back(Chance(0.4) ? targets.back() : AnyTarget());
     for (const auto& [point, name] : targets) {
+        // A tab of the console opens its page under the taps that follow.
+        if (LandsOnSpared(point))
+            continue;
         _watchdog.Note("quick tap", name);
         _driver.Press(point);
         _driver.Release();
