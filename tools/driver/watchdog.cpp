@@ -94,10 +94,11 @@ void Watchdog::Check() {
         return;
     if (const std::vector<std::string> errors = TakeErrors(); !errors.empty())
         Fail("an error was logged: " + Join("\n", errors));
+    // The views of the story too, where the balances are not at hand.
+    NoteViews();
     if (!IsGameLoaded())
         return;
     CheckBalances();
-    NoteViews();
 }
 
 // Some sign-ins log an unreachable server as an error. With the network gone or the server down, as the long runs
