@@ -272,7 +272,15 @@ void Shaker::TapAnywhere() {
 }
 
 /// The targets are chosen beforehand, as a hand does: the later taps land on whatever the first has made of the screen.
+/// A quick tap on one of the console's tabs opens its page under the taps that follow in the same frames.
+bool ConsoleIsOpen() {
+    return std::ranges::any_of(
+        TappableControls(), [](const VisibleNode& node) { return node.Path.find("/DebugMenu/") != std::string::npos; });
+}
+
 void Shaker::TapInBurst() {
+    if (ConsoleIsOpen())
+        return TapControl();
     std::vector targets{AnyTarget()};
     for (int more = _random.Range(1, 6); more > 0; --more)
         targets.push_back(Chance(0.4) ? targets.back() : AnyTarget());
@@ -283,16 +291,23 @@ void Shaker::TapInBurst() {
         _watchdog.Note("quick tap", name);
         _driver.Press(point);
         _driver.Release();
+        // The console's menu comes up over what the taps after it were meant for.
+        if (name.find("DebugButton") != std::string::npos)
+            break;
     }
 }
 
 /// Each tap goes to what can be tapped in that very frame, which finds buttons that stay live while their screen goes.
 void Shaker::Hammer() {
+    if (ConsoleIsOpen())
+        return TapControl();
     for (int taps = _random.Range(4, 40); taps > 0; --taps) {
         const auto [point, name] = AnyTarget();
         _watchdog.Note("quick tap", name);
         _driver.Press(point);
         _driver.Release();
+        if (name.find("DebugButton") != std::string::npos)
+            break;
     }
 }
 
