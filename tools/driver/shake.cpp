@@ -178,13 +178,20 @@ void Shaker::BecomeAnotherPlayer() {
 /// the game over), and pressed at random they only test themselves.
 bool IsSpared(const VisibleNode& node) {
     return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
-           node.Path.ends_with("DebugRoot/Safe/AutoWin");
+           node.Path.ends_with("DebugRoot/Safe/AutoWin") ||
+           // Its page is all actions, one of which shows every popup at once.
+           node.Path.ends_with("/TabRow/PopupsTab");
 }
 
 std::vector<VisibleNode> ShakeableControls() {
     std::vector<VisibleNode> controls = TappableControls();
     std::erase_if(controls, &IsSpared);
     return controls;
+}
+
+bool ConsoleIsOpen() {
+    return std::ranges::any_of(
+        TappableControls(), [](const VisibleNode& node) { return node.Path.find("/DebugMenu/") != std::string::npos; });
 }
 
 bool LandsOnSpared(Vec2 point) {
@@ -272,12 +279,7 @@ void Shaker::TapAnywhere() {
 }
 
 /// The targets are chosen beforehand, as a hand does: the later taps land on whatever the first has made of the screen.
-/// A quick tap on one of the console's tabs opens its page under the taps that follow in the same frames.
-bool ConsoleIsOpen() {
-    return std::ranges::any_of(
-        TappableControls(), [](const VisibleNode& node) { return node.Path.find("/DebugMenu/") != std::string::npos; });
-}
-
+/// A quick tap on one of the console's tabs would open its page under the taps that follow in the same frames.
 void Shaker::TapInBurst() {
     if (ConsoleIsOpen())
         return TapControl();
@@ -370,6 +372,9 @@ void Shaker::PlayOn() {
 }
 
 void Shaker::Play(int moves) {
+    // A player puts the console away to play.
+    if (ConsoleIsOpen() && _visitor.TryTap("DebugMenu/Safe/Panel/Close"))
+        _driver.Wait(0.5);
     const std::optional<PlayResult> result = PlayMoves(_driver, moves);
     if (result)
         _watchdog.Note(std::string(ToString(*result)));
