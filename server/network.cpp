@@ -2,6 +2,7 @@
 
 #include "log.h"
 
+#include <array>
 #include <boost/asio/system_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -20,6 +21,9 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto ReadTimeout = std::chrono::seconds(30);
+/// How long a connection that the server ends may go on sending, and how much, before it is cut.
+constexpr auto LingerTimeout = std::chrono::seconds(5);
+constexpr std::size_t LingerBytes = 16 << 20;
 
 std::string Decode(std::string_view text) {
     std::string decoded;
@@ -293,8 +297,10 @@ private:
         response->prepare_payload();
         http::async_write(_stream, *response,
                           [self = shared_from_this(), response, keepAlive](beast::error_code error, std::size_t) {
-                              if (error || !keepAlive)
+                              if (error)
                                   self->Close();
+                              else if (!keepAlive)
+                                  self->Linger();
                               else
                                   self->Read();
                           });
@@ -305,11 +311,31 @@ private:
         _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 
+    /// Ends the connection after an answer, but reads on, and drops, what the client still sends until it closes its
+    /// side. A socket closed with data unread resets the connection, and a client still sending, such as the rest of
+    /// a refused body, would then lose the answer that it has not read yet.
+    void Linger() {
+        Close();
+        _stream.expires_after(LingerTimeout);
+        Drain();
+    }
+
+    void Drain() {
+        _stream.async_read_some(asio::buffer(_drained),
+                                [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                    self->_drainedBytes += bytes;
+                                    if (!error && self->_drainedBytes < LingerBytes)
+                                        self->Drain();
+                                });
+    }
+
     beast::tcp_stream _stream;
     Network& _network;
     Api& _api;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
+    std::array<char, 16 * 1024> _drained;
+    std::size_t _drainedBytes = 0;
 };
 
 }

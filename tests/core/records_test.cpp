@@ -51,6 +51,9 @@ TEST(SavedDates, SkipWhatIsNoDateAndFailOnABadOne) {
     EXPECT_FALSE(FromJsonText<std::optional<SerializableDateTime>>("\"2020-01-01\""));
     EXPECT_THROW(FromJsonText<SerializableDateTime>(R"({"Data": "soon"})"), JsonError);
     EXPECT_EQ(FromJsonText<SerializableTimeSpan>(R"({"Data": "soon"})").Data, TimeSpan::Zero());
+    // As the game server writes back an empty list of a record that a partial save left out.
+    EXPECT_TRUE(FromJsonText<Dates>("{}").empty());
+    EXPECT_THROW(FromJsonText<Dates>(R"({"a": 1})"), JsonError);
 }
 
 TEST(QuestMapper, AnUnknownGuidGetsOneBlankEntry) {

@@ -29,6 +29,12 @@ TEST(SavedScene, KeepsItsFormAndRefusesAnIncompleteOne) {
         const std::string damaged = ReplaceAll(SavedDoor, required, required[0] == '"' ? "\"other\"" : "intvalues");
         EXPECT_THROW(FromJsonText<TellAgain::SaveData>(damaged), JsonError) << required;
     }
+    // The game server keeps a record that a partial save leaves out as a table without kinds: an empty list comes
+    // back as {}, and the cloud copy must still be taken.
+    EXPECT_EQ(FromJsonText<TellAgain::SaveData>(ReplaceAll(SavedDoor, "[]", "{}")), door);
+    EXPECT_THROW(
+        FromJsonText<TellAgain::SaveData>(ReplaceAll(SavedDoor, "\"INTValues\":[]", "\"INTValues\":{\"a\":1}")),
+        JsonError);
 }
 
 TEST(SavedScene, AFailureWhileWritingReachesTheCaller) {

@@ -1,4 +1,5 @@
 #include "core/data/serializable_time.h"
+#include "engine/render/screen.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/data/data_utility.h"
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
@@ -104,6 +105,27 @@ TEST_F(LoginCalendar, ADayIsPaidOnceAcrossARestartAndTheNextDayOffersTheNextCard
     Claim();
     EXPECT_EQ(Record()->GetDayIndex(), 2);
     EXPECT_EQ(Record()->GetMonthIndex(), 2);
+}
+
+TEST_F(LoginCalendar, TheLastChestsTipStaysWithinThePanelOnANarrowScreen) {
+    BootToGameState();
+    Screen::SetSize({540, 1260});
+    AwaitCalendar();
+    const std::vector<Handle<Node>> chests = FindAllVisible("Month/Milestones/Milestone");
+    ASSERT_EQ(chests.size(), 3u);
+    _driver->Tap(*chests.back());
+    _driver->Wait(0.6);
+    std::optional<Rect> panel;
+    std::optional<Rect> tip;
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with("DailyRewardPopup/Panel"))
+            panel = node.Bounds;
+        if (node.Path.ends_with("Milestone/rewards_and_avatar/Body/Background"))
+            tip = node.Bounds;
+    }
+    ASSERT_TRUE(panel && tip);
+    EXPECT_GE(tip->X, panel->X);
+    EXPECT_LE(tip->X + tip->Width, panel->X + panel->Width);
 }
 
 TEST_F(LoginCalendar, AMissedDayStartsTheWeekAgainAndKeepsTheMonth) {

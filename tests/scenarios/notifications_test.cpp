@@ -181,5 +181,18 @@ TEST_F(LocalNotifications, TheStoryAsksTheDeviceOnceAndAnOldPlayerIsOfferedTheSu
     }
 }
 
+TEST_F(LocalNotifications, TwoAsksAtOnceShareTheOnePermissionPopupAndItsAnswer) {
+    OpenMainScreen();
+    const auto suggestion = Resolve<NotificationsSuggestion>();
+    const Task<> first = suggestion->OpenNotificationSettingsPopup();
+    const Task<> second = suggestion->OpenNotificationSettingsPopup();
+    Await("the popup", [] { return IsVisible("NotificationsPermissionPopup/Panel/Close"); });
+    _driver->Wait(0.5);
+    _driver->Tap("NotificationsPermissionPopup/Panel/Close");
+    Await("both answers", [&] { return first.IsDone() && second.IsDone(); });
+    _driver->Wait(0.5);
+    EXPECT_FALSE(IsShown("INotificationsPermissionPopupView"));
+}
+
 }
 }

@@ -1,4 +1,6 @@
+#include "core/solo/solo_thread.h"
 #include "driver/puzzle_access.h"
+#include "engine/scene/scenes.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/skeleton_data.h"
@@ -326,6 +328,23 @@ TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) 
 
 /// The popup may go while the store still works on a step's purchase, when its window ends: the purchase is paid all
 /// the same.
+TEST_F(ChainOffers, AnOfferWhoseTurnComesOnlyInALevelStaysClosed) {
+    OpenWithAWindowEndingSoon();
+    AwaitVisible("ChainOfferButton");
+    _driver->Wait(1);
+    // Something else holds the gate while the button is tapped and the player goes on to a level.
+    const CompletionSource<> busy;
+    Resolve<Core::Solo::ISoloThread>()->ScheduleSolo([busy](CancellationToken) { return busy.GetTask(); }, {});
+    _driver->Tap("ChainOfferButton");
+    _driver->Wait(0.2);
+    _driver->Tap("GoMahjongButton/Play");
+    Await("the level", [] { return !TakeableTiles().empty(); }, 30);
+    busy.TrySet();
+    _driver->Wait(3);
+    EXPECT_TRUE(Scenes::FindAll<IChainOfferView>().empty());
+    EXPECT_FALSE(TakeableTiles().empty());
+}
+
 TEST_F(ChainOffers, APurchaseAnsweredAfterItsPopupHasGoneIsPaidAndBreaksNothing) {
     OpenWithAWindowEndingSoon();
     OpenTheOffer();

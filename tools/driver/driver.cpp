@@ -91,6 +91,23 @@ Driver::~Driver() {
     Clock::UseReal();
 }
 
+void Driver::OverlayFile(const std::filesystem::path& path, const std::optional<std::string>& text) {
+    if (!_serverOverlay) {
+        const auto& folder = _serverOverlay.emplace().Path();
+        if (!_options.Overlay.empty())
+            std::filesystem::copy(_options.Overlay, folder, std::filesystem::copy_options::recursive);
+        _options.Overlay = folder;
+    }
+    const std::filesystem::path file = _options.Overlay / path;
+    if (text) {
+        std::filesystem::create_directories(file.parent_path());
+        Files::WriteText(file, *text);
+    } else {
+        std::filesystem::remove(file);
+    }
+    Assets::SetOverlay(_options.Overlay);
+}
+
 void Driver::Launch() {
     if (_options.Start == DriverOptions::Program::Nothing)
         TranslateToEnglish();

@@ -80,6 +80,8 @@ public:
     std::int64_t FrameCount() const { return _frames; }
     /// The server it started itself, if it did.
     LocalServer* OwnServer() const { return _localServer.get(); }
+    /// Puts a file in place of the asset at that path, or with no text takes it away again, from the next start on.
+    void OverlayFile(const std::filesystem::path& path, const std::optional<std::string>& text);
 
 private:
     void Launch();
@@ -88,6 +90,7 @@ private:
     DriverOptions _options;
     std::unique_ptr<LocalServer> _localServer;
     std::optional<Files::TemporaryFolder> _temporaryData;
+    /// The overlay's files copied, with the server's settings and the files put there since.
     std::optional<Files::TemporaryFolder> _serverOverlay;
     Diagnostics::ErrorRecorder _errors;
     std::unique_ptr<DrawList> _drawList;

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace Pelagrin {
 
-LocalServer::LocalServer() {
+LocalServer::LocalServer() : _program(std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server") {
     std::filesystem::create_directories(_folder.Path() / "data");
     Start();
 }
@@ -21,8 +21,7 @@ LocalServer::LocalServer() {
 void LocalServer::Start() {
     if (_process != 0)
         return;
-    const std::filesystem::path program =
-        std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server";
+    const std::filesystem::path& program = _program;
     if (!std::filesystem::exists(program))
         throw std::runtime_error(program.string() + " is not built");
     const std::string output = (_folder.Path() / "output.txt").string();

@@ -31,6 +31,8 @@ public:
     const std::string Key = "scenario-server-key";
 
 private:
+    /// Found once: a later start still finds it when this program's own file has been rebuilt in the meantime.
+    std::filesystem::path _program;
     Files::TemporaryFolder _folder;
     pid_t _process = 0;
 };

@@ -55,7 +55,8 @@ private:
     void Idle();
 
     bool Chance(double chance) { return _random.NextDouble() < chance; }
-    Vec2 AnyPoint() { return {_random.Range(0.f, Screen::Width()), _random.Range(0.f, Screen::Height())}; }
+    /// Anywhere but on what the shake leaves alone.
+    Vec2 AnyPoint();
     /// On a control, or on a tile, or failing that anywhere. The text says which.
     std::pair<Vec2, std::string> AnyControl();
     std::pair<Vec2, std::string> AnyTile();
@@ -66,6 +67,8 @@ private:
     Watchdog _watchdog{_driver};
     Visitor _visitor{_driver, _watchdog, _random};
 };
+
+constexpr std::string_view DeveloperBuild = R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})";
 
 std::string TextOf(Vec2 point) {
     return fmt::format("{:.0f} {:.0f}", point.x, point.y);
@@ -146,12 +149,17 @@ void Shaker::BecomeAnotherPlayer() {
     constexpr int MostTickets = 40;
     constexpr int CreatureKinds = 6;
 
+    // Now and then one with the developer's console, which the shake then explores as it does the rest.
+    const bool developer = Chance(0.15);
+    _driver.OverlayFile("shell/build_environment.config.json",
+                        developer ? std::optional<std::string>(DeveloperBuild) : std::nullopt);
     _driver.Restart(&Preferences::DeleteAll);
     _visitor.ReachTurn();
     const Ref<Container> game = Game::InnermostContainer();
     const auto main = game->Resolve<Mahjong::IMahjongSequenceManager>()->ActualSequence();
     const int passed = std::min(_random.Range(0, Chance(0.25) ? 12 : main->LevelsCount() + 10), main->LevelsCount());
-    _watchdog.Note("become another player", fmt::format("at level {}", passed + 1));
+    _watchdog.Note("become another player",
+                   fmt::format("at level {}{}", passed + 1, developer ? ", with the console" : ""));
     main->SetLevelNumber(passed, true);
     if (Chance(0.7))
         game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(_random.Range(1, MostCoins), "shake");
@@ -165,8 +173,47 @@ void Shaker::BecomeAnotherPlayer() {
     _driver.Restart();
 }
 
+/// The console's menu and its tabs are the shake's to explore, but not the actions on its pages nor its strip that wins
+/// a level: they force a state for a developer who knows where the game stands (end an event, show every popup, start
+/// the game over), and pressed at random they only test themselves.
+bool IsSpared(const VisibleNode& node) {
+    return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
+           node.Path.ends_with("DebugRoot/Safe/AutoWin") ||
+           // Its page is all actions, one of which shows every popup at once.
+           node.Path.ends_with("/TabRow/PopupsTab");
+}
+
+std::vector<VisibleNode> ShakeableControls() {
+    std::vector<VisibleNode> controls = TappableControls();
+    std::erase_if(controls, &IsSpared);
+    return controls;
+}
+
+bool ConsoleIsOpen() {
+    return std::ranges::any_of(
+        TappableControls(), [](const VisibleNode& node) { return node.Path.find("/DebugMenu/") != std::string::npos; });
+}
+
+bool LandsOnSpared(Vec2 point) {
+    const std::vector<VisibleNode> controls = TappableControls();
+    return std::ranges::any_of(
+        controls, [point](const VisibleNode& node) { return IsSpared(node) && node.Bounds.Contains(point); });
+}
+
+Vec2 Shaker::AnyPoint() {
+    std::vector<VisibleNode> spared = TappableControls();
+    std::erase_if(spared, [](const VisibleNode& node) { return !IsSpared(node); });
+    Vec2 point;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        point = {_random.Range(0.f, Screen::Width()), _random.Range(0.f, Screen::Height())};
+        if (std::ranges::none_of(spared, [point](const VisibleNode& node) { return node.Bounds.Contains(point); }))
+            break;
+    }
+    return point;
+}
+
 std::pair<Vec2, std::string> Shaker::AnyControl() {
-    if (const std::vector<VisibleNode> controls = TappableControls(); !controls.empty()) {
+    if (const std::vector<VisibleNode> controls = ShakeableControls(); !controls.empty()) {
         const VisibleNode control = _random.Pick(controls);
         return {control.Bounds.Center(), control.Path};
     }
@@ -188,12 +235,13 @@ void Shaker::TapControl() {
     _driver.TapAt(point);
 }
 
-/// A way into a feature: a button of the main screen or the status bar, or a mark of the story's stage. Among all
+/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, or the console's
+/// button and its tabs. Among all
 /// the controls that a popup may show, these would come up too seldom to lead far.
 void Shaker::Enter() {
-    std::vector<VisibleNode> entries = TappableControls();
+    std::vector<VisibleNode> entries = ShakeableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
-        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark"},
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab"},
                                     [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
     });
     if (entries.empty())
@@ -231,24 +279,37 @@ void Shaker::TapAnywhere() {
 }
 
 /// The targets are chosen beforehand, as a hand does: the later taps land on whatever the first has made of the screen.
+/// A quick tap on one of the console's tabs would open its page under the taps that follow in the same frames.
 void Shaker::TapInBurst() {
+    if (ConsoleIsOpen())
+        return TapControl();
     std::vector targets{AnyTarget()};
     for (int more = _random.Range(1, 6); more > 0; --more)
         targets.push_back(Chance(0.4) ? targets.back() : AnyTarget());
     for (const auto& [point, name] : targets) {
+        // A tab of the console opens its page under the taps that follow.
+        if (LandsOnSpared(point))
+            continue;
         _watchdog.Note("quick tap", name);
         _driver.Press(point);
         _driver.Release();
+        // The console's menu comes up over what the taps after it were meant for.
+        if (name.find("DebugButton") != std::string::npos)
+            break;
     }
 }
 
 /// Each tap goes to what can be tapped in that very frame, which finds buttons that stay live while their screen goes.
 void Shaker::Hammer() {
+    if (ConsoleIsOpen())
+        return TapControl();
     for (int taps = _random.Range(4, 40); taps > 0; --taps) {
         const auto [point, name] = AnyTarget();
         _watchdog.Note("quick tap", name);
         _driver.Press(point);
         _driver.Release();
+        if (name.find("DebugButton") != std::string::npos)
+            break;
     }
 }
 
@@ -260,7 +321,8 @@ void Shaker::Drag() {
 }
 
 void Shaker::Type() {
-    static const std::vector<std::string> keys{"Escape", "Return", "Backspace", "Delete", "Left", "Right", "Home"};
+    static const std::vector<std::string> keys{"Escape", "Return", "Backspace", "Delete",
+                                               "Left",   "Right",  "Home",      "F1"};
     static const std::vector<std::string> texts{"Ann", " ", "<b>{0}", "\"\\", "Ёж", "海鸥", "🐢", std::string(80, 'W')};
 
     const bool isKey = Chance(0.5);
@@ -310,6 +372,9 @@ void Shaker::PlayOn() {
 }
 
 void Shaker::Play(int moves) {
+    // A player puts the console away to play.
+    if (ConsoleIsOpen() && _visitor.TryTap("DebugMenu/Safe/Panel/Close"))
+        _driver.Wait(0.5);
     const std::optional<PlayResult> result = PlayMoves(_driver, moves);
     if (result)
         _watchdog.Note(std::string(ToString(*result)));
@@ -326,7 +391,23 @@ Json RunShake(Driver& driver, CommandArguments& arguments) {
     return Shaker(driver).Run(arguments.Number());
 }
 
+/// `become LEVELS [COINS]`: the player has passed that many levels, and has those coins too, from the next start on.
+/// For a look at what only a player further on meets.
+Json Become(Driver& driver, CommandArguments& arguments) {
+    const int passed = static_cast<int>(arguments.Number());
+    const int coins = arguments.IsEmpty() ? 0 : static_cast<int>(arguments.Number());
+    const Ref<Container> game = Game::InnermostContainer();
+    if (!game || !game->TryResolve<Mahjong::IMahjongSequenceManager>())
+        throw std::runtime_error("the game has not finished loading");
+    game->Resolve<Mahjong::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(passed, true);
+    if (coins > 0)
+        game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(coins, "driver");
+    driver.Restart();
+    return {};
+}
+
 const DriverCommand shake("shake", &RunShake);
+const DriverCommand become("become", &Become);
 
 }
 

@@ -25,6 +25,8 @@ constexpr std::string_view RefuseHearts = "HealthStorePopup/Close";
 
 /// The first that can be tapped and wins its throw is taken.
 constexpr Answer Answers[] = {
+    // The console first, whose page may lie where a tap in the middle would land.
+    {"DebugMenu/Safe/Panel/Close"},
     {"WinScreen/Bonus", 0.15},
     {"WinScreen/Continue"},
     {"ContinuePopup/Buy", 0.3},

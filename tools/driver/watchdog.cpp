@@ -1,16 +1,25 @@
 #include "driver/watchdog.h"
 
+#include "core/views/view_model.h"
 #include "driver/driver.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
 #include "engine/scene/scenes.h"
+#include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/shop/features/chain_offer/chain_offer.h"
+#include "game/features/shop/features/starter_pack/starter_pack.h"
+#include "game/features/shop/shop_view.h"
+#include "game/features/story/decorations/decoration_panel.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/launch.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/ui_view.h"
 #include "runtime/format.h"
 #include "runtime/strings.h"
 #include "runtime/task.h"
+
+#include <array>
 
 namespace Pelagrin {
 
@@ -30,6 +39,18 @@ std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
         !warning.substr(space + 1).starts_with('/'))
         return std::nullopt;
     return warning.substr(colon + 2);
+}
+
+/// What the game logs at error level, as its design asks, for a state that the long runs bring about on purpose: with
+/// the date moved to where no competition or no solo event runs (as at some turns of the year, or with another one
+/// chosen in the console), the competition's service and the solo event's scoring say so.
+constexpr std::array ExpectedErrors{std::string_view("Nothing events available"),
+                                    std::string_view("Event not exist None")};
+
+bool IsExpected(std::string_view line) {
+    return line.starts_with("[Error] [") && std::ranges::any_of(ExpectedErrors, [line](std::string_view expected) {
+               return line.ends_with(fmt::format("] {}", expected));
+           });
 }
 
 Json CountsOf(const std::map<std::string, int>& counts) {
@@ -73,22 +94,24 @@ void Watchdog::Check() {
         return;
     if (const std::vector<std::string> errors = TakeErrors(); !errors.empty())
         Fail("an error was logged: " + Join("\n", errors));
+    // The views of the story too, where the balances are not at hand.
+    NoteViews();
     if (!IsGameLoaded())
         return;
     CheckBalances();
-    NoteViews();
 }
 
 // Some sign-ins log an unreachable server as an error. With the network gone or the server down, as the long runs
-// make them, that is the game doing what it should: it counts as a warning.
+// make them, that is the game doing what it should: it counts as a warning, as do the expected errors above.
 std::vector<std::string> Watchdog::TakeErrors() {
     std::vector<std::string> errors = _driver.TakeErrors();
     std::erase_if(errors, [this](const std::string& error) {
         const std::string line = Trim(error);
-        const bool repeats = line.starts_with("[Error] [Server] ") &&
-                             std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
-                                 return line.ends_with("] " + failure);
-                             });
+        const bool repeats =
+            IsExpected(line) || (line.starts_with("[Error] [Server] ") &&
+                                 std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
+                                     return line.ends_with("] " + failure);
+                                 }));
         if (repeats)
             ++_warnings[std::string(line)];
         return repeats;
@@ -103,11 +126,36 @@ void Watchdog::CheckBalances() const {
     }
 }
 
+template <class View>
+void Watchdog::NoteShown(std::string_view name) {
+    if (!Scenes::FindAll<View>().empty())
+        _views.emplace(name);
+}
+
 void Watchdog::NoteViews() {
     for (const std::string& view : Game::DescribeGame().Views)
         _views.insert(view);
+    // A feature's own context, such as the story's, keeps its views apart.
+    if (const Ref<Container> inner = Game::InnermostContainer()) {
+        if (const Ref<Core::ViewSystem::ViewModel> views = inner->TryResolve<Core::ViewSystem::ViewModel>()) {
+            for (const Core::ViewSystem::ViewData& data : views->GetViewsData()) {
+                if (data.View && data.View->ViewState() == Core::ViewSystem::ViewState::Shown)
+                    _views.insert(data.ViewConcreteType.Name());
+            }
+        }
+    }
     for (const Handle<Mahjong::IUIView>& view : Scenes::FindAll<Mahjong::IUIView>())
         _views.emplace(TypeNameOf(*view));
+    // What features make by themselves: the shop's screens, the parts of a story stage, the console and its pages.
+    NoteShown<Game::Features::Shop::IShopView>("IShopView");
+    NoteShown<Game::Features::Shop::IStarterPackView>("IStarterPackView");
+    NoteShown<Game::Features::Shop::IChainOfferView>("IChainOfferView");
+    NoteShown<Game::Features::Story::IQuestMarks>("IQuestMarks");
+    NoteShown<Game::Features::Story::IDecorationPanel>("IDecorationPanel");
+    NoteShown<Game::Features::InGameDebug::DebugMenuController>("Console");
+    for (const Handle<Game::Features::InGameDebug::DebugPageDefinition>& page :
+         Scenes::FindAll<Game::Features::InGameDebug::DebugPageDefinition>())
+        _views.emplace("Console/" + page->GetNode().Name());
 }
 
 void Watchdog::Fail(const std::string& what) const {

@@ -36,6 +36,9 @@ private:
     std::vector<std::string> TakeErrors();
     void CheckBalances() const;
     void NoteViews();
+    /// Counts the view as met when one of that type is in the scene and active.
+    template <class View>
+    void NoteShown(std::string_view name);
 
     Driver& _driver;
     std::int64_t _firstFrame;

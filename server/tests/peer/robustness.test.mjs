@@ -2,6 +2,7 @@
 // killed while writing keeps every write it acknowledged.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
+import { connect } from "node:net";
 import { Server, deviceId } from "./harness.mjs";
 
 let server;
@@ -56,6 +57,31 @@ test("bad requests are refused with the right code and one log line, and leave t
   assert.deepEqual(await read(), before);
   // The server still answers.
   assert.ok((await client.getAccount(session)).user.id);
+});
+
+// A client that is still sending a refused body must get its answer and an orderly end, not a reset connection,
+// however slowly it sends (as a loaded machine does).
+test("a body over the limit, sent in pieces, gets its refusal and an orderly end", async () => {
+  const piece = Buffer.alloc(1536 * 1024, "x");
+  // Half open, as a client that sends its whole request before it reads the answer.
+  const socket = connect({ port: server.port, host: "127.0.0.1", allowHalfOpen: true });
+  let answer = "";
+  let failure;
+  socket.setEncoding("utf8");
+  socket.on("data", (text) => (answer += text));
+  socket.on("error", (error) => (failure = error));
+  const closed = new Promise((resolve) => socket.once("close", resolve));
+  await new Promise((resolve) => socket.once("connect", resolve));
+  socket.write(`PUT /v2/storage HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n` +
+    `Content-Length: ${2 * piece.length}\r\n\r\n`);
+  socket.write(piece);
+  // Long enough for the server to have answered and ended its side.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  socket.end(piece);
+  await closed;
+  assert.equal(failure, undefined);
+  assert.match(answer, /^HTTP\/1\.1 413 /);
+  assert.equal(JSON.parse(answer.slice(answer.indexOf("\r\n\r\n") + 4)).code, 3);
 });
 
 test("a module call that never ends is stopped, and the server goes on", async () => {

@@ -26,7 +26,9 @@ Json JsonConverter<OptionalDate>::Write(const OptionalDate& date, JsonWriter& wr
 
 void JsonConverter<DateList>::Read(DateList& dates, const Json& json, JsonReader& reader) {
     dates.clear();
-    if (json.IsNull())
+    // The game server keeps the records that a partial save leaves out as tables without kinds, and writes an empty
+    // list back as {}.
+    if (json.IsNull() || (json.IsObject() && json.Members().empty()))
         return;
     for (const Json& item : json.Items()) {
         if (const auto date = reader.Read<OptionalDate>(item))

@@ -18,6 +18,10 @@ T ReadValue(const Json& json, JsonReader& reader) {
 template <class T>
 std::vector<KeyValue<T>> DeserializeKeyValues(const Json& array, JsonReader& reader) {
     std::vector<KeyValue<T>> pairs;
+    // The game server keeps the records that a partial save leaves out as tables without kinds, and writes an empty
+    // list back as {}.
+    if (array.IsObject() && array.Members().empty())
+        return pairs;
     for (const Json& pair : array.Items()) {
         if (!pair.IsObject())
             continue;

@@ -115,6 +115,12 @@ private:
         } catch (const OperationCancelled&) {
             throw;
         } catch (const std::exception& error) {
+            // The game started over under the claim (another account, a restored save): the popup went with the
+            // rest, and the claim with it before it paid anything. The day is still to claim.
+            if (!_view || _view->ViewState() == Core::ViewSystem::ViewState::Destroyed) {
+                Log::Game::Info("The calendar's claim ended with its popup: {0}", error.what());
+                co_return;
+            }
             Log::Game::Error("The calendar's claim failed: {0}", error.what());
         }
     }

@@ -443,8 +443,18 @@ public:
         co_await _viewService->Show<INotificationsSuggestionsPopupView>(input);
         co_return input->Result;
     }
+    /// Two flows may ask at once (a switch pressed twice, the story while the main screen asks): the one popup that is
+    /// up answers both, as a second show of the same popup would leave one of them waiting for good.
     Task<bool> ShowNotificationsPermissionPopup() {
+        if (_permissionAnswer)
+            co_return co_await _permissionAnswer->GetTask();
+        const CompletionSource<bool> answer;
+        _permissionAnswer = answer;
         auto input = Make<NotificationsPermissionPopupInput>();
+        const Finally settle([this, answer, input] {
+            _permissionAnswer.reset();
+            answer.TrySet(input->Result);
+        });
         co_await _viewService->Show<INotificationsPermissionPopupView>(input);
         co_return input->Result;
     }
@@ -457,6 +467,7 @@ public:
 
 private:
     Inject<IViewService> _viewService;
+    std::optional<CompletionSource<bool>> _permissionAnswer;
 };
 
 class NotificationsSuggestionService final : public NotificationsSuggestion {

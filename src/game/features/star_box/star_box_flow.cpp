@@ -67,10 +67,15 @@ public:
         if (!button || !goal)
             co_return;
         const int goalStars = goal->StarsCount;
+        // The button goes with the main screen when the game starts over during the animation.
         if (setToZeroBeforeAnimation) {
             co_await button->BoxPunchScaleAnimation();
+            if (!button)
+                co_return;
             button->UpdateProgressBarInstant(0, goalStars, token);
             co_await Delay(0.1f, token);
+            if (!button)
+                co_return;
         }
         co_await button->SetupProgress(_progress->GetStarsBoxProgress().StarsCount, goalStars, withStarsAnimation,
                                        token);

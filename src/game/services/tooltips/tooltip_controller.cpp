@@ -2,7 +2,9 @@
 
 #include "core/data/avatar.h"
 #include "core/extensions/container_extensions.h"
+#include "core/views/popup_view.h"
 #include "engine/input/input.h"
+#include "engine/scene/scenes.h"
 
 #include <algorithm>
 
@@ -110,12 +112,29 @@ Task<> TooltipController::Show(Request request) {
     _tooltips.push_back(tooltip);
 
     const CancellationToken token = tooltip->Cts.Token();
+    tooltip->View->KeepWithin(PanelAround(request));
     co_await tooltip->View->Show(ContentOf(*tooltip), offsets.ScreenBordersOffset, token);
     co_await Delay(SHOW_TIME_DELAY, token);
     if (tooltip->View)
         co_await tooltip->View->Hide(token);
     ReturnToPool(*tooltip);
     RemoveFirst(_tooltips, tooltip);
+}
+
+/// The panel of the popup that the tooltip is asked from: the one its node is in, or for a point on the overlay the
+/// topmost that holds the point.
+Handle<Node> TooltipController::PanelAround(const Request& request) {
+    if (request.Parent) {
+        const auto popup = request.Parent->GetComponentInParent<Core::ViewSystem::PopupViewBase>();
+        return popup ? popup->GetNode().Find("Panel") : nullptr;
+    }
+    Handle<Node> found;
+    for (const Handle<Core::ViewSystem::PopupViewBase>& popup : Scenes::FindAll<Core::ViewSystem::PopupViewBase>()) {
+        if (const Handle<Node> panel = popup->GetNode().Find("Panel");
+            panel && request.Position && panel->WorldRect().Contains(Vec2(*request.Position)))
+            found = panel;
+    }
+    return found;
 }
 
 Ref<TooltipController::TooltipData> TooltipController::Rent(const Request& request, Vec2 spawnOffset) {

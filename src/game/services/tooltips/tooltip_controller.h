@@ -49,6 +49,7 @@ private:
     };
 
     Task<> Show(Request request);
+    static Handle<Node> PanelAround(const Request& request);
     Ref<TooltipData> Rent(const Request& request, Vec2 spawnOffset);
     void ReturnToPool(const TooltipData& tooltip);
     TooltipContent ContentOf(const TooltipData& tooltip) const;

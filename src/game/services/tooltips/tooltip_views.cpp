@@ -92,9 +92,17 @@ void TooltipViewBase::TryChangeBubblePosition(float margin) {
     auto edgeAt = [&](float screenX) {
         return node.WorldToLocal(ScreenToWorld(node, {screenX, ScreenPointOf(node).y})).x;
     };
+    // Shown from a popup, the bubble keeps within the popup's panel as well as the screen.
+    float left = 0;
+    float right = Screen::Width();
+    if (const Handle<Node> panel = _panel) {
+        const Rect box = panel->WorldRect();
+        left = std::max(left, WorldToScreen(*panel, Vec3(box.X, box.Y, 0)).x);
+        right = std::min(right, WorldToScreen(*panel, Vec3(box.X + box.Width, box.Y, 0)).x);
+    }
     const float reach = _backgroundRect->Size().x / 2 + margin;
-    const float overRight = reach - edgeAt(Screen::Width());
-    const float overLeft = reach + edgeAt(0);
+    const float overRight = reach - edgeAt(right);
+    const float overLeft = reach + edgeAt(left);
     float shift = 0;
     if (overRight > 0)
         shift = -overRight - margin;

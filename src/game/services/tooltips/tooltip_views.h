@@ -37,9 +37,12 @@ private:
 /// A bubble whose tail points at its node.
 class TooltipViewBase : public Component {
 public:
-    /// Also shifts the bubble sideways, without its tail, where it would come within `margin` of the screen's edge.
+    /// Also shifts the bubble sideways, without its tail, where it would come within `margin` of the screen's edge,
+    /// or of the edge of the panel that it is kept within.
     Task<> Show(TooltipContent content, float margin, CancellationToken token);
     Task<> Hide(CancellationToken token);
+    /// The panel of the popup that the bubble is shown from, if any, for its next show.
+    void KeepWithin(Handle<Node> panel) { _panel = std::move(panel); }
 
 protected:
     using RewardSlots = std::vector<Handle<TooltipRewardElementView>>;
@@ -54,6 +57,7 @@ private:
     Handle<Animator> _animator;
     Handle<Node> _backgroundRect;
     Handle<Node> _tail;
+    Handle<Node> _panel;
 
     FIELDS(_animator, _backgroundRect, _tail);
 };

@@ -338,6 +338,9 @@ private:
     }
 
     Task<> SetList() {
+        // The info's Continue may come after a claim has closed the competition while the popup goes.
+        if (_claimed || _progress->GetEventType() == Core::Data::EventId::None)
+            co_return;
         auto members = _service->GetLeaderboardMembers();
         co_await this->_view->ShowTopList(std::move(members), _configService->ResourceBundles(),
                                           _service->GetEventAvailable().second);

@@ -7,6 +7,7 @@
 #include "game/features/shop/offer_button.h"
 #include "game/features/shop/shop_signals.h"
 #include "game/screens/core/main_screen_hooks.h"
+#include "game/screens/main/main_screen_view.h"
 #include "game/screens/main/main_screen_widget_factory.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
@@ -91,8 +92,14 @@ public:
 
 private:
     void Clicked() {
-        _gate->ScheduleSolo([self = Ref(this)](CancellationToken) { return self->_controller->ShowChainOffer({}); },
-                            {});
+        _gate->ScheduleSolo([self = Ref(this)](CancellationToken) { return self->Open(); }, {});
+    }
+
+    /// The turn may come after the player has gone on into a level or the story, over which the offer would stay.
+    Task<> Open() {
+        if (!_viewService->IsShown<Screens::Main::IMainScreenView>())
+            co_return;
+        co_await _controller->ShowChainOffer({});
     }
 
     Inject<IChainOfferService> _service;
