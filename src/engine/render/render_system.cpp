@@ -59,7 +59,7 @@ void RenderSystem::FitCanvases() {
     Canvas::FitAll();
 }
 
-void RenderSystem::BuildFrame(DrawList& list) {
+void RenderSystem::BuildFrame(DrawList& list, std::vector<NodeOverdraw>* tally) {
     const PaintPlan& plan = FreshPlan();
     list.Reset();
     const std::vector<Camera*> cameras = Camera::All();
@@ -70,11 +70,11 @@ void RenderSystem::BuildFrame(DrawList& list) {
             PaintToTexture(list, plan, *camera);
         } else if (std::none_of(next, cameras.end(), clearsScreen)) {
             list.BeginPass(camera->PassFor(Screen::Size()));
-            plan.Paint(list, camera);
+            plan.Paint(list, camera, tally);
         }
     }
     list.BeginPass({.View = Rect::FromMinMax({0, 0}, Screen::Size())});
-    plan.Paint(list, nullptr);
+    plan.Paint(list, nullptr, tally);
 }
 
 std::vector<PaintedNode> RenderSystem::PaintedNodes() {

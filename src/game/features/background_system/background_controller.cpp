@@ -2,10 +2,12 @@
 
 #include "core/services/localization.h"
 #include "core/services/persistence_service.h"
+#include "engine/scene/scenes.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_debug_service.h"
 #include "game/features/background_system/background_rule.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/fsm/game_state.h"
 #include "game/fsm/state_machine.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
@@ -26,6 +28,16 @@ void BackgroundSystemController::Initialize() {
     _debugService->OnShowBackground.Subscribe(this, &BackgroundSystemController::DebugShowBackground);
     _signalBus->Subscribe<Screens::Main::MainScreenSignals::UndefinedShowScreen>(
         this, &BackgroundSystemController::TryGoNewBackgroundFlow);
+    Scenes::OnLoaded().Subscribe(this, &BackgroundSystemController::HideUnderStory);
+    _stateMachine->OnChangeState.Subscribe(this, [this](const Ref<Core::FSM::IStateBase>&) { HideUnderStory(); });
+}
+
+// A story stage covers the whole screen, and its camera sees the picture too: left on, it would be painted under the
+// stage in every frame.
+void BackgroundSystemController::HideUnderStory() {
+    if (_backgroundView)
+        _backgroundView->SetActive(!_stateMachine->IsCurrentStateStory() ||
+                                   Scenes::ActiveName() == FSM::GameState::GAME_SCENE_NAME);
 }
 
 void BackgroundSystemController::Dispose() {

@@ -63,6 +63,7 @@ private:
     Task<> CreateNewBackground();
     void UpdateBackgroundView(Handle<IBackgroundSystemView> view);
     void UpdatePuzzlesText();
+    void HideUnderStory();
     void SetupBackground();
 
     Task<> DebugAddPuzzle();
