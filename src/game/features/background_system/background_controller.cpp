@@ -33,11 +33,17 @@ void BackgroundSystemController::Initialize() {
 }
 
 // A story stage covers the whole screen, and its camera sees the picture too: left on, it would be painted under the
-// stage in every frame.
+// stage in every frame. Only what was hidden here is shown again.
 void BackgroundSystemController::HideUnderStory() {
-    if (_backgroundView)
-        _backgroundView->SetActive(!_stateMachine->IsCurrentStateStory() ||
-                                   Scenes::ActiveName() == FSM::GameState::GAME_SCENE_NAME);
+    const bool underStage =
+        _stateMachine->IsCurrentStateStory() && Scenes::ActiveName() != FSM::GameState::GAME_SCENE_NAME;
+    if (!_backgroundView || underStage == _hiddenUnderStory)
+        return;
+    Node& node = *NodeOf(_backgroundView);
+    if (underStage && !node.IsActiveSelf())
+        return;
+    node.SetActive(!underStage);
+    _hiddenUnderStory = underStage;
 }
 
 void BackgroundSystemController::Dispose() {
@@ -163,6 +169,7 @@ void BackgroundSystemController::UpdateBackgroundView(Handle<IBackgroundSystemVi
     if (_backgroundView)
         _backgroundView->Dispose();
     _backgroundView = std::move(view);
+    _hiddenUnderStory = false;
 }
 
 void BackgroundSystemController::UpdatePuzzlesText() {

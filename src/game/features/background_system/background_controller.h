@@ -87,6 +87,7 @@ private:
     Inject<IMahjongBackgroundLoader> _mahjongBackgroundLoader;
     Inject<Core::FSM::IStateMachine> _stateMachine;
     Handle<IBackgroundSystemView> _backgroundView;
+    bool _hiddenUnderStory = false;
 };
 
 }
