@@ -14,7 +14,7 @@ namespace {
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
 /// Each is another drawing of the whole list, which costs little but the pixels within.
-constexpr size_t MostParts = 4;
+constexpr size_t MostParts = 8;
 /// Beyond this share of the screen, drawing it all is as cheap.
 constexpr float MostShare = 0.8f;
 
