@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
@@ -67,28 +68,42 @@ struct LogFiles {
 class FileWriter {
 public:
     ~FileWriter() {
+        if (IsForked()) {
+            // The thread and whatever held the lock stayed in the parent.
+            std::ignore = _thread.release();
+            return;
+        }
         Drain();
         {
             const std::scoped_lock lock(_mutex);
             _stopping = true;
         }
         _wake.notify_all();
-        if (_thread.joinable())
-            _thread.join();
+        if (_thread)
+            _thread->join();
     }
 
     void Post(std::function<void()> job) {
+        if (IsForked()) {
+            if (const std::optional<std::string> failure = Attempt(job))
+                Report({*failure});
+            return;
+        }
         {
             const std::scoped_lock lock(_mutex);
             _jobs.push_back(std::move(job));
-            if (!_thread.joinable())
-                _thread = std::thread(&FileWriter::Run, this);
+            if (!_thread) {
+                _owner = getpid();
+                _thread = std::make_unique<std::thread>(&FileWriter::Run, this);
+            }
         }
         _wake.notify_all();
     }
 
     /// Waits until every job posted so far is done, then reports on this thread what failed.
     void Drain() {
+        if (IsForked())
+            return;
         std::vector<std::string> failures;
         {
             std::unique_lock lock(_mutex);
@@ -100,6 +115,8 @@ public:
 
     /// What failed since the last report, said on the caller's thread, since listeners are not for other threads.
     void ReportFailures() {
+        if (IsForked())
+            return;
         std::vector<std::string> failures;
         {
             const std::scoped_lock lock(_mutex);
@@ -109,6 +126,18 @@ public:
     }
 
 private:
+    /// A copy of the process made by `fork` has no writer thread, and writes at once.
+    bool IsForked() const { return _thread && _owner != getpid(); }
+
+    static std::optional<std::string> Attempt(const std::function<void()>& job) {
+        try {
+            job();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    }
+
     /// A warning, because an error would be sent to the very files that are failing.
     static void Report(const std::vector<std::string>& failures) {
         for (const std::string& failure : failures)
@@ -125,12 +154,7 @@ private:
             _jobs.pop_front();
             _busy = true;
             lock.unlock();
-            std::optional<std::string> failure;
-            try {
-                job();
-            } catch (const std::exception& error) {
-                failure = error.what();
-            }
+            std::optional<std::string> failure = Attempt(job);
             lock.lock();
             _busy = false;
             if (failure)
@@ -147,7 +171,8 @@ private:
     std::vector<std::string> _failures;
     bool _busy = false;
     bool _stopping = false;
-    std::thread _thread;
+    pid_t _owner = 0;
+    std::unique_ptr<std::thread> _thread;
 };
 
 FileWriter& Writer() {
