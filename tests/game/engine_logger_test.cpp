@@ -35,10 +35,14 @@ protected:
     }
 
     static void Start() { EngineLogger::Initialize(Make<Phone>()); }
-    std::string Read(const char* name) const { return Files::ReadText(_folder.Path() / name); }
+    std::string Read(const char* name) const {
+        EngineLogger::Flush();
+        return Files::ReadText(_folder.Path() / name);
+    }
 
     /// Makes the file this long, and the one that was written last.
     void Grow(const char* name, std::uintmax_t size) const {
+        EngineLogger::Flush();
         for (const auto& other : std::filesystem::directory_iterator(_folder.Path()))
             last_write_time(other, other.last_write_time() - std::chrono::hours(1));
         resize_file(_folder.Path() / name, size);

@@ -4,6 +4,7 @@
 #include "core/views/view_holder.h"
 #include "engine/audio/audio.h"
 #include "game/entry/global_entry.h"
+#include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/loader/progress_loader_rule.h"
@@ -117,6 +118,7 @@ TEST_F(StartUp, ADamagedSaveIsKeptAsideAndReportedInTheErrorLog) {
     _driver->Restart();
     AwaitState("MahjongState");
     _driver.reset();
+    Features::Logger::EngineLogger::Flush();
 
     EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db.damaged-1"), std::string(5000, 'x'));
     EXPECT_THAT(Files::ReadText(data.Path() / "Logs_1.txt"), HasSubstr(errors[0]));

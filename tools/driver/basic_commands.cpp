@@ -2,6 +2,7 @@
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
 #include "game/launch.h"
 #include "runtime/preferences.h"
 #include "runtime/random.h"
@@ -148,6 +149,28 @@ Json Stats(Driver& driver, CommandArguments&) {
                          {"rss_mb", Rounded(ResidentMegabytes())}});
 }
 
+/// The nodes that paint most of the screen in a frame, with how many screenfuls each paints.
+Json Painted(Driver&, CommandArguments& arguments) {
+    const auto most = arguments.IsEmpty() ? 20 : static_cast<size_t>(arguments.Number());
+    DrawList list;
+    std::vector<NodeOverdraw> tally;
+    RenderSystem::BuildFrame(list, &tally);
+    std::vector<std::pair<std::string, double>> byPath;
+    for (const NodeOverdraw& drawn : tally) {
+        const std::string path = drawn.Target->Path();
+        const auto known = std::ranges::find(byPath, path, &std::pair<std::string, double>::first);
+        if (known == byPath.end())
+            byPath.emplace_back(path, drawn.Overdraw);
+        else
+            known->second += drawn.Overdraw;
+    }
+    std::ranges::stable_sort(byPath, std::greater(), &std::pair<std::string, double>::second);
+    Json nodes = Json::Array();
+    for (const auto& [path, overdraw] : byPath | std::views::take(most))
+        nodes.Push(Json::Object({{"path", path}, {"overdraw", Rounded(overdraw)}}));
+    return Json::Object({{"overdraw", Rounded(list.Overdraw())}, {"nodes", nodes}});
+}
+
 Json Tasks(Driver&, CommandArguments&) {
     return Json::Object({{"tasks", ListOf(LiveTaskNames())}});
 }
@@ -157,9 +180,10 @@ Json Spawn(Driver& driver, CommandArguments& arguments) {
 }
 
 const DriverCommand commands[] = {
-    {"wait", &Wait},       {"state", &State}, {"tree", &Tree},   {"tap", &Tap},     {"drag", &Drag},
-    {"type", &Type},       {"key", &Key},     {"pref", &Pref},   {"shot", &Shot},   {"clock", &MoveClock},
-    {"restart", &Restart}, {"stats", &Stats}, {"tasks", &Tasks}, {"spawn", &Spawn}, {"seed", &Seed},
+    {"wait", &Wait},   {"state", &State},     {"tree", &Tree},       {"tap", &Tap},
+    {"drag", &Drag},   {"type", &Type},       {"key", &Key},         {"pref", &Pref},
+    {"shot", &Shot},   {"clock", &MoveClock}, {"restart", &Restart}, {"stats", &Stats},
+    {"tasks", &Tasks}, {"spawn", &Spawn},     {"seed", &Seed},       {"painted", &Painted},
 };
 
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
+#include "game/features/container_system/local_context.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/pages/story_component.h"
 #include "game/features/story/pages/story_control_panel.h"
@@ -105,8 +106,10 @@ void RestoreStageElements() {
 Json OpenStage(Driver& driver, CommandArguments& arguments) {
     const std::string folder = arguments.Word();
     const bool still = !arguments.IsEmpty() && arguments.Word() == "still";
-    // The stage opens over a game that has started, never over its loading.
-    if (!driver.WaitUntil([] { return !Game::DescribeGame().State.empty(); }))
+    // The stage opens over a game that has started, with its features, never over its loading.
+    if (!driver.WaitUntil([] {
+            return !Game::DescribeGame().State.empty() && Game::Features::ContainerSystem::LocalContext::Current();
+        }))
         throw std::runtime_error("the game did not start");
     const auto started = std::chrono::steady_clock::now();
     // What outlives scene loads (the puzzle, the screens) steps aside while the stage is open.

@@ -137,6 +137,7 @@ public:
         Vertices.Reset();
         Indices.Reset();
         OpenQuads.clear();
+        LastWash.reset();
         ResetState();
     }
 
@@ -154,6 +155,7 @@ public:
     void EndBatch() {
         _batchIsOpen = false;
         OpenQuads.clear();
+        LastWash.reset();
     }
 
     /// Whether a quad of this state may hide or be hidden: only within a batch without masks, whose clip and
@@ -344,7 +346,34 @@ public:
         return static_cast<std::uint8_t>(1U << (std::min(Masks.size(), MaxMaskDepth) - 1));
     }
 
+    /// Whether the upright quad covers all that the pass shows, and no clip or mask can tell it from one that does.
+    bool CoversView(const std::array<Vec2, 4>& corners) const {
+        if (Data.Passes.empty() || !MayHide() || !IsUpright(corners))
+            return false;
+        const Rect view = SeenArea(Data.Passes.back());
+        const Vec2 low = glm::min(corners[0], corners[2]);
+        const Vec2 high = glm::max(corners[0], corners[2]);
+        return low.x <= view.X && low.y <= view.Y && high.x >= view.X + view.Width && high.y >= view.Y + view.Height;
+    }
+
+    /// A plain colour over the whole view, the last quad of the open batch: the dimmer of a popup, a fade.
+    struct Wash {
+        std::uint32_t FirstVertex = 0;
+        /// The index count just after it, so that anything added since shows.
+        std::uint32_t IndexEnd = 0;
+        size_t Batch = 0;
+    };
+
+    /// The wash that the next quad would lie straight on, if any.
+    std::optional<Wash> OpenWash() const {
+        if (!LastWash || !_batchIsOpen || LastWash->IndexEnd != Indices.Count() ||
+            LastWash->Batch != Data.Batches.size() - 1)
+            return std::nullopt;
+        return LastWash;
+    }
+
     DrawData Data;
+    std::optional<Wash> LastWash;
     std::vector<OpenQuad> OpenQuads;
     Arena<PackedVertex> Vertices;
     Arena<std::uint32_t> Indices;
@@ -431,6 +460,10 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
         _builder->CoverScreen(corners);
     }
+    const bool isWash =
+        sprite.Page() == &Texture::White() && !material.Additive && !hasEffect && _builder->CoversView(corners);
+    if (isWash && color.A < 1 && StackWash(color))
+        return;
     const bool isSolidWhere = !sprite.Solid().IsEmpty() && color.A >= 1 && !material.Additive && !hasEffect;
     if (isSolidWhere && Builder::IsUpright(corners)) {
         const Rect& solid = sprite.Solid();
@@ -456,6 +489,24 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     } else {
         _builder->Remember(corners, low, high);
     }
+    if (isWash)
+        _builder->LastWash =
+            Builder::Wash{_builder->Vertices.Count() - 4, _builder->Indices.Count(), _builder->Data.Batches.size() - 1};
+}
+
+// Premultiplied colours compose: a wash over a wash is one wash, so two dimmers stacked cost one screenful.
+bool DrawList::StackWash(const Color& color) {
+    const std::optional<Builder::Wash> below = _builder->OpenWash();
+    if (!below)
+        return false;
+    const float alpha = color.A > 0 ? color.A : 0;
+    const std::array<float, 4> over{color.R * alpha, color.G * alpha, color.B * alpha, alpha};
+    for (std::uint32_t corner = 0; corner < 4; ++corner) {
+        std::array<std::uint8_t, 4>& tint = _builder->Vertices[below->FirstVertex + corner].Tint;
+        for (size_t channel = 0; channel < tint.size(); ++channel)
+            tint[channel] = ToByte(over[channel] + static_cast<float>(tint[channel]) / 255 * (1 - alpha));
+    }
+    return true;
 }
 
 void DrawList::AddQuad(const Texture* texture, const Quad& quad, const Material& material) {
@@ -534,7 +585,7 @@ int DrawList::DrawCalls() const {
     return static_cast<int>(_builder->Data.Batches.size());
 }
 
-double DrawList::Overdraw() const {
+double DrawList::OverdrawSince(std::uint32_t firstIndex) const {
     const DrawData& data = Data();
     double painted = 0;
     for (const DrawBatch& batch : data.Batches) {
@@ -546,7 +597,8 @@ double DrawList::Overdraw() const {
         if (visible.IsEmpty())
             continue;
         for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
-            for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+            const std::uint32_t first = std::max(run.FirstIndex, firstIndex);
+            for (std::uint32_t index = first; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
                 const PackedVertex& a = data.Vertices[data.Indices[index]];
                 const PackedVertex& b = data.Vertices[data.Indices[index + 1]];
                 const PackedVertex& c = data.Vertices[data.Indices[index + 2]];
@@ -565,6 +617,10 @@ double DrawList::Overdraw() const {
         }
     }
     return painted;
+}
+
+std::uint32_t DrawList::IndexCount() const {
+    return _builder->Indices.Count();
 }
 
 int DrawList::VertexCount() const {

@@ -97,14 +97,20 @@ public:
     int DrawCalls() const;
     /// The pixels that the screen's passes paint, counted once for every layer that paints them, over the pixels of
     /// the screen. Masks that only mark the stencil and the clear before the first pass are left out.
-    double Overdraw() const;
+    double Overdraw() const { return OverdrawSince(0); }
+    /// The same for what was added since `IndexCount` was `firstIndex`.
+    double OverdrawSince(std::uint32_t firstIndex) const;
     int VertexCount() const;
+    std::uint32_t IndexCount() const;
     /// Around all that was added since `VertexCount` was `firstVertex`.
     Rect BoundsSince(int firstVertex) const;
     const DrawData& Data() const;
 
 private:
     class Builder;
+
+    bool StackWash(const Color& color);
+
     std::unique_ptr<Builder> _builder;
 };
 

@@ -20,7 +20,8 @@ public:
     void Build();
 
     /// Adds what the camera sees to the list's current pass; without a camera, the overlay canvases.
-    void Paint(DrawList& list, const Camera* camera) const;
+    /// With a tally, each drawn node's `OverdrawSince` is added to it.
+    void Paint(DrawList& list, const Camera* camera, std::vector<NodeOverdraw>* tally = nullptr) const;
     /// The painted nodes, or only those that `keep` accepts, back to front.
     std::vector<PaintedNode> Nodes(const std::function<bool(const PaintedNode&)>& keep = {}) const;
 

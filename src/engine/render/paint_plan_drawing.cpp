@@ -10,7 +10,8 @@ namespace Pelagrin {
 
 class PaintPlan::Painter {
 public:
-    Painter(const PaintPlan& plan, DrawList& list, const Camera* camera) : _plan(plan), _list(list), _camera(camera) {}
+    Painter(const PaintPlan& plan, DrawList& list, const Camera* camera, std::vector<NodeOverdraw>* tally)
+        : _plan(plan), _list(list), _camera(camera), _tally(tally) {}
 
     void PaintAll() {
         for (const Item& item : _plan._items) {
@@ -22,7 +23,7 @@ public:
                 PaintSheet(_plan._sheets[item.SheetIndex]);
             } else if (item.Alpha > 0) {
                 UseSpriteMasks(MaskingOf(item));
-                item.Drawn->Draw(_list, {item.Alpha});
+                Draw(*item.Drawn, item.Alpha);
             }
         }
         UseSpriteMasks({});
@@ -35,6 +36,13 @@ private:
 
         bool operator==(const Masking&) const = default;
     };
+
+    void Draw(Renderer& drawn, float alpha) {
+        const std::uint32_t firstIndex = _tally ? _list.IndexCount() : 0;
+        drawn.Draw(_list, {alpha});
+        if (_tally)
+            _tally->push_back({&drawn.GetNode(), _list.OverdrawSince(firstIndex)});
+    }
 
     bool IsSeen(const Item& item) const {
         if (item.Drawn || _plan._sheets[item.SheetIndex].IsInWorld) {
@@ -81,7 +89,7 @@ private:
                 break;
             case Step::Kind::Draw:
                 if (step->Groups.Alpha > 0) {
-                    step->Drawn->Draw(_list, {step->Groups.Alpha});
+                    Draw(*step->Drawn, step->Groups.Alpha);
                 }
                 break;
             case Step::Kind::PushClip:
@@ -118,11 +126,12 @@ private:
     const PaintPlan& _plan;
     DrawList& _list;
     const Camera* _camera;
+    std::vector<NodeOverdraw>* _tally;
     Masking _masking;
 };
 
-void PaintPlan::Paint(DrawList& list, const Camera* camera) const {
-    Painter(*this, list, camera).PaintAll();
+void PaintPlan::Paint(DrawList& list, const Camera* camera, std::vector<NodeOverdraw>* tally) const {
+    Painter(*this, list, camera, tally).PaintAll();
 }
 
 }

@@ -60,7 +60,7 @@ void RenderSystem::FitCanvases() {
     Canvas::FitAll();
 }
 
-void RenderSystem::BuildFrame(DrawList& list) {
+void RenderSystem::BuildFrame(DrawList& list, std::vector<NodeOverdraw>* tally) {
     const PaintPlan& plan = FreshPlan();
     list.Reset();
     const std::vector<Camera*> cameras = Camera::All();
@@ -73,11 +73,11 @@ void RenderSystem::BuildFrame(DrawList& list) {
             DrawPass pass = camera->PassFor(Screen::Size());
             pass.Grading = ColorGrading::For(*camera);
             list.BeginPass(std::move(pass));
-            plan.Paint(list, camera);
+            plan.Paint(list, camera, tally);
         }
     }
     list.BeginPass({.View = Rect::FromMinMax({0, 0}, Screen::Size())});
-    plan.Paint(list, nullptr);
+    plan.Paint(list, nullptr, tally);
 }
 
 std::vector<PaintedNode> RenderSystem::PaintedNodes() {

@@ -37,12 +37,19 @@ struct PaintedNode {
     bool MayTakeTaps = true;
 };
 
+/// What a node's drawing paints of the screen, in screenfuls.
+struct NodeOverdraw {
+    const Node* Target = nullptr;
+    double Overdraw = 0;
+};
+
 class RenderSystem {
 public:
     /// Fits the root canvases to the screen. Runs before layout, and when a canvas is enabled.
     static void FitCanvases();
     /// Replaces the list's content with the frame. Needs no graphics context.
-    static void BuildFrame(DrawList& list);
+    /// With a tally, what each drawn node paints of the screen is added to it: slow, for finding the overdraw.
+    static void BuildFrame(DrawList& list, std::vector<NodeOverdraw>* tally = nullptr);
     /// Every active node that is in a canvas or seen by a camera, back to front: for hit tests and the driver's tree.
     /// A node in the world takes the order of its first renderer, or else of the nearest one above or below it.
     /// While input is delivered, they share one plan: the one that drew the last frame, or the first they build.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/render/texture.h"
 
@@ -12,7 +14,7 @@ namespace {
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
 /// Each is another drawing of the whole list, which costs little but the pixels within.
-constexpr size_t MostParts = 4;
+constexpr size_t MostParts = 8;
 /// Beyond this share of the screen, drawing it all is as cheap.
 constexpr float MostShare = 0.8f;
 
@@ -74,38 +76,136 @@ Rect ShownFrame::PixelsOf(const Triangle& triangle, const std::vector<Pass>& pas
     return Rect::FromMinMax(low - MarginPixels, high + MarginPixels);
 }
 
-// A pixel outside every triangle that differs sees the same triangles, in the same order, in both frames. Passes that
-// clear the screen clear it alike, so they need only clear those parts again.
+namespace {
+
+/// Pairs equal triangles of two frames in order, so that what came, went or changed is told apart from what only
+/// moved along in the list: a particle born at the back must not count everything drawn after it as changed.
+class TriangleMatch {
+public:
+    using Triangles = std::vector<ShownFrame::Triangle>;
+
+    TriangleMatch(const Triangles& old, const Triangles& fresh) : _old(old), _fresh(fresh) {}
+
+    /// Calls `unmatched` with each triangle of either frame that has no equal partner.
+    template <class F>
+    void Unmatched(F unmatched) {
+        size_t oldEnd = _old.size();
+        size_t freshEnd = _fresh.size();
+        size_t same = 0;
+        while (same < oldEnd && same < freshEnd && _old[same] == _fresh[same])
+            ++same;
+        while (oldEnd > same && freshEnd > same && _old[oldEnd - 1] == _fresh[freshEnd - 1]) {
+            --oldEnd;
+            --freshEnd;
+        }
+        size_t oldAt = same;
+        size_t freshAt = same;
+        for (const auto [oldAnchor, freshAnchor] : Anchors(same, oldEnd, same, freshEnd)) {
+            Gap(oldAt, oldAnchor, freshAt, freshAnchor, unmatched);
+            oldAt = oldAnchor + 1;
+            freshAt = freshAnchor + 1;
+        }
+        Gap(oldAt, oldEnd, freshAt, freshEnd, unmatched);
+    }
+
+private:
+    static size_t HashOf(const ShownFrame::Triangle& triangle) {
+        const std::string_view bytes(reinterpret_cast<const char*>(triangle.Corners.data()), sizeof triangle.Corners);
+        return std::hash<std::string_view>()(bytes) ^ (std::hash<const void*>()(triangle.Picture) * 31) ^
+               static_cast<size_t>(triangle.Pass) * 131;
+    }
+
+    /// Triangles found once in each range, equal, in an order that both frames keep: the longest such chain.
+    std::vector<std::pair<size_t, size_t>> Anchors(size_t oldBegin, size_t oldEnd, size_t freshBegin,
+                                                   size_t freshEnd) const {
+        struct Seen {
+            int OldCount = 0;
+            int FreshCount = 0;
+            size_t OldIndex = 0;
+            size_t FreshIndex = 0;
+        };
+        std::unordered_map<size_t, Seen> seen;
+        seen.reserve(oldEnd - oldBegin + freshEnd - freshBegin);
+        for (size_t index = oldBegin; index < oldEnd; ++index) {
+            Seen& entry = seen[HashOf(_old[index])];
+            ++entry.OldCount;
+            entry.OldIndex = index;
+        }
+        for (size_t index = freshBegin; index < freshEnd; ++index) {
+            Seen& entry = seen[HashOf(_fresh[index])];
+            ++entry.FreshCount;
+            entry.FreshIndex = index;
+        }
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (const auto& [hash, entry] : seen) {
+            if (entry.OldCount == 1 && entry.FreshCount == 1 && _old[entry.OldIndex] == _fresh[entry.FreshIndex])
+                pairs.emplace_back(entry.OldIndex, entry.FreshIndex);
+        }
+        std::ranges::sort(pairs);
+        // The longest chain rising in the fresh frame too, by patience sorting.
+        std::vector<size_t> tails;
+        std::vector<size_t> previous(pairs.size(), SIZE_MAX);
+        for (size_t index = 0; index < pairs.size(); ++index) {
+            const auto place = std::ranges::lower_bound(tails, pairs[index].second, std::less(),
+                                                        [&](size_t tail) { return pairs[tail].second; });
+            if (place != tails.begin())
+                previous[index] = *(place - 1);
+            if (place == tails.end())
+                tails.push_back(index);
+            else
+                *place = index;
+        }
+        std::vector<std::pair<size_t, size_t>> chain;
+        for (size_t index = tails.empty() ? SIZE_MAX : tails.back(); index != SIZE_MAX; index = previous[index])
+            chain.push_back(pairs[index]);
+        std::ranges::reverse(chain);
+        return chain;
+    }
+
+    /// Between two anchors: equal ends pair up, and then, where as many are left on both sides, those alike by place.
+    template <class F>
+    void Gap(size_t oldBegin, size_t oldEnd, size_t freshBegin, size_t freshEnd, F& unmatched) const {
+        while (oldBegin < oldEnd && freshBegin < freshEnd && _old[oldBegin] == _fresh[freshBegin]) {
+            ++oldBegin;
+            ++freshBegin;
+        }
+        while (oldEnd > oldBegin && freshEnd > freshBegin && _old[oldEnd - 1] == _fresh[freshEnd - 1]) {
+            --oldEnd;
+            --freshEnd;
+        }
+        if (oldEnd - oldBegin == freshEnd - freshBegin) {
+            for (size_t offset = 0; offset < oldEnd - oldBegin; ++offset) {
+                if (!(_old[oldBegin + offset] == _fresh[freshBegin + offset])) {
+                    unmatched(_old[oldBegin + offset]);
+                    unmatched(_fresh[freshBegin + offset]);
+                }
+            }
+            return;
+        }
+        for (size_t index = oldBegin; index < oldEnd; ++index)
+            unmatched(_old[index]);
+        for (size_t index = freshBegin; index < freshEnd; ++index)
+            unmatched(_fresh[index]);
+    }
+
+    const Triangles& _old;
+    const Triangles& _fresh;
+};
+
+}
+
+// A pixel outside every triangle without an equal partner sees the same triangles, in the same order, in both frames.
+// Passes that clear the screen clear it alike, so they need only clear those parts again.
 std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old) const {
-    const std::vector<Triangle>& fresh = _triangles;
     std::vector<Rect> parts;
     bool textureChanged = false;
-    const auto include = [&](const Triangle& triangle) {
+    TriangleMatch(old, _triangles).Unmatched([&](const Triangle& triangle) {
+        if (textureChanged)
+            return;
         // What a texture shows changes wherever it is drawn.
-        textureChanged = textureChanged || _passes[triangle.Pass].Target;
+        textureChanged = _passes[triangle.Pass].Target != nullptr;
         Include(parts, PixelsOf(triangle, _passes));
-    };
-    if (old.size() == fresh.size()) {
-        for (size_t index = 0; index < fresh.size() && !textureChanged; ++index) {
-            if (!(old[index] == fresh[index])) {
-                include(old[index]);
-                include(fresh[index]);
-            }
-        }
-    } else {
-        // Something came or went: between the triangles that both frames begin and end with, all count as changed.
-        const size_t shorter = std::min(old.size(), fresh.size());
-        size_t same = 0;
-        while (same < shorter && old[same] == fresh[same])
-            ++same;
-        size_t sameAtEnd = 0;
-        while (sameAtEnd < shorter - same && old[old.size() - 1 - sameAtEnd] == fresh[fresh.size() - 1 - sameAtEnd])
-            ++sameAtEnd;
-        for (const auto* triangles : {&old, &fresh}) {
-            for (size_t index = same; index < triangles->size() - sameAtEnd && !textureChanged; ++index)
-                include((*triangles)[index]);
-        }
-    }
+    });
     return textureChanged ? std::nullopt : std::optional(std::move(parts));
 }
 

@@ -25,7 +25,6 @@ public:
     /// The screen lost what it showed, as when an uncovered window must be drawn again.
     void Forget() { _known = false; }
 
-private:
     /// A triangle with all that decides its pixels. Textures count by identity and revision, since a page may gain
     /// glyphs.
     struct Triangle {
@@ -39,6 +38,7 @@ private:
         bool operator==(const Triangle& other) const;
     };
 
+private:
     struct Pass {
         Rect View;
         std::optional<Color> Clear;

@@ -17,6 +17,8 @@ namespace {
 /// The SDK's start fills this much of the bar. The rest has no measure, and fills by the clock.
 constexpr float SdkShare = 0.5f;
 constexpr int RemainderSeconds = 15;
+/// Building the global container takes several of these, so that the loader goes on moving meanwhile.
+constexpr std::chrono::milliseconds BuildingPerFrame{2};
 
 Handle<Container> globalContainer;
 
@@ -54,7 +56,7 @@ Task<> GlobalEntry::InitializeAsync() {
     co_await _assetSystemEntry->DownloadStoryConfigs();
     // The next loader lies lower than this one, and the button must not show through the curtain that follows.
     _supportCanvas->SortingOrder = 1;
-    BuildGlobalContainer();
+    co_await BuildGlobalContainer();
 }
 
 Task<> GlobalEntry::AwaitSdk() {
@@ -64,10 +66,24 @@ Task<> GlobalEntry::AwaitSdk() {
     }
 }
 
-void GlobalEntry::BuildGlobalContainer() {
-    globalContainer = _rootContainer->CreateChild();
-    Installers::GlobalInstaller::Install(*globalContainer);
-    globalContainer->Initialize();
+// The parts bind in their order whatever the frames; the objects are made in a frame of their own, and initialized in
+// the next, which enters the first state.
+Task<> GlobalEntry::BuildGlobalContainer() {
+    const Ref<Container> container = _rootContainer->CreateChild();
+    auto frameStart = std::chrono::steady_clock::now();
+    for (const std::function<void(Container&)>& part : Installers::GlobalInstaller::Parts()) {
+        part(*container);
+        if (std::chrono::steady_clock::now() - frameStart >= BuildingPerFrame) {
+            co_await NextFrame();
+            frameStart = std::chrono::steady_clock::now();
+        }
+    }
+    co_await NextFrame();
+    // Only whole: until now a look from outside would have resolved what is not bound yet.
+    globalContainer = container;
+    container->Build();
+    co_await NextFrame();
+    container->Initialize();
 }
 
 }

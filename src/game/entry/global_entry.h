@@ -39,7 +39,7 @@ private:
     void WhenCreated() override { InitializeAsync(); }
     Task<> InitializeAsync();
     Task<> AwaitSdk();
-    void BuildGlobalContainer();
+    Task<> BuildGlobalContainer();
 
     Inject<Container> _rootContainer;
     Inject<Platform::IQuenzel> _quenzel;

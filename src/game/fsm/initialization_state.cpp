@@ -41,6 +41,8 @@ Task<> InitializationState::Enter(InitializationPayload payload) {
     co_await PrepareProgress();
     co_await _contextService->Initialize();
     co_await _poolSystem->InitializePoolSystem();
+    // The pools use up the frame in which they end.
+    co_await NextFrame();
     co_await StartGame();
 
     _soundService->StopMusic();

@@ -127,18 +127,29 @@ void InstallSubsystems(Container& container) {
 }
 
 void GlobalInstaller::Install(Container& container) {
-    InstallFoundation(container);
-    InstallSceneTransition(container);
-    InstallRule<Server::AccountDeletionRule>(container);
-    InstallRule<Popups::SaveReadOnlyRule>(container);
-    SessionHooksInstaller::Install(container);
-    InstallStates(container);
-    InstallServices(container);
-    InstallRegistries(container);
-    InstallFactories(container);
-    InstallSubsystems(container);
-    InstallService<GameStarter>(container);
-    Logger::EngineLogger::Initialize(container.Resolve<Platform::IDevice>());
+    for (const std::function<void(Container&)>& part : Parts())
+        part(container);
+}
+
+std::vector<std::function<void(Container&)>> GlobalInstaller::Parts() {
+    return {
+        &InstallFoundation,
+        &InstallSceneTransition,
+        [](Container& container) {
+            InstallRule<Server::AccountDeletionRule>(container);
+            InstallRule<Popups::SaveReadOnlyRule>(container);
+            SessionHooksInstaller::Install(container);
+            InstallStates(container);
+            InstallServices(container);
+        },
+        &InstallRegistries,
+        &InstallFactories,
+        &InstallSubsystems,
+        [](Container& container) {
+            InstallService<GameStarter>(container);
+            Logger::EngineLogger::Initialize(container.Resolve<Platform::IDevice>());
+        },
+    };
 }
 
 }

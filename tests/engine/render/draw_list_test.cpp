@@ -145,6 +145,38 @@ TEST(DrawList, KeepsWhatAnOpaquePictureMayNotHide) {
               2);
 }
 
+// A dimmer over a fade is one wash of their two colours: one screenful painted, the same pixels but for rounding.
+TEST_P(DrawListPixels, WashesOverTheWholeScreenStackIntoOne) {
+    const auto frame = [](bool apart) {
+        DrawList list = NewList();
+        Fill(list, {0, 0, 8, 8}, Red);
+        Fill(list, {2, 2, 4, 4}, Green);
+        Fill(list, {-1, -1, 10, 10}, {0.04f, 0.12f, 0.22f, 0.85f});
+        if (apart) {
+            list.PushClip({0, 0, 8, 8});
+            list.PopClip();
+        }
+        Fill(list, {-4, -4, 16, 16}, {0.2f, 0.1f, 0.6f, 0.75f});
+        return list;
+    };
+    const DrawList stacked = frame(false);
+    const DrawList apart = frame(true);
+    EXPECT_DOUBLE_EQ(stacked.Overdraw(), 1 + 16.0 / 64 + 1);
+    EXPECT_DOUBLE_EQ(apart.Overdraw(), 1 + 16.0 / 64 + 2);
+    OffscreenDevice();
+    const Bitmap one = GraphicsDevice(GetParam()).Capture(stacked, 8, 8);
+    const Bitmap two = GraphicsDevice(GetParam()).Capture(apart, 8, 8);
+    ASSERT_EQ(one.Bytes.size(), two.Bytes.size());
+    for (size_t index = 0; index < one.Bytes.size(); ++index)
+        EXPECT_LE(std::abs(one.Bytes[index] - two.Bytes[index]), 1) << "at byte " << index;
+
+    // Only a wash over all the view stacks: a smaller one, or one under a mask, is drawn as it is.
+    DrawList partly = NewList();
+    Fill(partly, {0, 0, 8, 8}, {0, 0, 0, 0.5f});
+    Fill(partly, {0, 0, 8, 7}, {0, 0, 0, 0.5f});
+    EXPECT_DOUBLE_EQ(partly.Overdraw(), 1 + 56.0 / 64);
+}
+
 // What lies under the solid part of a picture is cut away, around it, and the picture stays the same.
 TEST_P(DrawListPixels, APictureHidesWhatLiesUnderItsSolidPart) {
     struct Case {

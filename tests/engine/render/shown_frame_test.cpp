@@ -16,13 +16,16 @@ constexpr int Size = 16;
 const std::shared_ptr<RenderTexture> target = RenderTexture::Create(8, 8);
 
 /// A picture drawn into a texture, a backdrop, a square masked by a bar, a square over all and the texture.
+/// With a spark, a speck comes at the back of the screen's drawing, as a particle is born.
 DrawList Frame(Vec2 square, const Color& color = {1, 0, 0, 1}, const Color& inTexture = {1, 0, 1, 1},
-               Vec2 dot = {14, 14}) {
+               Vec2 dot = {14, 14}, bool spark = false) {
     DrawList list;
     list.BeginPass({.View = Rect{0, 0, 8, 8}, .Clear = Color::Clear, .Target = target});
     list.AddSprite(Sprite::White(), Rect{2, 2, 4, 4}, {}, inTexture);
     list.BeginPass({.View = Rect{0, 0, Size, Size}, .Clear = Color{0, 0, 1, 1}});
     list.AddSprite(Sprite::White(), Rect{0, 0, Size, 8}, {}, {0, 1, 0, 1});
+    if (spark)
+        list.AddSprite(Sprite::White(), Rect{1, 14, 1, 1}, {}, {1, 1, 0, 1});
     list.BeginMask();
     list.AddSprite(Sprite::White(), Rect{0, 2, Size, 10}, {}, Color::White);
     list.EndMask();
@@ -55,12 +58,29 @@ TEST(ShownFrameTest, FindsWhereAFrameDiffersFromTheLastOne) {
     EXPECT_EQ(shown.Take(Frame({3, 1}, {1, 1, 0, 1}).Data(), Size, Size + 1).What, Kind::Whole);
 }
 
+// What came or went counts alone, and so does what changed after it, however much lies between them in the list.
+TEST(ShownFrameTest, ASpeckThatComesOrGoesChangesOnlyItsOwnPlace) {
+    ShownFrame shown;
+    shown.Take(Frame({1, 1}).Data(), Size, Size);
+    for (const bool spark : {true, false}) {
+        const ShownFrame::Change change =
+            shown.Take(Frame({1, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}, {14, 14}, spark).Data(), Size, Size);
+        ASSERT_EQ(change.What, Kind::Part);
+        ASSERT_EQ(change.Pixels.size(), 1);
+        EXPECT_LE(change.Pixels[0].Width * change.Pixels[0].Height, 25);
+    }
+    const ShownFrame::Change both =
+        shown.Take(Frame({1, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}, {13, 14}, true).Data(), Size, Size);
+    ASSERT_EQ(both.What, Kind::Part);
+    EXPECT_EQ(both.Pixels.size(), 2);
+}
+
 TEST(ShownFrameTest, DrawingOnlyTheChangedPartGivesTheWholeFrame) {
     GraphicsDevice& device = OffscreenDevice();
     ShownFrame shown;
-    for (const Vec2& square : {Vec2(1, 1), Vec2(6, 3), Vec2(9, 9), Vec2(9, 9), Vec2(0, 12)}) {
-        const DrawList frame =
-            Frame(square, {1, 0, 0, 1}, square.x > 5 ? Color::White : Color{1, 0, 1, 1}, {15 - square.y, 14});
+    for (const Vec2& square : {Vec2(1, 1), Vec2(6, 3), Vec2(9, 9), Vec2(9, 9), Vec2(0, 12), Vec2(0, 12), Vec2(4, 12)}) {
+        const DrawList frame = Frame(square, {1, 0, 0, 1}, square.x > 5 ? Color::White : Color{1, 0, 1, 1},
+                                     {15 - square.y, 14}, square.y == 12 && square.x == 0);
         const ShownFrame::Change change = shown.Take(frame.Data(), Size, Size);
         if (change.What != Kind::Nothing)
             device.Draw(frame, Size, Size, change.Pixels, change.Unchanged);

@@ -2,10 +2,12 @@
 
 #include "core/services/localization.h"
 #include "core/services/persistence_service.h"
+#include "engine/scene/scenes.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_debug_service.h"
 #include "game/features/background_system/background_rule.h"
 #include "game/features/background_system/mahjong_background.h"
+#include "game/fsm/game_state.h"
 #include "game/fsm/state_machine.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/rules/app_rules.h"
@@ -26,6 +28,22 @@ void BackgroundSystemController::Initialize() {
     _debugService->OnShowBackground.Subscribe(this, &BackgroundSystemController::DebugShowBackground);
     _signalBus->Subscribe<Screens::Main::MainScreenSignals::UndefinedShowScreen>(
         this, &BackgroundSystemController::TryGoNewBackgroundFlow);
+    Scenes::OnLoaded().Subscribe(this, &BackgroundSystemController::HideUnderStory);
+    _stateMachine->OnChangeState.Subscribe(this, [this](const Ref<Core::FSM::IStateBase>&) { HideUnderStory(); });
+}
+
+// A story stage covers the whole screen, and its camera sees the picture too: left on, it would be painted under the
+// stage in every frame. Only what was hidden here is shown again.
+void BackgroundSystemController::HideUnderStory() {
+    const bool underStage =
+        _stateMachine->IsCurrentStateStory() && Scenes::ActiveName() != FSM::GameState::GAME_SCENE_NAME;
+    if (!_backgroundView || underStage == _hiddenUnderStory)
+        return;
+    Node& node = *NodeOf(_backgroundView);
+    if (underStage && !node.IsActiveSelf())
+        return;
+    node.SetActive(!underStage);
+    _hiddenUnderStory = underStage;
 }
 
 void BackgroundSystemController::Dispose() {
@@ -151,6 +169,7 @@ void BackgroundSystemController::UpdateBackgroundView(Handle<IBackgroundSystemVi
     if (_backgroundView)
         _backgroundView->Dispose();
     _backgroundView = std::move(view);
+    _hiddenUnderStory = false;
 }
 
 void BackgroundSystemController::UpdatePuzzlesText() {

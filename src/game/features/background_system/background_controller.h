@@ -63,6 +63,7 @@ private:
     Task<> CreateNewBackground();
     void UpdateBackgroundView(Handle<IBackgroundSystemView> view);
     void UpdatePuzzlesText();
+    void HideUnderStory();
     void SetupBackground();
 
     Task<> DebugAddPuzzle();
@@ -86,6 +87,7 @@ private:
     Inject<IMahjongBackgroundLoader> _mahjongBackgroundLoader;
     Inject<Core::FSM::IStateMachine> _stateMachine;
     Handle<IBackgroundSystemView> _backgroundView;
+    bool _hiddenUnderStory = false;
 };
 
 }

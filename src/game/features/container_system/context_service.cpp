@@ -5,10 +5,13 @@
 
 namespace Pelagrin::Game::Features::ContainerSystem {
 
+// A frame each for what comes before, the build and the initialization, so that none makes a long frame of the start.
 Task<> ContextService::Initialize() {
+    co_await NextFrame();
     _context->Build(*_globalDiContainer, _installer);
     co_await NextFrame();
     LocalContext::Current()->Initialize();
+    co_await NextFrame();
 }
 
 void GoReinitializationDebugAction::Initialize(FSM::InitializationPayload payload) {

@@ -1,8 +1,14 @@
 #include "game/features/logger/engine_logger.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
@@ -55,20 +61,132 @@ struct LogFiles {
     fs::path PathFirst;
     fs::path PathSecond;
     fs::path InfoPath;
-    Diagnostics::Listener Subscription{OnEngineLog};
 };
 
+/// Writes the files on a thread of its own, in the order asked: making a file in a fresh folder can take
+/// milliseconds, which a frame has not got to spare.
+class FileWriter {
+public:
+    ~FileWriter() {
+        if (IsForked()) {
+            // The thread and whatever held the lock stayed in the parent.
+            std::ignore = _thread.release();
+            return;
+        }
+        Drain();
+        {
+            const std::scoped_lock lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        if (_thread)
+            _thread->join();
+    }
+
+    void Post(std::function<void()> job) {
+        if (IsForked()) {
+            if (const std::optional<std::string> failure = Attempt(job))
+                Report({*failure});
+            return;
+        }
+        {
+            const std::scoped_lock lock(_mutex);
+            _jobs.push_back(std::move(job));
+            if (!_thread) {
+                _owner = getpid();
+                _thread = std::make_unique<std::thread>(&FileWriter::Run, this);
+            }
+        }
+        _wake.notify_all();
+    }
+
+    /// Waits until every job posted so far is done, then reports on this thread what failed.
+    void Drain() {
+        if (IsForked())
+            return;
+        std::vector<std::string> failures;
+        {
+            std::unique_lock lock(_mutex);
+            _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
+            failures = std::exchange(_failures, {});
+        }
+        Report(failures);
+    }
+
+    /// What failed since the last report, said on the caller's thread, since listeners are not for other threads.
+    void ReportFailures() {
+        if (IsForked())
+            return;
+        std::vector<std::string> failures;
+        {
+            const std::scoped_lock lock(_mutex);
+            failures = std::exchange(_failures, {});
+        }
+        Report(failures);
+    }
+
+private:
+    /// A copy of the process made by `fork` has no writer thread, and writes at once.
+    bool IsForked() const { return _thread && _owner != getpid(); }
+
+    static std::optional<std::string> Attempt(const std::function<void()>& job) {
+        try {
+            job();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    }
+
+    /// A warning, because an error would be sent to the very files that are failing.
+    static void Report(const std::vector<std::string>& failures) {
+        for (const std::string& failure : failures)
+            Diagnostics::Warning(Format("The error log can't be written: {0}", failure));
+    }
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_jobs.empty())
+                return;
+            std::function<void()> job = std::move(_jobs.front());
+            _jobs.pop_front();
+            _busy = true;
+            lock.unlock();
+            std::optional<std::string> failure = Attempt(job);
+            lock.lock();
+            _busy = false;
+            if (failure)
+                _failures.push_back(std::move(*failure));
+            if (_jobs.empty())
+                _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _jobs;
+    std::vector<std::string> _failures;
+    bool _busy = false;
+    bool _stopping = false;
+    pid_t _owner = 0;
+    std::unique_ptr<std::thread> _thread;
+};
+
+FileWriter& Writer() {
+    static FileWriter writer;
+    return writer;
+}
+
 std::optional<LogFiles> logFiles;
+std::optional<Diagnostics::Listener> subscription;
 std::optional<Diagnostics::ErrorRecorder> earlyErrors;
 
 std::string HeaderOf(const ReportInfo& info) {
     return Format("Subject: {0}\nSession start time: {1:u}\nPlayerID: {2}\nAppVersion: {3}\nPlatform: {4}\nDevice: {5}",
                   info.Subject, info.Timestamp, info.PlayerId, info.AppVersion, info.Platform, info.Device);
-}
-
-/// A warning, because an error would be sent to the very files that are failing.
-void ReportFailure(const std::exception& failure) {
-    Diagnostics::Warning(Format("The error log can't be written: {0}", failure));
 }
 
 }
@@ -95,20 +213,25 @@ void EngineLogger::Initialize(Borrowed<Platform::IDevice> device) {
     if (Preferences::Folder().empty())
         return;
     logFiles.emplace(Preferences::Folder());
-    try {
-        Files::AppendText(logFiles->PathFirst, "");
-        Files::AppendText(logFiles->PathSecond, "");
-        Files::AppendText(logFiles->InfoPath, HeaderOf(InfoFileBuilder::GetInfo(*device)));
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
+    subscription.emplace(OnEngineLog);
+    Writer().Post([files = *logFiles, header = HeaderOf(InfoFileBuilder::GetInfo(*device))] {
+        Files::AppendText(files.PathFirst, "");
+        Files::AppendText(files.PathSecond, "");
+        Files::AppendText(files.InfoPath, header);
+    });
     for (const std::string& error : heldErrors)
         Log({error, "", LogType::Error});
 }
 
 void EngineLogger::Dispose() {
     earlyErrors.reset();
+    subscription.reset();
     logFiles.reset();
+    Writer().Drain();
+}
+
+void EngineLogger::Flush() {
+    Writer().Drain();
 }
 
 void EngineLogger::Log(const LogCallback& callback) {
@@ -117,14 +240,11 @@ void EngineLogger::Log(const LogCallback& callback) {
     // A folder that the game has closed may be another copy's by now, or gone.
     if (!logFiles || Preferences::Folder() / logFiles->InfoPath.filename() != logFiles->InfoPath)
         return;
-    const std::string entry = Format("{0:yyyy-MM-dd HH:mm:ss.fff} [{1}] {2}{3}\n", DateTime::Now(),
-                                     callback.LogType == LogType::Error ? "ERROR" : "EXCEPTION",
-                                     callback.Condition ? *callback.Condition + "\n" : "", callback.StackTrace);
-    try {
-        Files::AppendText(logFiles->Target(), entry);
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
+    Writer().ReportFailures();
+    std::string entry = Format("{0:yyyy-MM-dd HH:mm:ss.fff} [{1}] {2}{3}\n", DateTime::Now(),
+                               callback.LogType == LogType::Error ? "ERROR" : "EXCEPTION",
+                               callback.Condition ? *callback.Condition + "\n" : "", callback.StackTrace);
+    Writer().Post([files = *logFiles, entry = std::move(entry)] { Files::AppendText(files.Target(), entry); });
 }
 
 }

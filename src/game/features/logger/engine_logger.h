@@ -32,7 +32,7 @@ struct InfoFileBuilder {
 };
 
 /// Keeps the errors of all runs in "Logs_1.txt" and "Logs_2.txt", which take turns, and a header for each start in
-/// "Info.txt". Files that can't be written never stop the game.
+/// "Info.txt". Files that can't be written never stop the game; the writing happens on a thread of its own.
 class EngineLogger {
 public:
     static constexpr std::uintmax_t MAX_FILE_SIZE_BYTES = 2'097'152;
@@ -41,7 +41,10 @@ public:
     static void HoldEarlyErrors();
     /// Starts writing into the save folder, in place of any earlier start. Without a save folder there are no files.
     static void Initialize(Borrowed<Platform::IDevice> device);
+    /// Waits for what is still being written (the files are written on a thread of their own).
     static void Dispose();
+    /// Waits until the files hold all that was given so far.
+    static void Flush();
 
     /// Writes an error or an exception, and drops anything else.
     static void Log(const LogCallback& callback);
