@@ -37,7 +37,8 @@ struct Response {
 void Poll();
 
 /// Name lookups run on a thread of their own, which a forked child does not have: its lookups would never end, and
-/// each call would wait out its time-out. A process that forks calls `BeforeFork` first, then `AfterFork` on each side.
+/// each call would wait out its time-out. A process that forks calls `BeforeFork` first (which waits for a lookup under
+/// way), then `AfterFork` on each side.
 void BeforeFork();
 void AfterFork(bool inChild);
 
