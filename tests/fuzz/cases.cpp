@@ -1,5 +1,6 @@
 #include "fuzz/cases.h"
 
+#include "platform/nakama/transport.h"
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
@@ -40,6 +41,7 @@ void WatchLimits() {
 }
 
 [[noreturn]] void RunAndExit(const Case& run, int seed, const std::filesystem::path& folder) {
+    Platform::Nakama::Transport::AfterFork(true);
     WatchLimits();
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     Random random(seed);
@@ -66,7 +68,11 @@ void RunCases(int usualCount, const Case& run) {
     const auto [first, last] = Seeds(usualCount);
     for (int seed = first; seed <= last; ++seed) {
         const Files::TemporaryFolder folder;
+        // The case runs in a forked child. Without this, the calls it makes (all refused at once) would each wait for
+        // their time-out, which goes by the wall clock and so falls at another point of the case on a busy machine.
+        Platform::Nakama::Transport::BeforeFork();
         EXPECT_EXIT(RunAndExit(run, seed, folder.Path()), testing::ExitedWithCode(0), "") << "PELAGRIN_FUZZ=" << seed;
+        Platform::Nakama::Transport::AfterFork(false);
     }
 }
 

@@ -249,6 +249,24 @@ TEST(Fuzz, TheAccountPopupCanAlwaysBeLeft) {
     });
 }
 
+/// A case runs in a process forked from one that has called the server already. Its own calls must be refused as soon
+/// as the parent's: were they to wait for their time-out, which goes by the wall clock, the loader would stay for the
+/// whole budget of its calls, and what a case meets after it would depend on how busy the machine is.
+TEST(Fuzz, ACaseLeavesTheLoaderAtOnce) {
+    const Files::TemporaryFolder played;
+    ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
+    RunCases(1, [&](Random& random, const fs::path& folder) {
+        fs::copy(played.Path(), folder);
+        Visit visit({.Data = folder}, random);
+        const auto leftTheLoader = [] {
+            const std::string state = Game::DescribeGame().State;
+            return !state.empty() && state != "InitializationState";
+        };
+        if (!visit.Game.WaitUntil(leftTheLoader, 10))
+            throw std::runtime_error("the game is still on its loader after 10 s");
+    });
+}
+
 /// The story's own documents: its roadmap and stage lists, the stages' scenes, rails and strings, and its pages.
 TEST(Fuzz, StoryDocuments) {
     const Files::TemporaryFolder played;

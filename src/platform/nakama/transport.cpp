@@ -309,6 +309,16 @@ void Poll() {
     context.poll();
 }
 
+void BeforeFork() {
+    // Ends the lookup thread; the next lookup starts another.
+    Context().notify_fork(Asio::execution_context::fork_prepare);
+}
+
+void AfterFork(bool inChild) {
+    // The child also gets an event queue of its own, which it would otherwise share with the parent.
+    Context().notify_fork(inChild ? Asio::execution_context::fork_child : Asio::execution_context::fork_parent);
+}
+
 Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, CancellationToken token) {
     const auto exchange = std::make_shared<Exchange>(std::move(endpoint), std::move(request));
     const auto deadline =

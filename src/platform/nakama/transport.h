@@ -36,6 +36,12 @@ struct Response {
 /// Runs whatever the sockets have ready. The waits below call it; a frame loop may call it too.
 void Poll();
 
+/// Name lookups run on a thread of their own, which a forked child does not have: its lookups would never end, and
+/// each call would wait out its time-out. A process that forks calls `BeforeFork` first (which waits for a lookup under
+/// way), then `AfterFork` on each side.
+void BeforeFork();
+void AfterFork(bool inChild);
+
 /// Never throws for trouble on the way, which ends as a response without a status; cancellation ends it at once.
 Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, CancellationToken token = {});
 
