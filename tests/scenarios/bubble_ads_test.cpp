@@ -1,5 +1,6 @@
 #include "game/features/bubble_ads/bubble_ads_rule.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/fsm/state_machine.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::BubbleAdvertising {
@@ -89,6 +90,16 @@ TEST_F(AdvertisementBubbles, ABubbleLeavesWhenItsRingRunsOutAndAnAdvertisementCu
     EXPECT_FALSE(IsShown("IRewardPanelView"));
     EXPECT_FALSE(Record().IsFirstRewardClaimed);
     EXPECT_EQ(FreeTime(), TimeSpan::Zero());
+}
+
+TEST_F(AdvertisementBubbles, TheGameStartsOverUnderABubbleWhoseRingRuns) {
+    OpenMainScreen();
+    AwaitBubble();
+    // As a cloud copy restored or an account switched does: the bubble goes with its screen mid-ring.
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    _driver->Wait(6);
 }
 
 }

@@ -16,13 +16,12 @@ Task<> GameState::Enter(GamePayload payload) {
     _roadmapProgress->SetStoryType(Core::Data::StoryType::Default);
     _executionService->Run(STATE_NAME);
     co_await LoadAssets();
-    if (!IsVisiting(visit))
+    if (!IsVisiting(visit)) {
+        LeftWhileLoading();
         co_return;
+    }
     co_await LoadScene(payload);
     if (!IsVisiting(visit)) {
-        // The level this entry started itself.
-        if (payload.LoadMahjongImmediate)
-            _cameraService->SetEnabled(true);
         LeftWhileLoading();
         co_return;
     }
@@ -44,6 +43,8 @@ Task<> GameState::Exit() {
 }
 
 void GameState::LeftWhileLoading() {
+    // A whole entry leaves the camera on; the story, which came in meanwhile, has it off.
+    _cameraService->SetEnabled(!_stateMachine->IsCurrentStateStory());
     // The screen came up after the exit took it down; a later visit of this state keeps its own.
     if (!_stateMachine->IsCurrentStateGame())
         _mainScreenRule->Dispose();

@@ -404,14 +404,20 @@ private:
     }
 
     Task<> StartBubbleTimer(float duration, CancellationToken token) {
+        // The view may go with its screen while the timer runs, as when the game starts over.
+        const CancellationToken gone = DestroyToken();
         float counter = duration;
         while (counter > 0 && !token.IsCancelled()) {
+            if (gone.IsCancelled())
+                co_return;
             counter -= FrameTime::Delta();
             const float fill = std::clamp(duration > 0 ? counter / duration : 0.f, MIN_VALUE, MAX_VALUE);
             _timerImage->FillAmount = fill;
             _timerImage->Color = _gradient.Evaluate(fill);
             co_await NextFrame();
         }
+        if (gone.IsCancelled())
+            co_return;
         if (_animation)
             _animation->Play("leave");
         OnBubbleTimerEnded.Invoke();
