@@ -18,6 +18,9 @@ class NotificationsSuggestionsPopupView final : public Core::ViewSystem::PopupVi
         }
     }
 
+    // A popup shown again answers again.
+    void WhenShown() override { _answered = false; }
+
     void SetPopupResult(bool answer) {
         if (_answered)
             return;
@@ -41,6 +44,8 @@ class NotificationsPermissionPopupView final : public Core::ViewSystem::PopupVie
                 Forward(button, {this, [this] { Answer(false); }});
         }
     }
+
+    void WhenShown() override { _answered = false; }
 
     void Answer(bool answer) {
         if (_answered)
