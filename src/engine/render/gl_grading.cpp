@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/color_grading.h"
+#include "engine/render/gl_shaders.h"
 
 namespace Pelagrin {
 
@@ -41,21 +42,6 @@ void main() {
     oColor = vec4(mix(graded, straight, uBlend) * texel.a, texel.a);
 }
 )";
-
-void Attach(GLuint program, GLenum stage, const char* source) {
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(shader, log.size(), nullptr, log.data());
-        throw std::runtime_error(std::string("The grading shader did not compile: ") + log.data());
-    }
-    glAttachShader(program, shader);
-    glDeleteShader(shader);
-}
 
 }
 
@@ -124,14 +110,7 @@ unsigned GlGrading::LookupTexture(const std::shared_ptr<const ColorLookup>& look
 
 void GlGrading::Compose(const std::shared_ptr<const ColorLookup>& lookup, float blend) {
     if (!_program) {
-        _program = glCreateProgram();
-        Attach(_program, GL_VERTEX_SHADER, VertexSource);
-        Attach(_program, GL_FRAGMENT_SHADER, FragmentSource);
-        glLinkProgram(_program);
-        GLint linked = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &linked);
-        if (!linked)
-            throw std::runtime_error("The grading shaders did not link");
+        _program = LinkProgram(VertexSource, FragmentSource, "The grading shader");
         glUseProgram(_program);
         glUniform1i(glGetUniformLocation(_program, "uPicture"), 0);
         glUniform1i(glGetUniformLocation(_program, "uLookup"), 1);

@@ -100,7 +100,7 @@ void main() {
 }
 )";
 
-void Attach(GLuint program, GLenum stage, const std::string& source) {
+void Attach(GLuint program, GLenum stage, const std::string& source, std::string_view what) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -110,7 +110,8 @@ void Attach(GLuint program, GLenum stage, const std::string& source) {
     if (!compiled) {
         std::array<char, 1024> log{};
         glGetShaderInfoLog(shader, log.size(), nullptr, log.data());
-        throw std::runtime_error(std::string("A shader did not compile: ") + log.data());
+        glDeleteShader(shader);
+        throw std::runtime_error(std::string(what) + " did not compile: " + log.data());
     }
     glAttachShader(program, shader);
     glDeleteShader(shader);
@@ -125,21 +126,32 @@ GLuint Build(std::optional<Shading> shading, bool writesMask) {
     if (writesMask) {
         header += "#define WRITES_MASK\n";
     }
-    const GLuint program = glCreateProgram();
-    Attach(program, GL_VERTEX_SHADER, header + VertexSource);
-    Attach(program, GL_FRAGMENT_SHADER, header + FragmentSource);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        throw std::runtime_error("The shaders did not link");
-    }
+    const GLuint program = LinkProgram(header + VertexSource, header + FragmentSource, "The sprite shader");
     constexpr std::array<GLint, DrawBatch::MaxTextures> Units{0, 1, 2, 3, 4, 5, 6, 7};
     glUseProgram(program);
     glUniform1iv(glGetUniformLocation(program, "uTextures"), shading ? 1 : Units.size(), Units.data());
     return program;
 }
 
+}
+
+unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string_view what) {
+    const GLuint program = glCreateProgram();
+    try {
+        Attach(program, GL_VERTEX_SHADER, vertexSource, what);
+        Attach(program, GL_FRAGMENT_SHADER, fragmentSource, what);
+    } catch (...) {
+        glDeleteProgram(program);
+        throw;
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        throw std::runtime_error(std::string(what) + " did not link");
+    }
+    return program;
 }
 
 GlShaders::~GlShaders() {

@@ -2,10 +2,15 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/render/draw_data.h"
 
 namespace Pelagrin {
+
+/// Compiles and links a program of the two stages; a failure throws, naming `what` and the compiler's log.
+unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string_view what);
 
 /// The variants of the one shader, compiled as they are first used.
 class GlShaders {
