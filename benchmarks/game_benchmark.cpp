@@ -17,11 +17,12 @@ using namespace Mahjong::API;
 
 constexpr int MainLevels = 120;
 
-/// The driver as `pelagrin-drive` has it, noting the most draw calls that a frame took.
+/// The driver, timing the work spread over frames as the window does, and noting the most draw calls of a frame.
 struct MeasuredGame {
     int DrawCalls = 0;
-    Driver Game{{.BuildsEveryFrame = true,
-                 .AfterFrame = [this](const DrawList& frame) { DrawCalls = std::max(DrawCalls, frame.DrawCalls()); }}};
+    Driver Game{{.BuildsEveryFrame = true, .TimesFrameWork = true, .AfterFrame = [this](const DrawList& frame) {
+                     DrawCalls = std::max(DrawCalls, frame.DrawCalls());
+                 }}};
 };
 
 /// Keeps the highest value of a counter, and beside it the level where that was.

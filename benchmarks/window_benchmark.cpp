@@ -113,9 +113,10 @@ void InTheWindow(benchmark::State& state) {
         state.SkipWithError(failure.what());
         return;
     }
-    Driver driver({.Size = window->Size(), .BuildsEveryFrame = true, .AfterFrame = [&](const DrawList& frame) {
-                       window->Show(frame);
-                   }});
+    Driver driver({.Size = window->Size(),
+                   .BuildsEveryFrame = true,
+                   .TimesFrameWork = true,
+                   .AfterFrame = [&](const DrawList& frame) { window->Show(frame); }});
     for (auto _ : state) {
         driver.Wait(3);
         window->Report(state, "start_up");

@@ -32,6 +32,11 @@ struct LoopState {
     std::array<double, 2> Now{};
 };
 
+bool& CountsPieces() {
+    static bool counts = false;
+    return counts;
+}
+
 LoopState& State() {
     static auto* state = new LoopState;
     return *state;
@@ -170,6 +175,28 @@ Task<> WaitUntil(std::function<bool()> condition, CancellationToken token, Phase
 
 Task<> WaitWhile(std::function<bool()> condition, CancellationToken token, Phase phase) {
     return WaitUntil([condition = std::move(condition)] { return !condition(); }, std::move(token), phase);
+}
+
+}
+
+namespace Pelagrin {
+
+FrameShare::FrameShare(Duration length, int pieces)
+    : _length(length), _pieces(pieces), _start(std::chrono::steady_clock::now()) {}
+
+bool FrameShare::IsOver() {
+    if (_counted++ == 0)
+        return false;
+    return CountsPieces() ? _counted > _pieces : std::chrono::steady_clock::now() - _start >= _length;
+}
+
+void FrameShare::Renew() {
+    _start = std::chrono::steady_clock::now();
+    _counted = {};
+}
+
+void FrameShare::CountPieces(bool counts) {
+    CountsPieces() = counts;
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "runtime/task.h"
 
+#include <chrono>
+
 namespace Pelagrin {
 
 /// The points of a frame at which waits resume, in the order they come.
@@ -42,6 +44,30 @@ public:
     static void Post(Phase phase, Callback<> callback);
     /// Ends every container, task and subscription, and sets time back to zero: the process may start a game anew.
     static void Reset();
+};
+
+/// A frame's share of work spread over frames, such as the launch's building. The window times it on the wall clock.
+/// Runs that must do the same in every frame however busy the machine is (the tests, the driver) count its pieces
+/// instead.
+class FrameShare {
+public:
+    using Duration = std::chrono::microseconds;
+
+    /// Counted, the share holds `pieces` pieces.
+    FrameShare(Duration length, int pieces);
+    /// Whether the share is over, the piece about to be done counted. The first piece of a share always fits.
+    bool IsOver();
+    /// Starts the share of a new frame.
+    void Renew();
+
+    /// Whether every share from now on counts its pieces rather than timing them.
+    static void CountPieces(bool counts);
+
+private:
+    Duration _length;
+    int _pieces;
+    std::chrono::steady_clock::time_point _start;
+    int _counted = 0;
 };
 
 // Each wait notices a cancelled token when its phase next comes, and then ends as cancelled.

@@ -148,6 +148,20 @@ TEST_F(Lifetimes, WaitsResumeOnTimeAndInStartOrder) {
     EXPECT_EQ(log, (Log{"zero", "condition", "linked cancelled", "a", "b"}));
 }
 
+// Counted, a share is the same whatever the machine's speed. Its first piece always fits.
+TEST_F(Lifetimes, AFrameShareHoldsItsPiecesOrItsTime) {
+    FrameShare::CountPieces(true);
+    FrameShare counted(std::chrono::microseconds(0), 3);
+    EXPECT_EQ((std::vector{counted.IsOver(), counted.IsOver(), counted.IsOver(), counted.IsOver()}),
+              (std::vector{false, false, false, true}));
+    counted.Renew();
+    EXPECT_FALSE(counted.IsOver());
+    FrameShare::CountPieces(false);
+    FrameShare timed(std::chrono::microseconds(0), 3);
+    EXPECT_FALSE(timed.IsOver());
+    EXPECT_TRUE(timed.IsOver());
+}
+
 TEST_F(Lifetimes, CombinationsAnswerTheLowestIndexAndTheFirstFailure) {
     int tests = 0;
     Task<int> any = WhenAny(WaitUntil([&] { return ++tests < 0; }), Task<>(), Task<>());

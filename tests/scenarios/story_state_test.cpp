@@ -9,6 +9,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_services.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/screens/core/store_open_rule.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/preferences.h"
@@ -193,6 +194,26 @@ TEST_F(StoryState, TheComingSoonStageShowsItsPopupOnceAndStaysUntilTheStoryIsLef
     EnterStory();
     AwaitVisible("GoMainScreenButton/Button");
     EXPECT_FALSE(IsShown("IComingSoonPopupView")) << "once per stage";
+    _driver->Tap("GoMainScreenButton/Button");
+    AwaitState("GameState");
+}
+
+// The shop switches the game's screens off while it shows: the story screen is then made switched off, and shown
+// before it is created.
+TEST_F(StoryState, AStoryScreenMadeUnderTheShopSlidesItsButtonsInOnceTheShopCloses) {
+    BootToMainScreen();
+    VisitUpTo("story_coming_soon");
+    _driver->Wait(1);
+    _driver->Tap("GoStoryButton/Button");
+    Resolve<Screens::Core::StoreOpenRule>()->ShowStore({}, "test", Services::AnalyticsOpenType::SelfOpened);
+    AwaitState("StoryState");
+    AwaitView("IComingSoonPopupView");
+    _driver->Wait(2);
+    ASSERT_TRUE(IsVisible("ShopScreen/Close"));
+    Do("tap ComingSoonPopup/Panel/Ok");
+    _driver->Wait(1);
+    Do("tap ShopScreen/Close");
+    AwaitVisible("GoMainScreenButton/Button");
     _driver->Tap("GoMainScreenButton/Button");
     AwaitState("GameState");
 }

@@ -17,6 +17,7 @@
 #include "platform/nakama/server_settings.h"
 #include "platform/string_table.h"
 #include "runtime/container.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/random.h"
 
@@ -77,6 +78,7 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
     Assets::SetOverlay(_options.Overlay);
     Screen::SetSize(_options.Size);
     Clock::UseVirtual(_options.Now);
+    FrameShare::CountPieces(!_options.TimesFrameWork);
     Random::Shared().Seed(_options.Seed);
     Game::OpenSave(_options.Data);
     if (_options.BeforeLaunch)
@@ -89,6 +91,7 @@ Driver::~Driver() {
     Preferences::OpenInMemory();
     Assets::SetOverlay({});
     Clock::UseReal();
+    FrameShare::CountPieces(false);
 }
 
 void Driver::OverlayFile(const std::filesystem::path& path, const std::optional<std::string>& text) {

@@ -28,6 +28,9 @@ struct DriverOptions {
     Vec2Int Size{1080, 1920};
     /// Builds the draw list in every frame, as the window does, so that `stats` counts it.
     bool BuildsEveryFrame = false;
+    /// Times the work that is spread over frames (the launch's building, the pools) as the window does. Otherwise it
+    /// is counted, and a run does the same in every frame however busy the machine is.
+    bool TimesFrameWork = false;
     /// Runs once the save is open and before the first launch: the place to prepare a player's progress.
     std::function<void()> BeforeLaunch;
     /// Gets each frame's draw list, when one is built. Its own time is not counted.

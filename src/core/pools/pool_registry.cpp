@@ -9,6 +9,8 @@ namespace {
 
 /// Of each frame while the pools are filled.
 constexpr std::chrono::milliseconds FillingPerFrame{3};
+/// Where the share is counted: about what the window makes in a frame.
+constexpr int InstancesPerFrame = 24;
 
 }
 
@@ -32,13 +34,15 @@ PoolSystem::PoolSystem(const std::vector<Ref<PoolSystemConfig>>& configs) : _roo
 // The loader shows meanwhile: making every instance in one frame made the longest frame of the launch.
 Task<> PoolSystem::InitializePoolSystem() {
     ClearPools();
+    FrameShare share(FillingPerFrame, InstancesPerFrame);
     for (Entry& entry : _entries) {
         if (entry.Source)
             continue;
         const Ref<PoolSource> source = entry.Source =
             New<PoolSource>(entry.Data, _root, ContainerFor(entry.Data.FactoryTypes));
-        while (!FillUntil(*source, std::chrono::steady_clock::now() + FillingPerFrame)) {
+        while (!Fill(*source, &share)) {
             co_await NextFrame();
+            share.Renew();
             // The pools were remade or disposed meanwhile.
             if (IsDestroyed() || entry.Source != source)
                 co_return;
@@ -80,12 +84,16 @@ void PoolSystem::CreatePool(Entry& entry) {
     if (entry.Source)
         return;
     entry.Source = New<PoolSource>(entry.Data, _root, ContainerFor(entry.Data.FactoryTypes));
-    FillUntil(*entry.Source, std::chrono::steady_clock::time_point::max());
+    Fill(*entry.Source, nullptr);
 }
 
-bool PoolSystem::FillUntil(PoolSource& source, std::chrono::steady_clock::time_point moment) {
+bool PoolSystem::Fill(PoolSource& source, FrameShare* share) {
     try {
-        return source.FillUntil(moment);
+        if (!share) {
+            source.Fill();
+            return true;
+        }
+        return source.Fill(*share);
     } catch (const std::exception& error) {
         Log::PoolSystem::Error(error.what());
         return true;

@@ -26,8 +26,8 @@ private:
     };
 
     void CreatePool(Entry& entry);
-    /// A faulty template is logged, and its pool stays as it is.
-    static bool FillUntil(PoolSource& source, std::chrono::steady_clock::time_point moment);
+    /// Fills the pool, all of it without a share. A faulty template is logged, and its pool stays as it is.
+    static bool Fill(PoolSource& source, FrameShare* share);
     void ClearPools();
     Ref<Container> ContainerFor(FactoryTypes factory) const;
 

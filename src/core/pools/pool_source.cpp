@@ -42,12 +42,15 @@ PoolSource::PoolSource(PoolObjectData data, Handle<Node> root, Ref<Container> co
     : _data(std::move(data)), _root(std::move(root)), _container(std::move(container)) {}
 
 void PoolSource::Fill() {
-    FillUntil(std::chrono::steady_clock::time_point::max());
+    while (_made < _data.Count) {
+        ++_made;
+        Execute(Create(), PoolState::InPool);
+    }
 }
 
-bool PoolSource::FillUntil(std::chrono::steady_clock::time_point moment) {
+bool PoolSource::Fill(FrameShare& share) {
     while (_made < _data.Count) {
-        if (std::chrono::steady_clock::now() >= moment)
+        if (share.IsOver())
             return false;
         ++_made;
         Execute(Create(), PoolState::InPool);

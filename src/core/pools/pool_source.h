@@ -3,8 +3,7 @@
 #include "core/pools/pool_behavior.h"
 #include "core/pools/pool_config.h"
 #include "core/pools/pool_system.h"
-
-#include <chrono>
+#include "runtime/loop.h"
 
 namespace Pelagrin::Core::PoolSystem {
 
@@ -16,8 +15,8 @@ public:
 
     /// Makes the configured number of instances.
     void Fill();
-    /// Makes instances until the configured number is there, or until that moment; true when they are all there.
-    bool FillUntil(std::chrono::steady_clock::time_point moment);
+    /// Makes instances until the configured number is there, or until the share is over; true when they are all there.
+    bool Fill(FrameShare& share);
     Object& Rent(const RentOptions& options) override;
     void Return(Object& target) override;
     void ReturnAll() override;

@@ -19,6 +19,8 @@ constexpr float SdkShare = 0.5f;
 constexpr int RemainderSeconds = 15;
 /// Building the global container takes several of these, so that the loader goes on moving meanwhile.
 constexpr std::chrono::milliseconds BuildingPerFrame{2};
+/// Where the share is counted: about what the window builds in a frame.
+constexpr int PartsPerFrame = 8;
 
 Handle<Container> globalContainer;
 
@@ -70,13 +72,13 @@ Task<> GlobalEntry::AwaitSdk() {
 // the next, which enters the first state.
 Task<> GlobalEntry::BuildGlobalContainer() {
     const Ref<Container> container = _rootContainer->CreateChild();
-    auto frameStart = std::chrono::steady_clock::now();
+    FrameShare share(BuildingPerFrame, PartsPerFrame);
     for (const std::function<void(Container&)>& part : Installers::GlobalInstaller::Parts()) {
-        part(*container);
-        if (std::chrono::steady_clock::now() - frameStart >= BuildingPerFrame) {
+        if (share.IsOver()) {
             co_await NextFrame();
-            frameStart = std::chrono::steady_clock::now();
+            share.Renew();
         }
+        part(*container);
     }
     co_await NextFrame();
     // Only whole: until now a look from outside would have resolved what is not bound yet.

@@ -30,6 +30,7 @@ using Pelagrin::Core::ViewSystem::ViewState;
 class StoryScreenView final : public ViewBase, public IStoryScreenView {
 public:
     Task<> Show(Ref<StoryScreenModel> model, CancellationToken) override {
+        PrepareSliders();
         ChangeInteractableState(false);
         _storyScreenModel = model;
         _signalBus->Fire(StoryScreenSignals::PlayShowAnimation{});
@@ -46,6 +47,7 @@ public:
     }
 
     Task<> Hide(CancellationToken) override {
+        PrepareSliders();
         ChangeInteractableState(false);
         // A show in progress ends before the screen slides out.
         co_await _showSequence;
@@ -86,7 +88,13 @@ private:
         bool IsBar;
     };
 
-    void WhenCreated() override {
+    void WhenCreated() override { PrepareSliders(); }
+
+    // Once, before the first slide. A screen made under a root that is switched off (the shop's) is shown before it
+    // is created, and its creation must not then put the slots back out of sight.
+    void PrepareSliders() {
+        if (std::exchange(_prepared, true))
+            return;
         const Core::SafeInsets insets(GetNode());
         AddSlider(ProgressBar, Y, _offsetY + insets.Top, true);
         AddSlider(RoadmapButton, X, _offsetX, false);
@@ -134,6 +142,7 @@ private:
     Sequence _showSequence;
     Sequence _hideSequence;
     int _lastSlide = 0;
+    bool _prepared = false;
 
     FIELDS(ProgressBar, RoadmapButton, BackButton, OffersParent, _fadeGroup, _animationEase, _animationDuration,
            _offsetX, _offsetY);
