@@ -9,6 +9,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_services.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/store_open_rule.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/storyteller/character_component.h"
@@ -216,6 +217,23 @@ TEST_F(StoryState, AStoryScreenMadeUnderTheShopSlidesItsButtonsInOnceTheShopClos
     AwaitVisible("GoMainScreenButton/Button");
     _driver->Tap("GoMainScreenButton/Button");
     AwaitState("GameState");
+}
+
+// A level may begin while the menu's roadmap is open (through the hearts' offer, say): the main screen that the
+// roadmap's closing brings back belongs to the main screen's state alone.
+TEST_F(StoryState, TheMenusRoadmapClosedOverALevelLeavesTheMainScreenAway) {
+    BootToMainScreen();
+    _driver->Wait(1);
+    Do("tap Bar/Settings");
+    _driver->Wait(0.8);
+    Do("tap Drawer/Roadmap");
+    AwaitView("IStoryRoadmapScreenView");
+    Resolve<Screens::Core::MahjongOpenRule>()->Play(Screens::Core::MahjongEnterType::JustPlay);
+    AwaitState("MahjongState");
+    Do("tap StoryRoadmapScreen/Content/Safe/Top/Close");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IMainScreenView"));
+    EXPECT_FALSE(IsShown("IStoryRoadmapScreenView"));
 }
 
 TEST_F(StoryState, AStageThatCannotBeOpenedIsLeftForTheMainScreenAndAKindWithoutAPlayerIsPassedOver) {

@@ -96,9 +96,24 @@ void Watchdog::Check() {
         Fail("an error was logged: " + Join("\n", errors));
     // The views of the story too, where the balances are not at hand.
     NoteViews();
+    CheckMainScreenOverLevel();
     if (!IsGameLoaded())
         return;
     CheckBalances();
+}
+
+// The main screen slides away while a level comes in; for longer, it covers the level's own screens.
+void Watchdog::CheckMainScreenOverLevel() {
+    constexpr double MostSeconds = 10;
+    const Game::GameStatus status = Game::DescribeGame();
+    if (status.State != "MahjongState" || !Contains(status.Views, "IMainScreenView")) {
+        _mainScreenOverLevelSince.reset();
+        return;
+    }
+    if (!_mainScreenOverLevelSince)
+        _mainScreenOverLevelSince = Seconds();
+    else if (Seconds() - *_mainScreenOverLevelSince > MostSeconds)
+        Fail("the main screen shows over a running level");
 }
 
 // Some sign-ins log an unreachable server as an error. With the network gone or the server down, as the long runs

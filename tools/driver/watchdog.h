@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Pelagrin {
@@ -21,7 +22,7 @@ public:
 
     /// Counts something that the player did, and keeps it for the account of a failure.
     void Note(const std::string& deed, const std::string& detail = {});
-    /// Throws when an error was logged or a balance is below zero.
+    /// Throws when an error was logged, a balance is below zero or the main screen stays over a level.
     void Check();
     /// Throws, with the state of the game and the last deeds.
     [[noreturn]] void Fail(const std::string& what) const;
@@ -35,6 +36,7 @@ private:
     /// Takes the logged errors, but for those that only repeat why the game server could not be reached.
     std::vector<std::string> TakeErrors();
     void CheckBalances() const;
+    void CheckMainScreenOverLevel();
     void NoteViews();
     /// Counts the view as met when one of that type is in the scene and active.
     template <class View>
@@ -48,6 +50,8 @@ private:
     std::set<std::string> _views;
     /// Why the game server could not be reached, as the client warned of it.
     std::set<std::string, std::less<>> _connectionFailures;
+    /// Since when the main screen has shown while a level runs, if it does.
+    std::optional<double> _mainScreenOverLevelSince;
     Diagnostics::Listener _listener;
 };
 

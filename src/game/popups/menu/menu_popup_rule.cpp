@@ -101,7 +101,8 @@ private:
         const auto input = Make<Screens::StoryRoadmapScreenViewInput>();
         input->ShowBackground = false;
         co_await _viewService->Show<Screens::IStoryRoadmapScreenView>(input);
-        if (!_stateMachine->IsCurrentStateStory())
+        // The roadmap may have led into a level or a stage meanwhile, whose screens the main screen must not cover.
+        if (_stateMachine->IsCurrentStateGame())
             _viewService->Show<Screens::Main::IMainScreenView>(Ref(_mainScreenModel.Get()));
     }
 
