@@ -437,3 +437,41 @@ TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
 
 }
 }
+
+namespace Pelagrin::Game::Features::Shop {
+namespace {
+
+// Step 4 is free and current once step 3 is claimed, so the ended window counts as owing something, though no purchase
+// unlocked it: nothing is paid, and no reward panel shows an empty or made-up reward.
+TEST_F(ChainOffers, AnEndedWindowThatOwesNothingShowsNoRewardAndStartsAgain) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    BuyInTheStore();
+    _driver->Tap("Slots/Second/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    _driver->Tap(TopStep() + "/Buy");
+    _driver->Wait(2.5);
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    _driver->Wait(1);
+
+    Do("clock 7200");
+    _driver->Wait(2);
+    ShowAgain();
+    _driver->Wait(2);
+    AwaitVisible("ChainOfferButton");
+    const int coins = Coins();
+    _driver->TakeErrors();
+    TapAndWait("ChainOfferButton");
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(_driver->TakeErrors(), std::vector<std::string>{});
+    OpenTheOffer();
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"})) << "the chain starts at 1";
+}
+
+}
+}

@@ -546,8 +546,14 @@ void ChainOfferController::ProcessPurchase(const ChainOfferItem& item) {
     _shopConfig->RefreshCooldownForNextDiscount();
 }
 
+// The window may count as owing while nothing is owed (a free step that no purchase unlocked is current): then no
+// panel shows an empty reward, and the ended window is cleared all the same.
 Task<> ChainOfferController::ShowUnclaimedFlow() {
     const std::vector<ChainOfferReward> rewards = _service->GetAggregatedUnpaidRewards();
+    if (rewards.empty()) {
+        _service->AddUnclaimedPaidRewards();
+        co_return;
+    }
     SetActiveGameplayRoot(false);
     {
         const Finally back([this] { SetActiveGameplayRoot(true); });
