@@ -175,7 +175,10 @@ void Player::DismissOverlay() {
     if (!middle || middle->GetComponentInParent<IChip>())
         return;
     const std::vector<VisibleNode> nodes = VisibleNodes();
-    const auto topmost = std::find_if(nodes.rbegin(), nodes.rend(), std::mem_fn(&VisibleNode::Tappable));
+    // The console's own buttons stand over everything, and are no part of what the level asks.
+    const auto topmost = std::find_if(nodes.rbegin(), nodes.rend(), [](const VisibleNode& node) {
+        return node.Tappable && !node.Path.starts_with("DebugRoot/");
+    });
     _driver.TapAt(topmost == nodes.rend() ? Screen::Size() / 2.f : topmost->Bounds.Center());
 }
 
