@@ -11,6 +11,7 @@
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
+#include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/nakama/server_settings.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
@@ -425,6 +426,57 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
 }
 
+// A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
+// identity belongs to an account of its own.
+TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIsBack) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string device = ConnectionModel::UserId();
+    const auto owner = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
+        {}, true));
+    ASSERT_NE(owner->UserId(), device);
+    _driver->TakeErrors();
+
+    _server.Stop();
+    Answer(Platform::SignInAnswer::Pick);
+    const auto login = Resolve<IServerGlobalLoginService>();
+    EXPECT_EQ(AwaitTask(login->ForceLoginService(LoginServiceName::Google, true)), LoginServiceResponse::NetworkError);
+    EXPECT_EQ(AwaitTask(login->ForceLoginService(LoginServiceName::DeviceId, true)),
+              LoginServiceResponse::NetworkError);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); });
+    EXPECT_THAT(Popup(), HasSubstr("could not reach"));
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "a server out of reach is a warning";
+    EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "nothing is left signed in";
+    EXPECT_FALSE(login->IsServiceLoggedIn(LoginServiceName::Google));
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    EXPECT_THAT(Popup(), HasSubstr("Sign in"));
+    Press("LoginPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
+
+    // The next start, with the server back, goes on quietly with the device's account.
+    _server.Start();
+    _driver.reset();
+    Play();
+    _driver->Wait(5);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+    EXPECT_EQ(ConnectionModel::UserId(), device);
+    EXPECT_TRUE(AwaitTask(ConnectionModel::IsLoggedIn()));
+
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    Await(
+        "the game to start over on the identity's own account",
+        [&] { return ConnectionModel::UserId() == owner->UserId(); }, 90);
+}
+
 /// Saving the progress with an Apple ID, on an iPhone.
 class AppleSignIn : public GoogleSignIn {
 protected:
@@ -544,6 +596,26 @@ TEST_F(AppleSignIn, AnAppleIdOfAnotherAccountSwitchesToThatAccount) {
               LoginServiceResponse::SuccessWithAccountSwitch);
     EXPECT_EQ(ConnectionModel::UserId(), other->UserId());
     EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Apple));
+}
+
+TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUntilTheServerIsBack) {
+    Play();
+    WinLevel(5);
+    _driver->TakeErrors();
+    _server.Stop();
+    AnswerApple(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); });
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "a server out of reach is a warning";
+    EXPECT_FALSE(Resolve<NakamaAppleLoginService>()->IsLoggedIn()) << "nothing is left signed in";
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+
+    _server.Start();
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    EXPECT_EQ(LinkedAppleId(), FirstAppleId());
 }
 
 TEST_F(GoogleSignIn, AnAndroidPhoneBindsNoAppleSignIn) {
