@@ -477,6 +477,48 @@ TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIs
         [&] { return ConnectionModel::UserId() == owner->UserId(); }, 90);
 }
 
+// The popups that come while the loader turns, for a lost connection or a newer game's account, take taps.
+TEST_F(GoogleSignIn, ThePopupsOfALostConnectionAndOfANewerGamesAccountCanBeAnsweredOverTheLoader) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+
+    auto& settings = *Platform::Get<Platform::PlatformSettings>();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    settings.Reachability = Platform::NetworkReachability::NotReachable;
+    Press("LoginPopup/Panel/YesNo/Yes");
+    Press("NoConnectionPopup/Panel/Close");
+    Press("NoConnectionPopup/Panel/Close");
+    Await("the flow to end", [] { return !IsShown("ILoginPopupView") && !IsShown("INoConnectionPopupView"); });
+    EXPECT_FALSE(IsShown("ILoaderOverlayView"));
+    EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+
+    // Another identity's account was last saved by a newer game: the switch to it is undone, and the update offered.
+    settings.Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    const auto newer = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(settings.GoogleSignIn.Identities[1]), {}, true));
+    AwaitTask(ConnectionModel::Client->UpdateAccount(newer, {.Location = "9.9.9"}));
+    const std::string account = ConnectionModel::UserId();
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    Press("LoginPopup/Panel/YesNo/Yes");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    settings.GoogleSignIn.Pick = 1;
+    Press("LoginPopup/Panel/Methods/Google");
+    Press("UpdatePopup/Close");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); }, 60);
+    EXPECT_FALSE(IsShown("ILoaderOverlayView"));
+    Await("the account from before", [&] { return ConnectionModel::UserId() == account; });
+}
+
 /// Saving the progress with an Apple ID, on an iPhone.
 class AppleSignIn : public GoogleSignIn {
 protected:

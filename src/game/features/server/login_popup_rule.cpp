@@ -92,12 +92,11 @@ private:
             co_return false;
         Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
         result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
-        _views->Show<Popups::ILoaderOverlayView>();
+        // The connection is asked before the loader turns: its popup would lie under the loader, out of reach.
         const bool online = co_await CheckInternetConnection();
-        if (result.Type != ViewResponseType::Ok || !online) {
-            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        if (result.Type != ViewResponseType::Ok || !online)
             co_return false;
-        }
+        _views->Show<Popups::ILoaderOverlayView>();
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
         bool failed = false;
@@ -137,7 +136,10 @@ private:
         co_await OfferUpdate();
     }
 
+    // The loader goes first, so that the player can answer the update popup.
     Task<> OfferUpdate() {
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
         if (!_views->IsShown<Popups::IUpdatePopupView>())
             co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(false));
     }
