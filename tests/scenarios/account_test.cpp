@@ -477,6 +477,39 @@ TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIs
         [&] { return ConnectionModel::UserId() == owner->UserId(); }, 90);
 }
 
+// The server goes down in the middle of a switch, after this account was left and before the other was reached.
+TEST_F(GoogleSignIn, ASwitchThatLosesTheServerHalfwayComesBackToTheAccountItLeft) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string device = ConnectionModel::UserId();
+    AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
+        {}, true));
+    _driver->TakeErrors();
+
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Await("the button", [] { return CanPress("LoginPopup/Panel/Methods/Google"); });
+    _driver->Tap("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] {
+        if (!ConnectionModel::Session && _server.IsRunning())
+            _server.Stop(true);
+        return ContainsText(Popup(), "Something went wrong");
+    });
+    EXPECT_FALSE(_server.IsRunning()) << "the switch dropped the session";
+    EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "the keys of before are back";
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+
+    // The next start, with the server back, signs in to the account that was left, not to the identity's.
+    _server.Start();
+    _driver.reset();
+    Play();
+    _driver->Wait(5);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+    EXPECT_EQ(ConnectionModel::UserId(), device);
+}
+
 // The popups that come while the loader turns, for a lost connection or a newer game's account, take taps.
 TEST_F(GoogleSignIn, ThePopupsOfALostConnectionAndOfANewerGamesAccountCanBeAnsweredOverTheLoader) {
     Play();

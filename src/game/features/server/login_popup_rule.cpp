@@ -62,6 +62,7 @@ private:
         co_await _guestBackup->TryBackupGuestAccount();
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
+        const bool hadSession = ConnectionModel::Session != nullptr;
         const LoginServiceResponse answer = _settings->RunsAsEditor()
                                                 ? co_await _cheatLogin->ForceLoginService(serviceName)
                                                 : co_await _login->ForceLoginService(serviceName, true);
@@ -76,6 +77,12 @@ private:
             break;
         case LoginServiceResponse::VersionTooOldException:
             co_await UndoTooOld(serviceName);
+            break;
+        case LoginServiceResponse::NetworkError:
+            // A switch that lost the server halfway has left this account without reaching the other: back to this
+            // one, and to the sign-in keys of before, which the next start would otherwise try on their own.
+            if (hadSession && !ConnectionModel::Session)
+                _backup->Restore();
             break;
         default:
             break;
