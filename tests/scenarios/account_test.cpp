@@ -11,6 +11,7 @@
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
+#include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/nakama/server_settings.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
@@ -425,6 +426,132 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
 }
 
+// A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
+// identity belongs to an account of its own.
+TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIsBack) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string device = ConnectionModel::UserId();
+    const auto owner = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
+        {}, true));
+    ASSERT_NE(owner->UserId(), device);
+    _driver->TakeErrors();
+
+    _server.Stop();
+    Answer(Platform::SignInAnswer::Pick);
+    const auto login = Resolve<IServerGlobalLoginService>();
+    EXPECT_EQ(AwaitTask(login->ForceLoginService(LoginServiceName::Google, true)), LoginServiceResponse::NetworkError);
+    EXPECT_EQ(AwaitTask(login->ForceLoginService(LoginServiceName::DeviceId, true)),
+              LoginServiceResponse::NetworkError);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); });
+    EXPECT_THAT(Popup(), HasSubstr("could not reach"));
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "a server out of reach is a warning";
+    EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "nothing is left signed in";
+    EXPECT_FALSE(login->IsServiceLoggedIn(LoginServiceName::Google));
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    EXPECT_THAT(Popup(), HasSubstr("Sign in"));
+    Press("LoginPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
+
+    // The next start, with the server back, goes on quietly with the device's account.
+    _server.Start();
+    _driver.reset();
+    Play();
+    _driver->Wait(5);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+    EXPECT_EQ(ConnectionModel::UserId(), device);
+    EXPECT_TRUE(AwaitTask(ConnectionModel::IsLoggedIn()));
+
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    Await(
+        "the game to start over on the identity's own account",
+        [&] { return ConnectionModel::UserId() == owner->UserId(); }, 90);
+}
+
+// The server goes down in the middle of a switch, after this account was left and before the other was reached.
+TEST_F(GoogleSignIn, ASwitchThatLosesTheServerHalfwayComesBackToTheAccountItLeft) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string device = ConnectionModel::UserId();
+    AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
+        {}, true));
+    _driver->TakeErrors();
+
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Await("the button", [] { return CanPress("LoginPopup/Panel/Methods/Google"); });
+    _driver->Tap("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] {
+        if (!ConnectionModel::Session && _server.IsRunning())
+            _server.Stop(true);
+        return ContainsText(Popup(), "Something went wrong");
+    });
+    EXPECT_FALSE(_server.IsRunning()) << "the switch dropped the session";
+    EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "the keys of before are back";
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+
+    // The next start, with the server back, signs in to the account that was left, not to the identity's.
+    _server.Start();
+    _driver.reset();
+    Play();
+    _driver->Wait(5);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+    EXPECT_EQ(ConnectionModel::UserId(), device);
+}
+
+// The popups that come while the loader turns, for a lost connection or a newer game's account, take taps.
+TEST_F(GoogleSignIn, ThePopupsOfALostConnectionAndOfANewerGamesAccountCanBeAnsweredOverTheLoader) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+
+    auto& settings = *Platform::Get<Platform::PlatformSettings>();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    settings.Reachability = Platform::NetworkReachability::NotReachable;
+    Press("LoginPopup/Panel/YesNo/Yes");
+    Press("NoConnectionPopup/Panel/Close");
+    Press("NoConnectionPopup/Panel/Close");
+    Await("the flow to end", [] { return !IsShown("ILoginPopupView") && !IsShown("INoConnectionPopupView"); });
+    EXPECT_FALSE(IsShown("ILoaderOverlayView"));
+    EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+
+    // Another identity's account was last saved by a newer game: the switch to it is undone, and the update offered.
+    settings.Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    const auto newer = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(settings.GoogleSignIn.Identities[1]), {}, true));
+    AwaitTask(ConnectionModel::Client->UpdateAccount(newer, {.Location = "9.9.9"}));
+    const std::string account = ConnectionModel::UserId();
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    Press("LoginPopup/Panel/YesNo/Yes");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    settings.GoogleSignIn.Pick = 1;
+    Press("LoginPopup/Panel/Methods/Google");
+    Press("UpdatePopup/Close");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); }, 60);
+    EXPECT_FALSE(IsShown("ILoaderOverlayView"));
+    Await("the account from before", [&] { return ConnectionModel::UserId() == account; });
+}
+
 /// Saving the progress with an Apple ID, on an iPhone.
 class AppleSignIn : public GoogleSignIn {
 protected:
@@ -544,6 +671,26 @@ TEST_F(AppleSignIn, AnAppleIdOfAnotherAccountSwitchesToThatAccount) {
               LoginServiceResponse::SuccessWithAccountSwitch);
     EXPECT_EQ(ConnectionModel::UserId(), other->UserId());
     EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Apple));
+}
+
+TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUntilTheServerIsBack) {
+    Play();
+    WinLevel(5);
+    _driver->TakeErrors();
+    _server.Stop();
+    AnswerApple(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); });
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "a server out of reach is a warning";
+    EXPECT_FALSE(Resolve<NakamaAppleLoginService>()->IsLoggedIn()) << "nothing is left signed in";
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+
+    _server.Start();
+    Press("LoginPopup/Panel/Methods/Apple");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    EXPECT_EQ(LinkedAppleId(), FirstAppleId());
 }
 
 TEST_F(GoogleSignIn, AnAndroidPhoneBindsNoAppleSignIn) {

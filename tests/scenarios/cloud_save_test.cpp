@@ -151,7 +151,7 @@ TEST_F(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys)
 
     ConnectionModel::Session = nullptr;
     _server->Stop();
-    EXPECT_EQ(SignIn(), LoginServiceResponse::GeneralError);
+    EXPECT_EQ(SignIn(), LoginServiceResponse::NetworkError) << "no success, and said to be the server out of reach";
     EXPECT_FALSE(ConnectionModel::Session);
     _server = std::make_unique<Game::LocalServer>();
 }

@@ -121,6 +121,13 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 }
 
+bool IsServerUnreachable(const std::exception& error) {
+    if (dynamic_cast<const ConnectionError*>(&error))
+        return true;
+    const auto* answered = dynamic_cast<const ServerError*>(&error);
+    return answered && answered->Is(StatusCode::Unavailable);
+}
+
 // The client's logger.
 
 void NakamaDebugLogger::DebugFormat(std::string_view text) {
@@ -407,6 +414,7 @@ Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesnt
     if (!ConnectionModel::Client)
         co_return nullptr;
     const Ref<Client> client = ConnectionModel::Client;
+    std::optional<std::string> unreachable;
     try {
         if (!co_await ConnectionModel::IsLoggedIn()) {
             ConnectionModel::Session =
@@ -421,14 +429,24 @@ Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesnt
             else
                 throw ServerError(static_cast<int>(StatusCode::AlreadyExists), 409, "Another device owns the account");
         }
-    } catch (const ServerError& error) {
-        Log::Server::Info("[NakamaDeviceLoginService] {0}", error.what());
-        if (error.Is(StatusCode::AlreadyExists))
-            throw AccountAlreadyInUseException(error.what());
-        co_return nullptr;
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaDeviceLoginService] {0}", error.what());
-        co_return nullptr;
+        const auto* answered = dynamic_cast<const ServerError*>(&error);
+        if (IsServerUnreachable(error)) {
+            unreachable = error.what();
+        } else if (answered) {
+            Log::Server::Info("[NakamaDeviceLoginService] {0}", error.what());
+            if (answered->Is(StatusCode::AlreadyExists))
+                throw AccountAlreadyInUseException(error.what());
+            co_return nullptr;
+        } else {
+            Log::Server::Warn("[NakamaDeviceLoginService] {0}", error.what());
+            co_return nullptr;
+        }
+    }
+    // No answer is no refusal: the caller hears that the server was out of reach.
+    if (unreachable) {
+        Log::Server::Warn("[NakamaDeviceLoginService] {0}", *unreachable);
+        throw ServerUnreachableException(*unreachable);
     }
     if (!ConnectionModel::Session)
         co_return nullptr;
@@ -516,6 +534,9 @@ Task<> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginServic
         session = co_await service->TrySilentLogin(false);
     } catch (const VersionTooOldException&) {
         throw;
+    } catch (const ServerUnreachableException& error) {
+        Log::Server::Warn("[NakamaLoginService] {0} could not reach the server: {1}", name, error.what());
+        co_return;
     } catch (const std::exception& error) {
         Log::Server::Error("[NakamaLoginService] {0}", error.what());
         co_return;
@@ -584,6 +605,8 @@ Task<LoginServiceResponse> NakamaLoginService::TryLogin(Ref<IServerSocialLoginSe
         failure = LoginServiceResponse::VersionTooOldException;
     } catch (const AccountAlreadyInUseException&) {
         failure = LoginServiceResponse::AccountAlreadyAuthorized;
+    } catch (const ServerUnreachableException&) {
+        failure = LoginServiceResponse::NetworkError;
     } catch (const OperationCancelled&) {
         failure = LoginServiceResponse::OperationCanceled;
     } catch (const std::exception& error) {
@@ -629,6 +652,8 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
         co_return LoginServiceResponse::VersionTooOldException;
     } catch (const AccountAlreadyInUseException&) {
         co_return LoginServiceResponse::AccountAlreadyAuthorized;
+    } catch (const ServerUnreachableException&) {
+        co_return LoginServiceResponse::NetworkError;
     }
     // A sign-in that gave no session has not succeeded, whatever the method says.
     if (!session)

@@ -25,6 +25,13 @@ struct VersionTooOldException : std::runtime_error {
 struct AccountAlreadyInUseException : std::runtime_error {
     using runtime_error::runtime_error;
 };
+/// The server could not be reached: it is down, or the network is. Nothing was signed in, and a later try may work.
+struct ServerUnreachableException : std::runtime_error {
+    using runtime_error::runtime_error;
+};
+
+/// Whether a server call failed for want of the server: no answer came, or one saying it is unavailable.
+bool IsServerUnreachable(const std::exception& error);
 
 /// The client library's own lines, under the server's category.
 class NakamaDebugLogger final : public Platform::Nakama::ILogger {
@@ -96,8 +103,8 @@ public:
     static constexpr const char* IS_LOGGED_IN_KEY = "IsLoggedInDeviceId";
 
     bool IsLoggedIn() const;
-    /// The session, or none when the server did not give one. Throws `VersionTooOldException` and
-    /// `AccountAlreadyInUseException`.
+    /// The session, or none when the server did not give one. Throws `VersionTooOldException`,
+    /// `AccountAlreadyInUseException` and `ServerUnreachableException`.
     Task<Ref<Platform::Nakama::Session>> TryLogin(bool createAccountIfDoesntExist);
 
 private:

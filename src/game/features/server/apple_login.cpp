@@ -28,9 +28,16 @@ Task<bool> NakamaAppleLoginService::IsAuthorized() {
         AppleCredentialState::Authorized;
 }
 
+// As with Google, an Apple ID that never reached the server is not kept as signed in.
 Task<Ref<Session>> NakamaAppleLoginService::TryLogin(bool createAccountIfDoesntExist) {
+    const KeptSignInPreferences before(GetSaveKeys());
     co_await LoginWithApple();
-    co_return co_await LoginToNakama(createAccountIfDoesntExist);
+    try {
+        co_return co_await LoginToNakama(createAccountIfDoesntExist);
+    } catch (const ServerUnreachableException&) {
+        before.PutBack();
+        throw;
+    }
 }
 
 Task<Ref<Session>> NakamaAppleLoginService::TrySilentLogin(bool createAccountIfDoesntExist) {

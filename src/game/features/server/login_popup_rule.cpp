@@ -62,6 +62,7 @@ private:
         co_await _guestBackup->TryBackupGuestAccount();
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
+        const bool hadSession = ConnectionModel::Session != nullptr;
         const LoginServiceResponse answer = _settings->RunsAsEditor()
                                                 ? co_await _cheatLogin->ForceLoginService(serviceName)
                                                 : co_await _login->ForceLoginService(serviceName, true);
@@ -76,6 +77,12 @@ private:
             break;
         case LoginServiceResponse::VersionTooOldException:
             co_await UndoTooOld(serviceName);
+            break;
+        case LoginServiceResponse::NetworkError:
+            // A switch that lost the server halfway has left this account without reaching the other: back to this
+            // one, and to the sign-in keys of before, which the next start would otherwise try on their own.
+            if (hadSession && !ConnectionModel::Session)
+                _backup->Restore();
             break;
         default:
             break;
@@ -92,12 +99,11 @@ private:
             co_return false;
         Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
         result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
-        _views->Show<Popups::ILoaderOverlayView>();
+        // The connection is asked before the loader turns: its popup would lie under the loader, out of reach.
         const bool online = co_await CheckInternetConnection();
-        if (result.Type != ViewResponseType::Ok || !online) {
-            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        if (result.Type != ViewResponseType::Ok || !online)
             co_return false;
-        }
+        _views->Show<Popups::ILoaderOverlayView>();
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
         bool failed = false;
@@ -137,7 +143,10 @@ private:
         co_await OfferUpdate();
     }
 
+    // The loader goes first, so that the player can answer the update popup.
     Task<> OfferUpdate() {
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
         if (!_views->IsShown<Popups::IUpdatePopupView>())
             co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(false));
     }

@@ -42,6 +42,36 @@ void TokenLoginServiceBase::LogError(std::string_view line) const {
     Log::Server::Error("[{0}] {1}", ClassName(), line);
 }
 
+void TokenLoginServiceBase::LogFailure(const std::exception& error) const {
+    if (IsServerUnreachable(error))
+        Log::Server::Warn("[{0}] {1}", ClassName(), error.what());
+    else
+        LogError(error.what());
+}
+
+KeptSignInPreferences::KeptSignInPreferences(const std::map<std::string, SaveKeyType>& keys) {
+    for (const auto& [key, type] : keys) {
+        Kept& kept = _kept.emplace_back(Kept{.Key = key, .Type = type, .Present = Preferences::HasKey(key)});
+        if (!kept.Present)
+            continue;
+        if (type == SaveKeyType::Integer)
+            kept.Integer = Preferences::GetInt(key);
+        else
+            kept.Text = Preferences::GetString(key);
+    }
+}
+
+void KeptSignInPreferences::PutBack() const {
+    for (const Kept& kept : _kept) {
+        if (!kept.Present)
+            Preferences::DeleteKey(kept.Key);
+        else if (kept.Type == SaveKeyType::Integer)
+            Preferences::SetInt(kept.Key, kept.Integer);
+        else
+            Preferences::SetString(kept.Key, kept.Text);
+    }
+}
+
 std::string TokenLoginServiceBase::LinkedId(const Account& account) const {
     if (!account.User)
         return {};
@@ -58,6 +88,7 @@ Task<Ref<Session>> TokenLoginServiceBase::LoginWithToken(std::string token, std:
     bool isLoggingIntoSameId = false;
     bool isAnotherAccount = false;
     bool alreadyExists = false;
+    std::optional<std::string> unreachable;
     try {
         const bool hasSession = check == SessionCheck::Usable ? co_await ConnectionModel::IsLoggedIn()
                                                               : ConnectionModel::Session != nullptr;
@@ -89,16 +120,27 @@ Task<Ref<Session>> TokenLoginServiceBase::LoginWithToken(std::string token, std:
         } else {
             co_await client->LinkGoogle(session, token);
         }
-    } catch (const ServerError& error) {
-        LogInfo(error.what());
-        if (!error.Is(StatusCode::AlreadyExists))
-            co_return nullptr;
-        alreadyExists = true;
     } catch (const VersionTooOldException&) {
         throw;
     } catch (const std::exception& error) {
-        LogError(error.what());
-        co_return nullptr;
+        const auto* answered = dynamic_cast<const ServerError*>(&error);
+        if (IsServerUnreachable(error)) {
+            unreachable = error.what();
+        } else if (answered && answered->Is(StatusCode::AlreadyExists)) {
+            LogInfo(error.what());
+            alreadyExists = true;
+        } else {
+            if (answered)
+                LogInfo(error.what());
+            else
+                LogError(error.what());
+            co_return nullptr;
+        }
+    }
+    // A server that did not answer has refused nothing: no account is told to own the identity.
+    if (unreachable) {
+        Log::Server::Warn("[{0}] {1}", ClassName(), *unreachable);
+        throw ServerUnreachableException(*unreachable);
     }
     if (alreadyExists)
         throw AccountAlreadyInUseException("The " + method + " identity belongs to another account");
@@ -117,7 +159,7 @@ Task<> TokenLoginServiceBase::Finish() {
         account = co_await client->GetAccount(session);
         OnLoggedInAccount.Invoke(*account);
     } catch (const std::exception& error) {
-        LogError(error.what());
+        LogFailure(error);
     }
     const std::string location = account && account->User ? account->User->Location : std::string();
     if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
@@ -131,7 +173,7 @@ Task<> TokenLoginServiceBase::Finish() {
                       .LangTag = _metaDataModel->Data()["SystemLanguage"],
                       .Location = GameVersion()});
     } catch (const std::exception& error) {
-        LogError(error.what());
+        LogFailure(error);
     }
 }
 
@@ -142,9 +184,17 @@ bool NakamaGoogleLoginService::IsLoggedIn() const {
            Preferences::GetInt(LOGGED_IN_KEY) == 1;
 }
 
+// An identity that never reached the server is not kept as signed in: the next start would try it behind the
+// player's back, and may find that it belongs to another account.
 Task<Ref<Session>> NakamaGoogleLoginService::TryLogin(bool createAccountIfDoesntExist) {
+    const KeptSignInPreferences before(GetSaveKeys());
     co_await SignInGoogle(false);
-    co_return co_await LoginToNakama(createAccountIfDoesntExist);
+    try {
+        co_return co_await LoginToNakama(createAccountIfDoesntExist);
+    } catch (const ServerUnreachableException&) {
+        before.PutBack();
+        throw;
+    }
 }
 
 Task<Ref<Session>> NakamaGoogleLoginService::TrySilentLogin(bool createAccountIfDoesntExist) {

@@ -27,7 +27,8 @@ public:
     virtual LoginServiceName Name() const = 0;
     virtual bool IsLoggedIn() const = 0;
     /// Shows the method's own dialog. The session, or none; throws `VersionTooOldException`,
-    /// `AccountAlreadyInUseException`, `OperationCancelled` when the player cancels, and `GeneralLoginError`.
+    /// `AccountAlreadyInUseException`, `OperationCancelled` when the player cancels, `GeneralLoginError`, and
+    /// `ServerUnreachableException`, after which the method is signed in no more than it was before.
     virtual Task<Ref<Platform::Nakama::Session>> TryLogin(bool createAccountIfDoesntExist) = 0;
     /// The same with the identity signed in last, and no dialog.
     virtual Task<Ref<Platform::Nakama::Session>> TrySilentLogin(bool createAccountIfDoesntExist) = 0;
@@ -41,6 +42,23 @@ struct GeneralLoginError : std::runtime_error {
     using runtime_error::runtime_error;
 };
 
+/// A method's preferences as they were, to put back after a sign-in that never reached the server.
+class KeptSignInPreferences {
+public:
+    explicit KeptSignInPreferences(const std::map<std::string, SaveKeyType>& keys);
+    void PutBack() const;
+
+private:
+    struct Kept {
+        std::string Key;
+        SaveKeyType Type = SaveKeyType::Text;
+        bool Present = false;
+        std::string Text;
+        int Integer = 0;
+    };
+    std::vector<Kept> _kept;
+};
+
 /// What the methods that sign in with an identity token share: the server's sign-in or link, and the account's
 /// update that follows.
 class TokenLoginServiceBase : public IServerSocialLoginService {
@@ -49,7 +67,8 @@ protected:
     enum class SessionCheck { Usable, Present };
 
     /// Signs in with the token, or links its identity to the account signed in; `identityId` is its id with the
-    /// method. The session, or none; throws `VersionTooOldException` and `AccountAlreadyInUseException`.
+    /// method. The session, or none; throws `VersionTooOldException`, `AccountAlreadyInUseException` and
+    /// `ServerUnreachableException`.
     Task<Ref<Platform::Nakama::Session>> LoginWithToken(std::string token, std::string identityId,
                                                         bool createAccountIfDoesntExist, SessionCheck check);
     /// The name in the log lines.
@@ -58,6 +77,8 @@ protected:
     /// "[ClassName] line", under the server's category.
     void LogInfo(std::string_view line) const;
     void LogError(std::string_view line) const;
+    /// A server out of reach is a warning, any other failure an error.
+    void LogFailure(const std::exception& error) const;
 
     Inject<ServerMetaDataModel> _metaDataModel;
     InjectOptional<Player::INicknameService> _nicknameService;
