@@ -7,10 +7,12 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/in_game_debug/auto_players.h"
 #include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_notice.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/debug_stats.h"
 #include "game/features/in_game_debug/free_camera.h"
@@ -72,6 +74,7 @@ protected:
         _driver->PressKey("Return");
         _driver->Wait(0.3);
     }
+    void AnswerEveryPopupOfShowAll();
     static int FpsCounters() { return static_cast<int>(FindAllVisible("FpsCounter/Safe/Box/Label").size()); }
 };
 
@@ -239,6 +242,116 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     Views()->HideView<Popups::IAccountSettingsPopupView>();
     AwaitView("IRateUsPopupView");
     EXPECT_FALSE(IsShown("IRewardPanelView"));
+}
+
+/// Each popup of "Show All", answered by its own buttons as a player would: the next one comes only once it has gone,
+/// and nothing is left up at the end. The permission popup goes on to the device's settings, and the suggestion after
+/// it is put off.
+void TheDebugConsole::AnswerEveryPopupOfShowAll() {
+    struct Answer {
+        const char* View;
+        std::vector<const char*> Taps;
+    };
+    const Answer answers[] = {
+        {"IAccountDeletedPopupView", {"AccountDeletedPopup/Panel/Ok"}},
+        {"IAccountSettingsPopupView", {"AccountSettingsPopup/Panel/Confirm"}},
+        {"IRateUsPopupView", {"RateUsPopup/Panel/Close"}},
+        {"IComingSoonPopupView", {"ComingSoonPopup/Panel/Ok"}},
+        {"INoConnectionPopupView", {"NoConnectionPopup/Panel/Close"}},
+        {"IComebackRewardPopupView", {"RewardPanel/Tap"}},
+        {"IHealthStorePopupView", {"HealthStorePopup/Panel/Close"}},
+        {"ILoginPopupView", {"LoginPopup/Panel/Close"}},
+        {"ILuckyCouponPopupView", {"LuckyCoupon/Panel/Close"}},
+        {"INoMoreEnergyPopupView", {"NoMoreEnergy/Panel/Close"}},
+        {"INotificationsPermissionPopupView", {"NotificationsPermissionPopup/Panel/Continue"}},
+        {"INotificationsSuggestionsPopupView", {"NotificationsSuggestionPopup/Panel/Later"}},
+        {"IPlayerCompensationPopupView", {"PlayerCompensationPopup/Panel/Claim", "RewardPanel/Tap"}},
+        {"IPurchaseResultPopupView", {"PurchaseResultPopup/Panel/Ok"}},
+        {"IMenuPopupView", {"MenuPopup/Drawer/Close"}},
+        {"IUpdatePopupView", {"UpdatePopup/Panel/Close"}},
+        {"IBoosterStorePopupView", {"BoosterStorePopup/Panel/Close"}},
+        {"IStoryUnlockPopupView", {"StoryUnlockPopup/Tap"}},
+    };
+    for (const Answer& answer : answers) {
+        AwaitView(answer.View);
+        for (const char* tap : answer.Taps) {
+            Await(std::string("a way to answer with ") + tap, [tap] { return CanPress(tap); });
+            // The announcement takes its tap once its prompt pulses.
+            // Each eases in before it takes taps.
+            _driver->Wait(0.8);
+            if (std::string_view(tap) == "StoryUnlockPopup/Tap")
+                Await("the prompt to pulse",
+                      [] { return Scenes::Find("StoryUnlockPopup/Hint")->LocalScale().x > 1.01f; });
+            _driver->Tap(tap);
+        }
+        Await(std::string("the popup to go: ") + answer.View, [&] { return !IsShown(answer.View); });
+    }
+    _driver->Wait(2);
+    for (const Answer& answer : answers)
+        EXPECT_FALSE(IsShown(answer.View)) << answer.View;
+}
+
+TEST_F(TheDebugConsole, ShowAllLeavesEveryPopupAnswerableByItsOwnButtonsOnTheMainScreenAndInALevel) {
+    OpenPage("Popups");
+    _driver->Tap("Show All");
+    AnswerEveryPopupOfShowAll();
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+
+    Do("level levels/main/012.json");
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    OpenPage("Popups");
+    _driver->Tap("Show All");
+    AnswerEveryPopupOfShowAll();
+    EXPECT_EQ(Game::DescribeGame().State, "MahjongState");
+    EXPECT_FALSE(Do("board").At("tiles").Items().empty());
+}
+
+TEST_F(TheDebugConsole, TheCompetitionStepsSayWhyTheyCannotRunRatherThanDoNothing) {
+    const auto config = Resolve<Events::ICompetitionEventConfigService>();
+    const auto progress = Resolve<ProgressSystem::ICompetitionEventProgress>();
+    const auto notice = [] {
+        const Handle<DebugNotice> shown = Scenes::FindFirst<DebugNotice>();
+        return shown ? shown->ShownText() : std::string();
+    };
+    struct Case {
+        const char* Step;
+        bool Unlocked;
+        std::string Said;
+    };
+    const std::string locked = "Competitions open after level " + std::to_string(config->UnlockAfterLevel()) + ".";
+    const std::string none = "No competition runs now: choose one above, or move the date into one.";
+    const Case cases[] = {{"Competition/LeaderboardStage", false, locked},
+                          {"Competition/CloseEvent", false, locked},
+                          {"Competition/LeaderboardStage", true, none},
+                          {"Competition/CloseEvent", true, none}};
+    OpenPage("Events");
+    for (const Case& each : cases) {
+        if (each.Unlocked) {
+            SetLevelNumber(config->UnlockAfterLevel() + 5);
+            progress->ClearData();
+        }
+        _driver->Tap(each.Step);
+        _driver->Wait(0.3);
+        EXPECT_EQ(notice(), each.Said) << each.Step;
+        EXPECT_EQ(progress->GetEventType(), Core::Data::EventId::None) << each.Step;
+    }
+    // The notice goes by itself.
+    _driver->Wait(DebugNotice::ShownSeconds + 1);
+    EXPECT_EQ(notice(), "");
+
+    // In a level the choice waits for the main screen, and says so.
+    Do("level levels/main/012.json");
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    // The menu outlives the level's start.
+    if (!IsVisible("DebugMenu/Safe/Panel"))
+        OpenMenu();
+    TapAndWait("EventsTab");
+    TapAndWait("Competition/Dropdown/Caption");
+    _driver->Tap("Competition/Dropdown/Options/FireFly");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "FireFly is chosen: it starts once the level is left.");
 }
 
 TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagAlone) {

@@ -27,11 +27,17 @@ bool InPuzzle(const Core::FSM::IStateMachine& states) {
 
 }
 
-std::string CompetitionEventAction::WhyNotNow() const {
+std::string CompetitionEventAction::WhyUnavailable() const {
     if (!_config->IsEnabledFeature())
         return "Competitions are switched off in the remote configuration.";
     if (!_config->IsFeatureAvailable())
         return Format("Competitions open after level {0}.", _config->UnlockAfterLevel());
+    return {};
+}
+
+std::string CompetitionEventAction::WhyNotNow() const {
+    if (std::string why = WhyUnavailable(); !why.empty())
+        return why;
     if (_progress->GetEventType() == Core::Data::EventId::None)
         return "No competition runs now: choose one above, or move the date into one.";
     return {};
@@ -39,8 +45,12 @@ std::string CompetitionEventAction::WhyNotNow() const {
 
 void CompetitionEventAction::SetCurrentEvent(Events::CompetitionEventTypesData value) {
     _debugService->SetCurrentEvent(static_cast<int>(value));
+    if (value == Events::CompetitionEventTypesData::None)
+        return;
+    if (const std::string why = WhyUnavailable(); !why.empty())
+        _viewFactory->ShowNotice(why);
     // The competition's rule starts a competition only outside a level.
-    if (value != Events::CompetitionEventTypesData::None && InPuzzle(*_stateMachine))
+    else if (InPuzzle(*_stateMachine))
         _viewFactory->ShowNotice(Format("{0} is chosen: it starts once the level is left.", ToString(value)));
 }
 

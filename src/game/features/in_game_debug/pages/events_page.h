@@ -36,6 +36,8 @@ public:
     void CloseEvent();
     void LeaderboardStage();
 
+    /// Why no competition can run for this player; empty when one can.
+    std::string WhyUnavailable() const;
     /// Why the two steps cannot run now; empty when they can.
     std::string WhyNotNow() const;
 
