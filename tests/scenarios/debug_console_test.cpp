@@ -297,10 +297,27 @@ TEST_F(TheDebugConsole, ShowAllLeavesEveryPopupAnswerableByItsOwnButtonsOnTheMai
     AnswerEveryPopupOfShowAll();
     EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
 
+    // The menu's choices lead where they say, as from the status bar.
+    OpenPage("Popups");
+    for (int drag = 0; drag < 6 && !IsVisible("PopupsPage/Scroll/Content/Settings"); ++drag) {
+        _driver->Drag({270, 800}, {270, 400});
+        _driver->Wait(0.5);
+    }
+    _driver->Tap("PopupsPage/Scroll/Content/Settings");
+    AwaitView("IMenuPopupView");
+    _driver->Wait(1);
+    _driver->Tap("MenuPopup/Drawer/Column/OpenSettings");
+    AwaitView("ISettingsPopupView");
+    _driver->Wait(1);
+    _driver->Tap("SettingsPopup/Panel/Close");
+    Await("the settings to close", [] { return !IsShown("ISettingsPopupView") && !IsShown("IScreenFadePopup"); });
+
     Do("level levels/main/012.json");
     AwaitState("MahjongState");
     _driver->Wait(3);
     OpenPage("Popups");
+    FindVisible("PopupsPage/Scroll")->GetComponent<ScrollView>()->SetOffset({0, 0});
+    _driver->Wait(0.3);
     _driver->Tap("Show All");
     AnswerEveryPopupOfShowAll();
     EXPECT_EQ(Game::DescribeGame().State, "MahjongState");

@@ -5,6 +5,10 @@
 #include "puzzle/api/booster_type.h"
 #include "runtime/task.h"
 
+namespace Pelagrin {
+class SignalBus;
+}
+
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 class ViewModel;
@@ -78,6 +82,7 @@ private:
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<Components::IBoxRewardService> _boxRewardService;
     Inject<Story::IStoryUnlockService> _storyUnlockService;
+    Inject<SignalBus> _signalBus;
     InjectOptional<Core::ViewSystem::ViewModel> _viewModel;
 
     FIELDS(_contentPanel, _buttonTemplate, _boosterType);
