@@ -269,9 +269,9 @@ void Shaker::Enter() {
 /// Opens the console when it is closed, chooses a page and presses one of its actions, as a developer who knows only
 /// their labels would. Pages scroll, so it may first drag the page.
 void Shaker::PressConsoleAction() {
-    if (!Visitor::CanTap("DebugButton"))
-        return;
     if (!ConsoleIsOpen()) {
+        if (!Visitor::CanTap("DebugButton"))
+            return;
         _visitor.TryTap("DebugButton");
         _driver.Wait(0.5);
     }
