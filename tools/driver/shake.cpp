@@ -118,7 +118,7 @@ void Shaker::DoSomething() {
         {13, &Shaker::PlayOn},
         {2, &Shaker::Idle},
         {1, &Shaker::ServerOutage},
-        {3, &Shaker::PressConsoleAction},
+        {5, &Shaker::PressConsoleAction},
     };
     static constexpr int Total = [] {
         int total = 0;
