@@ -324,6 +324,32 @@ TEST_F(TheDebugConsole, ShowAllLeavesEveryPopupAnswerableByItsOwnButtonsOnTheMai
     EXPECT_FALSE(Do("board").At("tiles").Items().empty());
 }
 
+TEST_F(TheDebugConsole, TheNotificationPopupsTakeAnAnswerGivenWhileTheyStillSlideIn) {
+    struct Case {
+        const char* Entry;
+        const char* View;
+        const char* Answer;
+    };
+    const Case cases[] = {
+        {"Notifications Permission", "INotificationsPermissionPopupView",
+         "NotificationsPermissionPopup/Panel/Continue"},
+        {"Notifications Permission", "INotificationsPermissionPopupView", "NotificationsPermissionPopup/Panel/Close"},
+        {"Notifications Suggestions", "INotificationsSuggestionsPopupView", "NotificationsSuggestionPopup/Panel/Allow"},
+        {"Notifications Suggestions", "INotificationsSuggestionsPopupView", "NotificationsSuggestionPopup/Panel/Later"},
+    };
+    for (const Case& each : cases) {
+        OpenPage("Popups");
+        for (int drag = 0; drag < 6 && !IsVisible(std::string("PopupsPage/Scroll/Content/") + each.Entry); ++drag) {
+            _driver->Drag({270, 800}, {270, 500});
+            _driver->Wait(0.5);
+        }
+        _driver->Tap(std::string("PopupsPage/Scroll/Content/") + each.Entry);
+        Await("the popup's first frames", [&] { return IsShown(each.View) && IsVisible(each.Answer); });
+        _driver->Tap(each.Answer);
+        Await(std::string("the popup to take ") + each.Answer, [&] { return !IsShown(each.View); }, 5);
+    }
+}
+
 TEST_F(TheDebugConsole, TheCompetitionStepsSayWhyTheyCannotRunRatherThanDoNothing) {
     const auto config = Resolve<Events::ICompetitionEventConfigService>();
     const auto progress = Resolve<ProgressSystem::ICompetitionEventProgress>();
