@@ -395,6 +395,23 @@ TEST_F(TheDebugConsole, TheCompetitionStepsSayWhyTheyCannotRunRatherThanDoNothin
     _driver->Tap("Competition/Dropdown/Options/FireFly");
     _driver->Wait(0.3);
     EXPECT_EQ(notice(), "FireFly is chosen: it starts once the level is left.");
+
+    // Points with no competition to count them, and start tickets with no counter to fly to.
+    _driver->Wait(DebugNotice::ShownSeconds + 1);
+    TapAndWait("GiveoutTab");
+    const auto scroll = FindVisible("GiveoutPage/Scroll")->GetComponent<ScrollView>();
+    scroll->SetOffset(scroll->MaximumOffset());
+    _driver->Wait(0.3);
+    _driver->Tap("CompetitionEvent/Plus");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "No competition runs now: there is nothing to add points to.");
+    TapAndWait("PopupsTab");
+    const auto popups = FindVisible("PopupsPage/Scroll")->GetComponent<ScrollView>();
+    popups->SetOffset(popups->MaximumOffset());
+    _driver->Wait(0.3);
+    _driver->Tap("Show Start Resources");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "The start tickets fly to the status bar's counter, which this screen does not show.");
 }
 
 TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagAlone) {

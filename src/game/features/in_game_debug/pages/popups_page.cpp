@@ -8,6 +8,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/reward_service.h"
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
@@ -234,8 +235,10 @@ Task<> SelectPopupTool::ShowStoryUnlockPopupView() {
 /// The start tickets' flight to the status bar's counter, which counts up to 70; the tickets record is left alone.
 Task<> SelectPopupTool::ShowStartResources() {
     const auto statusBar = _viewModel ? _viewModel->GetView<Screens::Components::IStatusBarWidgetView>() : nullptr;
-    if (!statusBar || !statusBar->TicketsView())
+    if (!statusBar || !statusBar->TicketsView() || statusBar->ViewState() != Core::ViewSystem::ViewState::Shown) {
+        _viewFactory->ShowNotice("The start tickets fly to the status bar's counter, which this screen does not show.");
         co_return;
+    }
     const auto counter = statusBar->TicketsView();
     auto input = Make<Story::Special::StorySpecialStartResourcesInput>();
     input->ResourceTarget = counter.Get();

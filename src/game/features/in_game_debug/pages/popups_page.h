@@ -9,6 +9,9 @@ namespace Pelagrin {
 class SignalBus;
 }
 
+namespace Pelagrin::Game::Features::InGameDebug {
+class InGameDebugViewFactory;
+}
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 class ViewModel;
@@ -83,6 +86,7 @@ private:
     Inject<Components::IBoxRewardService> _boxRewardService;
     Inject<Story::IStoryUnlockService> _storyUnlockService;
     Inject<SignalBus> _signalBus;
+    Inject<InGameDebugViewFactory> _viewFactory;
     InjectOptional<Core::ViewSystem::ViewModel> _viewModel;
 
     FIELDS(_contentPanel, _buttonTemplate, _boosterType);
