@@ -431,7 +431,14 @@ void Shaker::Play(int moves) {
     // A player puts the console away to play.
     if (ConsoleIsOpen() && _visitor.TryTap("DebugMenu/Safe/Panel/Close"))
         _driver.Wait(0.5);
-    const std::optional<PlayResult> result = PlayMoves(_driver, moves);
+    std::optional<PlayResult> result = PlayMoves(_driver, moves);
+    // A popup may come up during play, such as a level's lesson that waited for the popups that the console showed: a
+    // calm player answers it before the level counts as stopped.
+    if (result == PlayResult::stuck) {
+        _watchdog.Note("answer what came up");
+        _visitor.ReachTurn();
+        result = PlayMoves(_driver, moves);
+    }
     if (result)
         _watchdog.Note(std::string(ToString(*result)));
     if (result == PlayResult::stuck)
