@@ -205,6 +205,37 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 0);
 }
 
+TEST_F(TheDebugConsole, GoFromAStoryStageLeavesTheStageForTheLevel) {
+    const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+    for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty"})
+        roadmap->MarkStageVisited(stage);
+    SetLevelNumber(20);
+    _driver->Wait(1);
+    TapAndWait("GoStoryButton/Button");
+    AwaitState("StoryState");
+    _driver->Wait(3);
+    // What shows of the stage's own scene: everything but the console's and the views' roots.
+    const auto stageRoots = [] {
+        std::set<std::string> roots;
+        for (const VisibleNode& node : VisibleNodes()) {
+            const std::string root = node.Path.substr(0, node.Path.find('/'));
+            if (root != "DebugRoot" && root != "ViewRoot")
+                roots.insert(root);
+        }
+        return roots;
+    };
+    const std::set<std::string> stage = stageRoots();
+    ASSERT_FALSE(stage.empty());
+    OpenPage("Mahjong");
+    _driver->Tap("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    _driver->Wait(4);
+    // The stage's scene goes with the story, as on the story's own way to a level, rather than stay under the tiles.
+    for (const std::string& root : stageRoots())
+        EXPECT_FALSE(stage.contains(root)) << root;
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 20);
+}
+
 TEST_F(TheDebugConsole, GoOnAnEndlessLevelBelowTheEndlessIndexKeepsTheMainLevelsDone) {
     using ::Mahjong::API::SequenceBranch;
     const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();
