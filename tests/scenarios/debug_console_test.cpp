@@ -7,10 +7,12 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_service.h"
 #include "game/features/energy_ads/energy_ads.h"
+#include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/in_game_debug/auto_players.h"
 #include "game/features/in_game_debug/debug_activation.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_notice.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/in_game_debug/debug_stats.h"
 #include "game/features/in_game_debug/free_camera.h"
@@ -72,6 +74,7 @@ protected:
         _driver->PressKey("Return");
         _driver->Wait(0.3);
     }
+    void AnswerEveryPopupOfShowAll();
     static int FpsCounters() { return static_cast<int>(FindAllVisible("FpsCounter/Safe/Box/Label").size()); }
 };
 
@@ -202,6 +205,37 @@ TEST_F(TheDebugConsole, GoStartsTheLevelTypedIntoTheGlobalField) {
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 0);
 }
 
+TEST_F(TheDebugConsole, GoFromAStoryStageLeavesTheStageForTheLevel) {
+    const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+    for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty"})
+        roadmap->MarkStageVisited(stage);
+    SetLevelNumber(20);
+    _driver->Wait(1);
+    TapAndWait("GoStoryButton/Button");
+    AwaitState("StoryState");
+    _driver->Wait(3);
+    // What shows of the stage's own scene: everything but the console's and the views' roots.
+    const auto stageRoots = [] {
+        std::set<std::string> roots;
+        for (const VisibleNode& node : VisibleNodes()) {
+            const std::string root = node.Path.substr(0, node.Path.find('/'));
+            if (root != "DebugRoot" && root != "ViewRoot")
+                roots.insert(root);
+        }
+        return roots;
+    };
+    const std::set<std::string> stage = stageRoots();
+    ASSERT_FALSE(stage.empty());
+    OpenPage("Mahjong");
+    _driver->Tap("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    _driver->Wait(4);
+    // The stage's scene goes with the story, as on the story's own way to a level, rather than stay under the tiles.
+    for (const std::string& root : stageRoots())
+        EXPECT_FALSE(stage.contains(root)) << root;
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 20);
+}
+
 TEST_F(TheDebugConsole, GoOnAnEndlessLevelBelowTheEndlessIndexKeepsTheMainLevelsDone) {
     using ::Mahjong::API::SequenceBranch;
     const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();
@@ -239,6 +273,176 @@ TEST_F(TheDebugConsole, ThePopupPageListsThePopupsAndShowAllOpensThemOneAfterAno
     Views()->HideView<Popups::IAccountSettingsPopupView>();
     AwaitView("IRateUsPopupView");
     EXPECT_FALSE(IsShown("IRewardPanelView"));
+}
+
+/// Each popup of "Show All", answered by its own buttons as a player would: the next one comes only once it has gone,
+/// and nothing is left up at the end. The permission popup goes on to the device's settings, and the suggestion after
+/// it is put off.
+void TheDebugConsole::AnswerEveryPopupOfShowAll() {
+    struct Answer {
+        const char* View;
+        std::vector<const char*> Taps;
+    };
+    const Answer answers[] = {
+        {"IAccountDeletedPopupView", {"AccountDeletedPopup/Panel/Ok"}},
+        {"IAccountSettingsPopupView", {"AccountSettingsPopup/Panel/Confirm"}},
+        {"IRateUsPopupView", {"RateUsPopup/Panel/Close"}},
+        {"IComingSoonPopupView", {"ComingSoonPopup/Panel/Ok"}},
+        {"INoConnectionPopupView", {"NoConnectionPopup/Panel/Close"}},
+        {"IComebackRewardPopupView", {"RewardPanel/Tap"}},
+        {"IHealthStorePopupView", {"HealthStorePopup/Panel/Close"}},
+        {"ILoginPopupView", {"LoginPopup/Panel/Close"}},
+        {"ILuckyCouponPopupView", {"LuckyCoupon/Panel/Close"}},
+        {"INoMoreEnergyPopupView", {"NoMoreEnergy/Panel/Close"}},
+        {"INotificationsPermissionPopupView", {"NotificationsPermissionPopup/Panel/Continue"}},
+        {"INotificationsSuggestionsPopupView", {"NotificationsSuggestionPopup/Panel/Later"}},
+        {"IPlayerCompensationPopupView", {"PlayerCompensationPopup/Panel/Claim", "RewardPanel/Tap"}},
+        {"IPurchaseResultPopupView", {"PurchaseResultPopup/Panel/Ok"}},
+        {"IMenuPopupView", {"MenuPopup/Drawer/Close"}},
+        {"IUpdatePopupView", {"UpdatePopup/Panel/Close"}},
+        {"IBoosterStorePopupView", {"BoosterStorePopup/Panel/Close"}},
+        {"IStoryUnlockPopupView", {"StoryUnlockPopup/Tap"}},
+    };
+    for (const Answer& answer : answers) {
+        AwaitView(answer.View);
+        for (const char* tap : answer.Taps) {
+            Await(std::string("a way to answer with ") + tap, [tap] { return CanPress(tap); });
+            // The announcement takes its tap once its prompt pulses.
+            // Each eases in before it takes taps.
+            _driver->Wait(0.8);
+            if (std::string_view(tap) == "StoryUnlockPopup/Tap")
+                Await("the prompt to pulse",
+                      [] { return Scenes::Find("StoryUnlockPopup/Hint")->LocalScale().x > 1.01f; });
+            _driver->Tap(tap);
+        }
+        Await(std::string("the popup to go: ") + answer.View, [&] { return !IsShown(answer.View); });
+    }
+    _driver->Wait(2);
+    for (const Answer& answer : answers)
+        EXPECT_FALSE(IsShown(answer.View)) << answer.View;
+}
+
+TEST_F(TheDebugConsole, ShowAllLeavesEveryPopupAnswerableByItsOwnButtonsOnTheMainScreenAndInALevel) {
+    OpenPage("Popups");
+    _driver->Tap("Show All");
+    AnswerEveryPopupOfShowAll();
+    EXPECT_TRUE(CanPress("GoMahjongButton/Play"));
+
+    // The menu's choices lead where they say, as from the status bar.
+    OpenPage("Popups");
+    for (int drag = 0; drag < 6 && !IsVisible("PopupsPage/Scroll/Content/Settings"); ++drag) {
+        _driver->Drag({270, 800}, {270, 400});
+        _driver->Wait(0.5);
+    }
+    _driver->Tap("PopupsPage/Scroll/Content/Settings");
+    AwaitView("IMenuPopupView");
+    _driver->Wait(1);
+    _driver->Tap("MenuPopup/Drawer/Column/OpenSettings");
+    AwaitView("ISettingsPopupView");
+    _driver->Wait(1);
+    _driver->Tap("SettingsPopup/Panel/Close");
+    Await("the settings to close", [] { return !IsShown("ISettingsPopupView") && !IsShown("IScreenFadePopup"); });
+
+    Do("level levels/main/012.json");
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    OpenPage("Popups");
+    FindVisible("PopupsPage/Scroll")->GetComponent<ScrollView>()->SetOffset({0, 0});
+    _driver->Wait(0.3);
+    _driver->Tap("Show All");
+    AnswerEveryPopupOfShowAll();
+    EXPECT_EQ(Game::DescribeGame().State, "MahjongState");
+    EXPECT_FALSE(Do("board").At("tiles").Items().empty());
+}
+
+TEST_F(TheDebugConsole, TheNotificationPopupsTakeAnAnswerGivenWhileTheyStillSlideIn) {
+    struct Case {
+        const char* Entry;
+        const char* View;
+        const char* Answer;
+    };
+    const Case cases[] = {
+        {"Notifications Permission", "INotificationsPermissionPopupView",
+         "NotificationsPermissionPopup/Panel/Continue"},
+        {"Notifications Permission", "INotificationsPermissionPopupView", "NotificationsPermissionPopup/Panel/Close"},
+        {"Notifications Suggestions", "INotificationsSuggestionsPopupView", "NotificationsSuggestionPopup/Panel/Allow"},
+        {"Notifications Suggestions", "INotificationsSuggestionsPopupView", "NotificationsSuggestionPopup/Panel/Later"},
+    };
+    for (const Case& each : cases) {
+        OpenPage("Popups");
+        for (int drag = 0; drag < 6 && !IsVisible(std::string("PopupsPage/Scroll/Content/") + each.Entry); ++drag) {
+            _driver->Drag({270, 800}, {270, 500});
+            _driver->Wait(0.5);
+        }
+        _driver->Tap(std::string("PopupsPage/Scroll/Content/") + each.Entry);
+        Await("the popup's first frames", [&] { return IsShown(each.View) && IsVisible(each.Answer); });
+        _driver->Tap(each.Answer);
+        Await(std::string("the popup to take ") + each.Answer, [&] { return !IsShown(each.View); }, 5);
+    }
+}
+
+TEST_F(TheDebugConsole, TheCompetitionStepsSayWhyTheyCannotRunRatherThanDoNothing) {
+    const auto config = Resolve<Events::ICompetitionEventConfigService>();
+    const auto progress = Resolve<ProgressSystem::ICompetitionEventProgress>();
+    const auto notice = [] {
+        const Handle<DebugNotice> shown = Scenes::FindFirst<DebugNotice>();
+        return shown ? shown->ShownText() : std::string();
+    };
+    struct Case {
+        const char* Step;
+        bool Unlocked;
+        std::string Said;
+    };
+    const std::string locked = "Competitions open after level " + std::to_string(config->UnlockAfterLevel()) + ".";
+    const std::string none = "No competition runs now: choose one above, or move the date into one.";
+    const Case cases[] = {{"Competition/LeaderboardStage", false, locked},
+                          {"Competition/CloseEvent", false, locked},
+                          {"Competition/LeaderboardStage", true, none},
+                          {"Competition/CloseEvent", true, none}};
+    OpenPage("Events");
+    for (const Case& each : cases) {
+        if (each.Unlocked) {
+            SetLevelNumber(config->UnlockAfterLevel() + 5);
+            progress->ClearData();
+        }
+        _driver->Tap(each.Step);
+        _driver->Wait(0.3);
+        EXPECT_EQ(notice(), each.Said) << each.Step;
+        EXPECT_EQ(progress->GetEventType(), Core::Data::EventId::None) << each.Step;
+    }
+    // The notice goes by itself.
+    _driver->Wait(DebugNotice::ShownSeconds + 1);
+    EXPECT_EQ(notice(), "");
+
+    // In a level the choice waits for the main screen, and says so.
+    Do("level levels/main/012.json");
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    // The menu outlives the level's start.
+    if (!IsVisible("DebugMenu/Safe/Panel"))
+        OpenMenu();
+    TapAndWait("EventsTab");
+    TapAndWait("Competition/Dropdown/Caption");
+    _driver->Tap("Competition/Dropdown/Options/FireFly");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "FireFly is chosen: it starts once the level is left.");
+
+    // Points with no competition to count them, and start tickets with no counter to fly to.
+    _driver->Wait(DebugNotice::ShownSeconds + 1);
+    TapAndWait("GiveoutTab");
+    const auto scroll = FindVisible("GiveoutPage/Scroll")->GetComponent<ScrollView>();
+    scroll->SetOffset(scroll->MaximumOffset());
+    _driver->Wait(0.3);
+    _driver->Tap("CompetitionEvent/Plus");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "No competition runs now: there is nothing to add points to.");
+    TapAndWait("PopupsTab");
+    const auto popups = FindVisible("PopupsPage/Scroll")->GetComponent<ScrollView>();
+    popups->SetOffset(popups->MaximumOffset());
+    _driver->Wait(0.3);
+    _driver->Tap("Show Start Resources");
+    _driver->Wait(0.3);
+    EXPECT_EQ(notice(), "The start tickets fly to the status bar's counter, which this screen does not show.");
 }
 
 TEST_F(TheDebugConsole, TheStoryUnlockEntryShowsTheAnnouncementAndLeavesItsFlagAlone) {

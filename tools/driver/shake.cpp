@@ -40,6 +40,7 @@ private:
 
     void TapControl();
     void Enter();
+    void PressConsoleAction();
     void ServerOutage();
     void TapTile();
     void TapAnywhere();
@@ -117,8 +118,15 @@ void Shaker::DoSomething() {
         {13, &Shaker::PlayOn},
         {2, &Shaker::Idle},
         {1, &Shaker::ServerOutage},
+        {5, &Shaker::PressConsoleAction},
     };
-    int ticket = _random.Range(0, 101);
+    static constexpr int Total = [] {
+        int total = 0;
+        for (const Deed& deed : Deeds)
+            total += deed.Weight;
+        return total;
+    }();
+    int ticket = _random.Range(0, Total);
     for (const Deed& deed : Deeds) {
         if ((ticket -= deed.Weight) < 0)
             return (this->*deed.Do)();
@@ -173,14 +181,21 @@ void Shaker::BecomeAnotherPlayer() {
     _driver.Restart();
 }
 
-/// The console's menu and its tabs are the shake's to explore, but not the actions on its pages nor its strip that wins
-/// a level: they force a state for a developer who knows where the game stands (end an event, show every popup, start
-/// the game over), and pressed at random they only test themselves.
+/// The console's actions come only through `PressConsoleAction`, now and then, not with every random tap: most of them
+/// force a state (end an event, show every popup, start the game over), which taps at random would do all the time.
+/// Its strip that wins a level is never pressed.
 bool IsSpared(const VisibleNode& node) {
     return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") != std::string::npos ||
-           node.Path.ends_with("DebugRoot/Safe/AutoWin") ||
-           // Its page is all actions, one of which shows every popup at once.
-           node.Path.ends_with("/TabRow/PopupsTab");
+           node.Path.ends_with("DebugRoot/Safe/AutoWin");
+}
+
+/// What ends the run by design, or takes the run out of what a player could do: deleting everything quits; the free
+/// camera moves the camera under the taps and the tiles off the screen.
+bool IsRunEnding(const VisibleNode& node) {
+    constexpr std::array Ending{"/DeleteAll", "/FreeCamera"};
+    return std::ranges::any_of(Ending, [&node](const char* name) {
+        return node.Path.ends_with(name) || node.Path.find(std::string(name) + "/") != std::string::npos;
+    });
 }
 
 std::vector<VisibleNode> ShakeableControls() {
@@ -249,6 +264,47 @@ void Shaker::Enter() {
     const VisibleNode entry = _random.Pick(entries);
     _watchdog.Note("enter", entry.Path);
     _driver.TapAt(entry.Bounds.Center());
+}
+
+/// Opens the console when it is closed, chooses a page and presses one of its actions, as a developer who knows only
+/// their labels would. Pages scroll, so it may first drag the page.
+void Shaker::PressConsoleAction() {
+    if (!ConsoleIsOpen()) {
+        if (!Visitor::CanTap("DebugButton"))
+            return;
+        _visitor.TryTap("DebugButton");
+        _driver.Wait(0.5);
+    }
+    std::vector<VisibleNode> tabs = TappableControls();
+    std::erase_if(tabs, [](const VisibleNode& node) {
+        return !node.Path.ends_with("Tab") || node.Path.find("/TabRow/") == std::string::npos;
+    });
+    if (tabs.empty())
+        return;
+    const VisibleNode tab = _random.Pick(tabs);
+    _watchdog.Note("console page", tab.Path);
+    _driver.TapAt(tab.Bounds.Center());
+    _driver.Wait(0.3);
+    const auto actions = [] {
+        std::vector<VisibleNode> found = TappableControls();
+        std::erase_if(found, [](const VisibleNode& node) {
+            return node.Path.find("/DebugMenu/Safe/Panel/PageArea/") == std::string::npos || IsRunEnding(node);
+        });
+        return found;
+    };
+    std::vector<VisibleNode> found = actions();
+    if (!found.empty() && Chance(0.4)) {
+        const Rect area = found.front().Bounds;
+        const Vec2 from{Screen::Width() / 2, area.Y + area.Height / 2 + _random.Range(100.f, 300.f)};
+        _driver.Drag(from, from - Vec2(0, _random.Range(-400.f, 600.f)), 0.3);
+        _driver.Wait(0.5);
+        found = actions();
+    }
+    if (found.empty())
+        return;
+    const VisibleNode action = _random.Pick(found);
+    _watchdog.Note("console action", action.Path);
+    _driver.TapAt(action.Bounds.Center());
 }
 
 /// The game server goes down, at once or in order, or comes back, when the driver runs one of its own.
@@ -375,7 +431,14 @@ void Shaker::Play(int moves) {
     // A player puts the console away to play.
     if (ConsoleIsOpen() && _visitor.TryTap("DebugMenu/Safe/Panel/Close"))
         _driver.Wait(0.5);
-    const std::optional<PlayResult> result = PlayMoves(_driver, moves);
+    std::optional<PlayResult> result = PlayMoves(_driver, moves);
+    // A popup may come up during play, such as a level's lesson that waited for the popups that the console showed: a
+    // calm player answers it before the level counts as stopped.
+    if (result == PlayResult::stuck) {
+        _watchdog.Note("answer what came up");
+        _visitor.ReachTurn();
+        result = PlayMoves(_driver, moves);
+    }
     if (result)
         _watchdog.Note(std::string(ToString(*result)));
     if (result == PlayResult::stuck)

@@ -19,6 +19,7 @@ public:
     const Template& Profiler() const { return _profiler; }
     const Template& StageInfo() const { return _stageInfo; }
     const Template& DebugMenu() const { return _debugMenu; }
+    const Template& Notice() const { return _notice; }
     /// In menu order.
     const std::vector<Template>& GetAllPages() const { return _pages; }
 
@@ -31,9 +32,11 @@ private:
     Template _profiler;
     Template _stageInfo;
     Template _debugMenu;
+    Template _notice;
     std::vector<Template> _pages;
 
-    FIELDS(_debugRoot, _debugOverlay, _greenScreen, _fpsCounter, _console, _profiler, _stageInfo, _debugMenu, _pages);
+    FIELDS(_debugRoot, _debugOverlay, _greenScreen, _fpsCounter, _console, _profiler, _stageInfo, _debugMenu, _notice,
+           _pages);
 };
 
 struct InGameDebugConfig {

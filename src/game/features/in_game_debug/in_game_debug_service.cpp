@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "game/features/in_game_debug/debug_build_services.h"
 #include "game/features/in_game_debug/debug_menu.h"
+#include "game/features/in_game_debug/debug_notice.h"
 #include "game/features/in_game_debug/debug_shake_activation.h"
 #include "game/features/in_game_debug/server_debug_service.h"
 #include "platform/platform_settings.h"
@@ -37,6 +38,14 @@ Handle<Node> InGameDebugViewFactory::CreateGreenScreen(Vec3 position) {
     const Handle<Node> screen = Keep(_viewConfig->GreenScreen().Instantiate(nullptr, _diContainer.Get()));
     screen->SetPosition(position);
     return screen;
+}
+
+void InGameDebugViewFactory::ShowNotice(std::string text) {
+    Log::Editor::Info("Console: {0}", text);
+    if (!_notice && _debugRoot)
+        _notice = _viewConfig->Notice().Instantiate(_debugRoot.Get(), _diContainer.Get());
+    if (const Handle<DebugNotice> notice = _notice ? _notice->GetComponent<DebugNotice>() : nullptr)
+        notice->Show(std::move(text));
 }
 
 Handle<Node> InGameDebugViewFactory::Keep(Handle<Node> node) {

@@ -43,6 +43,8 @@ public:
     }
     /// Goes with the console, as what the factory makes does.
     Handle<Node> Own(Handle<Node> node) { return Keep(std::move(node)); }
+    /// Says why an action could not do what its label says, for a few seconds over everything.
+    void ShowNotice(std::string text);
     /// The caller makes the console from it.
     const Template& GetConsole() const { return _viewConfig->Console(); }
 
@@ -55,6 +57,7 @@ private:
     Ref<InGameDebugViewConfig> _viewConfig;
     Handle<Node> _debugRoot;
     Handle<Node> _overlayRoot;
+    Handle<Node> _notice;
     std::vector<Handle<Node>> _made;
 };
 

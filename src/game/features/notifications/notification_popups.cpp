@@ -65,9 +65,10 @@ class NotificationsSuggestionPopupController final
     : public Core::ViewSystem::ViewController<INotificationsSuggestionsPopupView> {
 public:
     Task<> StartFlow() override {
+        // An answer may come while the popup slides in: the view keeps only its first.
         _playerInput = CompletionSource<bool>();
-        co_await ShowView();
         _view->OnPopupResult.Subscribe(this, [this](bool answer) { _playerInput.TrySet(answer); });
+        co_await ShowView();
         co_await _playerInput;
     }
     Task<> StopFlow() override {
@@ -84,9 +85,9 @@ class NotificationsPermissionPopupController final
 public:
     Task<> StartFlow() override {
         _playerInput = CompletionSource<bool>();
-        co_await ShowView();
         _view->OnAccessButtonClicked.Subscribe(this, [this] { _playerInput.TrySet(true); });
         _view->OnExitButtonClicked.Subscribe(this, [this] { _playerInput.TrySet(false); });
+        co_await ShowView();
         co_await _playerInput;
     }
     Task<> StopFlow() override {

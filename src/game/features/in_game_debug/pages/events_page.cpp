@@ -1,7 +1,10 @@
 #include "game/features/in_game_debug/pages/events_page.h"
 
+#include "core/fsm/states.h"
 #include "engine/text/text.h"
+#include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
+#include "game/features/progress_system/event_progress.h"
 #include "game/features/star_box/star_box.h"
 #include "runtime/format.h"
 #include "runtime/type_registry.h"
@@ -15,6 +18,53 @@ REGISTER_TYPE(CompetitionEventSelectTool);
 REGISTER_TYPE(SoloBasicEventTool);
 REGISTER_TYPE(SoloBasicSelectEventTool);
 REGISTER_TYPE(StarBoxDebugTool);
+
+namespace {
+
+bool InPuzzle(const Core::FSM::IStateMachine& states) {
+    return dynamic_cast<const Core::FSM::IMahjongState*>(states.CurrentState().Get()) != nullptr;
+}
+
+}
+
+std::string CompetitionEventAction::WhyUnavailable() const {
+    if (!_config->IsEnabledFeature())
+        return "Competitions are switched off in the remote configuration.";
+    if (!_config->IsFeatureAvailable())
+        return Format("Competitions open after level {0}.", _config->UnlockAfterLevel());
+    return {};
+}
+
+std::string CompetitionEventAction::WhyNotNow() const {
+    if (std::string why = WhyUnavailable(); !why.empty())
+        return why;
+    if (_progress->GetEventType() == Core::Data::EventId::None)
+        return "No competition runs now: choose one above, or move the date into one.";
+    return {};
+}
+
+void CompetitionEventAction::SetCurrentEvent(Events::CompetitionEventTypesData value) {
+    _debugService->SetCurrentEvent(static_cast<int>(value));
+    if (value == Events::CompetitionEventTypesData::None)
+        return;
+    if (const std::string why = WhyUnavailable(); !why.empty())
+        _viewFactory->ShowNotice(why);
+    // The competition's rule starts a competition only outside a level.
+    else if (InPuzzle(*_stateMachine))
+        _viewFactory->ShowNotice(Format("{0} is chosen: it starts once the level is left.", ToString(value)));
+}
+
+void CompetitionEventAction::CloseEvent() {
+    if (const std::string why = WhyNotNow(); !why.empty())
+        return _viewFactory->ShowNotice(why);
+    _debugService->CloseEvent();
+}
+
+void CompetitionEventAction::LeaderboardStage() {
+    if (const std::string why = WhyNotNow(); !why.empty())
+        return _viewFactory->ShowNotice(why);
+    _debugService->SkipFirstPart();
+}
 
 void SoloBasicEventAction::Invoke() {
     if (std::exchange(_forwarding, true))

@@ -5,9 +5,17 @@
 #include "game/features/in_game_debug/debug_menu.h"
 #include "game/features/in_game_debug/debug_tools.h"
 #include "game/features/in_game_debug/enum_dropdown.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 
 namespace Pelagrin::Game::Features::Events {
+class ICompetitionEventConfigService;
 class ISoloBasicEventDebugService;
+}
+namespace Pelagrin::Game::Features::ProgressSystem {
+class ICompetitionEventProgress;
+}
+namespace Pelagrin::Core::FSM {
+class IStateMachine;
 }
 namespace Pelagrin::Game::Features::StarBox {
 class IStarBoxDebugService;
@@ -18,18 +26,27 @@ namespace Pelagrin::Game::Features::InGameDebug {
 class CompetitionEventDropdown final : public EnumDropdown<Events::CompetitionEventTypesData> {};
 class SoloBasicEventDropdown final : public EnumDropdown<Core::Data::EventId> {};
 
+/// The competition's debug steps act on the competition that the game tracks; without one, or where the competition's
+/// rule does not run, they say so on the console instead of doing nothing.
 class CompetitionEventAction final : public IDebugAction {
 public:
     void Invoke() override {}
     Events::CompetitionEventTypesData CurrentEvent() const { return _debugService->GetCurrentEvent(); }
-    void SetCurrentEvent(Events::CompetitionEventTypesData value) {
-        _debugService->SetCurrentEvent(static_cast<int>(value));
-    }
-    void CloseEvent() { _debugService->CloseEvent(); }
-    void LeaderboardStage() { _debugService->SkipFirstPart(); }
+    void SetCurrentEvent(Events::CompetitionEventTypesData value);
+    void CloseEvent();
+    void LeaderboardStage();
+
+    /// Why no competition can run for this player; empty when one can.
+    std::string WhyUnavailable() const;
+    /// Why the two steps cannot run now; empty when they can.
+    std::string WhyNotNow() const;
 
 private:
     Inject<Events::ICompetitionEventDebugService> _debugService;
+    Inject<ProgressSystem::ICompetitionEventProgress> _progress;
+    Inject<Events::ICompetitionEventConfigService> _config;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<InGameDebugViewFactory> _viewFactory;
 };
 
 class SoloBasicEventAction final : public IDebugAction {

@@ -7,8 +7,10 @@
 #include "game/features/events/competition_event_debug_service.h"
 #include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/in_game_debug/debug_activation.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/star_box/star_box.h"
@@ -65,7 +67,13 @@ AddResourcesAction::AddResourcesAction() {
          }},
         {DebugResourceType::SoloBasicEventResource, [this] { _soloBasicEventDebugService->AddItems(_resourceAmount); }},
         {DebugResourceType::SoloBasicEventStage, [this] { _soloBasicEventDebugService->AddStage(_resourceAmount); }},
-        {DebugResourceType::CompetitionEvent, [this] { _competitionEventDebugService->AddPoints(_resourceAmount); }},
+        {DebugResourceType::CompetitionEvent,
+         [this] {
+             // The competition's rule counts points only for the competition that it tracks.
+             if (_competitionEventProgress->GetEventType() == Core::Data::EventId::None)
+                 return _viewFactory->ShowNotice("No competition runs now: there is nothing to add points to.");
+             _competitionEventDebugService->AddPoints(_resourceAmount);
+         }},
         {DebugResourceType::DailyRewardMothDays, [this] { _dailyRewardDebugService->AddItems(_resourceAmount); }},
         {DebugResourceType::Tickets,
          [this] {

@@ -18,6 +18,7 @@ class IHealthProgress;
 class IEnergyProgress;
 class ITicketsProgress;
 class IStarBoxProgress;
+class ICompetitionEventProgress;
 }
 namespace Mahjong::API {
 class IBoosterProgress;
@@ -39,6 +40,7 @@ class IAvatarService;
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class IntFormatter;
+class InGameDebugViewFactory;
 
 ENUM(DebugResourceType, None = 0, Coins = 1, Stars = 2, Lives = 3, Bomb = 4, Propeller = 5, Boomerang = 6, Hand = 7,
      TimeControl = 9, Energy = 10, SoloBasicEventResource = 11, SoloBasicEventStage = 12, CompetitionEvent = 13,
@@ -75,6 +77,8 @@ private:
     Inject<DailyRewards::IDailyRewardDebugService> _dailyRewardDebugService;
     Inject<Events::ISoloBasicEventDebugService> _soloBasicEventDebugService;
     Inject<Events::ICompetitionEventDebugService> _competitionEventDebugService;
+    Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
+    Inject<InGameDebugViewFactory> _viewFactory;
     int _resourceAmount = 0;
     bool _isTimer = false;
     std::map<DebugResourceType, std::function<void()>> _actionDictionary;

@@ -1,5 +1,6 @@
 #include "game/features/in_game_debug/pages/mahjong_page.h"
 
+#include "core/fsm/states.h"
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
@@ -94,6 +95,12 @@ void SelectMahjongLevelAction::SetMahjongLevel(int globalIndex) {
 }
 
 void SelectMahjongLevelAction::Invoke() {
+    // From a story stage the level goes through the game's state, as the story's own way to play does: entered at once,
+    // the level would play over the stage's scene, which nothing then takes away.
+    if (dynamic_cast<const Core::FSM::IStoryState*>(_stateMachine->CurrentState().Get())) {
+        FSM::GoGame(_stateMachine, FSM::GamePayload{FSM::StateName::StoryStateBuilding, true});
+        return;
+    }
     auto session = Make<::Mahjong::API::SessionPayload>();
     session->OverridableTypes = _mahjongCollectService->GetChipTypes();
     FSM::GoMahjong(_stateMachine, {session});

@@ -8,6 +8,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/reward_service.h"
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
+#include "game/features/in_game_debug/in_game_debug_service.h"
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/shop/features/lucky_coupon/lucky_coupon.h"
 #include "game/features/shop/purchase_result_popup.h"
@@ -25,9 +26,12 @@
 #include "game/popups/no_more_energy/no_more_energy_popup.h"
 #include "game/popups/player_compensation/player_compensation_popup.h"
 #include "game/popups/rate_us/rate_us_popup.h"
+#include "game/popups/screen_fade/screen_fade_popup.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/components/go_story_button/go_story_buttons.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
+#include "runtime/loop.h"
+#include "runtime/signal_bus.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -198,8 +202,15 @@ Task<> SelectPopupTool::ShowPurchaseResultPopupView() {
         Make<Shop::PurchaseResultPopupInput>(Shop::PurchaseResultViewType::Succeeded));
 }
 
+/// Through the game's own opener of the menu, so that its choices (settings, shop, calendar, …) lead where they say
+/// rather than close the menu and open nothing. It ends when the menu and what was chosen in it have closed.
 Task<> SelectPopupTool::ShowMenuPopupView() {
-    co_await _viewService->Show<IMenuPopupView>(Make<MenuPopupViewInput>(MenuPopupViewResponse::None));
+    if (_viewService->IsCreatedOrShown<IMenuPopupView>())
+        co_return;
+    _signalBus->Fire(Screens::Components::StatusBarSignals::SettingsClicked{});
+    co_await WaitWhile([this] {
+        return _viewService->IsCreatedOrShown<IMenuPopupView>() || _viewService->IsCreatedOrShown<IScreenFadePopup>();
+    });
 }
 
 Task<> SelectPopupTool::ShowUpdatePopupView() {
@@ -224,8 +235,10 @@ Task<> SelectPopupTool::ShowStoryUnlockPopupView() {
 /// The start tickets' flight to the status bar's counter, which counts up to 70; the tickets record is left alone.
 Task<> SelectPopupTool::ShowStartResources() {
     const auto statusBar = _viewModel ? _viewModel->GetView<Screens::Components::IStatusBarWidgetView>() : nullptr;
-    if (!statusBar || !statusBar->TicketsView())
+    if (!statusBar || !statusBar->TicketsView() || statusBar->ViewState() != Core::ViewSystem::ViewState::Shown) {
+        _viewFactory->ShowNotice("The start tickets fly to the status bar's counter, which this screen does not show.");
         co_return;
+    }
     const auto counter = statusBar->TicketsView();
     auto input = Make<Story::Special::StorySpecialStartResourcesInput>();
     input->ResourceTarget = counter.Get();

@@ -5,6 +5,13 @@
 #include "puzzle/api/booster_type.h"
 #include "runtime/task.h"
 
+namespace Pelagrin {
+class SignalBus;
+}
+
+namespace Pelagrin::Game::Features::InGameDebug {
+class InGameDebugViewFactory;
+}
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 class ViewModel;
@@ -78,6 +85,8 @@ private:
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<Components::IBoxRewardService> _boxRewardService;
     Inject<Story::IStoryUnlockService> _storyUnlockService;
+    Inject<SignalBus> _signalBus;
+    Inject<InGameDebugViewFactory> _viewFactory;
     InjectOptional<Core::ViewSystem::ViewModel> _viewModel;
 
     FIELDS(_contentPanel, _buttonTemplate, _boosterType);
