@@ -92,12 +92,12 @@ private:
             co_return false;
         Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
         result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
-        _views->Show<Popups::ILoaderOverlayView>();
-        const bool online = co_await CheckInternetConnection();
-        if (result.Type != ViewResponseType::Ok || !online) {
-            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        if (result.Type != ViewResponseType::Ok)
             co_return false;
-        }
+        // Asked before the loader comes up, which would lie over the popup's buttons.
+        if (!co_await CheckInternetConnection())
+            co_return false;
+        _views->Show<Popups::ILoaderOverlayView>();
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
         bool failed = false;
