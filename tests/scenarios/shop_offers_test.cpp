@@ -362,6 +362,36 @@ TEST_F(ChainOffers, APurchaseAnsweredAfterItsPopupHasGoneIsPaidAndBreaksNothing)
     EXPECT_EQ(Coins(), before + 1000);
 }
 
+// Step 2 is bought and step 3 claimed: the free step 4 that follows is current when the window ends, but no purchase
+// of the last claimed step unlocked it, so nothing is owed and the next window starts at once.
+TEST_F(ChainOffers, AWindowEndingOnAFreeStepAfterAClaimedOneOwesNothing) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    BuyInTheStore();
+    _driver->Tap("Slots/Second/Buy");
+    ConfirmPurchase();
+    _driver->Wait(2.5);
+    _driver->Tap(TopStep() + "/Buy");
+    _driver->Wait(2.5);
+    ASSERT_EQ(Preferences::GetInt("last_saved_chain_offer_id"), 3);
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    _driver->Wait(1);
+
+    Do("clock 7200");
+    _driver->Wait(2);
+    ShowAgain();
+    _driver->Wait(2);
+    AwaitVisible("ChainOfferButton");
+    EXPECT_FALSE(IsVisible("ChainOfferButton/Label/Text")) << "no claim is offered";
+    const int coinsBefore = Coins();
+    OpenTheOffer();
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
+    EXPECT_EQ(ButtonTexts(), (std::vector<std::string>{"Free", "$1.99", "Free"})) << "the chain starts at 1";
+    EXPECT_EQ(Coins(), coinsBefore);
+}
+
 TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {
     OpenWithAWindowEndingSoon();
     OpenTheOffer();

@@ -199,8 +199,10 @@ bool ChainOfferService::HaveUnclaimedPaidRewards() {
     });
 }
 
+// A free current step is owed only when the purchase of the step claimed last unlocked it (above step 3): after a
+// claimed free step, or after the last step, nothing is owed, and the ended event gives way to the next one.
 bool ChainOfferService::NeedToShowUnclaimedFlow() {
-    return _eventLifecycle->ShouldResetPrevious() && HaveUnclaimedPaidRewards();
+    return _eventLifecycle->ShouldResetPrevious() && HaveUnclaimedPaidRewards() && !GetUnclaimedPaidRewards().empty();
 }
 
 std::vector<std::vector<ChainOfferReward>> ChainOfferService::GetUnclaimedPaidRewards() {
