@@ -16,10 +16,12 @@ Task<> MainScreenRule::OpenMainScreen(StateName previousStateName, bool spawnWit
     const int visit = _visit;
     _model->SpawnWithoutShowAnimation = spawnWithoutShowing;
     co_await _viewService->Show<IMainScreenView>(Ref<Core::MainScreenModel>(_model));
-    // The visit ended while the screen came up, when a level or a restart began meanwhile: the screen goes again, and
-    // its steps wait for the next visit, since nothing could answer their popups over what runs now.
+    // The visit ended while the screen came up, when a level or a restart began meanwhile: the screen goes again
+    // (unless a later visit holds it by now), and its steps wait for the next visit, since nothing could answer their
+    // popups over what runs now.
     if (visit != _visit) {
-        co_await HideMainScreen();
+        if (!_stateMachine->IsCurrentStateGame())
+            co_await HideMainScreen();
         co_return;
     }
     Subscribe();
