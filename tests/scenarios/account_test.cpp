@@ -368,6 +368,29 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
 }
 
+// The network goes while the player confirms the sign-out: the popup that says so is the one to answer.
+TEST_F(GoogleSignIn, ASignOutConfirmedOfflineAsksForTheNetworkOverEverythingElse) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    Resolve<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::NotReachable;
+    Press("LoginPopup/Panel/YesNo/Yes");
+    AwaitView("INoConnectionPopupView");
+    EXPECT_FALSE(IsShown("ILoaderOverlayView"));
+    // The menu's own check asks once more before the flow ends.
+    for (int asked = 0; asked < 2 && IsShown("INoConnectionPopupView"); ++asked)
+        Press("NoConnectionPopup/Close");
+    Await("the popups to close", [] { return !IsShown("INoConnectionPopupView") && !IsShown("ILoaderOverlayView"); });
+    EXPECT_TRUE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "nothing was signed out";
+}
+
 TEST_F(GoogleSignIn, ACancelledDialogSaysSoAndLeadsBack) {
     Play();
     WinLevel(5);

@@ -174,11 +174,10 @@ void Player::DismissOverlay() {
     const Handle<Node> middle = HitTest().TopmostAt(Screen::Size() / 2.f);
     if (!middle || middle->GetComponentInParent<IChip>())
         return;
+    // The developer's console, which lies over everything, answers no popup of the game.
+    const auto answers = [](const VisibleNode& node) { return node.Tappable && !node.Path.starts_with("DebugRoot/"); };
     const std::vector<VisibleNode> nodes = VisibleNodes();
-    // The console's own buttons stand over everything, and are no part of what the level asks.
-    const auto topmost = std::find_if(nodes.rbegin(), nodes.rend(), [](const VisibleNode& node) {
-        return node.Tappable && !node.Path.starts_with("DebugRoot/");
-    });
+    const auto topmost = std::find_if(nodes.rbegin(), nodes.rend(), answers);
     _driver.TapAt(topmost == nodes.rend() ? Screen::Size() / 2.f : topmost->Bounds.Center());
 }
 

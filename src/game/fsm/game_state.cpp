@@ -8,21 +8,47 @@ namespace Pelagrin::Game::FSM {
 using Components::TaskAction;
 using Core::Data::CurtainType;
 
+// State changes are not queued: a level, a story or a restart can begin while the entry still loads. The rest of the
+// entry is then left out, since the exit that would take the main screen down has already run.
 Task<> GameState::Enter(GamePayload payload) {
+    const int visit = ++_visit;
     PlayMusic();
     _roadmapProgress->SetStoryType(Core::Data::StoryType::Default);
     _executionService->Run(STATE_NAME);
     co_await LoadAssets();
+    if (!IsVisiting(visit)) {
+        LeftWhileLoading();
+        co_return;
+    }
     co_await LoadScene(payload);
-    if (!payload.LoadMahjongImmediate)
+    if (!IsVisiting(visit)) {
+        LeftWhileLoading();
+        co_return;
+    }
+    if (!payload.LoadMahjongImmediate) {
         co_await _mainScreenRule->OpenMainScreen(payload.PreviewState, false);
+        if (!IsVisiting(visit)) {
+            LeftWhileLoading();
+            co_return;
+        }
+    }
     _cameraService->SetEnabled(true);
     _mainScreenRule->MainScreenOpened(payload.PreviewState);
 }
 
 Task<> GameState::Exit() {
+    ++_visit;
     _mainScreenRule->Dispose();
     return {};
+}
+
+bool GameState::IsVisiting(int visit) const {
+    return visit == _visit && _stateMachine->CurrentState().Get() == this;
+}
+
+void GameState::LeftWhileLoading() {
+    // A whole entry leaves the camera on; the story, which came in meanwhile, has it off.
+    _cameraService->SetEnabled(!_stateMachine->IsCurrentStateStory());
 }
 
 void GameState::PlayMusic() {
@@ -51,6 +77,8 @@ Task<> GameState::LoadScene(GamePayload payload) {
 }
 
 Task<> GameState::StandardGameStateBeforeSceneLoadCallback() {
+    if (!_stateMachine->IsCurrentStateGame())
+        return {};
     return _mainScreenRule->OpenMainScreen(StateName::Undefined, true);
 }
 

@@ -33,6 +33,9 @@ private:
     Task<> StandardGameStateBeforeSceneLoadCallback();
     Task<> StandardGameStateAfterSceneLoadCallback();
     Task<> ImmediateMahjongGameStateAfterSceneLoadCallback();
+    /// Whether the visit that began as `visit` still goes on.
+    bool IsVisiting(int visit) const;
+    void LeftWhileLoading();
 
     Inject<Components::ISceneTransition> _sceneTransition;
     Inject<Core::Services::IExecutionService> _executionService;
@@ -44,6 +47,8 @@ private:
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
     Inject<Features::BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
+    /// Counts entries and exits, so that an entry still loading knows when the state was left under it.
+    int _visit = 0;
 };
 
 }

@@ -99,9 +99,10 @@ private:
             co_return false;
         Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
         result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
-        // The connection is asked before the loader turns: its popup would lie under the loader, out of reach.
-        const bool online = co_await CheckInternetConnection();
-        if (result.Type != ViewResponseType::Ok || !online)
+        if (result.Type != ViewResponseType::Ok)
+            co_return false;
+        // Asked before the loader comes up, which would lie over the popup's buttons.
+        if (!co_await CheckInternetConnection())
             co_return false;
         _views->Show<Popups::ILoaderOverlayView>();
         _backup->Store();

@@ -33,6 +33,8 @@ private:
     Inject<Core::MainScreenModel> _model;
     InjectAll<Core::IMainScreenHooks> _hooks;
     bool _isSubscribed = false;
+    /// Counts the visits that ended, so that a screen still coming up knows when its visit ended under it.
+    int _visit = 0;
 };
 
 struct MainScreenInstaller {
