@@ -367,6 +367,25 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
 }
 
+TEST_F(GoogleSignIn, ASignOutWithoutANetworkAsksForOneAndCanBeLeft) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+    Press("LoginPopup/Panel/Methods/Google");
+    Platform::Get<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::NotReachable;
+    Press("LoginPopup/Panel/YesNo/Yes");
+    AwaitView("INoConnectionPopupView");
+    // The loader overlay of the sign-out stands too, and must not hold the popup's buttons.
+    Press("NoConnectionPopup/Close");
+    Await("the popup to close", [] { return !IsShown("INoConnectionPopupView"); });
+    Await("the overlay to go", [] { return !IsShown("ILoaderOverlayView"); });
+}
+
 TEST_F(GoogleSignIn, ACancelledDialogSaysSoAndLeadsBack) {
     Play();
     WinLevel(5);

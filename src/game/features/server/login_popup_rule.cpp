@@ -153,7 +153,8 @@ private:
     Task<bool> CheckInternetConnection() {
         if (NakamaService::IsReachable())
             co_return true;
-        auto input = Make<Popups::NoConnectionPopupViewInput>(false, true);
+        // Above the loader overlay that a sign-out shows before this check, which would hold its buttons.
+        auto input = Make<Popups::NoConnectionPopupViewInput>(true, true);
         co_await _views->Show<Popups::INoConnectionPopupView>(input);
         co_return input->IsPressedApply;
     }
