@@ -382,8 +382,11 @@ TEST_F(GoogleSignIn, ASignOutWithoutANetworkAsksForOneAndCanBeLeft) {
     AwaitView("INoConnectionPopupView");
     // The loader overlay of the sign-out stands too, and must not hold the popup's buttons.
     Press("NoConnectionPopup/Close");
-    Await("the popup to close", [] { return !IsShown("INoConnectionPopupView"); });
+    // Nothing was signed out, and the menu asks for the network again.
     Await("the overlay to go", [] { return !IsShown("ILoaderOverlayView"); });
+    EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+    Press("NoConnectionPopup/Close");
+    Await("the popup to close", [] { return !IsShown("INoConnectionPopupView"); });
 }
 
 TEST_F(GoogleSignIn, ACancelledDialogSaysSoAndLeadsBack) {
