@@ -237,7 +237,10 @@ std::pair<Vec2, std::string> Shaker::AnyControl() {
 }
 
 std::pair<Vec2, std::string> Shaker::AnyTile() {
-    const Mahjong::ChipList tiles = Chance(0.7) ? TakeableTiles() : TilesOnField();
+    Mahjong::ChipList tiles = Chance(0.7) ? TakeableTiles() : TilesOnField();
+    // A tile under the console's page would be a tap on one of its actions, such as the free camera.
+    if (ConsoleIsOpen())
+        std::erase_if(tiles, [](const Handle<Mahjong::IChip>& tile) { return LandsOnSpared(TapPointOf(*tile)); });
     if (tiles.empty())
         return AnyControl();
     const Handle<Mahjong::IChip> tile = _random.Pick(tiles);
