@@ -147,7 +147,13 @@ TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
             _driver->Tap("PlayOn");
             _driver->Wait(2);
             const bool isPlaying = !IsShown("ISaveReadOnlyPopupView") && Game::DescribeGame().State == "MahjongState";
-            std::_Exit(toldOnce && isPlaying ? 0 : 1);
+            // The phone's store sells as ever, whatever becomes of the game's folder, and the purchase is granted.
+            _driver->Run("store answer Buy");
+            const int coins = Resolve<ICoinProgress>()->GetCoins();
+            _driver->Run("buy coins_1000.1");
+            _driver->Wait(3);
+            const bool isGranted = Resolve<ICoinProgress>()->GetCoins() > coins && _driver->TakeErrors().empty();
+            std::_Exit(!toldOnce ? 1 : !isPlaying ? 3 : !isGranted ? 4 : 0);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db"), saved);
