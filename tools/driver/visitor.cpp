@@ -45,6 +45,8 @@ constexpr Answer Answers[] = {
     {"Continue"},
     {"Tap"},
     {"Skip", 0.3},
+    // Now and then into the special story, while it runs.
+    {"StorySpecialPopup/Start", 0.4},
     {"Apply"},
     {"Close"},
     {"SettingsColumn/Outside"},
@@ -94,6 +96,11 @@ bool Visitor::TryTap(std::string_view path) {
 }
 
 void Visitor::Step() {
+    if (TryTap("UpdatePopup/Update")) {
+        if (InstallsUpdate)
+            InstallsUpdate();
+        return;
+    }
     const std::vector<VisibleNode> controls = TappableControls();
     bool hesitates = false;
     for (const Answer& answer : Answers) {

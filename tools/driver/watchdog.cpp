@@ -123,10 +123,12 @@ std::vector<std::string> Watchdog::TakeErrors() {
     std::erase_if(errors, [this](const std::string& error) {
         const std::string line = Trim(error);
         const bool repeats =
-            IsExpected(line) || (line.starts_with("[Error] [Server] ") &&
-                                 std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
-                                     return line.ends_with("] " + failure);
-                                 }));
+            IsExpected(line) ||
+            std::ranges::any_of(_expectedErrors,
+                                [&line](const std::string& ending) { return line.ends_with(ending); }) ||
+            (line.starts_with("[Error] [Server] ") &&
+             std::ranges::any_of(_connectionFailures,
+                                 [&line](const std::string& failure) { return line.ends_with("] " + failure); }));
         if (repeats)
             ++_warnings[std::string(line)];
         return repeats;
