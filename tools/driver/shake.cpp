@@ -189,11 +189,11 @@ void Shaker::Interrupt() {
     // The save's folder fails now and then, for a while.
     if (_saveReadOnly)
         MakeSaveWritable();
-    else if (Chance(0.15))
+    else if (Chance(0.25))
         MakeSaveReadOnly();
     // The player goes over to a phone with an older installation of the game, and back; the account that a newer one
     // has used is too new for it.
-    if (_olderVersion ? Chance(0.5) : Chance(0.15))
+    if (_olderVersion ? Chance(0.5) : Chance(0.25))
         ChangePhone(_platform, !_olderVersion);
     _watchdog.Note("restart");
     _driver.Restart();
@@ -303,7 +303,7 @@ void Shaker::BecomeAnotherPlayer() {
     const bool developer = Chance(0.15);
     MakeSaveWritable();
     // A new player, on a phone of one kind or the other, with the game as shipped.
-    ChangePhone(Chance(0.3) ? Platform::RuntimePlatform::IPhonePlayer : Platform::RuntimePlatform::Android, false);
+    ChangePhone(Chance(0.5) ? Platform::RuntimePlatform::IPhonePlayer : Platform::RuntimePlatform::Android, false);
     _driver.OverlayFile("shell/build_environment.config.json",
                         developer ? std::optional<std::string>(DeveloperBuild) : std::nullopt);
     _driver.Restart(&Preferences::DeleteAll);
@@ -315,7 +315,7 @@ void Shaker::BecomeAnotherPlayer() {
                    fmt::format("at level {}{}", passed + 1, developer ? ", with the console" : ""));
     main->SetLevelNumber(passed, true);
     // Often far enough in the story for the special one, which opens once its first chapter is done.
-    if (passed > game->Resolve<Core::Services::IStoryConfigService>()->StoryUnlockAfterLevel() && Chance(0.4)) {
+    if (passed > game->Resolve<Core::Services::IStoryConfigService>()->StoryUnlockAfterLevel() && Chance(0.5)) {
         _watchdog.Note("finish the story's first chapter");
         FinishFirstChapter(*game);
     }
@@ -393,15 +393,15 @@ void Shaker::TapControl() {
     _driver.TapAt(point);
 }
 
-/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, or the console's
-/// button and its tabs. Among all
+/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, the special
+/// story's and the ticket sale's buttons, the sign-in and its methods, or the console's button and its tabs. Among all
 /// the controls that a popup may show, these would come up too seldom to lead far.
 void Shaker::Enter() {
     std::vector<VisibleNode> entries = ShakeableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
-        return std::ranges::none_of(
-            std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab", "Special", "TicketSale"},
-            [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab", "Special",
+                                               "TicketSale", "Column/Login", "/Methods/"},
+                                    [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
     });
     if (entries.empty())
         return TapControl();
