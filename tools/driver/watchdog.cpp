@@ -43,9 +43,11 @@ std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
 
 /// What the game logs at error level, as its design asks, for a state that the long runs bring about on purpose: with
 /// the date moved to where no competition or no solo event runs (as at some turns of the year, or with another one
-/// chosen in the console), the competition's service and the solo event's scoring say so.
+/// chosen in the console), the competition's service and the solo event's scoring say so; Sign in with Apple logs a
+/// chooser that the player closed.
 constexpr std::array ExpectedErrors{std::string_view("Nothing events available"),
-                                    std::string_view("Event not exist None")};
+                                    std::string_view("Event not exist None"),
+                                    std::string_view("The user canceled the authorization attempt (code 1001)")};
 
 bool IsExpected(std::string_view line) {
     return line.starts_with("[Error] [") && std::ranges::any_of(ExpectedErrors, [line](std::string_view expected) {
