@@ -48,6 +48,9 @@ constexpr Answer Answers[] = {
     // Now and then into the special story, while it runs.
     {"StorySpecialPopup/Start", 0.4},
     {"Apply"},
+    // Now and then a look at the sign-in with Apple, or at the ticket sale.
+    {"LoginPopup/Apple", 0.3},
+    {"TicketSaleButton", 0.1},
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
