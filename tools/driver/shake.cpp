@@ -315,7 +315,7 @@ void Shaker::BecomeAnotherPlayer() {
                    fmt::format("at level {}{}", passed + 1, developer ? ", with the console" : ""));
     main->SetLevelNumber(passed, true);
     // Often far enough in the story for the special one, which opens once its first chapter is done.
-    if (passed > game->Resolve<Core::Services::IStoryConfigService>()->StoryUnlockAfterLevel() && Chance(0.5)) {
+    if (passed > game->Resolve<Core::Services::IStoryConfigService>()->StoryUnlockAfterLevel() && Chance(0.6)) {
         _watchdog.Note("finish the story's first chapter");
         FinishFirstChapter(*game);
     }

@@ -50,7 +50,7 @@ constexpr Answer Answers[] = {
     {"Apply"},
     // Now and then a look at the sign-in with Apple, or at the ticket sale.
     {"LoginPopup/Apple", 0.3},
-    {"TicketSaleButton", 0.1},
+    {"TicketSaleButton", 0.3},
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
