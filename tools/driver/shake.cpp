@@ -193,7 +193,7 @@ void Shaker::Interrupt() {
         MakeSaveReadOnly();
     // The player goes over to a phone with an older installation of the game, and back; the account that a newer one
     // has used is too new for it.
-    if (_olderVersion ? Chance(0.5) : Chance(0.25))
+    if (_olderVersion ? Chance(0.5) : Chance(0.4))
         ChangePhone(_platform, !_olderVersion);
     _watchdog.Note("restart");
     _driver.Restart();
