@@ -164,6 +164,9 @@ TEST_F(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
     AwaitView("IUpdatePopupView");
     EXPECT_FALSE(ConnectionModel::Session) << "the newer game's account is left alone";
     EXPECT_EQ(Level(), 5);
+    // It comes while the loader covers the screen, and stands over it.
+    _driver->Wait(1);
+    EXPECT_NO_THROW(_driver->Tap("UpdatePopup/Update"));
 }
 
 TEST_F(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {

@@ -7,6 +7,7 @@
 #include "game/popups/fake_ads/fake_ads_popup.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
+#include "game/popups/save_read_only/save_read_only_popup.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/desktop/desktop_device.h"
@@ -108,6 +109,17 @@ TEST_F(ShellViews, AnUpdatePopupOpensTheStoreAndABlockerNeverCloses) {
     EXPECT_THAT(Resolve<Platform::DesktopLinkOpener>()->Opened, testing::SizeIs(1));
 }
 
+TEST_F(ShellViews, TwoOpenersOfTheBlockingUpdatePopupShareOne) {
+    // As at the start, where the save's comparison with the server and the sign-in both learn that the game is too old.
+    Task<> first = Resolve<UpdateBlocker>()->Block();
+    Task<> second = Resolve<UpdateBlocker>()->Block();
+    _driver->Wait(1);
+    EXPECT_THAT(FindAllVisible("UpdatePopup/Update"), testing::SizeIs(1));
+    TapAndSettle("UpdatePopup/Update");
+    EXPECT_FALSE(first.IsDone());
+    EXPECT_FALSE(second.IsDone());
+}
+
 TEST_F(ShellViews, ThePlaceholderAdvertisementRunsItsTimeOrIsCancelled) {
     auto input = Make<FakeAdsInput>();
     Task<> interstitial = Views()->Show<IFakeAdsPopupView>(input);
@@ -131,14 +143,15 @@ TEST_F(ShellViews, ThePlaceholderAdvertisementRunsItsTimeOrIsCancelled) {
 }
 
 TEST_F(ShellViews, TheLoaderOverlayBlocksThePopupsUntilOneHideRemovesIt) {
-    Views()->Show<IUpdatePopupView>(Make<UpdatePopupViewInput>(false));
+    // The update popup stands over the loaders, which it may meet at the start.
+    Views()->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>());
     Views()->Show<ILoaderOverlayView>();
     Views()->Show<ILoaderOverlayView>();
     _driver->Wait(1);
-    EXPECT_ANY_THROW(_driver->Tap("UpdatePopup/Close"));
+    EXPECT_ANY_THROW(_driver->Tap("SaveReadOnlyPopup/Close"));
     Views()->HideView<ILoaderOverlayView>();
     _driver->RunFrames(1);
-    EXPECT_NO_THROW(_driver->Tap("UpdatePopup/Close"));
+    EXPECT_NO_THROW(_driver->Tap("SaveReadOnlyPopup/Close"));
 }
 
 TEST_F(ShellViews, AFadeShownWhileItClearsStaysDark) {

@@ -135,6 +135,19 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     AwaitVisible("GoMahjongButton/Play");
 }
 
+TEST_F(SpecialStory, TheInfoPageAnswersWhenTheDeviceClockIsSetBackUnderIt) {
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Info");
+    AwaitView("IStorySpecialInfoPopupView");
+    Do("clock -20");
+    _driver->Wait(1.5);
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    Await("the info page to close", [] { return !IsShown("IStorySpecialInfoPopupView"); });
+}
+
 TEST_F(SpecialStory, TheFirstEntryPaysTheChaptersTicketsOnceAndThePopupThenSaysContinue) {
     OpenDuringTheEvent();
     const Task<> raise = PopupRule()->StartFlow();

@@ -6,9 +6,11 @@
 #include "game/entry/global_entry.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/loader/progress_loader_rule.h"
 #include "platform/desktop/desktop_device.h"
+#include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
@@ -134,6 +136,8 @@ TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
     std::filesystem::permissions(data.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     const std::string saved = Files::ReadText(data.Path() / "preferences.db");
+    // As after a sign-out, which makes the device anew.
+    std::filesystem::remove(data.Path() / Features::Server::AccountFiles::DEVICE_ID_FILE);
 
     // As another user, who may read the save but not write it.
     EXPECT_EXIT(
@@ -147,7 +151,16 @@ TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
             _driver->Tap("PlayOn");
             _driver->Wait(2);
             const bool isPlaying = !IsShown("ISaveReadOnlyPopupView") && Game::DescribeGame().State == "MahjongState";
-            std::_Exit(toldOnce && isPlaying ? 0 : 1);
+            // The phone's store sells as ever, whatever becomes of the game's folder, and the purchase is granted.
+            _driver->Run("store answer Buy");
+            const int coins = Resolve<ICoinProgress>()->GetCoins();
+            _driver->Run("buy coins_1000.1");
+            _driver->Wait(3);
+            const bool isGranted = Resolve<ICoinProgress>()->GetCoins() > coins && _driver->TakeErrors().empty();
+            // What the phone keeps beside the save lasts the session.
+            const bool hasDevice = !Platform::Get<Platform::IDevice>()->UniqueIdentifier().empty() &&
+                                   !Features::Server::AccountFiles::DeviceId().empty() && _driver->TakeErrors().empty();
+            std::_Exit(!toldOnce ? 1 : !isPlaying ? 3 : !isGranted ? 4 : !hasDevice ? 5 : 0);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db"), saved);

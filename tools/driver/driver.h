@@ -81,6 +81,8 @@ public:
     std::vector<double> TakeFrameMilliseconds() { return std::exchange(_frameMilliseconds, {}); }
     const DrawList& BuildFrame();
     std::int64_t FrameCount() const { return _frames; }
+    /// The save folder.
+    const std::filesystem::path& DataFolder() const { return _options.Data; }
     /// The server it started itself, if it did.
     LocalServer* OwnServer() const { return _localServer.get(); }
     /// Puts a file in place of the asset at that path, or with no text takes it away again, from the next start on.

@@ -1,3 +1,7 @@
+#include "core/data/quest_data.h"
+#include "core/data/roadmap.h"
+#include "core/services/story_config_service.h"
+#include "core/services/story_provider.h"
 #include "driver/command.h"
 #include "driver/driver.h"
 #include "driver/local_server.h"
@@ -6,23 +10,45 @@
 #include "driver/screen_tree.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
+#include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "engine/render/screen.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/special/special_config_service.h"
 #include "game/launch.h"
+#include "kits/building/quest_progress.h"
 #include "platform/platform_settings.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Pelagrin {
 
 namespace {
 
+constexpr const char* SettingsFile = "platform/settings.json";
+/// Older than any version shipped: the account of a player who has played a shipped version is too new for it.
+constexpr const char* OlderVersion = "0.9.0";
+/// What the game logs at every start on a save that it cannot write.
+constexpr const char* ReadOnlySaveError = "can't be written: this session's progress can't be kept";
+
 /// Does everything that a restless player might, in rounds. After each round the game must still let a calm player
 /// take a tile. That proof comes before any restart, which would hide a screen that has stopped answering.
 class Shaker {
 public:
-    explicit Shaker(Driver& driver) : _driver(driver) {}
+    explicit Shaker(Driver& driver) : _driver(driver) {
+        _visitor.InstallsUpdate = [this] { InstallUpdate(); };
+    }
+    Shaker(const Shaker&) = delete;
+    Shaker& operator=(const Shaker&) = delete;
+    /// Leaves the save writable and the phone as it was, for whatever comes after the run.
+    ~Shaker();
 
     Json Run(double seconds);
 
@@ -49,11 +75,20 @@ private:
     void Drag();
     void Type();
     void JumpDate();
+    /// Into the window of the special story that the calendar gives the current month, or the next.
+    void JumpIntoSpecialStory();
     void Minimize();
     void ChangeSurroundings();
     void PlayOn();
     void Play(int moves);
     void Idle();
+
+    /// The phone that the game believes it runs on, and the version installed, from the next start on.
+    void ChangePhone(Platform::RuntimePlatform platform, bool olderVersion);
+    void InstallUpdate();
+    /// The save's folder can no longer be written, as on a phone whose storage has failed, or can be again.
+    void MakeSaveReadOnly();
+    void MakeSaveWritable();
 
     bool Chance(double chance) { return _random.NextDouble() < chance; }
     /// Anywhere but on what the shake leaves alone.
@@ -67,6 +102,11 @@ private:
     Random _random{Random::Shared().NextBits()};
     Watchdog _watchdog{_driver};
     Visitor _visitor{_driver, _watchdog, _random};
+    /// As shipped, before the shake puts its own in their place.
+    const Json _settings = Assets::ReadJson(SettingsFile);
+    Platform::RuntimePlatform _platform = Platform::RuntimePlatform::Android;
+    bool _olderVersion = false;
+    bool _saveReadOnly = false;
 };
 
 constexpr std::string_view DeveloperBuild = R"({"$type": "BuildEnvironmentConfig", "buildEnvironment": "Development"})";
@@ -89,6 +129,7 @@ Json Shaker::Run(double seconds) {
             Interrupt();
     }
     _watchdog.Check();
+    MakeSaveWritable();
     return _watchdog.Report();
 }
 
@@ -145,10 +186,119 @@ void Shaker::ProveAlive() {
     Play(Chance(0.5) ? std::max(Count(TilesOnField()) + _random.Range(-8, 4), 1) : 3);
 }
 
+Shaker::~Shaker() {
+    MakeSaveWritable();
+    if (_platform != Platform::RuntimePlatform::Android || _olderVersion)
+        ChangePhone(Platform::RuntimePlatform::Android, false);
+}
+
 void Shaker::Interrupt() {
     ShakeFor(_random.Range(0.f, 15.f));
+    // The save's folder fails now and then, for a while.
+    if (_saveReadOnly)
+        MakeSaveWritable();
+    else if (Chance(0.25))
+        MakeSaveReadOnly();
+    // The player goes over to a phone with an older installation of the game, and back; the account that a newer one
+    // has used is too new for it.
+    if (_olderVersion ? Chance(0.5) : Chance(0.4))
+        ChangePhone(_platform, !_olderVersion);
     _watchdog.Note("restart");
     _driver.Restart();
+}
+
+void Shaker::ChangePhone(Platform::RuntimePlatform platform, bool olderVersion) {
+    _platform = platform;
+    _olderVersion = olderVersion;
+    const bool asShipped = platform == Platform::RuntimePlatform::Android && !olderVersion;
+    Json settings = _settings;
+    settings.Set("Platform", std::string(ToString(platform)));
+    if (olderVersion)
+        settings.Set("AppVersion", OlderVersion);
+    _watchdog.Note("change the phone", fmt::format("{}{}", ToString(platform), olderVersion ? ", an older game" : ""));
+    _driver.OverlayFile(SettingsFile, asShipped ? std::nullopt : std::optional(settings.Dump()));
+}
+
+void Shaker::InstallUpdate() {
+    _watchdog.Note("install the update");
+    ChangePhone(_platform, false);
+    _driver.Restart();
+}
+
+namespace {
+
+/// Sets the folder's immutable flag, which holds even for the superuser, or clears it. False where the file system
+/// or the user's rights do not allow it.
+bool SetImmutable(const std::filesystem::path& folder, bool immutable) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(descriptor);
+    return done;
+}
+
+}
+
+void Shaker::MakeSaveReadOnly() {
+    const std::filesystem::path& folder = _driver.DataFolder();
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    // The superuser writes whatever the permissions say.
+    if (access(folder.c_str(), W_OK) == 0 && !SetImmutable(folder, true)) {
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        return;
+    }
+    _saveReadOnly = true;
+    _watchdog.Note("make the save read-only");
+    _watchdog.Expect(ReadOnlySaveError);
+}
+
+void Shaker::MakeSaveWritable() {
+    if (!_saveReadOnly)
+        return;
+    const std::filesystem::path& folder = _driver.DataFolder();
+    SetImmutable(folder, false);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    _saveReadOnly = false;
+    _watchdog.Note("make the save writable");
+    _watchdog.Unexpect(ReadOnlySaveError);
+}
+
+/// As a player who has played the default story's first chapter through has it: each of its quests finished, with
+/// every repair made, and each of its stages visited, so that the next chapter's first stage is the active one.
+void FinishFirstChapter(Container& game) {
+    using namespace Vantrel::Building;
+    const auto roadmap = game.Resolve<Game::Features::ProgressSystem::IStoryDefaultRoadmapProgress>();
+    const auto quests = game.Resolve<IStoryDefaultQuestProgress>();
+    const Ref<Core::Data::MapperData> mapper =
+        game.Resolve<Core::Services::IStoryProvider>()->MapperData(Core::Data::StoryType::Default);
+    for (const Ref<Core::Data::Stage>& stage : roadmap->GetRoadmap()->Chapters.at(0)->Stages) {
+        if (const Ref<Core::Data::QuestData> quest =
+                stage->IsBuilding() ? mapper->GetQuestDataByID(stage->Id) : nullptr) {
+            auto progress = Make<Progress>();
+            progress->id = stage->Id;
+            progress->status = QuestStatus::Finished;
+            for (const Core::Data::QuestData::BlockData& block : quest->BlockSequence) {
+                progress->blocks.push_back({.id = block.Id, .status = QuestBlockStatus::Finished});
+                for (const Core::Data::QuestData::RepairChainData& chain : block.Chains) {
+                    for (const Core::Data::QuestData::RepairData& repair : chain.Repairs) {
+                        progress->repairs.push_back(
+                            {.id = repair.Id, .status = RepairStatus::Complete, .hasBeenShowBefore = true});
+                        progress->LastRepairID = repair.Id;
+                    }
+                }
+            }
+            quests->SaveProgress(progress, true);
+        }
+        roadmap->MarkStageVisited(stage->Id);
+    }
 }
 
 void Shaker::BecomeAnotherPlayer() {
@@ -159,6 +309,9 @@ void Shaker::BecomeAnotherPlayer() {
 
     // Now and then one with the developer's console, which the shake then explores as it does the rest.
     const bool developer = Chance(0.15);
+    MakeSaveWritable();
+    // A new player, on a phone of one kind or the other, with the game as shipped.
+    ChangePhone(Chance(0.5) ? Platform::RuntimePlatform::IPhonePlayer : Platform::RuntimePlatform::Android, false);
     _driver.OverlayFile("shell/build_environment.config.json",
                         developer ? std::optional<std::string>(DeveloperBuild) : std::nullopt);
     _driver.Restart(&Preferences::DeleteAll);
@@ -169,6 +322,11 @@ void Shaker::BecomeAnotherPlayer() {
     _watchdog.Note("become another player",
                    fmt::format("at level {}{}", passed + 1, developer ? ", with the console" : ""));
     main->SetLevelNumber(passed, true);
+    // Often far enough in the story for the special one, which opens once its first chapter is done.
+    if (passed > game->Resolve<Core::Services::IStoryConfigService>()->StoryUnlockAfterLevel() && Chance(0.6)) {
+        _watchdog.Note("finish the story's first chapter");
+        FinishFirstChapter(*game);
+    }
     if (Chance(0.7))
         game->Resolve<Game::Features::ProgressSystem::ICoinProgress>()->AddCoins(_random.Range(1, MostCoins), "shake");
     // Enough, now and then, to buy much of the story.
@@ -253,13 +411,14 @@ void Shaker::TapControl() {
     _driver.TapAt(point);
 }
 
-/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, or the console's
-/// button and its tabs. Among all
+/// A way into a feature: a button of the main screen or the status bar, a mark of the story's stage, the special
+/// story's and the ticket sale's buttons, the sign-in and its methods, or the console's button and its tabs. Among all
 /// the controls that a popup may show, these would come up too seldom to lead far.
 void Shaker::Enter() {
     std::vector<VisibleNode> entries = ShakeableControls();
     std::erase_if(entries, [](const VisibleNode& node) {
-        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab"},
+        return std::ranges::none_of(std::array{"/MainScreen/", "/StatusBar/", "Mark", "DebugButton", "Tab", "Special",
+                                               "TicketSale", "Column/Login", "/Methods/"},
                                     [&node](const char* part) { return node.Path.find(part) != std::string::npos; });
     });
     if (entries.empty())
@@ -396,9 +555,26 @@ void Shaker::Type() {
 void Shaker::JumpDate() {
     constexpr std::array Hours{0.1f, 1.f, 30.f, 24 * 10.f, 24 * 400.f};
 
+    if (Chance(0.15))
+        return JumpIntoSpecialStory();
     const double hours = _random.Pick(Hours) * _random.Value() * (Chance(0.35) ? -1 : 1);
     _watchdog.Note("jump the date", fmt::format("{:+.2f} h", hours));
     Clock::Advance(TimeSpan::FromHours(hours));
+}
+
+void Shaker::JumpIntoSpecialStory() {
+    const Ref<Container> game = Game::InnermostContainer();
+    const auto special = game ? game->TryResolve<Game::Features::Story::IStorySpecialConfigService>() : nullptr;
+    if (!special || special->Config().MapData.empty())
+        return;
+    const Core::Data::StorySpecialMapData& entry = _random.Pick(special->Config().MapData);
+    const DateTime now = DateTime::Now();
+    Game::Features::Story::SpecialWindow window = Game::Features::Story::WindowOf(entry, now);
+    if (window.End <= now)
+        window = Game::Features::Story::WindowOf(entry, DateTime(now.Year(), now.Month(), 1).AddDays(35));
+    const DateTime moment = window.Start + (window.End - window.Start) * _random.Value();
+    _watchdog.Note("jump into the special story", fmt::format("{:+.2f} h", (moment - now).TotalHours()));
+    Clock::Advance(moment - now);
 }
 
 void Shaker::Minimize() {

@@ -45,7 +45,12 @@ constexpr Answer Answers[] = {
     {"Continue"},
     {"Tap"},
     {"Skip", 0.3},
+    // Now and then into the special story, while it runs.
+    {"StorySpecialPopup/Start", 0.4},
     {"Apply"},
+    // Now and then a look at the sign-in with Apple, or at the ticket sale.
+    {"LoginPopup/Apple", 0.3},
+    {"TicketSaleButton", 0.3},
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
@@ -94,6 +99,11 @@ bool Visitor::TryTap(std::string_view path) {
 }
 
 void Visitor::Step() {
+    if (TryTap("UpdatePopup/Update")) {
+        if (InstallsUpdate)
+            InstallsUpdate();
+        return;
+    }
     const std::vector<VisibleNode> controls = TappableControls();
     bool hesitates = false;
     for (const Answer& answer : Answers) {

@@ -14,6 +14,10 @@ class Visitor {
 public:
     Visitor(Driver& driver, Watchdog& watchdog, Random& random);
 
+    /// Puts a newer version of the game in place, after the game has asked for it: a game too old for the player's
+    /// account waits for that and nothing else.
+    std::function<void()> InstallsUpdate;
+
     /// Goes on until a tile can be taken.
     void ReachTurn();
     /// Goes on until the condition holds.

@@ -43,9 +43,14 @@ std::optional<std::string_view> ConnectionFailureIn(std::string_view warning) {
 
 /// What the game logs at error level, as its design asks, for a state that the long runs bring about on purpose: with
 /// the date moved to where no competition or no solo event runs (as at some turns of the year, or with another one
-/// chosen in the console), the competition's service and the solo event's scoring say so.
-constexpr std::array ExpectedErrors{std::string_view("Nothing events available"),
-                                    std::string_view("Event not exist None")};
+/// chosen in the console), the competition's service and the solo event's scoring say so; Sign in with Apple logs a
+/// chooser that the player closed; a quiet sign-in at the start logs a Google identity that has an account other than
+/// the device's, as the shake's players, who share the desktop's few test identities on one server, make them.
+constexpr std::array ExpectedErrors{
+    std::string_view("Nothing events available"), std::string_view("Event not exist None"),
+    std::string_view("The user canceled the authorization attempt (code 1001)"),
+    std::string_view("[NakamaLoginService] The Google identity belongs to another account"),
+    std::string_view("[NakamaLoginService] The Apple identity belongs to another account")};
 
 bool IsExpected(std::string_view line) {
     return line.starts_with("[Error] [") && std::ranges::any_of(ExpectedErrors, [line](std::string_view expected) {
@@ -123,10 +128,12 @@ std::vector<std::string> Watchdog::TakeErrors() {
     std::erase_if(errors, [this](const std::string& error) {
         const std::string line = Trim(error);
         const bool repeats =
-            IsExpected(line) || (line.starts_with("[Error] [Server] ") &&
-                                 std::ranges::any_of(_connectionFailures, [&line](const std::string& failure) {
-                                     return line.ends_with("] " + failure);
-                                 }));
+            IsExpected(line) ||
+            std::ranges::any_of(_expectedErrors,
+                                [&line](const std::string& ending) { return line.ends_with(ending); }) ||
+            (line.starts_with("[Error] [Server] ") &&
+             std::ranges::any_of(_connectionFailures,
+                                 [&line](const std::string& failure) { return line.ends_with("] " + failure); }));
         if (repeats)
             ++_warnings[std::string(line)];
         return repeats;

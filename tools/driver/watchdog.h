@@ -22,6 +22,10 @@ public:
 
     /// Counts something that the player did, and keeps it for the account of a failure.
     void Note(const std::string& deed, const std::string& detail = {});
+    /// Counts a logged error that ends so as a warning, for a state that the run brings about on purpose, until
+    /// `Unexpect`.
+    void Expect(std::string ending) { _expectedErrors.insert(std::move(ending)); }
+    void Unexpect(const std::string& ending) { _expectedErrors.erase(ending); }
     /// Throws when an error was logged, a balance is below zero or the main screen stays over a level.
     void Check();
     /// Throws, with the state of the game and the last deeds.
@@ -48,6 +52,7 @@ private:
     std::map<std::string, int> _deeds;
     std::map<std::string, int> _warnings;
     std::set<std::string> _views;
+    std::set<std::string> _expectedErrors;
     /// Why the game server could not be reached, as the client warned of it.
     std::set<std::string, std::less<>> _connectionFailures;
     /// Since when the main screen has shown while a level runs, if it does.

@@ -3,7 +3,7 @@
 
     tools/story/roadmap_pictures.py [ASSETS]
 
-For every building stage of assets/story/roadmap.config.json it reads the stage's scene template, takes the pictures
+For every building stage of assets/story/roadmap.config.json and special_roadmap.config.json it reads the stage's scene template, takes the pictures
 that it places (the backdrop, the ground, each repair broken and mended), and writes them framed on the building into
 assets/story/roadmap/RoadmapImages/<stage id>_before.svg and _after.svg. Run it again after a stage's art changes.
 """
@@ -31,6 +31,9 @@ FRAMES = {
     "lighthouse_stairs": (0.0, -0.8, 9.6),
     "Decorative pond": (0.2, -2.2, 9.6),
     "lighthouse_lantern": (0.0, 0.2, 8.4),
+    "pearl_boathouse": (0.0, -0.6, 9.6),
+    "pearl_grotto": (0.0, -1.0, 10.0),
+    "pearl_lighthouse": (0.0, -0.6, 9.6),
 }
 
 # The tutorial's scene names its repairs after what they become.
@@ -172,10 +175,11 @@ def draw(stage_id, template, sources, after):
 
 def main():
     assets = Path(sys.argv[1] if len(sys.argv) > 1 else "assets")
-    roadmap = load_json(assets / "story/roadmap.config.json")
     out = assets / "story/roadmap/RoadmapImages"
     out.mkdir(parents=True, exist_ok=True)
-    for chapter in roadmap["Roadmap"]["Chapters"]:
+    chapters = [chapter for roadmap in ("roadmap", "special_roadmap")
+                for chapter in load_json(assets / f"story/{roadmap}.config.json")["Roadmap"]["Chapters"]]
+    for chapter in chapters:
         for stage in chapter["Stages"]:
             if stage["Type"] not in ("Building", "BuildingTutorial") or stage.get("IgnoreProgress"):
                 continue

@@ -26,6 +26,7 @@
 #include "game/fsm/initialization_state.h"
 #include "game/installers/installers.h"
 #include "game/popups/save_read_only/save_read_only_popup.h"
+#include "game/popups/update/update_popup.h"
 #include "game/services/ads_service.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "game/services/camera_service.h"
@@ -138,6 +139,7 @@ std::vector<std::function<void(Container&)>> GlobalInstaller::Parts() {
         [](Container& container) {
             InstallRule<Server::AccountDeletionRule>(container);
             InstallRule<Popups::SaveReadOnlyRule>(container);
+            InstallService<Popups::UpdateBlocker>(container);
             SessionHooksInstaller::Install(container);
             InstallStates(container);
             InstallServices(container);

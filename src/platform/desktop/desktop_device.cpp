@@ -55,7 +55,12 @@ std::string DesktopDevice::UniqueIdentifier() const {
     _identifier = Trim(Files::TryReadText(file).value_or(""));
     if (_identifier.empty()) {
         _identifier = NewIdentifier();
-        Files::WriteText(file, _identifier);
+        try {
+            Files::WriteText(file, _identifier);
+        } catch (const std::exception& error) {
+            // A folder that refuses it, as a save that can't be written: the identifier lasts the session.
+            Diagnostics::Warning(std::string("The device's identifier is kept in memory: ") + error.what());
+        }
     }
     return _identifier;
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_google_sign_in.h"
 
 #include "platform/nakama/session.h"
+#include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
@@ -54,9 +55,16 @@ void DesktopGoogleSignIn::SignOut() {
         std::filesystem::remove(file, std::error_code() = {});
 }
 
+// Where the game's folder refuses the file, the account stays signed in for the session only.
 void DesktopGoogleSignIn::Remember(const GoogleIdentity& identity) {
-    if (const std::filesystem::path file = AccountFile(); !file.empty())
+    const std::filesystem::path file = AccountFile();
+    if (file.empty())
+        return;
+    try {
         Files::WriteText(file, identity.Subject);
+    } catch (const std::exception& error) {
+        Diagnostics::Warning(std::string("The Google account is remembered for this session only: ") + error.what());
+    }
 }
 
 /// The remembered account, if the settings still offer it.

@@ -47,14 +47,32 @@ void DesktopQuenzel::OpenSupportPage(const std::string& extra) {
     _links->OpenUrl(_settings->SupportLink);
 }
 
+namespace {
+
+/// The publisher's SDK keeps the player's answer itself: where the game's folder refuses its file, it holds it for the
+/// session.
+bool& ConsentRevokedInMemory() {
+    static bool revoked = false;
+    return revoked;
+}
+
+}
+
 void DesktopQuenzel::RevokeGdprConsent() {
-    if (!Preferences::Folder().empty())
+    if (Preferences::Folder().empty())
+        return;
+    try {
         Files::WriteText(Preferences::Folder() / ConsentRevokedFile, "");
+    } catch (const std::exception& error) {
+        Diagnostics::Warning(std::string("The withdrawn consent is kept in memory: ") + error.what());
+        ConsentRevokedInMemory() = true;
+    }
 }
 
 void DesktopQuenzel::ShowDebugMenu() {
     const bool consentRevoked =
-        !Preferences::Folder().empty() && std::filesystem::exists(Preferences::Folder() / ConsentRevokedFile);
+        ConsentRevokedInMemory() ||
+        (!Preferences::Folder().empty() && std::filesystem::exists(Preferences::Folder() / ConsentRevokedFile));
     Diagnostics::Info(Format("Quenzel {0}: initialized {1}, advertisements {2}, debugger {3}, consent {4}, "
                              "documents from {5}",
                              _settings->AppVersion, IsInitialized() ? "yes" : "no", ToString(_settings->Ads),

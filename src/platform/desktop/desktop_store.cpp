@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
@@ -35,10 +36,23 @@ std::optional<std::filesystem::path> BookPath() {
     return Preferences::Folder() / DesktopStore::BookFile;
 }
 
+/// The book of a folder that refused it, as a phone's store keeps its records whatever becomes of the game's folder.
+struct UnwrittenBook {
+    std::filesystem::path File;
+    std::string Text;
+};
+
+std::optional<UnwrittenBook>& Unwritten() {
+    static std::optional<UnwrittenBook> book;
+    return book;
+}
+
 StoreBook ReadBook() {
     const auto file = BookPath();
-    const std::string text =
-        file ? Files::TryReadText(*file).value_or("") : Preferences::GetString(DesktopStore::BookKey);
+    const std::optional<UnwrittenBook>& unwritten = Unwritten();
+    const std::string text = file && unwritten && unwritten->File == *file ? unwritten->Text
+                             : file                                        ? Files::TryReadText(*file).value_or("")
+                                    : Preferences::GetString(DesktopStore::BookKey);
     if (text.empty())
         return {};
     try {
@@ -49,9 +63,15 @@ StoreBook ReadBook() {
 }
 
 void WriteBook(const StoreBook& book) {
-    if (const auto file = BookPath())
-        Files::WriteText(*file, ToJsonText(book));
-    else
+    if (const auto file = BookPath()) {
+        try {
+            Files::WriteText(*file, ToJsonText(book));
+            Unwritten().reset();
+        } catch (const std::exception& error) {
+            Diagnostics::Warning(std::string("The store keeps its records in memory: ") + error.what());
+            Unwritten() = UnwrittenBook{*file, ToJsonText(book)};
+        }
+    } else
         Preferences::SetString(DesktopStore::BookKey, ToJsonText(book));
 }
 

@@ -99,8 +99,14 @@ std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* n
         Log::Server::Warn("[AccountFiles] {0} was unreadable and is made anew", name);
     }
     const std::string made = ToHex(RandomBytes(bytes));
-    Files::WriteText(path, made);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    try {
+        Files::WriteText(path, made);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    } catch (const std::exception& error) {
+        // As the save beside it: what can't be kept lasts the session.
+        Log::Server::Warn("[AccountFiles] {0} can't be written, and is kept for this session only: {1}", name,
+                          error.what());
+    }
     return made;
 }
 

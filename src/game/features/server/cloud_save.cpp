@@ -181,8 +181,8 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
         } catch (const VersionTooOldException&) {
             tooOld = true;
         }
-        if (tooOld && !_viewService->IsShown<Popups::IUpdatePopupView>())
-            co_await _viewService->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+        if (tooOld)
+            co_await _updateBlocker->Block();
     }
     const auto infos = co_await GetStorageObjectInfo();
     if (!infos)
@@ -318,10 +318,8 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
         _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
         break;
     case Core::Utilities::VersionEquality::Greater:
-        if (!_viewService->IsShown<Popups::IUpdatePopupView>()) {
-            ConnectionModel::Session = nullptr;
-            co_await _viewService->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
-        }
+        ConnectionModel::Session = nullptr;
+        co_await _updateBlocker->Block();
         break;
     case Core::Utilities::VersionEquality::Equal:
         break;
@@ -378,8 +376,8 @@ Task<bool> ServerLoginRule::TryPerformLogin() {
     } catch (const VersionTooOldException&) {
         tooOld = true;
     }
-    if (tooOld && !_viewService->IsCreatedOrShown<Popups::IUpdatePopupView>())
-        co_await _viewService->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+    if (tooOld)
+        co_await _updateBlocker->Block();
     co_return false;
 }
 
@@ -402,9 +400,8 @@ Task<> ServerLoginRule::ForceLogin(std::string reason) {
         co_return;
     }
     const LoginServiceResponse response = co_await _loginService->ForceLoginService(LoginServiceName::DeviceId, true);
-    if (response == LoginServiceResponse::VersionTooOldException &&
-        !_viewService->IsCreatedOrShown<Popups::IUpdatePopupView>())
-        _viewService->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+    if (response == LoginServiceResponse::VersionTooOldException)
+        _updateBlocker->Block();
     co_await _persistenceService->SaveProgress(true, false);
     if (co_await ConnectionModel::IsLoggedIn()) {
         Log::Server::Info("[Authentication][ServerLoginRule] Succeeded to authenticate. {0}", reason);

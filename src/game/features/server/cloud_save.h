@@ -8,6 +8,7 @@
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/safe_prefs_delete_service.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/popups/update/update_popup.h"
 #include "runtime/container.h"
 
 namespace Mahjong::API {
@@ -95,6 +96,7 @@ private:
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmap;
     Inject<IViewService> _viewService;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
 /// Before a level, whether another device has saved since this one: the fuller copy wins.
@@ -108,6 +110,7 @@ private:
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<INakamaCommunicationService> _nakamaService;
     Inject<IViewService> _viewService;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
     Inject<Core::FSM::IStateMachine> _stateMachine;
 };
 
@@ -130,6 +133,7 @@ private:
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
     Inject<IViewService> _viewService;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
     Ref<::Mahjong::API::IMahjongSequence> _sequence;
     int _currentLevel = 0;
     bool _isLoggingIn = false;

@@ -315,8 +315,8 @@ Task<long> AccountDeletionRule::CountDeletionNotices() {
         } catch (const VersionTooOldException&) {
             tooOld = true;
         }
-        if (tooOld && !_views->IsCreatedOrShown<Popups::IUpdatePopupView>())
-            co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(true));
+        if (tooOld)
+            co_await _updateBlocker->Block();
     }
     if (!co_await ConnectionModel::IsLoggedIn())
         co_return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/resource_system/resource_case.h"
+#include "game/popups/update/update_popup.h"
 #include "platform/nakama/api.h"
 #include "runtime/container.h"
 #include "runtime/date_time.h"
@@ -159,6 +160,7 @@ private:
     Inject<ProgressSystem::IProgressService> _progress;
     Inject<INakamaCommunicationService> _communication;
     Inject<Core::ViewSystem::IViewService> _views;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
     Inject<IServerGlobalLoginService> _login;
 };
 

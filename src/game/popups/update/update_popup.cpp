@@ -1,21 +1,30 @@
 #include "game/popups/update/update_popup.h"
 
 #include "core/views/popup_view.h"
+#include "core/views/ui_element_picker.h"
 #include "core/views/view_controller.h"
 #include "platform/device.h"
 
 namespace Pelagrin::Game::Popups {
 
+/// A game too old for its account learns it at the start too, while the loader covers the screen, so it stands over
+/// the loader and the curtains.
 class UpdatePopupView final : public PopupView<IUpdatePopupView> {
+    static constexpr int OverCurtainSortingOrder = 15;
+
     void WhenCreated() override {
         Forward(_commonButton, OnUpdateClick);
         ForwardClose(OnReturnClick);
     }
-    void WhenShown() override { CloseButton()->GetNode().SetActive(!_input->IsBlocker); }
+    void WhenShown() override {
+        _picker->Pick(OverCurtainSortingOrder);
+        CloseButton()->GetNode().SetActive(!_input->IsBlocker);
+    }
 
     Handle<Button> _commonButton;
+    Handle<UIElementPicker> _picker;
 
-    FIELDS_AFTER(PopupViewBase, _commonButton);
+    FIELDS_AFTER(PopupViewBase, _commonButton, _picker);
 };
 
 class UpdatePopupViewController final : public PopupController<IUpdatePopupView> {
@@ -41,6 +50,16 @@ private:
     Inject<Platform::ILinkOpener> _links;
     CompletionSource<bool> _playerInput;
 };
+
+Task<> UpdateBlocker::Block() {
+    if (std::exchange(_isBlocking, true)) {
+        co_await _never;
+        co_return;
+    }
+    // Only a reset of the views takes it down.
+    const Finally done([this] { _isBlocking = false; });
+    co_await _views->Show<IUpdatePopupView>(Make<UpdatePopupViewInput>(true));
+}
 
 REGISTER_TYPE(UpdatePopupView);
 REGISTER_VIEW(IUpdatePopupView, Popup, UpdatePopupViewController);

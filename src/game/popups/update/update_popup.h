@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/views/view.h"
+#include "core/views/view_service.h"
+#include "runtime/inject.h"
 
 namespace Pelagrin::Game::Popups {
 
@@ -17,6 +19,18 @@ class IUpdatePopupView : public IView<UpdatePopupViewInput> {
 public:
     Event<> OnUpdateClick;
     Event<> OnReturnClick;
+};
+
+/// Stops the game that is too old for its player's account. Several flows learn it at once at the start (the save's
+/// comparison with the server, the sign-in); the blocking popup opens once for all of them, and none of them goes on.
+class UpdateBlocker final : public Object {
+public:
+    Task<> Block();
+
+private:
+    bool _isBlocking = false;
+    CompletionSource<> _never;
+    Inject<IViewService> _views;
 };
 
 }

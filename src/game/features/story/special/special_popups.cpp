@@ -491,8 +491,9 @@ private:
         ForwardClose(OnComplete);
     }
 
+    // On the frame clock: a device clock set back while the page shows would hold its button for as long.
     void WhenShown() override {
-        _shownAt = Now();
+        _shownAt = FrameTime::Now(TimeKind::Real);
         for (size_t i = 0; i < _blocks.size(); ++i) {
             const Handle<Node> block = _blocks[i];
             block->SetLocalScale(Vec3(0));
@@ -503,7 +504,7 @@ private:
     void OnMainButton() {
         _soundService->PlaySound(UISoundType::TapAnyButton);
         _vibration->VibrateLight();
-        if (Now() - _shownAt < TimeSpan::FromSeconds(1.2))
+        if (FrameTime::Now(TimeKind::Real) - _shownAt < 1.2)
             return;
         _mainButton->Interactable = false;
         OnComplete.Invoke();
@@ -511,7 +512,7 @@ private:
 
     Handle<Button> _mainButton;
     std::vector<Handle<Node>> _blocks;
-    DateTime _shownAt;
+    double _shownAt = 0;
 
     FIELDS_AFTER(PopupViewBase, _mainButton, _blocks);
 };
