@@ -47,7 +47,8 @@ constexpr Answer Answers[] = {
     {"Skip", 0.3},
     // Now and then into the special story, while it runs.
     {"StorySpecialPopup/Start", 0.4},
-    {"Apply"},
+    // Asked again and again while the network stays away, so now and then the player gives up.
+    {"Apply", 0.7},
     // Now and then a look at the sign-in with Apple, or at the ticket sale.
     {"LoginPopup/Apple", 0.3},
     {"TicketSaleButton", 0.3},
