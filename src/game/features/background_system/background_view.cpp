@@ -99,6 +99,8 @@ public:
         }
     }
 
+    bool HasPuzzleSlot(int slot) const override { return HasSlot(slot); }
+
     Handle<Node> GetCurrentPuzzlePosition(int slot) const override {
         if (HasSlot(slot))
             return &_puzzlePoints[slot - 1]->EmptyPuzzleImage();

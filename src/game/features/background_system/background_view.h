@@ -28,6 +28,9 @@ public:
     virtual void SetActive(bool active) = 0;
     /// For a slot that does not exist, this logs an error and answers the fly start point.
     virtual Handle<Node> GetCurrentPuzzlePosition(int slot) const = 0;
+    /// Whether the picture has that slot (1 and up): the one shown may still be the last while the progress names the
+    /// next.
+    virtual bool HasPuzzleSlot(int slot) const = 0;
     /// Reveals the piece through a mask that grows from its slot.
     virtual Task<> ShowPuzzlePiece(int slot) = 0;
 };

@@ -170,8 +170,9 @@ Task<> MahjongRewardRule::PlayPuzzleAnimation(int puzzleCount) {
     const int slot = _backgroundProgress->GetPuzzleIndex();
     if (!background || slot < 1)
         co_return;
-    if (slot > _backgroundService->GetMaximumPuzzlesCount()) {
-        // A piece that was won while the finished picture was still up has no slot to fly to.
+    if (slot > _backgroundService->GetMaximumPuzzlesCount() || !background->HasPuzzleSlot(slot)) {
+        // A piece that was won while the finished picture was still up, or while the next one was coming in (the
+        // console's puzzle button can be pressed then), has no slot to fly to.
         _signalBus->Fire<PuzzleClaimed>();
         co_return;
     }
