@@ -30,7 +30,8 @@ private:
     Handle<Button> _commonButton;
     Handle<Text> _actionButtonText;
     Handle<Utilities::PingPongScale> _buttonPingPongScale;
-    Inject<Features::InGameDebug::IAutoPlayer> _autoPlayer;
+    /// Bound with the game's local container; a prompt made while none stands (a restart under it) has none.
+    InjectOptional<Features::InGameDebug::IAutoPlayer> _autoPlayer;
 
     FIELDS(_commonButton, _actionButtonText, _buttonPingPongScale);
 };

@@ -85,7 +85,7 @@ Task<> MarksController::MakeButtons(StageType stageType, CancellationToken ct, b
     view->UpdateMarks(std::move(records), _storyRoadmapProgressProvider->StoryType(), enabledOnStart);
     if (tutorial == 0 && stageType == StageType::BuildingTutorial)
         MarkTutorial();
-    if (_autoPlayer->IaAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
+    if (_autoPlayer && _autoPlayer->IaAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
         view->ButtonsList().front()->ButtonPressed();
 }
 

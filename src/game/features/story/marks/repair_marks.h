@@ -104,7 +104,7 @@ private:
     Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
     Inject<Core::Solo::ISoloThread> _soloThread;
-    Inject<InGameDebug::IAutoPlayer> _autoPlayer;
+    InjectOptional<InGameDebug::IAutoPlayer> _autoPlayer;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::SoundSystem::ISoundService> _soundService;
