@@ -269,6 +269,25 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
 
 namespace Pelagrin::Game {
 
+TEST_F(StoryBuilding, AStageLeftDuringTheTutorialTakesItsHandAwayFreesTheGateAndShowsTheTutorialNextTime) {
+    BootAtLighthouse(5);
+    EnterStage();
+    Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); });
+    // Left as the story state leaves a stage it cancels: its player is disposed.
+    _player->Dispose();
+    Await("the hand to go", [] { return !IsShown("ITutorialHandView") && !IsShown("ITutorialTextInfoView"); });
+    EXPECT_FALSE(Resolve<Core::Solo::ISoloThread>()->IsBusy()) << "Popups waiting for their turn come.";
+    EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 0) << "Never tapped, the tutorial is not done.";
+    EXPECT_EQ(Energy(), 5);
+
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    Await("the tutorial's hand again", [] { return IsShown("ITutorialHandView"); });
+    TapMark();
+    EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
+    AwaitMarks({"Remove rocks"});
+}
+
 TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMarksBack) {
     BootAtLighthouse(4);
     Preferences::SetInt("JourneyTutorial", 1);

@@ -252,8 +252,9 @@ Task<> MarksController::MarkTutorial() {
     const Handle<QuestMarks> view = FindView();
     if (!view)
         co_return;
+    const int visit = _disposals;
     Core::Solo::SoloControl turn = co_await _soloThread->ScheduleSolo();
-    if (!view)
+    if (!view || visit != _disposals)
         co_return;
     const std::vector<Handle<QuestMarkElement>>& marks =
         view->UpdateMarks(GenerateRepairsList(), _storyRoadmapProgressProvider->StoryType(), true);
@@ -264,7 +265,7 @@ Task<> MarksController::MarkTutorial() {
     // The camera may still be easing back from the quest's opening: the hand points where the mark has come to rest.
     co_await NextFrame();
     co_await NextFrame();
-    if (!first)
+    if (!first || visit != _disposals)
         co_return;
     Vec3 handPosition(first->GetNode().Position());
     if (const Handle<Camera> camera = Camera::Main(); camera && first->TargetTransform)
@@ -275,15 +276,24 @@ Task<> MarksController::MarkTutorial() {
     const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
     co_await hand->Initialize(_viewService.Get(), true, true, handPosition, _localization->Localize("ui/tutor/18"),
                               textAnchor, 0);
-    _markClickPromise.emplace();
-    co_await *_markClickPromise;
-    Preferences::SetInt(JourneyTutorialKey, 1);
+    // The stage may have been left meanwhile (a restart, the console's way to a level): then the tutorial ends
+    // unfinished, so that it neither holds the gate nor leaves its hand over the next screen.
+    if (visit == _disposals) {
+        _markClickPromise.emplace();
+        co_await *_markClickPromise;
+        _markClickPromise.reset();
+    }
+    if (visit == _disposals)
+        Preferences::SetInt(JourneyTutorialKey, 1);
     hand->Dispose();
     lifted.Dispose();
     turn.Dispose();
 }
 
 void MarksController::Dispose() {
+    ++_disposals;
+    if (_markClickPromise)
+        _markClickPromise->TrySet();
     DisposeView();
 }
 

@@ -96,6 +96,8 @@ private:
 
     CancellationToken _ct;
     std::optional<CompletionSource<>> _markClickPromise;
+    /// Counts the stage visits the marks were disposed after: a tutorial begun in an earlier one ends unfinished.
+    int _disposals = 0;
     bool _isPlayedEnergyOneshot = false;
     bool _anyActiveRepairEnergyAnimation = false;
 
