@@ -52,6 +52,9 @@ constexpr Answer Answers[] = {
     // Now and then a look at the sign-in with Apple, or at the ticket sale.
     {"LoginPopup/Apple", 0.3},
     {"TicketSaleButton", 0.3},
+    // A repair that the energy does not pay offers a level: on the story's first stage, before its first repair, it
+    // is the only way on.
+    {"NoMoreEnergy/Play", 0.5},
     {"Close"},
     {"SettingsColumn/Outside"},
     {"GoMahjongButton/Play", 0.3},
