@@ -44,6 +44,8 @@ constexpr Answer Answers[] = {
     {"Confirm", 0.8},
     {"Continue"},
     {"Tap"},
+    // A story's quick-time moment: each tap of its pad fills a share of the bar.
+    {"QteInput/Pad"},
     {"Skip", 0.3},
     // Now and then into the special story, while it runs.
     {"StorySpecialPopup/Start", 0.4},
