@@ -578,6 +578,30 @@ TEST_F(GoogleSignIn, ThePopupsOfALostConnectionAndOfANewerGamesAccountCanBeAnswe
     Await("the account from before", [&] { return ConnectionModel::UserId() == account; });
 }
 
+TEST_F(GoogleSignIn, WhenBothTheNewIdentitysAccountAndTheOneBeforeWereSavedByANewerGameTheUpdateBlocksTheGame) {
+    Play();
+    WinLevel(5);
+    auto& settings = *Platform::Get<Platform::PlatformSettings>();
+    const auto newer = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+        Platform::DesktopGoogleSignIn::TokenOf(settings.GoogleSignIn.Identities[1]), {}, true));
+    AwaitTask(ConnectionModel::Client->UpdateAccount(newer, {.Location = "9.9.9"}));
+    // The device's own account, too, was used by a newer game meanwhile.
+    AwaitTask(ConnectionModel::Client->UpdateAccount(ConnectionModel::Session, {.Location = "9.9.9"}));
+
+    Answer(Platform::SignInAnswer::Pick);
+    settings.GoogleSignIn.Pick = 1;
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    // The blocking popup comes once the account from before turns out too old too, over the offer that can be
+    // closed if that came first.
+    AwaitView("IUpdatePopupView");
+    _driver->Wait(5);
+    EXPECT_ANY_THROW(_driver->Tap("UpdatePopup/Close")) << "nothing lets the player past the update";
+    EXPECT_NO_THROW(_driver->Tap("UpdatePopup/Update"));
+    EXPECT_FALSE(ConnectionModel::Session) << "neither account is touched";
+    EXPECT_EQ(Level(), 5);
+}
+
 /// Saving the progress with an Apple ID, on an iPhone.
 class AppleSignIn : public GoogleSignIn {
 protected:

@@ -148,7 +148,8 @@ private:
     Task<> OfferUpdate() {
         if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             co_await _views->HideView<Popups::ILoaderOverlayView>();
-        if (!_views->IsShown<Popups::IUpdatePopupView>())
+        // One update popup at a time: the blocking one, come for the account signed in again, may be on its way.
+        if (!_views->IsCreatedOrShown<Popups::IUpdatePopupView>())
             co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(false));
     }
 

@@ -314,7 +314,20 @@ void AuthDataBackUp::Restore() {
     for (const auto& [key, value] : model.StringValues)
         Preferences::SetString(key, value);
     _login->ReinitializeLoggedInServicesList();
-    _login->PerformInstantLogin();
+    SignInAgain();
+}
+
+Task<> AuthDataBackUp::SignInAgain() {
+    bool tooOld = false;
+    try {
+        co_await _login->PerformInstantLogin();
+    } catch (const VersionTooOldException&) {
+        tooOld = true;
+    }
+    if (!tooOld)
+        co_return;
+    Log::Server::Warn("[AuthDataBackUp] The account signed in again was saved by a newer version of the game");
+    co_await _updateBlocker->Block();
 }
 
 Task<> GuestAccountBackupService::TryBackupGuestAccount() {

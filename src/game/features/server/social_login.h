@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/features/server/account.h"
+#include "game/popups/update/update_popup.h"
 #include "platform/google_sign_in.h"
 
 namespace Pelagrin::Game::Features::Player {
@@ -119,8 +120,13 @@ public:
     void Restore();
 
 private:
+    /// Signs in again with the restored keys; an account that a newer game saved blocks the game for the update, as
+    /// at the start.
+    Task<> SignInAgain();
+
     InjectAll<IServerSocialLoginService> _services;
     Inject<IServerGlobalLoginService> _login;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
 /// Gives a player without a session a device account, with the whole progress on it, before another sign-in.
