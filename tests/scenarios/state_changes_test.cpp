@@ -55,6 +55,25 @@ TEST_F(StateChanges, ALevelBegunAtAnyMomentOfTheMainScreensEntryPlaysAlone) {
     }
 }
 
+// A restart (the console's jump to a stage, a save from the cloud) at every moment of the main screen's entry after
+// an earlier restart: the entry left behind touches none of the views the restart took down.
+TEST_F(StateChanges, ARestartAtAnyMomentOfTheMainScreensEntryEndsOnTheMainScreen) {
+    OpenMainScreen();
+    SetLevelNumber(4);
+    for (int frames = 0; frames <= 45; frames += 3) {
+        SCOPED_TRACE(Format("{0} frames after the entry", frames));
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+        AwaitState("GameState");
+        _driver->RunFrames(frames);
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+        AwaitState("InitializationState");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        EXPECT_TRUE(IsShown("IMainScreenView"));
+    }
+}
+
 TEST_F(StateChanges, ARestartInALevelLeavesItAndTheNextLevelPlays) {
     OpenMainScreen();
     SetLevelNumber(4);

@@ -15,7 +15,9 @@ public:
         _mainScreenModel = model;
         const int slide = BeginSlide();
         _signalBus->Fire(MainScreenSignals::PlayShowAnimation{model});
-        _canvasGroup->Alpha = 1;
+        // A restart may be taking the screen down under a showing that its parts held up.
+        if (_canvasGroup)
+            _canvasGroup->Alpha = 1;
         co_await SlideTo(&Slider::Shown);
         EndSlide(slide, ViewState::Shown);
     }
