@@ -8,6 +8,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/popups/player_compensation/player_compensation_popup.h"
 #include "puzzle/api/progress.h"
 #include "support/shell_scenario.h"
 
@@ -144,6 +145,33 @@ TEST_F(RewardPanel, AnEmptyRewardShowsAHundredCoinsAndASecondCallerWaitsItsTurn)
     EXPECT_EQ(TextOf("SoloReward/Amount"), "x3");
     Claim(second);
     EXPECT_FALSE(boxes->IsPanelOpen());
+}
+
+/// The compensation skips its own panel while another is up and waits for that one to go, with its popup closed but
+/// not yet gone: the panel under it must still take its taps, or neither flow could ever end.
+TEST_F(RewardPanel, APanelUnderAClosedCompensationIsAnsweredAndTheCompensationThenPays) {
+    const int coins = CoinBalance();
+    const Task<> panel = Resolve<IBoxRewardService>()->ShowBoxReward(InputOf({{Coins, 100}, {Bombs, 2}}));
+    AwaitPrompt("Tap to open");
+    const Task<> compensation = Views()->Show<Popups::IPlayerCompensationPopupView>(
+        Make<Popups::PlayerCompensationInput>(Popups::CompensationMessageType::Custom,
+                                              std::vector<ResourceCase>{{Coins, 200}}, Popups::CustomCompensation{}));
+    AwaitVisible("PlayerCompensationPopup/Panel/Claim");
+    _driver->Wait(1);
+    Do("tap PlayerCompensationPopup/Panel/Claim");
+    _driver->Wait(1);
+    EXPECT_FALSE(IsShown("IPlayerCompensationPopupView"));
+    EXPECT_FALSE(compensation.IsDone());
+
+    Do("tap Tap");
+    Claim(panel);
+    Await("the compensation to end", [&] { return compensation.IsDone(); });
+    compensation.Result();
+    EXPECT_EQ(CoinBalance(), coins + 200);
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
+    EXPECT_FALSE(IsShown("IScreenFadePopup"));
+    Do("tap Play");
+    AwaitState("MahjongState");
 }
 
 TEST_F(RewardPanel, ARewardThatCannotBeShownLeavesTheGamePlayable) {

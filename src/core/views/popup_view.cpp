@@ -31,6 +31,8 @@ void PopupViewBase::ForwardClose(Event<>& event, TapFeedback feedback) {
 
 Task<> PopupViewBase::PlayShow(CancellationToken token) {
     _isOpen = true;
+    if (const Handle<CanvasGroup> group = std::exchange(_passedTapsThrough, nullptr))
+        group->BlocksTaps = true;
     if (_openSound)
         _soundService->PlaySound(*_openSound);
     Handle<IPopupAnimator> animator = GetComponentInChildren<IPopupAnimator>(Search::All);
@@ -39,8 +41,22 @@ Task<> PopupViewBase::PlayShow(CancellationToken token) {
 
 Task<> PopupViewBase::PlayHide(CancellationToken token) {
     _isOpen = false;
-    Handle<IPopupAnimator> animator = GetComponentInChildren<IPopupAnimator>(Search::All);
-    return animator ? animator->Hide(std::move(token)) : Task<>();
+    if (Handle<IPopupAnimator> animator = GetComponentInChildren<IPopupAnimator>(Search::All))
+        co_await animator->Hide(std::move(token));
+    if (!_isOpen)
+        PassTapsThrough();
+}
+
+// A closed popup may stay on the screen while its controller finishes (the compensation waits for a reward panel that
+// it covers): faded out, its dimmer and panel would still take every tap and leave what lies under it unanswerable.
+void PopupViewBase::PassTapsThrough() {
+    Handle<CanvasGroup> group = GetComponent<CanvasGroup>();
+    if (!group)
+        group = GetNode().AddComponent<CanvasGroup>();
+    if (!group->BlocksTaps)
+        return;
+    group->BlocksTaps = false;
+    _passedTapsThrough = group;
 }
 
 Handle<Button> PopupViewBase::CloseButton() const {

@@ -3,6 +3,7 @@
 #include "core/sound/sound_types.h"
 #include "core/views/view_base.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 
 namespace Pelagrin::Core::SoundSystem {
 class ISoundService;
@@ -38,11 +39,14 @@ protected:
 
 private:
     Handle<Button> FindButton(std::string_view name) const;
+    void PassTapsThrough();
 
     std::optional<SoundSystem::UISoundType> _openSound;
     Handle<Button> _closeButton;
     Handle<Button> _closeBackgroundButton;
     bool _isOpen = false;
+    /// The group whose taps the last hide let through, given back by the next show.
+    Handle<CanvasGroup> _passedTapsThrough;
 
     FIELDS(_openSound, _closeButton, _closeBackgroundButton);
 };
