@@ -117,6 +117,58 @@ TEST_F(CharacterTest, AWalkThatIsReplacedEndsAndItsWaitToo) {
     EXPECT_NEAR(_node->Position().x, 0, 1e-4) << "the idle stands on its vertex";
 }
 
+/// What may keep a walk from playing to its end: its time then stands still, or never reaches its length.
+enum class WalkFault { None, NodeOffMidway, NodeOffBeforeTheStart, TimeHeld, LengthNoNumber };
+
+TEST_F(CharacterTest, AWalkThatCannotPlayToItsEndStillEndsWithTheCharacterOnItsDestination) {
+    const struct {
+        WalkFault Fault;
+        const char* Name;
+    } cases[] = {
+        {WalkFault::None, "nothing wrong"},
+        {WalkFault::NodeOffMidway, "the node switched off midway"},
+        {WalkFault::NodeOffBeforeTheStart, "the node switched off before the walk starts"},
+        {WalkFault::TimeHeld, "its time held by a control left on"},
+        {WalkFault::LengthNoNumber, "a length that is no number"},
+    };
+    for (const auto& [fault, name] : cases) {
+        SCOPED_TRACE(name);
+        _node->SetActive(true);
+        SetIdleBehaviour(*_character, "stand", At("Door"), Facing::Right);
+        Wait(0.2);
+        ASSERT_NEAR(_node->Position().x, 0, 1e-4);
+
+        const Path path = _character->Pathfinder().Search(At("Door"), At("Pier"));
+        Ref<FollowPathBehaviour> walk = SetFollowPathBehaviour(*_character, path);
+        if (fault == WalkFault::LengthNoNumber) {
+            std::vector<Step> steps = walk->PathAnimation()->Steps();
+            steps[1].Duration = std::numeric_limits<float>::quiet_NaN();
+            walk = Make<FollowPathBehaviour>(*_character, std::make_shared<PathAnimation>(path, std::move(steps)));
+            _character->SetBehaviour(walk);
+        }
+        const double length = fault == WalkFault::LengthNoNumber ? 0 : walk->ExitTime().value();
+        if (fault == WalkFault::NodeOffBeforeTheStart)
+            _node->SetActive(false);
+        Task<> finished = FinishWalk(walk);
+        Wait(length * 0.4);
+        if (fault == WalkFault::NodeOffMidway)
+            _node->SetActive(false);
+        if (fault == WalkFault::TimeHeld)
+            walk->OnControlTimeStart();
+
+        Wait(length * 0.6 + 0.1);
+        EXPECT_EQ(finished.IsDone(), fault == WalkFault::None) << "a walk that plays ends as it arrives";
+        Wait(1);
+        EXPECT_TRUE(finished.IsDone()) << "the repair that waits for it goes on";
+        EXPECT_EQ(_character->CurrentVertex, At("Pier"));
+        _node->SetActive(true);
+        Wait(0.2);
+        EXPECT_TRUE(_character->Behaviour().As<IdlePoseBehaviour>()) << "the walk handed over to an idle";
+        EXPECT_NEAR(_node->Position().x, 4, 1e-4);
+        EXPECT_NEAR(_node->Position().y, 0, 1e-4);
+    }
+}
+
 TEST_F(CharacterTest, EyesFollowALookAndTheLowerEyelidsStillMoveAfterABlink) {
     CharacterAnimator& animator = _character->Animator();
     const Vec3 centre = BonePlace("pupil_l");

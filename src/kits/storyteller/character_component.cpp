@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include <cmath>
+
 namespace Pelagrin::Game::Components::Character {
 
 CharacterBehaviourBase::CharacterBehaviourBase(CharacterComponent& character) : _character(&character) {}
@@ -409,12 +411,49 @@ Task<> WaitUntilEnd(Ref<CharacterBehaviourBase> behaviour) {
     co_await WaitFor(behaviour->Ended);
 }
 
+namespace {
+
+/// Past the walk's own length, on the same clock: time for the character's late update to have carried it there.
+constexpr double WalkGraceSeconds = 0.5;
+
+bool HasArrived(const FollowPathBehaviour& walk) {
+    // Written so that an exit time that is no number never counts as reached.
+    return walk.Time >= walk.ExitTime().value_or(0);
+}
+
+/// Where a walk that cannot play to its end leaves its character: on the destination, as the walk's end would.
+void PutAtDestination(CharacterComponent& character, const FollowPathBehaviour& walk) {
+    const Path& path = walk.PathAnimation()->Source();
+    Vertex* destination = path.Destination();
+    if (!destination)
+        return;
+    character.CurrentVertex = destination;
+    character.CurrentEdgeType = path.Segments.back().edge ? path.Segments.back().edge->Type : nullptr;
+    character.Animator().SetPosition(destination->Position);
+}
+
+}
+
 Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token) {
     Handle<CharacterComponent> character(&walk->Character());
     auto isCurrent = [&] { return character && character->Behaviour().Get() == walk.Get(); };
-    co_await WaitUntil([&] { return !isCurrent() || walk->Time >= walk->ExitTime().value_or(0); }, token,
-                       Phase::EndOfFrame);
-    if (isCurrent() && !character->NextBehaviour())
+    // Not yet started: the character's late update has not run since the walk was queued.
+    auto isQueued = [&] { return character && character->NextBehaviour().Get() == walk.Get(); };
+    // The walk's time moves only in its character's late update, which does not run while the character's node is
+    // inactive, and a walk's length may be no number. So the wait also ends once the scaled clock has run past the
+    // walk's length: a repair that waits for it goes on, and the character stands where the walk would have left it.
+    const double exitTime = walk->ExitTime().value_or(0);
+    const double latest = FrameTime::Now() + (std::isfinite(exitTime) ? exitTime : 0) + WalkGraceSeconds;
+    co_await WaitUntil([&] { return !(isCurrent() || isQueued()) || HasArrived(*walk) || FrameTime::Now() >= latest; },
+                       token, Phase::EndOfFrame);
+    if (!isCurrent() && !isQueued())
+        co_return;
+    if (!HasArrived(*walk)) {
+        Log::Story::Warn("{0}'s walk did not arrive in its time and is put on its destination",
+                         character->GetNode().Name());
+        PutAtDestination(*character, *walk);
+    }
+    if (isQueued() || !character->NextBehaviour())
         character->SetBehaviour(walk->GetExitBehaviour());
 }
 

@@ -267,7 +267,9 @@ Task<> WaitUntilEnd(Ref<CharacterBehaviourBase> behaviour);
 namespace Pelagrin::Game::Components::Character {
 
 /// Waits until the walk's time reaches its exit time, then, while it is still the character's behaviour, queues its
-/// exit behaviour: how a walk that nobody replaces comes to an end. Ends at once when the walk was replaced.
+/// exit behaviour: how a walk that nobody replaces comes to an end. Ends at once when the walk was replaced. A walk
+/// that has not arrived when the scaled clock has run past its length (its character's node was switched off, its
+/// time stood still, its length is no number) is ended all the same, with the character on its destination.
 Task<> FinishWalk(Ref<FollowPathBehaviour> walk, CancellationToken token = {});
 
 }
