@@ -10,6 +10,7 @@
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "game/fsm/state_machine.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
 #include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/nakama/server_settings.h"
@@ -240,6 +241,31 @@ TEST_F(Notifications, ACompensationShowsItsMessageAndPaysOnce) {
     Await("the rule", [&] { return retrieval.IsDone(); }, 30);
     EXPECT_FALSE(IsShown("IPlayerCompensationPopupView"));
     EXPECT_EQ(Coins(), coins + 500);
+}
+
+TEST_F(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedAfter) {
+    SignIn();
+    _server.Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+    const int coins = Coins();
+    Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    AwaitView("IPlayerCompensationPopupView");
+    _driver->Wait(1);
+
+    // What a save taken from the cloud, or the console, does.
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+    AwaitState("InitializationState");
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    EXPECT_EQ(Coins(), coins) << "Unclaimed, nothing is paid yet.";
+    EXPECT_EQ(Listed(), 1);
+
+    Task<> retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
+    AwaitView("IPlayerCompensationPopupView");
+    _driver->Wait(1);
+    ClaimAll();
+    Await("the rule", [&] { return retrieval.IsDone(); }, 60);
+    EXPECT_EQ(Coins(), coins + 500);
+    EXPECT_EQ(Listed(), 0);
 }
 
 TEST_F(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {

@@ -78,19 +78,26 @@ private:
 class PlayerCompensationController final : public PopupController<IPlayerCompensationPopupView> {
 public:
     Task<> StartFlow() override {
-        _view->OnClose.Subscribe(this, [this] { Close(); });
+        _view->OnClose.Subscribe(this, [this] {
+            _claimed = true;
+            Close();
+        });
         co_await ShowView();
         co_await _closed;
     }
 
+    // Taken down unclaimed (the game starting over hides every popup), it shows no panel that the loader would cover
+    // and credits nothing: the compensation stays unpaid, and comes again at the next retrieval.
     Task<> StopFlow() override {
         _view->OnClose.Unsubscribe(this);
         co_await _view->Hide();
-        co_await Claim();
+        if (_claimed)
+            co_await Claim();
     }
 
 private:
     static constexpr int PanelSize = 6;
+    bool _claimed = false;
     static constexpr const char* Place = "compensation";
 
     // Each group shows in a panel of its own; the gifts are credited once the last panel has gone.
