@@ -15,6 +15,7 @@
 #include "engine/window/offscreen.h"
 #include "game/launch.h"
 #include "platform/nakama/server_settings.h"
+#include "platform/nakama/transport.h"
 #include "platform/string_table.h"
 #include "runtime/container.h"
 #include "runtime/loop.h"
@@ -22,6 +23,7 @@
 #include "runtime/random.h"
 
 #include <ctime>
+#include <thread>
 
 namespace Pelagrin {
 
@@ -139,6 +141,12 @@ Json Driver::Run(std::string_view line) {
 }
 
 void Driver::RunSlowFrame(int frames) {
+    // While the game waits for a game server, whose answers and time-outs come on the wall clock, its clock may run
+    // no faster than the wall's: a busy machine's slow server then gets the time that the game and a test give it.
+    if (Platform::Nakama::Transport::RequestsUnderWay() > 0)
+        std::this_thread::sleep_until(_lastFrameStart +
+                                      std::chrono::microseconds(1'000'000 * frames / FramesPerSecond));
+    _lastFrameStart = std::chrono::steady_clock::now();
     _frames += frames;
     Clock::Advance(TimeOfFrame(_frames) - TimeOfFrame(_frames - frames));
     const double start = ProcessorMilliseconds();

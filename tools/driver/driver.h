@@ -6,6 +6,8 @@
 #include "runtime/files.h"
 #include "runtime/json.h"
 
+#include <chrono>
+
 namespace Pelagrin {
 
 class DrawList;
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<DrawList> _drawList;
     std::vector<double> _frameMilliseconds;
     std::int64_t _frames = 0;
+    std::chrono::steady_clock::time_point _lastFrameStart;
     Vec2 _finger;
     Handle<Node> _stage;
 };

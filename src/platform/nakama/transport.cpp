@@ -319,12 +319,24 @@ void AfterFork(bool inChild) {
     Context().notify_fork(inChild ? Asio::execution_context::fork_child : Asio::execution_context::fork_parent);
 }
 
+namespace {
+
+int requestsUnderWay = 0;
+
+}
+
+int RequestsUnderWay() {
+    return requestsUnderWay;
+}
+
 Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, CancellationToken token) {
     const auto exchange = std::make_shared<Exchange>(std::move(endpoint), std::move(request));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(timeoutSeconds * 1000));
+    ++requestsUnderWay;
     // However the wait ends, a request still under way is dropped, and its handlers run out at once.
     Finally dropUnfinished([exchange] {
+        --requestsUnderWay;
         if (!exchange->IsDone()) {
             exchange->Abort();
             Poll();

@@ -42,6 +42,10 @@ void Poll();
 void BeforeFork();
 void AfterFork(bool inChild);
 
+/// How many requests sent with `Send` wait for their answers now. Their time-outs run on the wall clock, so a loop
+/// whose clock is virtual keeps its frames to real time while one waits.
+int RequestsUnderWay();
+
 /// Never throws for trouble on the way, which ends as a response without a status; cancellation ends it at once.
 Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, CancellationToken token = {});
 
