@@ -86,6 +86,21 @@ protected:
             },
             120);
     }
+    /// Once its stage takes taps: tapped through its opening conversation, with its marks up and nothing of an earlier
+    /// entry left over.
+    void AwaitAPlayableStage() {
+        EnterTheStage();
+        Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
+        Await("the marks", [] { return IsVisible("QuestMark/Button"); }, 120);
+        EXPECT_EQ(Game::DescribeGame().State, "StoryState");
+        EXPECT_EQ(Scenes::FindAll<QuestMarks>(Search::All).size(), 1U);
+        EXPECT_EQ(std::ranges::count_if(
+                      LiveTaskNames(),
+                      [](const std::string& name) { return name.find("StoryState::Enter") != std::string::npos; }),
+                  1)
+            << "Only the last entry waits for its play.";
+    }
+    static std::string StageScene() { return Resolve<IStoryRoadmapProgressProvider>()->GetActiveStage()->SceneName; }
     /// Opens the main screen during the event, with the first chapter done.
     void OpenDuringTheEvent() {
         OpenTheMainScreen();
@@ -418,6 +433,58 @@ TEST_F(SpecialStory, TheBoathouseIsRepairedWithTicketsAndItsRowIsCheckedOffAfter
     EXPECT_FALSE(IsVisible("StorySpecialPopup/Panel/Start"));
     Shot("after_stage");
     Await("the popup to close by itself", [] { return !IsShown("IStorySpecialPopupView"); });
+}
+
+// Nothing keeps the popup from coming up again while the stage of its first start comes in, and its start then enters
+// the story a second time, over the first entry.
+TEST_F(SpecialStory, ASecondStartWhileTheStageComesInStillEndsOnAPlayableStage) {
+    OpenDuringTheEvent();
+    const Task<> first = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    _driver->Tap("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    Await("the stage's scene", [] { return Scenes::ActiveName() == StageScene(); });
+    const Task<> second = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    AwaitOpenCurtain();
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Continue");
+    _driver->Tap("StorySpecialPopup/Panel/Start");
+    AwaitAPlayableStage();
+}
+
+// However the second entry is timed: as the first one's curtain closes, as its scene comes in, or once its stage is
+// under way.
+TEST_F(SpecialStory, TheStoryEnteredAgainAtAnyMomentOfItsEntryPlaysItsStageOnce) {
+    struct Moment {
+        const char* Name;
+        bool AfterTheOpening;
+        std::function<bool()> Reached;
+    };
+    const Moment moments[] = {
+        {"the curtain closes", false, [] { return true; }},
+        {"the scene is in", false, [] { return Scenes::ActiveName() == StageScene(); }},
+        {"the marks are up", true, [] { return true; }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.Name);
+        if (_driver)
+            EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+        _driver.reset();
+        OpenDuringTheEvent();
+        const Task<> raise = PopupRule()->StartFlow();
+        AwaitView("IStorySpecialPopupView");
+        _driver->Wait(1);
+        _driver->Tap("StorySpecialPopup/Panel/Start");
+        AwaitState("StoryState");
+        if (moment.AfterTheOpening)
+            AwaitAPlayableStage();
+        Await(moment.Name, moment.Reached);
+        FSM::GoStory(StateMachine(), {.StoryType = Core::Data::StoryType::Special,
+                                      .CurtainType = Core::Data::CurtainType::PlaneAndClouds});
+        AwaitAPlayableStage();
+    }
 }
 
 }

@@ -28,6 +28,7 @@ StateName StoryState::StateNameOf(const Stage& stage) {
 
 Task<> StoryState::Enter(StoryPayload payload) {
     _stateCancellation = CancellationSource();
+    const CancellationToken stateToken = _stateCancellation.Token();
     _roadmapProgress->SetStoryType(payload.StoryType);
     const Ref<Stage> stage = _roadmapProgress->GetActiveStage();
     if (!stage) {
@@ -50,15 +51,22 @@ Task<> StoryState::Enter(StoryPayload payload) {
         co_return;
     }
 
+    // The state may have been entered again while an earlier entry's scene was on its way in: two changes at once
+    // would each load the scene again under the other's play.
+    co_await _sceneSwitch;
+    if (stateToken.IsCancelled()) {
+        gameplay->Dispose();
+        co_return;
+    }
     // Made before the scene, for the play may end before the transition returns.
     _gameplayPlayedCompletionSource = CompletionSource<>();
-    const CompletionSource<> played = _gameplayPlayedCompletionSource;
-    if (!co_await SwitchToScene(payload, stage, gameplay, skip.TransitionRequired))
+    const EntryPlay entry{stateToken, _gameplayPlayedCompletionSource};
+    if (!co_await SwitchToScene(payload, stage, gameplay, skip.TransitionRequired, entry))
         co_return;
     TrackJourneyAnalytics(stage);
     if (_controlPanelRule)
         _controlPanelRule->TryUpdateRewindView();
-    co_await played.GetTask();
+    co_await entry.Played.GetTask();
 }
 
 Task<> StoryState::Exit() {
@@ -85,10 +93,13 @@ Ref<Stage> StoryState::ContentStage(const Ref<Stage>& stage) {
 }
 
 Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay,
-                                     bool transitionRequired) {
+                                     bool transitionRequired, EntryPlay entry) {
+    const CompletionSource<> switched;
+    _sceneSwitch = switched.GetTask();
+    const Finally ended([switched] { switched.TrySet(); });
     PlayMusic(*stage);
     if (Scenes::ActiveName() == stage->SceneName && !transitionRequired) {
-        co_await AfterSceneLoad(payload, stage, gameplay);
+        co_await AfterSceneLoad(payload, stage, gameplay, entry);
         co_return true;
     }
 
@@ -115,7 +126,7 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     try {
         co_await _sceneTransition->ToScene(
             stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this)),
-            std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay));
+            std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay, entry));
     } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& failure) {
@@ -132,11 +143,19 @@ Task<> StoryState::BeforeSceneLoad() {
     return _storyScreenRule->OpenStoryScreen(false, true);
 }
 
-Task<> StoryState::AfterSceneLoad(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay) {
+Task<> StoryState::AfterSceneLoad(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay,
+                                  EntryPlay entry) {
+    // Left while the scene loaded: for the main screen, or for this state entered again, whose own entry plays the
+    // stage. Its player never begins.
+    if (entry.StateToken.IsCancelled()) {
+        gameplay->Dispose();
+        entry.Played.TrySet();
+        return {};
+    }
     InitializeScene(*stage);
     if (_restoreService->CanRestore(stage->SceneName))
         _restoreService->Restore(stage->SceneName);
-    Play(payload, stage, gameplay);
+    Play(payload, stage, gameplay, entry);
     return {};
 }
 
@@ -148,28 +167,52 @@ void StoryState::InitializeScene(const Stage&) {
         element->RestoreStatus(progress, mapper);
 }
 
-Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay) {
-    const CompletionSource<> played = _gameplayPlayedCompletionSource;
-    const CancellationToken stateToken = _stateCancellation.Token();
+struct StoryState::PlayInProgress {
+    Ref<IStageGameplay> Gameplay;
+    CancellationSource Cancellation;
+    CompletionSource<> Played;
+    bool IsOver = false;
+};
+
+void StoryState::WindDown(PlayInProgress& play) {
+    if (std::exchange(play.IsOver, true))
+        return;
+    TryStopControlPanelFlow(true);
+    play.Gameplay->Dispose();
+    play.Cancellation.Cancel();
+    play.Played.TrySet();
+}
+
+Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay, EntryPlay entry) {
+    const CompletionSource<> played = entry.Played;
+    const CancellationToken stateToken = entry.StateToken;
+    const auto play = std::make_shared<PlayInProgress>(gameplay, CancellationSource(stateToken), played);
+    // Leaving the state winds the play down at once. A player's own cancellation may come a frame later, when the
+    // state entered next has begun its play: the control panel and the marks are shared, and would go from under it.
+    Subscription windDown = stateToken.Register(this, [this, play] { WindDown(*play); });
     try {
         if (_controlPanelRule) {
             co_await _controlPanelRule->StartFlow(_lastRewindState);
+            // Left while the panel came up: what follows belongs to the next play.
+            if (play->IsOver)
+                co_return;
             if (stage->Type != StageType::Cinematic)
                 _controlPanelRule->SetSkipAvailable(false);
             _controlPanelRule->SetRequestedGoHome(false);
         }
-        _playCts = CancellationSource(stateToken);
-        co_await gameplay->Play(stage, _playCts.Token());
+        _playCts = play->Cancellation;
+        co_await gameplay->Play(stage, play->Cancellation.Token());
     } catch (const OperationCancelled&) {
-        TryStopControlPanelFlow(true);
-        gameplay->Dispose();
-        _playCts.Cancel();
-        played.TrySet();
+        WindDown(*play);
         if (stateToken.IsCancelled())
             co_return;
         throw;
     } catch (const std::exception& failure) {
         Log::Story::Error("[StoryState] The stage \"{0}\" failed: {1}", stage->Id, failure);
+        windDown.Dispose();
+        // Failed once its state was left: the screen is the next state's.
+        if (std::exchange(play->IsOver, true))
+            co_return;
         TryStopControlPanelFlow(false);
         gameplay->Dispose();
         played.TrySet();
@@ -177,6 +220,10 @@ Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGamepl
         co_return;
     }
 
+    windDown.Dispose();
+    // A player that ends as its state is left has ended as cancelled.
+    if (std::exchange(play->IsOver, true))
+        co_return;
     played.TrySet();
     gameplay->Dispose();
     if (_controlPanelRule && _controlPanelRule->RequestedGoHome()) {

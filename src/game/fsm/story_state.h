@@ -52,16 +52,29 @@ private:
         bool TransitionRequired = false;
         bool Skipped = false;
     };
+    /// What an entry hands on to the play of its stage. The state may be entered again before an earlier entry's
+    /// scene has loaded or its play has begun: each keeps to its own.
+    struct EntryPlay {
+        /// The state's token of that entry.
+        CancellationToken StateToken;
+        /// What the entry waits for.
+        CompletionSource<> Played;
+    };
 
     SkipAnswer TrySkipCinematic(const StoryPayload& payload, const Core::Data::Stage& stage);
     /// None when the loader state was entered in its place.
     Task<bool> SwitchToScene(StoryPayload payload, Ref<Core::Data::Stage> stage,
-                             Ref<Features::Story::IStageGameplay> gameplay, bool transitionRequired);
+                             Ref<Features::Story::IStageGameplay> gameplay, bool transitionRequired, EntryPlay entry);
     Task<> BeforeSceneLoad();
+    /// An entry that the state has left by then plays nothing.
     Task<> AfterSceneLoad(StoryPayload payload, Ref<Core::Data::Stage> stage,
-                          Ref<Features::Story::IStageGameplay> gameplay);
+                          Ref<Features::Story::IStageGameplay> gameplay, EntryPlay entry);
     void InitializeScene(const Core::Data::Stage& stage);
-    Task<> Play(StoryPayload payload, Ref<Core::Data::Stage> stage, Ref<Features::Story::IStageGameplay> gameplay);
+    Task<> Play(StoryPayload payload, Ref<Core::Data::Stage> stage, Ref<Features::Story::IStageGameplay> gameplay,
+                EntryPlay entry);
+    struct PlayInProgress;
+    /// Stops the control panel, disposes the player, cancels the play and completes its entry's wait, once.
+    void WindDown(PlayInProgress& play);
     Task<> EndOfQuest(StoryPayload payload, Ref<Core::Data::Stage> stage, bool endOfChapter);
     /// A stage that cannot be played is left for the main screen; the curtain, if one is closed, goes with it.
     void GiveUp(const Core::Data::Stage& stage, Ref<Components::CurtainScope> curtain);
@@ -78,6 +91,8 @@ private:
     CancellationSource _playCts;
     CancellationSource _stateCancellation;
     CompletionSource<> _gameplayPlayedCompletionSource;
+    /// The last scene change that an entry began; done once it has ended.
+    Task<> _sceneSwitch;
 
     Inject<IStateMachine> _stateMachine;
     Inject<Core::SoundSystem::ISoundService> _soundService;
