@@ -1,4 +1,5 @@
 #include "core/services/ads_service.h"
+#include "driver/visitor.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/text/rich_text.h"
@@ -353,6 +354,80 @@ TEST_F(TheDebugConsole, ShowAllLeavesEveryPopupAnswerableByItsOwnButtonsOnTheMai
     AnswerEveryPopupOfShowAll();
     EXPECT_EQ(Game::DescribeGame().State, "MahjongState");
     EXPECT_FALSE(Do("board").At("tiles").Items().empty());
+}
+
+/// What a developer meets in a level when "Show All" runs over the booster store that an empty booster opened, and the
+/// reward page's panel comes up between its popups: the compensation waits, closed, for that panel, which lies under
+/// it. A calm player answers whatever is up, top first, and every flow ends: the panel under the closed compensation,
+/// the rest of "Show All", and the store the level opened, which leaves the level playable.
+TEST_F(TheDebugConsole, ShowAllAndARewardPanelOverTheBoosterStoreOfALevelAllEndByTheirOwnButtons) {
+    const auto boosters = Resolve<::Mahjong::API::IBoosterProgress>();
+    boosters->SetBoosterCount(::Mahjong::API::BoosterType::Glove, 0, "test");
+    SetLevelNumber(10);
+    TapAndWait("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    _driver->Wait(5);
+    TapAndWait("BoosterPanel/Glove");
+    ASSERT_TRUE(IsShown("IBoosterStorePopupView"));
+
+    OpenPage("Popups");
+    FindVisible("PopupsPage/Scroll")->GetComponent<ScrollView>()->SetOffset({0, 0});
+    _driver->Wait(0.3);
+    _driver->Tap("Show All");
+    AwaitView("IAccountDeletedPopupView");
+    _driver->Wait(0.8);
+    _driver->Tap("AccountDeletedPopup/Panel/Ok");
+    AwaitView("IAccountSettingsPopupView");
+    OpenPage("Rewards");
+    _driver->Tap("RewardsPage/Scroll/Content/Strange Signal");
+    AwaitView("IRewardPanelView");
+
+    const char* answers[] = {
+        "AccountSettingsPopup/Panel/Confirm",
+        "RateUsPopup/Panel/Close",
+        "ComingSoonPopup/Panel/Ok",
+        "NoConnectionPopup/Panel/Close",
+        "HealthStorePopup/Panel/Close",
+        "LoginPopup/Panel/Close",
+        "LuckyCoupon/Panel/Close",
+        "NoMoreEnergy/Panel/Close",
+        "NotificationsPermissionPopup/Panel/Continue",
+        "NotificationsSuggestionPopup/Panel/Later",
+        "PlayerCompensationPopup/Panel/Claim",
+        "PurchaseResultPopup/Panel/Ok",
+        "MenuPopup/Drawer/Close",
+        "UpdatePopup/Panel/Close",
+        "BoosterStorePopup/Panel/Close",
+        "StoryUnlockPopup/Tap",
+        "RewardPanel/Tap",
+    };
+    std::vector<std::string> taps;
+    for (int turn = 0; turn < 120; ++turn) {
+        _driver->Wait(0.8);
+        const auto answer = std::ranges::find_if(answers, [](const char* path) { return Visitor::CanTap(path); });
+        if (answer == std::end(answers)) {
+            if (std::ranges::none_of(Game::DescribeGame().Views,
+                                     [](const std::string& view) { return view.find("Popup") != std::string::npos; }))
+                break;
+            continue;
+        }
+        taps.emplace_back(*answer);
+        _driver->Tap(*answer);
+    }
+    SCOPED_TRACE(Format("answered {0}", Join(", ", taps)));
+    for (const char* view : {"IBoosterStorePopupView", "IRewardPanelView", "IPlayerCompensationPopupView",
+                             "IScreenFadePopup", "IStoryUnlockPopupView"})
+        EXPECT_FALSE(IsShown(view)) << view;
+    // The reward page's box, opened and claimed; the compensation shows no panel of its own while another is up.
+    EXPECT_EQ(std::ranges::count(taps, "RewardPanel/Tap"), 2);
+    EXPECT_EQ(std::ranges::count(taps, "BoosterStorePopup/Panel/Close"), 2) << "the level's store and the console's";
+    EXPECT_EQ(Game::DescribeGame().State, "MahjongState");
+    const Json board = Do("board");
+    EXPECT_TRUE(
+        std::ranges::any_of(board.At("tiles").Items(), [](const Json& tile) { return tile.At("free").AsBool(); }));
+    TapAndWait("BoosterPanel/Glove");
+    EXPECT_TRUE(IsShown("IBoosterStorePopupView")) << "the booster panel takes taps again";
 }
 
 TEST_F(TheDebugConsole, TheNotificationPopupsTakeAnAnswerGivenWhileTheyStillSlideIn) {

@@ -10,6 +10,7 @@
 #include "game/features/progress_system/health_progress.h"
 #include "game/popups/player_compensation/player_compensation_popup.h"
 #include "puzzle/api/progress.h"
+#include "runtime/format.h"
 #include "support/shell_scenario.h"
 
 namespace Pelagrin::Game::Components {
@@ -172,6 +173,56 @@ TEST_F(RewardPanel, APanelUnderAClosedCompensationIsAnsweredAndTheCompensationTh
     EXPECT_FALSE(IsShown("IScreenFadePopup"));
     Do("tap Play");
     AwaitState("MahjongState");
+}
+
+/// The game starts over (a save from the cloud, the console's jump to a stage) at a sweep of moments of a panel's flow,
+/// which a player answers as it comes, with a second panel waiting its turn as the console's "Show Box" does. The
+/// restart takes the first down, the second may open while the restart still takes the old game's views down, and
+/// both flows, dropped as the console drops them, end without touching what went. Nothing of either is left, and the
+/// next panel shows and closes.
+TEST_F(RewardPanel, ARestartAtAnyMomentOfAPanelsFlowEndsItAndTheOneWaitingQuietly) {
+    struct Case {
+        const char* Name;
+        std::vector<ResourceCase> First;
+        std::vector<ResourceCase> Second;
+        BoxType Box;
+    };
+    const Case cases[] = {
+        {"the console's paper box", {{MegaBooster, 0}, {Coins, 100}}, {{MegaBooster, 0}, {Coins, 100}}, BoxType::Paper},
+        {"a single reward", {{Coins, 100}}, {{Energy, 3}}, BoxType::Paper},
+        {"a wooden box", {{Coins, 100}, {Bombs, 2}}, {{Coins, 100}}, BoxType::Wooden},
+    };
+    // The service is the local container's, which every restart makes anew.
+    const auto boxes = [] { return Resolve<IBoxRewardService>(); };
+    for (const Case& panel : cases) {
+        for (double moment = 0; moment <= 5; moment += 0.5) {
+            SCOPED_TRACE(Format("{0}, restarted {1} s into its flow", panel.Name, moment));
+            boxes()->ShowBoxReward(InputOf(panel.First, {.BoxType = panel.Box}));
+            boxes()->ShowBoxReward(InputOf(panel.Second, {.BoxType = panel.Box}));
+            // Each prompt is answered once it has eased in.
+            double prompted = 0;
+            for (double played = 0; played < moment; played += 1.0 / 60) {
+                _driver->RunFrames(1);
+                prompted = Prompts("Tap to open") || Prompts("Tap to continue") ? prompted + 1.0 / 60 : 0;
+                if (prompted > 0.25) {
+                    Do("tap Tap");
+                    prompted = 0;
+                }
+            }
+            FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+            AwaitState("InitializationState");
+            AwaitState("GameState");
+            AwaitOpenCurtain();
+            _driver->Wait(1);
+            EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+            EXPECT_FALSE(boxes()->IsPanelOpen());
+            EXPECT_FALSE(IsShown("IScreenFadePopup"));
+        }
+    }
+    const Task<> next = boxes()->ShowBoxReward(InputOf({{Coins, 100}, {Bombs, 2}}));
+    AwaitPrompt("Tap to open");
+    Do("tap Tap");
+    Claim(next);
 }
 
 TEST_F(RewardPanel, ARewardThatCannotBeShownLeavesTheGamePlayable) {

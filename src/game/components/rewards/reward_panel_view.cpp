@@ -42,13 +42,13 @@ Task<> RewardPanelView::PlayShow(CancellationToken) {
 
 Task<> RewardPanelView::PresentWoodenBox() {
     const auto box = _woodenBoxTemplate.Instantiate<RewardViewWoodenBox>(_boxPosition);
-    co_await FadeInBackground();
+    co_await Await(FadeInBackground());
     _soundService->PlaySound(UISoundType::WoodenBoxOpen);
     _animator->SetTrigger("Show");
-    co_await WithCancellation(box->Setup(_input), DestroyToken());
-    co_await AwaitClaim();
+    co_await Await(box->Setup(_input));
+    co_await Await(AwaitClaim());
     box->PlayDisappearanceAnimation();
-    co_await FadeOutView();
+    co_await Await(FadeOutView());
 }
 
 Task<> RewardPanelView::PresentPaperBoxOrSingleReward() {
@@ -58,11 +58,11 @@ Task<> RewardPanelView::PresentPaperBoxOrSingleReward() {
         MakeOwnBox();
     _description->SetText(_input->Description);
     if (_input->NeedBackground)
-        co_await FadeInBackground();
+        co_await Await(FadeInBackground());
 
     const Handle<SkeletonAnimation> box = _input->RewardBoxData.BoxSkeletonGraphics;
     if (box) {
-        co_await StartFlowWithBox();
+        co_await Await(StartFlowWithBox());
     } else {
         _animator->SetTrigger("Show");
         SpawnSoloReward(_input->Place);
@@ -72,10 +72,10 @@ Task<> RewardPanelView::PresentPaperBoxOrSingleReward() {
     co_await Wait(box ? box->Duration(BoxAnimations().OpenAnimation) : SingleRewardSeconds);
     _vibrateCancellationToken.Cancel();
 
-    co_await AwaitClaim();
+    co_await Await(AwaitClaim());
     ReleaseAdditionalItems();
     if (_input->NeedBackground)
-        co_await FadeOutView();
+        co_await Await(FadeOutView());
     if (box && !_input->DestroyBoxWithView)
         box->GetNode().SetParent(nullptr);
 }
@@ -101,7 +101,7 @@ Task<> RewardPanelView::StartFlowWithBox() {
     if (_input->UseTapToOpen && !_input->RewardBoxData.InstantAnimation) {
         co_await Wait(0.15f);
         box->AddAnimation(0, animations.IdleAnimation, true, showSeconds);
-        co_await _prompt->AwaitInput(TapPrompt::TapToOpenKey);
+        co_await Await(_prompt->AwaitInput(TapPrompt::TapToOpenKey));
     }
     _soundService->PlaySound(UISoundType::PaperBoxOpen);
     StartVibrate();
@@ -170,8 +170,7 @@ void RewardPanelView::ReleaseAdditionalItems() {
 }
 
 Task<> RewardPanelView::FadeInBackground() {
-    return WithCancellation(_viewService->Show<Popups::IScreenFadePopup>(Make<Popups::ScreenFadePopupInput>()),
-                            DestroyToken());
+    return _viewService->Show<Popups::IScreenFadePopup>(Make<Popups::ScreenFadePopupInput>());
 }
 
 Task<> RewardPanelView::FadeOutView() {
@@ -183,7 +182,13 @@ Task<> RewardPanelView::FadeOutView() {
 }
 
 Task<> RewardPanelView::Wait(float seconds) {
-    return Delay(seconds, DestroyToken());
+    return Await(Delay(seconds, DestroyToken()));
+}
+
+Task<> RewardPanelView::Await(Task<> step) {
+    const CancellationToken gone = DestroyToken();
+    co_await WithCancellation(std::move(step), gone);
+    gone.ThrowIfCancelled();
 }
 
 const BoxAnimationConfigSO& RewardPanelView::BoxAnimations() const {

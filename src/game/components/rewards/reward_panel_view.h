@@ -30,6 +30,10 @@ class RewardPanelView final : public View<IRewardPanelView> {
     Task<> FadeInBackground();
     Task<> FadeOutView();
     Task<> Wait(float seconds);
+    /// Each wait of the show. The panel may go with the game's views during any of them (a restart), even within one
+    /// that then ends at once (a fade whose hide the restart awaited), and the show ends as cancelled rather than go on
+    /// over what went with it.
+    Task<> Await(Task<> step);
     const BoxAnimationConfigSO& BoxAnimations() const;
 
     Handle<Animator> _animator;
