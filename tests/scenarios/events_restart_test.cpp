@@ -1,5 +1,7 @@
 #include "engine/scene/scenes.h"
 #include "game/components/curtains/curtain.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/features/background_system/background_rule.h"
 #include "game/features/container_system/local_context.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo/solo_event_config.h"
@@ -55,6 +57,25 @@ TEST_F(EventsStartingOver, CountdownsThatEndWhileTheGameStartsOverAreSettledByTh
         EXPECT_EQ(Resolve<ProgressSystem::ICompetitionEventProgress>()->GetEventId(), nextCompetition.EventID);
         EXPECT_EQ(Resolve<ProgressSystem::ISoloBasicEventProgress>()->GetEventId(), nextSolo.EventID);
     }
+}
+
+// A flow that waits for another reward panel to close is let on when the game starts over takes that panel down; it
+// opened its own with the old scene gone.
+TEST_F(EventsStartingOver, ARewardThatWaitsForAnotherPanelOpensNothingOfTheOldGameOnceItStartsOver) {
+    BootAt(GoldenCupRuns);
+    _driver->Wait(3);
+    const Task<> other = Views()->Show<Components::IRewardPanelView>(Make<Components::RewardPanelInput>(
+        Core::ResourceSystem::ResourceBundle{{{Core::ResourceSystem::ResourceType::Coins, 5}}}, ""));
+    _driver->Wait(1);
+    const Task<> picture = Resolve<BackgroundSystem::BackgroundSystemRule>()->ShowReward();
+    _driver->Wait(0.2);
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    _driver->Wait(3);
+    EXPECT_EQ(other.Status(), TaskStatus::Cancelled);
+    EXPECT_EQ(picture.Status(), TaskStatus::Cancelled);
+    EXPECT_FALSE(IsShown("IRewardPanelView"));
 }
 
 }
