@@ -205,6 +205,12 @@ void Container::Dispose() {
         done.push_back(disposable);
         RunGuarded([&] { disposable->Dispose(); });
     }
+    // Whatever its objects were doing ends with it: a flow that waits never resumes, and no event reaches them any
+    // more, even though they can still be resolved until the scope closes.
+    for (const Ref<Object>& member : GetScope().Members()) {
+        member->EndSubscriptions();
+        member->StopTasks();
+    }
 }
 
 void Container::Close() {

@@ -114,8 +114,10 @@ public:
     void Build();
     /// Builds, if that has not happened, and then initializes. A failure is logged and the others still run.
     void Initialize();
-    /// Disposes the children, then the disposable objects that were made, last first, once each.
-    /// The scope closes at the end of the frame; until then everything can still be resolved.
+    /// Disposes the children, then the disposable objects that were made, last first, once each. Then the objects of
+    /// its scope hear no more events and their coroutines stop: a suspended one never resumes, and one that starts
+    /// from now on runs to its first wait. The scope closes at the end of the frame; until then everything can still
+    /// be resolved.
     void Dispose();
     bool IsDisposed() const { return _disposed; }
     /// At shutdown.

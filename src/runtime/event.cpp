@@ -14,7 +14,7 @@ std::shared_ptr<Connection> Connection::Open(const Object* owner, void* closure,
     auto connection = std::make_shared<Connection>(target, closure, destroy, call);
     if (!target)
         return connection;
-    if (target->IsDestroyed() || target->GetScope().IsClosed()) {
+    if (target->IsDestroyed() || target->GetScope().IsEnding()) {
         connection->End();
         return connection;
     }

@@ -1,5 +1,6 @@
 #include "runtime/scope.h"
 
+#include "runtime/container.h"
 #include "runtime/inject.h"
 #include "runtime/task.h"
 
@@ -30,6 +31,10 @@ void Scope::Adopt(Object& object) {
     object.StopTasks();
     object._scope->Remove(object);
     Add(object);
+}
+
+bool Scope::IsEnding() const {
+    return _closed || (_container && _container->IsDisposed());
 }
 
 std::vector<Ref<Object>> Scope::Members() const {

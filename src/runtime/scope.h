@@ -16,6 +16,8 @@ public:
     /// Null for the global scope, and once the scope has closed.
     Container* GetContainer() const { return _container; }
     bool IsClosed() const { return _closed; }
+    /// Closed, or its container is disposed and it closes at the end of the frame.
+    bool IsEnding() const;
 
     /// Moves an object here. Its subscriptions and tasks from the scope it leaves end.
     void Adopt(Object& object);

@@ -84,7 +84,7 @@ Frame::Frame(TaskState* state, const Object* owner)
     ++frameCount;
     if (Object* object = _owner.Get()) {
         ++object->_frameCount;
-        if (object->GetScope().IsClosed())
+        if (object->GetScope().IsEnding())
             Doom(TaskStatus::Cancelled);
     }
 }

@@ -111,6 +111,31 @@ TEST_F(Lifetimes, AScopeClosedByItsOwnCoroutineCancelsOnlyOutsideWaiters) {
     root->Dispose();
 }
 
+TEST_F(Lifetimes, ADisposedContainersObjectsStopAtOnceThoughTheyCanBeResolvedUntilTheFrameEnds) {
+    Log log;
+    Ref<Container> root = Container::CreateRoot();
+    Ref<Container> child = root->CreateChild();
+    child->Bind<Actor>();
+    Ref<Actor> actor = child->Resolve<Actor>();
+    CompletionSource<> source;
+    actor->Await(source.GetTask(), &log, "waited");
+    Event<> ping;
+    ping.Subscribe(actor.Get(), [&] { log.push_back("heard"); });
+    child->Dispose();
+
+    // All of it in the frame of the disposal, before the scope closes.
+    source.TrySet();
+    ping.Invoke();
+    ping.Subscribe(actor.Get(), [&] { log.push_back("heard later"); });
+    ping.Invoke();
+    actor->Await(Task<>(), &log, "started after, without waiting");
+    actor->Await(NextFrame(), &log, "started after, waiting");
+    EXPECT_EQ(child->Resolve<Actor>(), actor);
+    RunFrames(2);
+    EXPECT_EQ(log, Log{"started after, without waiting"});
+    root->Dispose();
+}
+
 TEST_F(Lifetimes, ADroppedSourceFreesItsWholeChainWithoutResumingIt) {
     Log log;
     {

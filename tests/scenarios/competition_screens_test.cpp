@@ -284,6 +284,27 @@ TEST_F(CompetitionScreens, ASaveOfAKindThatIsNoCompetitionStartsAfresh) {
     EXPECT_TRUE(IsShown("IGoldenCupButtonView"));
 }
 
+TEST_F(CompetitionScreens, CupsThatLandAfterTheirCompetitionLapsedLookForNoButton) {
+    // Only the golden cup runs, so that nothing takes over when it ends.
+    Overlay("remote/delivered/event_calendar_data.json", R"({"EventList": [], "EventSoloList": [],
+        "EventCompetitionData": [
+            {"EventType": 11, "EventId": "cup", "Week": 1, "Day": 3, "StartTime": "09:00:00", "Duration": 48}]})");
+    BootAt(GoldenCupRuns);
+    CloseStartedPopup();
+
+    // The date moves past the cup's end while its points are in the air, far below its goal.
+    Score(5);
+    _driver->Wait(0.1);
+    Do("clock " + std::to_string(TwoDays));
+    AwaitFlight();
+    _driver->Wait(2);
+    EXPECT_EQ(Progress()->GetEventType(), EventId::None);
+    EXPECT_FALSE(IsShown("IGoldenCupButtonView"));
+    // No competition runs now, which the calendar reports as it always does.
+    for (const std::string& error : _driver->TakeErrors())
+        EXPECT_THAT(error, testing::HasSubstr("Nothing events available"));
+}
+
 TEST_F(CompetitionScreens, TheFireflyEventPutsItsTilesOnTheBoardAndShowsItsPlaceWithAHash) {
     BootAt(FireflyRuns);
     AwaitView("IFireflyEventStartedPopupView");

@@ -27,12 +27,9 @@ Task<> InitializationState::Enter(InitializationPayload payload) {
     _stateCancellation = {};
 
     if (Scenes::ActiveName() != SCENE_NAME)
-        co_await LoadScene(SCENE_NAME);
-    if (payload.Reinitialize) {
-        co_await ResetViewSystem();
-        // Before the preferences go, so that no feature of the old game writes into the new save.
-        _contextService->ClearSubContainer();
-    }
+        co_await LoadScene(SCENE_NAME, payload.Reinitialize);
+    else if (payload.Reinitialize)
+        co_await EndOldGame();
     if (payload.ClearPrefs)
         _safePrefsDeleteService->DeleteAllPrefsWithExceptions();
     _viewHolder->Reset();
@@ -50,16 +47,27 @@ Task<> InitializationState::Enter(InitializationPayload payload) {
     _executionService->Stop(STATE_NAME);
 }
 
-Task<> InitializationState::LoadScene(std::string sceneName) {
+Task<> InitializationState::LoadScene(std::string sceneName, bool endOldGame) {
     Ref<Components::CurtainScope> curtain = _curtainFactory->MakeCurtain(Core::Data::CurtainType::PlaneAndClouds);
     co_await curtain->FadeIn();
+    // Behind the curtain, while the old scene still stands: a flow of the old game that its views' going lets on
+    // finds what it had, and its container then stops it before the scene it knew is gone.
+    if (endOldGame)
+        co_await EndOldGame();
     co_await Scenes::LoadAsync(sceneName)->Completion();
-    // The old game's views would show over the loader scene while the curtain opens; they are taken down after it.
+    // Views of the old game that are left (all of them, unless it has ended above) would show over the loader scene
+    // while the curtain opens; they are taken down after it.
     for (const Handle<Node>& layer :
          {_viewHolder->Gameplay(), _viewHolder->Loader(), _viewHolder->Popups(), _viewHolder->Overlay()})
         layer->AddComponent<CanvasGroup>()->Alpha = 0;
     curtain->Dispose();
     co_await curtain->AwaitFadeOut();
+}
+
+Task<> InitializationState::EndOldGame() {
+    co_await ResetViewSystem();
+    // Before the preferences go, so that no feature of the old game writes into the new save.
+    _contextService->ClearSubContainer();
 }
 
 Task<> InitializationState::ResetViewSystem() {

@@ -24,7 +24,9 @@ public:
     Task<> Exit() override { return {}; }
 
 private:
-    Task<> LoadScene(std::string sceneName);
+    Task<> LoadScene(std::string sceneName, bool endOldGame);
+    /// Takes the old game's views down and disposes its local container.
+    Task<> EndOldGame();
     Task<> ResetViewSystem();
     Task<> ShowLoader();
     Task<> PrepareProgress();

@@ -421,7 +421,12 @@ private:
             co_await flight->Setup(std::move(rewards), 0, false);
     }
 
-    Handle<ICompetitionEventButtonView> View() { return _competitionEventProvider->GetButtonView(); }
+    /// None once the competition has lapsed or been settled: cups still in the air then have no button to land on.
+    Handle<ICompetitionEventButtonView> View() {
+        if (_competitionEventProgress->GetEventType() == EventId::None)
+            return {};
+        return _competitionEventProvider->GetButtonView();
+    }
 
     Inject<ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
