@@ -47,8 +47,6 @@ constexpr Answer Answers[] = {
     // A story's quick-time moment: each tap of its pad fills a share of the bar.
     {"QteInput/Pad"},
     {"Skip", 0.3},
-    // A repair's quick-time event waits for taps on its pad, which lies below the middle of the screen.
-    {"QteInput/Pad"},
     // Now and then into the special story, while it runs.
     {"StorySpecialPopup/Start", 0.4},
     // Asked again and again while the network stays away, so now and then the player gives up.
