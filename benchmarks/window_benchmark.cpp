@@ -75,6 +75,8 @@ public:
         const double wall =
             std::chrono::duration<double, std::milli>(Now() - std::exchange(_reportedAt, Now())).count();
         state.counters[scene + "_cores"] = 1000.0 * static_cast<double>(processor) / CLOCKS_PER_SEC / wall;
+        // Under load the frames may come slower than 60 a second, which lowers the cores as well.
+        state.counters[scene + "_frames_per_s"] = 1000.0 * Count(frames) / wall;
         // The frames are shown on the game's own thread: its share alone, without the rasteriser's.
         state.counters[scene + "_game_thread_cores"] =
             1000.0 * (ThreadSeconds() - std::exchange(_threadAtReport, ThreadSeconds())) / wall;

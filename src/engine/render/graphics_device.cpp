@@ -47,13 +47,6 @@ struct Surface {
     bool IsFlipped() const { return !IsScreen; }
 };
 
-struct PixelBox {
-    int X = 0;
-    int Y = 0;
-    int Width = 0;
-    int Height = 0;
-};
-
 PixelBox BoxOf(const Rect& pixels) {
     const int left = static_cast<int>(std::floor(pixels.X));
     const int bottom = static_cast<int>(std::floor(pixels.Y));
@@ -198,33 +191,45 @@ public:
     int CanvasWidth() const { return _canvas.Width; }
     int CanvasHeight() const { return _canvas.Height; }
 
-    /// Copies the kept pixels to the screen with the plain shader, which the frame has compiled already: the graphics
-    /// library's own copy compiled one of its own on a software rasteriser.
-    void ShowCanvas() {
+    /// Copies the kept pixels of the boxes to the screen with the plain shader, which the frame has compiled already:
+    /// the graphics library's own copy compiled one of its own on a software rasteriser.
+    void ShowCanvas(const std::vector<PixelBox>& boxes) {
         const auto width = static_cast<float>(_canvas.Width);
         const auto height = static_cast<float>(_canvas.Height);
-        std::array<PackedVertex, 4> corners{};
-        const std::array<std::array<float, 4>, 4> places{
-            {{0, 0, 0, 0}, {0, height, 0, 1}, {width, height, 1, 1}, {width, 0, 1, 0}}};
-        for (size_t corner = 0; corner < corners.size(); ++corner) {
-            corners[corner].X = places[corner][0];
-            corners[corner].Y = places[corner][1];
-            corners[corner].U = places[corner][2];
-            corners[corner].V = places[corner][3];
-            corners[corner].Tint = {255, 255, 255, 255};
+        std::vector<PackedVertex> corners;
+        std::vector<std::uint32_t> indices;
+        for (const PixelBox& box : boxes) {
+            const auto left = static_cast<float>(box.X);
+            const auto bottom = static_cast<float>(box.Y);
+            const auto right = static_cast<float>(box.X + box.Width);
+            const auto top = static_cast<float>(box.Y + box.Height);
+            const auto first = static_cast<std::uint32_t>(corners.size());
+            for (const Vec2& place : {Vec2(left, bottom), Vec2(left, top), Vec2(right, top), Vec2(right, bottom)}) {
+                PackedVertex& corner = corners.emplace_back();
+                corner.X = place.x;
+                corner.Y = place.y;
+                corner.U = place.x / width;
+                corner.V = place.y / height;
+                corner.Tint = {255, 255, 255, 255};
+            }
+            for (const std::uint32_t corner : {0, 1, 2, 2, 3, 0})
+                indices.push_back(first + corner);
         }
-        constexpr std::array<std::uint32_t, 6> Indices{0, 1, 2, 2, 3, 0};
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, _canvas.Width, _canvas.Height);
         ResetState();
         glDisable(GL_BLEND);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof Indices, Indices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(_vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(PackedVertex)), corners.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
         _shaders.Use(Shading::Plain, false, ViewToClip(DrawPass{.View = {0, 0, width, height}}, screen));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _canvasColor);
-        DrawIndices(0, static_cast<std::uint32_t>(Indices.size()));
+        DrawIndices(0, static_cast<std::uint32_t>(indices.size()));
         glEnable(GL_BLEND);
     }
 
@@ -455,7 +460,26 @@ void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std
         canvas.Within = part;
         _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
     }
-    _backend->ShowCanvas();
+}
+
+std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
+    const PixelBox screen{0, 0, _backend->CanvasWidth(), _backend->CanvasHeight()};
+    std::vector<PixelBox> boxes;
+    for (const Rect& part : parts) {
+        if (const PixelBox box = Intersect(BoxOf(part), screen); box.Width > 0 && box.Height > 0)
+            boxes.push_back(box);
+    }
+    if (parts.empty())
+        boxes.push_back(screen);
+    _backend->ShowCanvas(boxes);
+    return boxes;
+}
+
+Bitmap GraphicsDevice::OnScreen(int width, int height) {
+    Bitmap picture(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
+    return picture;
 }
 
 Bitmap GraphicsDevice::Shown() {

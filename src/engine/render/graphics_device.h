@@ -12,6 +12,16 @@ namespace Pelagrin {
 class DrawList;
 class Texture;
 
+/// A rectangle of whole pixels, from the bottom left of the screen.
+struct PixelBox {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+
+    bool operator==(const PixelBox&) const = default;
+};
+
 /// Carries out draw lists with OpenGL ES 3. Its context must be current for as long as it lives.
 class GraphicsDevice {
 public:
@@ -36,12 +46,18 @@ public:
     bool Has(const Texture& picture) const;
     /// What the textures take in graphics memory.
     size_t TextureBytes() const;
-    /// Draws into the context's own surface, of that size in pixels. The screen's pixels are kept between frames:
-    /// given parts (in pixels from the bottom left), only those are drawn anew, and the list must then be the last
-    /// one drawn but for what lies there. The passes into textures marked `unchanged` are not drawn again.
+    /// Draws into the context's own surface, of that size in pixels, which `Show` then puts on the screen. The
+    /// screen's pixels are kept between frames: given parts (in pixels from the bottom left), only those are drawn
+    /// anew, and the list must then be the last one drawn but for what lies there. The passes into textures marked
+    /// `unchanged` are not drawn again.
     void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
-    /// What the last `Draw` left on the screen, its bottom row first.
+    /// Copies the kept surface into the screen's buffer: the whole, or the whole pixels that the parts touch, which
+    /// it returns (within the screen, the whole as one box).
+    std::vector<PixelBox> Show(const std::vector<Rect>& parts = {});
+    /// What the screen's buffer holds, its bottom row first.
+    Bitmap OnScreen(int width, int height);
+    /// What the last `Draw` left in the kept surface, its bottom row first.
     Bitmap Shown();
     /// Draws off screen and returns the opaque picture that a window would show.
     Bitmap Capture(const DrawList& list, int width, int height);

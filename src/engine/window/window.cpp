@@ -11,6 +11,7 @@
 #include "engine/render/page_cache.h"
 #include "engine/render/shown_frame.h"
 #include "engine/window/gl_context.h"
+#include "engine/window/sub_buffer.h"
 
 namespace Pelagrin {
 
@@ -112,7 +113,8 @@ std::optional<WindowEvent> Translate(const SDL_Event& event, SDL_Window* window)
 
 Window::Window(const std::string& title)
     : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
-      _frameStart(std::chrono::steady_clock::now()), _shown(std::make_unique<ShownFrame>()) {
+      _frameStart(std::chrono::steady_clock::now()), _shown(std::make_unique<ShownFrame>()),
+      _subBuffer(SubBufferCopy::For(_context->NativeWindow())) {
     SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
     SDL_GL_SetSwapInterval(1);
 }
@@ -162,15 +164,27 @@ void Window::Present(const DrawList& frame) {
         _shown->Forget();
         return;
     }
-    const ShownFrame::Change change = _shown->Take(frame.Data(), Width(), Height());
-    const double screen = static_cast<double>(Width()) * Height();
+    const int width = Width();
+    const int height = Height();
+    const ShownFrame::Change change = _shown->Take(frame.Data(), width, height);
+    const double screen = static_cast<double>(width) * height;
     _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;
     for (const Rect& part : change.Pixels)
         _drawnShare += part.Width * part.Height / screen;
-    if (change.What != ShownFrame::Kind::Nothing) {
-        _device->Draw(frame, Width(), Height(), change.Pixels, change.Unchanged);
-        SDL_GL_SwapWindow(_context->NativeWindow());
+    if (change.What == ShownFrame::Kind::Nothing)
+        return;
+    _device->Draw(frame, width, height, change.Pixels, change.Unchanged);
+    // Putting only the parts on the screen spares copying the rest of it twice, into the back buffer and out to the
+    // display. A frame drawn whole (the first, and the next after the window was uncovered, resized or minimized)
+    // goes with a swap.
+    if (change.What == ShownFrame::Kind::Part && _subBuffer) {
+        if (_subBuffer->Present(_device->Show(change.Pixels), width, height))
+            return;
+        // Resized since the frame began: the next frame is drawn whole at the new size.
+        _shown->Forget();
     }
+    _device->Show();
+    SDL_GL_SwapWindow(_context->NativeWindow());
 }
 
 size_t Window::TextureBytes() const {

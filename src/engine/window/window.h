@@ -13,6 +13,7 @@ class DrawList;
 class GlContext;
 class GraphicsDevice;
 class ShownFrame;
+class SubBufferCopy;
 
 /// The game's resizable portrait window.
 class Window {
@@ -48,6 +49,8 @@ private:
     std::chrono::steady_clock::time_point _frameStart;
     std::optional<std::int64_t> _firstFinger;
     std::unique_ptr<ShownFrame> _shown;
+    /// Where the platform can put parts of a frame on the screen without a swap.
+    std::unique_ptr<SubBufferCopy> _subBuffer;
     bool _hasPresented = false;
     double _drawnShare = 0;
 };

@@ -90,5 +90,44 @@ TEST(ShownFrameTest, DrawingOnlyTheChangedPartGivesTheWholeFrame) {
     }
 }
 
+// A window that puts only the parts on its screen keeps the rest as it was, and its back buffer holds nothing
+// trustworthy outside what `Show` copied into it: the boxes it answers must hold every changed pixel, in the right
+// place, for the screen to show the whole frame.
+TEST(ShownFrameTest, PuttingOnlyTheChangedPartsOnTheScreenShowsTheWholeFrame) {
+    GraphicsDevice& device = OffscreenDevice();
+    ShownFrame shown;
+    Bitmap screen(Size, Size, 4, 7);
+    const auto putOnScreen = [&](const std::vector<PixelBox>& boxes) {
+        const Bitmap back = device.OnScreen(Size, Size);
+        for (const PixelBox& box : boxes) {
+            ASSERT_TRUE(box.X >= 0 && box.Y >= 0 && box.X + box.Width <= Size && box.Y + box.Height <= Size);
+            for (int row = box.Y; row < box.Y + box.Height; ++row) {
+                const auto from = static_cast<std::ptrdiff_t>((row * Size + box.X) * 4);
+                std::copy_n(back.Bytes.begin() + from, box.Width * 4, screen.Bytes.begin() + from);
+            }
+        }
+    };
+    const std::vector<Vec2> squares{{1, 1}, {6.5f, 3.25f}, {9, 9}, {9, 9}, {9.75f, 8.5f}, {0, 12}, {4.4f, 11.6f}};
+    for (size_t step = 0; step < squares.size(); ++step) {
+        const Vec2 square = squares[step];
+        if (step == 5)
+            shown.Forget();
+        const DrawList frame = Frame(square, {1, 0, 0, 1}, {1, 0, 1, 1}, {15 - square.y, 14});
+        const ShownFrame::Change change = shown.Take(frame.Data(), Size, Size);
+        if (change.What != Kind::Nothing) {
+            device.Draw(frame, Size, Size, change.Pixels, change.Unchanged);
+            const std::vector<PixelBox> boxes =
+                device.Show(change.What == Kind::Part ? change.Pixels : std::vector<Rect>{});
+            if (change.What == Kind::Whole)
+                EXPECT_THAT(boxes, testing::ElementsAre(PixelBox{0, 0, Size, Size}));
+            putOnScreen(boxes);
+        }
+        device.Draw(frame, Size, Size);
+        device.Show();
+        EXPECT_EQ(screen.Bytes, device.OnScreen(Size, Size).Bytes)
+            << "with the square at " << square.x << ", " << square.y;
+    }
+}
+
 }
 }
