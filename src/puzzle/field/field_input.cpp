@@ -23,6 +23,10 @@ void FieldInput::RemoveChip(const Handle<IChip>& chip) {
 }
 
 void FieldInput::OnChipClick(const TapInfo& tapInfo) {
+    // A held tile's tap is a move too, and may put tiles into the slot row (a bubble's pair): between turns, while a
+    // booster or a rocket still works on tiles it has chosen, it is dropped like any other.
+    if (!_pickSource.IsPending())
+        return;
     if (tapInfo.Blocked)
         OnBlockedClick.Invoke(tapInfo.Chip);
     else

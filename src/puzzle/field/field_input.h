@@ -8,7 +8,7 @@ namespace Mahjong::Field {
 /// Turns taps on tiles into the picks that a turn waits for. A tap while no pick is pending is dropped.
 class FieldInput : public virtual Object {
 public:
-    /// A tap on a free tile that a blocker holds.
+    /// A tap on a free tile that a blocker holds, while a pick is pending.
     Event<Handle<IChip>> OnBlockedClick;
 
     void AddChips(const ChipList& chips);
