@@ -1,5 +1,6 @@
 #include "core/data/roadmap.h"
 #include "core/views/view_holder.h"
+#include "core/views/view_service.h"
 #include "game/components/chapter_title/chapter_title.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/coming_soon.h"
@@ -9,6 +10,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_services.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/fsm/state_machine.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/store_open_rule.h"
 #include "game/screens/story/story_screen.h"
@@ -126,6 +128,37 @@ TEST_F(StoryState, TheStoryButtonOpensTheStageBehindItsCurtainAndTheBackButtonLe
     EXPECT_THAT(ScriptedGameplay::Log, ElementsAre("play signal_jetty", "cancelled signal_jetty", "dispose"));
     EXPECT_EQ(Roadmap()->GetStageStatus("signal_jetty"), StageStatus::Active);
     AwaitView("IMainScreenView");
+}
+
+// The story left for the main screen (a restart, a level) at each moment of its entry, before its scene has come in:
+// nothing of the story screen comes up on the main screen, whose back button would take the main screen in again
+// and leave the next story's back button waiting for that leave for ever.
+TEST_F(StoryState, AStoryLeftWhileItsSceneComesInLeavesNoStoryScreenBehind) {
+    BootToMainScreen();
+    VisitUpTo("signal_jetty");
+    const auto screenState = [] {
+        return Resolve<Core::ViewSystem::IViewService>()->StateOf(TypeId::Of<Screens::IStoryScreenView>());
+    };
+    for (int frames = 0; frames <= 30; frames += 3) {
+        SCOPED_TRACE(std::to_string(frames) + " frames into the story");
+        FSM::GoStory(Resolve<FSM::IStateMachine>(),
+                     {Core::Data::StoryType::Default, Core::Data::CurtainType::PlaneAndClouds});
+        _driver->RunFrames(frames);
+        FSM::GoGame(Resolve<FSM::IStateMachine>(), {.PreviewState = FSM::StateName::Undefined});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        EXPECT_NE(screenState(), Core::ViewSystem::ViewState::Created);
+        EXPECT_NE(screenState(), Core::ViewSystem::ViewState::Shown);
+        // Heard outside the story, the back button's signal leaves nothing.
+        Resolve<SignalBus>()->Fire<Screens::GoMainScreenButtonSignals::Clicked>();
+        _driver->Wait(0.5);
+    }
+    EnterStory();
+    AwaitVisible("GoMainScreenButton/Button");
+    _driver->Wait(0.5);
+    _driver->Tap("GoMainScreenButton/Button");
+    AwaitState("GameState");
 }
 
 TEST_F(StoryState, OnTheTutorialStageTheBackButtonWaitsForTheFirstRepair) {

@@ -125,7 +125,7 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     }
     try {
         co_await _sceneTransition->ToScene(
-            stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this)),
+            stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this), entry),
             std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay, entry));
     } catch (const OperationCancelled&) {
         throw;
@@ -139,7 +139,10 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     co_return true;
 }
 
-Task<> StoryState::BeforeSceneLoad() {
+Task<> StoryState::BeforeSceneLoad(EntryPlay entry) {
+    // Left before its scene came in: the screen is the next state's to open, and would stay over it.
+    if (entry.StateToken.IsCancelled())
+        return {};
     return _storyScreenRule->OpenStoryScreen(false, true);
 }
 

@@ -65,7 +65,8 @@ private:
     /// None when the loader state was entered in its place.
     Task<bool> SwitchToScene(StoryPayload payload, Ref<Core::Data::Stage> stage,
                              Ref<Features::Story::IStageGameplay> gameplay, bool transitionRequired, EntryPlay entry);
-    Task<> BeforeSceneLoad();
+    /// Opens the story screen, unless the state has left the entry by then.
+    Task<> BeforeSceneLoad(EntryPlay entry);
     /// An entry that the state has left by then plays nothing.
     Task<> AfterSceneLoad(StoryPayload payload, Ref<Core::Data::Stage> stage,
                           Ref<Features::Story::IStageGameplay> gameplay, EntryPlay entry);

@@ -156,6 +156,9 @@ public:
     Task<> StartFlow() override {
         for (const Ref<IStoryScreenPartsFactory>& factory : _partsFactories.Items())
             co_await factory->StoryScreenCreated();
+        // Stopped while its parts were made, when the story was left: the screen stays down.
+        if (_stopped)
+            co_return;
         if (!_input->SpawnWithoutShowAnimation) {
             co_await ShowView();
             if (_view->ProgressBar)
@@ -177,7 +180,10 @@ public:
             Core::SortButtons(_view->OffersParent, _buttonsOrder->StoryOffers);
     }
 
-    Task<> StopFlow() override { return IsUp() ? _view->Hide() : Task<>(); }
+    Task<> StopFlow() override {
+        _stopped = true;
+        return IsUp() ? _view->Hide() : Task<>();
+    }
 
 private:
     bool IsUp() const {
@@ -192,6 +198,7 @@ private:
     InjectOptional<Features::EnergyOffers::EnergyOfferRule> _energyOfferRule;
     InjectOptional<Features::Story::StorySpecialPopupRule> _specialPopupRule;
     InjectOptional<Features::Story::StorySpecialRule> _specialRule;
+    bool _stopped = false;
 };
 
 REGISTER_VIEW(IStoryScreenView, Screen, StoryScreenController);
@@ -216,10 +223,18 @@ bool StoryScreenRule::IsViewUp() const {
 Task<> StoryScreenRule::OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation) {
     if (_viewService->IsShown<IStoryScreenView>())
         co_return;
+    const int visit = _visit;
     _storyScreenModel->SpawnWithoutShowAnimation = spawnWithoutShowAnimation;
     _storyScreenModel->ShowBarOnly = !spawnWithoutShowAnimation && showBarOnly;
     _storyScreenModel->ShowWithEnabledInteractable = IsShowWithEnabledInteractable();
     co_await _viewService->Show<IStoryScreenView>(Ref<StoryScreenModel>(_storyScreenModel));
+    // Disposed while the screen came up, when the story was left: the screen goes again and hears nothing, or its
+    // back button would take the main screen in again.
+    if (visit != _visit) {
+        if (IsViewUp())
+            co_await _viewService->HideView<IStoryScreenView>();
+        co_return;
+    }
     if (!std::exchange(_isSubscribed, true)) {
         _signalBus->Subscribe<GoMainScreenButtonSignals::Clicked>(this, &StoryScreenRule::SwitchToMainScreen);
         _signalBus->Subscribe<QuestSignals::UIBlocking>(
@@ -254,20 +269,26 @@ Task<> StoryScreenRule::CloseStoryScreen() {
 }
 
 Task<> StoryScreenRule::Dispose() {
-    co_await CloseStoryScreen();
+    ++_visit;
     EndSubscriptions();
     _isSubscribed = false;
     _isInitialized = false;
     _leaving = false;
+    // Also a screen that an opening still brings up.
+    ResetModel();
+    if (IsViewUp())
+        co_await _viewService->HideView<IStoryScreenView>();
 }
 
 Task<> StoryScreenRule::SwitchToMainScreen() {
-    // A second tap while the screen slides out must not leave twice.
-    if (std::exchange(_leaving, true))
+    // Only a story is left for the main screen; a second tap while the screen slides out must not leave twice.
+    if (!_stateMachine->IsCurrentStateStory() || std::exchange(_leaving, true))
         co_return;
+    const Finally left([this] { _leaving = false; });
     ResetModel();
     co_await _viewService->HideView<IStoryScreenView>();
-    FSM::GoGame(_stateMachine, {.PreviewState = FSM::StateName::Undefined});
+    if (_stateMachine->IsCurrentStateStory())
+        FSM::GoGame(_stateMachine, {.PreviewState = FSM::StateName::Undefined});
 }
 
 void StoryScreenRule::ChangeScreensActiveState(bool active) {

@@ -45,6 +45,8 @@ private:
     bool _isInitialized = false;
     bool _isSubscribed = false;
     bool _leaving = false;
+    /// Counts the disposals, which end the openings under way.
+    int _visit = 0;
 
     Inject<Pelagrin::Core::ViewSystem::ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
