@@ -3,14 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace Pelagrin {
 
 namespace {
 
 constexpr int PreferredHeight = 1280;
+/// Mesa's software rasteriser starts a thread for every core. On a machine of many cores the few parts of a frame that
+/// changed are shared out among so many that handing them over costs more than drawing them, and the process keeps
+/// far more cores busy for the same frames. A setting of the user's own stays.
+constexpr unsigned MostRasteriserThreads = 6;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + " (" + SDL_GetError() + ")");
@@ -27,6 +34,8 @@ int HeightThatFitsTheDesktop() {
 }
 
 GlContext::GlContext() {
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(cores, MostRasteriserThreads)).c_str(), 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
