@@ -64,6 +64,9 @@ struct DrawData {
     std::vector<DrawRun> Runs;
     std::span<const PackedVertex> Vertices;
     std::span<const std::uint32_t> Indices;
+    /// The screen's drawing begins with an opaque quad over the whole of it, so what the screen held before need
+    /// not be cleared.
+    bool CoversScreen = false;
 };
 
 }

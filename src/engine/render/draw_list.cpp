@@ -138,6 +138,7 @@ public:
         Indices.Reset();
         OpenQuads.clear();
         LastWash.reset();
+        Data.CoversScreen = false;
         ResetState();
     }
 
@@ -269,6 +270,8 @@ public:
         }
         std::erase_if(Data.Batches, [this](const DrawBatch& batch) { return !Data.Passes[batch.Pass].Target; });
         EndBatch();
+        // A graded pass is laid over the screen as a picture of its own, through which the screen may show.
+        Data.CoversScreen = !Data.Passes.back().Grading;
     }
 
 private:

@@ -127,13 +127,23 @@ void Clear(const Color& color) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void ClearSurface(const Surface& surface, const Color& color) {
+void ClearSurface(const Surface& surface, const Color& color, bool clearsColor = true, bool clearsStencil = true) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.Framebuffer);
     Scissor(surface.Within ? std::optional(BoxOf(*surface.Within)) : std::nullopt);
-    Clear(color);
-    glStencilMask(0xFF);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    if (clearsColor)
+        Clear(color);
+    if (clearsStencil) {
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
+}
+
+/// Whether a batch drawn to the screen reads or writes the stencil: only then must a part's stencil be cleared first.
+bool MasksOnScreen(const DrawData& data) {
+    return std::ranges::any_of(data.Batches, [&](const DrawBatch& batch) {
+        return batch.Stencil.Bits != 0 && !data.Passes[batch.Pass].Target;
+    });
 }
 
 }
@@ -167,6 +177,12 @@ public:
 
     /// The screen's pixels are kept here from frame to frame, so that a frame need only draw what changed.
     Surface Canvas(int width, int height) {
+        if (_drawsOnScreen) {
+            if (_canvasColor != 0)
+                DropCanvas();
+            _canvas = {0, width, height, true};
+            return _canvas;
+        }
         if (_canvas.Width != width || _canvas.Height != height) {
             DropCanvas();
             glGenTextures(1, &_canvasColor);
@@ -194,6 +210,8 @@ public:
     /// Copies the kept pixels of the boxes to the screen with the plain shader, which the frame has compiled already:
     /// the graphics library's own copy compiled one of its own on a software rasteriser.
     void ShowCanvas(const std::vector<PixelBox>& boxes) {
+        if (_drawsOnScreen)
+            return;
         const auto width = static_cast<float>(_canvas.Width);
         const auto height = static_cast<float>(_canvas.Height);
         std::vector<PackedVertex> corners;
@@ -252,6 +270,8 @@ public:
         return {_textures.For(texture).Framebuffer, texture.Width(), texture.Height()};
     }
 
+    void DrawOnScreen() { _drawsOnScreen = true; }
+
     void DropCanvas() {
         glDeleteFramebuffers(1, &_canvas.Framebuffer);
         glDeleteTextures(1, &_canvasColor);
@@ -267,7 +287,12 @@ public:
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size_bytes()), data.Indices.data(),
                      GL_STREAM_DRAW);
-        ClearSurface(screen, backdrop);
+        // A part of the kept screen is cleared only of what the frame would otherwise see through or test: each
+        // clear of a part costs a pass over its pixels.
+        if (screen.Within)
+            ClearSurface(screen, backdrop, !data.CoversScreen, MasksOnScreen(data));
+        else
+            ClearSurface(screen, backdrop);
 
         auto batch = data.Batches.begin();
         for (int index = 0; index < static_cast<int>(data.Passes.size()); ++index) {
@@ -425,6 +450,7 @@ private:
     GLuint _canvasColor = 0;
     GLuint _canvasStencil = 0;
     bool _callPerRun;
+    bool _drawsOnScreen = false;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
 };
@@ -460,6 +486,10 @@ void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std
         canvas.Within = part;
         _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
     }
+}
+
+void GraphicsDevice::DrawOnScreen() {
+    _backend->DrawOnScreen();
 }
 
 std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {

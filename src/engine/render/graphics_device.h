@@ -52,6 +52,10 @@ public:
     /// `unchanged` are not drawn again.
     void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
+    /// From now on the screen's own buffer is the kept surface: for a window that puts that buffer on the screen in
+    /// parts and never swaps it, so that it keeps its pixels from frame to frame. `Draw` then draws into it straight
+    /// and `Show` copies nothing, which spares a screenful of fill wherever a frame changes.
+    void DrawOnScreen();
     /// Copies the kept surface into the screen's buffer: the whole, or the whole pixels that the parts touch, which
     /// it returns (within the screen, the whole as one box).
     std::vector<PixelBox> Show(const std::vector<Rect>& parts = {});

@@ -115,6 +115,8 @@ Window::Window(const std::string& title)
     : _context(GlContext::OnDisplay(title)), _device(std::make_unique<GraphicsDevice>()),
       _frameStart(std::chrono::steady_clock::now()), _shown(std::make_unique<ShownFrame>()),
       _subBuffer(SubBufferCopy::For(_context->NativeWindow())) {
+    if (_subBuffer)
+        _device->DrawOnScreen();
     SDL_SetWindowMinimumSize(_context->NativeWindow(), 216, 384);
     SDL_GL_SetSwapInterval(1);
 }
@@ -174,14 +176,16 @@ void Window::Present(const DrawList& frame) {
     if (change.What == ShownFrame::Kind::Nothing)
         return;
     _device->Draw(frame, width, height, change.Pixels, change.Unchanged);
-    // Putting only the parts on the screen spares copying the rest of it twice, into the back buffer and out to the
-    // display. A frame drawn whole (the first, and the next after the window was uncovered, resized or minimized)
-    // goes with a swap.
-    if (change.What == ShownFrame::Kind::Part && _subBuffer) {
-        if (_subBuffer->Present(_device->Show(change.Pixels), width, height))
-            return;
-        // Resized since the frame began: the next frame is drawn whole at the new size.
-        _shown->Forget();
+    // Putting only the parts on the screen spares copying the rest of it out to the display. Where the window can,
+    // it never swaps, so that its back buffer keeps its pixels and the device draws the changed parts straight into
+    // it; a frame drawn whole (the first, and the next after the window was uncovered, resized or minimized) is put
+    // there whole.
+    if (_subBuffer) {
+        if (!_subBuffer->Present(_device->Show(change.Pixels), width, height)) {
+            // Resized since the frame began: the next frame is drawn whole at the new size.
+            _shown->Forget();
+        }
+        return;
     }
     _device->Show();
     SDL_GL_SwapWindow(_context->NativeWindow());

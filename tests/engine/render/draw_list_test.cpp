@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/render/draw_data.h"
 #include "engine/render/sprite_shapes.h"
 #include "engine/render/texture.h"
 #include "engine/window/offscreen.h"
@@ -143,6 +144,28 @@ TEST(DrawList, KeepsWhatAnOpaquePictureMayNotHide) {
                   {0, 0, 8, 8}, Color::White)
                   .first,
               2);
+}
+
+// The device clears a part of the kept screen only where the frame would see through to it.
+TEST(DrawList, SaysWhenItsScreenBeginsWithAnOpaquePictureOverAllOfIt) {
+    const auto covers = [](const Rect& rect, Color tint, std::optional<PassGrading> grading = std::nullopt) {
+        DrawList list;
+        list.BeginPass({.View = {0, 0, 8, 8}, .Grading = std::move(grading)});
+        Fill(list, {0, 0, 8, 8}, Red);
+        list.AddSprite(OpaqueSolid(Blue), rect, {}, tint);
+        return list.Data().CoversScreen;
+    };
+    EXPECT_TRUE(covers({-1, -1, 10, 10}, Color::White));
+    EXPECT_FALSE(covers({0, 0, 8, 7}, Color::White));
+    EXPECT_FALSE(covers({0, 0, 8, 8}, {1, 1, 1, 0.5f}));
+    EXPECT_FALSE(covers({0, 0, 8, 8}, Color::White, PassGrading{}));
+
+    DrawList list = NewList();
+    list.AddSprite(OpaqueSolid(Blue), {0, 0, 8, 8}, {}, Color::White);
+    list.Reset();
+    list.BeginPass({.View = {0, 0, 8, 8}});
+    Fill(list, {0, 0, 8, 8}, Red);
+    EXPECT_FALSE(list.Data().CoversScreen);
 }
 
 // A dimmer over a fade is one wash of their two colours: one screenful painted, the same pixels but for rounding.

@@ -3,6 +3,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/render/texture.h"
 #include "engine/window/offscreen.h"
+#include "support/pixels.h"
 
 #include <gmock/gmock.h>
 
@@ -87,6 +88,46 @@ TEST(ShownFrameTest, DrawingOnlyTheChangedPartGivesTheWholeFrame) {
         const Bitmap partly = device.Shown();
         device.Draw(frame, Size, Size);
         EXPECT_EQ(partly.Bytes, device.Shown().Bytes) << "with the square at " << square.x << ", " << square.y;
+    }
+}
+
+/// An opaque picture over all of the screen or its left half, and a see-through square that moves across it.
+DrawList OverABackdrop(Vec2 square, bool coversAll) {
+    static const Sprite backdrop = [] {
+        Sprite::Description picture{.Name = "backdrop",
+                                    .Page = Pixels::Solid({0.2f, 0.6f, 0.3f, 1}).Page()->shared_from_this(),
+                                    .Size = {1, 1}};
+        picture.PixelsPerUnit = 1;
+        picture.IsOpaque = true;
+        return Sprite(std::move(picture));
+    }();
+    DrawList list;
+    list.BeginPass({.View = Rect{0, 0, Size, Size}});
+    list.AddSprite(backdrop, Rect{0, 0, coversAll ? Size : Size / 2.0f, Size}, {}, Color::White);
+    list.AddSprite(Sprite::White(), Rect{square.x, square.y, 5, 5}, {}, {1, 0.5f, 0, 0.5f});
+    return list;
+}
+
+// Where the backdrop hides everything the parts are not cleared first; where it does not, what the last frame left
+// there must not show through. Both when the device keeps its own surface and when it draws on the screen's buffer.
+TEST(ShownFrameTest, APartIsClearedWhereverTheFrameWouldSeeThroughIt) {
+    OffscreenDevice();
+    for (const bool onScreen : {false, true}) {
+        GraphicsDevice device;
+        if (onScreen)
+            device.DrawOnScreen();
+        for (const bool coversAll : {true, false}) {
+            ShownFrame shown;
+            for (const Vec2& square : {Vec2(1, 1), Vec2(6, 3), Vec2(9, 9), Vec2(10, 2)}) {
+                const DrawList frame = OverABackdrop(square, coversAll);
+                const ShownFrame::Change change = shown.Take(frame.Data(), Size, Size);
+                device.Draw(frame, Size, Size, change.Pixels, change.Unchanged);
+                const Bitmap partly = device.Shown();
+                device.Draw(frame, Size, Size);
+                EXPECT_EQ(partly.Bytes, device.Shown().Bytes)
+                    << "on the screen's buffer: " << onScreen << ", covered: " << coversAll << ", at " << square.x;
+            }
+        }
     }
 }
 
