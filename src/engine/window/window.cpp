@@ -168,6 +168,15 @@ void Window::Present(const DrawList& frame) {
     }
     const int width = Width();
     const int height = Height();
+    if (_subBuffer && (width != _backWidth || height != _backHeight)) {
+        // The graphics library gives the back buffer the window's new size only after a swap: without one it would
+        // go on drawing at the old size. The swap shows the last frame once more, and this one is drawn whole.
+        if (_backWidth != 0)
+            SDL_GL_SwapWindow(_context->NativeWindow());
+        _backWidth = width;
+        _backHeight = height;
+        _shown->Forget();
+    }
     const ShownFrame::Change change = _shown->Take(frame.Data(), width, height);
     const double screen = static_cast<double>(width) * height;
     _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;

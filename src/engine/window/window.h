@@ -52,6 +52,9 @@ private:
     /// Where the platform can put parts of a frame on the screen without a swap.
     std::unique_ptr<SubBufferCopy> _subBuffer;
     bool _hasPresented = false;
+    /// The size that the back buffer was last drawn at, where the window never swaps.
+    int _backWidth = 0;
+    int _backHeight = 0;
     double _drawnShare = 0;
 };
 
