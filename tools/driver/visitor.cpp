@@ -62,6 +62,9 @@ constexpr Answer Answers[] = {
     {"GoMahjongButton/Play", 0.3},
     // A story's tutorial waits for its mark; after it, the story is left for the main screen.
     {"QuestMark/Button", 0.5},
+    // A player who has come for a level leaves a story by its home button now and then, rather than buying repair
+    // after repair while the energy lasts.
+    {"StoryControlPanel/Buttons/Home", 0.1},
     {"GoMainScreenButton/Button"},
 };
 
