@@ -333,6 +333,27 @@ TEST_F(StoryBuilding, TheTutorialStageLeftAtAnyMomentOfItsOpeningLeavesTheMainSc
     AwaitMarks({"Remove rocks"});
 }
 
+// A new player is asked whether the game may send notifications once, by the device, after the story's first repair;
+// the story reaches a player past level 2 only.
+TEST_F(StoryBuilding, TheFirstRepairAsksTheDeviceOnceToAllowNotifications) {
+    BootAtLighthouse(15);
+    Preferences::SetInt("JourneyTutorial", 1);
+    const auto permission = [this] { return Do("notifications").At("permission").AsString(); };
+    Do("notifications answer Denied");
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    EXPECT_EQ(permission(), "NotRequested");
+    TapMark();
+    AwaitMarks({"Remove rocks"});
+    EXPECT_EQ(permission(), "Denied") << "The device's prompt came, and the player refused.";
+
+    // Asked once: a device whose permission is reset is not asked again by the next repair.
+    Do("notifications permission NotRequested");
+    TapMark();
+    AwaitMarks({"Move Rocks"});
+    EXPECT_EQ(permission(), "NotRequested");
+}
+
 TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMarksBack) {
     BootAtLighthouse(4);
     Preferences::SetInt("JourneyTutorial", 1);
