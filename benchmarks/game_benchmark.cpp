@@ -59,6 +59,23 @@ void EveryLevel(benchmark::State& state) {
 }
 BENCHMARK(EveryLevel)->Iterations(1)->Unit(benchmark::kSecond);
 
+/// A new player's first starts: the splash, the loader and the first lesson, each on a save of its own. The frames
+/// of all starts together, and the longest of them.
+void Launch(benchmark::State& state) {
+    Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
+    constexpr int Starts = 5;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int start = 0; start < Starts; ++start) {
+            Driver driver{{.BuildsEveryFrame = true, .TimesFrameWork = true}};
+            driver.Wait(10);
+            std::ranges::copy(driver.TakeFrameMilliseconds(), std::back_inserter(frames));
+        }
+    }
+    NoteFrames(state, "launch", frames);
+}
+BENCHMARK(Launch)->Iterations(1)->Unit(benchmark::kSecond);
+
 /// Layers of 7 by 8 tiles, every other one shifted by half a tile, dealt from few faces so that play goes on for long.
 Ref<MahjongStage> StageOf(int triplets) {
     const auto stage = Make<MahjongStage>();

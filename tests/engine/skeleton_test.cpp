@@ -168,6 +168,24 @@ TEST_F(SkeletonTest, ABoneFollowsAPathThroughOthersAndTurnsAlongIt) {
     }
 }
 
+TEST_F(SkeletonTest, ABranchsBoundsHoldItsBonesPicturesAndLeaveOutTheBranchesNamed) {
+    const auto data = Read(R"({"folder": "test_bird", "bones": [
+        {"name": "root"},
+        {"name": "shadow", "parent": "root", "sprite": "plain", "size": [80, 10]},
+        {"name": "body", "parent": "root", "position": [0, 50], "sprite": "plain", "size": [40, 100]},
+        {"name": "head", "parent": "body", "position": [0, 80], "sprite": "plain", "size": [60, 60]},
+        {"name": "hat", "parent": "head", "position": [0, 40], "sprite": "plain", "size": [30, 20]},
+        {"name": "hand", "parent": "body", "position": [30, 0], "sprite": "plain", "size": [10, 10]}]})");
+    Skeleton skeleton(data);
+    skeleton.UpdateWorldTransform();
+    const auto edges = [](const Rect& rect) { return std::vector<float>{rect.X, rect.Y, rect.Max().x, rect.Max().y}; };
+    EXPECT_THAT(edges(skeleton.Bounds("head")), ElementsAre(-30, 100, 30, 180)) << "the head and its hat";
+    EXPECT_THAT(edges(skeleton.Bounds("root", {"head", "shadow"})), ElementsAre(-20, 0, 35, 100))
+        << "the body and its hand, under neither the head nor the shadow";
+    EXPECT_EQ(edges(skeleton.Bounds("root")), edges(skeleton.Bounds()));
+    EXPECT_TRUE(skeleton.Bounds("nowhere").IsEmpty());
+}
+
 TEST_F(SkeletonTest, EntriesTimedByHandOnManyTracksSendTheirEventsAndSayWhenTheyAreDisposed) {
     for (int track = 0; track < 16; ++track) {
         const Ref<TrackEntry> walk = _state.SetAnimation(track, "walk");

@@ -1,3 +1,4 @@
+#include "core/services/story_provider.h"
 #include "core/views/view_model.h"
 #include "engine/engine.h"
 #include "game/components/rewards/reward_panel.h"
@@ -11,6 +12,7 @@
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 #include "game/fsm/state_machine.h"
+#include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
 #include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/nakama/server_settings.h"
@@ -187,6 +189,113 @@ TEST_F(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     Await("the server's copy", [] { return Level() == 9; });
     AwaitOpenCurtain();
     EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+}
+
+/// The start's comparison of the two copies, when level and stage are the same.
+class StartComparison : public Account {
+protected:
+    /// The repairs of the active building stage, as the server's copy holds them.
+    static Json ServerRepairs(const Json& copy, const std::string& stage) {
+        const Json* quests = copy.Find("Quest");
+        const Json* progresses = quests ? quests->Find("QuestProgresses") : nullptr;
+        const Json* progress = progresses ? progresses->Find(stage) : nullptr;
+        return progress && progress->Find("repairs") ? *progress->Find("repairs") : Json::Array();
+    }
+
+    static bool HoldsComplete(const Json& repairs, const std::string& repair) {
+        return std::ranges::any_of(repairs.Items(), [&](const Json& each) {
+            const Json& status = each.At("status");
+            return each.At("id").AsString() == repair &&
+                   (status.IsString() ? status.AsString() == "Complete" : status.AsInt() == 2);
+        });
+    }
+
+    /// A copy of the same level and stage that another device of the account saved: this device has not seen its
+    /// version.
+    void SaveOnAnotherDevice(const std::filesystem::path& save, const Json& copy) {
+        const std::string deviceId = Files::ReadText(save / AccountFiles::DEVICE_ID_FILE);
+        Task<Ref<Platform::Nakama::Session>> signIn = ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false);
+        Await("the other device's sign-in", [&] { return signIn.IsDone(); });
+        Task<std::vector<Platform::Nakama::StorageObjectAck>> write = ConnectionModel::Client->WriteStorageObjects(
+            signIn.Result(), {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}});
+        Await("the other device's upload", [&] { return write.IsDone(); });
+        write.Result();
+    }
+
+    /// Pays for the next repair of the active building stage and saves it as the building screen does.
+    static std::string BuyNextRepair() {
+        const auto stage = Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        EXPECT_TRUE(stage && stage->IsBuilding());
+        const auto quest = Resolve<Core::Services::IStoryProvider>()
+                               ->MapperData(Core::Data::StoryType::Default)
+                               ->GetQuestDataByID(stage->Id);
+        const auto saves = Resolve<Vantrel::Building::IStoryDefaultQuestProgress>();
+        const Ref<Vantrel::Building::Progress> progress = saves->GetProgress(stage->Id);
+        if (progress->repairs.empty()) {
+            progress->id = stage->Id;
+            progress->status = Vantrel::Building::QuestStatus::Started;
+            for (const auto& block : quest->BlockSequence)
+                for (const auto& chain : block.Chains)
+                    for (const auto& repair : chain.Repairs)
+                        progress->repairs.push_back({.id = repair.Id});
+        }
+        const auto next = std::ranges::find(progress->repairs, Vantrel::Building::RepairStatus::Incomplete,
+                                            &Vantrel::Building::Progress::Repair::status);
+        EXPECT_NE(next, progress->repairs.end());
+        next->status = Vantrel::Building::RepairStatus::Complete;
+        progress->LastRepairID = next->id;
+        saves->SaveProgress(progress, true);
+        return next->id;
+    }
+
+    static std::string PrioritizeEvents(const std::filesystem::path& save) {
+        std::string events;
+        for (const std::string& line : Split(Files::ReadText(save / "analytics.jsonl"), '\n'))
+            if (ContainsText(line, "prioritize_result"))
+                events += line + "\n";
+        return events;
+    }
+};
+
+// Levels and stages alike, the repairs bought at the stage decide, either way.
+TEST_F(StartComparison, TheRepairsOfTheBuildingStageDecideWhenLevelAndStageAreTheSame) {
+    Play();
+    // Past the story's opening scene, at its first building stage.
+    Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->MarkStageVisited(Stage());
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string stage = Stage();
+
+    // Repairs bought offline stand against a copy of the same level and stage that another device saved since.
+    SaveOnAnotherDevice(_save.Path(), ServerCopy());
+    Resolve<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::NotReachable;
+    const std::string bought = BuyNextRepair();
+    _driver->Wait(1);
+    _driver.reset();
+    Play();
+    Await("the upload of the fuller save", [&] { return HoldsComplete(ServerRepairs(ServerCopy(), stage), bought); });
+    const auto localRepairs = [&] {
+        return ToJson(Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetProgress(stage)).At("repairs");
+    };
+    EXPECT_TRUE(HoldsComplete(localRepairs(), bought)) << "the device keeps its repair";
+    EXPECT_THAT(PrioritizeEvents(_save.Path()), AllOf(HasSubstr("RepairComparison"), HasSubstr("MustUpload")));
+
+    // Another device bought the next repair: its copy is the fuller one, and is loaded.
+    Json further = ServerCopy();
+    std::string next;
+    for (Json& repair : further.Find("Quest")->Find("QuestProgresses")->Find(stage)->Find("repairs")->Items())
+        if (next.empty() && !HoldsComplete(Json::Array({repair}), repair.At("id").AsString())) {
+            next = repair.At("id").AsString();
+            repair.Set("status", "Complete");
+        }
+    ASSERT_FALSE(next.empty());
+    SaveOnAnotherDevice(_save.Path(), further);
+    _driver.reset();
+    Play();
+    Await("the fuller copy", [&] { return HoldsComplete(localRepairs(), next); });
+    EXPECT_TRUE(HoldsComplete(localRepairs(), bought));
+    EXPECT_THAT(PrioritizeEvents(_save.Path()), AllOf(HasSubstr("RepairComparison"), HasSubstr("MustLoad")));
 }
 
 }

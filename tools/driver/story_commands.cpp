@@ -5,7 +5,10 @@
 #include "driver/driver.h"
 #include "engine/assets/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "game/features/container_system/local_context.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/pages/story_component.h"
@@ -30,6 +33,20 @@ using Game::Components::Character::CharacterComponent;
 
 Json Optional(const std::string* text) {
     return text ? Json(*text) : Json();
+}
+
+/// A part of a character's skeleton as it shows on the screen, [x, y, w, h] from the top left as `tree` gives it;
+/// none when nothing of it shows.
+Json ScreenBox(const Node& node, const Rect& skeletonRect) {
+    if (skeletonRect.IsEmpty())
+        return Json();
+    const Rect world = PixelSpaceOf(node).Bounds(skeletonRect);
+    const float z = node.Position().z;
+    const Rect screen =
+        Rect::FromMinMax(WorldToScreen(node, Vec3(world.Min(), z)), WorldToScreen(node, Vec3(world.Max(), z)));
+    const auto whole = [](float pixels) { return static_cast<int>(std::lround(pixels)); };
+    return Json::Array(
+        {whole(screen.X), whole(Screen::Height() - screen.Max().y), whole(screen.Width), whole(screen.Height)});
 }
 
 /// Plays a cinematic stage as the story state would: the control panel for the stage, then its player.
@@ -162,6 +179,13 @@ Json DescribeStory(Driver&, CommandArguments&) {
                 skins.Push(skin);
         }
         const auto* vertex = character->CurrentVertex;
+        Json box, head, body;
+        if (const auto skeleton = character->GetComponent<SkeletonAnimation>()) {
+            const Skeleton& posed = skeleton->GetSkeleton();
+            box = ScreenBox(character->GetNode(), posed.Bounds("root", {"shadow"}));
+            head = ScreenBox(character->GetNode(), posed.Bounds("head"));
+            body = ScreenBox(character->GetNode(), posed.Bounds("root", {"head", "shadow"}));
+        }
         characters.Push(Json::Object({
             {"name", character->GetNode().Name()},
             {"vertex", vertex && vertex->Name ? Json(*vertex->Name) : Json()},
@@ -171,6 +195,9 @@ Json DescribeStory(Driver&, CommandArguments&) {
             {"y", std::round(position.y * 1000) / 1000},
             {"active", character->GetNode().IsActive()},
             {"skins", skins},
+            {"box", box},
+            {"head", head},
+            {"body", body},
         }));
     }
     Json camera;

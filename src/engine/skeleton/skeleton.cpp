@@ -157,10 +157,26 @@ void Skeleton::Draw(DrawList& list, const Affine& placement, const Color& tint, 
 }
 
 Rect Skeleton::Bounds() const {
+    return BoundsOf(std::vector<bool>(_bones.size(), true));
+}
+
+Rect Skeleton::Bounds(std::string_view branch, std::initializer_list<std::string_view> leaving) const {
+    // Parents come before their children, so one pass settles each bone from its parent.
+    std::vector<bool> chosen(_bones.size(), false);
+    for (size_t index = 0; index < _bones.size(); ++index) {
+        const BoneData& bone = _data->Bones[index];
+        if (std::ranges::find(leaving, std::string_view(bone.Name)) != leaving.end())
+            continue;
+        chosen[index] = bone.Name == branch || (bone.Parent && chosen[*bone.Parent]);
+    }
+    return BoundsOf(chosen);
+}
+
+Rect Skeleton::BoundsOf(const std::vector<bool>& bones) const {
     std::optional<Rect> bounds;
     for (size_t index = 0; index < _bones.size(); ++index) {
         const Sprite picture = AttachmentOf(index).Picture.value_or(Sprite());
-        if (picture && _bones[index].WorldAlpha > 0) {
+        if (bones[index] && picture && _bones[index].WorldAlpha > 0) {
             const Rect rect = _bones[index].World.Bounds(PictureRect(index, picture));
             bounds = bounds ? bounds->Union(rect) : rect;
         }

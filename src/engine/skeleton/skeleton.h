@@ -46,11 +46,15 @@ public:
     void Draw(DrawList& list, const Affine& placement, const Color& tint, const Material& material) const;
     /// Around the visible pictures.
     Rect Bounds() const;
+    /// Around the visible pictures of the bone and the bones under it, less those of the branches left out: a
+    /// character's head is `Bounds("head")`, the rest of it `Bounds("root", {"head", "shadow"})`.
+    Rect Bounds(std::string_view branch, std::initializer_list<std::string_view> leaving = {}) const;
 
 private:
     float Channel(size_t bone, BoneChannel channel) const { return _pose[PoseIndex(bone, channel)]; }
     const Attachment& AttachmentOf(size_t bone) const;
     Rect PictureRect(size_t bone, const Sprite& picture) const;
+    Rect BoundsOf(const std::vector<bool>& bones) const;
     void Place(size_t index);
     void FollowPath(Bone& bone, const BonePath& path, float position);
 

@@ -11,12 +11,16 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/fsm/state_machine.h"
 #include "game/popups/update/update_popup.h"
+#include "game/services/analytics/analytics_service.h"
+#include "game/services/analytics/content_serial_numbers.h"
+#include "kits/building/quest_progress.h"
 #include "platform/device.h"
 #include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
 
 #include <charconv>
+#include <ranges>
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -235,6 +239,87 @@ Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusS
     }
 }
 
+namespace {
+
+std::optional<ProgressStorageInfoModel> ReadSummary(const std::string& value) {
+    try {
+        const Json summary = Json::Parse(value);
+        if (!summary.IsObject())
+            return ProgressStorageInfoModel{};
+        const auto text = [&summary](std::string_view name) -> std::optional<std::string> {
+            const Json* member = summary.FindIgnoringCase(name);
+            return member && member->IsString() ? std::optional(member->AsString()) : std::nullopt;
+        };
+        const Json* level = summary.FindIgnoringCase("MahjongLevel");
+        return ProgressStorageInfoModel{.MahjongLevel = level && level->IsInteger() ? level->AsInt() : 0,
+                                        .GameVersion = text("GameVersion").value_or(""),
+                                        .LastRepairId = text("LastRepairId"),
+                                        .ActiveStageId = text("ActiveStageId")};
+    } catch (const JsonError& error) {
+        Log::Server::Info("[CloudSavesStatusService] The server's summary is unreadable: {0}", error.what());
+        return std::nullopt;
+    }
+}
+
+}
+
+ServerCloudSavesStatusService::Comparisons
+ServerCloudSavesStatusService::Compare(const std::optional<ProgressStorageInfoModel>& summary) const {
+    // A stage id that is empty stands before the roadmap; one that is missing is on none of it.
+    const auto stageNumber = [this](const std::optional<std::string>& id) {
+        if (!id)
+            return 0;
+        return id->empty() ? -1 : _roadmap->GetStageSerialNumber(*id);
+    };
+    const auto repairNumber = [this](const std::optional<std::string>& id) {
+        const auto found = id ? _serialNumbers->Repairs.find(*id) : _serialNumbers->Repairs.end();
+        return found == _serialNumbers->Repairs.end() ? -1 : found->second;
+    };
+    const Ref<Core::Data::Stage> active = _roadmap->GetActiveStage();
+    Comparisons comparisons{{
+        {.Name = "MahjongLevel",
+         .Remote = summary ? summary->MahjongLevel : 0,
+         .Local = _levelNumberProvider->GetMahjongLevel()},
+        {.Name = "StageComparison",
+         .Remote = summary ? stageNumber(summary->ActiveStageId) : 0,
+         .Local = stageNumber(active ? active->Id : std::string())},
+        {.Name = "RepairComparison"},
+    }};
+    // The tutorial's building stage sells its repairs as every other does: they count too.
+    if (active && active->IsBuilding()) {
+        std::optional<std::string> localRepair;
+        if (const Ref<Vantrel::Building::Progress> progress = _questProgress->GetProgress(active->Id)) {
+            const auto complete =
+                std::ranges::find(std::views::reverse(progress->repairs), Vantrel::Building::RepairStatus::Complete,
+                                  &Vantrel::Building::Progress::Repair::status);
+            if (complete != std::views::reverse(progress->repairs).end())
+                localRepair = complete->id;
+            else if (!progress->repairs.empty())
+                localRepair = progress->repairs.front().id;
+        }
+        comparisons[2].Remote = repairNumber(summary ? summary->LastRepairId : std::nullopt);
+        comparisons[2].Local = repairNumber(localRepair);
+    }
+    return comparisons;
+}
+
+void ServerCloudSavesStatusService::Report(const Comparisons& comparisons, const char* comparedBy,
+                                           CanLoadStatus result) {
+    try {
+        Json event = Json::Object();
+        for (const auto& [name, comparison] : {std::pair{"mahjong", comparisons[0]}, std::pair{"stage", comparisons[1]},
+                                               std::pair{"repair", comparisons[2]}}) {
+            event.Set(std::string("local_") + name, std::to_string(comparison.Local));
+            event.Set(std::string("remote_") + name, std::to_string(comparison.Remote));
+        }
+        event.Set("compared_by", comparedBy);
+        event.Set("result", ToString(result));
+        _analytics->SendPrioritizeResult(event.Dump());
+    } catch (const std::exception& error) {
+        Log::Server::Info("[CloudSavesStatusService] The comparison's event was not sent: {0}", error.what());
+    }
+}
+
 CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<StorageObjectInfoModel>& infos) {
     const auto main =
         std::ranges::find(infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME, &StorageObjectInfoModel::Collection);
@@ -242,6 +327,8 @@ CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<Storag
         std::ranges::find(infos, StorageKeyConsts::COLLECTION_SERVICE_NAME, &StorageObjectInfoModel::Collection);
     if (main == infos.end())
         return CanLoadStatus::Equal;
+    const std::optional<ProgressStorageInfoModel> summary = ReadSummary(main->Value);
+    const Comparisons comparisons = Compare(summary);
     if (service != infos.end()) {
         try {
             const Json flags = Json::Parse(service->Value);
@@ -251,41 +338,24 @@ CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<Storag
                 _nakamaService->UploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_SERVICE_NAME,
                                                      .Key = StorageKeyConsts::KEY_SERVICE_NAME,
                                                      .Value = R"({"ForceLoad":false})"});
+                Report(comparisons, "ForceLoad", CanLoadStatus::MustLoad);
                 return CanLoadStatus::MustLoad;
             }
         } catch (const JsonError& error) {
             Log::Server::Info("[CloudSavesStatusService] The service flags are unreadable: {0}", error.what());
         }
     }
-    int remoteLevel = 0;
-    std::optional<std::string> remoteStage;
-    try {
-        const Json summary = Json::Parse(main->Value);
-        const Json* level = summary.IsObject() ? summary.FindIgnoringCase("MahjongLevel") : nullptr;
-        remoteLevel = level && level->IsInteger() ? level->AsInt() : 0;
-        const Json* stage = summary.IsObject() ? summary.FindIgnoringCase("ActiveStageId") : nullptr;
-        if (stage && stage->IsString())
-            remoteStage = stage->AsString();
-    } catch (const JsonError& error) {
-        Log::Server::Info("[CloudSavesStatusService] The server's summary is unreadable: {0}", error.what());
+    if (!summary)
         return CanLoadStatus::Equal;
+    // Levels first, then the place in the story, then the repairs bought there.
+    for (const Comparison& comparison : comparisons) {
+        if (comparison.Remote == comparison.Local)
+            continue;
+        const CanLoadStatus result =
+            comparison.Remote < comparison.Local ? CanLoadStatus::MustUpload : CanLoadStatus::MustLoad;
+        Report(comparisons, comparison.Name, result);
+        return result;
     }
-    const auto compare = [](int remote, int local) {
-        return remote < local ? CanLoadStatus::MustUpload : CanLoadStatus::MustLoad;
-    };
-    const int localLevel = _levelNumberProvider->GetMahjongLevel();
-    if (remoteLevel != localLevel)
-        return compare(remoteLevel, localLevel);
-    // A stage id that is empty stands before the roadmap; one that is missing is on none of it.
-    const auto stageNumber = [this](const std::optional<std::string>& id) {
-        if (!id)
-            return 0;
-        return id->empty() ? -1 : _roadmap->GetStageSerialNumber(*id);
-    };
-    const Ref<Core::Data::Stage> active = _roadmap->GetActiveStage();
-    const int remote = stageNumber(remoteStage), local = stageNumber(active ? active->Id : std::string());
-    if (remote != local)
-        return compare(remote, local);
     return CanLoadStatus::Equal;
 }
 

@@ -11,6 +11,8 @@
 #include "game/popups/update/update_popup.h"
 #include "runtime/container.h"
 
+#include <array>
+
 namespace Mahjong::API {
 class ILevelNumberProvider;
 class IMahjongSequence;
@@ -18,6 +20,13 @@ class IMahjongSequenceManager;
 }
 namespace Pelagrin::Core::Services {
 class IFtueConfigService;
+}
+namespace Pelagrin::Game::Services {
+class IAnalyticsService;
+class ContentSerialNumberDefault;
+}
+namespace Vantrel::Building {
+class IStoryDefaultQuestProgress;
 }
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
@@ -81,6 +90,14 @@ struct StorageObjectInfoModel {
     std::string Version;
 };
 
+/// What the server's summary says of its copy. A stage or repair it does not name is none.
+struct ProgressStorageInfoModel {
+    int MahjongLevel = 0;
+    std::string GameVersion;
+    std::optional<std::string> LastRepairId;
+    std::optional<std::string> ActiveStageId;
+};
+
 /// Compares the device's save with the server's at start.
 class ServerCloudSavesStatusService final : public CloudSavesStatusService {
 public:
@@ -88,10 +105,25 @@ public:
 
     /// None when the server gave no readable summary.
     Task<std::optional<std::vector<StorageObjectInfoModel>>> GetStorageObjectInfo();
+    /// Which copy is fuller: the higher level, then the later active stage, then the later repair bought there.
     CanLoadStatus Prioritize(const std::vector<StorageObjectInfoModel>& infos);
 
 private:
+    /// One side against the other, the server's first.
+    struct Comparison {
+        const char* Name = "";
+        int Remote = 0;
+        int Local = 0;
+    };
+    using Comparisons = std::array<Comparison, 3>;
+
+    Comparisons Compare(const std::optional<ProgressStorageInfoModel>& summary) const;
+    void Report(const Comparisons& comparisons, const char* comparedBy, CanLoadStatus result);
+
     Inject<INakamaCommunicationService> _nakamaService;
+    Inject<Services::IAnalyticsService> _analytics;
+    Inject<Services::ContentSerialNumberDefault> _serialNumbers;
+    Inject<Vantrel::Building::IStoryDefaultQuestProgress> _questProgress;
     Inject<IServerGlobalLoginService> _loginService;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::IStoryDefaultRoadmapProgress> _roadmap;
