@@ -25,6 +25,15 @@ struct DocumentRules {
 /// No shipped document has a number below zero, and this leaves room for sums.
 inline constexpr NumberRange DefaultRange{"", 0, 1'000'000'000};
 
+/// The numbers that the members of an enumeration take, from its lowest to its highest, so that a member added to it
+/// is allowed at once.
+template <NamedEnum E>
+NumberRange EnumRange(std::string_view member) {
+    const auto& members = EnumTableOf(E{}).Members();
+    const auto [least, most] = std::ranges::minmax(members, {}, &EnumTable::Member::Value);
+    return {member, least.Value, most.Value};
+}
+
 /// Larger than any shipped document by far: a delivered one beyond it is refused unread.
 inline constexpr size_t MaxDocumentBytes = 1 << 20;
 
