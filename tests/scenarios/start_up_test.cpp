@@ -202,6 +202,7 @@ TEST_F(StartUp, StoryOrEventDataThatCantBeReadStopsTheStartWithItsFileAndLine) {
             << file << ": " << text.substr(0, 40);
         Overlay(file, shipped);
     }
+    Assets::SetOverlay({});
 }
 
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
