@@ -2,6 +2,7 @@
 
 #include "crypto.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -75,6 +76,9 @@ std::vector<StorageObject> Backend::WriteObjects(const Caller& caller, const std
     const std::int64_t now = Now();
     std::vector<StorageObject> written;
     Store::Transaction transaction(_store);
+    // A token outlives the deletion of its account; its writes have no owner to belong to.
+    if (!caller.IsServer() && !ops.empty() && !_store.FindUser(caller.UserId))
+        throw ApiError(Code::Internal, "Error writing storage objects.");
     for (const WriteOp& op : ops) {
         CheckObjectName(op.Collection, op.Key);
         if (op.PermissionRead < 0 || op.PermissionRead > 2)
@@ -136,11 +140,9 @@ void Backend::DeleteObjects(const Caller& caller, const std::vector<ObjectId>& i
         CheckObjectName(id.Collection, id.Key);
         const std::string owner = caller.IsServer() ? OwnerOf(id.UserId) : caller.UserId;
         const std::optional<StorageObject> stored = _store.ReadObject(id.Collection, id.Key, owner);
-        if (!stored) {
-            if (!id.Version.empty())
-                throw ApiError(Code::InvalidArgument, "Storage delete rejected - version check failed.");
-            continue;
-        }
+        if (!stored)
+            throw ApiError(Code::InvalidArgument,
+                           "Storage delete rejected - not found, version check failed, or permission denied.");
         if (!caller.IsServer() && stored->PermissionWrite == 0)
             throw ApiError(Code::InvalidArgument, "Storage delete rejected - permission denied.");
         if (!id.Version.empty() && id.Version != stored->Version)
@@ -158,6 +160,7 @@ std::vector<StorageObject> Backend::ListObjects(const Caller& caller, const std:
     if (limit < 1 || limit > 100)
         throw ApiError(Code::InvalidArgument, "Invalid limit - limit must be between 1 and 100.");
     std::string afterUser, afterKey;
+    int afterRead = 0;
     if (!cursor.empty()) {
         std::string bytes;
         std::optional<Json> position;
@@ -168,19 +171,23 @@ std::vector<StorageObject> Backend::ListObjects(const Caller& caller, const std:
         }
         const Json* user = position && position->IsObject() ? position->Find("u") : nullptr;
         const Json* key = position && position->IsObject() ? position->Find("k") : nullptr;
-        if (!user || !key || !user->IsString() || !key->IsString())
+        const Json* read = position && position->IsObject() ? position->Find("r") : nullptr;
+        if (!user || !key || !user->IsString() || !key->IsString() || (read && !read->IsInteger()))
             throw ApiError(Code::InvalidArgument, "Malformed cursor was used.");
         afterUser = user->AsString();
         afterKey = key->AsString();
+        afterRead = read ? static_cast<int>(read->AsInt64()) : 0;
     }
     const std::optional<std::string> ownerId = owner ? std::optional(OwnerOf(*owner)) : std::nullopt;
     const int leastRead = caller.IsServer() ? 0 : ownerId && *ownerId == caller.UserId ? 1 : 2;
     std::vector<StorageObject> objects =
-        _store.ListObjects(collection, ownerId, leastRead, afterUser, afterKey, limit + 1);
+        _store.ListObjects(collection, ownerId, leastRead, afterUser, afterKey, afterRead, limit + 1);
     cursor.clear();
     if (static_cast<int>(objects.size()) > limit) {
         objects.resize(static_cast<std::size_t>(limit));
-        cursor = Base64UrlEncode(Json::Object({{"u", objects.back().UserId}, {"k", objects.back().Key}}).Dump());
+        const StorageObject& last = objects.back();
+        cursor =
+            Base64UrlEncode(Json::Object({{"u", last.UserId}, {"k", last.Key}, {"r", last.PermissionRead}}).Dump());
     }
     return objects;
 }
@@ -248,9 +255,12 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
     Store::Transaction transaction(_store);
     User user = GetUser(userId);
     if (update.Username && *update.Username != user.Username) {
-        CheckUsername(*update.Username);
+        if (update.Username->empty() || update.Username->size() > MaxNameBytes ||
+            std::any_of(update.Username->begin(), update.Username->end(),
+                        [](unsigned char c) { return c < ' ' || c == 0x7F; }))
+            throw ApiError(Code::InvalidArgument, "Username invalid, must be 1-128 bytes without control characters.");
         if (_store.FindUserByName(*update.Username))
-            throw ApiError(Code::AlreadyExists, "Username is already in use.");
+            throw ApiError(Code::InvalidArgument, "Username is already in use.");
         user.Username = *update.Username;
     }
     if (update.Metadata) {
@@ -263,15 +273,19 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
             throw ApiError(Code::InvalidArgument, "Metadata must be a JSON object.");
         user.Metadata = *update.Metadata;
     }
-    auto set = [](std::string& field, const std::optional<std::string>& value) {
-        if (value)
-            field = value->substr(0, 255);
+    // A field over its length is refused whole, never cut, and so is the rest of the update.
+    auto set = [](std::string& field, const std::optional<std::string>& value, std::size_t most) {
+        if (!value)
+            return;
+        if (value->size() > most)
+            throw ApiError(Code::Internal, "Error while trying to update account.");
+        field = *value;
     };
-    set(user.DisplayName, update.DisplayName);
-    set(user.AvatarUrl, update.AvatarUrl);
-    set(user.LangTag, update.LangTag);
-    set(user.Location, update.Location);
-    set(user.Timezone, update.Timezone);
+    set(user.DisplayName, update.DisplayName, 255);
+    set(user.AvatarUrl, update.AvatarUrl, 512);
+    set(user.LangTag, update.LangTag, 18);
+    set(user.Location, update.Location, 255);
+    set(user.Timezone, update.Timezone, 255);
     user.UpdateTime = Now();
     _store.UpdateUser(user);
     transaction.Commit();

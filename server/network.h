@@ -17,8 +17,8 @@ class SocketSession;
 /// between threads.
 class Network : public IPresence {
 public:
-    /// A body over this size is refused before it is read whole.
-    static constexpr std::size_t MaxBodyBytes = 1 << 20;
+    /// A body over this size is refused before it is read whole: a cluster's default `socket.max_request_size_bytes`.
+    static constexpr std::size_t MaxBodyBytes = 256 * 1024;
 
     Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint);
 

@@ -1,6 +1,7 @@
 #include "game/features/progress_system/store/progress_store.h"
 
 #include "game/features/progress_system/player_progress_model.h"
+#include "game/features/progress_system/records/progress_record.h"
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/progress_system/store/saved_value.h"
@@ -63,6 +64,10 @@ void ProgressService::Initialize() {
             SaveChange(record, data, key);
             return Task<>();
         });
+    }
+    for (const Ref<IPersistent>& record : _records.Items()) {
+        if (auto* own = dynamic_cast<ProgressRecord*>(record.Get()))
+            own->SaveMendedProgress();
     }
 }
 
