@@ -292,12 +292,10 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
 }
 
 void Backend::DeleteUser(const std::string& userId) {
-    {
-        Store::Transaction transaction(_store);
-        _store.DeleteUser(userId);
-        transaction.Commit();
-    }
-    _presence.DisconnectUser(userId);
+    // As on a cluster, the account's open sockets stay open; their token finds no account from now on.
+    Store::Transaction transaction(_store);
+    _store.DeleteUser(userId);
+    transaction.Commit();
 }
 
 }

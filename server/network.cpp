@@ -398,15 +398,6 @@ int Network::CountSockets(const std::string& userId) const {
     return found == _sockets.end() ? 0 : static_cast<int>(found->second.size());
 }
 
-void Network::DisconnectUser(const std::string& userId) {
-    const auto found = _sockets.find(userId);
-    if (found == _sockets.end())
-        return;
-    const std::set<SocketSession*> sessions = found->second;
-    for (SocketSession* session : sessions)
-        session->Close();
-}
-
 void Network::Leave(const std::string& userId, SocketSession* session) {
     const auto found = _sockets.find(userId);
     if (found == _sockets.end())

@@ -27,7 +27,6 @@ public:
 
     void Push(const std::string& userId, const Json& envelope) override;
     int CountSockets(const std::string& userId) const override;
-    void DisconnectUser(const std::string& userId) override;
 
     void Join(const std::string& userId, SocketSession* session) { _sockets[userId].insert(session); }
     void Leave(const std::string& userId, SocketSession* session);

@@ -277,6 +277,27 @@ TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
     EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Failed to map StarsBox to target.")));
 }
 
+TEST_F(ProgressStore, EachChangeReachesTheModelAndTheRecordsKeyAtOnce) {
+    Start();
+    const auto board = Make<CompetitionEventLeaderboardData>();
+    const auto competition = Get<ICompetitionEventProgress>();
+    competition->SetLeaderboardData(board);
+    board->PointsCount = 30;
+    competition->SetLeaderboardPosition(4);
+    Get<ICoinProgress>()->AddCoins(20, "test");
+
+    const Ref<PlayerProgressModel> model = Get<IProgressService>()->GetProgress();
+    EXPECT_EQ(model->CoinsCount, 520);
+    EXPECT_EQ(model->CompetitionEventModel.LeaderboardPosition, 4);
+    EXPECT_EQ(Preferences::GetString("Coins"), "520");
+    const Json saved = Json::Parse(Preferences::GetString("CompetitionEvent"));
+    EXPECT_EQ(saved.At("LeaderboardPosition").AsInt(), 4);
+    EXPECT_EQ(saved.At("CupLeaderboardData").At("PointsCount").AsInt(), 30);
+    Get<IStarProgress>()->AddStar();
+    Start();
+    EXPECT_EQ(Get<IStarProgress>()->GetStars(), 1) << "a change left for the frame's end is written then";
+}
+
 TEST_F(ProgressStore, TheLogHoldsTheNewestDataAndNothingOfAnAccountThatWasLeft) {
     Start();
     Get<ProgressTransactionService>()->ClearTransactions();

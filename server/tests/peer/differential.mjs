@@ -388,6 +388,24 @@ const cases = {
     };
   },
 
+  async "an open socket when its account logs out of every session, or is deleted"(s) {
+    const watch = async (end) => {
+      const session = await s.device();
+      const socket = new WebSocket(`ws://127.0.0.1:${s.server.port}/ws?token=${session.token}&format=json`);
+      socket.on("error", () => {});
+      await new Promise((resolve) => socket.once("open", resolve));
+      const closed = new Promise((resolve) => socket.once("close", () => resolve(true)));
+      await end(session);
+      const result = await Promise.race([closed, new Promise((resolve) => setTimeout(() => resolve(false), 1500))]);
+      socket.close();
+      return result;
+    };
+    return {
+      logout: await watch((session) => s.call("/v2/session/logout", { method: "POST", token: session.token, body: {} })),
+      deleted: await watch((session) => s.rpc(session, "delete_account", {})),
+    };
+  },
+
   async "the realtime socket"(s) {
     const session = await s.device();
     return {

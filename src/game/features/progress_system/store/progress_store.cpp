@@ -46,7 +46,7 @@ void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& d
         Preferences::DeleteKey(CustomKeyOf(type, key));
         RemoveCustomSaveKey(type, key);
     } else {
-        SavedValue::WriteJson(CustomKeyOf(type, key), data.ToJson());
+        Preferences::SetStringLater(CustomKeyOf(type, key), [data] { return data.ToJson().Dump(); });
         AddCustomSaveKey(type, key);
     }
 }
@@ -82,9 +82,12 @@ bool ProgressService::IsFirstLaunch() const {
 void ProgressService::SaveChange(IPersistent& record, const ProgressValue& data, const std::string& key) {
     const ProgressType type = record.ProgressType();
     if (key.empty()) {
-        const std::string text = data.ToJson().Dump();
-        _mapper->MapValueTo(type, text, *_model);
-        Preferences::SetString(ToString(type), text);
+        // The model takes the value itself, and its text is made once, when the frame's changes are written: a record
+        // that changes many times in a frame costs one writing.
+        const ProgressField* field = FindProgressField(type);
+        if (field && !field->Take(*_model, data))
+            _mapper->MapValueTo(type, data.ToJson().Dump(), *_model);
+        Preferences::SetStringLater(ToString(type), [data] { return data.ToJson().Dump(); });
     } else {
         SaveEntry(type, key, data);
     }
