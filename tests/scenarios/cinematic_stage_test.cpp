@@ -256,6 +256,20 @@ TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
 }
 
+TEST_F(CinematicStage, SkipOverTheLetterSkipsTheStageRatherThanTheParagraph) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    ASSERT_EQ(Page(), "letter");
+    Do("wait 1");
+    ShowPanel();
+    ASSERT_TRUE(Tappable("Buttons/Skip")) << "the panel shows over the letter, not under its dimmer";
+    Shot("letter_panel");
+    Do("tap Buttons/Skip");
+    Do("wait 0.5");
+    EXPECT_TRUE(_run->Done) << "skip ends the stage at once, however far the letter has typed";
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->LastSkipState());
+}
+
 TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
     Open("story/strange_signal/signal_arrival", "signal_arrival");
     TapThrough("title");

@@ -6,6 +6,7 @@
 #include "core/network/network_time.h"
 #include "core/resource_system/resource_case_converter.h"
 #include "core/services/localization.h"
+#include "core/solo/quiet_turn.h"
 #include "core/sound/sound_service.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
@@ -566,10 +567,12 @@ private:
     }
 
     // The buttons hear the same tick after this rule; the next competition's button comes a frame later, so that it
-    // does not take the old one's end for its own.
+    // does not take the old one's end for its own. Its popup comes by itself, so it waits its turn at the gate.
     Task<> OnCountdownEnded() {
         co_await NextFrame();
-        co_await OnEventClosed();
+        co_await TryStartEvent();
+        const Core::Solo::SoloControl turn = co_await Core::Solo::AwaitQuietTurn(_soloThread, _viewModel);
+        co_await TryShowEvent();
     }
 
     Task<> OnEventClosed() {
@@ -621,6 +624,7 @@ private:
     Inject<ViewModel> _viewModel;
     Inject<IViewService> _viewService;
     Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<Core::Solo::ISoloThread> _soloThread;
     Inject<ICompetitionEventConfigService> _configService;
     Inject<ICompetitionEventService> _competitionEventService;
     Inject<ICompetitionEventProvider> _competitionEventProvider;
