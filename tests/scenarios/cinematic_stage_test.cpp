@@ -10,6 +10,7 @@
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
 #include "kits/bubbles/speech_view.h"
+#include "kits/storyteller/pages/story_gameplay.h"
 #include "story_faces.h"
 #include "story_views.h"
 #include "support/scenario.h"
@@ -254,6 +255,26 @@ TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->LastSkipState())
         << "the story state passes the skippable cinematics that follow";
     EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
+}
+
+TEST_F(CinematicStage, OnceSkippedNoPageStartsAndNoneIsInPlay) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    std::vector<std::string> started;
+    const Ref<Object> listener = Make<Object>();
+    Game::InnermostContainer()->Resolve<Vantrel::Storyteller::IStoryGameplay>()->PageStarted.Subscribe(
+        listener.Get(), [&started](Vantrel::Storyteller::PageData& page) { started.push_back(page.ID()); });
+    Do("wait 1");
+    ShowPanel();
+    Do("tap Buttons/Skip");
+    for (int step = 0; step < 10; ++step) {
+        EXPECT_EQ(Page(), "") << "after " << step * 0.1 << " s";
+        Do("wait 0.1");
+    }
+    EXPECT_TRUE(_run->Done);
+    EXPECT_THAT(started, testing::IsEmpty());
 }
 
 TEST_F(CinematicStage, SkipOverTheLetterSkipsTheStageRatherThanTheParagraph) {
