@@ -14,7 +14,8 @@ using testing::HasSubstr;
 class Totems : public MainScreenScenario {
 protected:
     Totems() {
-        Overlay("remote/mega_booster_config.json", R"({"IsFeatureEnabled": true, "ConfigItems": {"Totem": {
+        Overlay("remote/mega_booster_config.json", R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "B",
+            "ConfigItems": {"Totem": {
             "LittleChargeConfig": {"ChargeReloadTimePerMinutes": 240, "ActivationTimePerMinutes": 15},
             "BigChargeConfig": {"ActivationTimePerMinutes": 60, "ActivationCostInEnergyPoints": 50},
             "StreakConfig": {"StreakCount": 3}}}})");
