@@ -581,3 +581,30 @@ TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
 }
 
 }
+
+namespace Pelagrin::Game {
+
+TEST_F(StoryBuilding, AStageWhoseRailsOrCharacterCantWalkIsRefusedAsItLoadsNamingTheFile) {
+    Json mira = Assets::ReadJson("story/characters/mira/mira.config.json");
+    mira.Set("m_data", mira.At("m_data")).Set("m_gaits", Json::Array());
+    const std::pair<std::string, std::string> cases[] = {
+        {"story/strange_signal/lighthouse/rails.config.json",
+         R"({"$type": "RailMeshAsset", "m_data": {"m_edgeTypes": [], "m_vertices": [], "m_namedVertices": []}})"},
+        {"story/characters/mira/mira.config.json", mira.Dump()},
+    };
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(file);
+        Overlay(file, text);
+        BootAtLighthouse(5);
+        EnterStage();
+        _driver->Wait(0.5);
+        ASSERT_TRUE(_play.IsDone()) << "it does not wait for a quest that can't play";
+        EXPECT_THAT([&] { _play.Result(); },
+                    testing::ThrowsMessage<std::runtime_error>(
+                        testing::AllOf(testing::HasSubstr("can't play the stage"), testing::HasSubstr(file + ":"))));
+        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr(file)));
+        std::filesystem::remove(OverlayFolder() / file);
+    }
+}
+
+}
