@@ -95,7 +95,7 @@ TEST_F(Totems, TheThirdWinShowsTheActivationOnceAndTheNextLevelHasAnEighthSlot) 
     const std::string popup = Do("tree MegaBoosterPopup").Dump();
     EXPECT_THAT(popup, HasSubstr("3/3"));
     EXPECT_THAT(popup, HasSubstr("Charged!"));
-    EXPECT_TRUE(Streak()->GetActivationShowedStatus());
+    EXPECT_TRUE(Streak()->GetActivationShownStatus());
     TapAndWait("MegaBoosterPopup/Panel/Close");
     Await("the popup to close", [] { return !IsShown("IMegaBoosterPopupView"); });
     AwaitUnlocked();

@@ -30,7 +30,7 @@ void MainScreenHooksListenerRule::MainScreenShownAfterMahjong() {
 
 void MainScreenHooksListenerRule::MainScreenShownAfterStory() {
     BeginVisit();
-    if (_autoPlayer->IaAutoPlayer())
+    if (_autoPlayer->IsAutoPlayer())
         _signalBus->Fire<GoStoryButtonSignals::Clicked>();
     const MainScreenRun run{.Token = _cancellationTokenSource.Token()};
     for (const Ref<MainScreenStep>& step : _stepsAfterStory)

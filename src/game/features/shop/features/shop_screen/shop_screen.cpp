@@ -211,7 +211,7 @@ public:
             return;
         for (const Ref<DealViewData>& deal : _allDealViews) {
             if (deal->DealId == dealId && deal->IsExclusive) {
-                _shopConfig->MarkCounterOfferAsBough(dealId);
+                _shopConfig->MarkCounterOfferAsBought(dealId);
                 return;
             }
         }

@@ -192,7 +192,7 @@ Task<bool> StarterPackPopupController::ShowStarterPack(Services::AnalyticsOpenTy
         }
         if (stock == 1)
             OnStarterPackBuyOut.Invoke();
-        _shopConfig->MarkCounterOfferAsBough(offer->DealId);
+        _shopConfig->MarkCounterOfferAsBought(offer->DealId);
         _shopConfig->TryMarkStarterPackAsOutOfStock(*offer);
         SetActiveGameplayRoot(true);
         if (view)
