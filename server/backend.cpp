@@ -13,9 +13,13 @@ namespace {
 constexpr std::size_t MaxNameBytes = 128;
 
 void CheckObjectName(const std::string& collection, const std::string& key) {
-    if (collection.empty() || key.empty() || collection.size() > MaxNameBytes || key.size() > MaxNameBytes)
-        throw ApiError(Code::InvalidArgument,
-                       "Invalid collection or key value supplied. They must be set and at most 128 bytes.");
+    if (collection.empty() || key.empty())
+        throw ApiError(Code::InvalidArgument, "Invalid collection or key value supplied. They must be set.");
+}
+
+/// No object has a longer name, so one is never found; writing one fails as the cluster's database refuses it.
+bool IsLongName(const std::string& collection, const std::string& key) {
+    return collection.size() > MaxNameBytes || key.size() > MaxNameBytes;
 }
 
 std::string OwnerOf(const std::string& userId) {
@@ -81,6 +85,8 @@ std::vector<StorageObject> Backend::WriteObjects(const Caller& caller, const std
         throw ApiError(Code::Internal, "Error writing storage objects.");
     for (const WriteOp& op : ops) {
         CheckObjectName(op.Collection, op.Key);
+        if (IsLongName(op.Collection, op.Key))
+            throw ApiError(Code::Internal, "Error writing storage objects.");
         if (op.PermissionRead < 0 || op.PermissionRead > 2)
             throw ApiError(Code::InvalidArgument, "Invalid read permission supplied. It must be either 0, 1 or 2.");
         if (op.PermissionWrite < 0 || op.PermissionWrite > 1)
@@ -123,6 +129,8 @@ std::vector<StorageObject> Backend::ReadObjects(const Caller& caller, const std:
     std::vector<StorageObject> objects;
     for (const ObjectId& id : ids) {
         CheckObjectName(id.Collection, id.Key);
+        if (IsLongName(id.Collection, id.Key))
+            continue;
         const std::string owner = OwnerOf(id.UserId);
         std::optional<StorageObject> object = _store.ReadObject(id.Collection, id.Key, owner);
         if (!object)
@@ -155,7 +163,7 @@ void Backend::DeleteObjects(const Caller& caller, const std::vector<ObjectId>& i
 std::vector<StorageObject> Backend::ListObjects(const Caller& caller, const std::string& collection,
                                                 const std::optional<std::string>& owner, int limit,
                                                 std::string& cursor) {
-    if (collection.empty() || collection.size() > MaxNameBytes)
+    if (collection.empty())
         throw ApiError(Code::InvalidArgument, "Invalid collection.");
     if (limit < 1 || limit > 100)
         throw ApiError(Code::InvalidArgument, "Invalid limit - limit must be between 1 and 100.");
@@ -236,9 +244,10 @@ std::vector<StoredNotification> Backend::ListNotifications(const std::string& us
 }
 
 void Backend::DeleteNotifications(const std::string& userId, const std::vector<std::string>& ids) {
+    // The cluster's database refuses an id that is no UUID, which it answers as its own failure.
     for (const std::string& id : ids)
         if (!IsUuid(id))
-            throw ApiError(Code::InvalidArgument, "Invalid notification ID.");
+            throw ApiError(Code::Internal, "Could not delete notifications.");
     Store::Transaction transaction(_store);
     _store.DeleteNotifications(userId, ids);
     transaction.Commit();
@@ -292,12 +301,10 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
 }
 
 void Backend::DeleteUser(const std::string& userId) {
-    {
-        Store::Transaction transaction(_store);
-        _store.DeleteUser(userId);
-        transaction.Commit();
-    }
-    _presence.DisconnectUser(userId);
+    // As on a cluster, the account's open sockets stay open; their token finds no account from now on.
+    Store::Transaction transaction(_store);
+    _store.DeleteUser(userId);
+    transaction.Commit();
 }
 
 }

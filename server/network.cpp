@@ -90,7 +90,7 @@ public:
                 self->Close();
         });
         _socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        _socket.read_message_max(Network::MaxBodyBytes);
+        _socket.read_message_max(Network::MaxMessageBytes);
         _socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (error) {
                 self->_expiry.cancel();
@@ -396,15 +396,6 @@ void Network::Push(const std::string& userId, const Json& envelope) {
 int Network::CountSockets(const std::string& userId) const {
     const auto found = _sockets.find(userId);
     return found == _sockets.end() ? 0 : static_cast<int>(found->second.size());
-}
-
-void Network::DisconnectUser(const std::string& userId) {
-    const auto found = _sockets.find(userId);
-    if (found == _sockets.end())
-        return;
-    const std::set<SocketSession*> sessions = found->second;
-    for (SocketSession* session : sessions)
-        session->Close();
 }
 
 void Network::Leave(const std::string& userId, SocketSession* session) {

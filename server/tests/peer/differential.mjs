@@ -15,7 +15,8 @@ function normal(value, key = "") {
   if (value && typeof value === "object") {
     const out = {};
     for (const name of Object.keys(value).sort()) {
-      if (name === "message" || name === "error") continue;
+      // Messages are worded differently; an error's code stays.
+      if ((name === "message" || name === "error") && typeof value[name] === "string") continue;
       out[name] = normal(value[name], name);
     }
     return out;
@@ -29,7 +30,7 @@ function normal(value, key = "") {
       return value;
     }
   }
-  if (["version", "username", "cursor", "cacheable_cursor", "id", "user_id", "sender_id"].includes(key) && value !== "")
+  if (["version", "username", "cursor", "cacheable_cursor", "id", "user_id", "sender_id", "custom_id"].includes(key) && value !== "")
     return `<${key}>`;
   if (/^eyJ[\w-]*\.[\w-]*\.[\w-]*$/.test(value)) return "<jwt>";
   if (/^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(value)) return "<uuid>";
@@ -388,6 +389,85 @@ const cases = {
     };
   },
 
+  async "an open socket when its account logs out of every session, or is deleted"(s) {
+    const watch = async (end) => {
+      const session = await s.device();
+      const socket = new WebSocket(`ws://127.0.0.1:${s.server.port}/ws?token=${session.token}&format=json`);
+      socket.on("error", () => {});
+      await new Promise((resolve) => socket.once("open", resolve));
+      const closed = new Promise((resolve) => socket.once("close", () => resolve(true)));
+      await end(session);
+      const result = await Promise.race([closed, new Promise((resolve) => setTimeout(() => resolve(false), 1500))]);
+      socket.close();
+      return result;
+    };
+    return {
+      logout: await watch((session) => s.call("/v2/session/logout", { method: "POST", token: session.token, body: {} })),
+      deleted: await watch((session) => s.rpc(session, "delete_account", {})),
+    };
+  },
+
+  async "custom identities, links and unlinks"(s) {
+    const custom = `custom-${Date.now()}-${Math.floor(Math.random() * 1e6)}`;
+    const made = await s.seen("/v2/account/authenticate/custom?create=true", { method: "POST", headers: basic(), body: { id: custom, vars: { platform: "test" } } });
+    const short = await s.seen("/v2/account/authenticate/custom", { method: "POST", headers: basic(), body: { id: "abc" } });
+    const phone = await s.device();
+    const link = await s.seen("/v2/account/link/custom", { method: "POST", token: phone.token, body: { id: `${custom}-2` } });
+    const linkTaken = await s.seen("/v2/account/link/custom", { method: "POST", token: phone.token, body: { id: custom } });
+    const linkDevice = await s.seen("/v2/account/link/device", { method: "POST", token: phone.token, body: { id: deviceId() } });
+    const account = await s.account(phone);
+    const unlink = await s.seen("/v2/account/unlink/custom", { method: "POST", token: phone.token, body: { id: `${custom}-2` } });
+    const unlinkMissing = await s.seen("/v2/account/unlink/custom", { method: "POST", token: phone.token, body: { id: "never-linked" } });
+    const lone = await s.device();
+    const unlinkLast = await s.seen("/v2/account/unlink/device", { method: "POST", token: lone.token, body: { id: lone.device } });
+    return { made, short, link, linkTaken, linkDevice, account, unlink, unlinkMissing, unlinkLast };
+  },
+
+  async "session variables and the token's payload"(s) {
+    const answer = await s.call("/v2/account/authenticate/device?create=true", { method: "POST", headers: basic(), body: { id: deviceId(), vars: { a: "1", b: "two" } } });
+    const claims = JSON.parse(Buffer.from(answer.json.token.split(".")[1], "base64url"));
+    const refreshed = await s.call("/v2/account/session/refresh", { method: "POST", headers: basic(), body: { token: answer.json.refresh_token, vars: { c: "3" } } });
+    const again = JSON.parse(Buffer.from(refreshed.json.token.split(".")[1], "base64url"));
+    const badVars = await s.seen("/v2/account/authenticate/device?create=true", { method: "POST", headers: basic(), body: { id: deviceId(), vars: { a: 1 } } });
+    return { vrs: claims.vrs, refreshedVrs: again.vrs, kinds: [typeof claims.uid, typeof claims.usn, typeof claims.exp], badVars };
+  },
+
+  async "notification pages and deletions"(s) {
+    const session = await s.device();
+    for (let i = 0; i < 3; i++) await s.support({ user_id: session.user_id, subject: `n${i}`, content: { i }, code: 1 });
+    const first = await s.call("/v2/notification?limit=2", { token: session.token });
+    const rest = await s.seen(`/v2/notification?limit=2&cacheable_cursor=${encodeURIComponent(first.json.cacheable_cursor)}`, { token: session.token });
+    return {
+      first: { status: first.status, body: normal(first.json) },
+      rest,
+      badId: await s.seen("/v2/notification?ids=nonsense", { method: "DELETE", token: session.token }),
+      unknownId: await s.seen("/v2/notification?ids=00000000-0000-4000-8000-000000000001", { method: "DELETE", token: session.token }),
+      none: await s.seen("/v2/notification", { method: "DELETE", token: session.token }),
+      badLimit: await s.seen("/v2/notification?limit=1000", { token: session.token }),
+      badCursor: await s.seen("/v2/notification?limit=10&cacheable_cursor=zzzz", { token: session.token }),
+      notPersistent: await s.support({ user_id: session.user_id, subject: "gone", content: {}, code: 6, persistent: false }).then(() => "sent"),
+      after: await s.seen("/v2/notification?limit=10", { token: session.token }),
+    };
+  },
+
+  async "storage of the system and of private objects"(s) {
+    const session = await s.device();
+    const own = await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "Private", key: "k", value: '{"a":1}', permission_read: 0, permission_write: 0 }] } });
+    return {
+      own,
+      readOwn: await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: [{ collection: "Private", key: "k", user_id: session.user_id }] } }),
+      overwrite: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "Private", key: "k", value: '{"a":2}' }] } }),
+      remove: await s.seen("/v2/storage/delete", { method: "PUT", token: session.token, body: { object_ids: [{ collection: "Private", key: "k" }] } }),
+      listAll: await s.seen("/v2/storage/Private?limit=10", { token: session.token }),
+      longKey: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "C", key: "k".repeat(129), value: "{}" }] } }),
+      longCollection: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "c".repeat(129), key: "k", value: "{}" }] } }),
+      readLongKey: await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: [{ collection: "C", key: "k".repeat(129), user_id: session.user_id }] } }),
+      deleteLongKey: await s.seen("/v2/storage/delete", { method: "PUT", token: session.token, body: { object_ids: [{ collection: "C", key: "k".repeat(129) }] } }),
+      listLongCollection: await s.seen(`/v2/storage/${"c".repeat(129)}?limit=10`, { token: session.token }),
+      badVersionType: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "C", key: "k", value: "{}", version: 5 }] } }),
+    };
+  },
+
   async "the realtime socket"(s) {
     const session = await s.device();
     return {
@@ -395,6 +475,7 @@ const cases = {
       unknownRpc: await s.socketExchange(session, [{ cid: "2", rpc: { id: "no_such_rpc", payload: "{}" } }]),
       ping: await s.socketExchange(session, [{ cid: "3", ping: {} }]),
       malformed: await s.socketExchange(session, ["{not json"]),
+      large: await s.socketExchange(session, [{ cid: "5", rpc: { id: "read_storage_info_objects", payload: JSON.stringify({ pad: "x".repeat(5000) }) } }]),
       unknown: await s.socketExchange(session, [{ cid: "4", nothing: {} }]),
       badToken: await new Promise((resolve) => {
         const socket = new WebSocket(`ws://127.0.0.1:${s.server.port}/ws?token=nonsense&format=json`);

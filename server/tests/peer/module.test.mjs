@@ -51,6 +51,18 @@ test("a partial save's members keep strings, brackets, escapes and numbers of an
   assert.deepEqual(stored.value, { ...JSON.parse(text), Keep: { list: [1, 2] } });
 });
 
+test("the members a partial save does not carry come back as they were stored", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const kept = {
+    Esc: 'a"b\\c\n\u00e9\ud83d\ude00/\t',
+    Num: [-0.5, 1e-7, 1.5e300, 12345678901234567890, 0, -3],
+    Nested: { a: [{ b: "x" }, true, false], 'key with " quote': 1, ключ: "значение" },
+  };
+  const first = (await client.writeStorageObjects(session, [{ ...progress, value: kept }])).acks[0];
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1 }, version: first.version }]);
+  assert.deepEqual((await readProgress(session)).value, { ...kept, Coins: 1 });
+});
+
 test("a partial save over a copy of thousands of members keeps every one", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   const copy = {};

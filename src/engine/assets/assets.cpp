@@ -92,6 +92,8 @@ std::string ConfigTypeOf(const std::string& file) {
     if (baked != BakedConfigTypes().end() && AllFiles().at(file) == ShippedFolder() / file)
         return baked->second;
     const Json* name = ConfigDocument(file).Find("$type");
+    if (name && !name->IsString())
+        throw JsonError("its \"$type\" is no text", name->Line());
     return name ? name->AsString() : std::string();
 }
 
