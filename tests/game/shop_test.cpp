@@ -362,10 +362,10 @@ TEST_F(ShopTest, TheShopOpensAboveItsLevelAndALimitedPackKeepsOneStockInEveryCoh
     third.DealId = "exclusive.3";
     third.DefaultCounter = 2;
     EXPECT_EQ(rules.GetLeftCounter(first), 2);
-    rules.MarkCounterOfferAsBough("exclusive.3");
+    rules.MarkCounterOfferAsBought("exclusive.3");
     EXPECT_EQ(rules.GetLeftCounter(first), 1);
     for (int bought = 0; bought < 3; ++bought)
-        rules.MarkCounterOfferAsBough("exclusive.1");
+        rules.MarkCounterOfferAsBought("exclusive.1");
     EXPECT_EQ(rules.GetLeftCounter(third), 0) << "never below none";
     EXPECT_EQ(ShopConfig::StockKey("x"), "x");
     EXPECT_EQ(ShopConfig::StockKey("pack_10"), "pack_10");

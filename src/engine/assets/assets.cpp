@@ -157,6 +157,8 @@ std::vector<std::string> Assets::ConfigsOfType(TypeId type) {
         const Json* document = nullptr;
         try {
             document = &ConfigDocument(file);
+            if (const Json* name = document->Find("$type"); name && !name->IsString())
+                throw JsonError("its \"$type\" is no text", name->Line());
         } catch (const JsonError& error) {
             State().UnreadableConfigs.insert(file);
             Diagnostics::Error(fmt::format("No list of configurations holds {}: {}", file, error.what()));

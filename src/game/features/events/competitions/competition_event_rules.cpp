@@ -488,19 +488,19 @@ public:
         if (IsPuzzleState(*_stateMachine))
             co_return;
         co_await WaitWhile([this] { return !_viewModel->GetAllPopupActiveViews(ViewType::Popup).empty(); });
-        if (!_competitionEventService->GetEventAvailable().first || _competitionEventProgress->IsStartedPopupShowed() ||
+        if (!_competitionEventService->GetEventAvailable().first || _competitionEventProgress->IsStartedPopupShown() ||
             _competitionEventProgress->GetEventType() == EventId::None)
             co_return;
         _signalBus->Fire(CompetitionStarted{});
         co_await _competitionEventProvider->ShowEventStartedPopup(_competitionEventProgress->GetEventType());
-        _competitionEventProgress->SetStartedPopupShowed(true);
+        _competitionEventProgress->SetStartedPopupShown(true);
     }
 
     Task<> TryShowResult() override {
         if (!_configService->IsFeatureAvailable() || !_competitionEventService->GetEventAvailable().second)
             co_return;
-        _competitionEventProgress->ImplementResultScreenShowedAttempts(1);
-        if (_competitionEventProgress->GetResultScreenShowedAttempts() > 1)
+        _competitionEventProgress->AddResultScreenShownAttempts(1);
+        if (_competitionEventProgress->GetResultScreenShownAttempts() > 1)
             co_await _competitionEventProvider->ShowEventLeaderboardScreen(_competitionEventProgress->GetEventType());
     }
 
@@ -560,7 +560,7 @@ private:
         if (!isOver || _competitionEventProgress->GetEventType() == EventId::None)
             return;
         if (!IsStoryState(*_stateMachine) && !IsPuzzleState(*_stateMachine))
-            _competitionEventProgress->ImplementResultScreenShowedAttempts(1);
+            _competitionEventProgress->AddResultScreenShownAttempts(1);
         if (!GoalReached())
             Lapse();
         OnCountdownEnded();

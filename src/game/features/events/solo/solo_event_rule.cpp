@@ -53,7 +53,7 @@ Task<> SoloBasicEventFlowRule::MainScreenCreated(bool) {
         _eventInfo = ReadRunningEvent();
     const std::string stored = _soloBasicEventProgress->GetEventId();
     if (IsStoredRunning()) {
-        if (!_soloBasicEventProgress->IsStartedPopupShowed())
+        if (!_soloBasicEventProgress->IsStartedPopupShown())
             co_await ShowSoloBasicEventWidget();
         // The special story may have ended in the story: its stages and their rewards may differ.
         else if (_stateMachine->PreviousState().As<Core::FSM::IStoryState>())
@@ -66,7 +66,7 @@ Task<> SoloBasicEventFlowRule::MainScreenCreated(bool) {
         _eventPosted = true;
     }
     _soloBasicEventProgress->ClearData();
-    _soloBasicEventProgress->SetStartedPopupShowed(false);
+    _soloBasicEventProgress->SetStartedPopupShown(false);
     SetSlotMechanic(CollectMechanics::None);
 }
 
@@ -86,9 +86,9 @@ Task<> SoloBasicEventFlowRule::ShowSoloEvent(CancellationToken token, bool byIts
     TryStartEvent();
     if (_soloBasicEventProgress->IsEventCompleted())
         co_return;
-    if (!_soloBasicEventProgress->IsStartedPopupShowed()) {
+    if (!_soloBasicEventProgress->IsStartedPopupShown()) {
         co_await ShowSoloEventPopup(byItself);
-        _soloBasicEventProgress->SetStartedPopupShowed(true);
+        _soloBasicEventProgress->SetStartedPopupShown(true);
     }
     if (!_eventInfo.Available)
         co_return;
@@ -271,7 +271,7 @@ Task<> SoloBasicEventFlowRule::WaitForPayoff() {
 }
 
 bool SoloBasicEventFlowRule::CanGiveEventRewardOrShowPopup() {
-    if (EventAvailable() && !_soloBasicEventProgress->IsStartedPopupShowed())
+    if (EventAvailable() && !_soloBasicEventProgress->IsStartedPopupShown())
         return true;
     if (_soloBasicEventProgress->GetCollectedCount() < 1)
         return false;
@@ -296,7 +296,7 @@ void SoloBasicEventFlowRule::OnCloseEventRequested() {
     _soloBasicEventProgress->ClearData();
     SetSlotMechanic(CollectMechanics::None);
     TryStartEvent();
-    _soloBasicEventProgress->SetStartedPopupShowed(true);
+    _soloBasicEventProgress->SetStartedPopupShown(true);
     AnnounceNextEvent();
 }
 
@@ -343,7 +343,7 @@ Task<> SoloBasicEventFlowRule::OnResetProgress() {
     _soloBasicEventProgress->ClearData();
     co_await HideSoloBasicEventWidget();
     co_await ShowSoloEventPopup();
-    _soloBasicEventProgress->SetStartedPopupShowed(true);
+    _soloBasicEventProgress->SetStartedPopupShown(true);
     TryStartEvent();
     co_await ShowSoloBasicEventWidget();
 }

@@ -526,7 +526,7 @@ public:
 };
 
 /// The tickets left at the end: they charge, burst, and become the rewards of the conversion table.
-class StorySpecialTicketsConversionView final : public PopupView<IStorySpecialTicketsConversationView> {
+class StorySpecialTicketsConversionView final : public PopupView<IStorySpecialTicketsConversionView> {
 public:
     void Setup(std::string title, std::string description, int ticketsCount, ResourceBundle bundle) override {
         _title->SetText(std::move(title));
@@ -598,7 +598,7 @@ private:
 };
 
 class StorySpecialConversionController final
-    : public Core::ViewSystem::ViewController<IStorySpecialTicketsConversationView> {
+    : public Core::ViewSystem::ViewController<IStorySpecialTicketsConversionView> {
 public:
     Task<> StartFlow() override {
         _answer = CompletionSource<>();
@@ -736,10 +736,10 @@ public:
     }
 
 private:
-    bool IsPanelUp() const { return _views->IsCreatedOrShown<IStorySpecialTicketsConversationView>(); }
+    bool IsPanelUp() const { return _views->IsCreatedOrShown<IStorySpecialTicketsConversionView>(); }
 
     Task<> Convert(int count) {
-        co_await _views->Show<IStorySpecialTicketsConversationView>(Make<StorySpecialConversionInput>());
+        co_await _views->Show<IStorySpecialTicketsConversionView>(Make<StorySpecialConversionInput>());
         // What the panel showed is paid once, as the tickets go.
         const std::vector<Core::ResourceSystem::ResourceCase> rewards = _table->ConversionToResources(count);
         _tickets->RemoveTickets(count);
@@ -765,7 +765,7 @@ REGISTER_TYPE(TicketsConversionAnimationConfig);
 REGISTER_TYPE(StorySpecialStartResourcesView);
 REGISTER_VIEW(IStorySpecialPopupView, Popup, StorySpecialPopupController);
 REGISTER_VIEW(IStorySpecialInfoPopupView, Popup, StorySpecialInfoPopupController);
-REGISTER_VIEW(IStorySpecialTicketsConversationView, Popup, StorySpecialConversionController);
+REGISTER_VIEW(IStorySpecialTicketsConversionView, Popup, StorySpecialConversionController);
 REGISTER_VIEW(IStorySpecialStartResourcesView, Popup, StorySpecialStartResourcesController);
 
 void InstallStorySpecialConversion(Container& container) {

@@ -88,7 +88,7 @@ public:
 class StorySpecialConversionInput final : public Object {};
 
 /// The tickets left at the end, and what they become.
-class IStorySpecialTicketsConversationView : public IView<StorySpecialConversionInput> {
+class IStorySpecialTicketsConversionView : public IView<StorySpecialConversionInput> {
 public:
     Event<> OnContinue;
 
