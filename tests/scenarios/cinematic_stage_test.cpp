@@ -9,6 +9,8 @@
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
+#include "kits/bubbles/speech_view.h"
+#include "story_faces.h"
 #include "story_views.h"
 #include "support/scenario.h"
 
@@ -328,6 +330,72 @@ TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeop
     EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), "wave");
     EXPECT_EQ(again.At("characters").Items()[0].At("skins").Items()[0].AsString(), "keeper");
 }
+
+/// A cinematic at one of the screen's shapes.
+struct Showing {
+    const char* Folder;
+    const char* StageId;
+    Vec2Int Size;
+};
+
+void PrintTo(const Showing& showing, std::ostream* out) {
+    *out << showing.StageId << " at " << showing.Size.x << "x" << showing.Size.y;
+}
+
+class CinematicPeople : public CinematicStage, public testing::WithParamInterface<Showing> {
+protected:
+    /// A bubble that has grown to its size.
+    static bool BubbleStands() {
+        return std::ranges::any_of(Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
+                                   [](const auto& view) { return view->GetNode().LocalScale().x >= 0.999f; });
+    }
+};
+
+/// The whole story, tapped through as a player would, is looked at whenever someone has spoken up: each time a
+/// bubble stands. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleThatPointsAtThem) {
+    const Showing showing = GetParam();
+    Open(showing.Folder, showing.StageId, showing.Size);
+    std::vector<std::string> faults;
+    int looks = 0;
+    const Vec2 story(showing.Size.x * 0.5f, showing.Size.y * 0.3f);
+    for (double waited = 0; waited < 240 && !_run->Done; waited += 0.4) {
+        if (BubbleStands()) {
+            ++looks;
+            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+                _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, showing.StageId, showing.Size.x,
+                                          showing.Size.y, looks, Page()));
+            std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, Page());
+            std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, Page()), std::back_inserter(seen));
+            for (std::string& fault : seen)
+                if (!Contains(faults, fault))
+                    faults.push_back(std::move(fault));
+        }
+        if (Tappable("Pad"))
+            Do("tap Pad");
+        else
+            _driver->TapAt(story);
+        Do("wait 0.4");
+    }
+    EXPECT_TRUE(_run->Done);
+    EXPECT_GT(looks, 4) << "people spoke";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, CinematicPeople,
+                         testing::ValuesIn(std::vector<Showing>{
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {720, 1280}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {540, 960}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {540, 1260}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {768, 1024}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {720, 1280}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 960}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 1260}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024}}}),
+                         [](const testing::TestParamInfo<Showing>& info) {
+                             return std::string(info.param.StageId) + "_" + std::to_string(info.param.Size.x) + "x" +
+                                    std::to_string(info.param.Size.y);
+                         });
 
 }
 }
