@@ -1,5 +1,5 @@
--- What the support team's tools do, as server-to-server calls with the HTTP key: a notice to a player. No player
--- may call it: a call with a session is refused.
+-- What the support team's tools do, as server-to-server calls with the HTTP key: a notice to a player, and a look at
+-- a player's stored progress. No player may call them: a call with a session is refused.
 
 local nk = require("nakama")
 
@@ -22,3 +22,22 @@ local function support_notify(context, payload)
 end
 
 nk.register_rpc(support_notify, "support_notify")
+
+-- {"device_id": …}: the version and level of the stored progress of that device's account, {} when it has none.
+local function support_read_progress(context, payload)
+  require_server(context)
+  local request = nk.json_decode(payload)
+  local user_id = nk.authenticate_device(request.device_id, nil, false)
+  local objects = nk.storage_read({ { collection = "MainProgress", key = "PlayerProgress", user_id = user_id } })
+  local object = objects[1]
+  if not object then
+    return "{}"
+  end
+  local level = -1
+  if type(object.value) == "table" and type(object.value.MahjongLevel) == "number" then
+    level = object.value.MahjongLevel
+  end
+  return nk.json_encode({ version = object.version, level = level })
+end
+
+nk.register_rpc(support_read_progress, "support_read_progress")
