@@ -67,7 +67,8 @@ std::optional<int> OptionalInteger(const Json& json, std::string_view name) {
 const std::vector<Json>& List(const Json& json, std::string_view name) {
     static const std::vector<Json> none;
     const Json* member = json.Find(name);
-    if (!member || member->IsNull())
+    // A module's hook hands an empty list back as an empty table, which reads as an empty object.
+    if (!member || member->IsNull() || (member->IsObject() && member->Members().empty()))
         return none;
     if (!member->IsArray())
         throw BadInput(fmt::format("The field {} must be a list.", name));
@@ -199,6 +200,27 @@ CallContext ContextOf(const Session* session, std::string mode) {
 
 }
 
+Json Api::WithoutDefaults(Json json) {
+    if (json.IsArray()) {
+        Json items = Json::Array();
+        for (const Json& item : json.Items())
+            items.Push(WithoutDefaults(item));
+        return items;
+    }
+    if (!json.IsObject())
+        return json;
+    Json members = Json::Object();
+    for (const auto& [name, value] : json.Members()) {
+        const bool isDefault =
+            value.IsNull() || (value.IsBool() && !value.AsBool()) || (value.IsInteger() && value.AsInt64() == 0) ||
+            (value.IsString() && value.AsString().empty()) || (value.IsArray() && value.Items().empty()) ||
+            (value.IsObject() && value.Members().empty() && name != "pong");
+        if (!isDefault)
+            members.Set(name, WithoutDefaults(value));
+    }
+    return members;
+}
+
 HttpResponse Api::ErrorResponse(const ApiError& error, bool isRpc) {
     Json body = Json::Object({{"code", static_cast<int>(error.GetCode())}, {"message", error.what()}});
     if (isRpc)
@@ -209,7 +231,12 @@ HttpResponse Api::ErrorResponse(const ApiError& error, bool isRpc) {
 HttpResponse Api::Handle(const HttpRequest& request) {
     bool isRpc = false;
     try {
-        return {200, Route(request, isRpc).Dump()};
+        std::optional<std::string> raw;
+        Json answer = Route(request, isRpc, raw);
+        // A procedure's answer is always {"payload": …}; the rest are written as the cluster writes its messages.
+        if (raw)
+            return {200, std::move(*raw)};
+        return {200, isRpc ? answer.Dump() : WithoutDefaults(std::move(answer)).Dump()};
     } catch (const ApiError& error) {
         LogLine("warn", fmt::format("{} {} from {}: code {}, {}", request.Method, request.Path, request.ClientAddress,
                                     static_cast<int>(error.GetCode()), error.what()));
@@ -221,7 +248,7 @@ HttpResponse Api::Handle(const HttpRequest& request) {
     }
 }
 
-Json Api::Route(const HttpRequest& request, bool& isRpc) {
+Json Api::Route(const HttpRequest& request, bool& isRpc, std::optional<std::string>& raw) {
     const std::vector<std::string> s = Segments(request.Path);
     const std::string& method = request.Method;
     const std::size_t n = s.size();
@@ -268,7 +295,7 @@ Json Api::Route(const HttpRequest& request, bool& isRpc) {
             return Event(request);
         } else if (area == "rpc" && n == 3 && (method == "POST" || method == "GET")) {
             isRpc = true;
-            return Rpc(request, s[2]);
+            return Rpc(request, s[2], raw);
         }
     }
     throw ApiError(Code::NotFound, "Not Found");
@@ -289,8 +316,9 @@ void Api::RequireServerKey(const HttpRequest& request) {
 }
 
 Claims Api::CheckSession(const std::string& token) {
+    // As on a cluster, a token outlives its account's deletion; the calls then find no account (code 5).
     const std::optional<Claims> claims = _signer.Check(TokenKind::Session, token, Backend::Now());
-    if (!claims || _backend.GetStore().IsRevoked(claims->TokenId) || !_backend.GetStore().FindUser(claims->UserId))
+    if (!claims || !IsLive(*claims))
         throw ApiError(Code::Unauthenticated, "Auth token invalid");
     return *claims;
 }
@@ -341,14 +369,29 @@ std::string Api::IdentityOf(IdentityKind kind, const Json& body) {
     return subject->AsString();
 }
 
-Json Api::NewSession(const User& user, const Vars& variables, bool created) {
+bool Api::IsLive(const Claims& claims) {
+    Store& store = _backend.GetStore();
+    return !store.IsRevoked(claims.TokenId) && claims.Generation == store.SessionGeneration(claims.UserId);
+}
+
+Json Api::NewSession(const User& user, const Vars& variables, bool created, const std::string& refresh) {
     const std::int64_t now = Backend::Now();
-    Claims claims{NewUuid(), user.Id, user.Username, variables, now + _settings.TokenExpirySeconds, now};
+    Claims claims{NewUuid(),
+                  user.Id,
+                  user.Username,
+                  variables,
+                  now + _settings.TokenExpirySeconds,
+                  now,
+                  _backend.GetStore().SessionGeneration(user.Id)};
     const std::string token = _signer.Sign(TokenKind::Session, claims);
-    claims.TokenId = NewUuid();
-    claims.Expires = now + _settings.RefreshTokenExpirySeconds;
-    const std::string refresh = _signer.Sign(TokenKind::Refresh, claims);
-    return Json::Object({{"created", created}, {"token", token}, {"refresh_token", refresh}});
+    // A refresh keeps its refresh token, so that a logout ends it for every pair it made.
+    std::string refreshToken = refresh;
+    if (refreshToken.empty()) {
+        claims.TokenId = NewUuid();
+        claims.Expires = now + _settings.RefreshTokenExpirySeconds;
+        refreshToken = _signer.Sign(TokenKind::Refresh, claims);
+    }
+    return Json::Object({{"created", created}, {"token", token}, {"refresh_token", refreshToken}});
 }
 
 Json Api::Authenticate(const HttpRequest& request, IdentityKind kind) {
@@ -382,6 +425,7 @@ Json Api::Authenticate(const HttpRequest& request, IdentityKind kind) {
     User user;
     user.Id = NewUuid();
     user.Username = username;
+    user.LangTag = "en";
     user.CreateTime = user.UpdateTime = Backend::Now();
     store.InsertUser(user);
     store.AddIdentity(kind, id, user.Id);
@@ -427,15 +471,13 @@ Json Api::Refresh(const HttpRequest& request) {
     if (token.empty())
         throw BadInput("Refresh token is required.");
     const std::optional<Claims> claims = _signer.Check(TokenKind::Refresh, token, Backend::Now());
-    if (!claims || _backend.GetStore().IsRevoked(claims->TokenId))
+    if (!claims || !IsLive(*claims))
         throw ApiError(Code::Unauthenticated, "Refresh token invalid or expired.");
-    const std::optional<User> user = _backend.GetStore().FindUser(claims->UserId);
-    if (!user)
-        throw ApiError(Code::Unauthenticated, "Refresh token invalid or expired.");
+    const User user = _backend.GetUser(claims->UserId);
     Vars variables = VarsOf(body);
     if (variables.empty())
         variables = claims->Variables;
-    return NewSession(*user, variables, false);
+    return NewSession(user, variables, false, token);
 }
 
 Json Api::Logout(const HttpRequest& request) {
@@ -446,8 +488,9 @@ Json Api::Logout(const HttpRequest& request) {
     Store& store = _backend.GetStore();
     Store::Transaction transaction(store);
     const std::int64_t now = Backend::Now();
+    // Without tokens, the logout ends every session of the account.
     if (token.empty() && refresh.empty())
-        store.Revoke(session.Token.TokenId, session.Token.Expires);
+        store.EndAllSessions(session.Token.UserId);
     if (const std::optional<Claims> claims = _signer.Check(TokenKind::Session, token, now);
         claims && claims->UserId == session.Token.UserId)
         store.Revoke(claims->TokenId, claims->Expires);
@@ -508,6 +551,9 @@ Json Api::UpdateAccount(const HttpRequest& request) {
     update.LangTag = field("lang_tag");
     update.Location = field("location");
     update.Timezone = field("timezone");
+    if (!update.Username && !update.DisplayName && !update.AvatarUrl && !update.LangTag && !update.Location &&
+        !update.Timezone)
+        throw BadInput("No fields to update.");
     _backend.UpdateUser(session.Token.UserId, update);
     return Json::Object();
 }
@@ -546,9 +592,7 @@ Json Api::WriteStorage(const HttpRequest& request) {
         acks.Push(Json::Object({{"collection", object.Collection},
                                 {"key", object.Key},
                                 {"version", object.Version},
-                                {"user_id", object.UserId},
-                                {"create_time", Backend::Timestamp(object.CreateTime)},
-                                {"update_time", Backend::Timestamp(object.UpdateTime)}}));
+                                {"user_id", object.UserId}}));
     return Json::Object({{"acks", std::move(acks)}});
 }
 
@@ -585,8 +629,10 @@ Json Api::ListNotifications(const HttpRequest& request) {
     Json notifications = Json::Array();
     for (const StoredNotification& stored :
          _backend.ListNotifications(session.Token.UserId, QueryLimit(request, 1), cursor))
-        notifications.Push(Backend::ToJson(NotificationData{stored.Id, stored.Subject, stored.Content, stored.Code,
-                                                            stored.SenderId, stored.CreateTime, true}));
+        // A kept notice of the server itself names no sender when it is listed; pushed, it names the empty id.
+        notifications.Push(Backend::ToJson(NotificationData{
+            stored.Id, stored.Subject, stored.Content, stored.Code,
+            stored.SenderId == Backend::SystemUserId ? std::string() : stored.SenderId, stored.CreateTime, true}));
     Json list = Json::Object({{"notifications", std::move(notifications)}});
     if (!cursor.empty())
         list.Set("cacheable_cursor", cursor);
@@ -614,8 +660,6 @@ Json Api::Event(const HttpRequest& request) {
     const Session session = RequireSession(request);
     const Json body = BeforeHook("event", &session, ParseBody(request.Body));
     const std::string name = Text(body, "name");
-    if (name.empty())
-        throw BadInput("Event name is required.");
     if (const Json* properties = body.Find("properties"); properties && !properties->IsNull()) {
         if (!properties->IsObject())
             throw BadInput("Event properties must be an object of texts.");
@@ -623,37 +667,62 @@ Json Api::Event(const HttpRequest& request) {
             if (!value.IsString())
                 throw BadInput("Event properties must be an object of texts.");
     }
-    LogLine("info", fmt::format("event {} from {}", name.substr(0, 64), session.Token.UserId));
+    if (!name.empty())
+        LogLine("info", fmt::format("event {} from {}", name.substr(0, 64), session.Token.UserId));
     return Json::Object();
 }
 
-std::string Api::CallRpc(const Session& session, const std::string& id, const std::string& payload) {
+std::string Api::CallRpc(const Session* session, const std::string& id, const std::string& payload) {
     std::string name = id;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (name.empty() || !_runtime.HasRpc(name))
         throw ApiError(Code::NotFound, "RPC function not found");
-    return _runtime.CallRpc(ContextOf(&session, "rpc"), name, payload);
+    return _runtime.CallRpc(ContextOf(session, "rpc"), name, payload);
 }
 
-Json Api::Rpc(const HttpRequest& request, const std::string& id) {
-    const Session session = RequireSession(request);
+Json Api::Rpc(const HttpRequest& request, const std::string& id, std::optional<std::string>& raw) {
+    // A call with the HTTP key comes from another server: it runs without a user, whatever token it carries.
+    std::optional<Session> session;
+    if (const std::optional<std::string> key = QueryValue(request, "http_key")) {
+        if (!SameSecret(*key, _settings.HttpKey))
+            throw ApiError(Code::Unauthenticated, "HTTP key invalid");
+    } else if (request.Authorization.empty()) {
+        throw ApiError(Code::Unauthenticated, "Auth token or HTTP key required");
+    } else {
+        session = RequireSession(request);
+    }
     std::string payload;
-    if (request.Method == "GET") {
-        payload = QueryValue(request, "payload").value_or("");
-    } else if (request.Query.contains("unwrap")) {
-        payload = request.Body;
-    } else if (request.Body.find_first_not_of(" \t\r\n") != std::string::npos) {
+    // The payload is a JSON string, in the body or the query of a GET, unless `unwrap` takes the body as it is.
+    auto asString = [](const std::string& text) {
         Json body;
         try {
-            body = Json::Parse(request.Body);
+            body = Json::Parse(text);
         } catch (const JsonError&) {
             throw BadInput("Unable to parse RPC payload: it must be a JSON string.");
         }
         if (!body.IsString())
             throw BadInput("Unable to parse RPC payload: it must be a JSON string.");
-        payload = body.AsString();
+        return body.AsString();
+    };
+    if (request.Method == "GET") {
+        payload = QueryValue(request, "payload").value_or("");
+        if (!payload.empty() && !request.Query.contains("unwrap")) {
+            try {
+                payload = asString(payload);
+            } catch (const ApiError&) {
+            }
+        }
+    } else if (request.Query.contains("unwrap")) {
+        payload = request.Body;
+    } else {
+        payload = asString(request.Body);
     }
-    return Json::Object({{"id", id}, {"payload", CallRpc(session, id, payload)}});
+    std::string answer = CallRpc(session ? &*session : nullptr, id, payload);
+    if (request.Query.contains("unwrap")) {
+        raw = std::move(answer);
+        return {};
+    }
+    return Json::Object({{"payload", std::move(answer)}});
 }
 
 }

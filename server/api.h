@@ -12,6 +12,8 @@ class LuaRuntime;
 
 struct Settings {
     std::string ServerKey = "defaultkey";
+    /// The key of server-to-server procedure calls (`?http_key=…`), which run without a user.
+    std::string HttpKey = "defaulthttpkey";
     bool AcceptTestIdentities = false;
     std::int64_t TokenExpirySeconds = 7200;
     std::int64_t RefreshTokenExpirySeconds = 7 * 24 * 3600;
@@ -52,13 +54,16 @@ public:
     /// Checks a session token as every call does. Unauthenticated when it is forged, expired, ended or its account
     /// gone.
     Claims CheckSession(const std::string& token);
-    /// A remote procedure, for the HTTP API and the socket alike.
-    std::string CallRpc(const Session& session, const std::string& id, const std::string& payload);
+    /// A remote procedure, for the HTTP API and the socket alike; without a session it runs as the server's own call.
+    std::string CallRpc(const Session* session, const std::string& id, const std::string& payload);
 
     static HttpResponse ErrorResponse(const ApiError& error, bool isRpc = false);
+    /// The JSON as the cluster writes it: members that hold their type's default (false, 0, "", empty) are left out.
+    static Json WithoutDefaults(Json json);
 
 private:
-    Json Route(const HttpRequest& request, bool& isRpc);
+    /// `raw` is set when the answer is a body of its own rather than JSON.
+    Json Route(const HttpRequest& request, bool& isRpc, std::optional<std::string>& raw);
     Session RequireSession(const HttpRequest& request);
     void RequireServerKey(const HttpRequest& request);
 
@@ -76,11 +81,14 @@ private:
     Json ListNotifications(const HttpRequest& request);
     Json DeleteNotifications(const HttpRequest& request);
     Json Event(const HttpRequest& request);
-    Json Rpc(const HttpRequest& request, const std::string& id);
+    Json Rpc(const HttpRequest& request, const std::string& id, std::optional<std::string>& raw);
 
     /// The identity that a sign-in, link or unlink body names, checked for its kind.
     std::string IdentityOf(IdentityKind kind, const Json& body);
-    Json NewSession(const User& user, const Vars& variables, bool created);
+    /// A new session token, with `refresh` as its refresh token or else a new one.
+    Json NewSession(const User& user, const Vars& variables, bool created, const std::string& refresh = {});
+    /// Neither logged out nor ended with all the account's sessions.
+    bool IsLive(const Claims& claims);
     /// The module's before hook of `name` may change the body, or refuse the call.
     Json BeforeHook(const std::string& name, const Session* session, Json body);
 

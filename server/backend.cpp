@@ -2,6 +2,7 @@
 
 #include "crypto.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -12,9 +13,13 @@ namespace {
 constexpr std::size_t MaxNameBytes = 128;
 
 void CheckObjectName(const std::string& collection, const std::string& key) {
-    if (collection.empty() || key.empty() || collection.size() > MaxNameBytes || key.size() > MaxNameBytes)
-        throw ApiError(Code::InvalidArgument,
-                       "Invalid collection or key value supplied. They must be set and at most 128 bytes.");
+    if (collection.empty() || key.empty())
+        throw ApiError(Code::InvalidArgument, "Invalid collection or key value supplied. They must be set.");
+}
+
+/// No object has a longer name, so one is never found; writing one fails as the cluster's database refuses it.
+bool IsLongName(const std::string& collection, const std::string& key) {
+    return collection.size() > MaxNameBytes || key.size() > MaxNameBytes;
 }
 
 std::string OwnerOf(const std::string& userId) {
@@ -75,8 +80,13 @@ std::vector<StorageObject> Backend::WriteObjects(const Caller& caller, const std
     const std::int64_t now = Now();
     std::vector<StorageObject> written;
     Store::Transaction transaction(_store);
+    // A token outlives the deletion of its account; its writes have no owner to belong to.
+    if (!caller.IsServer() && !ops.empty() && !_store.FindUser(caller.UserId))
+        throw ApiError(Code::Internal, "Error writing storage objects.");
     for (const WriteOp& op : ops) {
         CheckObjectName(op.Collection, op.Key);
+        if (IsLongName(op.Collection, op.Key))
+            throw ApiError(Code::Internal, "Error writing storage objects.");
         if (op.PermissionRead < 0 || op.PermissionRead > 2)
             throw ApiError(Code::InvalidArgument, "Invalid read permission supplied. It must be either 0, 1 or 2.");
         if (op.PermissionWrite < 0 || op.PermissionWrite > 1)
@@ -119,6 +129,8 @@ std::vector<StorageObject> Backend::ReadObjects(const Caller& caller, const std:
     std::vector<StorageObject> objects;
     for (const ObjectId& id : ids) {
         CheckObjectName(id.Collection, id.Key);
+        if (IsLongName(id.Collection, id.Key))
+            continue;
         const std::string owner = OwnerOf(id.UserId);
         std::optional<StorageObject> object = _store.ReadObject(id.Collection, id.Key, owner);
         if (!object)
@@ -136,11 +148,9 @@ void Backend::DeleteObjects(const Caller& caller, const std::vector<ObjectId>& i
         CheckObjectName(id.Collection, id.Key);
         const std::string owner = caller.IsServer() ? OwnerOf(id.UserId) : caller.UserId;
         const std::optional<StorageObject> stored = _store.ReadObject(id.Collection, id.Key, owner);
-        if (!stored) {
-            if (!id.Version.empty())
-                throw ApiError(Code::InvalidArgument, "Storage delete rejected - version check failed.");
-            continue;
-        }
+        if (!stored)
+            throw ApiError(Code::InvalidArgument,
+                           "Storage delete rejected - not found, version check failed, or permission denied.");
         if (!caller.IsServer() && stored->PermissionWrite == 0)
             throw ApiError(Code::InvalidArgument, "Storage delete rejected - permission denied.");
         if (!id.Version.empty() && id.Version != stored->Version)
@@ -153,11 +163,12 @@ void Backend::DeleteObjects(const Caller& caller, const std::vector<ObjectId>& i
 std::vector<StorageObject> Backend::ListObjects(const Caller& caller, const std::string& collection,
                                                 const std::optional<std::string>& owner, int limit,
                                                 std::string& cursor) {
-    if (collection.empty() || collection.size() > MaxNameBytes)
+    if (collection.empty())
         throw ApiError(Code::InvalidArgument, "Invalid collection.");
     if (limit < 1 || limit > 100)
         throw ApiError(Code::InvalidArgument, "Invalid limit - limit must be between 1 and 100.");
     std::string afterUser, afterKey;
+    int afterRead = 0;
     if (!cursor.empty()) {
         std::string bytes;
         std::optional<Json> position;
@@ -168,19 +179,23 @@ std::vector<StorageObject> Backend::ListObjects(const Caller& caller, const std:
         }
         const Json* user = position && position->IsObject() ? position->Find("u") : nullptr;
         const Json* key = position && position->IsObject() ? position->Find("k") : nullptr;
-        if (!user || !key || !user->IsString() || !key->IsString())
+        const Json* read = position && position->IsObject() ? position->Find("r") : nullptr;
+        if (!user || !key || !user->IsString() || !key->IsString() || (read && !read->IsInteger()))
             throw ApiError(Code::InvalidArgument, "Malformed cursor was used.");
         afterUser = user->AsString();
         afterKey = key->AsString();
+        afterRead = read ? static_cast<int>(read->AsInt64()) : 0;
     }
     const std::optional<std::string> ownerId = owner ? std::optional(OwnerOf(*owner)) : std::nullopt;
     const int leastRead = caller.IsServer() ? 0 : ownerId && *ownerId == caller.UserId ? 1 : 2;
     std::vector<StorageObject> objects =
-        _store.ListObjects(collection, ownerId, leastRead, afterUser, afterKey, limit + 1);
+        _store.ListObjects(collection, ownerId, leastRead, afterUser, afterKey, afterRead, limit + 1);
     cursor.clear();
     if (static_cast<int>(objects.size()) > limit) {
         objects.resize(static_cast<std::size_t>(limit));
-        cursor = Base64UrlEncode(Json::Object({{"u", objects.back().UserId}, {"k", objects.back().Key}}).Dump());
+        const StorageObject& last = objects.back();
+        cursor =
+            Base64UrlEncode(Json::Object({{"u", last.UserId}, {"k", last.Key}, {"r", last.PermissionRead}}).Dump());
     }
     return objects;
 }
@@ -229,9 +244,10 @@ std::vector<StoredNotification> Backend::ListNotifications(const std::string& us
 }
 
 void Backend::DeleteNotifications(const std::string& userId, const std::vector<std::string>& ids) {
+    // The cluster's database refuses an id that is no UUID, which it answers as its own failure.
     for (const std::string& id : ids)
         if (!IsUuid(id))
-            throw ApiError(Code::InvalidArgument, "Invalid notification ID.");
+            throw ApiError(Code::Internal, "Could not delete notifications.");
     Store::Transaction transaction(_store);
     _store.DeleteNotifications(userId, ids);
     transaction.Commit();
@@ -248,9 +264,12 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
     Store::Transaction transaction(_store);
     User user = GetUser(userId);
     if (update.Username && *update.Username != user.Username) {
-        CheckUsername(*update.Username);
+        if (update.Username->empty() || update.Username->size() > MaxNameBytes ||
+            std::any_of(update.Username->begin(), update.Username->end(),
+                        [](unsigned char c) { return c < ' ' || c == 0x7F; }))
+            throw ApiError(Code::InvalidArgument, "Username invalid, must be 1-128 bytes without control characters.");
         if (_store.FindUserByName(*update.Username))
-            throw ApiError(Code::AlreadyExists, "Username is already in use.");
+            throw ApiError(Code::InvalidArgument, "Username is already in use.");
         user.Username = *update.Username;
     }
     if (update.Metadata) {
@@ -263,27 +282,29 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
             throw ApiError(Code::InvalidArgument, "Metadata must be a JSON object.");
         user.Metadata = *update.Metadata;
     }
-    auto set = [](std::string& field, const std::optional<std::string>& value) {
-        if (value)
-            field = value->substr(0, 255);
+    // A field over its length is refused whole, never cut, and so is the rest of the update.
+    auto set = [](std::string& field, const std::optional<std::string>& value, std::size_t most) {
+        if (!value)
+            return;
+        if (value->size() > most)
+            throw ApiError(Code::Internal, "Error while trying to update account.");
+        field = *value;
     };
-    set(user.DisplayName, update.DisplayName);
-    set(user.AvatarUrl, update.AvatarUrl);
-    set(user.LangTag, update.LangTag);
-    set(user.Location, update.Location);
-    set(user.Timezone, update.Timezone);
+    set(user.DisplayName, update.DisplayName, 255);
+    set(user.AvatarUrl, update.AvatarUrl, 512);
+    set(user.LangTag, update.LangTag, 18);
+    set(user.Location, update.Location, 255);
+    set(user.Timezone, update.Timezone, 255);
     user.UpdateTime = Now();
     _store.UpdateUser(user);
     transaction.Commit();
 }
 
 void Backend::DeleteUser(const std::string& userId) {
-    {
-        Store::Transaction transaction(_store);
-        _store.DeleteUser(userId);
-        transaction.Commit();
-    }
-    _presence.DisconnectUser(userId);
+    // As on a cluster, the account's open sockets stay open; their token finds no account from now on.
+    Store::Transaction transaction(_store);
+    _store.DeleteUser(userId);
+    transaction.Commit();
 }
 
 }

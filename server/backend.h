@@ -17,7 +17,6 @@ public:
     virtual ~IPresence() = default;
     virtual void Push(const std::string& userId, const Json& envelope) = 0;
     virtual int CountSockets(const std::string& userId) const = 0;
-    virtual void DisconnectUser(const std::string& userId) = 0;
 };
 
 /// The one who asks: a signed-in user, whose permissions apply, or the server module, to which none do.

@@ -4,7 +4,11 @@
 #include "log.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <set>
 
@@ -15,6 +19,29 @@ extern "C" {
 }
 
 namespace Pelagrin::Server {
+
+std::string LuaNumberText(double number) {
+    if (std::isnan(number))
+        return "NaN";
+    if (std::isinf(number))
+        return number > 0 ? "+Inf" : "-Inf";
+    // A whole number keeps all its digits, as far as a 64-bit integer holds it.
+    if (number == std::floor(number) && number >= -0x1p63 && number < 0x1p63)
+        return std::to_string(static_cast<long long>(number));
+    // Otherwise the fewest digits that read back the same, with an exponent outside 1e-5 to 1e6.
+    char digits[64];
+    const char* end = std::to_chars(digits, std::end(digits), number, std::chars_format::scientific).ptr;
+    const std::string_view scientific(digits, end - digits);
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 2, scientific.data() + scientific.size(), exponent);
+    if (scientific[e + 1] == '-')
+        exponent = -exponent;
+    if (exponent < -4 || exponent >= 6)
+        return std::string(scientific);
+    end = std::to_chars(digits, std::end(digits), number, std::chars_format::fixed).ptr;
+    return std::string(digits, static_cast<std::size_t>(end - digits));
+}
 
 namespace fs = std::filesystem;
 
@@ -92,7 +119,7 @@ Json ToJson(lua_State* lua, int index, int depth) {
         const double number = lua_tonumber(lua, index);
         if (!std::isfinite(number))
             return nullptr;
-        if (number == std::floor(number) && std::fabs(number) < 9007199254740992.0)
+        if (number == std::floor(number) && number >= -0x1p63 && number < 0x1p63)
             return static_cast<std::int64_t>(number);
         return number;
     }
@@ -117,18 +144,15 @@ Json ToJson(lua_State* lua, int index, int depth) {
         Json object = Json::Object();
         lua_pushnil(lua);
         while (lua_next(lua, index) != 0) {
-            std::string key;
             if (lua_type(lua, -2) == LUA_TSTRING) {
+                // A table's text keys are distinct, so they are added without a search, however many there are.
                 std::size_t length = 0;
                 const char* text = lua_tolstring(lua, -2, &length);
-                key.assign(text, length);
+                object.Members().emplace_back(std::string(text, length), ToJson(lua, lua_gettop(lua), depth + 1));
             } else if (lua_type(lua, -2) == LUA_TNUMBER) {
-                key = ToJson(lua, lua_gettop(lua) - 1, depth + 1).Dump();
-            } else {
-                lua_pop(lua, 1);
-                continue;
+                const std::string key = ToJson(lua, lua_gettop(lua) - 1, depth + 1).Dump();
+                object.Set(key, ToJson(lua, lua_gettop(lua), depth + 1));
             }
-            object.Set(key, ToJson(lua, lua_gettop(lua), depth + 1));
             lua_pop(lua, 1);
         }
         return object;
@@ -657,6 +681,41 @@ int Print(lua_State* lua) {
     return 0;
 }
 
+/// The production runtime keeps every value of a call on a stack of 512 slots, which `table.concat` fills with each
+/// piece it joins and `unpack` with each value, so a long list fails there with "registry overflow". Here the limit
+/// is lower still, so that a module that runs here runs there.
+constexpr lua_Integer MostStackedValues = 256;
+
+int BoundedConcat(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    std::size_t separator = 0;
+    luaL_optlstring(lua, 2, "", &separator);
+    const lua_Integer first = luaL_optinteger(lua, 3, 1);
+    const lua_Integer last =
+        lua_isnoneornil(lua, 4) ? static_cast<lua_Integer>(lua_objlen(lua, 1)) : luaL_checkinteger(lua, 4);
+    const lua_Integer count = last - first + 1;
+    if (count > 0 && (separator > 0 ? 2 * count - 1 : count) > MostStackedValues)
+        return luaL_error(lua, "registry overflow");
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
+}
+
+int BoundedUnpack(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    const lua_Integer first = luaL_optinteger(lua, 2, 1);
+    const lua_Integer last =
+        lua_isnoneornil(lua, 3) ? static_cast<lua_Integer>(lua_objlen(lua, 1)) : luaL_checkinteger(lua, 3);
+    if (last - first + 1 > MostStackedValues)
+        return luaL_error(lua, "registry overflow");
+    const int top = lua_gettop(lua);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, top, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
 /// Keeps the error as it is: a text already names its place, and a table carries a code.
 int TraceBack(lua_State*) {
     return 1;
@@ -686,8 +745,22 @@ LuaRuntime::LuaRuntime(Backend& backend, const fs::path& modules)
         lua_pushcfunction(lua, open);
         lua_call(lua, 0, 0);
     }
+    // Strings have no methods in the production runtime (`text:find(…)` fails there), nor is there a coroutine
+    // library: a module that uses them must fail here too.
+    lua_pushliteral(lua, "");
+    lua_pushnil(lua);
+    lua_setmetatable(lua, -2);
+    lua_pop(lua, 1);
+    lua_getglobal(lua, "table");
+    lua_getfield(lua, -1, "concat");
+    lua_pushcclosure(lua, BoundedConcat, 1);
+    lua_setfield(lua, -2, "concat");
+    lua_pop(lua, 1);
+    lua_getglobal(lua, "unpack");
+    lua_pushcclosure(lua, BoundedUnpack, 1);
+    lua_setglobal(lua, "unpack");
     // What a module may not do: reach files, programs or the environment.
-    for (const char* name : {"dofile", "loadfile", "module"}) {
+    for (const char* name : {"dofile", "loadfile", "module", "coroutine"}) {
         lua_pushnil(lua);
         lua_setglobal(lua, name);
     }
@@ -856,4 +929,23 @@ std::optional<Json> LuaRuntime::CallBeforeHook(const CallContext& context, const
     return result;
 }
 
+}
+
+// Lua turns a number into text with sprintf(…, "%.14g", …) wherever it does so (`tostring`, `..`, `table.concat`,
+// `string.format("%s")`), which cuts 2^53 to 9.007199254741e+15. The production runtime prints the number whole, or
+// with the fewest digits that read back the same; this program's own sprintf does the same for that one format and
+// leaves every other format to the C library.
+extern "C" __attribute__((visibility("default"), used)) int __sprintf_chk(char* out, int, std::size_t size,
+                                                                          const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int written = 0;
+    if (std::strcmp(format, "%.14g") == 0) {
+        const std::string text = Pelagrin::Server::LuaNumberText(va_arg(arguments, double));
+        written = std::snprintf(out, size, "%s", text.c_str());
+    } else {
+        written = std::vsnprintf(out, size, format, arguments);
+    }
+    va_end(arguments);
+    return written;
 }

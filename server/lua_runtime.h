@@ -11,6 +11,10 @@ struct lua_State;
 
 namespace Pelagrin::Server {
 
+/// A number as the module runtime writes it out: whole numbers with all their digits, others with the fewest that
+/// read back the same (2^53 is 9007199254740992, 0.1 + 0.2 is 0.30000000000000004, 1e-05 and 1.5e+06 with exponents).
+std::string LuaNumberText(double number);
+
 /// What a module function sees as its context.
 struct CallContext {
     std::string Mode;

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
     std::string data;
     std::string serverKey;
+    std::string httpKey;
     std::string modules;
     Settings settings;
     app.add_option("--port", port, "The port of the HTTP API and the socket; 0 takes a free one")
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
                    "pelagrin-server)");
     app.add_option("--server-key", serverKey,
                    "The key that clients sign in with (default: $PELAGRIN_SERVER_KEY, else \"defaultkey\")");
+    app.add_option(
+        "--http-key", httpKey,
+        "The key of server-to-server procedure calls (default: $PELAGRIN_HTTP_KEY, else \"defaulthttpkey\")");
     app.add_flag("--accept-test-identities", settings.AcceptTestIdentities,
                  "Accept the unsigned Google and Apple identity tokens of the game's stand-in sign-in");
     app.add_option("--modules", modules, "The folder of the server module (default: the one beside the program)");
@@ -99,6 +103,11 @@ int main(int argc, char** argv) {
             serverKey = key;
     if (!serverKey.empty())
         settings.ServerKey = serverKey;
+    if (httpKey.empty())
+        if (const char* key = std::getenv("PELAGRIN_HTTP_KEY"); key && *key)
+            httpKey = key;
+    if (!httpKey.empty())
+        settings.HttpKey = httpKey;
 
     // The data and the secret are the owner's alone.
     ::umask(077);

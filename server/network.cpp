@@ -103,6 +103,8 @@ public:
     }
 
     void Send(std::string text) {
+        if (_closing)
+            return;
         _outgoing.push_back(std::move(text));
         if (_outgoing.size() == 1)
             Write();
@@ -131,7 +133,8 @@ private:
             const std::string text = beast::buffers_to_string(self->_buffer.data());
             self->_buffer.consume(self->_buffer.size());
             self->Answer(text);
-            self->Read();
+            if (!self->_closing)
+                self->Read();
         });
     }
 
@@ -146,7 +149,23 @@ private:
                                 self->_outgoing.pop_front();
                                 if (!self->_outgoing.empty())
                                     self->Write();
+                                else if (self->_closing)
+                                    self->CloseNow();
                             });
+    }
+
+    /// Ends the socket once what is queued for it has been written; it reads nothing more.
+    void CloseForBadMessage() {
+        if (std::exchange(_closing, true))
+            return;
+        if (_outgoing.empty())
+            CloseNow();
+    }
+
+    void CloseNow() {
+        Leave();
+        _socket.async_close(websocket::close_code::protocol_error,
+                            [self = shared_from_this()](beast::error_code) { self->_expiry.cancel(); });
     }
 
     static Json SocketError(int code, const std::string& message) {
@@ -163,8 +182,9 @@ private:
             if (const Json* id = envelope.Find("cid"); id && id->IsString())
                 cid = id->AsString();
         } catch (const JsonError& error) {
+            // As on a cluster, a message that cannot be read ends the socket.
             LogLine("warn", fmt::format("socket of {}: a message that is no JSON object", _session.Token.UserId));
-            Send(SocketError(3, "Invalid message: it must be a JSON object.").Dump());
+            CloseForBadMessage();
             return;
         }
         Json reply;
@@ -181,7 +201,7 @@ private:
                 try {
                     // The token may have ended or the account gone since the socket opened.
                     _api.CheckSession(_token);
-                    const std::string answer = _api.CallRpc(_session, id->AsString(),
+                    const std::string answer = _api.CallRpc(&_session, id->AsString(),
                                                             payload && payload->IsString() ? payload->AsString() : "");
                     reply = Json::Object({{"rpc", Json::Object({{"id", id->AsString()}, {"payload", answer}})}});
                 } catch (const ApiError& error) {
@@ -193,7 +213,8 @@ private:
             }
         } else {
             LogLine("warn", fmt::format("socket of {}: an unrecognised message", _session.Token.UserId));
-            reply = SocketError(1, "Unrecognized message.");
+            CloseForBadMessage();
+            return;
         }
         if (!cid.empty())
             reply.Set("cid", cid);
@@ -209,6 +230,7 @@ private:
     beast::flat_buffer _buffer;
     std::deque<std::string> _outgoing;
     bool _joined = false;
+    bool _closing = false;
 };
 
 namespace {
@@ -240,8 +262,6 @@ private:
             const ApiError refusal = tooLarge ? ApiError(Code::InvalidArgument, "The request is too large.")
                                               : ApiError(Code::InvalidArgument, "The request is malformed.");
             HttpResponse response = Api::ErrorResponse(refusal);
-            if (tooLarge)
-                response.Status = 413;
             Reply(std::move(response), 11, false);
             return;
         }
@@ -368,7 +388,7 @@ void Network::Push(const std::string& userId, const Json& envelope) {
     const auto found = _sockets.find(userId);
     if (found == _sockets.end())
         return;
-    const std::string text = envelope.Dump();
+    const std::string text = Api::WithoutDefaults(envelope).Dump();
     for (SocketSession* session : found->second)
         session->Send(text);
 }
@@ -376,15 +396,6 @@ void Network::Push(const std::string& userId, const Json& envelope) {
 int Network::CountSockets(const std::string& userId) const {
     const auto found = _sockets.find(userId);
     return found == _sockets.end() ? 0 : static_cast<int>(found->second.size());
-}
-
-void Network::DisconnectUser(const std::string& userId) {
-    const auto found = _sockets.find(userId);
-    if (found == _sockets.end())
-        return;
-    const std::set<SocketSession*> sessions = found->second;
-    for (SocketSession* session : sessions)
-        session->Close();
 }
 
 void Network::Leave(const std::string& userId, SocketSession* session) {

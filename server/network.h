@@ -17,8 +17,8 @@ class SocketSession;
 /// between threads.
 class Network : public IPresence {
 public:
-    /// A body over this size is refused before it is read whole.
-    static constexpr std::size_t MaxBodyBytes = 1 << 20;
+    /// A body over this size is refused before it is read whole: a cluster's default `socket.max_request_size_bytes`.
+    static constexpr std::size_t MaxBodyBytes = 256 * 1024;
 
     Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint);
 
@@ -27,7 +27,6 @@ public:
 
     void Push(const std::string& userId, const Json& envelope) override;
     int CountSockets(const std::string& userId) const override;
-    void DisconnectUser(const std::string& userId) override;
 
     void Join(const std::string& userId, SocketSession* session) { _sockets[userId].insert(session); }
     void Leave(const std::string& userId, SocketSession* session);

@@ -111,6 +111,7 @@ Store::Store(const std::filesystem::path& path) {
     Execute("CREATE INDEX IF NOT EXISTS notifications_of_user ON notifications (user_id, sequence)");
     Execute("CREATE TABLE IF NOT EXISTS revoked (token_id TEXT PRIMARY KEY, expires INTEGER NOT NULL)");
     Execute("DELETE FROM revoked WHERE expires < strftime('%s', 'now')");
+    Execute("CREATE TABLE IF NOT EXISTS session_generations (user_id TEXT PRIMARY KEY, generation INTEGER NOT NULL)");
 }
 
 Store::~Store() {
@@ -295,7 +296,7 @@ void Store::DeleteObject(const std::string& collection, const std::string& key, 
 
 std::vector<StorageObject> Store::ListObjects(const std::string& collection, const std::optional<std::string>& userId,
                                               int leastRead, const std::string& afterUser, const std::string& afterKey,
-                                              int limit) {
+                                              int afterRead, int limit) {
     std::vector<StorageObject> objects;
     auto collect = [&](Statement& statement) {
         while (statement.Step())
@@ -304,8 +305,14 @@ std::vector<StorageObject> Store::ListObjects(const std::string& collection, con
     if (userId) {
         Statement statement(*this, "SELECT collection, key, user_id, value, version, read, write, create_time, "
                                    "update_time FROM storage WHERE collection = ? AND user_id = ? AND read >= ? "
-                                   "AND key > ? ORDER BY key LIMIT ?");
-        statement.Bind(collection).Bind(*userId).Bind(leastRead).Bind(afterKey).Bind(limit);
+                                   "AND (read > ? OR (read = ? AND key > ?)) ORDER BY read, key LIMIT ?");
+        statement.Bind(collection)
+            .Bind(*userId)
+            .Bind(leastRead)
+            .Bind(afterRead)
+            .Bind(afterRead)
+            .Bind(afterKey)
+            .Bind(limit);
         collect(statement);
     } else {
         Statement statement(*this, "SELECT collection, key, user_id, value, version, read, write, create_time, "
@@ -360,6 +367,19 @@ bool Store::IsRevoked(const std::string& tokenId) {
     Statement statement(*this, "SELECT 1 FROM revoked WHERE token_id = ?");
     statement.Bind(tokenId);
     return statement.Step();
+}
+
+std::int64_t Store::SessionGeneration(const std::string& userId) {
+    Statement statement(*this, "SELECT generation FROM session_generations WHERE user_id = ?");
+    statement.Bind(userId);
+    return statement.Step() ? statement.Integer(0) : 0;
+}
+
+void Store::EndAllSessions(const std::string& userId) {
+    Statement(*this, "INSERT INTO session_generations (user_id, generation) VALUES (?, 1) "
+                     "ON CONFLICT (user_id) DO UPDATE SET generation = generation + 1")
+        .Bind(userId)
+        .Run();
 }
 
 }

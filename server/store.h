@@ -97,10 +97,11 @@ public:
                                             const std::string& userId);
     void PutObject(const StorageObject& object);
     void DeleteObject(const std::string& collection, const std::string& key, const std::string& userId);
-    /// In the order of user and key, after the given pair; `userId` empty lists every owner's.
+    /// One owner's in the order of read permission and key, after the given pair; every owner's (`userId` empty)
+    /// in the order of user and key.
     std::vector<StorageObject> ListObjects(const std::string& collection, const std::optional<std::string>& userId,
                                            int leastRead, const std::string& afterUser, const std::string& afterKey,
-                                           int limit);
+                                           int afterRead, int limit);
 
     // Notifications
     void InsertNotification(StoredNotification& notification);
@@ -110,6 +111,9 @@ public:
     // Sessions ended before their time
     void Revoke(const std::string& tokenId, std::int64_t expires);
     bool IsRevoked(const std::string& tokenId);
+    /// The generation that an account's live tokens carry; ending all its sessions moves it on.
+    std::int64_t SessionGeneration(const std::string& userId);
+    void EndAllSessions(const std::string& userId);
 
 private:
     friend class Statement;

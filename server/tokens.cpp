@@ -54,12 +54,14 @@ std::string TokenSigner::Sign(TokenKind kind, const Claims& claims) const {
     Json variables = Json::Object();
     for (const auto& [name, value] : claims.Variables)
         variables.Set(name, value);
-    const Json payload = Json::Object({{"tid", claims.TokenId},
-                                       {"uid", claims.UserId},
-                                       {"usn", claims.Username},
-                                       {"vrs", std::move(variables)},
-                                       {"exp", claims.Expires},
-                                       {"iat", claims.IssuedAt}});
+    Json payload = Json::Object({{"tid", claims.TokenId},
+                                 {"uid", claims.UserId},
+                                 {"usn", claims.Username},
+                                 {"vrs", std::move(variables)},
+                                 {"exp", claims.Expires},
+                                 {"iat", claims.IssuedAt}});
+    if (claims.Generation != 0)
+        payload.Set("gen", claims.Generation);
     const std::string signedPart = Base64UrlEncode(Header) + '.' + Base64UrlEncode(payload.Dump());
     return signedPart + '.' + Base64UrlEncode(HmacSha256(KeyOf(kind), signedPart));
 }
@@ -85,6 +87,7 @@ std::optional<Claims> TokenSigner::Check(TokenKind kind, const std::string& toke
     claims.Username = TextOf(*payloadJson, "usn");
     claims.Expires = NumberOf(*payloadJson, "exp");
     claims.IssuedAt = NumberOf(*payloadJson, "iat");
+    claims.Generation = NumberOf(*payloadJson, "gen");
     if (const Json* variables = payloadJson->Find("vrs"); variables && variables->IsObject())
         for (const auto& [name, value] : variables->Members())
             if (value.IsString())

@@ -19,6 +19,8 @@ struct Claims {
     Vars Variables;
     std::int64_t Expires = 0;
     std::int64_t IssuedAt = 0;
+    /// The account's sessions that a logout from all of them has not ended carry its current generation.
+    std::int64_t Generation = 0;
 };
 
 enum class TokenKind { Session, Refresh };

@@ -35,17 +35,17 @@ end
 -- it. Nil when the text is no JSON object; the values themselves are checked when the server stores the result.
 
 local function skip_space(text, i)
-  return text:find("[^ \t\r\n]", i)
+  return string.find(text, "[^ \t\r\n]", i)
 end
 
 local function string_end(text, i)
   local j = i + 1
   while true do
-    local k = text:find('["\\]', j)
+    local k = string.find(text, '["\\]', j)
     if not k then
       return nil
     end
-    if text:sub(k, k) == '"' then
+    if string.sub(text, k, k) == '"' then
       return k
     end
     j = k + 2
@@ -53,7 +53,7 @@ local function string_end(text, i)
 end
 
 local function value_end(text, i)
-  local c = text:sub(i, i)
+  local c = string.sub(text, i, i)
   if c == '"' then
     return string_end(text, i)
   end
@@ -61,11 +61,11 @@ local function value_end(text, i)
     local depth = 0
     local j = i
     while true do
-      local k = text:find('[%[%]{}"]', j)
+      local k = string.find(text, '[%[%]{}"]', j)
       if not k then
         return nil
       end
-      local d = text:sub(k, k)
+      local d = string.sub(text, k, k)
       if d == '"' then
         k = string_end(text, k)
         if not k then
@@ -82,7 +82,7 @@ local function value_end(text, i)
       j = k + 1
     end
   end
-  local k = text:find("[,}%] \t\r\n]", i)
+  local k = string.find(text, "[,}%] \t\r\n]", i)
   if not k or k == i then
     return nil
   end
@@ -92,27 +92,27 @@ end
 local function members_of(text)
   local members = {}
   local i = skip_space(text, 1)
-  if not i or text:sub(i, i) ~= "{" then
+  if not i or string.sub(text, i, i) ~= "{" then
     return nil
   end
   i = skip_space(text, i + 1)
   if not i then
     return nil
   end
-  if text:sub(i, i) == "}" then
+  if string.sub(text, i, i) == "}" then
     return members
   end
   while true do
-    if text:sub(i, i) ~= '"' then
+    if string.sub(text, i, i) ~= '"' then
       return nil
     end
     local key_end = string_end(text, i)
     if not key_end then
       return nil
     end
-    local key = text:sub(i, key_end)
+    local key = string.sub(text, i, key_end)
     i = skip_space(text, key_end + 1)
-    if not i or text:sub(i, i) ~= ":" then
+    if not i or string.sub(text, i, i) ~= ":" then
       return nil
     end
     i = skip_space(text, i + 1)
@@ -123,12 +123,12 @@ local function members_of(text)
     if not last then
       return nil
     end
-    members[#members + 1] = { name = nk.json_decode(key), key = key, value = text:sub(i, last) }
+    members[#members + 1] = { name = nk.json_decode(key), key = key, value = string.sub(text, i, last) }
     i = skip_space(text, last + 1)
     if not i then
       return nil
     end
-    local c = text:sub(i, i)
+    local c = string.sub(text, i, i)
     if c == "}" then
       return members
     end
@@ -142,31 +142,42 @@ local function members_of(text)
   end
 end
 
--- The stored copy with the members of a partial save laid over it, member by member.
+-- Joins many texts. The runtime's stack is small (a long table.concat overflows it), so a long list is joined in
+-- blocks.
+local JOIN_BLOCK = 100
+
+local function join(parts, separator)
+  if #parts <= JOIN_BLOCK then
+    return table.concat(parts, separator)
+  end
+  local blocks = {}
+  for i = 1, #parts, JOIN_BLOCK do
+    blocks[#blocks + 1] = table.concat(parts, separator, i, math.min(i + JOIN_BLOCK - 1, #parts))
+  end
+  return join(blocks, separator)
+end
+
+-- The stored copy with the members of a partial save laid over it, member by member. The members it keeps are
+-- written out by the runtime in one call, however many there are; those the save carries keep their text.
 local function merged(stored, incoming_text)
   local incoming = members_of(incoming_text)
   if not incoming then
     return nil
   end
-  local carried = {}
-  for _, member in ipairs(incoming) do
-    carried[member.name] = true
+  if #incoming == 0 then
+    return nk.json_encode(stored)
   end
   local parts = {}
-  local kept = {}
-  for name in pairs(stored) do
-    if type(name) == "string" and not carried[name] then
-      kept[#kept + 1] = name
-    end
-  end
-  table.sort(kept)
-  for _, name in ipairs(kept) do
-    parts[#parts + 1] = nk.json_encode(name) .. ":" .. nk.json_encode(stored[name])
-  end
   for _, member in ipairs(incoming) do
+    stored[member.name] = nil
     parts[#parts + 1] = member.key .. ":" .. member.value
   end
-  return "{" .. table.concat(parts, ",") .. "}"
+  local added = join(parts, ",")
+  local kept = nk.json_encode(stored)
+  if kept == "{}" then
+    return "{" .. added .. "}"
+  end
+  return string.sub(kept, 1, -2) .. "," .. added .. "}"
 end
 
 local function read_own(user_id, collection, key)
@@ -325,7 +336,7 @@ local function read_storage_info_objects(context, payload)
       entries[#entries + 1] = entry(SERVICE_COLLECTION, nk.json_encode(service.value), service.version)
     end
   end
-  return "[" .. table.concat(entries, ",") .. "]"
+  return "[" .. join(entries, ",") .. "]"
 end
 
 -- Tells every socket of the account how many are connected, so that a device learns that another one plays.

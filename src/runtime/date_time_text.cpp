@@ -217,6 +217,12 @@ DateTime DateTime::Parse(std::string_view text) {
 }
 
 std::string DateTime::ToString(std::string_view format) const {
+    // The round-trip form, in which every saved date is written, in one pass rather than a field at a time.
+    if (format == "o" || format == "O") {
+        const TimeSpan time = TimeOfDay();
+        return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}{}", Year(), Month(), Day(), time.Hours(),
+                           time.Minutes(), time.Seconds(), time.Ticks() % TimeSpan::TicksPerSecond, ZoneSuffix(*this));
+    }
     return Expand(DatePattern(format), *this, DateField);
 }
 

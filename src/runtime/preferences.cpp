@@ -1,6 +1,7 @@
 #include "runtime/preferences.h"
 
 #include <cerrno>
+#include <map>
 #include <system_error>
 
 #include <fcntl.h>
@@ -95,6 +96,8 @@ struct Store {
     PreferenceDatabase::Values Values;
     PreferenceDatabase::Keys Changed;
     PreferenceDatabase::Keys ReportedMismatches;
+    /// Text still to be made, by key; see `SetStringLater`.
+    std::map<std::string, std::function<std::string()>, std::less<>> Later;
     bool IsReadOnly = false;
     bool IsFailing = false;
     /// In real frame time.
@@ -189,8 +192,40 @@ bool Write(Store& store) {
     }
 }
 
+void Set(std::string_view key, PreferenceDatabase::Value value);
+
+/// Makes the text that was left for later under the key.
+void Settle(std::string_view key) {
+    Store& store = Current();
+    if (store.Later.empty())
+        return;
+    const auto later = store.Later.find(key);
+    if (later == store.Later.end())
+        return;
+    const std::function<std::string()> text = std::move(later->second);
+    store.Later.erase(later);
+    try {
+        Set(key, text());
+    } catch (const std::exception& error) {
+        Diagnostics::Error(Format("Can't make the preference \"{0}\" ({1}); it keeps its last value", key, error));
+    }
+}
+
+/// Another write or a deletion replaces text that was left for later.
+void Drop(std::string_view key) {
+    auto& later = Current().Later;
+    if (const auto found = later.find(key); found != later.end())
+        later.erase(found);
+}
+
+void SettleAll() {
+    while (!Current().Later.empty())
+        Settle(std::string(Current().Later.begin()->first));
+}
+
 template <typename T>
 const T* Find(std::string_view key) {
+    Settle(key);
     Store& store = Current();
     const auto entry = store.Values.find(key);
     if (entry == store.Values.end())
@@ -227,6 +262,7 @@ void Preferences::OpenInMemory() {
 
 void Preferences::Close() {
     Checkpoint();
+    Current().Later.clear();
     Current().Database.reset();
     Current() = {};
 }
@@ -235,12 +271,14 @@ void Preferences::Flush() {
     Store& store = Current();
     const double now = FrameTime::Now(TimeKind::Real);
     // Time starts again with a new game in the same process.
+    SettleAll();
     if (store.IsFailing && now < store.NextTry && now >= store.LastTry)
         return;
     Write(store);
 }
 
 void Preferences::Checkpoint() {
+    SettleAll();
     Store& store = Current();
     if (!Write(store) || !store.Database)
         return;
@@ -276,22 +314,31 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
+    Drop(key);
     Set(key, value);
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
+    Drop(key);
     Set(key, value);
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    Drop(key);
     Set(key, std::string(value));
 }
 
+void Preferences::SetStringLater(std::string_view key, std::function<std::string()> text) {
+    Current().Later.insert_or_assign(std::string(key), std::move(text));
+}
+
 bool Preferences::HasKey(std::string_view key) {
+    Settle(key);
     return Current().Values.contains(key);
 }
 
 std::optional<Preferences::Type> Preferences::TypeOf(std::string_view key) {
+    Settle(key);
     const auto entry = Current().Values.find(key);
     if (entry == Current().Values.end())
         return std::nullopt;
@@ -299,6 +346,7 @@ std::optional<Preferences::Type> Preferences::TypeOf(std::string_view key) {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
+    Drop(key);
     if (Current().Values.erase(std::string(key)) > 0)
         Current().Changed.emplace(key);
 }
@@ -309,6 +357,7 @@ void Preferences::DeleteAll() {
 }
 
 std::vector<std::string> Preferences::Keys() {
+    SettleAll();
     std::vector<std::string> keys;
     for (const auto& entry : Current().Values)
         keys.push_back(entry.first);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,10 @@ public:
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);
     static void SetBool(std::string_view key, bool value) { SetInt(key, value); }
+    /// Text that is made only when the key is next read, or at the flush: a value that changes several times in a
+    /// frame is written out once. Any other write or a deletion of the key drops it. A failure to make it is logged,
+    /// and the key keeps what it held.
+    static void SetStringLater(std::string_view key, std::function<std::string()> text);
 
     static bool HasKey(std::string_view key);
     static std::optional<Type> TypeOf(std::string_view key);

@@ -2,6 +2,7 @@
 
 #include "core/data/remote/competition_events_config.h"
 #include "core/data/remote/event_calendar_config.h"
+#include "core/data/remote/rewards_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_config.h"
 #include "core/data/remote/story_rewards_config.h"
@@ -42,6 +43,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     ChapterRewardsConfigContainer ChapterRewards;
     EventCalendarConfigContainer Calendar;
     CompetitionEventConfigContainer Competitions;
+    StarBoxConfigContainer StarBox;
 
     const FtueConfigContainer& Record() const override { return Ftue; }
     const FtueConfigContainer& GetFtueConfig() const override { return Ftue; }
@@ -55,6 +57,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     }
     const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return Calendar; }
     const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override { return Competitions; }
+    const StarBoxConfigContainer& GetStarBoxConfig() const override { return StarBox; }
     bool DebugEnabled() const override { return false; }
 
 #define UNREAD(Getter)                                                                                                 \
@@ -63,7 +66,6 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
     }                                                                                                                  \
     static_assert(true)
     UNREAD(GetAdsConfig);
-    UNREAD(GetStarBoxConfig);
     UNREAD(GetMahjongConfig);
     UNREAD(GetEnergyConfig);
     UNREAD(GetServiceConfig);

@@ -105,6 +105,8 @@ protected:
         return dump;
     }
 
+    int Star() { return Get<IStarBoxProgress>()->GetStarsBoxProgress().StarsCount; }
+
     Json Upload() { return ToJson(Get<ProgressTransactionService>()->ComposeTransactions()); }
 
     void Download(const Json& serverCopy) {
@@ -200,16 +202,68 @@ TEST_F(ProgressStore, ASavedDebtIsDamage) {
     Preferences::SetString("Booster", R"({"Bombs": {"Count": 2}, "Gloves": {"Count": -3}})");
     Preferences::SetString("MegaBooster", R"({"Totem": {"StreakData": {"StreakCount": -1}}})");
     Start();
-    EXPECT_THAT(TakeErrors(), testing::UnorderedElementsAre(testing::HasSubstr("a balance is never below zero"),
-                                                            testing::HasSubstr("a booster count is never below zero"),
-                                                            testing::HasSubstr("mega booster's count")));
+    EXPECT_THAT(TakeErrors(), testing::UnorderedElementsAre(testing::HasSubstr("the balance is -2147483648"),
+                                                            testing::HasSubstr("the gloves is -3"),
+                                                            testing::HasSubstr("mega booster's streak is -1")));
     Get<ICoinProgress>()->AddCoins(50, "test");
     EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 50);
     Get<IBoosterProgress>()->AddBoosterCount(BoosterType::Glove, 1, "test");
     EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Glove).Count, 1);
-    EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Bomb).Count, 0)
-        << "the damaged key is dropped whole";
-    EXPECT_TRUE(Get<IMegaBoosterProgress>()->Data().empty());
+    EXPECT_EQ(Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Bomb).Count, 2)
+        << "only the damaged count is mended";
+    EXPECT_EQ(Get<IMegaBoosterProgress>()
+                  ->Data()
+                  .Find(Core::ResourceSystem::MegaBoosterType::Totem)
+                  ->Get()
+                  ->StreakData.StreakCount,
+              0);
+}
+
+TEST_F(ProgressStore, ACountThatPlayCannotReachIsLoggedOnceAndTheNearestSoundOneIsSaved) {
+    _documents->StarBox.StarsBoxConfig = {.NormalLevelReward = 1,
+                                          .HardLevelReward = 2,
+                                          .SuperHardLevelReward = 3,
+                                          .Goals = {{.StarsCount = 5}, {.StarsCount = 15}}};
+    struct Case {
+        std::string Key;
+        std::string Saved;
+        std::string Fault;
+        std::function<int()> Count;
+        int Mended;
+    };
+    const Case cases[] = {
+        {"StarsBox", R"({"StarsCount": -10})", "stars is -10", [&] { return Star(); }, 0},
+        {"StarsBox", R"({"StarsCount": 2000000000})", "stars is 2000000000", [&] { return Star(); }, 15 + 10 * 3},
+        {"StarsBox", R"({"IterationCount": -1})", "goal is -1",
+         [&] { return Get<IStarBoxProgress>()->GetStarsBoxProgress().IterationCount; }, 0},
+        {"ChainOffer", R"({"LasSavedChain": -5, "EventData": {}})", "step is -5",
+         [&] { return Get<ChainOfferProgress>()->ChainOfferModel()->LasSavedChain; }, 0},
+        {"Shop", R"({"CounterOffersLeftCount": {"pack.1": -3}})", "\"pack.1\" is -3",
+         [&] { return Get<IShopProgress>()->Model()->CounterOffersLeftCount.at("pack.1"); }, 0},
+        {"SoloBasicEvent", R"({"StageIndex": -4, "EventId": "duck"})", "stage is -4",
+         [&] { return Get<ISoloBasicEventProgress>()->GetStageIndex(); }, 0},
+        {"TicketSaleOffer", R"({"DealsBuyCount": {"deal": -2}})", "\"deal\" is -2",
+         [&] { return Get<ITicketSaleOfferProgress>()->GetDealBoughtCount("deal"); }, 0},
+        {"ComebackOffer", R"({"OffersPurchasedToday": -1})", "today is -1",
+         [&] { return Get<IComebackOfferProgress>()->OffersPurchasedToday(); }, 0},
+        {"Booster", R"({"Gloves": {"Count": -3}})", "gloves is -3",
+         [&] { return Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Glove).Count; }, 0},
+        {"Energy", "-7", "balance is -7", [&] { return Get<IEnergyProgress>()->GetEnergy(); }, 0},
+        {"MahjongLevel", "-2", "level is -2", [&] { return Get<IMahjongLevelProgress>()->LevelNumber(); }, 0},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.Key + " = " + damage.Saved);
+        Preferences::OpenInMemory();
+        Start();
+        Preferences::SetString(damage.Key, damage.Saved);
+        Start();
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(
+                                      testing::AllOf(testing::HasSubstr("damaged"), testing::HasSubstr(damage.Fault))));
+        EXPECT_EQ(damage.Count(), damage.Mended);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended count was written back at once";
+        EXPECT_EQ(damage.Count(), damage.Mended);
+    }
 }
 
 TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
@@ -221,6 +275,27 @@ TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
     EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 9);
     EXPECT_EQ(Get<ITicketsProgress>()->GetTickets(), 4);
     EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Failed to map StarsBox to target.")));
+}
+
+TEST_F(ProgressStore, EachChangeReachesTheModelAndTheRecordsKeyAtOnce) {
+    Start();
+    const auto board = Make<CompetitionEventLeaderboardData>();
+    const auto competition = Get<ICompetitionEventProgress>();
+    competition->SetLeaderboardData(board);
+    board->PointsCount = 30;
+    competition->SetLeaderboardPosition(4);
+    Get<ICoinProgress>()->AddCoins(20, "test");
+
+    const Ref<PlayerProgressModel> model = Get<IProgressService>()->GetProgress();
+    EXPECT_EQ(model->CoinsCount, 520);
+    EXPECT_EQ(model->CompetitionEventModel.LeaderboardPosition, 4);
+    EXPECT_EQ(Preferences::GetString("Coins"), "520");
+    const Json saved = Json::Parse(Preferences::GetString("CompetitionEvent"));
+    EXPECT_EQ(saved.At("LeaderboardPosition").AsInt(), 4);
+    EXPECT_EQ(saved.At("CupLeaderboardData").At("PointsCount").AsInt(), 30);
+    Get<IStarProgress>()->AddStar();
+    Start();
+    EXPECT_EQ(Get<IStarProgress>()->GetStars(), 1) << "a change left for the frame's end is written then";
 }
 
 TEST_F(ProgressStore, TheLogHoldsTheNewestDataAndNothingOfAnAccountThatWasLeft) {

@@ -1,4 +1,7 @@
+#include "core/data/remote/mega_booster_config.h"
 #include "core/data/remote/rewards_config.h"
+#include "core/data/remote/shop_config.h"
+#include "core/data/remote/story_rewards_config.h"
 #include "core/network/network_time.h"
 #include "core/utilities/localization_key.h"
 #include "core/utilities/localization_utility.h"
@@ -96,6 +99,53 @@ TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn)
     auto multipliers = _root->Instantiate<MultiplierConfigService>();
     for (auto [difficulty, expected] : {std::pair{easy, 4}, {normal, 7}, {heavy, 9}, {bonus, 1}})
         EXPECT_EQ(multipliers->CurrentMultiplier(difficulty), expected);
+}
+
+TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) {
+    auto shipped = [](const std::string& key) { return Assets::ReadText("remote/" + key + ".json"); };
+    std::string twoGroups = shipped("roadmap_rewards_config");
+    twoGroups.replace(twoGroups.find(R"(["signal_radio_hut"])"), 20, R"(["signal_radio_hut", "Lighthouse"])");
+    std::string backwards = shipped("comeback_reward_config");
+    backwards.replace(backwards.find(R"("id": 7)"), 7, R"("id": 2)");
+    const Json calendar = Json::Parse(shipped("daily_reward_config"));
+    Json repeated = calendar;
+    for (const Json& entry : calendar.At("DailyRewardConfigs").Items())
+        repeated.Set("DailyRewardConfigs", repeated.At("DailyRewardConfigs")).Push(entry);
+    std::string huge = calendar.Dump(true);
+    huge.insert(1, std::string(Core::Data::MaxDocumentBytes, ' '));
+
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"roadmap_rewards_config", twoGroups, "the stage \"Lighthouse\" is in two reward groups"},
+        {"comeback_reward_config", backwards, "the entry 2 does not follow 3"},
+        {"star_box_config", "{}", "no \"StarsBoxConfig\""},
+        {"star_box_config", R"({"StarsBoxConfig": {}, "StarsBoxTicketsConfig": {}})", "has no goals"},
+        {"mega_booster_config", "{}", "no \"IsFeatureEnabled\""},
+        {"mega_booster_config", R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "A", "ConfigItems": {}})",
+         "no \"Totem\""},
+        {"shop_config", "{}", "no \"StoreConfig\""},
+        {"daily_reward_config", "{}", "no \"DailyRewardConfigs\""},
+        {"daily_reward_config", R"({"DailyRewardConfigs": [{"Id": 1}]})", "day 2 of the week is missing"},
+        {"daily_reward_config", repeated.Dump(), "holds the entry 1 twice"},
+        {"daily_reward_config", huge, "over the limit"},
+    };
+    for (const auto& [key, text, fault] : cases) {
+        SCOPED_TRACE(key + ": " + fault);
+        const Files::TemporaryFolder overlay;
+        Files::WriteText(overlay.Path() / "remote/delivered" / (key + ".json"), text);
+        Assets::SetOverlay(overlay.Path());
+        const Ref<Container> root = Container::CreateRoot();
+        PlatformInstaller::Install(*root, _settings);
+        QuenzelInstaller::Install(*root);
+        const Ref<INorvaConfigService> config = root->Resolve<INorvaConfigService>();
+        EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("\"" + key + "\""), HasSubstr(fault))));
+        EXPECT_EQ(config->GetRoadmapRewardsConfig().Data.size(), 6u);
+        EXPECT_EQ(config->GetDailyRewardConfig().DailyRewardConfigs.size(),
+                  calendar.At("DailyRewardConfigs").Items().size());
+        EXPECT_EQ(config->GetStarBoxConfig().StarsBoxConfig.Goals.size(), 4u);
+        EXPECT_TRUE(config->GetMegaBoostersConfig().ConfigItems.Contains(Core::ResourceSystem::MegaBoosterType::Totem));
+        EXPECT_FALSE(config->GetShopConfig().StoreConfig.FirstCohortItems.InApps.empty());
+        EXPECT_EQ(config->GetComebackRewardConfig().rewardConfigs.at(1).id, 7) << "the shipped one";
+    }
 }
 
 TEST_F(ServicesTest, TheDocumentsThatPlayDependsOnHaveNoMisspeltMembers) {

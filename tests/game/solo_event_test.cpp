@@ -1,3 +1,4 @@
+#include "core/data/remote/solo_events_config.h"
 #include "game/features/events/solo/solo_event_rule.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,42 @@ TEST(SoloStageLists, OnlyListsThatEndAndPayRun) {
     StageList nothing = Goals({10});
     nothing[0].RewardConfig[0].Count = 0;
     EXPECT_FALSE(SoloBasicEventConfigService::IsSound(nothing, fault));
+}
+
+TEST(SoloStageLists, TheDocumentGivesEachKindItsTwoListsUnderTheNamesItHasAlwaysUsed) {
+    using Core::Data::EventId;
+    using Core::Data::SoloBasicEventConfigContainer;
+    // The names of the fruit and the golden tiles do not follow the others'; an unknown kind's member is no kind.
+    const auto config = FromJsonText<SoloBasicEventConfigContainer>(R"({
+        "EventAvailable": true,
+        "ZurIvidConfigContainer": {
+            "ZurIvidConfigData": {"ZurIvidConfig": [{"Stage": 10}]},
+            "ZurIvidTicketsConfigData": {"ZurIvidConfig": [{"Stage": 11}, {"Stage": 12}]}},
+        "VadeziruRadConfigContainer": {
+            "VadeziruRadConfigData": {"FruitsAndVegetablesConfig": [{"Stage": 20}]},
+            "VadeziruRadTicketsConfigData": {"FruitsAndVegetablesConfig": [{"Stage": 21}]}},
+        "RoziRaduEventConfigContainer": {
+            "RoziRaduEventConfigData": {"ChipsEventConfigs": [{"Stage": 30}]},
+            "RoziRaduTicketsEventConfigData": {"ChipsEventConfigs": [{"Stage": 31}]}},
+        "SeaUrchinConfigContainer": {"SeaUrchinConfigData": {"SeaUrchinConfig": [{"Stage": 40}]}}
+    })");
+    const auto goals = [](const StageList& stages) {
+        std::vector<int> goals;
+        for (const BaseEventBalanceConfig& stage : stages)
+            goals.push_back(stage.Stage);
+        return goals;
+    };
+    EXPECT_TRUE(config.EventAvailable);
+    EXPECT_EQ(config.Kinds.size(), 3);
+    EXPECT_EQ(goals(config.StagesOf(EventId::ZurIvid).Usual), std::vector<int>{10});
+    EXPECT_EQ(goals(config.StagesOf(EventId::ZurIvid).Special), (std::vector<int>{11, 12}));
+    EXPECT_EQ(goals(config.StagesOf(EventId::VadeziruRad).Special), std::vector<int>{21});
+    EXPECT_EQ(goals(config.StagesOf(EventId::RoziRadu).Usual), std::vector<int>{30});
+    EXPECT_TRUE(config.StagesOf(EventId::RubberDuck).Usual.empty()) << "A kind left out has no stages.";
+
+    const auto again = FromJson<SoloBasicEventConfigContainer>(ToJson(config));
+    EXPECT_EQ(ToJsonText(again), ToJsonText(config)) << "What it writes reads back the same.";
+    EXPECT_EQ(goals(again.StagesOf(EventId::RoziRadu).Special), std::vector<int>{31});
 }
 
 }

@@ -97,5 +97,26 @@ TEST_F(TellAgainTest, AStoredSceneComesBackAsItWasLeft) {
     TakeErrors();
 }
 
+TEST_F(TellAgainTest, AStoreTakesTheRestorablesInTheHierarchysOrderAndLeavesThoseUnderAHiddenParent) {
+    const Handle<Node> town = Town();
+    const Handle<Node> harbour = Build(R"({"name": "Harbour", "children": [
+        {"name": "Boat", "RestorableComponent": {"TargetKey": "boat", "Slices": [{"$type": "RestoreTransform"}]}},
+        {"name": "Shed", "active": false, "children": [
+            {"name": "Tool", "RestorableComponent": {"TargetKey": "tool", "Slices": [{"$type": "RestoreTransform"}]}}]},
+        {"name": "Net", "active": false,
+            "RestorableComponent": {"TargetKey": "net", "Slices": [{"$type": "RestoreActivationState"}]}}]})",
+                                       _container);
+    harbour->SetAsFirstSibling();
+    town->Find("Cart")->SetAsFirstSibling();
+    town->Find("Door")->DestroyNow();
+    RunFrames();
+    const std::string scene = Scenes::ActiveName();
+    _service->Store(scene);
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : *_saves->Saved.Find(scene))
+        keys.push_back(key);
+    EXPECT_THAT(keys, ElementsAre(scene, "boat", "net", "cart", "SharedPayload"));
+}
+
 }
 }

@@ -103,6 +103,36 @@ TEST_F(SavedPreferences, SurviveARestartWithTheirTypesWhateverTheKey) {
     EXPECT_THAT(_log.Errors(), ElementsAre(HasSubstr("digits")));
 }
 
+TEST_F(SavedPreferences, TextLeftForLaterIsMadeOnceWhenReadOrFlushedAndGivesWayToWrites) {
+    Open();
+    int made = 0;
+    const auto text = [&made](std::string value) { return [&made, value] { return ++made, value; }; };
+    Preferences::SetStringLater("record", text("first"));
+    Preferences::SetStringLater("record", text("second"));
+    EXPECT_TRUE(Preferences::HasKey("record"));
+    EXPECT_EQ(Preferences::GetString("record"), "second");
+    EXPECT_EQ(made, 1);
+
+    Preferences::SetStringLater("overwritten", text("later"));
+    Preferences::SetInt("overwritten", 4);
+    Preferences::SetStringLater("deleted", text("later"));
+    Preferences::DeleteKey("deleted");
+    Preferences::SetStringLater("kept", text("unsaved"));
+    Preferences::SetStringLater("failed", text("before"));
+    Preferences::Flush();
+    Preferences::SetStringLater("failed", []() -> std::string { throw std::runtime_error("no text"); });
+    Preferences::SetStringLater("flushed", text("at the frame's end"));
+    Preferences::Flush();
+    EXPECT_EQ(made, 4);
+
+    Open();
+    EXPECT_THAT(Preferences::Keys(), ElementsAre("failed", "flushed", "kept", "overwritten", "record"));
+    EXPECT_EQ(Preferences::GetString("flushed"), "at the frame's end");
+    EXPECT_EQ(Preferences::GetString("failed"), "before");
+    EXPECT_EQ(Preferences::GetInt("overwritten"), 4);
+    EXPECT_THAT(_log.Errors(), ElementsAre(HasSubstr("failed")));
+}
+
 TEST_F(SavedPreferences, DamagedSavesAreMovedAsideUntouched) {
     const auto file = _folder.Path() / "preferences.db";
     const std::function<std::string(std::string)> damages[] = {

@@ -32,6 +32,22 @@ TEST_F(LongRuns, AShakeBreaksNothing) {
     Do("shake 300");
 }
 
+// Seeds whose shakes once found the game stopped, played on the shipped story to past the moment they stopped.
+TEST_F(LongRuns, TheShakesThatOnceStoppedTheGameRunThrough) {
+    const struct {
+        std::uint64_t Seed;
+        const char* Shake;
+        const char* Stopped;
+    } shakes[] = {
+        {9313, "shake 1000", "at 874 s: the tutorial stage's hand over the main screen, its flow on a stage left"},
+    };
+    for (const auto& shake : shakes) {
+        SCOPED_TRACE(shake.Stopped);
+        Start({.Overlay = OverlayFolder(), .Seed = shake.Seed});
+        Do(shake.Shake);
+    }
+}
+
 TEST_F(LongRuns, AShakeNoticesWhatMustNeverHappen) {
     BootToGameState();
     const auto failure = [this] { return _driver->Run("shake 0.1").At("error").AsString(); };

@@ -14,6 +14,7 @@
 namespace Pelagrin::Game::Features::Events {
 namespace {
 
+using Core::Data::EventId;
 using ::Mahjong::API::CollectMechanics;
 using testing::HasSubstr;
 
@@ -24,24 +25,12 @@ constexpr std::string_view Stages = R"([
 
 /// Every kind with the same lists, and the frogs, which run on the driver's first day, with their own.
 std::string SoloConfig(std::string_view frogs, std::string_view others = Stages) {
-    const std::array<std::array<const char*, 4>, 8> kinds{{
-        {"ZurIvidConfigContainer", "ZurIvidConfigData", "ZurIvidTicketsConfigData", "ZurIvidConfig"},
-        {"RodevuVeriConfigContainer", "RodevuVeriConfigData", "RodevuVeriTicketsConfigData", "RodevuVeriConfig"},
-        {"RubberDuckConfigContainer", "RubberDuckConfigData", "RubberDuckTicketsConfigData", "RubberDuckConfig"},
-        {"VovozeDivudConfigContainer", "VovozeDivudConfigData", "VovozeDivudTicketsConfigData", "VovozeDivudConfig"},
-        {"RidadeRovivConfigContainer", "RidadeRovivConfigData", "RidadeRovivTicketsConfigData", "RidadeRovivConfig"},
-        {"VadeziruRadConfigContainer", "VadeziruRadConfigData", "VadeziruRadTicketsConfigData",
-         "FruitsAndVegetablesConfig"},
-        {"CarCollectionConfigContainer", "CarCollectionConfigData", "CarCollectionTicketsConfigData",
-         "CarCollectionConfig"},
-        {"RoziRaduEventConfigContainer", "RoziRaduEventConfigData", "RoziRaduTicketsEventConfigData",
-         "ChipsEventConfigs"},
-    }};
     std::string json = R"({"EventAvailable": true)";
-    for (const auto& [container, usual, tickets, list] : kinds) {
-        const std::string_view stages = std::string_view(list) == "VovozeDivudConfig" ? frogs : others;
-        json += Format(R"(, "{0}": {{"{1}": {{"{3}": {4}}}, "{2}": {{"{3}": {4}}}}})", container, usual, tickets, list,
-                       stages);
+    for (const EventId kind : EnumValues<EventId>()) {
+        const std::string_view stages = kind == EventId::VovozeDivud ? frogs : others;
+        json += Format(R"(, "{0}ConfigContainer": {{"{0}ConfigData": {{"{0}Config": {1}}}, )"
+                       R"("{0}TicketsConfigData": {{"{0}Config": {1}}}}})",
+                       kind, stages);
     }
     return json + "}";
 }
@@ -61,9 +50,17 @@ protected:
         _driver->Restart();
         AwaitState("GameState");
     }
+    /// Whether the popup that announces a kind is open, by its title.
+    static bool IsAnnouncing(std::string_view title) {
+        constexpr std::string_view Title = "SoloEventPopup/Panel/Ribbon/Title";
+        return IsShown("ISoloBasicEventPopupView") && IsVisible(Title) && TextOf(Title) == title;
+    }
+    void AwaitAnnouncement(const std::string& title) {
+        Await("the popup of " + title, [&] { return IsAnnouncing(title); });
+    }
     /// Closes the popup that announces the running kind.
-    void CloseAnnouncement(const std::string& view = "IVovozeDivudPopupView") {
-        AwaitView(view);
+    void CloseAnnouncement(const std::string& title = "Frog Pond") {
+        AwaitAnnouncement(title);
         Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
         _driver->Wait(0.5);
         _driver->Tap("SoloEventPopup/Panel/Play");
@@ -117,7 +114,7 @@ protected:
 
 TEST_F(SoloEvents, TheFrogPondAnnouncesItselfOncePutsFrogsOnTheSlotRowAndCountsAWin) {
     OpenAtLevel();
-    AwaitView("IVovozeDivudPopupView");
+    AwaitAnnouncement("Frog Pond");
     _driver->Wait(1);
     EXPECT_EQ(TextOf("SoloEventPopup/Panel/Ribbon/Title"), "Frog Pond");
     EXPECT_THAT(TextOf("SoloEventPopup/Panel/Well/Description"), HasSubstr("Frogs hop onto the slot row"));
@@ -132,13 +129,39 @@ TEST_F(SoloEvents, TheFrogPondAnnouncesItselfOncePutsFrogsOnTheSlotRowAndCountsA
     _driver->Restart();
     AwaitState("GameState");
     AwaitUnlocked();
-    EXPECT_FALSE(IsShown("IVovozeDivudPopupView")) << "The popup announces each occurrence once.";
+    EXPECT_FALSE(IsAnnouncing("Frog Pond")) << "The popup announces each occurrence once.";
     ASSERT_TRUE(Widget());
     EXPECT_EQ(Creatures(), CollectMechanics::Frogs);
 
     // A tap on the widget shows the popup again.
     TapAndWait("SoloEventWidget");
     CloseAnnouncement();
+}
+
+TEST_F(SoloEvents, ASavedOccurrenceLoadsAsItWasWrittenUnderTheNumberOfItsKind) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    const std::string id = Record()->GetEventId();
+    Record()->SetScore(7);
+    Record()->SetInitialProgressBarScore(7);
+    _driver->Wait(0.1);
+    const std::string saved =
+        Format(R"({{"Score":7,"EventId":"{0}","StageIndex":0,"EventType":6,"CollectedCount":0,)"
+               R"("IsEventCompleted":false,"IsStartedPopupShowed":true,"InitialProgressBarScore":7}})",
+               id);
+    EXPECT_EQ(Do("pref SoloBasicEvent").At("value").AsString(), saved);
+
+    Do("pref SoloBasicEvent " + Format(R"({{"Score":9,"EventId":"{0}","StageIndex":0,"EventType":6,)"
+                                       R"("IsStartedPopupShowed":true,"InitialProgressBarScore":9}})",
+                                       id));
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitUnlocked();
+    EXPECT_FALSE(IsShown("ISoloBasicEventPopupView")) << "The stored occurrence was announced already.";
+    ASSERT_TRUE(Widget());
+    EXPECT_EQ(Widget()->ShownProgress(), "9/10");
+    EXPECT_EQ(Record()->GetCurrentEventType(), EventId::VovozeDivud);
+    EXPECT_EQ(Creatures(), CollectMechanics::Frogs);
 }
 
 TEST_F(SoloEvents, AWinOfThirtyPaysTwoStagesInOnePanelSavedWithTheCreditAndLeavesFourOfThirty) {
@@ -197,7 +220,7 @@ TEST_F(SoloEvents, EachStageTheCompletionAndTheEndReachTheEventLog) {
     _driver->Restart();
     tracked = listen();
     AwaitState("GameState");
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
     tracked.Dispose();
     EXPECT_THAT(log, testing::ElementsAre("solo_event_end 0", "solo_event_start 0"));
 }
@@ -249,28 +272,28 @@ TEST_F(SoloEvents, AnEventThatEndsOnTheMainScreenGivesWayToTheNextOnesPopup) {
     CloseAnnouncement();
     // The frogs run from Monday midnight for 42 hours; the driver starts on Monday at noon.
     Do("clock 108000");
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
     EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
     EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
     Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
 
     // And so on, one after the other, on the same screen.
     Do("clock 151200");
-    CloseAnnouncement("IRubberDuckEventPopupView");
+    CloseAnnouncement("Rubber Ducks");
     EXPECT_EQ(Creatures(), CollectMechanics::None);
     Do("clock 151200");
-    CloseAnnouncement("IRodevuVeriPopupView");
+    CloseAnnouncement("Flower Garden");
     EXPECT_EQ(Creatures(), CollectMechanics::Flowers);
 }
 
 TEST_F(SoloEvents, AnEventThatEndsWithItsPopupOpenLeavesTheScreenFreeOnceBothPopupsAreClosed) {
     OpenAtLevel();
-    AwaitView("IVovozeDivudPopupView");
+    AwaitAnnouncement("Frog Pond");
     Do("clock 108000");
     _driver->Wait(1);
     Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
     _driver->Tap("SoloEventPopup/Panel/Play");
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
     EXPECT_TRUE(Record()->IsStartedPopupShowed());
     EXPECT_FALSE(Rule()->CanGiveEventRewardOrShowPopup());
 }
@@ -287,14 +310,14 @@ TEST_F(SoloEvents, AnEventThatEndsDuringItsPayoffClosesOnlyAfterIt) {
         [&] {
             if (IsShown("IRewardPanelView"))
                 _driver->TapAt({540, 700});
-            return IsShown("IRidadeRovivPopupVIew");
+            return IsAnnouncing("Bubble Bay");
         },
         60);
     EXPECT_TRUE(payoff.IsDone());
     EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
     EXPECT_EQ(Record()->GetScore(), 0) << "The old event's walk wrote nothing into the new record.";
     EXPECT_EQ(Record()->GetStageIndex(), 0);
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
 }
 
 TEST_F(SoloEvents, ALastStagePaidAfterItsEventEndedStartsTheNextOneAtOnce) {
@@ -311,13 +334,13 @@ TEST_F(SoloEvents, ALastStagePaidAfterItsEventEndedStartsTheNextOneAtOnce) {
         [&] {
             if (IsShown("IRewardPanelView"))
                 _driver->TapAt({540, 700});
-            return payoff.IsDone() && IsShown("IRidadeRovivPopupVIew");
+            return payoff.IsDone() && IsAnnouncing("Bubble Bay");
         },
         60);
     EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles"));
     EXPECT_FALSE(Record()->IsEventCompleted());
     EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
     Await("the widget of the bubbles", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Bubble Bay"; });
     EXPECT_THAT(Record()->GetEventId(), HasSubstr("bubbles")) << "Closing the frogs left the bubbles alone.";
 }
@@ -327,11 +350,11 @@ TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
     CloseAnnouncement();
     // Thursday noon: the ducks.
     Do("clock 259200");
-    AwaitView("IRubberDuckEventPopupView");
+    AwaitAnnouncement("Rubber Ducks");
     _driver->Wait(1);
     EXPECT_EQ(TextOf("SoloEventPopup/Panel/Legend/First"), "Try 1  x3");
     EXPECT_EQ(TextOf("SoloEventPopup/Panel/Legend/Third"), "More tries  x1");
-    CloseAnnouncement("IRubberDuckEventPopupView");
+    CloseAnnouncement("Rubber Ducks");
     Await("the widget of the ducks", [] { return Widget() && TextOf("SoloEventWidget/Name") == "Rubber Ducks"; });
     EXPECT_EQ(Creatures(), CollectMechanics::None);
 
@@ -344,14 +367,16 @@ TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
     result->ResultType = ::Mahjong::API::SessionResultType::Success;
     const int multiplier =
         Resolve<::Mahjong::API::IMultiplierConfigService>()->CurrentMultiplier(result->Payload->LevelDifficulty());
-    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 3 * multiplier);
+    EXPECT_EQ(scores->Score(EventId::RubberDuck, *result), 3 * multiplier);
     levels->AddAttempt(77);
-    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 2 * multiplier);
-    EXPECT_EQ(scores->GetRubberDuckScore(*result, true), 3 * multiplier) << "During the level it is the first try.";
+    EXPECT_EQ(scores->Score(EventId::RubberDuck, *result), 2 * multiplier);
+    EXPECT_EQ(scores->Score(EventId::RubberDuck, *result, true), 3 * multiplier)
+        << "During the level it is the first try.";
     levels->AddAttempt(77);
     levels->AddAttempt(77);
-    EXPECT_EQ(scores->GetRubberDuckScore(*result, false), 1 * multiplier) << "The last row serves later attempts.";
-    EXPECT_EQ(scores->GetVovozeDivudScore(*result), 0) << "Only the running kind scores.";
+    EXPECT_EQ(scores->Score(EventId::RubberDuck, *result), 1 * multiplier) << "The last row serves later attempts.";
+    EXPECT_EQ(scores->Score(EventId::VovozeDivud, *result), 0) << "Only the running kind scores.";
+    EXPECT_EQ(scores->InfoBlockOf(scores->StoredKind()), "event_ducks") << "The stakes show the ducks' block.";
 }
 
 TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
@@ -362,14 +387,14 @@ TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
     ClaimPanels(payoff);
     const int coins = Coins();
     Do("clock 108000");
-    CloseAnnouncement("IRidadeRovivPopupVIew");
+    CloseAnnouncement("Bubble Bay");
 
     Do("clock -108000");
     _driver->Restart();
     AwaitState("GameState");
     AwaitUnlocked();
     _driver->Wait(1);
-    EXPECT_FALSE(IsShown("IVovozeDivudPopupView"));
+    EXPECT_FALSE(IsAnnouncing("Frog Pond"));
     EXPECT_FALSE(Widget());
     EXPECT_EQ(Record()->GetEventId(), "");
     EXPECT_EQ(Creatures(), CollectMechanics::None);
@@ -441,7 +466,7 @@ TEST_F(SoloEventsWithBadLists, AKindWhoseGoalIsNothingDoesNotRunAndSaysWhy) {
     OpenAtLevel();
     AwaitUnlocked();
     EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("Solo event VovozeDivud does not run")));
-    EXPECT_FALSE(IsShown("IVovozeDivudPopupView"));
+    EXPECT_FALSE(IsAnnouncing("Frog Pond"));
     EXPECT_FALSE(Widget());
     EXPECT_EQ(Creatures(), CollectMechanics::None);
 }

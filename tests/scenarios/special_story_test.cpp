@@ -89,16 +89,19 @@ protected:
     /// Once its stage takes taps: tapped through its opening conversation, with its marks up and nothing of an earlier
     /// entry left over.
     void AwaitAPlayableStage() {
+        const auto entries = [] {
+            return std::ranges::count_if(LiveTaskNames(), [](const std::string& name) {
+                return name.find("StoryState::Enter") != std::string::npos;
+            });
+        };
+        // An earlier entry's stage ends as the state leaves it; its marks may still be going as the next one comes.
+        Await("an entry that waits for its play", [&] { return entries() > 0; });
         EnterTheStage();
         Await("the flight to end", [] { return !IsShown("IStorySpecialStartResourcesView"); });
         Await("the marks", [] { return IsVisible("QuestMark/Button"); }, 120);
         EXPECT_EQ(Game::DescribeGame().State, "StoryState");
         EXPECT_EQ(Scenes::FindAll<QuestMarks>(Search::All).size(), 1U);
-        EXPECT_EQ(std::ranges::count_if(
-                      LiveTaskNames(),
-                      [](const std::string& name) { return name.find("StoryState::Enter") != std::string::npos; }),
-                  1)
-            << "Only the last entry waits for its play.";
+        EXPECT_EQ(entries(), 1) << "Only the last entry waits for its play.";
     }
     static std::string StageScene() { return Resolve<IStoryRoadmapProgressProvider>()->GetActiveStage()->SceneName; }
     /// Opens the main screen during the event, with the first chapter done.

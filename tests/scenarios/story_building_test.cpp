@@ -14,6 +14,7 @@
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_screen_flow.h"
 #include "game/features/story/story_view_factory.h"
+#include "game/fsm/state_machine.h"
 #include "game/popups/no_more_energy/no_more_energy_popup.h"
 #include "game/screens/story/story_screen.h"
 #include "kits/building/quest_progress.h"
@@ -286,6 +287,71 @@ TEST_F(StoryBuilding, AStageLeftDuringTheTutorialTakesItsHandAwayFreesTheGateAnd
     TapMark();
     EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
     AwaitMarks({"Remove rocks"});
+}
+
+// The real story state, left for the main screen (the control panel's home, a level, the console) at each moment of
+// the tutorial stage's opening: whatever of the stage was still on its way (its quest's opening, its screen, its marks,
+// its tutorial) ends with it, and leaves nothing over the main screen, whose buttons take taps.
+TEST_F(StoryBuilding, TheTutorialStageLeftAtAnyMomentOfItsOpeningLeavesTheMainScreenFree) {
+    Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 6)", R"("ShowStoryAfterLevel": 0)");
+    BootAtLighthouse(5);
+    const auto solo = Resolve<Core::Solo::ISoloThread>();
+    const auto storyState = [] { return Resolve<IStoryHelperService>()->CurrentState(); };
+    // In frames from the end of the quest's opening, as its screen and marks come up, or before it, as the screen's
+    // leave overlaps the opening's end. The first visit measures the opening.
+    int opening = 0;
+    for (const int frames : {60, -8, -4, -2, -1, 0, 1, 2, 4, 8, 16}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames from the end of the opening");
+        FSM::GoStory(StateMachine(), {Core::Data::StoryType::Default, Core::Data::CurtainType::BlackFade});
+        AwaitState("StoryState");
+        Await("the quest's opening", [&] { return storyState() == StoryHelperState::PlayingRepair; });
+        if (opening == 0) {
+            for (; storyState() != StoryHelperState::Idle && opening < 3600; ++opening)
+                _driver->RunFrames(1);
+            _driver->RunFrames(frames);
+        } else {
+            _driver->RunFrames(opening + frames);
+        }
+        FSM::GoGame(StateMachine(), {.PreviewState = FSM::StateName::StoryStateBuilding});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(3);
+        EXPECT_FALSE(IsShown("ITutorialHandView") || IsShown("ITutorialBackgroundView"));
+        EXPECT_FALSE(IsShown("IStoryScreenView"));
+        EXPECT_FALSE(solo->IsBusy()) << "Popups waiting for their turn come.";
+        EXPECT_TRUE(IsShown("IMainScreenView"));
+        EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 0);
+    }
+    AwaitVisible("GoStoryButton/Button");
+    _driver->Tap("GoStoryButton/Button");
+    AwaitState("StoryState");
+    AwaitOpenCurtain();
+    Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); }, 30);
+    _driver->Wait(0.5);
+    TapMark();
+    EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
+    AwaitMarks({"Remove rocks"});
+}
+
+// A new player is asked whether the game may send notifications once, by the device, after the story's first repair;
+// the story reaches a player past level 2 only.
+TEST_F(StoryBuilding, TheFirstRepairAsksTheDeviceOnceToAllowNotifications) {
+    BootAtLighthouse(15);
+    Preferences::SetInt("JourneyTutorial", 1);
+    const auto permission = [this] { return Do("notifications").At("permission").AsString(); };
+    Do("notifications answer Denied");
+    EnterStage();
+    AwaitMarks({"Release the mayor"});
+    EXPECT_EQ(permission(), "NotRequested");
+    TapMark();
+    AwaitMarks({"Remove rocks"});
+    EXPECT_EQ(permission(), "Denied") << "The device's prompt came, and the player refused.";
+
+    // Asked once: a device whose permission is reset is not asked again by the next repair.
+    Do("notifications permission NotRequested");
+    TapMark();
+    AwaitMarks({"Move Rocks"});
+    EXPECT_EQ(permission(), "NotRequested");
 }
 
 TEST_F(StoryBuilding, AShortTapOffersALevelAndAPurchaseTheGateDeclinesGivesTheMarksBack) {

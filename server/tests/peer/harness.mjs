@@ -1,38 +1,44 @@
 // Starts pelagrin-server for a test and talks to it, with the server's own JavaScript client as the peer.
 import { spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { WebSocket } from "ws";
 import { Client } from "@heroiclabs/nakama-js";
 
 globalThis.WebSocket ??= WebSocket;
 
+// PEER_SERVER=nakama runs the tests on a real Nakama (NAKAMA names its program) with a throwaway database; otherwise
+// on pelagrin-server. Beside the game's module, both load the support team's module of server/tests/support.
+export const onNakama = process.env.PEER_SERVER === "nakama";
 const program = process.env.PELAGRIN_SERVER;
-const modules = process.env.PELAGRIN_SERVER_MODULES;
-if (!program || !modules)
-  throw new Error("Set PELAGRIN_SERVER to the server program and PELAGRIN_SERVER_MODULES to its module folder");
+const modules = process.env.PELAGRIN_SERVER_MODULES ?? fileURLToPath(new URL("../../modules", import.meta.url));
+const support = fileURLToPath(new URL("../support", import.meta.url));
+const serve = fileURLToPath(new URL("../nakama/serve", import.meta.url));
 
-// A procedure that only tests have: it sends the caller a notification to keep.
-const testModule = `
-local nk = require("nakama")
-nk.register_rpc(function(context, payload)
-  local request = nk.json_decode(payload)
-  nk.notification_send(context.user_id, request.subject, request.content, request.code, nil, true)
-  return "{}"
-end, "test_notify")
-nk.register_rpc(function(context, payload)
-  while true do end
-end, "test_spin")
-`;
+function checkSetting(kind) {
+  if (kind === "nakama" ? !process.env.NAKAMA : !program)
+    throw new Error(kind === "nakama" ? "Set NAKAMA to the Nakama program" : "Set PELAGRIN_SERVER to the server program");
+}
+
+export const HTTP_KEY = "defaulthttpkey";
+
+/// Why a test cannot run on this server, for node:test's `skip`; false where it can.
+export function localOnly(why) {
+  return onNakama ? why : false;
+}
 
 export function temporaryFolder() {
   return mkdtempSync(join(tmpdir(), "pelagrin-server-test-"));
 }
 
 export class Server {
-  static async start({ data = temporaryFolder(), args = [], testIdentities = true } = {}) {
+  /// `kind` is "nakama" or "local"; by default the one PEER_SERVER names.
+  static async start({ data = temporaryFolder(), args = [], testIdentities = true, kind = onNakama ? "nakama" : "local" } = {}) {
+    checkSetting(kind);
     const server = new Server(data);
+    server.kind = kind;
     await server.launch(args, testIdentities);
     return server;
   }
@@ -41,17 +47,25 @@ export class Server {
     this.data = data;
     this.modules = join(data, "modules");
     mkdirSync(this.modules, { recursive: true });
-    for (const file of readdirSync(modules)) if (file.endsWith(".lua")) copyFileSync(join(modules, file), join(this.modules, file));
-    writeFileSync(join(this.modules, "zz_test_support.lua"), testModule);
+    for (const folder of [modules, support])
+      for (const file of readdirSync(folder)) if (file.endsWith(".lua")) copyFileSync(join(folder, file), join(this.modules, file));
     this.log = [];
   }
 
   async launch(args = this.args, testIdentities = this.testIdentities) {
     this.args = args;
     this.testIdentities = testIdentities;
-    const options = ["--port", "0", "--data", this.data, "--modules", this.modules, ...args];
-    if (testIdentities) options.push("--accept-test-identities");
-    this.child = spawn(program, options, { stdio: ["ignore", "pipe", "pipe"] });
+    const nakama = this.kind === "nakama";
+    if (nakama) {
+      // Nakama cannot check the stand-in sign-in's unsigned identities, and keeps its data only while it runs.
+      const options = ["--nakama", process.env.NAKAMA, "--modules", this.modules, "--port", "0", "--until-stdin-closes",
+        "--http-key", HTTP_KEY, "--log", join(this.data, "nakama.log"), ...args];
+      this.child = spawn(serve, options, { stdio: ["pipe", "pipe", "pipe"] });
+    } else {
+      const options = ["--port", "0", "--data", this.data, "--modules", this.modules, "--http-key", HTTP_KEY, ...args];
+      if (testIdentities) options.push("--accept-test-identities");
+      this.child = spawn(program, options, { stdio: ["ignore", "pipe", "pipe"] });
+    }
     this.child.stderr.setEncoding("utf8");
     let partial = "";
     this.child.stderr.on("data", (text) => {
@@ -67,9 +81,13 @@ export class Server {
       this.child.stdout.on("data", (text) => {
         out += text;
         const found = out.match(/listening on [\d.]+:(\d+)/);
-        if (found) resolve(Number(found[1]));
+        const consoleFound = out.match(/console on [\d.]+:(\d+)/);
+        if (found && (!nakama || consoleFound)) {
+          if (consoleFound) this.consolePort = Number(consoleFound[1]);
+          resolve(Number(found[1]));
+        }
       });
-      this.exited.then((code) => reject(new Error(`pelagrin-server ended with ${code}: ${this.log.join("\n")}`)));
+      this.exited.then((code) => reject(new Error(`the server ended with ${code}: ${this.log.join("\n")}`)));
     });
     this.base = `http://127.0.0.1:${this.port}`;
   }
@@ -86,6 +104,13 @@ export class Server {
   async stop() {
     if (this.child.exitCode === null && this.child.signalCode === null) await this.kill("SIGTERM");
     rmSync(this.data, { recursive: true, force: true });
+  }
+
+  /// A call of the support team's tools: a server-to-server procedure with the HTTP key.
+  async support(id, request) {
+    const answer = await this.fetch(`/v2/rpc/${id}?http_key=${HTTP_KEY}&unwrap`, { method: "POST", body: JSON.stringify(request) });
+    if (answer.status !== 200) throw new Error(`${id} answered ${answer.status}: ${answer.text}`);
+    return answer.json;
   }
 
   /// A raw call, for what no client would send.

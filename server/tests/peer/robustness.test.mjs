@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "node:net";
-import { Server, deviceId } from "./harness.mjs";
+import { HTTP_KEY, Server, deviceId, localOnly } from "./harness.mjs";
 
 let server;
 let client;
@@ -15,7 +15,7 @@ after(() => server.stop());
 
 const progress = { collection: "MainProgress", key: "PlayerProgress" };
 
-test("bad requests are refused with the right code and one log line, and leave the data as it was", async () => {
+test("bad requests are refused with the right code and one log line, and leave the data as it was", { skip: localOnly("the local server's own refusals and log; the differential test holds Nakama's") }, async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 7 } }]);
   const read = async () =>
@@ -34,7 +34,7 @@ test("bad requests are refused with the right code and one log line, and leave t
     ["a permission out of range", write(JSON.stringify({ objects: [{ ...progress, value: "{}", permission_read: 9 }] })), 400, 3],
     ["a deeply nested body", write(`{"objects": ${deep}}`), 400, 3],
     ["a deeply nested value", write(JSON.stringify({ objects: [{ ...progress, value: `{"a": ${deep}}` }] })), 400, 3],
-    ["a body over the limit", write(JSON.stringify({ objects: [{ ...progress, value: JSON.stringify({ pad: "x".repeat(2 << 20) }) }] })), 413, 3],
+    ["a body over the limit", write(JSON.stringify({ objects: [{ ...progress, value: JSON.stringify({ pad: "x".repeat(2 << 20) }) }] })), 400, 3],
     ["an unknown path", { path: "/v2/nothing/here", token }, 404, 5],
     ["a wrong server key", { path: "/v2/account/authenticate/device", method: "POST", key: "guess", body: '{"id":"device-123456"}' }, 401, 16],
     ["no server key", { path: "/v2/account/authenticate/device", method: "POST", body: '{"id":"device-123456"}' }, 401, 16],
@@ -61,7 +61,7 @@ test("bad requests are refused with the right code and one log line, and leave t
 
 // A client that is still sending a refused body must get its answer and an orderly end, not a reset connection,
 // however slowly it sends (as a loaded machine does).
-test("a body over the limit, sent in pieces, gets its refusal and an orderly end", async () => {
+test("a body over the limit, sent in pieces, gets its refusal and an orderly end", { skip: localOnly("the local server's connection handling") }, async () => {
   const piece = Buffer.alloc(1536 * 1024, "x");
   // Half open, as a client that sends its whole request before it reads the answer.
   const socket = connect({ port: server.port, host: "127.0.0.1", allowHalfOpen: true });
@@ -80,14 +80,14 @@ test("a body over the limit, sent in pieces, gets its refusal and an orderly end
   socket.end(piece);
   await closed;
   assert.equal(failure, undefined);
-  assert.match(answer, /^HTTP\/1\.1 413 /);
+  assert.match(answer, /^HTTP\/1\.1 400 /);
   assert.equal(JSON.parse(answer.slice(answer.indexOf("\r\n\r\n") + 4)).code, 3);
 });
 
-test("a module call that never ends is stopped, and the server goes on", async () => {
+test("a module call that never ends is stopped, and the server goes on", { skip: localOnly("the local server's limits") }, async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   const started = Date.now();
-  const answer = await server.fetch("/v2/rpc/test_spin", { method: "POST", token: session.token, body: '""' });
+  const answer = await server.fetch(`/v2/rpc/support_spin?http_key=${HTTP_KEY}&unwrap`, { method: "POST", body: "" });
   assert.equal(answer.json.code, 13);
   assert.ok(Date.now() - started < 30000);
   assert.deepEqual((await client.rpc(session, "log_active_days", { activeDays: 1 })).payload, { total: 1 });
@@ -103,7 +103,7 @@ test("identifiers with SQL or path text in them are only names", async () => {
   assert.equal(notFound.json.code, 5);
 });
 
-test("a server killed while writing reopens with every acknowledged write", async () => {
+test("a server killed while writing reopens with every acknowledged write", { skip: localOnly("Nakama's data lives only while its harness runs") }, async () => {
   const victim = await Server.start();
   try {
     const devices = await Promise.all(Array.from({ length: 20 }, () => victim.client().authenticateDevice(deviceId(), true)));

@@ -35,6 +35,11 @@ public:
     const T& As() const {
         return *static_cast<const T*>(Require(typeid(T)));
     }
+    /// Null unless the value is exactly a T.
+    template <class T>
+    const T* Find() const {
+        return _value && *_codec->Type == typeid(T) ? static_cast<const T*>(_value.get()) : nullptr;
+    }
     /// A T that shares nothing with the value. Throws when the value's JSON is not a T's.
     template <class T>
     T CopyAs() const {

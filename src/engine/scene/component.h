@@ -16,6 +16,8 @@ struct ComponentBlueprint;
 class Component : public virtual Object {
 public:
     Node& GetNode() const { return *_node; }
+    /// False only while it is being made, before it is put on its node.
+    bool IsAttached() const { return static_cast<bool>(_node); }
 
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);

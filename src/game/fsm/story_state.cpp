@@ -70,8 +70,10 @@ Task<> StoryState::Enter(StoryPayload payload) {
 }
 
 Task<> StoryState::Exit() {
-    co_await _storyScreenRule->Dispose();
+    // The stage in play ends as the state begins to leave: while the story screen goes, its flows would open it again
+    // for the next state.
     _stateCancellation.Cancel();
+    co_await _storyScreenRule->Dispose();
     TrackJourneyAnalytics(_roadmapProgress->GetActiveStage());
 }
 

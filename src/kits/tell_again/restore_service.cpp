@@ -6,6 +6,8 @@
 #include "runtime/container.h"
 #include "runtime/diagnostics.h"
 
+#include <unordered_map>
+
 namespace Vantrel::TellAgain {
 
 using namespace Pelagrin;
@@ -36,6 +38,28 @@ Vec4 Padded(Vec3 value) {
     return {value, 0};
 }
 
+/// Every restorable component made and not yet destroyed, in the order they were made: a store asks these rather than
+/// walking the whole scene.
+std::vector<Handle<RestorableComponent>>& Registered() {
+    static std::vector<Handle<RestorableComponent>> registered;
+    return registered;
+}
+
+/// Where a node stands in the hierarchy: its root's place among the roots, then its place among its siblings at each
+/// level down. Empty for a node outside every root.
+std::vector<int> HierarchyPlace(const Node& node, const std::unordered_map<const Node*, int>& roots) {
+    std::vector<int> place;
+    const Node* top = &node;
+    for (; top->Parent(); top = top->Parent())
+        place.push_back(top->SiblingIndex());
+    const auto root = roots.find(top);
+    if (root == roots.end())
+        return {};
+    place.push_back(root->second);
+    std::ranges::reverse(place);
+    return place;
+}
+
 }
 
 void TellAgainInstaller::Install(Container& container) {
@@ -43,18 +67,27 @@ void TellAgainInstaller::Install(Container& container) {
 }
 
 /// The active objects, and those that are hidden by their own switch alone: a hidden object must stay hidden
-/// on the next visit. What lies under an inactive parent is left as it was.
+/// on the next visit. What lies under an inactive parent is left as it was. In the order of the hierarchy.
 std::vector<Handle<IRestorable>> RestoreService::Targets() {
-    std::vector<Handle<IRestorable>> targets;
-    for (const Ref<Node>& root : Scenes::Roots()) {
-        for (const Handle<IRestorable>& target : root->GetComponentsInChildren<IRestorable>(Search::All)) {
-            const Handle<Node> node = NodeOf(target);
-            const bool reachable = node && (node->IsActive() || !node->Parent() || node->Parent()->IsActive());
-            if (reachable) {
-                targets.push_back(target);
-            }
-        }
+    std::erase_if(Registered(), [](const Handle<RestorableComponent>& target) { return !target; });
+    std::unordered_map<const Node*, int> roots;
+    for (const Ref<Node>& root : Scenes::Roots())
+        roots.emplace(root.Get(), Count(roots));
+    std::vector<std::pair<std::vector<int>, Handle<IRestorable>>> placed;
+    for (const Handle<RestorableComponent>& target : Registered()) {
+        if (!target->IsAttached())
+            continue;
+        const Node& node = target->GetNode();
+        if (!node.IsActive() && node.Parent() && !node.Parent()->IsActive())
+            continue;
+        if (std::vector<int> place = HierarchyPlace(node, roots); !place.empty())
+            placed.emplace_back(std::move(place), Handle<IRestorable>(target.Get()));
     }
+    // Stable, so that the restorables of one node keep the order in which they were made.
+    std::ranges::stable_sort(placed, {}, &std::pair<std::vector<int>, Handle<IRestorable>>::first);
+    std::vector<Handle<IRestorable>> targets;
+    for (auto& [place, target] : placed)
+        targets.push_back(std::move(target));
     return targets;
 }
 
@@ -131,6 +164,16 @@ IRestoreService* RestorableComponent::Service() const {
     }
     const Handle<TellAgainLocatorComponent> locator = TellAgainLocatorComponent::Instance();
     return locator ? locator->RestoreService() : nullptr;
+}
+
+// Made known at once, before its object is first active: one that is hidden must be stored hidden.
+RestorableComponent::RestorableComponent() {
+    // Lasting, so that one parked in a pool is still found, as a walk over the scene would find it.
+    Registered().push_back(Handle<RestorableComponent>::Lasting(this));
+}
+
+void RestorableComponent::WhenDestroyed() {
+    std::erase(Registered(), Handle<RestorableComponent>(this));
 }
 
 void RestorableComponent::WhenStarted() {

@@ -77,15 +77,18 @@ private:
     Pelagrin::InjectOptional<IRestoreService> _restoreService;
 };
 
-/// Remembers its object under `TargetKey`, through its slices in order, and restores it before its first frame.
+/// Remembers its object under `TargetKey`, through its slices in order, and restores it before its first frame. It
+/// makes itself known to the restore service as it is constructed.
 class RestorableComponent final : public Pelagrin::Component, public IRestorable {
 public:
+    RestorableComponent();
     std::string TargetKey() const override { return m_targetKey; }
     void Store(SaveData& data, Pelagrin::CancellationToken token) override;
     void Restore(const SaveData& data) override;
 
 private:
     void WhenStarted() override;
+    void WhenDestroyed() override;
     IRestoreService* Service() const;
 
     std::string m_targetKey;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/event_calendar_config.h"
 #include "puzzle/api/session.h"
 #include "puzzle/api/tutorial_types.h"
 
@@ -35,17 +36,19 @@ public:
     virtual int GetDiamondCupScore(const SessionResult& result) = 0;
 };
 
+/// The items of the running solo event that a level earns.
 class ISoloBasicEventScoreService : public virtual Object {
 public:
+    /// For the kind that the calendar reports running.
     virtual int GetScore(const SessionResult& result) = 0;
-    virtual int GetZurIvidScore(const SessionResult& result) = 0;
-    virtual int GetRoziRaduScore(const SessionResult& result) = 0;
-    virtual int GetRodevuVeriScore(const SessionResult& result) = 0;
-    virtual int GetRidadeRovivScore(const SessionResult& result) = 0;
-    virtual int GetVovozeDivudScore(const SessionResult& result) = 0;
-    virtual int GetVadeziruRadScore(const SessionResult& result) = 0;
-    virtual int GetRubberDuckScore(const SessionResult& result, bool tempAttempt) = 0;
-    virtual int GetCarCollectionScore(const SessionResult& result, bool tempAttempt) = 0;
+    /// For one kind: nothing unless it is the stored kind and still runs. A kind that scores by the attempt counts
+    /// the attempt under way when `attemptUnderWay` (during the level) and the next one after a finished level.
+    virtual int Score(Pelagrin::Core::Data::EventId kind, const SessionResult& result,
+                      bool attemptUnderWay = false) = 0;
+    /// The stored kind, None when none is stored.
+    virtual Pelagrin::Core::Data::EventId StoredKind() const = 0;
+    /// The key of the block that the puzzle's stakes show for the kind; empty for none.
+    virtual std::string InfoBlockOf(Pelagrin::Core::Data::EventId kind) const = 0;
 };
 
 class IMechanicsVibrationService : public virtual Object {

@@ -45,25 +45,15 @@ public:
     void TrackRewardOffer(const std::string& place) override {}
 };
 
+/// Scores the creatures caught, whatever the kind.
 class MockSoloBasicEventScore : public ISoloBasicEventScoreService {
 public:
     int GetScore(const SessionResult& result) override { return 0; }
-    int GetZurIvidScore(const SessionResult& result) override {
-        return result.GetEntity(MahjongConst::Mechanics::OWLS);
+    int Score(Pelagrin::Core::Data::EventId, const SessionResult& result, bool) override {
+        return Count(result.CollectedEntity);
     }
-    int GetRoziRaduScore(const SessionResult& result) override { return Count(result.CollectedEntity) * 3; }
-    int GetRodevuVeriScore(const SessionResult& result) override {
-        return result.GetEntity(MahjongConst::Mechanics::FLOWERS);
-    }
-    int GetRidadeRovivScore(const SessionResult& result) override {
-        return result.GetEntity(MahjongConst::Mechanics::BUBBLES);
-    }
-    int GetVovozeDivudScore(const SessionResult& result) override {
-        return result.GetEntity(MahjongConst::Mechanics::FROGS);
-    }
-    int GetVadeziruRadScore(const SessionResult& result) override { return 0; }
-    int GetRubberDuckScore(const SessionResult& result, bool tempAttempt) override { return 0; }
-    int GetCarCollectionScore(const SessionResult& result, bool tempAttempt) override { return 0; }
+    Pelagrin::Core::Data::EventId StoredKind() const override { return {}; }
+    std::string InfoBlockOf(Pelagrin::Core::Data::EventId) const override { return {}; }
 };
 
 }

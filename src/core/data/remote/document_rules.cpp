@@ -2,9 +2,23 @@
 
 #include "runtime/format.h"
 
+#include <set>
+
 namespace Pelagrin::Core::Data {
 
 namespace {
+
+/// A list whose entries were copied over and over would be read, and complained of, entry by entry.
+void CheckEntriesOnce(const Json& list, std::string_view member) {
+    std::set<std::string> ids;
+    for (const Json& item : list.Items()) {
+        const Json* id = item.IsObject() ? item.FindIgnoringCase("Id") : nullptr;
+        if (!id)
+            continue;
+        if (const auto [at, isNew] = ids.insert(id->Dump()); !isNew)
+            throw JsonError(Format("\"{0}\" holds the entry {1} twice", member, *at), item.Line());
+    }
+}
 
 void CheckNumbers(const Json& value, std::string_view member, const NumberRange& range, const DocumentRules& rules) {
     if (value.IsNumber()) {
@@ -14,6 +28,7 @@ void CheckNumbers(const Json& value, std::string_view member, const NumberRange&
                             value.Line());
         }
     } else if (value.IsArray()) {
+        CheckEntriesOnce(value, member);
         for (const Json& item : value.Items())
             CheckNumbers(item, member, range, rules);
     } else if (value.IsObject()) {

@@ -15,6 +15,7 @@ struct NumberRange {
 
 /// What a delivered document must hold before the game uses it in place of the shipped one. A record declares its
 /// own as `static DocumentRules Rules()`. Without one, members may be missing and numbers lie in `DefaultRange`.
+/// What its readers rely on beyond that, a record checks in `void CheckRules() const`, which throws JsonError.
 struct DocumentRules {
     /// Each of the record's own members must be there: the document leaves nothing to a default.
     bool NeedsEveryMember = false;
@@ -24,11 +25,24 @@ struct DocumentRules {
 /// No shipped document has a number below zero, and this leaves room for sums.
 inline constexpr NumberRange DefaultRange{"", 0, 1'000'000'000};
 
-/// Throws JsonError, with the member and its line, at the first member that is missing or number out of its range.
+/// The numbers that the members of an enumeration take, from its lowest to its highest, so that a member added to it
+/// is allowed at once.
+template <NamedEnum E>
+NumberRange EnumRange(std::string_view member) {
+    const auto& members = EnumTableOf(E{}).Members();
+    const auto [least, most] = std::ranges::minmax(members, {}, &EnumTable::Member::Value);
+    return {member, least.Value, most.Value};
+}
+
+/// Larger than any shipped document by far: a delivered one beyond it is refused unread.
+inline constexpr size_t MaxDocumentBytes = 1 << 20;
+
+/// Throws JsonError, with the member and its line, at the first member that is missing, number out of its range, or
+/// entry of a list that has the "Id" of an earlier one.
 void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members);
 
 template <class T>
-void CheckDocument(const Json& document) {
+void CheckDocument(const Json& document, const T& read) {
     DocumentRules rules;
     if constexpr (requires { T::Rules(); })
         rules = T::Rules();
@@ -40,6 +54,8 @@ void CheckDocument(const Json& document) {
             members.push_back(field.Name);
     }
     CheckDocument(document, rules, members);
+    if constexpr (requires { read.CheckRules(); })
+        read.CheckRules();
 }
 
 }

@@ -6,6 +6,8 @@
 
 namespace Pelagrin::Core::Data {
 
+/// Every kind of live event, under the number that saves and documents store. A solo event's kind is one member here
+/// and one record in `assets/events/solo/solo_events.config.json`.
 ENUM(EventId, None = 0, FlyingLight = 1, ChainOffer = 2, VadeziruRad = 3, RidadeRoviv = 4, RubberDuck = 5,
      VovozeDivud = 6, RoziRadu = 7, RodevuVeri = 8, CarCollection = 9, ZurIvid = 10, GoldenCup = 11, DiamondCup = 12);
 
@@ -45,7 +47,7 @@ struct EventCalendarConfigContainer {
     /// A weekly slot names a parity, a weekday and at most a week's hours.
     static DocumentRules Rules() {
         return {.NeedsEveryMember = true,
-                .Ranges = {{"EventType", 0, 12}, {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
+                .Ranges = {EnumRange<EventId>("EventType"), {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/resource_system/resource_type.h"
 #include "runtime/serialization.h"
 
@@ -42,6 +43,10 @@ struct MegaBoostersConfigContainer {
     OrderedMap<ResourceSystem::MegaBoosterType, MegaBoosterConfig> ConfigItems;
 
     FIELDS(IsFeatureEnabled, MegaBoosterVersion, ConfigItems);
+
+    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// The totem charges by its own settings.
+    void CheckRules() const;
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
@@ -46,6 +47,10 @@ struct StarBoxConfigContainer {
     StarBoxConfigData StarsBoxTicketsConfig;
 
     FIELDS(StarsBoxConfig, StarsBoxTicketsConfig);
+
+    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// Without goals the box and its button are gone.
+    void CheckRules() const;
 };
 
 struct DailyRewardData {
@@ -69,6 +74,10 @@ struct DailyRewardConfigContainer {
     std::vector<DailyRewardConfigData> DailyRewardConfigs;
 
     FIELDS(DailyRewardConfigs);
+
+    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// The calendar pays each day of the week, and then the milestones of the month in order.
+    void CheckRules() const;
 };
 
 struct ComebackRewardConfig {
@@ -84,6 +93,10 @@ struct ComebackRewardConfigContainer {
     std::vector<ComebackRewardConfig> rewardConfigs;
 
     FIELDS(rewardConfigs);
+
+    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// The gift of the most days away is found as long as the ids ascend.
+    void CheckRules() const;
 };
 
 struct TicketsRewardsConfigData {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/data/remote/offers_config.h"
 #include "runtime/serialization.h"
 
@@ -102,6 +103,10 @@ struct ShopConfigContainer {
 
     FIELDS(StoreConfig, CascadeConfig, ChainOfferConfig, LuckyCouponConfig, DailyRewardConfig, StarterPackConfig,
            TicketsSaleConfig, EnergyOfferConfig, ComebackOfferConfig);
+
+    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// Each cohort has packs to sell, and a pack grants only what a purchase can give.
+    void CheckRules() const;
 };
 
 }

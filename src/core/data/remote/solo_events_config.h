@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/data/remote/event_calendar_config.h"
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
-namespace Pelagrin::Core::Data {
+#include <map>
 
-// Each event has two lists of stages: for the default story, and (with "Tickets" in its name) for the special one.
+namespace Pelagrin::Core::Data {
 
 /// One stage of a solo event.
 struct BaseEventBalanceConfig {
@@ -16,125 +17,27 @@ struct BaseEventBalanceConfig {
     FIELDS(Stage, ChestId, RewardConfig);
 };
 
-struct ZurIvidConfigData {
-    std::vector<BaseEventBalanceConfig> ZurIvidConfig;
-
-    FIELDS(ZurIvidConfig);
+/// The stages of one kind: the usual list, and the one that pays while the special story runs.
+struct SoloEventStages {
+    std::vector<BaseEventBalanceConfig> Usual;
+    std::vector<BaseEventBalanceConfig> Special;
 };
 
-struct ZurIvidConfigContainer {
-    Core::Data::ZurIvidConfigData ZurIvidConfigData;
-    Core::Data::ZurIvidConfigData ZurIvidTicketsConfigData;
-
-    FIELDS(ZurIvidConfigData, ZurIvidTicketsConfigData);
-};
-
-struct RodevuVeriConfigData {
-    std::vector<BaseEventBalanceConfig> RodevuVeriConfig;
-
-    FIELDS(RodevuVeriConfig);
-};
-
-struct RodevuVeriConfigContainer {
-    Core::Data::RodevuVeriConfigData RodevuVeriConfigData;
-    Core::Data::RodevuVeriConfigData RodevuVeriTicketsConfigData;
-
-    FIELDS(RodevuVeriConfigData, RodevuVeriTicketsConfigData);
-};
-
-struct RubberDuckConfigData {
-    std::vector<BaseEventBalanceConfig> RubberDuckConfig;
-
-    FIELDS(RubberDuckConfig);
-};
-
-struct RubberDuckConfigContainer {
-    Core::Data::RubberDuckConfigData RubberDuckConfigData;
-    Core::Data::RubberDuckConfigData RubberDuckTicketsConfigData;
-
-    FIELDS(RubberDuckConfigData, RubberDuckTicketsConfigData);
-};
-
-struct VovozeDivudConfigData {
-    std::vector<BaseEventBalanceConfig> VovozeDivudConfig;
-
-    FIELDS(VovozeDivudConfig);
-};
-
-struct VovozeDivudConfigContainer {
-    Core::Data::VovozeDivudConfigData VovozeDivudConfigData;
-    Core::Data::VovozeDivudConfigData VovozeDivudTicketsConfigData;
-
-    FIELDS(VovozeDivudConfigData, VovozeDivudTicketsConfigData);
-};
-
-struct RidadeRovivConfigData {
-    std::vector<BaseEventBalanceConfig> RidadeRovivConfig;
-
-    FIELDS(RidadeRovivConfig);
-};
-
-struct RidadeRovivConfigContainer {
-    Core::Data::RidadeRovivConfigData RidadeRovivConfigData;
-    Core::Data::RidadeRovivConfigData RidadeRovivTicketsConfigData;
-
-    FIELDS(RidadeRovivConfigData, RidadeRovivTicketsConfigData);
-};
-
-struct VadeziruRadConfigData {
-    std::vector<BaseEventBalanceConfig> FruitsAndVegetablesConfig;
-
-    FIELDS(FruitsAndVegetablesConfig);
-};
-
-struct VadeziruRadConfigContainer {
-    Core::Data::VadeziruRadConfigData VadeziruRadConfigData;
-    Core::Data::VadeziruRadConfigData VadeziruRadTicketsConfigData;
-
-    FIELDS(VadeziruRadConfigData, VadeziruRadTicketsConfigData);
-};
-
-struct CarCollectionConfigData {
-    std::vector<BaseEventBalanceConfig> CarCollectionConfig;
-
-    FIELDS(CarCollectionConfig);
-};
-
-struct CarCollectionConfigContainer {
-    Core::Data::CarCollectionConfigData CarCollectionConfigData;
-    Core::Data::CarCollectionConfigData CarCollectionTicketsConfigData;
-
-    FIELDS(CarCollectionConfigData, CarCollectionTicketsConfigData);
-};
-
-struct RoziRaduEventConfigData {
-    std::vector<BaseEventBalanceConfig> ChipsEventConfigs;
-
-    FIELDS(ChipsEventConfigs);
-};
-
-struct RoziRaduEventConfigContainer {
-    Core::Data::RoziRaduEventConfigData RoziRaduEventConfigData;
-    Core::Data::RoziRaduEventConfigData RoziRaduTicketsEventConfigData;
-
-    FIELDS(RoziRaduEventConfigData, RoziRaduTicketsEventConfigData);
-};
-
-/// The document "solo_events_config".
+/// The document "solo_events_config". Each kind has a member that begins with its name and ends in "ConfigContainer";
+/// inside it, one object holds the usual list and one with "Tickets" in its name the
+/// special story's, each as its one list, under whatever names the document gives them.
 struct SoloBasicEventConfigContainer {
     bool EventAvailable = false;
-    Core::Data::ZurIvidConfigContainer ZurIvidConfigContainer;
-    Core::Data::RodevuVeriConfigContainer RodevuVeriConfigContainer;
-    Core::Data::RubberDuckConfigContainer RubberDuckConfigContainer;
-    Core::Data::VovozeDivudConfigContainer VovozeDivudConfigContainer;
-    Core::Data::RidadeRovivConfigContainer RidadeRovivConfigContainer;
-    Core::Data::VadeziruRadConfigContainer VadeziruRadConfigContainer;
-    Core::Data::CarCollectionConfigContainer CarCollectionConfigContainer;
-    Core::Data::RoziRaduEventConfigContainer RoziRaduEventConfigContainer;
+    std::map<EventId, SoloEventStages> Kinds;
 
-    FIELDS(EventAvailable, ZurIvidConfigContainer, RodevuVeriConfigContainer, RubberDuckConfigContainer,
-           VovozeDivudConfigContainer, RidadeRovivConfigContainer, VadeziruRadConfigContainer,
-           CarCollectionConfigContainer, RoziRaduEventConfigContainer);
+    FIELDS(EventAvailable);
+
+    /// Empty lists for a kind that the document leaves out.
+    const SoloEventStages& StagesOf(EventId kind) const;
 };
 
+}
+
+namespace Pelagrin {
+DECLARE_JSON_CONVERTER(Core::Data::SoloBasicEventConfigContainer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/avatar.h"
+#include "core/data/remote/document_rules.h"
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
@@ -29,6 +30,9 @@ struct RoadmapRewardsConfigContainer {
     std::vector<StoryRoadmapRewardsData> Data;
 
     FIELDS(Data);
+
+    /// A stage's reward is looked up by its id.
+    void CheckRules() const;
 };
 
 struct ChapterRewardsConfigData {

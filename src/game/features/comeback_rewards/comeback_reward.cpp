@@ -63,13 +63,8 @@ public:
     }
 
 private:
-    /// The entry with the largest id that the days away reach, as long as the ids ascend.
+    /// The entry with the largest id that the days away reach; the document's ids ascend.
     void PickEntry() {
-        for (size_t i = 1; i < _configs.size(); ++i) {
-            if (_configs[i].id <= _configs[i - 1].id)
-                Log::Game::Error("comeback_reward_config: the entry {0} does not follow {1}", _configs[i].id,
-                                 _configs[i - 1].id);
-        }
         for (size_t i = 0; i < _configs.size(); ++i) {
             const bool last = i + 1 == _configs.size();
             if (_configs[i].id <= _currentDayIndex && (last || _configs[i + 1].id > _currentDayIndex)) {

@@ -91,34 +91,12 @@ private:
 
 class DailyRewardConfigService final : public IDailyRewardConfigService {
 public:
-    DailyRewardConfigService() { CheckDocument(); }
-
     int UnlockAfterLevel() const override { return _ftueConfig->ShowDailyRewardAfterLevel(); }
     bool IsEnabledFeature() const override { return true; }
     bool IsFeatureAvailable() const override { return _levelProgress->LevelNumber() >= UnlockAfterLevel(); }
     std::vector<DailyRewardConfigData> GetDailyRewardConfig() const override { return _configs; }
 
 private:
-    // The popup copes with what is wrong here; the log says what it will miss.
-    void CheckDocument() const {
-        std::vector<bool> weekDays(IDailyRewardService::WEEK_DAYS_COUNT, false);
-        int lastMilestone = IDailyRewardService::WEEK_DAYS_COUNT;
-        for (const DailyRewardConfigData& entry : _configs) {
-            if (entry.Id >= 1 && entry.Id <= IDailyRewardService::WEEK_DAYS_COUNT) {
-                weekDays[entry.Id - 1] = true;
-            } else if (entry.Id <= IDailyRewardService::MONTH_DAYS_COUNT && entry.Id > 0) {
-                if (entry.Id <= lastMilestone)
-                    Log::Game::Error("daily_reward_config: the milestone {0} does not follow {1}", entry.Id,
-                                     lastMilestone);
-                lastMilestone = std::max(lastMilestone, entry.Id);
-            }
-        }
-        for (size_t day = 0; day < weekDays.size(); ++day) {
-            if (!weekDays[day])
-                Log::Game::Error("daily_reward_config: day {0} of the week is missing", day + 1);
-        }
-    }
-
     Inject<Core::Services::IFtueConfigService> _ftueConfig;
     Inject<::Mahjong::API::IMahjongLevelProgress> _levelProgress;
     Inject<Core::Services::INorvaConfigService> _configService;

@@ -17,12 +17,32 @@ void Assign(std::optional<std::string>& field, const Json& json) {
     field = json.AsString();
 }
 
+template <class T>
+bool Take(T& field, const ProgressValue& value) {
+    const T* taken = value.Find<T>();
+    if (taken)
+        field = *taken;
+    return taken;
+}
+
+/// A value that may be missing is held as it is.
+template <class T>
+bool Take(std::optional<T>& field, const ProgressValue& value) {
+    const T* taken = value.Find<T>();
+    if (taken)
+        field = *taken;
+    return taken;
+}
+
 template <auto Member>
 constexpr ProgressField FieldAt(ProgressType type, std::string_view name) {
     return {type, name, [](const PlayerProgressModel& model) { return ProgressValue(model.*Member); },
             [](PlayerProgressModel& model, const Json& json) {
                 if (!json.IsNull())
                     Assign(model.*Member, json);
+            },
+            [](PlayerProgressModel& model, const ProgressValue& value) {
+                return value.IsNull() || Take(model.*Member, value);
             }};
 }
 

@@ -77,6 +77,8 @@ struct ProgressField {
     Core::Services::ProgressValue (*Get)(const PlayerProgressModel& model);
     /// Throws, and leaves the field as it was, when the JSON is not of the field's type.
     void (*Read)(PlayerProgressModel& model, const Json& json);
+    /// Answers false, and leaves the field as it was, when the value is not of the field's type. Null leaves it too.
+    bool (*Take)(PlayerProgressModel& model, const Core::Services::ProgressValue& value);
 };
 
 /// In the order the model's JSON has them.

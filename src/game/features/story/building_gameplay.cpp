@@ -82,6 +82,10 @@ Ref<IQuestController> BuildingGameplay::MakeController(const QuestComponent& com
 }
 
 Task<> BuildingGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken ct) {
+    // Every flow of the stage (its quest, its marks, their taps and tutorial) waits with the stage's token, so that
+    // none of them runs on over the next screen once the stage is left, however it is left.
+    _stage = CancellationSource(ct);
+    ct = _stage.Token();
     const Handle<QuestComponent> component = FindQuestComponent(*stage);
     if (!component)
         throw std::runtime_error("The scene \"" + stage->SceneName + "\" has no quest component for the stage \"" +
@@ -112,14 +116,17 @@ Task<> BuildingGameplay::StartQuest(Ref<Core::Data::Stage> stage, Handle<QuestCo
                                     Ref<IQuestController> controller, CancellationToken ct) {
     _storyHelperService->SetCurrentState(StoryHelperState::PlayingRepair);
     co_await controller->BeginPlay(ct);
-    // A quest that its first play finished has nothing left to buy: no screen, no marks, and its save stands.
-    if (controller->IsFinished())
+    // A quest that its first play finished has nothing left to buy: no screen, no marks, and its save stands. Nor
+    // has a stage left while its quest opened, whose opening ends at once rather than as cancelled.
+    if (controller->IsFinished() || ct.IsCancelled())
         co_return;
     _storyHelperService->SetCurrentState(StoryHelperState::Idle);
     co_await _storyScreenRule->OpenStoryScreen(false, false);
-    if (!component)
+    if (!component || ct.IsCancelled())
         co_return;
     co_await _viewFactory->MakeQuestMark(component->Anchors());
+    if (!component || ct.IsCancelled())
+        co_return;
 
     const StageType stageType = stage->Type;
     controller->OnAnimationsStarted.Subscribe(this, [this] {
@@ -152,6 +159,7 @@ void BuildingGameplay::RecordQuestInPlay(const std::string& questId) {
 }
 
 void BuildingGameplay::Dispose() {
+    _stage.Cancel();
     if (auto* marks = dynamic_cast<IDisposable*>(_marksController.Get()))
         marks->Dispose();
 }

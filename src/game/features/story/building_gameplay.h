@@ -47,6 +47,9 @@ private:
     Task<> CloseBeforeCinematic(Ref<Core::Data::Stage> stage);
     void RecordQuestInPlay(const std::string& questId);
 
+    /// Ends with the stage: when its state leaves it, or its player is disposed.
+    CancellationSource _stage;
+
     Inject<SignalBus> _signalBus;
     Inject<Core::Services::IStoryProvider> _storyProvider;
     Inject<IStoryViewFactory> _viewFactory;

@@ -16,6 +16,7 @@
 #include "core/logging/log.h"
 #include "platform/quenzel_config.h"
 #include "puzzle/api/remote_config.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -27,11 +28,13 @@ template <class T>
 T ParseDocument(const std::optional<std::string>& text) {
     if (!text)
         throw JsonError("it is missing");
+    if (text->size() > MaxDocumentBytes)
+        throw JsonError(Format("it is {0} bytes long, over the limit of {1}", text->size(), MaxDocumentBytes));
     const Json document = Json::Parse(*text);
     if (!document.IsObject())
         throw JsonError("it is not an object");
     T record = FromJson<T>(document);
-    CheckDocument<T>(document);
+    CheckDocument(document, record);
     return record;
 }
 

@@ -82,7 +82,7 @@ class MegaBoosterInfoBlockProvider final : public InfoBlockProviderBase {
 template <class TScoreService, int Place>
 class EventInfoBlockProvider : public InfoBlockProviderBase {
 protected:
-    virtual std::string_view DataKey() const = 0;
+    virtual std::string DataKey() const = 0;
     virtual int Calculate(const SessionResult& result) const = 0;
 
     /// Where it is not bound, no such event can be running.
@@ -94,8 +94,9 @@ private:
     std::string ExtraKey() const override { return "ui/solo/29"; }
 
     Block TryGetInternal(const SessionResult& result) override {
-        const int score = IsIgnored(DataKey()) || !_scoreService ? 0 : Score(result);
-        Block block = score == 0 ? std::nullopt : BlockOf(DataKey());
+        const std::string key = _scoreService ? DataKey() : std::string();
+        const int score = key.empty() || IsIgnored(key) ? 0 : Score(result);
+        Block block = score == 0 ? std::nullopt : BlockOf(key);
         if (block)
             block->Description = Format(block->Description, score);
         return block;
@@ -112,80 +113,37 @@ private:
 using CompetitionProvider = EventInfoBlockProvider<ICompetitionEventScoreService, -1>;
 using SoloEventProvider = EventInfoBlockProvider<ISoloBasicEventScoreService, 0>;
 
-class BubbleInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "slots_bubble"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetRidadeRovivScore(result); }
-};
-
-class CarsInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "event_cars"; }
+/// The running solo event's block, whichever kind it is.
+class SoloEventInfoBlockProvider final : public SoloEventProvider {
+    std::string DataKey() const override { return _scoreService->InfoBlockOf(_scoreService->StoredKind()); }
     int Calculate(const SessionResult& result) const override {
-        return _scoreService->GetCarCollectionScore(result, true);
+        return _scoreService->Score(_scoreService->StoredKind(), result, true);
     }
 };
 
 class DiamondCupEventInfoBlockProvider final : public CompetitionProvider {
-    std::string_view DataKey() const override { return "event_diamond_cup"; }
+    std::string DataKey() const override { return "event_diamond_cup"; }
     int Calculate(const SessionResult& result) const override { return _scoreService->GetDiamondCupScore(result); }
 };
 
-class DucksInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "event_ducks"; }
-    int Calculate(const SessionResult& result) const override {
-        return _scoreService->GetRubberDuckScore(result, true);
-    }
-};
-
 class FireFlyInfoBlockProvider final : public CompetitionProvider {
-    std::string_view DataKey() const override { return "fire_fly"; }
+    std::string DataKey() const override { return "fire_fly"; }
     int Calculate(const SessionResult& result) const override { return _scoreService->GetFireflyScore(result); }
 };
 
-class FlowersInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "slots_flowers"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetRodevuVeriScore(result); }
-};
-
-class FrogsInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "slots_frogs"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetVovozeDivudScore(result); }
-};
-
-class FruitsInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "event_fruits"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetVadeziruRadScore(result); }
-};
-
 class GoldenCupEventInfoBlockProvider final : public CompetitionProvider {
-    std::string_view DataKey() const override { return "event_golden_cup"; }
+    std::string DataKey() const override { return "event_golden_cup"; }
     int Calculate(const SessionResult& result) const override { return _scoreService->GetGoldenCupScore(result); }
-};
-
-class OwlInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "slots_owls"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetZurIvidScore(result); }
-};
-
-class TilesInfoBlockProvider final : public SoloEventProvider {
-    std::string_view DataKey() const override { return "event_tiles"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetRoziRaduScore(result); }
 };
 
 }
 
 void InstallInfoBlockProviders(Container& container) {
     container.Bind<CustomInfoBlockProvider>();
-    container.Bind<BubbleInfoBlockProvider>();
-    container.Bind<CarsInfoBlockProvider>();
+    container.Bind<SoloEventInfoBlockProvider>();
     container.Bind<DiamondCupEventInfoBlockProvider>();
-    container.Bind<DucksInfoBlockProvider>();
     container.Bind<FireFlyInfoBlockProvider>();
-    container.Bind<FlowersInfoBlockProvider>();
-    container.Bind<FrogsInfoBlockProvider>();
-    container.Bind<FruitsInfoBlockProvider>();
     container.Bind<GoldenCupEventInfoBlockProvider>();
-    container.Bind<OwlInfoBlockProvider>();
-    container.Bind<TilesInfoBlockProvider>();
     container.Bind<HeartsInfoBlockProvider>();
     container.Bind<MegaBoosterInfoBlockProvider>();
 }

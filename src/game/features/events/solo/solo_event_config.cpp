@@ -15,8 +15,11 @@ using namespace Core::Data;
 
 REGISTER_TYPE(SoloBasicEventConfig);
 REGISTER_TYPE(SoloBasicEventConfigRewardSprites);
-REGISTER_TYPE(RubberDucksEventConfig);
-REGISTER_TYPE(CarCollectionEventConfig);
+
+const EventConfig* SoloBasicEventConfig::Find(EventId kind) const {
+    const auto found = std::ranges::find(Events, kind, &EventConfig::EventType);
+    return found == Events.end() ? nullptr : &*found;
+}
 
 void SoloBasicEventConfigService::Initialize() {
     _eventAfterLevel = _configService->GetFtueConfig().ShowSoloBasicEventAfterLevel;
@@ -24,9 +27,9 @@ void SoloBasicEventConfigService::Initialize() {
     _eventAvailable = _config.EventAvailable;
     // A document that switches solo events off need not hold their stages.
     for (const EventConfig& look : _soloBasicEventConfig->Events) {
-        const auto [usual, special] = ListsOf(look.EventType);
+        const SoloEventStages& stages = _config.StagesOf(look.EventType);
         std::string fault;
-        if (!_eventAvailable || (IsSound(*usual, fault) && IsSound(*special, fault)))
+        if (!_eventAvailable || (IsSound(stages.Usual, fault) && IsSound(stages.Special, fault)))
             continue;
         Log::Event::Error("Solo event {0} does not run: {1}", look.EventType, fault);
         _faultyKinds.push_back(look.EventType);
@@ -57,11 +60,9 @@ bool SoloBasicEventConfigService::IsEventAvailable() const {
 
 const EventConfig& SoloBasicEventConfigService::GetEventConfig() const {
     static const EventConfig none;
+    if (const EventConfig* stored = _soloBasicEventConfig->Find(_soloBasicEventProgress->GetCurrentEventType()))
+        return *stored;
     const auto& looks = _soloBasicEventConfig->Events;
-    const EventId stored = _soloBasicEventProgress->GetCurrentEventType();
-    const auto found = std::ranges::find(looks, stored, &EventConfig::EventType);
-    if (found != looks.end())
-        return *found;
     return looks.empty() ? none : looks.front();
 }
 
@@ -76,39 +77,9 @@ EventResponse SoloBasicEventConfigService::GetAvailableEvent() {
     return {};
 }
 
-std::pair<const StageList*, const StageList*> SoloBasicEventConfigService::ListsOf(EventId kind) const {
-    switch (kind) {
-    case EventId::RidadeRoviv:
-        return {&_config.RidadeRovivConfigContainer.RidadeRovivConfigData.RidadeRovivConfig,
-                &_config.RidadeRovivConfigContainer.RidadeRovivTicketsConfigData.RidadeRovivConfig};
-    case EventId::RubberDuck:
-        return {&_config.RubberDuckConfigContainer.RubberDuckConfigData.RubberDuckConfig,
-                &_config.RubberDuckConfigContainer.RubberDuckTicketsConfigData.RubberDuckConfig};
-    case EventId::VovozeDivud:
-        return {&_config.VovozeDivudConfigContainer.VovozeDivudConfigData.VovozeDivudConfig,
-                &_config.VovozeDivudConfigContainer.VovozeDivudTicketsConfigData.VovozeDivudConfig};
-    case EventId::RoziRadu:
-        return {&_config.RoziRaduEventConfigContainer.RoziRaduEventConfigData.ChipsEventConfigs,
-                &_config.RoziRaduEventConfigContainer.RoziRaduTicketsEventConfigData.ChipsEventConfigs};
-    case EventId::RodevuVeri:
-        return {&_config.RodevuVeriConfigContainer.RodevuVeriConfigData.RodevuVeriConfig,
-                &_config.RodevuVeriConfigContainer.RodevuVeriTicketsConfigData.RodevuVeriConfig};
-    case EventId::CarCollection:
-        return {&_config.CarCollectionConfigContainer.CarCollectionConfigData.CarCollectionConfig,
-                &_config.CarCollectionConfigContainer.CarCollectionTicketsConfigData.CarCollectionConfig};
-    case EventId::ZurIvid:
-        return {&_config.ZurIvidConfigContainer.ZurIvidConfigData.ZurIvidConfig,
-                &_config.ZurIvidConfigContainer.ZurIvidTicketsConfigData.ZurIvidConfig};
-    default:
-        // The fruit event's lists serve every kind without lists of its own.
-        return {&_config.VadeziruRadConfigContainer.VadeziruRadConfigData.FruitsAndVegetablesConfig,
-                &_config.VadeziruRadConfigContainer.VadeziruRadTicketsConfigData.FruitsAndVegetablesConfig};
-    }
-}
-
 const StageList& SoloBasicEventConfigService::StagesOf(EventId kind) const {
-    const auto [usual, special] = ListsOf(kind);
-    return _storySpecialConfigService->IsAvailable() ? *special : *usual;
+    const SoloEventStages& stages = _config.StagesOf(kind);
+    return _storySpecialConfigService->IsAvailable() ? stages.Special : stages.Usual;
 }
 
 int SoloBasicEventConfigService::GetCurrentStageIndex() const {

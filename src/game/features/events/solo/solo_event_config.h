@@ -5,6 +5,7 @@
 #include "core/resource_system/resource_type.h"
 #include "engine/render/sprite.h"
 #include "game/features/progress_system/event_progress.h"
+#include "puzzle/api/tutorial_types.h"
 #include "runtime/container.h"
 #include "runtime/inject.h"
 
@@ -32,10 +33,28 @@ struct TextGradient {
     FIELDS(Top, Bottom);
 };
 
-/// The look of one kind of solo event: its name, its item and the outlines of its texts.
+/// Items for a level won on an attempt; a kind that has these scores by the attempt, not by the slot row.
+struct AttemptReward {
+    int Attempt = 0;
+    int Reward = 0;
+
+    FIELDS(Attempt, Reward);
+};
+
+/// All that sets one kind of solo event apart from the others: its texts, its item and its popup's dress, what it puts
+/// on the slot row and the key under which the puzzle counts those caught, or its rewards by attempt. Everything else
+/// the kinds share.
 struct EventConfig {
     Core::Data::EventId EventType{};
     std::string EventNameTitle;
+    std::string EventDescription;
+    ::Mahjong::API::CollectMechanics Mechanic{};
+    std::string EntityKey;
+    /// The last row serves every later attempt.
+    std::vector<AttemptReward> AttemptRewards;
+    /// The block of the puzzle's stakes that shows what the level brings.
+    std::string InfoBlock;
+    Sprite Ribbon;
     Color TimerOutlineColor;
     Color ScoreOutlineColor;
     Color HeaderOutlineColor;
@@ -43,8 +62,11 @@ struct EventConfig {
     TextGradient ColorGradient;
     Sprite EventImage;
 
-    FIELDS(EventType, EventNameTitle, TimerOutlineColor, ScoreOutlineColor, HeaderOutlineColor, HeaderFirstOutlineColor,
-           ColorGradient, EventImage);
+    bool ScoresByAttempt() const { return !AttemptRewards.empty(); }
+
+    FIELDS(EventType, EventNameTitle, EventDescription, Mechanic, EntityKey, AttemptRewards, InfoBlock, Ribbon,
+           TimerOutlineColor, ScoreOutlineColor, HeaderOutlineColor, HeaderFirstOutlineColor, ColorGradient,
+           EventImage);
 };
 
 /// The kinds that can run. The order is their priority when two run at once.
@@ -53,6 +75,9 @@ public:
     static constexpr const char* AssetPath = "events/solo/solo_events";
 
     std::vector<EventConfig> Events;
+
+    /// Null for a kind that is no solo event.
+    const EventConfig* Find(Core::Data::EventId kind) const;
 
     FIELDS(Events);
 };
@@ -72,39 +97,6 @@ public:
     std::vector<Events::RewardSprites> RewardSprites;
 
     FIELDS(RewardSprites);
-};
-
-struct RubberDucksConfig {
-    int Attempt = 0;
-    int DucksReward = 0;
-
-    FIELDS(Attempt, DucksReward);
-};
-
-/// Ducks by the attempt on which a level was won; the last row serves every later attempt.
-class RubberDucksEventConfig final : public Object {
-public:
-    static constexpr const char* AssetPath = "events/solo/rubber_ducks";
-
-    std::vector<RubberDucksConfig> RubberDucksConfigs;
-
-    FIELDS(RubberDucksConfigs);
-};
-
-struct CarCollectionConfig {
-    int Attempt = 0;
-    int CarRewards = 0;
-
-    FIELDS(Attempt, CarRewards);
-};
-
-class CarCollectionEventConfig final : public Object {
-public:
-    static constexpr const char* AssetPath = "events/solo/car_collection";
-
-    std::vector<CarCollectionConfig> CarCollectionConfigs;
-
-    FIELDS(CarCollectionConfigs);
 };
 
 class ISoloBasicEventConfigService : public virtual Object {
@@ -134,8 +126,6 @@ public:
     const BaseEventBalanceConfig* GetCurrentStage() const override;
     int GetCurrentStageIndex() const override;
 
-    /// Both lists of a kind: the usual one and the one of the special story.
-    std::pair<const StageList*, const StageList*> ListsOf(Core::Data::EventId kind) const;
     /// Empty lists, goals of nothing and stages that pay nothing would pay twice or never end: such a kind does not
     /// run.
     static bool IsSound(const StageList& stages, std::string& fault);

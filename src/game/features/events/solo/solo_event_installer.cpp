@@ -6,7 +6,7 @@
 
 namespace Pelagrin::Game::Features::Events {
 
-void InstallSoloEventKinds(Container& container);
+void InstallSoloEventController(Container& container);
 void InstallSoloEventWidget(Container& container);
 
 void SoloBasicEventInstaller::Install(Container& container) {
@@ -23,14 +23,9 @@ void SoloBasicEventInstaller::Install(Container& container) {
     InstallService<SoloBasicEventConfigService>(container);
     InstallRegistry(container, Assets::LoadConfig(SoloBasicEventConfig::AssetPath));
     InstallRegistry(container, Assets::LoadConfig(SoloBasicEventConfigRewardSprites::AssetPath));
-    const Ref<RubberDucksEventConfig> ducks = Assets::Load<RubberDucksEventConfig>(RubberDucksEventConfig::AssetPath);
-    const Ref<CarCollectionEventConfig> cars =
-        Assets::Load<CarCollectionEventConfig>(CarCollectionEventConfig::AssetPath);
-    InstallRegistry(container, ducks);
-    InstallRegistry(container, cars);
-    InstallService<SoloBasicEventScoreService>(container, ducks, cars);
+    InstallService<SoloBasicEventScoreService>(container);
 
-    InstallSoloEventKinds(container);
+    InstallSoloEventController(container);
     InstallSoloEventWidget(container);
 }
 

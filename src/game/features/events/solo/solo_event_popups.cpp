@@ -22,7 +22,7 @@ namespace Pelagrin::Game::Features::Events {
 
 using Core::SoundSystem::UISoundType;
 
-void BaseSoloBasicEventPopupView::WhenCreated() {
+void SoloBasicEventPopupView::WhenCreated() {
     ForwardClose(OnClose);
     if (_play)
         Forward(_play, OnClose);
@@ -30,10 +30,9 @@ void BaseSoloBasicEventPopupView::WhenCreated() {
         Forward(_boxButton, OnShowTooltip);
 }
 
-void BaseSoloBasicEventPopupView::SetupText(const std::string& title, const std::string& description,
-                                            const std::vector<int>& attemptRewards) {
-    _headerTitle->SetText(_localization->Localize(title));
-    const std::string text = _localization->Localize(description);
+void SoloBasicEventPopupView::Dress(const EventConfig& kind) {
+    _headerTitle->SetText(_localization->Localize(kind.EventNameTitle));
+    const std::string text = _localization->Localize(kind.EventDescription);
     _descriptionTitle->SetText(text);
     if (_descriptionShadowTitle) {
         static const std::regex Tags("<.*?>");
@@ -41,20 +40,36 @@ void BaseSoloBasicEventPopupView::SetupText(const std::string& title, const std:
         _descriptionShadowTitle->Color = _shadowColor;
     }
     _mainRewardTitle->SetText(_localization->Localize("ui/solo/17"));
-    // The two kinds that score by attempts explain their rewards in three rows.
+    if (_ribbon && kind.Ribbon)
+        _ribbon->Sprite = kind.Ribbon;
+    if (_item)
+        _item->Sprite = kind.EventImage;
+    ShowAttemptRows(kind.AttemptRewards);
+}
+
+void SoloBasicEventPopupView::ShowAttemptRows(const std::vector<AttemptReward>& rewards) {
+    const bool show = !rewards.empty();
+    if (!_attemptRows || _attemptRows->IsActiveSelf() == show)
+        return;
+    _attemptRows->SetActive(show);
+    const Vec2 push(0, show ? AttemptRowsHeight : -AttemptRowsHeight);
+    Node* panel = _attemptRows->Parent();
+    panel->SetSizeDelta(panel->SizeDelta() + push);
+    for (const Handle<Node>& below : _belowAttemptRows)
+        below->SetAnchoredPosition(below->AnchoredPosition() - push);
     const std::array<Handle<Text>, 3> rows{_firstAttemptsCount, _secondAttemptsCount, _thirdAttemptsCount};
     for (size_t row = 0; row < rows.size(); ++row) {
         if (!rows[row])
             continue;
         const std::string label =
             row < 2 ? Format(_localization->Localize("ui/solo/18"), row + 1) : _localization->Localize("ui/solo/19");
-        const int reward = row < attemptRewards.size() ? attemptRewards[row] : 0;
+        const int reward = row < rewards.size() ? rewards[row].Reward : 0;
         rows[row]->SetText(reward > 0 ? Format("{0}  x{1}", label, reward) : label);
     }
 }
 
-void BaseSoloBasicEventPopupView::SetupSlider(Sprite rewardSprite, const std::string& rewardCount, int score,
-                                              int goalStages) {
+void SoloBasicEventPopupView::SetupSlider(Sprite rewardSprite, const std::string& rewardCount, int score,
+                                          int goalStages) {
     _sliderRewardCount->SetText(Trim(rewardCount));
     _slideRewardImage->Sprite = std::move(rewardSprite);
     _slideRewardImage->SetEnabled(static_cast<bool>(_slideRewardImage->Sprite));
@@ -63,7 +78,7 @@ void BaseSoloBasicEventPopupView::SetupSlider(Sprite rewardSprite, const std::st
         goalStages > 0 ? std::clamp(static_cast<float>(score) / static_cast<float>(goalStages), 0.f, 1.f) : 0;
 }
 
-void BaseSoloBasicEventPopupView::UpdateTimer(TimeSpan time, bool isOver) {
+void SoloBasicEventPopupView::UpdateTimer(TimeSpan time, bool isOver) {
     if (isOver) {
         _timerText->SetText(_localization->Localize("ui/shopwindow/05"));
         _timerIsOver = true;
@@ -72,7 +87,7 @@ void BaseSoloBasicEventPopupView::UpdateTimer(TimeSpan time, bool isOver) {
     }
 }
 
-void BaseSoloBasicEventPopupView::SetupTextColors(const EventConfig& eventConfig) {
+void SoloBasicEventPopupView::SetupTextColors(const EventConfig& eventConfig) {
     _timerText->Outline = eventConfig.TimerOutlineColor;
     _sliderScore->Outline = eventConfig.ScoreOutlineColor;
     _headerTitle->Outline = eventConfig.HeaderOutlineColor;
@@ -80,44 +95,38 @@ void BaseSoloBasicEventPopupView::SetupTextColors(const EventConfig& eventConfig
     _headerTitle->BottomColor = eventConfig.ColorGradient.Bottom;
 }
 
-void BaseSoloBasicEventPopupView::ChangeRewardButtonState(bool isBox) {
+void SoloBasicEventPopupView::ChangeRewardButtonState(bool isBox) {
     if (_boxButton)
         _boxButton->Interactable = isBox;
 }
 
-void BaseSoloBasicEventPopupView::SetupMainReward(int count) {
+void SoloBasicEventPopupView::SetupMainReward(int count) {
     _mainRewardCountTitle->SetText(std::to_string(count));
 }
 
-Handle<Node> BaseSoloBasicEventPopupView::BoxTransform() const {
+Handle<Node> SoloBasicEventPopupView::BoxTransform() const {
     return _boxButton ? NodeOf(_boxButton.Get()) : NodeOf(_slideRewardImage.Get());
 }
 
-void BaseSoloBasicEventPopupView::WhenShown() {
+void SoloBasicEventPopupView::WhenShown() {
     _timerIsOver = false;
 }
 
-void SoloBasicEventPopupBaseController::Prepare(BaseSoloBasicEventPopupView& view, EventId kind) {
-    _popupView = &view;
-    const SoloEventVariant* variant = FindSoloEventVariant(kind);
-    std::vector<int> attemptRewards;
-    if (kind == EventId::RubberDuck) {
-        for (const RubberDucksConfig& row : _rubberDucks->RubberDucksConfigs)
-            attemptRewards.push_back(row.DucksReward);
-    } else if (kind == EventId::CarCollection) {
-        for (const CarCollectionConfig& row : _cars->CarCollectionConfigs)
-            attemptRewards.push_back(row.CarRewards);
-    }
-    view.SetupText(variant->TitleKey, variant->DescriptionKey, attemptRewards);
-    view.OnClose.Subscribe(this, [this] { _playerInput.TrySet(); });
-    view.OnShowTooltip.Subscribe(this, &SoloBasicEventPopupBaseController::OnShowTooltip);
-    _service->OnTimerUpdated.Subscribe(this, &SoloBasicEventPopupBaseController::OnTimerUpdated);
+Task<> SoloBasicEventPopupController::StartFlow() {
+    const EventConfig* kind = _kinds->Find(_input->Kind);
+    if (kind)
+        View().Dress(*kind);
+    _view->OnClose.Subscribe(this, [this] { _playerInput.TrySet(); });
+    _view->OnShowTooltip.Subscribe(this, &SoloBasicEventPopupController::OnShowTooltip);
+    _service->OnTimerUpdated.Subscribe(this, &SoloBasicEventPopupController::OnTimerUpdated);
     SetupVisual();
-    view.SetupTextColors(_soloBasicEventConfigService->GetEventConfig());
-    view.ChangeRewardButtonState(_service->GetStageRewards().size() > 1);
+    View().SetupTextColors(_soloBasicEventConfigService->GetEventConfig());
+    View().ChangeRewardButtonState(_service->GetStageRewards().size() > 1);
+    co_await ShowView();
+    co_await _playerInput.GetTask();
 }
 
-void SoloBasicEventPopupBaseController::SetupVisual() {
+void SoloBasicEventPopupController::SetupVisual() {
     const StageList& stages = _soloBasicEventConfigService->GetCurrentEventConfig();
     const BaseEventBalanceConfig* stage = _soloBasicEventConfigService->GetCurrentStage();
     if (!stage)
@@ -129,21 +138,21 @@ void SoloBasicEventPopupBaseController::SetupVisual() {
             break;
         }
     }
-    _popupView->SetupMainReward(finalReward);
-    _popupView->SetupSlider(_service->GetRewardSprite(), _service->GetRewardCountText(),
-                            _soloBasicEventProgress->GetScore(), stage->Stage);
+    View().SetupMainReward(finalReward);
+    View().SetupSlider(_service->GetRewardSprite(), _service->GetRewardCountText(), _soloBasicEventProgress->GetScore(),
+                       stage->Stage);
 }
 
-void SoloBasicEventPopupBaseController::OnShowTooltip() {
+void SoloBasicEventPopupController::OnShowTooltip() {
     const auto rewards = _service->GetStageRewards();
-    if (rewards.size() > 1 && _popupView)
-        _tooltipController->ShowRewardsTooltip("PopupBox", rewards, _popupView->BoxTransform(),
+    if (rewards.size() > 1 && _view)
+        _tooltipController->ShowRewardsTooltip("PopupBox", rewards, View().BoxTransform(),
                                                Core::Tooltips::TooltipType::SoloEventPopup);
 }
 
-void SoloBasicEventPopupBaseController::OnTimerUpdated(bool isOver, TimeSpan timeRemaining) {
-    if (_popupView)
-        _popupView->UpdateTimer(timeRemaining, isOver);
+void SoloBasicEventPopupController::OnTimerUpdated(bool isOver, TimeSpan timeRemaining) {
+    if (_view)
+        View().UpdateTimer(timeRemaining, isOver);
 }
 
 namespace {
@@ -225,6 +234,8 @@ private:
 
 }
 
+REGISTER_TYPE(SoloBasicEventPopupView);
+REGISTER_VIEW(ISoloBasicEventPopupView, Popup, SoloBasicEventPopupController);
 REGISTER_TYPE(SoloBasicEventRewardView);
 REGISTER_VIEW(ISoloBasicEventRewardView, Popup, SoloBasicEventRewardController);
 

@@ -6,7 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/features/events/solo/solo_event_service.h"
-#include "game/features/events/solo/solo_event_variants.h"
+#include "game/features/events/solo/solo_event_views.h"
 
 namespace Pelagrin::Core::Tooltips {
 class ITooltipController;
@@ -18,13 +18,10 @@ using Core::Data::EventId;
 
 /// What every kind's popup shows: its title and description, the current stage on a slider, the final reward, the
 /// time left, and a box that lists the stage's rewards. Play, close and the backdrop all close it.
-class BaseSoloBasicEventPopupView : public PopupViewBase {
+class SoloBasicEventPopupView final : public PopupView<ISoloBasicEventPopupView> {
 public:
-    Event<> OnClose;
-    Event<> OnShowTooltip;
-
-    /// Both are string keys. A popup with attempt rows fills them from `attemptRewards`.
-    void SetupText(const std::string& title, const std::string& description, const std::vector<int>& attemptRewards);
+    /// The kind's texts, ribbon and item; a kind that scores by attempts shows its rewards in rows above the bar.
+    void Dress(const EventConfig& kind);
     void SetupSlider(Sprite rewardSprite, const std::string& rewardCount, int score, int goalStages);
     void UpdateTimer(TimeSpan time, bool isOver);
     void SetupTextColors(const EventConfig& eventConfig);
@@ -32,11 +29,15 @@ public:
     void SetupMainReward(int count);
     Handle<Node> BoxTransform() const;
 
-protected:
+private:
     void WhenCreated() override;
     void WhenShown() override;
+    /// For a kind that scores by attempts: the rows, and room for them above the bar.
+    void ShowAttemptRows(const std::vector<AttemptReward>& rewards);
 
-private:
+    /// How far the rows of attempts push down what lies below them.
+    static constexpr float AttemptRowsHeight = 100;
+
     Handle<Text> _timerText;
     Handle<Button> _play;
     Handle<Button> _boxButton;
@@ -53,24 +54,26 @@ private:
     Handle<Text> _firstAttemptsCount;
     Handle<Text> _secondAttemptsCount;
     Handle<Text> _thirdAttemptsCount;
+    Handle<Image> _ribbon;
+    Handle<Image> _item;
+    Handle<Node> _attemptRows;
+    std::vector<Handle<Node>> _belowAttemptRows;
     bool _timerIsOver = false;
     Inject<Core::Services::ILocalization> _localization;
 
     FIELDS_AFTER(PopupViewBase, _timerText, _play, _boxButton, _shadowColor, _progressBar, _slideRewardImage,
                  _headerTitle, _sliderScore, _mainRewardTitle, _descriptionTitle, _descriptionShadowTitle,
                  _sliderRewardCount, _mainRewardCountTitle, _firstAttemptsCount, _secondAttemptsCount,
-                 _thirdAttemptsCount);
+                 _thirdAttemptsCount, _ribbon, _item, _attemptRows, _belowAttemptRows);
 };
 
-/// The flow that every kind's popup shares; the kind gives only its keys.
-class SoloBasicEventPopupBaseController : public virtual Object {
-protected:
-    /// Fills the view for the kind and listens to it.
-    void Prepare(BaseSoloBasicEventPopupView& view, EventId kind);
-    /// Until the player closes the popup.
-    Task<> WaitForPlayer() { return _playerInput.GetTask(); }
+/// Introduces the running kind: its stage, its rewards and the time left, until the player closes it.
+class SoloBasicEventPopupController final : public ViewController<ISoloBasicEventPopupView> {
+public:
+    Task<> StartFlow() override;
 
 private:
+    SoloBasicEventPopupView& View() const { return dynamic_cast<SoloBasicEventPopupView&>(*_view); }
     void SetupVisual();
     void OnShowTooltip();
     void OnTimerUpdated(bool isOver, TimeSpan timeRemaining);
@@ -78,21 +81,9 @@ private:
     CompletionSource<> _playerInput;
     Inject<ISoloBasicEventService> _service;
     Inject<Core::Tooltips::ITooltipController> _tooltipController;
-    Handle<BaseSoloBasicEventPopupView> _popupView;
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;
     Inject<ISoloBasicEventConfigService> _soloBasicEventConfigService;
-    Inject<RubberDucksEventConfig> _rubberDucks;
-    Inject<CarCollectionEventConfig> _cars;
-};
-
-template <class TView, EventId Kind>
-class SoloEventPopupController final : public ViewController<TView>, public SoloBasicEventPopupBaseController {
-public:
-    Task<> StartFlow() override {
-        Prepare(dynamic_cast<BaseSoloBasicEventPopupView&>(*this->_view), Kind);
-        co_await this->ShowView();
-        co_await WaitForPlayer();
-    }
+    Inject<SoloBasicEventConfig> _kinds;
 };
 
 }

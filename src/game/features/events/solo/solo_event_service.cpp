@@ -3,7 +3,6 @@
 #include "core/network/network_time.h"
 #include "core/services/event_calendar_service.h"
 #include "core/services/localization.h"
-#include "game/features/events/solo/solo_event_variants.h"
 #include "runtime/format.h"
 #include "runtime/streams.h"
 
@@ -68,8 +67,8 @@ bool SoloBasicEventService::CheckEventAvailable(EventId eventType) {
 }
 
 CollectMechanics SoloBasicEventService::GetCurrentSlotMechanic(EventId eventId) const {
-    const SoloEventVariant* variant = FindSoloEventVariant(eventId);
-    return variant ? variant->Mechanic : CollectMechanics::None;
+    const EventConfig* kind = _kinds->Find(eventId);
+    return kind ? kind->Mechanic : CollectMechanics::None;
 }
 
 void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) {

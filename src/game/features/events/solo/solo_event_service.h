@@ -75,6 +75,7 @@ private:
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;
     Inject<ISoloBasicEventConfigService> _soloBasicEventConfigService;
     Inject<SoloBasicEventConfigRewardSprites> _soloBasicEventConfigRewardSprites;
+    Inject<SoloBasicEventConfig> _kinds;
     Inject<Core::Services::ILocalization> _localization;
 };
 

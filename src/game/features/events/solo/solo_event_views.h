@@ -59,14 +59,19 @@ public:
     virtual void SetupVisual(Sprite eventSprite, int rewardCount) = 0;
 };
 
-/// The popups that introduce each kind; the view system tells them apart by these interfaces.
-class IVadeziruRadEventPopupView : public IView<> {};
-class IRoziRaduEventPopupView : public IView<> {};
-class IRidadeRovivPopupVIew : public IView<> {};
-class IRodevuVeriPopupView : public IView<> {};
-class IRubberDuckEventPopupView : public IView<> {};
-class ICarCollectionPopupView : public IView<> {};
-class IVovozeDivudPopupView : public IView<> {};
-class IZurIvidPopupView : public IView<> {};
+/// The kind that the popup introduces.
+class SoloBasicEventPopupInput final : public Object {
+public:
+    explicit SoloBasicEventPopupInput(Core::Data::EventId kind) : Kind(kind) {}
+
+    Core::Data::EventId Kind;
+};
+
+/// The popup that introduces the running kind, dressed by that kind's record.
+class ISoloBasicEventPopupView : public IView<SoloBasicEventPopupInput> {
+public:
+    Event<> OnClose;
+    Event<> OnShowTooltip;
+};
 
 }

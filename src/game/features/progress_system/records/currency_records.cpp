@@ -29,9 +29,8 @@ bool Balance::Remove(int amount) {
 }
 
 int BalanceRecord::CountIn(const ProgressValue& data) {
-    const int count = data.As<int>();
-    if (count < 0)
-        throw std::out_of_range("a balance is never below zero");
+    int count = data.As<int>();
+    Mend(count, "the balance");
     return count;
 }
 

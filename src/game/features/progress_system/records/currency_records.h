@@ -21,8 +21,8 @@ protected:
     void Add(int amount, const Event<int>& changed);
     void Remove(int amount, const Event<int>& changed);
     void Set(int count, const Event<int>& changed);
-    /// Throws for a debt, which only damage can leave, and which would swallow all that the player earns.
-    static int CountIn(const ProgressValue& data);
+    /// Mends a debt, which only damage can leave, and which would swallow all that the player earns.
+    int CountIn(const ProgressValue& data);
 
     Balance _balance;
 };

@@ -38,6 +38,15 @@ public:
 
     ProgressValue GetData() override;
     void ClearData() override;
+
+private:
+    void MendCounts() override {
+        Mend(_model.CollectedCount, "the competition's collected count");
+        Mend(_model.LeaderboardPosition, "the competition's place");
+        Mend(_model.PreviousLeaderboardPosition, "the competition's last place");
+        Mend(_model.ResultScreenShowedAttempts, "the competition's result screens");
+        Mend(_model.CompletedLevelsForUpdateBots, "the competition's levels for the bots");
+    }
 };
 
 class SoloBasicEventProgress final : public ValueRecord<SoloBasicEventModel>, public ISoloBasicEventProgress {
@@ -65,6 +74,14 @@ public:
     void SetCollectedCount(int collectedCount) override { SetAndSave(_model.CollectedCount, collectedCount); }
     void SetInitialProgressBarScore(int score) override { SetAndSave(_model.InitialProgressBarScore, score); }
     void ClearData() override { SetAndSave(_model, SoloBasicEventModel{.EventId = ""}); }
+
+private:
+    void MendCounts() override {
+        Mend(_model.Score, "the solo event's score");
+        Mend(_model.StageIndex, "the solo event's stage");
+        Mend(_model.CollectedCount, "the solo event's collected count");
+        Mend(_model.InitialProgressBarScore, "the solo event's bar");
+    }
 };
 
 }

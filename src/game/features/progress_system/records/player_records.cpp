@@ -41,8 +41,10 @@ void AvatarProgress::Take(const ProgressValue& data, bool notify) {
 
 void BackgroundProgress::Take(const ProgressValue& data, bool notify) {
     _model = data.As<BackgroundSystemModel>();
-    for (int* number : {&_model.PuzzleIndex, &_model.StartingMahjongLevel, &_model.BackgroundStartedLevel})
-        *number = std::clamp(*number, 0, HighestLevelIndex);
+    Mend(_model.PuzzleIndex, "the background's puzzle", 0, HighestLevelIndex);
+    Mend(_model.BackgroundIndex, "the background", 0, HighestLevelIndex);
+    Mend(_model.StartingMahjongLevel, "the background's first level", 0, HighestLevelIndex);
+    Mend(_model.BackgroundStartedLevel, "the background's started level", 0, HighestLevelIndex);
     SaveProgress(notify);
 }
 

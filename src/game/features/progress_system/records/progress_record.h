@@ -2,6 +2,8 @@
 
 #include "core/services/persistent.h"
 
+#include <climits>
+
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 using Core::Services::ProgressValue;
@@ -18,9 +20,16 @@ public:
     /// A failure is logged, so that the store goes on with the next record.
     void SetData(const ProgressValue& data, bool notify) override;
     void SaveProgress(bool notify = true);
+    /// Writes back what a load from this device's own save has mended, once the store hears the record.
+    void SaveMendedProgress();
 
 protected:
     virtual void Take(const ProgressValue& data, bool notify) = 0;
+    /// Mends, after `Take`, the counts that it left as they were saved.
+    virtual void MendCounts() {}
+    /// Only damage leaves a count that play can't reach: it becomes the nearest one that play can, and the record
+    /// logs that once and saves itself. Every count a record keeps goes through here, in `Take` or `MendCounts`.
+    void Mend(int& count, std::string_view name, int least = 0, int most = INT_MAX);
     /// How a failure names the record.
     virtual std::string LogName() const;
     virtual void ReportFailure(const ProgressValue& data, const std::exception& error);
@@ -34,6 +43,8 @@ protected:
 
 private:
     Core::Data::ProgressType _type;
+    std::vector<std::string> _mended;
+    bool _savesMended = false;
 };
 
 /// A record that holds its model by value.

@@ -63,12 +63,11 @@ Mahjong::API::BoosterStock BoosterProgress::GetBoostersCount(BoosterType booster
 void BoosterProgress::Take(const ProgressValue& data, bool) {
     auto model = data.CopyAs<Ref<Mahjong::API::BoosterProgressData>>();
     if (model) {
-        for (const Mahjong::API::ResourceContainer* stock :
-             {&model->Bombs, &model->Gloves, &model->Boomerangs, &model->Shuffle}) {
-            // As with a balance: the save was damaged, and a debt must not be paid off by the next gift.
-            if (stock->Count < 0)
-                throw std::out_of_range("a booster count is never below zero");
-        }
+        // As with a balance: a debt must not be paid off by the next gift.
+        Mend(model->Bombs.Count, "the bombs");
+        Mend(model->Gloves.Count, "the gloves");
+        Mend(model->Boomerangs.Count, "the boomerangs");
+        Mend(model->Shuffle.Count, "the shuffles");
     }
     _model = std::move(model);
 }

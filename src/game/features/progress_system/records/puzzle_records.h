@@ -46,7 +46,11 @@ public:
     void SetLevelNumber(int levelIndex, bool notify) override;
 
 private:
-    void Take(const ProgressValue& data, bool notify) override { SetLevelNumber(data.As<int>(), notify); }
+    void Take(const ProgressValue& data, bool notify) override {
+        int level = data.As<int>();
+        Mend(level, "the level", 0, HighestLevelIndex);
+        SetLevelNumber(level, notify);
+    }
 };
 
 /// The record of a branch of levels, whose model has a map `LevelsProgress`.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/services/norva_config_service.h"
 #include "game/features/progress_system/records/progress_record.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -27,6 +29,11 @@ public:
     void SetAnalyticsPosted(bool enabled) override { SetAndSave(_model->IsAnalyticsPosted, enabled); }
     void PersistLevelsProgress(const StarBoxData& data, bool notify) override;
     void ClearData() override { ClearAndSave(); }
+
+private:
+    void MendCounts() override;
+
+    Inject<Core::Services::INorvaConfigService> _config;
 };
 
 class MegaBoosterProgress final : public ValueRecord<MegaBoosterMap>, public IMegaBoosterProgress {

@@ -1,6 +1,7 @@
 #include "game/features/progress_system/records/shop_records.h"
 
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/format.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -12,7 +13,12 @@ void ShopProgress::SaveShop(Ref<ShopPersistentModel> model, bool notify) {
 }
 
 void ShopProgress::Take(const ProgressValue& data, bool notify) {
-    SaveShop(data.CopyAs<Ref<ShopPersistentModel>>(), notify);
+    const auto model = data.CopyAs<Ref<ShopPersistentModel>>();
+    if (model) {
+        for (auto& [offer, left] : model->CounterOffersLeftCount)
+            Mend(left, Format("the stock of \"{0}\"", offer));
+    }
+    SaveShop(model, notify);
 }
 
 void NoAdsPurchaseModel::SetDefault() {
@@ -88,6 +94,8 @@ void ChainOfferProgress::ClearLastChainIdKey() {
 
 void ChainOfferProgress::Take(const ProgressValue& data, bool) {
     _model = data.CopyAs<Ref<ProgressSystem::ChainOfferModel>>();
+    if (_model)
+        Mend(_model->LasSavedChain, "the chain offer's step");
     if (_model && _model->EventData)
         SetLastClaimedId(_model->LasSavedChain);
     SaveProgress();

@@ -40,6 +40,12 @@ public:
     void SetLastResetProgressDate(DateTime dateTime) override { SetAndSave(_model->LastResetProgressDate, dateTime); }
     void SetOffersPurchasedToday(int count) override { SetAndSave(_model->OffersPurchasedToday, count); }
     void ClearData() override { ClearAndSave(); }
+
+private:
+    void MendCounts() override {
+        if (_model)
+            Mend(_model->OffersPurchasedToday, "the comeback offers bought today");
+    }
 };
 
 class EnergyOfferProgress final : public SharedRecord<EnergyOfferPersistentModel>, public IEnergyOfferProgress {
@@ -53,6 +59,14 @@ public:
     DateTime GetLastUpdatedDateTime() const override;
     int GetDealBoughtCount(const std::string& id) const override { return _model->DealsBuyCount.GetOrDefault(id); }
     void ClearData() override;
+
+private:
+    void MendCounts() override {
+        if (!_model)
+            return;
+        for (auto& [deal, bought] : _model->DealsBuyCount)
+            Mend(bought, "the purchases of \"" + deal + "\"");
+    }
 };
 
 class TicketSaleOfferProgress final : public SharedRecord<TicketSaleOfferPersistentModel>,
@@ -67,6 +81,12 @@ public:
 
 private:
     void Take(const ProgressValue& data, bool notify) override;
+    void MendCounts() override {
+        if (!_model)
+            return;
+        for (auto& [deal, bought] : _model->DealsBuyCount)
+            Mend(bought, "the purchases of \"" + deal + "\"");
+    }
     void AnnounceAndSave();
 };
 

@@ -1,6 +1,7 @@
 #include "game/features/progress_system/store/progress_store.h"
 
 #include "game/features/progress_system/player_progress_model.h"
+#include "game/features/progress_system/records/progress_record.h"
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/progress_system/store/saved_value.h"
@@ -45,7 +46,7 @@ void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& d
         Preferences::DeleteKey(CustomKeyOf(type, key));
         RemoveCustomSaveKey(type, key);
     } else {
-        SavedValue::WriteJson(CustomKeyOf(type, key), data.ToJson());
+        Preferences::SetStringLater(CustomKeyOf(type, key), [data] { return data.ToJson().Dump(); });
         AddCustomSaveKey(type, key);
     }
 }
@@ -64,6 +65,10 @@ void ProgressService::Initialize() {
             return Task<>();
         });
     }
+    for (const Ref<IPersistent>& record : _records.Items()) {
+        if (auto* own = dynamic_cast<ProgressRecord*>(record.Get()))
+            own->SaveMendedProgress();
+    }
 }
 
 bool ProgressService::IsFirstLaunch() const {
@@ -77,9 +82,12 @@ bool ProgressService::IsFirstLaunch() const {
 void ProgressService::SaveChange(IPersistent& record, const ProgressValue& data, const std::string& key) {
     const ProgressType type = record.ProgressType();
     if (key.empty()) {
-        const std::string text = data.ToJson().Dump();
-        _mapper->MapValueTo(type, text, *_model);
-        Preferences::SetString(ToString(type), text);
+        // The model takes the value itself, and its text is made once, when the frame's changes are written: a record
+        // that changes many times in a frame costs one writing.
+        const ProgressField* field = FindProgressField(type);
+        if (field && !field->Take(*_model, data))
+            _mapper->MapValueTo(type, data.ToJson().Dump(), *_model);
+        Preferences::SetStringLater(ToString(type), [data] { return data.ToJson().Dump(); });
     } else {
         SaveEntry(type, key, data);
     }

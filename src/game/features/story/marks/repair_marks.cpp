@@ -71,8 +71,9 @@ std::vector<BuildingModeRepairInfo> MarksController::GenerateRepairsList() {
 }
 
 Task<> MarksController::MakeButtons(StageType stageType, CancellationToken ct, bool enabledOnStart) {
+    // A stage that is over makes no marks: they, the screen and the tutorial would stay over whatever comes next.
     const Handle<QuestMarks> view = FindView();
-    if (!view)
+    if (!view || ct.IsCancelled())
         co_return;
     _ct = ct;
     view->OnPickedRepair.Unsubscribe(this);
@@ -80,11 +81,15 @@ Task<> MarksController::MakeButtons(StageType stageType, CancellationToken ct, b
     std::vector<BuildingModeRepairInfo> records = GenerateRepairsList();
     const int tutorial = Preferences::GetInt(JourneyTutorialKey, 0);
     co_await _storyScreenRule->ShowStoryScreen();
-    if (!view)
+    if (!view || ct.IsCancelled())
         co_return;
     view->UpdateMarks(std::move(records), _storyRoadmapProgressProvider->StoryType(), enabledOnStart);
-    if (tutorial == 0 && stageType == StageType::BuildingTutorial)
-        MarkTutorial();
+    if (tutorial == 0 && stageType == StageType::BuildingTutorial) {
+        // In its turn at the gate; a stage left before then gives the turn straight back.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-capturing-lambda-coroutines)
+        _soloThread->ScheduleSolo([self = Ref(this)](CancellationToken stage) { return self->MarkTutorial(stage); },
+                                  ct);
+    }
     if (_autoPlayer && _autoPlayer->IaAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
         view->ButtonsList().front()->ButtonPressed();
 }
@@ -106,8 +111,9 @@ void MarksController::OnRepairPicked(std::string id, Handle<QuestMarkElement> qu
 
 Task<> MarksController::ExecuteRepair(std::string id, Handle<QuestMarkElement> questMark, bool ignoreBusy,
                                       CancellationToken ct) {
-    if (_markClickPromise)
-        _markClickPromise->TrySet();
+    // A copy: the tutorial that waits on it ends inside the call, and forgets it.
+    if (const std::optional<CompletionSource<>> click = _markClickPromise)
+        click->TrySet();
     _vibrate->VibrateLight();
     _soundService->PlaySound(UISoundType::TapAnyButton);
     if (_anyActiveRepairEnergyAnimation) {
@@ -173,7 +179,9 @@ Task<> MarksController::ExecuteRepair(std::string id, Handle<QuestMarkElement> q
         }));
     }
     co_await FlyCurrency(record, questMark, ct);
+    ct.ThrowIfCancelled();
     co_await _storyScreenRule->CloseStoryScreen();
+    ct.ThrowIfCancelled();
     co_await PopMark(questMark);
     ct.ThrowIfCancelled();
     bought = BuyRepair(id, ct);
@@ -248,13 +256,9 @@ void MarksController::StorySpecialShowNotEnoughTickets(Handle<QuestMarkElement> 
         view->ShowNotEnoughPopup(Vec2(questMark->GetNode().Position()));
 }
 
-Task<> MarksController::MarkTutorial() {
+Task<> MarksController::MarkTutorial(CancellationToken stage) {
     const Handle<QuestMarks> view = FindView();
-    if (!view)
-        co_return;
-    const int visit = _disposals;
-    Core::Solo::SoloControl turn = co_await _soloThread->ScheduleSolo();
-    if (!view || visit != _disposals)
+    if (!view || stage.IsCancelled())
         co_return;
     const std::vector<Handle<QuestMarkElement>>& marks =
         view->UpdateMarks(GenerateRepairsList(), _storyRoadmapProgressProvider->StoryType(), true);
@@ -263,9 +267,9 @@ Task<> MarksController::MarkTutorial() {
     const Handle<QuestMarkElement> first = marks.front();
     TutorialLayerScope lifted(&first->GetNode(), 2);
     // The camera may still be easing back from the quest's opening: the hand points where the mark has come to rest.
-    co_await NextFrame();
-    co_await NextFrame();
-    if (!first || visit != _disposals)
+    co_await NextFrame(stage);
+    co_await NextFrame(stage);
+    if (!first)
         co_return;
     Vec3 handPosition(first->GetNode().Position());
     if (const Handle<Camera> camera = Camera::Main(); camera && first->TargetTransform)
@@ -273,30 +277,23 @@ Task<> MarksController::MarkTutorial() {
     // The text stands at three quarters of the screen's height, unless the mark is up there: then below it.
     const float markHeight = handPosition.y / std::max(1.f, Screen::Size().y);
     const float textAnchor = markHeight > 0.55f ? TutorialTextLowAnchor : TutorialTextAnchor;
+    // However the tutorial ends, its hand goes, then the mark comes down and the gate's turn is given back.
     const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
+    const Finally takeHandAway([hand] { hand->Dispose(); });
+    // Its views are shown whole before they can be taken away.
     co_await hand->Initialize(_viewService.Get(), true, true, handPosition, _localization->Localize("ui/tutor/18"),
                               textAnchor, 0);
-    // The stage may have been left meanwhile (a restart, the console's way to a level): then the tutorial ends
-    // unfinished, so that it neither holds the gate nor leaves its hand over the next screen.
-    if (visit == _disposals) {
-        _markClickPromise.emplace();
-        co_await *_markClickPromise;
-        _markClickPromise.reset();
-    }
-    if (visit == _disposals)
-        Preferences::SetInt(JourneyTutorialKey, 1);
-    hand->Dispose();
-    lifted.Dispose();
-    turn.Dispose();
+    _markClickPromise.emplace();
+    const Finally forgetClick([this] { _markClickPromise.reset(); });
+    // Left before the tap (a restart, the back button, the console's way to a level), the stage's tutorial ends
+    // unfinished, and comes again on the next visit.
+    co_await WithCancellation(_markClickPromise->GetTask(), stage);
+    Preferences::SetInt(JourneyTutorialKey, 1);
 }
 
 void MarksController::Dispose() {
-    ++_disposals;
-    if (_markClickPromise)
-        _markClickPromise->TrySet();
     DisposeView();
 }
-
 Task<> MarksController::DisposeView() {
     const Handle<QuestMarks> view = FindView();
     if (!view)

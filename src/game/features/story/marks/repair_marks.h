@@ -81,7 +81,9 @@ public:
     void OnRepairPicked(std::string id, Handle<QuestMarkElement> questMark, bool ignoreBusy);
     std::vector<Core::Data::BuildingModeRepairInfo> GenerateRepairsList();
     void StorySpecialShowNotEnoughTickets(Handle<QuestMarkElement> questMark);
-    Task<> MarkTutorial();
+    /// The first visit's tutorial, in its turn at the gate: the first mark lifted above a dimmer until it is tapped.
+    /// It ends, unfinished, with the stage.
+    Task<> MarkTutorial(CancellationToken stage);
 
 private:
     static Handle<QuestMarks> FindView();
@@ -96,8 +98,6 @@ private:
 
     CancellationToken _ct;
     std::optional<CompletionSource<>> _markClickPromise;
-    /// Counts the stage visits the marks were disposed after: a tutorial begun in an earlier one ends unfinished.
-    int _disposals = 0;
     bool _isPlayedEnergyOneshot = false;
     bool _anyActiveRepairEnergyAnimation = false;
 
