@@ -224,7 +224,7 @@ Json Api::WithoutDefaults(Json json) {
 HttpResponse Api::ErrorResponse(const ApiError& error, bool isRpc) {
     Json body = Json::Object({{"code", static_cast<int>(error.GetCode())}, {"message", error.what()}});
     if (isRpc)
-        body.Set("error", error.what());
+        body.Set("error", error.FromModule() ? Json::Object() : Json(error.what()));
     return {error.HttpStatus(), body.Dump()};
 }
 

@@ -25,14 +25,18 @@ enum class Code {
 /// A refusal that the client receives as {"code": …, "message": …}.
 class ApiError : public std::runtime_error {
 public:
-    ApiError(Code code, const std::string& message) : std::runtime_error(message), _code(code) {}
+    ApiError(Code code, const std::string& message, bool fromModule = false)
+        : std::runtime_error(message), _code(code), _fromModule(fromModule) {}
 
     Code GetCode() const { return _code; }
+    /// Raised by the server module, whose refusals a procedure's answer carries as {"error": {}, …}.
+    bool FromModule() const { return _fromModule; }
     /// The HTTP status that goes with the code.
     int HttpStatus() const;
 
 private:
     Code _code;
+    bool _fromModule;
 };
 
 inline int ApiError::HttpStatus() const {

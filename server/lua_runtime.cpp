@@ -624,11 +624,11 @@ ApiError ErrorOf(lua_State* lua) {
         const std::string message = lua_isstring(lua, -2) ? lua_tostring(lua, -2) : "server module error";
         const int code = lua_type(lua, -1) == LUA_TNUMBER ? static_cast<int>(lua_tointeger(lua, -1)) : 13;
         lua_pop(lua, 3);
-        return ApiError(code > 0 && code <= 16 ? static_cast<Code>(code) : Code::Internal, message);
+        return ApiError(code > 0 && code <= 16 ? static_cast<Code>(code) : Code::Internal, message, true);
     }
     const std::string message = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : "server module error";
     lua_pop(lua, 1);
-    return ApiError(Code::Internal, message);
+    return ApiError(Code::Internal, message, true);
 }
 
 bool IsModuleName(const std::string& name) {

@@ -90,7 +90,7 @@ public:
                 self->Close();
         });
         _socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        _socket.read_message_max(Network::MaxBodyBytes);
+        _socket.read_message_max(Network::MaxMessageBytes);
         _socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (error) {
                 self->_expiry.cancel();

@@ -19,6 +19,8 @@ class Network : public IPresence {
 public:
     /// A body over this size is refused before it is read whole: a cluster's default `socket.max_request_size_bytes`.
     static constexpr std::size_t MaxBodyBytes = 256 * 1024;
+    /// A socket message over this size ends the socket: a cluster's default `socket.max_message_size_bytes`.
+    static constexpr std::size_t MaxMessageBytes = 4096;
 
     Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint);
 

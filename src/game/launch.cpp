@@ -26,8 +26,38 @@ void CheckLevelFiles() {
         ->CheckLevelFiles();
 }
 
+/// Reads content as the start will, strictly, and keeps none of it, since a download may still replace a file. What it
+/// names by path is read the same way.
+class StartContentCheck final : public AssetReader {
+public:
+    explicit StartContentCheck(std::string_view path)
+        : AssetReader(std::string(path) + std::string(Assets::ConfigSuffix)) {}
+
+    Ref<Object> Check() {
+        const Json document = Assets::ReadJson(Source());
+        if (!document.Find("$type"))
+            Fail(document, "a configuration asset needs a \"$type\"");
+        return Read<Ref<Object>>(document);
+    }
+
+    Ref<Object> ReadReference(const Json& json, TypeId type) override {
+        if (!json.IsString())
+            return AssetReader::ReadReference(json, type);
+        return StartContentCheck(json.AsString()).Check();
+    }
+};
+
+/// The story and the solo events are read before the game has a screen to say what is wrong with them, so they stop
+/// the start as a level file does. The story's fallback is what its list names; what a download brings may fail on
+/// its own, and falls back on that.
+void CheckStoryAndEvents() {
+    for (const char* path : {"story/story_assets", "events/solo/solo_events"})
+        StartContentCheck(path).Check();
+}
+
 void LaunchGame(Container& container) {
     CheckLevelFiles();
+    CheckStoryAndEvents();
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);
     Template::Load("shell/entry").Instantiate(nullptr, container);

@@ -218,6 +218,7 @@ TEST(ConfigLists, AnUnreadableDocumentIsReportedOnceAndTheOthersAreStillListed) 
     Diagnostics::ErrorRecorder errors;
     Files::TemporaryFolder overlay;
     Files::WriteText(overlay.Path() / "stamps/broken.config.json", R"({"$type": "Stamp", "Num)");
+    Files::WriteText(overlay.Path() / "stamps/numbered.config.json", "{\n    \"$type\": 5}");
     Files::WriteText(overlay.Path() / "stamps/seven.config.json", R"({"$type": "Stamp", "Number": 7})");
     Assets::SetOverlay(overlay.Path());
     const auto numbers = [] {
@@ -232,7 +233,21 @@ TEST(ConfigLists, AnUnreadableDocumentIsReportedOnceAndTheOthersAreStillListed) 
 
     EXPECT_THAT(first, ElementsAre(7));
     EXPECT_EQ(second, first);
-    EXPECT_THAT(errors.Take(), ElementsAre(HasSubstr("stamps/broken.config.json")));
+    EXPECT_THAT(errors.Take(), ElementsAre(HasSubstr("stamps/broken.config.json"),
+                                           AllOf(HasSubstr("stamps/numbered.config.json"), HasSubstr("line 2"))));
+}
+
+/// The shipped documents are listed by the types that the content was baked with; one that an overlay replaces is
+/// listed by its own.
+TEST(ConfigLists, AShippedDocumentReplacedByAnOverlayIsListedByItsNewType) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "audio/music.config.json", R"({"$type": "Stamp", "Number": 3})");
+    Assets::SetOverlay(overlay.Path());
+    std::vector<int> numbers;
+    for (const Ref<Stamp>& stamp : Assets::LoadAll<Stamp>())
+        numbers.push_back(stamp->Number);
+    Assets::SetOverlay({});
+    EXPECT_THAT(numbers, ElementsAre(3));
 }
 
 }

@@ -82,6 +82,19 @@ TEST(CompetitionRivals, NamesComeFromTheListsWithDigitsOrASobriquet) {
     EXPECT_EQ(NameGenerator({"Ada"}, {"Captain"}).GetName().find("Ada") != std::string::npos, true);
 }
 
+TEST(CompetitionRivals, RivalsOfOneCompetitionHaveDistinctNames) {
+    for (const auto& list : {std::vector<std::string>{"Leif", "Ada", "Bo"}, std::vector<std::string>{"Leif"}}) {
+        Pelagrin::Random::Shared().Seed(5);
+        const NameGenerator names(list, {"Captain"});
+        std::vector<std::string> taken;
+        for (int rival = 0; rival < 19; ++rival) {
+            const std::string name = names.GetDistinctName(taken);
+            EXPECT_EQ(std::ranges::count(taken, name), 0) << name;
+            taken.push_back(name);
+        }
+    }
+}
+
 struct FixedMultiplier final : ::Mahjong::API::IMultiplierConfigService {
     int CurrentMultiplier() const override { return 5; }
     int CurrentMultiplier(::Mahjong::API::LevelDifficulty) const override { return 5; }
@@ -179,6 +192,7 @@ TEST_F(CompetitionEventTest, RivalsAreMadeOnceKeptOverARestartAndPlayOnWhileAway
     std::ranges::sort(names);
     std::ranges::sort(again);
     EXPECT_EQ(names, again);
+    EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
     // Each rival earns two points an hour here.
     EXPECT_GE(after, before + 19 * 2 * 4);
 

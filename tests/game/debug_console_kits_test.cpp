@@ -28,7 +28,7 @@ public:
 
 class AlwaysAutoPlaying final : public IAutoPlayer {
 public:
-    bool IaAutoPlayer() const override { return true; }
+    bool IsAutoPlayer() const override { return true; }
     void SetAutoPlayer(bool) override {}
 };
 

@@ -47,15 +47,15 @@ TEST_F(MegaBoosterModelTest, TheStreakCountsOneWinPastItsTargetAndOnlyLoudChange
         EXPECT_EQ(streak->CachedCanActive, win.CanActivate);
     }
 
-    streak->MarkActivationShowedForCurrentStreak();
+    streak->MarkActivationShownForCurrentStreak();
     streak->ResetStreak(true);
     EXPECT_TRUE(streak->CachedCanActive) << "A quiet reset at a level's start keeps the extra slot.";
-    EXPECT_TRUE(streak->GetActivationShowedStatus());
+    EXPECT_TRUE(streak->GetActivationShownStatus());
     for (int win = 0; win < 10; ++win)
         streak->AddStreak(true);
     streak->ResetStreak(false);
     EXPECT_FALSE(streak->CachedCanActive);
-    EXPECT_FALSE(streak->GetActivationShowedStatus());
+    EXPECT_FALSE(streak->GetActivationShownStatus());
 }
 
 TEST_F(MegaBoosterModelTest, PartsOpenInOrderAndACompleteTotemAnswersTheFirst) {

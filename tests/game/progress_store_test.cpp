@@ -250,6 +250,10 @@ TEST_F(ProgressStore, ACountThatPlayCannotReachIsLoggedOnceAndTheNearestSoundOne
          [&] { return Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Glove).Count; }, 0},
         {"Energy", "-7", "balance is -7", [&] { return Get<IEnergyProgress>()->GetEnergy(); }, 0},
         {"MahjongLevel", "-2", "level is -2", [&] { return Get<IMahjongLevelProgress>()->LevelNumber(); }, 0},
+        {"InfinityLevels", R"({"LevelProgress": 5, "GroupIndex": -6})", "group is -6",
+         [&] { return Get<IInfinityLevelsProgress>()->GroupIndex(); }, 0},
+        {"Health", R"({"TotalEnergy": 9, "NextEnergyTime": {"data": 0}, "LastAddedTime": {"data": 0}})", "hearts is 9",
+         [&] { return Get<IHealthProgress>()->GetHealthStatus(false).Hearts; }, 5},
     };
     for (const Case& damage : cases) {
         SCOPED_TRACE(damage.Key + " = " + damage.Saved);

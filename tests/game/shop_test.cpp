@@ -1,4 +1,5 @@
 #include "core/extensions/container_extensions.h"
+#include "game/features/offers/offer_deals.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/core/no_ads_service.h"
 #include "game/features/shop/core/shop_installer.h"
@@ -361,10 +362,10 @@ TEST_F(ShopTest, TheShopOpensAboveItsLevelAndALimitedPackKeepsOneStockInEveryCoh
     third.DealId = "exclusive.3";
     third.DefaultCounter = 2;
     EXPECT_EQ(rules.GetLeftCounter(first), 2);
-    rules.MarkCounterOfferAsBough("exclusive.3");
+    rules.MarkCounterOfferAsBought("exclusive.3");
     EXPECT_EQ(rules.GetLeftCounter(first), 1);
     for (int bought = 0; bought < 3; ++bought)
-        rules.MarkCounterOfferAsBough("exclusive.1");
+        rules.MarkCounterOfferAsBought("exclusive.1");
     EXPECT_EQ(rules.GetLeftCounter(third), 0) << "never below none";
     EXPECT_EQ(ShopConfig::StockKey("x"), "x");
     EXPECT_EQ(ShopConfig::StockKey("pack_10"), "pack_10");
@@ -452,6 +453,46 @@ TEST_F(ShopTest, TheCouponsDiscountRunsItsTimeAndThenWaitsOutItsCooldown) {
     EXPECT_FALSE(rules.ShouldApplyDiscount());
     Clock::Advance(TimeSpan::FromMinutes(2));
     EXPECT_TRUE(rules.ShouldApplyDiscount());
+}
+
+}
+}
+
+namespace Pelagrin::Game::Features::Offers {
+namespace {
+
+TEST(OfferDeals, PricesAreReadWhateverTheStoresWayOfWritingThem) {
+    const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+        {"$3.49", 3.49}, {"3,49 €", 3.49}, {"¥1,200", 1200}, {"1.234,50 zł", 1234.5}, {"US$ 7", 7}, {"free", {}}};
+    for (const auto& [text, amount] : cases) {
+        const std::optional<double> read = PriceAmount(text);
+        ASSERT_EQ(read.has_value(), amount.has_value()) << text;
+        if (amount)
+            EXPECT_DOUBLE_EQ(*read, *amount) << text;
+    }
+}
+
+TEST(OfferDeals, BestValueGoesToTheMostForThePriceUnlessAPriceCannotBeRead) {
+    using Core::Data::OffersBaseData;
+    const auto deal = [](int value, std::string price, bool tagged = false) {
+        return OffersBaseData{.Value = value, .DealId = price, .BestValue = tagged, .OriginalPrice = price};
+    };
+    const auto tagged = [](const std::vector<OffersBaseData>& deals) {
+        std::vector<bool> tags;
+        for (const OffersBaseViewData& entry : MakeOfferList(deals, [](const std::string&) { return 0; }))
+            tags.push_back(entry.OffersBaseData.BestValue);
+        return tags;
+    };
+    EXPECT_THAT(tagged({deal(25, "$1.99"), deal(50, "$3.49", true), deal(80, "$4.99")}),
+                testing::ElementsAre(false, false, true));
+    EXPECT_THAT(tagged({deal(10, "$1.99"), deal(30, "$3.99"), deal(60, "$9.99")}),
+                testing::ElementsAre(false, true, false));
+    auto store = deal(60, "$7.99");
+    store.PriceString = "$19.99";
+    EXPECT_THAT(tagged({deal(10, "$1.99"), deal(25, "$3.99"), store}), testing::ElementsAre(false, true, false))
+        << "The store's price counts, not the configured one.";
+    EXPECT_THAT(tagged({deal(25, "$1.99"), deal(50, "soon", true), deal(80, "$4.99")}),
+                testing::ElementsAre(false, true, false));
 }
 
 }

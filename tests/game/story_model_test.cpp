@@ -183,6 +183,15 @@ TEST_F(StoryModel, ACancelledPurchaseEndsTheAnimationsAndIsNotChargedAgain) {
     EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 1000 - PriceOf("signal_jetty_planks"));
 }
 
+TEST_F(StoryModel, TheBarShowsTheStagesOwnShareWhileItsBuildingCountsOnToTheBox) {
+    AdvanceTo("signal_jetty");
+    const auto quest = EnterStage();
+    Finish(quest->Buy("signal_jetty_planks", {}));
+    const auto roadmap = Get<Story::IStoryRoadmapProvider>();
+    EXPECT_EQ(roadmap->GetOwnStageProgress(), (BuildingProgressData{4, 1}));
+    EXPECT_EQ(roadmap->GetStageProgress(), (BuildingProgressData{9, 1}));
+}
+
 TEST_F(StoryModel, FinishingAChaptersLastQuestSchedulesBothRewardsOfThatStoryOnly) {
     using Core::ResourceSystem::ResourceType;
     _documents->StageRewards.Data = {{"hut", {"signal_radio_hut"}, {{ResourceType::Avatar, 1}}, "avatar_004"}};

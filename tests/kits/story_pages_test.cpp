@@ -23,10 +23,14 @@ public:
     std::vector<std::string> Played;
     CompletionSource<> Gate;
     bool Waits = false;
+    /// As a cutscene page does: a cancel ends the page with its next page.
+    bool AnswersCancel = false;
 
     Task<GameplayResult> Play(Ref<StepPage> page, bool, CancellationToken ct) override {
         Played.push_back(page->ID());
-        if (Waits)
+        if (Waits && AnswersCancel)
+            co_await SuppressCancellation(WithCancellation(Gate.GetTask(), ct));
+        else if (Waits)
             co_await WithCancellation(Gate.GetTask(), ct);
         if (page->Fails)
             throw std::runtime_error("the director is missing");
@@ -95,6 +99,20 @@ TEST_F(StoryGameplayTest, NoPageStartsOnceTheTokenIsCancelled) {
     ASSERT_TRUE(play.IsDone());
     EXPECT_THROW(play.Result(), OperationCancelled);
     EXPECT_EQ(_steps->Played, std::vector<std::string>{"a"});
+    EXPECT_FALSE(_engine->CurrentPage()) << "none is in play";
+
+    // A page that answers the cancel with its next page: that page neither starts nor is said to be in play.
+    _steps->Played.clear();
+    _steps->AnswersCancel = true;
+    _events.clear();
+    CancellationSource skip;
+    const Task<> skipped = _engine->Play(Story({Step("a", "b"), Step("b", "")}, "a"), nullptr, false, skip.Token());
+    skip.Cancel();
+    RunFrames(2);
+    ASSERT_TRUE(skipped.IsDone());
+    EXPECT_THROW(skipped.Result(), OperationCancelled);
+    EXPECT_EQ(_events, (std::vector<std::string>{"story started", "start a", "end a"}));
+    EXPECT_FALSE(_engine->CurrentPage());
 }
 
 TEST_F(StoryGameplayTest, APageThatFailsIsSkippedWithAnErrorAndTheStoryGoesOn) {

@@ -215,5 +215,54 @@ TEST_F(AutomaticPopups, OnlyALevelThatCostTheLastHeartOpensTheHealthStore) {
     }
 }
 
+TEST_F(AutomaticPopups, PopupsThatComeByThemselvesWaitForTheOneOpenAndComeOneAtATime) {
+    Patch("remote/ftue_config.json", R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 0)");
+    BootToGameState();
+    SetLevelNumber(40);
+    Do("restart");
+    AwaitState("GameState");
+    const auto popupsShown = [] {
+        return std::ranges::count_if(DescribeGame().Views,
+                                     [](const std::string& view) { return view.ends_with("PopupView"); });
+    };
+    const auto closeTheTopOne = [this] {
+        const Json tree = Do("tree Close");
+        std::string top;
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("tappable").AsBool() && node.At("path").AsString().ends_with("/Close"))
+                top = node.At("path").AsString();
+        if (!top.empty())
+            Do("tap " + top);
+    };
+    // What the visit brings first.
+    for (double quiet = 0; quiet < 3; quiet = popupsShown() ? 0 : quiet + 0.5) {
+        closeTheTopOne();
+        _driver->Wait(0.5);
+    }
+
+    // A popup of the gate is up when, days later, a new day of the calendar and new solo events begin together.
+    const auto turns = Make<Turns>();
+    Resolve<Core::Solo::ISoloThread>()->ScheduleSolo([turns](CancellationToken) { return turns->Open("held"); }, {});
+    Do("clock 259200");
+    _driver->Wait(3);
+    EXPECT_EQ(popupsShown(), 0) << "they wait for the one open: " << Do("state").Dump();
+    turns->Close();
+
+    int opened = 0;
+    bool calendar = false;
+    for (double waited = 0, shownFor = 0; waited < 40; waited += 0.1) {
+        _driver->Wait(0.1);
+        ASSERT_LE(popupsShown(), 1) << "a popup opened over another";
+        shownFor = popupsShown() ? shownFor + 0.1 : 0;
+        if (shownFor >= 1) {
+            ++opened;
+            calendar = calendar || IsShown("IDailyRewardPopupView");
+            closeTheTopOne();
+            shownFor = 0;
+        }
+    }
+    EXPECT_TRUE(calendar);
+    EXPECT_GE(opened, 2) << "the calendar and the new occurrence's announcement, one after the other";
+}
 }
 }

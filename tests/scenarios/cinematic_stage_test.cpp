@@ -7,9 +7,11 @@
 #include "engine/render/render_system.h"
 #include "engine/render/shown_frame.h"
 #include "game/features/in_game_debug/debug_services.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/stage_gameplay.h"
 #include "kits/bubbles/speech_view.h"
+#include "kits/storyteller/pages/story_gameplay.h"
 #include "story_faces.h"
 #include "story_views.h"
 #include "support/scenario.h"
@@ -256,6 +258,40 @@ TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
 }
 
+TEST_F(CinematicStage, OnceSkippedNoPageStartsAndNoneIsInPlay) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    std::vector<std::string> started;
+    const Ref<Object> listener = Make<Object>();
+    Game::InnermostContainer()->Resolve<Vantrel::Storyteller::IStoryGameplay>()->PageStarted.Subscribe(
+        listener.Get(), [&started](Vantrel::Storyteller::PageData& page) { started.push_back(page.ID()); });
+    Do("wait 1");
+    ShowPanel();
+    Do("tap Buttons/Skip");
+    for (int step = 0; step < 10; ++step) {
+        EXPECT_EQ(Page(), "") << "after " << step * 0.1 << " s";
+        Do("wait 0.1");
+    }
+    EXPECT_TRUE(_run->Done);
+    EXPECT_THAT(started, testing::IsEmpty());
+}
+
+TEST_F(CinematicStage, SkipOverTheLetterSkipsTheStageRatherThanTheParagraph) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    ASSERT_EQ(Page(), "letter");
+    Do("wait 1");
+    ShowPanel();
+    ASSERT_TRUE(Tappable("Buttons/Skip")) << "the panel shows over the letter, not under its dimmer";
+    Shot("letter_panel");
+    Do("tap Buttons/Skip");
+    Do("wait 0.5");
+    EXPECT_TRUE(_run->Done) << "skip ends the stage at once, however far the letter has typed";
+    EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->LastSkipState());
+}
+
 TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
     Open("story/strange_signal/signal_arrival", "signal_arrival");
     TapThrough("title");
@@ -396,6 +432,43 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, CinematicPeople,
                              return std::string(info.param.StageId) + "_" + std::to_string(info.param.Size.x) + "x" +
                                     std::to_string(info.param.Size.y);
                          });
+
+}
+}
+
+namespace Pelagrin {
+namespace {
+
+using DriverCinematic = Scenario;
+
+// The driver's `stage` takes the player's way into a cinematic, through the story state: its panel's skip ends the
+// stage as it does in the story, and the main screen follows a stage that was only looked at, which stays unvisited.
+TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkipEndsIt) {
+    Start({.Size = {540, 960}});
+    AwaitState("MahjongState");
+    Do("wait 2");
+    Do("stage story/strange_signal/signal_arrival");
+    AwaitState("StoryState");
+    const auto skipTappable = [this] {
+        const Json tree = Do("tree Buttons/Skip");
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("path").AsString().ends_with("Buttons/Skip") && node.At("tappable").AsBool())
+                return true;
+        return false;
+    };
+    for (int tap = 0; tap < 40 && !skipTappable(); ++tap) {
+        Do("tap 270 300");
+        Do("wait 0.4");
+    }
+    ASSERT_TRUE(skipTappable()) << "a tap on the story shows its panel";
+    Do("tap Buttons/Skip");
+    Do("wait 0.2");
+    EXPECT_TRUE(Do("story").At("cutscene").At("page").IsNull()) << "the stage ends at once";
+    AwaitState("GameState");
+    const auto roadmap =
+        Game::InnermostContainer()->Resolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+    EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Active);
+}
 
 }
 }

@@ -559,9 +559,9 @@ TEST_F(TheDebugConsole, TheSpecialStorysTwoEntriesShowTheirViewsAndPayNothing) {
     open("Show Start Resources", "IStorySpecialStartResourcesView");
     Views()->HideView<Story::Special::IStorySpecialStartResourcesView>();
     Await("the flight to go", [] { return !IsShown("IStorySpecialStartResourcesView"); });
-    open("Show Tickets Conversion", "IStorySpecialTicketsConversationView");
-    Views()->HideView<Story::Special::IStorySpecialTicketsConversationView>();
-    Await("the panel to go", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
+    open("Show Tickets Conversion", "IStorySpecialTicketsConversionView");
+    Views()->HideView<Story::Special::IStorySpecialTicketsConversionView>();
+    Await("the panel to go", [] { return !IsShown("IStorySpecialTicketsConversionView"); });
 }
 
 TEST_F(TheDebugConsole, ALongPressTakesTheAutoPlaySwitchOutOfTheConsoleAndAnotherPutsItBack) {
@@ -588,10 +588,10 @@ TEST_F(TheDebugConsole, ALongPressTakesTheAutoPlaySwitchOutOfTheConsoleAndAnothe
         _driver->Wait(0.3);
         return point;
     };
-    const bool autoPlay = Resolve<IAutoPlayer>()->IaAutoPlayer();
+    const bool autoPlay = Resolve<IAutoPlayer>()->IsAutoPlayer();
     longPress();
     EXPECT_FALSE(row->IsUnder(*content)) << "it stands in the console's overlay";
-    EXPECT_EQ(Resolve<IAutoPlayer>()->IaAutoPlayer(), autoPlay) << "the press toggled nothing";
+    EXPECT_EQ(Resolve<IAutoPlayer>()->IsAutoPlayer(), autoPlay) << "the press toggled nothing";
     // With the console closed, the switch stays on the screen.
     Do("key F1");
     _driver->Wait(1);
@@ -639,12 +639,12 @@ TEST_F(TheDebugConsole, TheStarBoxButtonLeavesTheBoxOneStarShortAndTheStagePanel
           "\n<color=#88fa9a>current chapter rewards:</color> coins ", "\n<color=#88fa9a>building rewards:</color> "})
         EXPECT_THAT(TextOf("StageInfo/Safe/Panel/Text"), testing::HasSubstr(line));
     TapAndWait("AutoPlayer/Track");
-    EXPECT_TRUE(Resolve<IAutoPlayer>()->IaAutoPlayer());
+    EXPECT_TRUE(Resolve<IAutoPlayer>()->IsAutoPlayer());
     // The stage panel is a saved switch; auto play is off after every start.
     _driver->Restart();
     AwaitUnlocked();
     EXPECT_TRUE(IsVisible("StageInfo/Safe/Panel/Text"));
-    EXPECT_FALSE(Resolve<IAutoPlayer>()->IaAutoPlayer());
+    EXPECT_FALSE(Resolve<IAutoPlayer>()->IsAutoPlayer());
 
     // The tutorial skip restarts the game at the lighthouse, and no later stage stays active.
     // A cinematic stage further on that was active must not stay so, and the scene states of every stage go first.

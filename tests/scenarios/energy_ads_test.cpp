@@ -2,6 +2,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/screens/story/story_screen.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::EnergyAds {
@@ -54,25 +55,27 @@ TEST_F(EnergyForAds, TheFirstUseIsFreeAndLaterOnesNeedAWatchedAdvertisement) {
     OfferTheButton();
     EXPECT_EQ(State(), EnergyAdsState::FreeTrial);
     EXPECT_EQ(TextOf("EnergyAdsButton/Root/Label"), "Free");
-    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "20");
+    // Each use pays at least the cheapest repair on offer: the cottage's door, at 25, above the configured 20 and 10.
+    EXPECT_EQ(Resolve<Screens::IStoryScreenService>()->CheapestRepairOnOffer(Core::Data::StoryType::Default), 25);
+    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "25");
     const int energy = Energy();
     TapTheButton();
     Await("the reward", [] { return IsShown("IEnergyAdsRewardPopupView"); });
-    EXPECT_EQ(Energy(), energy + 20);
+    EXPECT_EQ(Energy(), energy + 25);
     AwaitTheCooldown();
     EXPECT_THAT(TextOf("EnergyAdsButton/Root/Label"), HasSubstr("29m"));
     TapTheButton();
-    EXPECT_EQ(Energy(), energy + 20) << "Nothing during the cooldown.";
+    EXPECT_EQ(Energy(), energy + 25) << "Nothing during the cooldown.";
 
     Do("clock 1801");
     Await("the advertisement", [] { return State() == EnergyAdsState::AvailableToUse; });
-    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "10");
+    EXPECT_EQ(TextOf("EnergyAdsButton/Root/Amount"), "25");
     TapTheButton();
     AwaitVisible("FakeAdsPopup/Cancel");
     _driver->Wait(0.5);
     _driver->Tap("FakeAdsPopup/Cancel");
     AwaitTheCooldown();
-    EXPECT_EQ(Energy(), energy + 20) << "An advertisement cut short pays nothing.";
+    EXPECT_EQ(Energy(), energy + 25) << "An advertisement cut short pays nothing.";
     _driver->Wait(0.5);
     EXPECT_THAT(TextOf("EnergyAdsButton/Root/Label"), HasSubstr("29m")) << "and the cooldown starts again.";
 
@@ -81,7 +84,7 @@ TEST_F(EnergyForAds, TheFirstUseIsFreeAndLaterOnesNeedAWatchedAdvertisement) {
     TapTheButton();
     Await("the reward", [] { return IsShown("IEnergyAdsRewardPopupView"); }, 60);
     AwaitTheCooldown();
-    EXPECT_EQ(Energy(), energy + 30);
+    EXPECT_EQ(Energy(), energy + 50);
 }
 
 TEST_F(EnergyForAds, LeavingTheStoryTakesTheButtonAway) {

@@ -71,7 +71,9 @@ TEST_F(EnergyOffer, TheFirstRepairOnOfferOpensTheDealsAndABuyAddsTheEnergy) {
     EXPECT_EQ(TextOf("EnergyOfferPopup/One/Stock"), "Left 3/3");
     EXPECT_EQ(TextOf("EnergyOfferPopup/One/Buy"), "$1.99");
     EXPECT_THAT(TextOf("EnergyOfferPopup/Timer"), HasSubstr("h"));
-    EXPECT_TRUE(IsVisible("EnergyOfferPopup/Two/Best"));
+    // The most energy for the price: 80 for $4.99 against 50 for $3.49 and 25 for $1.99.
+    EXPECT_TRUE(IsVisible("EnergyOfferPopup/Three/Best"));
+    EXPECT_FALSE(IsVisible("EnergyOfferPopup/Two/Best"));
     EXPECT_FALSE(IsVisible("EnergyOfferPopup/One/Best"));
     EXPECT_TRUE(IsVisible("EnergyOfferButton/Notification"));
 

@@ -14,7 +14,8 @@ using testing::HasSubstr;
 class Totems : public MainScreenScenario {
 protected:
     Totems() {
-        Overlay("remote/mega_booster_config.json", R"({"IsFeatureEnabled": true, "ConfigItems": {"Totem": {
+        Overlay("remote/mega_booster_config.json", R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "B",
+            "ConfigItems": {"Totem": {
             "LittleChargeConfig": {"ChargeReloadTimePerMinutes": 240, "ActivationTimePerMinutes": 15},
             "BigChargeConfig": {"ActivationTimePerMinutes": 60, "ActivationCostInEnergyPoints": 50},
             "StreakConfig": {"StreakCount": 3}}}})");
@@ -94,7 +95,7 @@ TEST_F(Totems, TheThirdWinShowsTheActivationOnceAndTheNextLevelHasAnEighthSlot) 
     const std::string popup = Do("tree MegaBoosterPopup").Dump();
     EXPECT_THAT(popup, HasSubstr("3/3"));
     EXPECT_THAT(popup, HasSubstr("Charged!"));
-    EXPECT_TRUE(Streak()->GetActivationShowedStatus());
+    EXPECT_TRUE(Streak()->GetActivationShownStatus());
     TapAndWait("MegaBoosterPopup/Panel/Close");
     Await("the popup to close", [] { return !IsShown("IMegaBoosterPopupView"); });
     AwaitUnlocked();

@@ -179,7 +179,7 @@ TEST_F(PlatformServices, OnlyAStageThatIsMarkedSilentStopsTheMusic) {
 
 TEST_F(PlatformServices, TheAutomaticPlayerPressesAFullScreenItemAfterThreeSeconds) {
     struct PlayingAutoPlayer : Features::InGameDebug::IAutoPlayer {
-        bool IaAutoPlayer() const override { return true; }
+        bool IsAutoPlayer() const override { return true; }
         void SetAutoPlayer(bool) override {}
     };
     BootToMainScreen();

@@ -185,7 +185,8 @@ TEST_F(Purchases, TheCoinsCounterOpensTheShopOnceItIsEnabledAndItsCoinsFlyInAndS
     AwaitView("IPurchaseResultPopupView");
     _driver->Wait(0.6);
     EXPECT_EQ(TextOf("PurchaseResultPopup/Title"), "Thank you!");
-    EXPECT_EQ(TextOf("PurchaseResultPopup/Description"), "Your purchase is complete.\nEnjoy your goods!");
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Description"), "Pouch of Coins is yours.\nEnjoy your goods!")
+        << "it names what was bought";
     EXPECT_EQ(Coins(), before + 1000);
     TapAndWait("PurchaseResultPopup/Ok");
     EXPECT_FALSE(IsVisible("ShopScreen"));

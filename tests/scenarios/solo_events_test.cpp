@@ -294,7 +294,7 @@ TEST_F(SoloEvents, AnEventThatEndsWithItsPopupOpenLeavesTheScreenFreeOnceBothPop
     Await("the popup to take a tap", [] { return CanPress("SoloEventPopup/Panel/Play"); });
     _driver->Tap("SoloEventPopup/Panel/Play");
     CloseAnnouncement("Bubble Bay");
-    EXPECT_TRUE(Record()->IsStartedPopupShowed());
+    EXPECT_TRUE(Record()->IsStartedPopupShown());
     EXPECT_FALSE(Rule()->CanGiveEventRewardOrShowPopup());
 }
 

@@ -258,7 +258,7 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     MoveTo(SecondFriday.AddHours(48).AddSeconds(5));
     _driver->Wait(1);
     EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), "Thank you!");
-    EXPECT_FALSE(IsShown("IStorySpecialTicketsConversationView"))
+    EXPECT_FALSE(IsShown("IStorySpecialTicketsConversionView"))
         << "The avatar is not won: the popup's button converts.";
 
     const Task<> popup = PopupRule()->StartFlow();
@@ -268,14 +268,14 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "OK");
     Shot("ended");
     TapAndWait("StorySpecialPopup/Panel/Start");
-    AwaitView("IStorySpecialTicketsConversationView");
+    AwaitView("IStorySpecialTicketsConversionView");
     EXPECT_TRUE(ShowsText("x3"));
     float largest = 0;
     Await("the ticket to burst", [&] {
         const std::vector<Handle<Node>> ticket = FindAllVisible("StorySpecialConversion/Panel/Ticket");
         if (!ticket.empty())
             largest = std::max(largest, ticket.front()->LocalScale().x);
-        return IsShown("IStorySpecialTicketsConversationView") && largest > 0 && ticket.empty();
+        return IsShown("IStorySpecialTicketsConversionView") && largest > 0 && ticket.empty();
     });
     EXPECT_GT(largest, 1.6f) << "It grows toward the asset's 1.8, past the 1.5 that it would take without it.";
     Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); });
@@ -283,7 +283,7 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     Shot("conversion");
     EXPECT_EQ(Tickets(), 3) << "Nothing goes before the player has seen it.";
     TapAndWait("StorySpecialConversion/Panel/Continue");
-    Await("the panel to close", [] { return !IsShown("IStorySpecialTicketsConversationView"); });
+    Await("the panel to close", [] { return !IsShown("IStorySpecialTicketsConversionView"); });
     EXPECT_EQ(Tickets(), 0);
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 100);
     Await("the button to go", [] { return !IsShown("IGoStorySpecialButtonView"); });

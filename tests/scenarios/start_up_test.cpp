@@ -182,6 +182,29 @@ TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) 
     }
 }
 
+TEST_F(StartUp, StoryOrEventDataThatCantBeReadStopsTheStartWithItsFileAndLine) {
+    const auto cut = [](const std::string& file) {
+        const std::string shipped = Assets::ReadText(file);
+        return shipped.substr(0, shipped.find('\n', 200));
+    };
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"story/roadmap.config.json", cut("story/roadmap.config.json"), "ended (line "},
+        {"story/mapper.config.json", cut("story/mapper.config.json"), "ended (line "},
+        {"events/solo/solo_events.config.json", cut("events/solo/solo_events.config.json"), "ended (line "},
+        {"story/roadmap.config.json", R"({"Roadmap": {}})", "needs a \"$type\""},
+        {"story/special_mapper.config.json", "{\n\"$type\": 5}", "(line 2)"},
+        {"events/solo/solo_events.config.json", R"({"$type": "SoloBasicEventConfig", "Events": 3})", ":1"},
+    };
+    for (const auto& [file, text, fault] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, text);
+        EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))))
+            << file << ": " << text.substr(0, 40);
+        Overlay(file, shipped);
+    }
+    Assets::SetOverlay({});
+}
+
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"StartCoins": -5})", R"({"NormalLevel": -2, "HardLevel": 2, "SuperHardLevel": 3})"},

@@ -4,11 +4,13 @@
 #include "core/views/view_holder.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/ui/toggle.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
 #include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/building_gameplay.h"
+#include "game/features/story/decorations/decorations.h"
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/quest/quest_component.h"
 #include "game/features/story/story_helper_service.h"
@@ -17,10 +19,12 @@
 #include "game/fsm/state_machine.h"
 #include "game/popups/no_more_energy/no_more_energy_popup.h"
 #include "game/screens/story/story_screen.h"
+#include "kits/bubbles/speech_view.h"
 #include "kits/building/quest_progress.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
+#include "story_faces.h"
 #include "support/shell_scenario.h"
 
 #include <cstdlib>
@@ -33,8 +37,6 @@ using Features::ProgressSystem::IStoryDefaultRoadmapProgress;
 using testing::ElementsAre;
 
 namespace {
-
-constexpr const char* Lighthouse = "story/strange_signal/lighthouse";
 
 /// Stands in for the story screen: it opens and closes at once.
 class InstantStoryScreen final : public IStoryScreenFlow {
@@ -93,19 +95,24 @@ public:
 class StoryBuilding : public ShellScenario {
 protected:
     void BootAtLighthouse(int energy) {
-        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
         DriverOptions options{.Overlay = OverlayFolder()};
         if (const char* size = std::getenv("PELAGRIN_STAGE_SIZE")) {
             int width = 0, height = 0;
             if (std::sscanf(size, "%dx%d", &width, &height) == 2)
                 options.Size = {width, height};
         }
+        BootAt("Lighthouse", energy, options);
+    }
+    /// The game, started with the stages before that one visited.
+    void BootAt(const std::string& stageId, int energy, DriverOptions options) {
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        options.Overlay = OverlayFolder();
         Start(options);
         AwaitState("GameState");
         AwaitOpenCurtain();
         _driver->Wait(1);
         const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
-        while (roadmap->GetActiveStage()->Id != "Lighthouse")
+        while (roadmap->GetActiveStage()->Id != stageId)
             roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
         SetEnergy(energy);
     }
@@ -121,10 +128,9 @@ protected:
         BindIfMissing<IStoryScreenFlow, InstantStoryScreen>();
         BindIfMissing<IStoryHelperService, RecordedStoryHelper>();
         BindIfMissing<IStoryViewFactory, MarksViewFactory>();
-        Do(std::string("stage ") + Lighthouse + " still");
-        ShowViewsOverTheStage();
         const Ref<Core::Data::Stage> stage = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage();
-        ASSERT_EQ(stage->SceneName, Lighthouse);
+        Do("stage " + stage->SceneName + " still");
+        ShowViewsOverTheStage();
         _player = InnermostContainer()->Instantiate<BuildingGameplay>();
         _play = _player->Play(stage, {});
     }
@@ -269,6 +275,122 @@ TEST_F(StoryBuilding, TheLighthouseIsBoughtRepairByRepairWithExactlyEnoughEnergy
 }
 
 namespace Pelagrin::Game {
+
+namespace {
+
+/// A building stage of the default story at one of the screen's shapes.
+struct StageShowing {
+    const char* StageId;
+    Vec2Int Size;
+};
+
+void PrintTo(const StageShowing& showing, std::ostream* out) {
+    *out << showing.StageId << " at " << showing.Size.x << "x" << showing.Size.y;
+}
+
+class StoryPeople : public StoryBuilding, public testing::WithParamInterface<StageShowing> {
+protected:
+    /// A bubble that has grown to its size.
+    static Handle<Components::Bubbles::SpeechView> StandingBubble() {
+        for (const auto& view : Scenes::FindAll<Components::Bubbles::SpeechView>(Search::Active))
+            if (view->GetNode().LocalScale().x >= 0.999f)
+                return view;
+        return nullptr;
+    }
+    static Handle<QuestMarkElement> ShownMark() {
+        if (const Handle<QuestMarks> marks = Marks())
+            for (const Handle<QuestMarkElement>& mark : marks->ButtonsList())
+                if (mark && mark->GetNode().IsActive())
+                    return mark;
+        return nullptr;
+    }
+    static std::optional<Vec2> Tappable(const std::function<bool(const std::string&)>& named) {
+        for (const VisibleNode& node : VisibleNodes())
+            if (node.Tappable && named(node.Path))
+                return node.Bounds.Center();
+        return std::nullopt;
+    }
+    static std::optional<Vec2> PopupClose() {
+        return Tappable(
+            [](const std::string& path) { return path.starts_with("ViewRoot/Popups/") && path.ends_with("/Close"); });
+    }
+    /// The pad of a quick-time event.
+    static std::optional<Vec2> Pad() {
+        return Tappable([](const std::string& path) { return path.ends_with("QteInput/Pad"); });
+    }
+    void Look(const std::string& where) {
+        std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
+        std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
+        for (std::string& fault : seen)
+            if (!Contains(_faults, fault))
+                _faults.push_back(std::move(fault));
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+            _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}.png", folder, GetParam().StageId, GetParam().Size.x,
+                                      GetParam().Size.y, ++_looks));
+    }
+
+    std::vector<std::string> _faults;
+    int _looks = 0;
+};
+
+}
+
+/// Each building stage bought through with energy to spare, looked at whenever its marks stand and whenever someone
+/// has spoken up. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
+    const StageShowing showing = GetParam();
+    BootAt(showing.StageId, 5000, {.Size = showing.Size});
+    Preferences::SetInt("JourneyTutorial", 1);
+    EnterStage();
+    const std::string where = fmt::format("{} at {}x{}", showing.StageId, showing.Size.x, showing.Size.y);
+    int repairs = 0;
+    for (double waited = 0; waited < 400 && !_play.IsDone(); waited += 0.3) {
+        if (const std::optional<Vec2> close = PopupClose()) {
+            // An offer that raises itself over the stage is declined, as a player in the story would.
+            _driver->TapAt(*close);
+            _driver->Wait(1);
+        } else if (const auto panels = Scenes::FindAll<Features::Story::Decorations>(Search::Active); !panels.empty()) {
+            _driver->Wait(1);
+            _driver->Tap(panels.front()->Toggles().at(0)->GetNode());
+            _driver->Wait(0.3);
+            _driver->Tap(panels.front()->ApplyButton()->GetNode());
+        } else if (const std::optional<Vec2> pad = Pad()) {
+            _driver->TapAt(*pad);
+            _driver->Wait(0.1);
+        } else if (const Handle<Components::Bubbles::SpeechView> bubble = StandingBubble()) {
+            Look(where);
+            const Vec2 point = ScreenPointOf(bubble->GetNode());
+            _driver->TapAt({point.x, static_cast<float>(showing.Size.y) - point.y - 30});
+        } else if (ShownMark()) {
+            _driver->Wait(0.8);
+            Look(where);
+            if (const Handle<QuestMarkElement> mark = ShownMark(); mark && !PopupClose()) {
+                _driver->Tap(mark->QuestButton()->GetNode());
+                ++repairs;
+                _driver->Wait(1);
+            }
+        }
+        _driver->Wait(0.3);
+    }
+    EXPECT_TRUE(_play.IsDone()) << "the quest was bought through; showing " << Do("tree").Dump();
+    EXPECT_GT(repairs, 2);
+    EXPECT_THAT(_faults, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryShape, StoryPeople, testing::ValuesIn([] {
+        std::vector<StageShowing> showings;
+        for (const char* stage : {"Lighthouse", "signal_jetty", "signal_cottage", "signal_radio_hut",
+                                  "lighthouse_stairs", "Decorative pond", "lighthouse_lantern"})
+            for (const Vec2Int size : {Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{768, 1024}})
+                showings.push_back({stage, size});
+        return showings;
+    }()),
+    [](const testing::TestParamInfo<StageShowing>& info) {
+        std::string name = info.param.StageId;
+        std::ranges::replace(name, ' ', '_');
+        return name + "_" + std::to_string(info.param.Size.x) + "x" + std::to_string(info.param.Size.y);
+    });
 
 TEST_F(StoryBuilding, AStageLeftDuringTheTutorialTakesItsHandAwayFreesTheGateAndShowsTheTutorialNextTime) {
     BootAtLighthouse(5);
@@ -456,6 +578,33 @@ TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
     EXPECT_EQ(errors.size(), 2u) << "One line for each reaction that nothing plays, and the others are still set.";
     for (const std::string& error : errors)
         EXPECT_THAT(error, testing::HasSubstr("Cannot find animator for reaction of type"));
+}
+
+}
+
+namespace Pelagrin::Game {
+
+TEST_F(StoryBuilding, AStageWhoseRailsOrCharacterCantWalkIsRefusedAsItLoadsNamingTheFile) {
+    Json mira = Assets::ReadJson("story/characters/mira/mira.config.json");
+    mira.Set("m_data", mira.At("m_data")).Set("m_gaits", Json::Array());
+    const std::pair<std::string, std::string> cases[] = {
+        {"story/strange_signal/lighthouse/rails.config.json",
+         R"({"$type": "RailMeshAsset", "m_data": {"m_edgeTypes": [], "m_vertices": [], "m_namedVertices": []}})"},
+        {"story/characters/mira/mira.config.json", mira.Dump()},
+    };
+    for (const auto& [file, text] : cases) {
+        SCOPED_TRACE(file);
+        Overlay(file, text);
+        BootAtLighthouse(5);
+        EnterStage();
+        _driver->Wait(0.5);
+        ASSERT_TRUE(_play.IsDone()) << "it does not wait for a quest that can't play";
+        EXPECT_THAT([&] { _play.Result(); },
+                    testing::ThrowsMessage<std::runtime_error>(
+                        testing::AllOf(testing::HasSubstr("can't play the stage"), testing::HasSubstr(file + ":"))));
+        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr(file)));
+        std::filesystem::remove(OverlayFolder() / file);
+    }
 }
 
 }

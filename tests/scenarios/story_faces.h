@@ -45,20 +45,22 @@ public:
             for (auto later = self + 1; later != shown.end(); ++later) {
                 const Node& node = *later->Target;
                 std::string covered;
+                Rect cover = later->Bounds;
                 if (IsPartOfAMark(node)) {
-                    if (Meets(later->Bounds, head))
+                    if (Meets(cover, head))
                         covered = "head";
-                    else if (Meets(later->Bounds, body))
+                    else if (Meets(cover, body))
                         covered = "body";
                 } else if (IsProp(node, scene)) {
-                    const Rect picture = ShownPart(*later);
-                    if (Share(picture, head) > MostOfAHeadHidden)
+                    cover = ShownPart(*later);
+                    if (Share(cover, head) > MostOfAHeadHidden)
                         covered = "head";
-                    else if (Share(picture, body) > MostOfABodyHidden)
+                    else if (Share(cover, body) > MostOfABodyHidden)
                         covered = "body";
                 }
                 if (!covered.empty())
-                    faults.push_back(fmt::format("{}: {} covers {}'s {}", where, later->Path, name, covered));
+                    faults.push_back(fmt::format("{}: {} {} covers {}'s {} {}", where, later->Path, Print(cover), name,
+                                                 covered, Print(covered == "head" ? head : body)));
             }
         }
         return faults;
@@ -99,6 +101,9 @@ public:
     }
 
 private:
+    static std::string Print(const Rect& rect) {
+        return fmt::format("[{:.0f}, {:.0f}, {:.0f}, {:.0f}]", rect.X, rect.Y, rect.Width, rect.Height);
+    }
     static Rect RectOf(const Json& box) {
         const auto& edges = box.Items();
         return {edges[0].AsFloat(), edges[1].AsFloat(), edges[2].AsFloat(), edges[3].AsFloat()};

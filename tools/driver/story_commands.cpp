@@ -16,6 +16,7 @@
 #include "game/features/story/stage_gameplay.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/test_stage_player.h"
+#include "game/fsm/state_machine.h"
 #include "game/launch.h"
 #include "kits/cabbage/composite_skin.h"
 #include "kits/storyteller/character_component.h"
@@ -159,8 +160,15 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
         if (const auto restore = Game::InnermostContainer()->TryResolve<Vantrel::TellAgain::IRestoreService>())
             restore->Restore(folder);
         if (!still) {
-            CurrentRun() = Game::InnermostContainer()->Instantiate<CinematicRun>();
-            CurrentRun()->Run(StageRecord(story->StageID(), folder));
+            // The player's way into a stage: the story state plays it, with its control panel and its way home.
+            if (const auto machine = Game::InnermostContainer()->TryResolve<Game::FSM::IStateMachine>()) {
+                Game::FSM::GoStory(machine, {.StoryType = Core::Data::StoryType::Default,
+                                             .CurtainType = Core::Data::CurtainType::None,
+                                             .Stage = StageRecord(story->StageID(), folder)});
+            } else {
+                CurrentRun() = Game::InnermostContainer()->Instantiate<CinematicRun>();
+                CurrentRun()->Run(StageRecord(story->StageID(), folder));
+            }
         }
         break;
     }
@@ -221,7 +229,7 @@ Json DescribeStory(Driver&, CommandArguments&) {
         const Ref<Vantrel::Storyteller::PageData> page = pages ? pages->CurrentPage() : nullptr;
         cutscene = Json::Object({{"page", page ? Json(page->ID()) : Json()},
                                  {"state", helper ? Json(FormatValue(helper->CurrentState())) : Json()},
-                                 {"playing", CurrentRun() && !CurrentRun()->Done()}});
+                                 {"playing", page || (CurrentRun() && !CurrentRun()->Done())}});
     }
     Json hidden = Json::Array();
     for (const Handle<Vantrel::TellAgain::RestorableComponent>& restorable :

@@ -15,7 +15,8 @@ function normal(value, key = "") {
   if (value && typeof value === "object") {
     const out = {};
     for (const name of Object.keys(value).sort()) {
-      if (name === "message" || name === "error") continue;
+      // Messages are worded differently; an error's code stays.
+      if ((name === "message" || name === "error") && typeof value[name] === "string") continue;
       out[name] = normal(value[name], name);
     }
     return out;
@@ -474,6 +475,7 @@ const cases = {
       unknownRpc: await s.socketExchange(session, [{ cid: "2", rpc: { id: "no_such_rpc", payload: "{}" } }]),
       ping: await s.socketExchange(session, [{ cid: "3", ping: {} }]),
       malformed: await s.socketExchange(session, ["{not json"]),
+      large: await s.socketExchange(session, [{ cid: "5", rpc: { id: "read_storage_info_objects", payload: JSON.stringify({ pad: "x".repeat(5000) }) } }]),
       unknown: await s.socketExchange(session, [{ cid: "4", nothing: {} }]),
       badToken: await new Promise((resolve) => {
         const socket = new WebSocket(`ws://127.0.0.1:${s.server.port}/ws?token=nonsense&format=json`);

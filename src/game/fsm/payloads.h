@@ -11,6 +11,10 @@ namespace Pelagrin::Game::Components {
 class CurtainScope;
 }
 
+namespace Pelagrin::Core::Data {
+struct Stage;
+}
+
 namespace Pelagrin::Game::FSM {
 
 /// The story state has two names, for the kind of stage that was played.
@@ -49,6 +53,9 @@ struct StoryPayload {
     Core::Data::CurtainType CurtainType{};
     /// A curtain that the caller already holds over the screen.
     Ref<Components::CurtainScope> CurtainScope;
+    /// A stage to look at in place of the story's active one (the driver's `stage`): it plays as the player's would,
+    /// leaves the progress as it stands, and the main screen follows it.
+    Ref<Core::Data::Stage> Stage;
 };
 
 }

@@ -30,14 +30,15 @@ Task<> StoryState::Enter(StoryPayload payload) {
     _stateCancellation = CancellationSource();
     const CancellationToken stateToken = _stateCancellation.Token();
     _roadmapProgress->SetStoryType(payload.StoryType);
-    const Ref<Stage> stage = _roadmapProgress->GetActiveStage();
+    const Ref<Stage> stage = payload.Stage ? payload.Stage : _roadmapProgress->GetActiveStage();
     if (!stage) {
         Log::Story::Error("[StoryState] The story has no stage to play.");
         GoGame(_stateMachine, {.PreviewState = StateName::StoryStateCinematic, .CurtainScope = payload.CurtainScope});
         co_return;
     }
 
-    const SkipAnswer skip = TrySkipCinematic(payload, *stage);
+    // A stage looked at is played whatever the skips before it.
+    const SkipAnswer skip = payload.Stage ? SkipAnswer{} : TrySkipCinematic(payload, *stage);
     if (skip.Skipped)
         co_return;
 
@@ -46,6 +47,10 @@ Task<> StoryState::Enter(StoryPayload payload) {
         // Passed over like a skipped cinematic, so that the story goes on.
         Log::Story::Error("[StoryState] No player plays {0} stages; the stage \"{1}\" is passed over.", stage->Type,
                           stage->Id);
+        if (payload.Stage) {
+            GiveUp(*stage, payload.CurtainScope);
+            co_return;
+        }
         FinishStage(*stage);
         GoOn(*stage, {payload.StoryType, CurtainType::BlackFade, payload.CurtainScope});
         co_return;
@@ -233,6 +238,11 @@ Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGamepl
     gameplay->Dispose();
     if (_controlPanelRule && _controlPanelRule->RequestedGoHome()) {
         TryStopControlPanelFlow(false);
+        co_return;
+    }
+    if (payload.Stage) {
+        TryStopControlPanelFlow(false);
+        GiveUp(*stage, nullptr);
         co_return;
     }
     if (stage->Type != StageType::ComingSoon)

@@ -15,7 +15,7 @@ Task<bool> AdsService::ShowRewarded(std::string place) {
     Log::Ads::Info("Rewarded started, place: {0}", place);
     CompletionSource<bool> closed;
     _sdk->ShowRewarded(place, {this, [closed](bool earned) { closed.TrySet(earned); }});
-    _userDebugService->AdsShowed();
+    _userDebugService->AdsShown();
     _debugLog.LogEvent({.Name = "show_rewarded", .Parameters = {place}});
     co_return co_await closed;
 }
@@ -34,7 +34,7 @@ Task<bool> AdsService::ShowInterstitial(std::string place) {
     const bool shown = _sdk->ShowInterstitial(place, {this, [closed] { closed.TrySet(); }});
     LogInterstitial(place, shown);
     if (shown) {
-        _userDebugService->AdsShowed();
+        _userDebugService->AdsShown();
         co_await closed;
     }
     Log::Ads::Info("Interstitial ended");
@@ -51,7 +51,7 @@ Task<bool> AdsService::ShowPlaceholder(bool isRewarded) {
     auto input = Make<Popups::FakeAdsInput>();
     input->IsRewarded = isRewarded;
     co_await _viewService->Show<Popups::IFakeAdsPopupView>(input);
-    _userDebugService->AdsShowed();
+    _userDebugService->AdsShown();
     co_return input->Result;
 }
 

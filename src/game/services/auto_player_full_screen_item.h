@@ -10,7 +10,7 @@ namespace Pelagrin::Game::Services {
 /// button takes no taps. The wait belongs to the button, so this value need not be kept.
 struct AutoPlayerFullScreenItem {
     AutoPlayerFullScreenItem(Button& button, const Features::InGameDebug::IAutoPlayer& autoPlayer) {
-        if (autoPlayer.IaAutoPlayer())
+        if (autoPlayer.IsAutoPlayer())
             AutoSkipFullScreenItem(button);
     }
 

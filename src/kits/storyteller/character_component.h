@@ -177,6 +177,8 @@ protected:
 template <class T>
 struct ForgivingAsset {
     Ref<T> Asset;
+    /// Why the asset was left out, with its file and line.
+    std::string Fault;
 
     T* operator->() const { return Asset.Get(); }
     explicit operator bool() const { return static_cast<bool>(Asset); }
@@ -288,6 +290,7 @@ struct JsonConverter<Game::Components::Character::ForgivingAsset<T>> {
         } catch (const std::exception& error) {
             Detail::LogFaultyAsset(error);
             value.Asset = nullptr;
+            value.Fault = error.what();
         }
     }
     static Json Write(const Game::Components::Character::ForgivingAsset<T>& value, JsonWriter& writer) {

@@ -226,6 +226,9 @@ void JsonConverter<CharacterData>::Read(CharacterData& value, const Json& json, 
             }
         }
     }
+    // Every stage walks its characters; found out there, it would stop the stage's quest.
+    if (value.m_gaits.empty())
+        reader.Fail(json.Find("m_gaits") ? *json.Find("m_gaits") : json, "the character has no gaits to walk with");
 }
 
 Json JsonConverter<CharacterData>::Write(const CharacterData& value, JsonWriter& writer) {

@@ -301,6 +301,13 @@ void JsonConverter<RailMeshData>::Read(RailMeshData& value, const Json& json, Js
                   (*value.m_namedVertices)[n].m_index, vertices, "vertex");
         }
     }
+    // Characters stand on the vertices and walk between them: without them, a stage's first walk would stop its quest.
+    for (const char* list : {"m_vertices", "m_edgeTypes", "m_namedVertices"}) {
+        if (!json.Find(list))
+            reader.Fail(json, fmt::format("the rails have no \"{}\"", list));
+    }
+    if (vertices == 0)
+        reader.Fail(*json.Find("m_vertices"), "the rails have no vertex");
 }
 
 Json JsonConverter<RailMeshData>::Write(const RailMeshData& value, JsonWriter& writer) {

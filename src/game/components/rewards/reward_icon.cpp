@@ -38,9 +38,8 @@ void ShowAvatar(Image& picture, const Core::Data::AvatarImageStorage& avatar) {
 }
 
 void StoryRoadmapRewardIcon::SetupText(const ResourceCase& data, const ILocalization& localization) {
-    const bool isOneOfAKind =
-        data.ResourceType == ResourceType::Avatar || data.ResourceType == ResourceType::MegaBooster;
-    _count->GetNode().SetActive(!isOneOfAKind);
+    // An avatar is its own label; a piece of the totem says how many, as every other reward does.
+    _count->GetNode().SetActive(data.ResourceType != ResourceType::Avatar);
     _count->SetText(RewardCountText(data, localization));
 }
 

@@ -19,7 +19,7 @@ Task<> TapPrompt::AwaitInput(std::string buttonTextKey) {
     TurnOnButton();
     const CompletionSource<> tap;
     _commonButton->OnClick.Subscribe(this, [tap] { tap.TrySet(); });
-    if (_autoPlayer && _autoPlayer->IaAutoPlayer())
+    if (_autoPlayer && _autoPlayer->IsAutoPlayer())
         AutoSkip(tap);
 
     co_await WithCancellation(tap.GetTask(), DestroyToken());

@@ -13,7 +13,7 @@ void PuzzleView::WhenCreated() {
 }
 
 void PuzzleView::SetupText(int level, const Core::Services::ILocalization& localization) {
-    _puzzleTitle->SetText(Format("{0} \n {1}", level, localization.Localize("ui/text/71")));
+    _puzzleTitle->SetText(Format("{0}\n{1}", localization.Localize("ui/text/71"), level));
     _tooltipTitle = Format(localization.Localize("ui/text/74"), level);
 }
 

@@ -5,6 +5,7 @@
 #include "core/resource_system/resource_case_converter.h"
 #include "core/services/ftue_config_service.h"
 #include "core/services/norva_config_service.h"
+#include "core/solo/quiet_turn.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/features/daily_rewards/daily_reward_popup.h"
@@ -158,28 +159,18 @@ private:
             NewDay();
     }
 
+    /// The calendar comes by itself: it waits for its turn at the gate, after whatever popup is open.
     Task<> NewDay() {
-        std::vector<Handle<IAbstractView>> popups = _viewModel->GetAllPopupActiveViews(ViewType::Popup);
         const Ref<Core::FSM::IStateBase> state = _stateMachine->CurrentState();
         if (dynamic_cast<Core::FSM::IMahjongState*>(state.Get())) {
             StartCountdown();
             co_return;
         }
-        if (_stateMachine->IsCurrentStateStory()) {
+        if (_stateMachine->IsCurrentStateStory())
             co_await WaitUntil([this] { return _viewService->IsCreatedOrShown<Screens::Main::IMainScreenView>(); });
-            co_await WaitWhile([popups] { return AnyAlive(popups); });
-            StartCountdown();
-            co_await TryShowDailyReward();
-            co_return;
-        }
         StartCountdown();
-        co_await WaitWhile([popups] { return !popups.empty() && IsAlive(popups.front()); });
+        const Core::Solo::SoloControl turn = co_await Core::Solo::AwaitQuietTurn(_soloThread, _viewModel);
         co_await TryShowDailyReward();
-    }
-
-    static bool IsAlive(const Handle<IAbstractView>& view) { return view && view->ViewState() != ViewState::Destroyed; }
-    static bool AnyAlive(const std::vector<Handle<IAbstractView>>& views) {
-        return std::ranges::any_of(views, [](const Handle<IAbstractView>& view) { return IsAlive(view); });
     }
 
     Task<> ClaimRewardDebug() {
@@ -196,6 +187,7 @@ private:
     Inject<ViewModel> _viewModel;
     Inject<IViewService> _viewService;
     Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<Core::Solo::ISoloThread> _soloThread;
     std::shared_ptr<DisposableGroup> _countdown = std::make_shared<DisposableGroup>();
 };
 

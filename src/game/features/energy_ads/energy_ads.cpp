@@ -158,14 +158,25 @@ private:
         }
     }
 
-    void UpdateButtonView() {
+    /// What a use pays: the configured amount, and never less than the cheapest repair on offer, so that a use
+    /// always buys a repair. The button shows it, and follows it as repairs are paid.
+    void UpdateAmount() {
         const Core::Data::EnergyAdsConfigContainer& config = _configService->Config();
+        const int configured = _progress->IsTrialUsed() ? config.EnergyAmountPerReward : config.EnergyAmountPerTrial;
+        const int amount =
+            std::max(configured, _storyScreen->CheapestRepairOnOffer(Core::Data::StoryType::Default).value_or(0));
+        if (amount != _amount)
+            _view->SetRewardedAmount(amount);
+        _amount = amount;
+    }
+
+    void UpdateButtonView() {
         EnergyAdsState state = EnergyAdsState::AdNotReady;
         if (!_progress->IsTrialUsed()) {
-            _view->SetRewardedAmount(config.EnergyAmountPerTrial);
+            UpdateAmount();
             state = EnergyAdsState::FreeTrial;
         } else if (_adsService->IsRewardedAvailable(AdPlace)) {
-            _view->SetRewardedAmount(config.EnergyAmountPerReward);
+            UpdateAmount();
             state = EnergyAdsState::AvailableToUse;
         }
         _view->SetButtonState(state);
@@ -178,7 +189,12 @@ private:
         _analyticsService->TrackRewardedOffer(AdPlace, GetContext());
         UpdateButtonView();
         _isUserCallback = false;
-        co_await WaitUntil([this] { return _isUserCallback; }, _cts.Token());
+        co_await WaitUntil(
+            [this] {
+                UpdateAmount();
+                return _isUserCallback;
+            },
+            _cts.Token());
     }
 
     Task<> AwaitUntilRewardLoaded() {
@@ -209,18 +225,18 @@ private:
     Task<> AwaitShowRewardedAd() {
         _signalBus->Fire(Screens::QuestSignals::UIBlocking{true});
         _signalBus->Fire(EnergyAdsSignals::PlayAnimation{true});
-        const Core::Data::EnergyAdsConfigContainer& config = _configService->Config();
+        const int amount = _amount;
         if (!_progress->IsTrialUsed()) {
-            _energy->AddEnergies(config.EnergyAmountPerTrial);
+            _energy->AddEnergies(amount);
             _progress->SetTrialUsed(true);
             _progress->SetLastCollectedRewardDate(NetworkTime::GetLocalTime());
-            co_await EnergyAddedVisual(config.EnergyAmountPerTrial);
+            co_await EnergyAddedVisual(amount);
         } else {
             const bool watched = co_await _adsService->ShowRewarded(AdPlace);
             _progress->SetLastCollectedRewardDate(NetworkTime::GetLocalTime());
             if (watched) {
-                _energy->AddEnergies(config.EnergyAmountPerReward);
-                co_await EnergyAddedVisual(config.EnergyAmountPerReward);
+                _energy->AddEnergies(amount);
+                co_await EnergyAddedVisual(amount);
             }
         }
         _signalBus->Fire(EnergyAdsSignals::PlayAnimation{false});
@@ -249,7 +265,9 @@ private:
     Inject<IViewService> _viewService;
     Inject<Core::SoundSystem::ISoundService> _sounds;
     Inject<Core::Vibration::IVibrate> _vibration;
+    Inject<Screens::IStoryScreenService> _storyScreen;
     CancellationSource _cts;
+    int _amount = -1;
     bool _isUserCallback = false;
     bool _isAwaitUntilRewardLoaded = false;
 };

@@ -158,6 +158,17 @@ std::string NameGenerator::GetName() const {
     return Random::Shared().Pick(_sobriquets) + name;
 }
 
+std::string NameGenerator::GetDistinctName(const std::vector<std::string>& taken) const {
+    constexpr int Draws = 64;
+    const auto isFree = [&](const std::string& name) { return std::ranges::find(taken, name) == taken.end(); };
+    std::string name = GetName();
+    for (int draw = 1; draw < Draws && !isFree(name); ++draw)
+        name = GetName();
+    while (!isFree(name))
+        name = AddNumbers(name, 1);
+    return name;
+}
+
 std::string NameGenerator::AddNumbers(std::string randomName, int numbersCount) {
     const int mode = Draw(1, 4);
     int low = 1;
@@ -190,9 +201,10 @@ void CompetitionEventBotsService::BotsInitialize(Ref<CompetitionEventLeaderboard
     const auto avatars = _avatarService->GetAllAvailableAvatars();
     const DateTime now = NetworkTime::GetLocalTime();
     data->BotMembers.clear();
+    std::vector<std::string> taken;
     for (const BotsInvolveType type : config.InvolveTypes) {
         auto profile = Make<Player::Profile>();
-        profile->SetNickname(names.GetName());
+        profile->SetNickname(taken.emplace_back(names.GetDistinctName(taken)));
         if (!avatars.empty())
             profile->SetAvatarID(Random::Shared().Pick(avatars).AvatarMeta.id);
         auto& bot = data->BotMembers.emplace_back().data;

@@ -72,6 +72,8 @@ public:
         : _namesList(std::move(names)), _sobriquets(std::move(sobriquets)) {}
 
     std::string GetName() const;
+    /// A name that none of `taken` has, drawn again as often as it takes; a short list gets digits.
+    std::string GetDistinctName(const std::vector<std::string>& taken) const;
     static std::string AddNumbers(std::string randomName, int numbersCount);
 
 private:

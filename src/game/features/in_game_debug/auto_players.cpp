@@ -17,7 +17,7 @@ REGISTER_TYPE(AutoPlayerRewindGroup);
 
 void TitleAutoPlayer::WhenStarted() {
     // Switching auto play on affects only the views made afterwards.
-    if (_autoPlayer->IaAutoPlayer())
+    if (_autoPlayer->IsAutoPlayer())
         AutoSkipTitle();
 }
 
@@ -31,7 +31,7 @@ Task<> TitleAutoPlayer::AutoSkipTitle() {
 }
 
 void QteAutoPlayer::WhenStarted() {
-    if (_autoPlayer->IaAutoPlayer())
+    if (_autoPlayer->IsAutoPlayer())
         TapEmulate();
 }
 
@@ -45,12 +45,12 @@ Task<> QteAutoPlayer::TapEmulate() {
 }
 
 void DecorationAutoPlayer::WhenStarted() {
-    if (_autoPlayer->IaAutoPlayer() && _applyButton)
+    if (_autoPlayer->IsAutoPlayer() && _applyButton)
         _applyButton->OnClick.Invoke();
 }
 
 void RateUsAutoPlayer::WhenStarted() {
-    if (_autoPlayer->IaAutoPlayer())
+    if (_autoPlayer->IsAutoPlayer())
         AutoCloseRateUs();
 }
 

@@ -17,7 +17,7 @@ public:
 class IUserDebugService : public virtual Object {
 public:
     /// Restarts the countdown to the next interstitial advertisement.
-    virtual void AdsShowed() = 0;
+    virtual void AdsShown() = 0;
     virtual void RequestNotificationToken() = 0;
     /// Empty while the device has none.
     virtual std::string GetNotificationToken() const = 0;
@@ -27,7 +27,7 @@ public:
 
 class IAutoPlayer : public virtual Object {
 public:
-    virtual bool IaAutoPlayer() const = 0;
+    virtual bool IsAutoPlayer() const = 0;
     virtual void SetAutoPlayer(bool active) = 0;
 };
 

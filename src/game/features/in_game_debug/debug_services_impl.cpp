@@ -28,7 +28,7 @@ void UserDebugService::Initialize() {
     StartCountdown(starts != 0 ? times.SkipAfterInterstitial : times.SkipAfterFirstAppStart);
 }
 
-void UserDebugService::AdsShowed() {
+void UserDebugService::AdsShown() {
     StartCountdown(ReadTimes().SkipAfterInterstitial);
 }
 

@@ -30,7 +30,7 @@ public:
     static constexpr const char* SESSION_NUMBER_KEY = "DebugSessionNumberKey";
 
     void Initialize() override;
-    void AdsShowed() override;
+    void AdsShown() override;
     void RequestNotificationToken() override;
     std::string GetNotificationToken() const override { return _notificationToken; }
     int TimeRemaining() const override { return _timeRemaining; }
@@ -57,7 +57,7 @@ private:
 class AutoPlayer final : public IAutoPlayer {
 public:
     AutoPlayer();
-    bool IaAutoPlayer() const override { return _isAutoPlayer; }
+    bool IsAutoPlayer() const override { return _isAutoPlayer; }
     void SetAutoPlayer(bool active) override;
 
 private:

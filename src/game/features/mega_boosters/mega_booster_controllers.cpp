@@ -80,7 +80,7 @@ void MegaBoosterStreakController::AddStreak(bool quite) {
     OnStatusUpdate(quite);
 }
 
-void MegaBoosterStreakController::MarkActivationShowedForCurrentStreak() {
+void MegaBoosterStreakController::MarkActivationShownForCurrentStreak() {
     _data->StreakData.ActivationShowedAtCurrentStreak = true;
     OnStatusChanged.Invoke();
 }

@@ -11,7 +11,7 @@ public:
     /// The streak can activate the totem, and its activation was not shown for this streak yet.
     bool IsDue() override {
         auto streak = _service->GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType::Totem);
-        return _service->IsFeatureEnabled() && streak && streak->CanActivate() && !streak->GetActivationShowedStatus();
+        return _service->IsFeatureEnabled() && streak && streak->CanActivate() && !streak->GetActivationShownStatus();
     }
 
 private:

@@ -66,10 +66,10 @@ public:
             co_return;
         const Ref<MegaBoosterStreakController> streak =
             _service->GetMegaBoosterStreakController(MegaBoosterType::Totem);
-        if (!streak || !streak->CanActivate() || streak->GetActivationShowedStatus())
+        if (!streak || !streak->CanActivate() || streak->GetActivationShownStatus())
             co_return;
         Task<> popup = Show(IntroductionType::ShowActivationAnimation);
-        streak->MarkActivationShowedForCurrentStreak();
+        streak->MarkActivationShownForCurrentStreak();
         OnActivationAnimationStart.Invoke();
         co_await popup;
     }

@@ -69,8 +69,8 @@ public:
     void GetProgress(int& currentProgress, int& targetProgress) const;
     void ResetStreak(bool quite);
     void AddStreak(bool quite);
-    bool GetActivationShowedStatus() const { return _data->StreakData.ActivationShowedAtCurrentStreak; }
-    void MarkActivationShowedForCurrentStreak();
+    bool GetActivationShownStatus() const { return _data->StreakData.ActivationShowedAtCurrentStreak; }
+    void MarkActivationShownForCurrentStreak();
 
 private:
     void OnStatusUpdate(bool quite);

@@ -10,11 +10,53 @@
 
 namespace Pelagrin::Game::Features::Offers {
 
+std::optional<double> PriceAmount(std::string_view priceText) {
+    std::string digits;
+    // A separator followed by one or two digits and no more is the decimal point; any other groups thousands.
+    std::optional<size_t> decimals;
+    for (size_t i = 0; i < priceText.size(); ++i) {
+        const char c = priceText[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if ((c == '.' || c == ',') && !digits.empty()) {
+            size_t after = 0;
+            while (i + 1 + after < priceText.size() && priceText[i + 1 + after] >= '0' &&
+                   priceText[i + 1 + after] <= '9')
+                ++after;
+            if (after == 1 || after == 2)
+                decimals = digits.size();
+        }
+    }
+    if (digits.empty())
+        return std::nullopt;
+    double amount = std::stod(digits);
+    if (decimals)
+        for (size_t i = *decimals; i < digits.size(); ++i)
+            amount /= 10;
+    return amount;
+}
+
 std::vector<OffersBaseViewData> MakeOfferList(const std::vector<Core::Data::OffersBaseData>& deals,
                                               const std::function<int(const std::string&)>& boughtCount) {
     std::vector<OffersBaseViewData> list;
     for (const Core::Data::OffersBaseData& deal : deals)
         list.push_back({deal.OfferMaxStock - boughtCount(deal.DealId), deal});
+    std::optional<size_t> best;
+    double bestPerPrice = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Core::Data::OffersBaseData& deal = list[i].OffersBaseData;
+        const std::optional<double> price =
+            PriceAmount(deal.PriceString.empty() ? deal.OriginalPrice : deal.PriceString);
+        if (!price || *price <= 0)
+            return list;
+        const double perPrice = deal.Value / *price;
+        if (!best || perPrice >= bestPerPrice) {
+            best = i;
+            bestPerPrice = perPrice;
+        }
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].OffersBaseData.BestValue = best == i;
     return list;
 }
 

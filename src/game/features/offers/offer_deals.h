@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace Pelagrin {
 class Button;
@@ -51,7 +52,11 @@ public:
     std::optional<OfferAnswer> PlayerInput;
 };
 
-/// Each deal with its stock left: the stock minus what was bought, unclamped.
+/// The number in a store's price text ("$3.49", "3,49 €", "¥1,200"), or none when it holds no digits.
+std::optional<double> PriceAmount(std::string_view priceText);
+
+/// Each deal with its stock left: the stock minus what was bought, unclamped. The best-value tag goes to the deal
+/// that gives the most for its price, when every price can be read; otherwise it stays where the configuration put it.
 std::vector<OffersBaseViewData> MakeOfferList(const std::vector<Core::Data::OffersBaseData>& deals,
                                               const std::function<int(const std::string&)>& boughtCount);
 

@@ -6,8 +6,6 @@
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
-#include "game/features/server/version_conflict_check_service.h"
-#include "game/features/shop/purchase_controller.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "runtime/loop.h"
 
@@ -152,35 +150,11 @@ Task<bool> OfferPopupFlow::AwaitAnswer(Task<> viewShown) {
 }
 
 Task<OfferPurchase> OfferPopupFlow::Buy(std::string dealId, Callback<bool> showLoader) {
-    if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
-        co_await _versionConflictCheckService->CheckVersionConflict() == Server::VersionConflictResponse::MustReload)
-        co_return OfferPurchase{};
-    co_return co_await TryBuyOffer(std::move(dealId), std::move(showLoader));
-}
-
-Task<OfferPurchase> OfferPopupFlow::TryBuyOffer(std::string dealId, Callback<bool> showLoader) {
-    using Status = Shop::PurchaseController::AttemptStatus;
-    Status status = Status::TryAgain;
-    // The store may ask to try again once the connection is back; a popup that has gone asks no more.
-    while (status == Status::TryAgain) {
-        showLoader(true);
-        Finally hideLoader([showLoader] { showLoader(false); });
-        try {
-            co_await NextFrame();
-            const Ref<Shop::PurchaseController> purchase =
-                _purchaseFactory->Create(Services::AnalyticsOpenType::ForceOpened, _sourceWindow, false);
-            status = co_await purchase->PurchaseAttempt({}, dealId);
-            purchase->Dispose();
-        } catch (const OperationCancelled&) {
-            throw;
-        } catch (const std::exception& error) {
-            Log::Shop::Error("The purchase of {0} broke off: {1}", dealId, error.what());
-            co_return OfferPurchase{};
-        }
-        if (status == Status::TryAgain && _closing.IsCancelled())
-            co_return OfferPurchase{};
-    }
-    co_return status == Status::Complete ? OfferPurchase{true, dealId} : OfferPurchase{};
+    _showLoader = std::move(showLoader);
+    const Shop::PurchaseOutcome outcome = co_await _purchaseFlow->Buy(
+        this, dealId,
+        {.OpenType = Services::AnalyticsOpenType::ForceOpened, .SourceWindow = _sourceWindow, .SettlesCoupon = false});
+    co_return outcome == Shop::PurchaseOutcome::Bought ? OfferPurchase{true, dealId} : OfferPurchase{};
 }
 
 void OfferPopupFlow::Close() {

@@ -4,6 +4,7 @@
 #include "core/views/view_controller.h"
 #include "engine/tween/curve.h"
 #include "game/features/offers/offer_deals.h"
+#include "game/features/shop/purchase_flow.h"
 #include "runtime/date_time.h"
 
 #include <optional>
@@ -11,11 +12,7 @@
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 }
-namespace Pelagrin::Game::Features::Server {
-class VersionConflictCheckService;
-}
 namespace Pelagrin::Game::Features::Shop {
-class PurchaseControllerFactory;
 }
 
 namespace Pelagrin::Game::Features::Offers {
@@ -91,7 +88,7 @@ public:
 /// What the offers' popup controllers share: the fade behind the popup, the wait for the player, the version check
 /// and the purchase. A popup hidden from outside (at midnight, at the end of an event) ends its controller's flow
 /// once and quietly; a purchase under way runs to its end, and the shop credits it.
-class OfferPopupFlow final : public Object {
+class OfferPopupFlow final : public Shop::IPurchaseHost {
 public:
     explicit OfferPopupFlow(std::string sourceWindow) : _sourceWindow(std::move(sourceWindow)) {}
 
@@ -102,18 +99,18 @@ public:
     Task<OfferPurchase> Buy(std::string dealId, Callback<bool> showLoader);
     /// The popup is closing: a wait for the player ends, and no attempt is repeated.
     void Close();
+    void ShowLoader(bool value) override { _showLoader(value); }
+    bool IsOpen() const override { return !_closing.IsCancelled(); }
     /// Clears the fade.
     void End();
 
 private:
-    Task<OfferPurchase> TryBuyOffer(std::string dealId, Callback<bool> showLoader);
-
     const std::string _sourceWindow;
     CancellationSource _closing;
+    Callback<bool> _showLoader;
     bool _faded = false;
     Inject<Core::ViewSystem::IViewService> _viewService;
-    Inject<Shop::PurchaseControllerFactory> _purchaseFactory;
-    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+    Inject<Shop::PurchaseFlow> _purchaseFlow;
 };
 
 /// One opening of an offer's popup: its view answers once, and a buy answer is one purchase attempt, with the popup's

@@ -9,13 +9,13 @@ class ICompetitionEventProgress : public virtual Object {
 public:
     virtual std::string GetEventId() const = 0;
     virtual Core::Data::EventId GetEventType() const = 0;
-    virtual bool IsStartedPopupShowed() const = 0;
+    virtual bool IsStartedPopupShown() const = 0;
     virtual int GetLeaderboardPosition() const = 0;
     virtual bool IsPrepareRewardClaimed() const = 0;
     virtual bool IsForcedShowLeaderboard() const = 0;
     virtual int GetCollectedCountFromLevel() const = 0;
     virtual DateTime GetDateTimeToUpdateBots() const = 0;
-    virtual int GetResultScreenShowedAttempts() const = 0;
+    virtual int GetResultScreenShownAttempts() const = 0;
     virtual int GetPreviousLeaderboardPosition() const = 0;
     virtual int GetCompletedLevelsForUpdateBots() const = 0;
     /// A new one, which is not stored, when there is none.
@@ -24,14 +24,14 @@ public:
     virtual void ClearLevelsForUpdateBots() = 0;
     virtual void ImplementLevelForUpdateBots() = 0;
     virtual void SetEventType(Core::Data::EventId eventType) = 0;
-    virtual void SetStartedPopupShowed(bool flag) = 0;
+    virtual void SetStartedPopupShown(bool flag) = 0;
     virtual void SetLeaderboardPosition(int position) = 0;
     virtual void SetCollectedCountFromLevel(int count) = 0;
     virtual void SetForcedShowLeaderboard(bool isShowed) = 0;
     virtual void SetPrepareRewardClaimed(bool isClaimed) = 0;
     virtual void SetPreviousLeaderboardPosition(int count) = 0;
     virtual void SetDateTimeToUpdateBots(DateTime dateTime) = 0;
-    virtual void ImplementResultScreenShowedAttempts(int attempts) = 0;
+    virtual void AddResultScreenShownAttempts(int attempts) = 0;
     virtual void SetLeaderboardData(Ref<CompetitionEventLeaderboardData> cupLeaderboardData) = 0;
     virtual void ClearData() = 0;
 };
@@ -44,7 +44,7 @@ public:
     virtual std::string GetEventId() const = 0;
     virtual int GetCollectedCount() const = 0;
     virtual bool IsEventCompleted() const = 0;
-    virtual bool IsStartedPopupShowed() const = 0;
+    virtual bool IsStartedPopupShown() const = 0;
     virtual Core::Data::EventId GetCurrentEventType() const = 0;
     virtual int GetInitialProgressBarScore() const = 0;
     virtual void SetScore(int score) = 0;
@@ -53,7 +53,7 @@ public:
     virtual void SetEventCompleted(bool flag) = 0;
     virtual void AddScore(int score) = 0;
     virtual void AddStageIndex(int index) = 0;
-    virtual void SetStartedPopupShowed(bool flag) = 0;
+    virtual void SetStartedPopupShown(bool flag) = 0;
     virtual void SetCurrentEventType(Core::Data::EventId eventType) = 0;
     virtual void SetCollectedCount(int collectedCount) = 0;
     virtual void SetInitialProgressBarScore(int score) = 0;

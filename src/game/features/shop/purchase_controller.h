@@ -6,6 +6,7 @@
 #include "runtime/task.h"
 
 namespace Pelagrin::Core::Services {
+class ILocalization;
 class IPersistenceService;
 }
 namespace Pelagrin::Core::ViewSystem {
@@ -35,6 +36,8 @@ public:
 
 private:
     int WithDiscount() const;
+    /// The product as the shop names it, or empty.
+    std::string NameOf(const std::string& productId) const;
 
     const Services::AnalyticsOpenType _openType;
     const std::string _sourceWindow;
@@ -44,6 +47,8 @@ private:
     Inject<Services::IAnalyticsService> _analyticsService;
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<Core::ViewSystem::IViewService> _viewService;
+    Inject<Core::Services::ILocalization> _localization;
+    std::string _bought;
 };
 
 class PurchaseControllerFactory : public virtual Object {

@@ -9,9 +9,13 @@ ENUM(PurchaseResultViewType, None = 0, Succeeded = 1, Failed = 2, Cancelled = 3,
 
 class PurchaseResultPopupInput final : public Object {
 public:
-    explicit PurchaseResultPopupInput(PurchaseResultViewType result = PurchaseResultViewType::None) : Result(result) {}
+    explicit PurchaseResultPopupInput(PurchaseResultViewType result = PurchaseResultViewType::None,
+                                      std::string bought = {})
+        : Result(result), Bought(std::move(bought)) {}
 
     PurchaseResultViewType Result;
+    /// What a purchase that went through brought, as the player knows it ("Pouch of Coins"); empty for general words.
+    std::string Bought;
 };
 
 /// Tells how a purchase ended. With `None` it closes at once, showing nothing.

@@ -58,7 +58,7 @@ public:
     /// What is left of a limited deal's stock.
     virtual int GetLeftCounter(const DealViewData&) = 0;
     /// One unit of a limited deal's stock has been bought.
-    virtual void MarkCounterOfferAsBough(const std::string& dealId) = 0;
+    virtual void MarkCounterOfferAsBought(const std::string& dealId) = 0;
     /// Mirrors the stored state into the player's progress.
     virtual void SaveShop() = 0;
 };

@@ -49,6 +49,9 @@ public:
     /// The lucky coupon's extra coins on every deal, and back.
     virtual void ApplyDiscount() = 0;
     virtual void RemoveDiscount() = 0;
+    /// After a purchase that went through: a claimed coupon has been used, its discount goes, and the next coupon's
+    /// cooldown starts.
+    virtual void SettleCoupon() = 0;
     /// Forgets the oldest stored purchase.
     virtual void ClearPurchaseId() = 0;
 };

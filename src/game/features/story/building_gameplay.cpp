@@ -90,6 +90,7 @@ Task<> BuildingGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken ct
     if (!component)
         throw std::runtime_error("The scene \"" + stage->SceneName + "\" has no quest component for the stage \"" +
                                  stage->Id + "\"");
+    CheckStageCharacters();
     const Ref<IQuestController> controller = MakeController(*component, *stage);
     controller->RestoreProgress();
     if (_restoreService->CanRestore(stage->SceneName))

@@ -124,6 +124,15 @@ BuildingProgressData StoryRoadmapService::GetStageProgress() {
     return progress;
 }
 
+BuildingProgressData StoryRoadmapService::GetOwnStageProgress() {
+    const Ref<Stage> current = GetActiveStage();
+    BuildingProgressData progress;
+    progress.FinishedRepairs = CountCompleteRepairs(QuestProgress().GetInfoProgress(current->Id));
+    if (const Ref<QuestData> quest = _storyProvider->MapperData(_twin.Type)->GetQuestDataByID(current->Id))
+        progress.AllRepairs = Vantrel::Building::QuestFactory::CountRepairs(*quest);
+    return progress;
+}
+
 Ref<StoryRoadmapData> StoryRoadmapService::GetRoadmapData() {
     if (!_roadmapData) {
         const auto data = Make<StoryRoadmapData>();

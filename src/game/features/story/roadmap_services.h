@@ -38,6 +38,7 @@ public:
     void TrySetRewardScheduled(const std::string& stageId) override;
     Ref<StoryRoadmapData> GetRoadmapData() override;
     BuildingProgressData GetStageProgress() override;
+    BuildingProgressData GetOwnStageProgress() override;
 
 protected:
     struct Twin {

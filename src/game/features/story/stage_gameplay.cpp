@@ -1,5 +1,7 @@
 #include "game/features/story/stage_gameplay.h"
 
+#include "engine/scene/scenes.h"
+#include "kits/storyteller/character_component.h"
 #include "runtime/format.h"
 
 #include <map>
@@ -14,6 +16,17 @@ std::map<Core::Data::StageType, StageGameplayRegistry::Maker>& Registrations() {
     return registrations;
 }
 
+}
+
+void CheckStageCharacters() {
+    using Components::Character::CharacterComponent;
+    for (const Handle<CharacterComponent>& character : Scenes::FindAll<CharacterComponent>(Search::All)) {
+        for (const std::string* fault : {&character->m_dataAsset.Fault, &character->m_railMeshAsset.Fault}) {
+            if (!fault->empty())
+                throw std::runtime_error(
+                    Format("The character {0} can't play the stage: {1}", character->GetNode().Name(), *fault));
+        }
+    }
 }
 
 bool StageGameplayRegistry::Add(Core::Data::StageType type, Maker make) {

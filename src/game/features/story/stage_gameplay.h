@@ -33,6 +33,10 @@ public:
                                Ref<Core::Data::MapperAsset> mapperAsset) = 0;
 };
 
+/// Refuses a stage whose characters were loaded without their definition or rails: its first walk would stop its play
+/// halfway. Says which file is at fault.
+void CheckStageCharacters();
+
 /// Which player plays which kind of stage. Each player registers itself beside its class:
 /// `REGISTER_STAGE_GAMEPLAY(Building, BuildingGameplay);`. A kind with no player is played by none: the story state
 /// logs it and passes over the stage.

@@ -52,7 +52,7 @@ Task<> StoryProgressBarRule::StartFlow(Ref<Core::Data::Stage> completedStage) {
 }
 
 Task<> StoryProgressBarRule::RunFlow(Ref<Core::Data::Stage> completedStage) {
-    const BuildingProgressData progress = _roadmapProvider->GetStageProgress();
+    const BuildingProgressData progress = _roadmapProvider->GetOwnStageProgress();
     const Ref<Core::Data::Stage> active = _roadmapProgress->GetActiveStage();
     const std::optional<StageRewards> rewards = active ? _roadmapProvider->GetStageRewards(active->Id) : std::nullopt;
     const bool isComingSoon = active && active->Type == StageType::ComingSoon;
@@ -200,7 +200,7 @@ Task<> StoryChapterRewardRule::StartFlow(Ref<Core::Data::Stage> completedStage) 
 }
 
 void StoryProgressBarController::Setup() {
-    const BuildingProgressData progress = _roadmapProvider->GetStageProgress();
+    const BuildingProgressData progress = _roadmapProvider->GetOwnStageProgress();
     const Ref<Core::Data::Stage> active = _roadmapProgress->GetActiveStage();
     const std::optional<StageRewards> rewards = active ? _roadmapProvider->GetStageRewards(active->Id) : std::nullopt;
     if (progress.AllRepairs == 0 || progress.AllRepairs == progress.FinishedRepairs)

@@ -23,6 +23,7 @@ public:
         return _service.Of(type)->GetRoadmapData();
     }
     BuildingProgressData GetStageProgress() override { return _service->GetStageProgress(); }
+    BuildingProgressData GetOwnStageProgress() override { return _service->GetOwnStageProgress(); }
 
 private:
     ProgressSystem::StoryTwins<IStoryRoadmapService, IStoryRoadmapDefaultService, IStoryRoadmapSpecialService> _service;

@@ -41,7 +41,10 @@ public:
     virtual void TrySetRewardScheduled(const std::string& stageId) = 0;
     /// Always the same object, with its progress and current stage brought up to date.
     virtual Ref<StoryRoadmapData> GetRoadmapData() = 0;
+    /// The repairs of the building in play, over all of its stages: the way to its box.
     virtual BuildingProgressData GetStageProgress() = 0;
+    /// The repairs of the stage in play alone.
+    virtual BuildingProgressData GetOwnStageProgress() = 0;
 };
 
 class IStoryRoadmapService : public virtual IRoadmapQueries {

@@ -6,7 +6,8 @@
 
 namespace Pelagrin::Game::Screens::Main {
 
-using MainScreenSignals::PartialChangeInteractableState;
+using MainScreenSignals::ScreenGroup;
+using MainScreenSignals::UnlockOnlyGroups;
 
 void MainScreenHooksListenerRule::MainScreenShownAfterMahjong() {
     BeginVisit();
@@ -17,9 +18,8 @@ void MainScreenHooksListenerRule::MainScreenShownAfterMahjong() {
     const bool blockWholeScreen = ShouldBlockWholeScreen();
     if (blockWholeScreen)
         _signalBus->Fire(MainScreenSignals::ChangeInteractableState{false});
-    else
-        _signalBus->Fire(PartialChangeInteractableState{.StoryButton = true, .PlayButton = true});
-    _signalBus->Fire(PartialChangeInteractableState{.StoryButton = true, .SoloEvents = false, .PlayButton = true});
+    // Play and story cut the steps short; everything else waits for them.
+    _signalBus->Fire(UnlockOnlyGroups{{ScreenGroup::PlayButton, ScreenGroup::StoryButton}});
 
     // Each step decides for itself whether it shows anything.
     const MainScreenRun run{.BlockWholeScreen = blockWholeScreen,
@@ -30,7 +30,7 @@ void MainScreenHooksListenerRule::MainScreenShownAfterMahjong() {
 
 void MainScreenHooksListenerRule::MainScreenShownAfterStory() {
     BeginVisit();
-    if (_autoPlayer->IaAutoPlayer())
+    if (_autoPlayer->IsAutoPlayer())
         _signalBus->Fire<GoStoryButtonSignals::Clicked>();
     const MainScreenRun run{.Token = _cancellationTokenSource.Token()};
     for (const Ref<MainScreenStep>& step : _stepsAfterStory)

@@ -63,7 +63,7 @@ void MainScreenRule::Subscribe() {
     if (std::exchange(_isSubscribed, true))
         return;
     _signalBus->Subscribe<ChangeInteractableState>(this, &MainScreenRule::ChangeScreensInteractableState);
-    _signalBus->Subscribe<PartialChangeInteractableState>(this, &MainScreenRule::PartialChangeScreensInteractableState);
+    _signalBus->Subscribe<UnlockOnlyGroups>(this, &MainScreenRule::UnlockOnly);
     _signalBus->Subscribe<GoStoryButtonSignals::Clicked>(this, &MainScreenRule::SwitchToStoryScreen);
 }
 
@@ -90,30 +90,22 @@ void MainScreenRule::ChangeScreensInteractableState(const ChangeInteractableStat
     const Handle<IMainScreenView> view = _viewModel->GetView<IMainScreenView>();
     if (!view)
         return;
-    const bool on = signal.Interactable;
-    view->ChangeInteractableState(on);
-    PartialChangeScreensInteractableState({.EventsLayout = on,
-                                           .OffersLayout = on,
-                                           .StoryButton = on,
-                                           .SoloEvents = on,
-                                           .MegaBoosterButton = on,
-                                           .PlayButton = on,
-                                           .BubbleAdsButton = on,
-                                           .StorySpecialButton = on});
+    view->ChangeInteractableState(signal.Interactable);
+    UnlockOnly({signal.Interactable ? EnumValues<ScreenGroup>() : std::vector<ScreenGroup>()});
 }
 
-void MainScreenRule::PartialChangeScreensInteractableState(const PartialChangeInteractableState& signal) {
+void MainScreenRule::UnlockOnly(const UnlockOnlyGroups& signal) {
     const Handle<IMainScreenView> view = _viewModel->GetView<IMainScreenView>();
     if (!view)
         return;
-    view->PlayButtonCanvasGroup->Interactable = signal.PlayButton;
-    view->StoryButtonCanvasGroup->Interactable = signal.StoryButton;
-    view->EventsLayoutCanvasGroup->Interactable = signal.EventsLayout;
-    view->OffersLayoutCanvasGroup->Interactable = signal.OffersLayout;
-    view->SoloBasicEventCanvasGroup->Interactable = signal.SoloEvents;
-    view->BubbleAdsButtonCanvasGroup->Interactable = signal.BubbleAdsButton;
-    view->MegaBoosterButtonCanvasGroup->Interactable = signal.MegaBoosterButton;
-    view->StorySpecialButtonCanvasGroup->Interactable = signal.StorySpecialButton;
+    view->PlayButtonCanvasGroup->Interactable = signal.IsLive(ScreenGroup::PlayButton);
+    view->StoryButtonCanvasGroup->Interactable = signal.IsLive(ScreenGroup::StoryButton);
+    view->EventsLayoutCanvasGroup->Interactable = signal.IsLive(ScreenGroup::EventsLayout);
+    view->OffersLayoutCanvasGroup->Interactable = signal.IsLive(ScreenGroup::OffersLayout);
+    view->SoloBasicEventCanvasGroup->Interactable = signal.IsLive(ScreenGroup::SoloEvents);
+    view->BubbleAdsButtonCanvasGroup->Interactable = signal.IsLive(ScreenGroup::BubbleAdsButton);
+    view->MegaBoosterButtonCanvasGroup->Interactable = signal.IsLive(ScreenGroup::MegaBoosterButton);
+    view->StorySpecialButtonCanvasGroup->Interactable = signal.IsLive(ScreenGroup::StorySpecialButton);
 }
 
 void MainScreenInstaller::Install(Container& container) {
@@ -125,7 +117,7 @@ void MainScreenInstaller::Install(Container& container) {
     InstallSignalSync<PlayHideAnimation>(container);
     InstallSignalAsync<UndefinedShowScreen>(container);
     InstallSignalSync<ChangeInteractableState>(container);
-    InstallSignalSync<PartialChangeInteractableState>(container);
+    InstallSignalSync<UnlockOnlyGroups>(container);
 }
 
 }

@@ -24,7 +24,7 @@ private:
     Task<> HideMainScreen();
     Task<> SwitchToStoryScreen();
     void ChangeScreensInteractableState(const MainScreenSignals::ChangeInteractableState& signal);
-    void PartialChangeScreensInteractableState(const MainScreenSignals::PartialChangeInteractableState& signal);
+    void UnlockOnly(const MainScreenSignals::UnlockOnlyGroups& signal);
 
     Inject<IViewService> _viewService;
     Inject<FSM::IStateMachine> _stateMachine;

@@ -27,16 +27,22 @@ bool MainScreenTable<Id, Part>::Add(Id id, Maker make) {
 }
 
 template <class Id, class Part>
-std::vector<Ref<Part>> MainScreenTable<Id, Part>::MakeAll(const Object& owner) {
+void MainScreenTable<Id, Part>::Check() {
     const auto& registrations = Registrations<Id, Part>();
-    std::vector<Ref<Part>> parts;
     for (Id id : EnumValues<Id>()) {
         const size_t count = registrations.count(id);
         if (count != 1)
             throw std::logic_error(
                 Format("The main screen's {0} has {1} registrations, not one.", ToString(id), count));
-        parts.push_back(registrations.find(id)->second(owner));
     }
+}
+
+template <class Id, class Part>
+std::vector<Ref<Part>> MainScreenTable<Id, Part>::MakeAll(const Object& owner) {
+    Check();
+    std::vector<Ref<Part>> parts;
+    for (Id id : EnumValues<Id>())
+        parts.push_back(Registrations<Id, Part>().find(id)->second(owner));
     return parts;
 }
 

@@ -94,7 +94,9 @@ public:
     using Maker = PartRef (*)(const Object& owner);
 
     static bool Add(Id id, Maker make);
-    /// Throws for an id with no registration or several.
+    /// Throws for an id with no registration or several, naming it.
+    static void Check();
+    /// Throws as `Check` does.
     static std::vector<Ref<Part>> MakeAll(const Object& owner);
 };
 

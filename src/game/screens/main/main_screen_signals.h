@@ -1,6 +1,10 @@
 #pragma once
 
 #include "game/screens/core/screen_models.h"
+#include "runtime/enums.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Pelagrin::Game::Screens::Main::MainScreenSignals {
 
@@ -18,17 +22,15 @@ struct ChangeInteractableState {
     bool Interactable = false;
 };
 
-/// Switches the pieces one by one. They stay off while the whole screen is.
-struct PartialChangeInteractableState {
-    bool EventsLayout = false;
-    bool OffersLayout = false;
-    bool StoryButton = false;
-    bool StatusBar = false;
-    bool SoloEvents = true;
-    bool MegaBoosterButton = false;
-    bool PlayButton = false;
-    bool BubbleAdsButton = false;
-    bool StorySpecialButton = false;
+/// The parts of the main screen that are locked and unlocked together.
+ENUM(ScreenGroup, PlayButton = 0, StoryButton = 1, EventsLayout = 2, OffersLayout = 3, SoloEvents = 4,
+     MegaBoosterButton = 5, BubbleAdsButton = 6, StorySpecialButton = 7, StatusBar = 8);
+
+/// Leaves the named groups live and locks every other one. They stay off while the whole screen is.
+struct UnlockOnlyGroups {
+    std::vector<ScreenGroup> Live;
+
+    bool IsLive(ScreenGroup group) const { return std::ranges::find(Live, group) != Live.end(); }
 };
 
 struct PlayShowAnimation {

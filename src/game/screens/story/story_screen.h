@@ -8,6 +8,8 @@
 #include "runtime/object.h"
 #include "runtime/task.h"
 
+#include <optional>
+
 namespace Pelagrin::Game::Features::Story {
 struct StoryRoadmapData;
 }
@@ -45,6 +47,8 @@ class IStoryScreenService : public virtual Object {
 public:
     /// The player can pay the cheapest repair on offer in the story's current building stage.
     virtual bool GetNotificationShow(Pelagrin::Core::Data::StoryType storyType) = 0;
+    /// The price of the cheapest repair on offer in the story's current building stage, if one is.
+    virtual std::optional<int> CheapestRepairOnOffer(Pelagrin::Core::Data::StoryType storyType) = 0;
 };
 
 /// Bind one to put a part on the story screen.

@@ -28,6 +28,12 @@ bool IsDone(const std::vector<Progress::Repair>& repairs, const std::string& id)
 }
 
 bool StoryScreenService::GetNotificationShow(StoryType storyType) {
+    const int balance = storyType == StoryType::Default ? _energyProgress->GetEnergy() : _ticketsProgress->GetTickets();
+    const std::optional<int> cheapest = CheapestRepairOnOffer(storyType);
+    return cheapest && balance >= *cheapest;
+}
+
+std::optional<int> StoryScreenService::CheapestRepairOnOffer(StoryType storyType) {
     const bool isDefault = storyType == StoryType::Default;
     Features::ProgressSystem::IStoryRoadmapProgress& roadmap =
         isDefault ? static_cast<Features::ProgressSystem::IStoryRoadmapProgress&>(*_storyDefaultRoadmapProgress)
@@ -35,19 +41,18 @@ bool StoryScreenService::GetNotificationShow(StoryType storyType) {
     const Vantrel::Building::IQuestSaves& saves =
         isDefault ? static_cast<const Vantrel::Building::IQuestSaves&>(*_storyDefaultQuestProgress)
                   : *_storySpecialQuestProgress;
-    const int balance = isDefault ? _energyProgress->GetEnergy() : _ticketsProgress->GetTickets();
 
     Ref<Core::Data::Stage> stage = roadmap.GetActiveStage();
     if (!stage || stage->Type == StageType::ComingSoon)
-        return false;
+        return std::nullopt;
     if (!stage->IsBuilding())
         stage = roadmap.GetNextUnvisitedBuildingStage(false);
     if (!stage)
-        return false;
+        return std::nullopt;
     const Ref<Core::Data::MapperData> mapper = _storyProvider->MapperData(storyType);
     const Ref<Core::Data::QuestData> quest = mapper ? mapper->GetQuestDataByID(stage->Id) : nullptr;
     if (!quest || quest->BlockSequence.empty())
-        return false;
+        return std::nullopt;
 
     const Ref<Progress> saved = saves.GetProgress(stage->Id);
     std::vector<Progress::Repair> repairs = saved ? saved->repairs : std::vector<Progress::Repair>{};
@@ -73,7 +78,7 @@ bool StoryScreenService::GetNotificationShow(StoryType storyType) {
         if (next != chain.Repairs.end())
             cheapest = std::min(cheapest.value_or(next->Price), next->Price);
     }
-    return cheapest && balance >= *cheapest;
+    return cheapest;
 }
 
 }

@@ -22,6 +22,7 @@ namespace Pelagrin::Game::Screens {
 class StoryScreenService final : public IStoryScreenService {
 public:
     bool GetNotificationShow(Pelagrin::Core::Data::StoryType storyType) override;
+    std::optional<int> CheapestRepairOnOffer(Pelagrin::Core::Data::StoryType storyType) override;
 
 private:
     Inject<Pelagrin::Core::Services::IStoryProvider> _storyProvider;

@@ -110,18 +110,33 @@ Task<GameplayResult> StoryGameplay::PlayPage(Ref<PageData> page, bool skip, Canc
     co_return result;
 }
 
+void StoryGameplay::EndIfCancelled(const CancellationToken& ct) {
+    if (!ct.IsCancelled())
+        return;
+    _currentPage = nullptr;
+    ct.ThrowIfCancelled();
+}
+
 Task<> StoryGameplay::Play(Ref<StoryData> story, Ref<PageData> startingPage, bool skip, CancellationToken ct) {
     story->Link();
     StoryStarted.Invoke();
     _currentPage = startingPage ? startingPage : story->StartingPage();
     std::set<const PageData*> played;
     while (_currentPage) {
-        ct.ThrowIfCancelled();
+        EndIfCancelled(ct);
         if (!played.insert(_currentPage.Get()).second) {
             Log::Story::Error(Format("The story comes back to the page \"{0}\" and ends there", _currentPage->m_id));
             break;
         }
-        const GameplayResult result = co_await PlayPage(_currentPage, skip, ct);
+        GameplayResult result;
+        try {
+            result = co_await PlayPage(_currentPage, skip, ct);
+        } catch (const OperationCancelled&) {
+            _currentPage = nullptr;
+            throw;
+        }
+        // A page stopped by a skip or a leave answers its next page, which never starts.
+        EndIfCancelled(ct);
         _currentPage = result.nextPageData;
     }
     StoryEnded.Invoke();

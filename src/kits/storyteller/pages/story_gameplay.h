@@ -137,6 +137,8 @@ private:
     void Add(Pelagrin::TypeId type, Pelagrin::Ref<INonGenericGameplay> gameplay);
     Pelagrin::Ref<INonGenericGameplay> FindGameplayFor(const PageData& page) const;
     Pelagrin::Task<GameplayResult> PlayPage(Pelagrin::Ref<PageData> page, bool skip, Pelagrin::CancellationToken ct);
+    /// A walk that is skipped or left starts no page more, and has none in play.
+    void EndIfCancelled(const Pelagrin::CancellationToken& ct);
 
     std::map<Pelagrin::TypeId, Pelagrin::Ref<INonGenericGameplay>> _allGamePlays;
     Pelagrin::Ref<PageData> _currentPage;

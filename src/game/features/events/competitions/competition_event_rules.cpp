@@ -6,6 +6,7 @@
 #include "core/network/network_time.h"
 #include "core/resource_system/resource_case_converter.h"
 #include "core/services/localization.h"
+#include "core/solo/quiet_turn.h"
 #include "core/sound/sound_service.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
@@ -487,19 +488,19 @@ public:
         if (IsPuzzleState(*_stateMachine))
             co_return;
         co_await WaitWhile([this] { return !_viewModel->GetAllPopupActiveViews(ViewType::Popup).empty(); });
-        if (!_competitionEventService->GetEventAvailable().first || _competitionEventProgress->IsStartedPopupShowed() ||
+        if (!_competitionEventService->GetEventAvailable().first || _competitionEventProgress->IsStartedPopupShown() ||
             _competitionEventProgress->GetEventType() == EventId::None)
             co_return;
         _signalBus->Fire(CompetitionStarted{});
         co_await _competitionEventProvider->ShowEventStartedPopup(_competitionEventProgress->GetEventType());
-        _competitionEventProgress->SetStartedPopupShowed(true);
+        _competitionEventProgress->SetStartedPopupShown(true);
     }
 
     Task<> TryShowResult() override {
         if (!_configService->IsFeatureAvailable() || !_competitionEventService->GetEventAvailable().second)
             co_return;
-        _competitionEventProgress->ImplementResultScreenShowedAttempts(1);
-        if (_competitionEventProgress->GetResultScreenShowedAttempts() > 1)
+        _competitionEventProgress->AddResultScreenShownAttempts(1);
+        if (_competitionEventProgress->GetResultScreenShownAttempts() > 1)
             co_await _competitionEventProvider->ShowEventLeaderboardScreen(_competitionEventProgress->GetEventType());
     }
 
@@ -559,17 +560,19 @@ private:
         if (!isOver || _competitionEventProgress->GetEventType() == EventId::None)
             return;
         if (!IsStoryState(*_stateMachine) && !IsPuzzleState(*_stateMachine))
-            _competitionEventProgress->ImplementResultScreenShowedAttempts(1);
+            _competitionEventProgress->AddResultScreenShownAttempts(1);
         if (!GoalReached())
             Lapse();
         OnCountdownEnded();
     }
 
     // The buttons hear the same tick after this rule; the next competition's button comes a frame later, so that it
-    // does not take the old one's end for its own.
+    // does not take the old one's end for its own. Its popup comes by itself, so it waits its turn at the gate.
     Task<> OnCountdownEnded() {
         co_await NextFrame();
-        co_await OnEventClosed();
+        co_await TryStartEvent();
+        const Core::Solo::SoloControl turn = co_await Core::Solo::AwaitQuietTurn(_soloThread, _viewModel);
+        co_await TryShowEvent();
     }
 
     Task<> OnEventClosed() {
@@ -621,6 +624,7 @@ private:
     Inject<ViewModel> _viewModel;
     Inject<IViewService> _viewService;
     Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<Core::Solo::ISoloThread> _soloThread;
     Inject<ICompetitionEventConfigService> _configService;
     Inject<ICompetitionEventService> _competitionEventService;
     Inject<ICompetitionEventProvider> _competitionEventProvider;

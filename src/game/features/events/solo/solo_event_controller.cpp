@@ -34,7 +34,7 @@ public:
     Task<> OnSessionEnded(Ref<SessionResult> result, CancellationToken) override {
         const EventId kind = _soloBasicEventProgress->GetCurrentEventType();
         if (!_kinds->Find(kind) || !_eventRule->EventAvailable() || result->ResultType != SessionResultType::Success ||
-            !_soloBasicEventProgress->IsStartedPopupShowed())
+            !_soloBasicEventProgress->IsStartedPopupShown())
             return {};
         const int score = _soloBasicEventScoreService->Score(kind, *result);
         _soloBasicEventProgress->AddScore(score);

@@ -53,7 +53,7 @@ Task<> SoloBasicEventFlowRule::MainScreenCreated(bool) {
         _eventInfo = ReadRunningEvent();
     const std::string stored = _soloBasicEventProgress->GetEventId();
     if (IsStoredRunning()) {
-        if (!_soloBasicEventProgress->IsStartedPopupShowed())
+        if (!_soloBasicEventProgress->IsStartedPopupShown())
             co_await ShowSoloBasicEventWidget();
         // The special story may have ended in the story: its stages and their rewards may differ.
         else if (_stateMachine->PreviousState().As<Core::FSM::IStoryState>())
@@ -66,11 +66,15 @@ Task<> SoloBasicEventFlowRule::MainScreenCreated(bool) {
         _eventPosted = true;
     }
     _soloBasicEventProgress->ClearData();
-    _soloBasicEventProgress->SetStartedPopupShowed(false);
+    _soloBasicEventProgress->SetStartedPopupShown(false);
     SetSlotMechanic(CollectMechanics::None);
 }
 
 Task<> SoloBasicEventFlowRule::TryShowSoloEvent(CancellationToken token) {
+    return ShowSoloEvent(std::move(token), false);
+}
+
+Task<> SoloBasicEventFlowRule::ShowSoloEvent(CancellationToken token, bool byItself) {
     if (token.IsCancelled() || !EventAvailable())
         co_return;
     const bool afterPuzzle = static_cast<bool>(_stateMachine->PreviousState().As<Core::FSM::IMahjongState>());
@@ -82,9 +86,9 @@ Task<> SoloBasicEventFlowRule::TryShowSoloEvent(CancellationToken token) {
     TryStartEvent();
     if (_soloBasicEventProgress->IsEventCompleted())
         co_return;
-    if (!_soloBasicEventProgress->IsStartedPopupShowed()) {
-        co_await ShowSoloEventPopup();
-        _soloBasicEventProgress->SetStartedPopupShowed(true);
+    if (!_soloBasicEventProgress->IsStartedPopupShown()) {
+        co_await ShowSoloEventPopup(byItself);
+        _soloBasicEventProgress->SetStartedPopupShown(true);
     }
     if (!_eventInfo.Available)
         co_return;
@@ -139,18 +143,17 @@ void SoloBasicEventFlowRule::OnTimerUpdated(bool isOver, TimeSpan) {
 }
 
 Task<> SoloBasicEventFlowRule::OnTimeOver() {
-    if (_stateMachine->IsCurrentStateStory()) {
+    if (_stateMachine->CurrentState().As<Core::FSM::IMahjongState>())
+        co_return;
+    if (_stateMachine->IsCurrentStateStory())
         co_await WaitUntil([this] { return _viewService->IsCreatedOrShown<Screens::Main::IMainScreenView>(); });
-        co_await GoNextEvent();
-    } else if (!_stateMachine->CurrentState().As<Core::FSM::IMahjongState>()) {
-        co_await GoNextEvent();
-    }
+    co_await GoNextEvent();
 }
 
 Task<> SoloBasicEventFlowRule::GoNextEvent() {
     StopTimer();
     co_await TryCloseEvent(false);
-    co_await TryShowSoloEvent({});
+    co_await ShowSoloEvent({}, true);
 }
 
 Task<bool> SoloBasicEventFlowRule::TryCloseEvent(bool) {
@@ -209,13 +212,18 @@ void SoloBasicEventFlowRule::SendEventCompleted() {
         Signals::EventCompleted{_soloBasicEventProgress->GetCurrentEventType(), _soloBasicEventProgress->GetEventId()});
 }
 
-Task<> SoloBasicEventFlowRule::ShowSoloEventPopup() {
+Task<> SoloBasicEventFlowRule::ShowSoloEventPopup(bool byItself) {
     // A request while another waits joins it: one answer releases every waiting call.
     if (_popupCompletionSource.IsDone())
         _popupCompletionSource.Reset();
     const CompletionSource<> answer = _popupCompletionSource;
-    if (!_viewModel->GetAllPopupActiveViews(ViewType::Popup).empty())
-        co_await WaitUntil([this] { return _viewModel->GetAllPopupActiveViews(ViewType::Popup).empty(); });
+    // The announcement of an occurrence that began while the player looked comes by itself: it waits, besides the popup
+    // open, for what the gate runs, where the other popups that come by themselves take their turns.
+    const auto busy = [this, byItself] {
+        return !_viewModel->GetAllPopupActiveViews(ViewType::Popup).empty() || (byItself && _soloThread->IsBusy());
+    };
+    if (busy())
+        co_await WaitWhile(busy);
     _popupClaimed = false;
     OnNeedShowEventPopup.Invoke();
     if (_eventInfo.Available && _popupClaimed)
@@ -263,7 +271,7 @@ Task<> SoloBasicEventFlowRule::WaitForPayoff() {
 }
 
 bool SoloBasicEventFlowRule::CanGiveEventRewardOrShowPopup() {
-    if (EventAvailable() && !_soloBasicEventProgress->IsStartedPopupShowed())
+    if (EventAvailable() && !_soloBasicEventProgress->IsStartedPopupShown())
         return true;
     if (_soloBasicEventProgress->GetCollectedCount() < 1)
         return false;
@@ -288,7 +296,7 @@ void SoloBasicEventFlowRule::OnCloseEventRequested() {
     _soloBasicEventProgress->ClearData();
     SetSlotMechanic(CollectMechanics::None);
     TryStartEvent();
-    _soloBasicEventProgress->SetStartedPopupShowed(true);
+    _soloBasicEventProgress->SetStartedPopupShown(true);
     AnnounceNextEvent();
 }
 
@@ -335,7 +343,7 @@ Task<> SoloBasicEventFlowRule::OnResetProgress() {
     _soloBasicEventProgress->ClearData();
     co_await HideSoloBasicEventWidget();
     co_await ShowSoloEventPopup();
-    _soloBasicEventProgress->SetStartedPopupShowed(true);
+    _soloBasicEventProgress->SetStartedPopupShown(true);
     TryStartEvent();
     co_await ShowSoloBasicEventWidget();
 }

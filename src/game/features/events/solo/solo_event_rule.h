@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/solo/solo_thread.h"
 #include "game/features/events/solo/solo_event_service.h"
 #include "game/features/events/solo_basic_event_rule.h"
 #include "game/screens/core/main_screen_hooks.h"
@@ -112,7 +113,9 @@ public:
     bool CanGiveEventRewardOrShowPopup() override;
     void UpdateProgressAfterSkip() override;
 
-    Task<> ShowSoloEventPopup();
+    /// Shows the running kind's popup once no popup is open. One that comes `byItself`, for an occurrence that began
+    /// while the player looked, also waits for what the gate runs; never from inside a turn of the gate.
+    Task<> ShowSoloEventPopup(bool byItself = false);
     /// Ends every wait for the popup.
     void SetResultPopupCompletionSource();
     /// A variant says that it shows the popup, so that the rule waits for it.
@@ -139,6 +142,7 @@ private:
     void OnTimerUpdated(bool isOver, TimeSpan timeRemaining);
     Task<> OnTimeOver();
     Task<> GoNextEvent();
+    Task<> ShowSoloEvent(CancellationToken token, bool byItself);
     void OnCloseEventRequested();
     /// After a completion that outlived its occurrence: the next one's popup, then its widget.
     Task<> AnnounceNextEvent();
@@ -171,6 +175,7 @@ private:
     Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<Core::Solo::ISoloThread> _soloThread;
     Inject<SoloBasicEventRewardRule> _eventRewardRule;
     Inject<ISoloBasicEventService> _soloBasicEventService;
     Inject<::Mahjong::API::ISlotMechanicsProvider> _slotMechanicsProvider;

@@ -249,7 +249,7 @@ Task<> SelectPopupTool::ShowStartResources() {
 
 /// The panel alone: it shows what tickets would become, and credits nothing.
 Task<> SelectPopupTool::ShowTicketsConversion() {
-    co_await _viewService->Show<Story::Special::IStorySpecialTicketsConversationView>(
+    co_await _viewService->Show<Story::Special::IStorySpecialTicketsConversionView>(
         Make<Story::Special::StorySpecialConversionInput>());
 }
 

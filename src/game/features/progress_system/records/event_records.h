@@ -11,13 +11,13 @@ public:
 
     std::string GetEventId() const override { return _model.EventId.value_or(""); }
     Core::Data::EventId GetEventType() const override { return _model.EventType; }
-    bool IsStartedPopupShowed() const override { return _model.IsStartedPopupShowed; }
+    bool IsStartedPopupShown() const override { return _model.IsStartedPopupShowed; }
     int GetLeaderboardPosition() const override { return _model.LeaderboardPosition; }
     bool IsPrepareRewardClaimed() const override { return _model.IsPrepareRewardClaimed; }
     bool IsForcedShowLeaderboard() const override { return _model.IsForcedShowLeaderboard; }
     int GetCollectedCountFromLevel() const override { return _model.CollectedCount; }
     DateTime GetDateTimeToUpdateBots() const override { return _model.TimeToUpdateBots; }
-    int GetResultScreenShowedAttempts() const override { return _model.ResultScreenShowedAttempts; }
+    int GetResultScreenShownAttempts() const override { return _model.ResultScreenShowedAttempts; }
     int GetPreviousLeaderboardPosition() const override { return _model.PreviousLeaderboardPosition; }
     int GetCompletedLevelsForUpdateBots() const override { return _model.CompletedLevelsForUpdateBots; }
     Ref<CompetitionEventLeaderboardData> GetLeaderboardData() const override;
@@ -26,14 +26,14 @@ public:
     void ClearLevelsForUpdateBots() override { SetAndSave(_model.CompletedLevelsForUpdateBots, 0); }
     void ImplementLevelForUpdateBots() override { AddAndSave(_model.CompletedLevelsForUpdateBots, 1); }
     void SetEventType(Core::Data::EventId eventType) override { SetAndSave(_model.EventType, eventType); }
-    void SetStartedPopupShowed(bool flag) override { SetAndSave(_model.IsStartedPopupShowed, flag); }
+    void SetStartedPopupShown(bool flag) override { SetAndSave(_model.IsStartedPopupShowed, flag); }
     void SetLeaderboardPosition(int position) override { SetAndSave(_model.LeaderboardPosition, position); }
     void SetCollectedCountFromLevel(int count) override { SetAndSave(_model.CollectedCount, count); }
     void SetForcedShowLeaderboard(bool isShowed) override { SetAndSave(_model.IsForcedShowLeaderboard, isShowed); }
     void SetPrepareRewardClaimed(bool isClaimed) override { SetAndSave(_model.IsPrepareRewardClaimed, isClaimed); }
     void SetPreviousLeaderboardPosition(int count) override { SetAndSave(_model.PreviousLeaderboardPosition, count); }
     void SetDateTimeToUpdateBots(DateTime dateTime) override { SetAndSave(_model.TimeToUpdateBots, dateTime); }
-    void ImplementResultScreenShowedAttempts(int n) override { AddAndSave(_model.ResultScreenShowedAttempts, n); }
+    void AddResultScreenShownAttempts(int n) override { AddAndSave(_model.ResultScreenShowedAttempts, n); }
     void SetLeaderboardData(Ref<CompetitionEventLeaderboardData> cupLeaderboardData) override;
 
     ProgressValue GetData() override;
@@ -58,7 +58,7 @@ public:
     std::string GetEventId() const override { return _model.EventId.value_or(""); }
     int GetCollectedCount() const override { return _model.CollectedCount; }
     bool IsEventCompleted() const override { return _model.IsEventCompleted; }
-    bool IsStartedPopupShowed() const override { return _model.IsStartedPopupShowed; }
+    bool IsStartedPopupShown() const override { return _model.IsStartedPopupShowed; }
     Core::Data::EventId GetCurrentEventType() const override { return _model.EventType; }
     int GetInitialProgressBarScore() const override { return _model.InitialProgressBarScore; }
 
@@ -69,7 +69,7 @@ public:
     void SetEventCompleted(bool flag) override { SetAndSave(_model.IsEventCompleted, flag); }
     void AddScore(int score) override { AddAndSave(_model.Score, score); }
     void AddStageIndex(int index) override { AddAndSave(_model.StageIndex, index); }
-    void SetStartedPopupShowed(bool flag) override { SetAndSave(_model.IsStartedPopupShowed, flag); }
+    void SetStartedPopupShown(bool flag) override { SetAndSave(_model.IsStartedPopupShowed, flag); }
     void SetCurrentEventType(Core::Data::EventId eventType) override { SetAndSave(_model.EventType, eventType); }
     void SetCollectedCount(int collectedCount) override { SetAndSave(_model.CollectedCount, collectedCount); }
     void SetInitialProgressBarScore(int score) override { SetAndSave(_model.InitialProgressBarScore, score); }

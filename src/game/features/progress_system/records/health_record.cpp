@@ -48,7 +48,9 @@ void HealthProgress::MakeFull(HeartsRestoreType restoreType) {
 }
 
 void HealthProgress::Take(const ProgressValue& data, bool) {
-    _health.LoadPersistent(data.As<HealthPersistentModel>(), false);
+    HealthPersistentModel model = data.As<HealthPersistentModel>();
+    Mend(model.TotalEnergy, "the hearts", 0, Health::MAX_HEALTH);
+    _health.LoadPersistent(model, false);
 }
 
 }

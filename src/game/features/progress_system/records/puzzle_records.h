@@ -94,6 +94,14 @@ public:
     void SetLevelsLimitation(std::vector<std::string> levels) override { SetAndSave(_model->LevelsLimitation, levels); }
     int GroupIndex() const override { return _model->GroupIndex; }
     void SetGroupIndex(int index) override { SetAndSave(_model->GroupIndex, index); }
+
+private:
+    void MendCounts() override {
+        if (!_model)
+            return;
+        Mend(_model->LevelProgress, "the endless level", 0, HighestLevelIndex);
+        Mend(_model->GroupIndex, "the endless group");
+    }
 };
 
 class MahjongButtonAdsProgress final : public SharedRecord<Mahjong::API::MahjongBubbleAdsModel>,

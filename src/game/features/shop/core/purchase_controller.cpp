@@ -1,12 +1,15 @@
 #include "game/features/shop/purchase_controller.h"
 
 #include "core/logging/log.h"
+#include "core/services/localization.h"
 #include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
+#include "game/features/shop/deal_view_data.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/shop/shop_service.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/services/analytics/analytics_service.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -33,6 +36,29 @@ AnalyticsPurchaseResult AnalyticsResultOf(PurchaseStatus status) {
 
 }
 
+std::string PurchaseController::NameOf(const std::string& productId) const {
+    const auto titleOf = [&](const std::vector<Ref<DealViewData>>& deals) -> std::optional<std::string> {
+        for (const Ref<DealViewData>& deal : deals)
+            if (deal->DealId == productId && !deal->Title.empty())
+                return _localization->Localize(deal->Title);
+        return std::nullopt;
+    };
+    const auto amountOf = [&](const std::vector<Core::Data::OffersBaseData>& deals,
+                              const char* key) -> std::optional<std::string> {
+        for (const Core::Data::OffersBaseData& deal : deals)
+            if (deal.DealId == productId)
+                return Format(_localization->Localize(key), deal.Value);
+        return std::nullopt;
+    };
+    for (const std::optional<std::string>& name :
+         {titleOf(_shopService->Products()), titleOf(_shopService->ComebackOfferData()),
+          amountOf(_shopService->EnergyOfferData(), "ui/shopwindow/12"),
+          amountOf(_shopService->TicketSaleData(), "ui/shopwindow/13")})
+        if (name)
+            return *name;
+    return {};
+}
+
 int PurchaseController::WithDiscount() const {
     return _trackDiscount && _shopService->IsDiscountApplied() ? 1 : 0;
 }
@@ -45,6 +71,7 @@ Task<PurchaseController::AttemptStatus> PurchaseController::PurchaseAttempt(Canc
     }
     const Services::AnalyticsContext context = _contextAnalytics->GetProgressContext(false, std::nullopt);
     _analyticsService->TrackPurchasingAttempt(playerInput, _openType, _sourceWindow, WithDiscount(), context);
+    _bought = NameOf(playerInput);
     const PurchaseResult result = co_await _shopService->PurchaseProduct(playerInput);
     _analyticsService->TrackPurchasingResult(playerInput, _openType, AnalyticsResultOf(result.Status), _sourceWindow,
                                              WithDiscount(), context);
@@ -57,7 +84,8 @@ Task<PurchaseController::AttemptStatus> PurchaseController::ShowPurchaseResultVi
     case PurchaseStatus::Delayed:
         co_await _viewService->Show<IPurchaseResultPopupView>(Make<PurchaseResultPopupInput>(
             purchaseResult.Status == PurchaseStatus::Successful ? PurchaseResultViewType::Succeeded
-                                                                : PurchaseResultViewType::Delayed));
+                                                                : PurchaseResultViewType::Delayed,
+            _bought));
         _persistenceService->SaveProgress(false, false);
         co_return AttemptStatus::Complete;
     case PurchaseStatus::Cancelled:

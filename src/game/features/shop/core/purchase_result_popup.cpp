@@ -6,12 +6,15 @@
 #include "core/views/view_controller.h"
 #include "engine/text/text.h"
 #include "engine/ui/graphic.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
 using Core::SoundSystem::UISoundType;
 
 namespace {
+
+constexpr const char* BoughtKey = "ui/shopwindow/11";
 
 struct Looks {
     bool Success;
@@ -50,7 +53,9 @@ class PurchaseResultPopupView final : public PopupView<IPurchaseResultPopupView>
         _popupImage->Sprite = looks.Success ? _successSprite : _failedSprite;
         _crossImage->GetNode().SetActive(looks.Cross);
         _headerText->SetText(_localization->Localize(looks.Title));
-        _descriptionText->SetText(_localization->Localize(looks.Description));
+        _descriptionText->SetText(looks.Success && !_input->Bought.empty()
+                                      ? Format(_localization->Localize(BoughtKey), _input->Bought)
+                                      : _localization->Localize(looks.Description));
         _soundService->PlaySound(looks.Sound);
     }
 

@@ -14,6 +14,7 @@
 #include "game/features/shop/features/shop_rules/shop_session_hook.h"
 #include "game/features/shop/features/shop_screen/shop_screen.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
+#include "game/features/shop/purchase_flow.h"
 #include "game/features/shop/shop_signals.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -22,6 +23,7 @@ void InstallNoAdsButton(Container& container);
 
 void ShopInstaller::InstallServices(Container& container) {
     InstallService<ShopService>(container);
+    InstallService<PurchaseFlow>(container);
     InstallService<ShopTransaction>(container);
     InstallService<DailyShopReward>(container);
     InstallService<ShopConfigService>(container);

@@ -4,6 +4,7 @@
 
 #include "core/logging/log.h"
 #include "game/components/rewards/rewards_extensions.h"
+#include "game/features/shop/shop_config.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
@@ -400,6 +401,15 @@ void ShopService::ApplyDiscount() {
         }
     }
     _isDiscountApplied = true;
+}
+
+void ShopService::SettleCoupon() {
+    if (_shopConfig->CouponHasBeenClaimed()) {
+        _shopConfig->MarkDiscountUsed();
+        _shopConfig->MarkCouponExpired();
+        RemoveDiscount();
+    }
+    _shopConfig->RefreshCooldownForNextDiscount();
 }
 
 void ShopService::RemoveDiscount() {

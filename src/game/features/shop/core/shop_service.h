@@ -13,6 +13,8 @@
 
 namespace Pelagrin::Game::Features::Shop {
 
+class IShopConfig;
+
 /// A paid purchase that is not granted yet.
 struct UngrantedPurchase {
     std::string ProductId;
@@ -61,6 +63,7 @@ public:
     Task<LostPurchaseGrant> LostPurchaseProduct(std::string productId, bool needDiscount) override;
     void ApplyDiscount() override;
     void RemoveDiscount() override;
+    void SettleCoupon() override;
     void ClearPurchaseId() override;
 
     bool IsStoreReady() const { return _storeProducts.has_value(); }
@@ -85,6 +88,7 @@ private:
 
     Inject<IShopTransaction> _shopTransaction;
     Inject<IShopConfigService> _shopConfigService;
+    InjectLazy<IShopConfig> _shopConfig;
     Inject<Services::IAnalyticsService> _analytics;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::IShopCascadeProgress> _shopCascadeProgress;

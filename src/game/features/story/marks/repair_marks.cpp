@@ -90,7 +90,7 @@ Task<> MarksController::MakeButtons(StageType stageType, CancellationToken ct, b
         _soloThread->ScheduleSolo([self = Ref(this)](CancellationToken stage) { return self->MarkTutorial(stage); },
                                   ct);
     }
-    if (_autoPlayer && _autoPlayer->IaAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
+    if (_autoPlayer && _autoPlayer->IsAutoPlayer() && !view->ButtonsList().empty() && view->ButtonsList().front())
         view->ButtonsList().front()->ButtonPressed();
 }
 

@@ -70,6 +70,7 @@ Task<> CinematicGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken c
     if (!story)
         throw std::runtime_error(
             Format("The scene \"{0}\" has no story for the stage \"{1}\"", Scenes::ActiveName(), stage->Id));
+    CheckStageCharacters();
     CancellationSource attempt(ct);
     if (_journeyAnalyticService)
         _journeyAnalyticService->SendCinematicStartedEvent(story->StageID());

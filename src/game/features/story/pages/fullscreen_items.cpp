@@ -46,7 +46,7 @@ void FullscreenItem::WhenStarted() {
         _storyHelperService->SetCurrentState(CurrentStoryState::WaitingSpecialInput);
     ConnectResume();
     SetWaiting(false);
-    if (_autoPlayer && _autoPlayer->IaAutoPlayer())
+    if (_autoPlayer && _autoPlayer->IsAutoPlayer())
         AutoPress();
 }
 

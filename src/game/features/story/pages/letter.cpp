@@ -179,7 +179,7 @@ void LetterController::WhenDisabled() {
 }
 
 bool LetterController::AutoPlays() const {
-    return _autoPlayer && _autoPlayer->IaAutoPlayer();
+    return _autoPlayer && _autoPlayer->IsAutoPlayer();
 }
 
 Task<> LetterController::RunTypewriter(LetterState stateAfter) {

@@ -1,14 +1,95 @@
 #include "game/features/story/pages/qte_reactions.h"
 
 #include "core/logging/log.h"
+#include "engine/clips/animation.h"
+#include "engine/ui/graphic.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Pelagrin::Game::Features::Story {
 
 REGISTER_TYPE(VibroReaction);
 REGISTER_TYPE(WarpCharacterReaction);
 REGISTER_TYPE(BumpReaction);
+REGISTER_TYPE(QteShowReaction);
+
+void QteShowReaction::WhenCreated() {
+    if (m_worked) {
+        _restPosition = m_worked->LocalPosition();
+        _restRotation = m_worked->LocalRotation().z;
+    }
+    if (m_root)
+        m_root->SetActive(false);
+}
+
+void QteShowReaction::SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) {
+    _player = player;
+    _shown = std::clamp(player->Progress(), 0.0f, 1.0f);
+    _joltTime = JoltSeconds;
+    _playing = true;
+    _lastUpdatedFrame = FrameTime::FrameCount();
+    if (m_payoff)
+        m_payoff->SetActive(false);
+    if (m_root)
+        m_root->SetActive(true);
+    Apply();
+    const Handle<QteShowReaction> self(this);
+    player->Updated.Subscribe(this, &QteShowReaction::OnUpdated);
+    player->Complete.Subscribe(this, [self] {
+        if (self)
+            self->PayOff();
+    });
+    if (!m_tapSignal.empty())
+        player->Subscribe(m_tapSignal, [self] {
+            if (self)
+                self->_joltTime = 0;
+        });
+}
+
+void QteShowReaction::OnUpdated() {
+    _lastUpdatedFrame = FrameTime::FrameCount();
+}
+
+void QteShowReaction::Update() {
+    if (!_player || !m_root || !m_root->IsActive())
+        return;
+    // An event that was left, by its exit or with its stage, updates no more: what it worked goes with it.
+    if (_playing && FrameTime::FrameCount() - _lastUpdatedFrame > 3) {
+        _playing = false;
+        m_root->SetActive(false);
+        return;
+    }
+    const float target = _playing ? std::clamp(_player->Progress(), 0.0f, 1.0f) : 1.0f;
+    _shown += (target - _shown) * std::min(1.0f, FrameTime::Delta(TimeKind::Real) * 12);
+    _joltTime = std::min(_joltTime + FrameTime::Delta(TimeKind::Real), JoltSeconds);
+    Apply();
+}
+
+void QteShowReaction::Apply() {
+    if (m_bar)
+        m_bar->FillAmount = _shown;
+    if (!m_worked)
+        return;
+    m_worked->SetLocalPosition(_restPosition + Vec3(m_travel * _shown, 0));
+    m_worked->SetLocalAngle(_restRotation + m_turn * _shown);
+    const float jolt = 1 + std::sin(_joltTime / JoltSeconds * 3.14159265f) * 0.1f;
+    m_worked->SetLocalScale(Vec3(jolt, jolt, 1));
+}
+
+Task<> QteShowReaction::PayOff() {
+    _playing = false;
+    if (m_payoff) {
+        m_payoff->SetActive(true);
+        if (const Handle<Animation> animation = m_payoff->GetComponent<Animation>())
+            animation->Play();
+    }
+    co_await Delay(m_payoffSeconds, DestroyToken(), TimeKind::Real);
+    if (!_playing && m_root)
+        m_root->SetActive(false);
+}
 
 void BumpReaction::WhenEnabled() {
     _graph = Make<PlayableGraph>("Bump");

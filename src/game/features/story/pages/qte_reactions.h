@@ -2,6 +2,7 @@
 
 #include "core/vibration/vibrate.h"
 #include "engine/timeline/playable_graph.h"
+#include "engine/ui/graphic.h"
 #include "kits/camera_guy/effect_clips.h"
 #include "kits/qte/reactions.h"
 #include "kits/storyteller/character_component.h"
@@ -43,6 +44,40 @@ private:
     Ref<Vantrel::CameraGuy::BumpBehaviour> _bumpPlayable;
 
     FIELDS(m_signal, m_framer, m_template);
+};
+
+/// Shows what the event works while it plays: a picture that turns and travels with the progress and jolts at each
+/// push, a bar of the progress, and a payoff once it is done, which stays a while after the event.
+class QteShowReaction final : public Vantrel::Qte::ReactionComponent {
+public:
+    static constexpr float JoltSeconds = 0.2f;
+
+private:
+    void WhenCreated() override;
+    void Update() override;
+    void SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) override;
+    void Apply();
+    void OnUpdated();
+    Task<> PayOff();
+
+    Handle<Node> m_root;
+    Handle<Node> m_worked;
+    /// Degrees the worked picture turns over the whole event, and how far it travels.
+    float m_turn = 0;
+    Vec2 m_travel{};
+    Handle<Image> m_bar;
+    std::string m_tapSignal;
+    Handle<Node> m_payoff;
+    float m_payoffSeconds = 1.6f;
+    Ref<Vantrel::Qte::IQtePlayer> _player;
+    Vec3 _restPosition{};
+    float _restRotation = 0;
+    float _shown = 0;
+    float _joltTime = JoltSeconds;
+    int64_t _lastUpdatedFrame = 0;
+    bool _playing = false;
+
+    FIELDS(m_root, m_worked, m_turn, m_travel, m_bar, m_tapSignal, m_payoff, m_payoffSeconds);
 };
 
 /// Puts a character on a vertex of its rails when the event completes.

@@ -165,7 +165,7 @@ private:
         if (!_parts->IsOpen())
             return _view->Setup(ButtonStage::partsCollecting, _localization->Localize(HeaderKey),
                                 _parts->PreviousOpenPartId() == 0 && !_parts->IsNotifyClaimed());
-        if (_streak->CachedCanActive && _streak->GetActivationShowedStatus())
+        if (_streak->CachedCanActive && _streak->GetActivationShownStatus())
             return _view->Setup(ButtonStage::activate, _localization->Localize(ActivationTextKey), false);
         if (_streak->CachedCanActive)
             return _view->Setup(ButtonStage::streakCollecting, Format("{0}/{1}", target, target), false);

@@ -92,8 +92,9 @@ private:
         Listen<StoryScreenSignals::PlayHideAnimation>(&Self::OnHide);
         Listen<MainScreenSignals::ChangeInteractableState>(
             [this](const auto& signal) { _view->ChangeInteractableState(signal.Interactable); });
-        Listen<MainScreenSignals::PartialChangeInteractableState>(
-            [this](const auto& signal) { _view->ChangeInteractableState(signal.StatusBar); });
+        Listen<MainScreenSignals::UnlockOnlyGroups>([this](const auto& signal) {
+            _view->ChangeInteractableState(signal.IsLive(MainScreenSignals::ScreenGroup::StatusBar));
+        });
         Listen<QuestSignals::UIBlocking>(
             [this](const auto& signal) { _view->ChangeInteractableState(!signal.IsBlocked); });
         Listen<StoryScreenSignals::ChangeActiveState>(

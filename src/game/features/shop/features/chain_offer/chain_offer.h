@@ -2,6 +2,7 @@
 
 #include "core/data/remote/offers_config.h"
 #include "core/data/shop_records.h"
+#include "game/features/shop/purchase_flow.h"
 #include "runtime/container.h"
 #include "runtime/date_time.h"
 #include "runtime/event.h"
@@ -44,7 +45,7 @@ public:
 };
 
 /// The popup with three steps of the chain.
-class IChainOfferView : public virtual Object {
+class IChainOfferView : public IPurchaseHost {
 public:
     /// A step is claimed: a free one at once; a paid one answers through the promise whether it was bought.
     Event<Core::Data::ChainOfferItem, CompletionSource<bool>> OnClaimedReward;
@@ -56,7 +57,6 @@ public:
     /// Answers when the player closes the popup, or it must close.
     virtual Task<> AwaitPlayerInput() = 0;
     virtual void CompletePopup() = 0;
-    virtual void ShowLoader(bool value) = 0;
     virtual void ClosePopup() = 0;
 };
 

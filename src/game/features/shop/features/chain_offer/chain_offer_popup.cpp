@@ -20,9 +20,7 @@
 #include "game/components/rewards/floating_reward.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/rewards_extensions.h"
-#include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/deal_looks.h"
-#include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -493,57 +491,31 @@ Task<> ChainOfferController::OnClaimedReward(ChainOfferItem item, CompletionSour
         answer.TrySet(true);
         co_return;
     }
-    if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
-        co_await _versionConflictCheckService->CheckVersionConflict() == Server::VersionConflictResponse::MustReload) {
-        answer.TrySet(false);
-        if (_view)
-            _view->CompletePopup();
-        co_return;
-    }
-    co_await PaidItemFlow(item, answer, ct);
-}
-
-Task<bool> ChainOfferController::PaidItemFlow(ChainOfferItem item, CompletionSource<bool> answer,
-                                              CancellationToken ct) {
-    PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
+    // A step that is bought is claimed when the shop grants it, in `ProcessPurchase`.
+    PurchaseOutcome outcome = PurchaseOutcome::NotBought;
     try {
-        while (status == PurchaseController::AttemptStatus::TryAgain) {
-            if (_view)
-                _view->ShowLoader(true);
-            co_await NextFrame(ct);
-            const Ref<PurchaseController> controller =
-                _purchaseFactory->Create(Services::AnalyticsOpenType::SelfOpened, SourceWindow, false);
-            status = co_await controller->PurchaseAttempt(ct, item.dealId);
-            controller->Dispose();
-            if (_view)
-                _view->ShowLoader(false);
-        }
+        outcome = co_await _purchaseFlow->Buy(
+            _view, item.dealId,
+            {.OpenType = Services::AnalyticsOpenType::SelfOpened, .SourceWindow = SourceWindow, .SettlesCoupon = false},
+            ct);
     } catch (const OperationCancelled&) {
         answer.TrySet(false);
         throw;
-    } catch (const std::exception& error) {
-        Log::Shop::Error("The chain offer's purchase broke off: {0}", error.what());
-        // The popup goes, and its flow with it.
-        if (_view) {
-            _view->ShowLoader(false);
-            _view->ClosePopup();
-        }
-        SetActiveGameplayRoot(true);
-        answer.TrySet(false);
-        co_return false;
     }
-    answer.TrySet(status == PurchaseController::AttemptStatus::Complete);
-    co_return true;
+    if (outcome == PurchaseOutcome::BrokenOff) {
+        // The popup goes, and its flow with it.
+        if (_view)
+            _view->ClosePopup();
+        SetActiveGameplayRoot(true);
+    }
+    answer.TrySet(outcome == PurchaseOutcome::Bought);
+    if (outcome == PurchaseOutcome::MustReload && _view)
+        _view->CompletePopup();
 }
 
 void ChainOfferController::ProcessPurchase(const ChainOfferItem& item) {
     _service->ClaimReward(item);
-    if (_shopConfig->CouponHasBeenClaimed()) {
-        _shopConfig->MarkDiscountUsed();
-        _shopConfig->MarkCouponExpired();
-        _shopService->RemoveDiscount();
-    }
-    _shopConfig->RefreshCooldownForNextDiscount();
+    _shopService->SettleCoupon();
 }
 
 // The window may count as owing while nothing is owed (a free step that no purchase unlocked is current): then no

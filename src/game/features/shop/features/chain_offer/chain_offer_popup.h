@@ -31,16 +31,12 @@ class ObservableTimer;
 namespace Pelagrin::Core::Tooltips {
 class ITooltipController;
 }
-namespace Pelagrin::Game::Features::Server {
-class VersionConflictCheckService;
-}
 
 namespace Pelagrin::Game::Features::Shop {
 
 class IShopService;
 class IShopConfig;
 class IShopViewFactory;
-class PurchaseControllerFactory;
 
 /// One step in one of the popup's three places: its rewards, and its button or its lock.
 class ChainOfferElement final : public Component {
@@ -148,7 +144,6 @@ public:
 
 private:
     Task<> OnClaimedReward(Core::Data::ChainOfferItem item, CompletionSource<bool> answer, CancellationToken ct);
-    Task<bool> PaidItemFlow(Core::Data::ChainOfferItem item, CompletionSource<bool> answer, CancellationToken ct);
     void ProcessPurchase(const Core::Data::ChainOfferItem& item);
     Task<> ShowUnclaimedFlow();
     void SetActiveGameplayRoot(bool isActive);
@@ -160,8 +155,7 @@ private:
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::Services::ILocalization> _localization;
-    Inject<PurchaseControllerFactory> _purchaseFactory;
-    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+    Inject<PurchaseFlow> _purchaseFlow;
     Handle<IChainOfferView> _view;
 };
 

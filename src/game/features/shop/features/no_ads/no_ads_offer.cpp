@@ -12,9 +12,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
-#include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/no_ads_service.h"
-#include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
@@ -121,49 +119,16 @@ Task<Ref<DealViewData>> NoAdsOfferViewController::ShowNoAdsOffer(CancellationTok
             view->ClosePopup();
             co_return nullptr;
         }
-        if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
-            co_await _versionConflictCheckService->CheckVersionConflict() ==
-                Server::VersionConflictResponse::MustReload) {
-            if (view)
-                view->ClosePopup();
-            co_return nullptr;
-        }
-        PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
-        while (status == PurchaseController::AttemptStatus::TryAgain) {
-            if (!view)
-                co_return nullptr;
-            view->ShowLoader(true);
-            try {
-                co_await NextFrame(ct);
-                Ref<PurchaseController> controller =
-                    _purchaseFactory->Create(Services::AnalyticsOpenType::SelfOpened, SourceWindow, false);
-                status = co_await controller->PurchaseAttempt(ct, offer->DealId);
-                controller->Dispose();
-            } catch (const OperationCancelled&) {
-                throw;
-            } catch (const std::exception& error) {
-                Log::Shop::Error("The no-ads purchase broke off: {0}", error.what());
-                if (view) {
-                    view->ShowLoader(false);
-                    view->ClosePopup();
-                }
-                co_return nullptr;
-            }
-            // The purchase outlives a view that a new start of the game has taken away.
-            if (!view)
-                co_return status == PurchaseController::AttemptStatus::Complete ? offer : nullptr;
-            view->ShowLoader(false);
-        }
-        if (status == PurchaseController::AttemptStatus::Complete) {
-            if (_shopConfig->CouponHasBeenClaimed()) {
-                _shopConfig->MarkDiscountUsed();
-                _shopConfig->MarkCouponExpired();
-                _shopService->RemoveDiscount();
-            }
-            _shopConfig->RefreshCooldownForNextDiscount();
-            view->ClosePopup();
-            co_return offer;
-        }
+        const PurchaseOutcome outcome = co_await _purchaseFlow->Buy(
+            view, offer->DealId, {.OpenType = Services::AnalyticsOpenType::SelfOpened, .SourceWindow = SourceWindow},
+            ct);
+        // The purchase outlives a view that a new start of the game has taken away.
+        if (!view)
+            co_return outcome == PurchaseOutcome::Bought ? offer : nullptr;
+        if (outcome == PurchaseOutcome::NotBought)
+            continue;
+        view->ClosePopup();
+        co_return outcome == PurchaseOutcome::Bought ? offer : nullptr;
     }
 }
 

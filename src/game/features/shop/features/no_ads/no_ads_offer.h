@@ -1,14 +1,12 @@
 #pragma once
 
 #include "game/features/shop/deal_view_data.h"
+#include "game/features/shop/purchase_flow.h"
 #include "runtime/inject.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Services {
 class IAnalyticsService;
-}
-namespace Pelagrin::Game::Features::Server {
-class VersionConflictCheckService;
 }
 
 namespace Pelagrin::Game::Features::Shop {
@@ -16,15 +14,13 @@ namespace Pelagrin::Game::Features::Shop {
 class IShopService;
 class IShopConfig;
 class IShopViewFactory;
-class PurchaseControllerFactory;
 
 /// The popup that sells the period without advertisements. While one runs, it counts down in place of its buy button.
-class INoAdsOfferView : public virtual Object {
+class INoAdsOfferView : public IPurchaseHost {
 public:
     /// True to buy, false to leave.
     virtual Task<bool> AwaitPlayerInput() = 0;
     virtual void Setup(Ref<DealViewData> noAdsOffer) = 0;
-    virtual void ShowLoader(bool value) = 0;
     virtual void ClosePopup() = 0;
 };
 
@@ -40,9 +36,7 @@ private:
     Inject<IShopViewFactory> _shopViewFactory;
     Inject<IShopService> _shopService;
     Inject<Services::IAnalyticsService> _analyticsService;
-    Inject<IShopConfig> _shopConfig;
-    Inject<PurchaseControllerFactory> _purchaseFactory;
-    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+    Inject<PurchaseFlow> _purchaseFlow;
 };
 
 class NoAdsViewControllerFactory : public virtual Object {

@@ -279,7 +279,7 @@ int ShopConfig::GetLeftCounter(const DealViewData& deal) {
     return Preferences::GetInt(key);
 }
 
-void ShopConfig::MarkCounterOfferAsBough(const std::string& dealId) {
+void ShopConfig::MarkCounterOfferAsBought(const std::string& dealId) {
     const std::string key = StockKey(dealId);
     Preferences::SetInt(key, std::max(0, Preferences::GetInt(key) - 1));
     SaveShop();

@@ -70,7 +70,7 @@ public:
     void SaveForceShownShopAfterLevel() override;
 
     int GetLeftCounter(const DealViewData& deal) override;
-    void MarkCounterOfferAsBough(const std::string& dealId) override;
+    void MarkCounterOfferAsBought(const std::string& dealId) override;
     void SaveShop() override;
 
     /// The id without its cohort's ending: "pack_1.2" keeps its stock under "pack_1".

@@ -16,11 +16,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_view.h"
-#include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/daily_shop_reward.h"
 #include "game/features/shop/features/daily_reward/daily_reward_views.h"
 #include "game/features/shop/no_ads_service.h"
-#include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/purchase_result.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
@@ -213,7 +211,7 @@ public:
             return;
         for (const Ref<DealViewData>& deal : _allDealViews) {
             if (deal->DealId == dealId && deal->IsExclusive) {
-                _shopConfig->MarkCounterOfferAsBough(dealId);
+                _shopConfig->MarkCounterOfferAsBought(dealId);
                 return;
             }
         }
@@ -476,43 +474,26 @@ public:
                 SetActiveGameplayRoot(true);
                 co_return ShopResult{};
             }
-            if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
-                co_await _versionConflictCheckService->CheckVersionConflict() ==
-                    Server::VersionConflictResponse::MustReload) {
+            PurchaseOutcome outcome = PurchaseOutcome::NotBought;
+            try {
+                outcome = co_await _purchaseFlow->Buy(
+                    view, choice,
+                    {.OpenType = openType, .SourceWindow = sourceWindow, .TrackDiscount = true, .SettlesCoupon = false},
+                    ct);
+            } catch (const OperationCancelled&) {
+                SetActiveGameplayRoot(true);
+                throw;
+            }
+            if (outcome == PurchaseOutcome::BrokenOff || outcome == PurchaseOutcome::MustReload) {
                 if (view)
                     view->CloseView();
                 SetActiveGameplayRoot(true);
                 co_return ShopResult{};
             }
-            PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
-            while (status == PurchaseController::AttemptStatus::TryAgain) {
-                // A reload of the game can take the view away while a purchase runs.
-                if (!view)
-                    co_return ShopResult{};
-                view->ShowLoader(true);
-                try {
-                    co_await NextFrame(ct);
-                    Ref<PurchaseController> controller = _purchaseFactory->Create(openType, sourceWindow, true);
-                    status = co_await controller->PurchaseAttempt(ct, choice);
-                    controller->Dispose();
-                } catch (const OperationCancelled&) {
-                    if (view)
-                        view->ShowLoader(false);
-                    throw;
-                } catch (const std::exception& error) {
-                    Log::Shop::Error("The purchase of {0} broke off: {1}", choice, error.what());
-                    if (view) {
-                        view->ShowLoader(false);
-                        view->CloseView();
-                    }
-                    SetActiveGameplayRoot(true);
-                    co_return ShopResult{};
-                }
-                if (!view)
-                    co_return ShopResult{};
-                view->ShowLoader(false);
-            }
-            if (status == PurchaseController::AttemptStatus::Failed)
+            // A reload of the game can take the view away while a purchase runs.
+            if (!view)
+                co_return ShopResult{};
+            if (outcome == PurchaseOutcome::NotBought)
                 continue;
             ShopResult result{true};
             for (const Ref<DealViewData>& deal : _shopService->Products()) {
@@ -529,12 +510,8 @@ public:
                     }
                 }
             }
-            if (_shopConfig->CouponHasBeenClaimed()) {
-                _shopConfig->MarkDiscountUsed();
-                _shopConfig->MarkCouponExpired();
-                _shopService->RemoveDiscount();
-            }
-            _shopConfig->RefreshCooldownForNextDiscount();
+            // After the coins of the discount are counted.
+            _shopService->SettleCoupon();
             SetActiveGameplayRoot(true);
             view->TryMarkExclusiveOffer(choice);
             view->CloseView();
@@ -552,8 +529,7 @@ private:
     Inject<IShopService> _shopService;
     Inject<IShopConfig> _shopConfig;
     Inject<IViewHolder> _viewHolder;
-    Inject<PurchaseControllerFactory> _purchaseFactory;
-    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+    Inject<PurchaseFlow> _purchaseFlow;
 };
 
 class ShopScreenControllerFactory final : public ShopControllerFactory {

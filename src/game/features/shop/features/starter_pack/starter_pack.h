@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/features/shop/deal_view_data.h"
+#include "game/features/shop/purchase_flow.h"
 #include "game/services/analytics/analytics_types.h"
 #include "runtime/container.h"
 #include "runtime/date_time.h"
@@ -9,9 +10,6 @@
 
 namespace Pelagrin::Game::Services {
 class IAnalyticsService;
-}
-namespace Pelagrin::Game::Features::Server {
-class VersionConflictCheckService;
 }
 namespace Pelagrin::Core::ViewSystem {
 class IViewHolder;
@@ -22,17 +20,15 @@ namespace Pelagrin::Game::Features::Shop {
 class IShopService;
 class IShopConfig;
 class IShopViewFactory;
-class PurchaseControllerFactory;
 
 /// The popup that sells the starter pack, with its stock and a countdown.
-class IStarterPackView : public virtual Object {
+class IStarterPackView : public IPurchaseHost {
 public:
     Event<> OnExpired;
 
     /// True to buy, false to leave.
     virtual Task<bool> AwaitPlayerInput() = 0;
     virtual void Setup(Ref<DealViewData> deal, TimeSpan leftTime) = 0;
-    virtual void ShowLoader(bool value) = 0;
     /// Ends a pending choice with false, and destroys the popup.
     virtual void ClosePopup() = 0;
 };
@@ -58,8 +54,7 @@ private:
     Inject<IShopService> _shopService;
     Inject<Services::IAnalyticsService> _analyticsService;
     Inject<Services::IContextAnalytics> _contextAnalytics;
-    Inject<PurchaseControllerFactory> _purchaseFactory;
-    Inject<Server::VersionConflictCheckService> _versionConflictCheckService;
+    Inject<PurchaseFlow> _purchaseFlow;
 };
 
 class StarterPackFactory : public virtual Object {

@@ -8,11 +8,9 @@
 #include "core/views/view_holder.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
-#include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/deal_looks.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/offer_popup_view.h"
-#include "game/features/shop/purchase_controller.h"
 #include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
@@ -165,55 +163,37 @@ Task<bool> StarterPackPopupController::ShowStarterPack(Services::AnalyticsOpenTy
             Close(view, productId);
             co_return true;
         }
-        if (_versionConflictCheckService->ShouldCheckVersionConflict() &&
-            co_await _versionConflictCheckService->CheckVersionConflict() ==
-                Server::VersionConflictResponse::MustReload) {
+        PurchaseOutcome outcome = PurchaseOutcome::NotBought;
+        try {
+            outcome = co_await _purchaseFlow->Buy(view, offer->DealId,
+                                                  {.OpenType = openType, .SourceWindow = SourceWindow}, ct);
+        } catch (const OperationCancelled&) {
+            SetActiveGameplayRoot(true);
+            throw;
+        }
+        if (outcome == PurchaseOutcome::MustReload) {
             Close(view, productId);
             co_return true;
         }
-        PurchaseController::AttemptStatus status = PurchaseController::AttemptStatus::TryAgain;
-        while (status == PurchaseController::AttemptStatus::TryAgain) {
+        if (outcome == PurchaseOutcome::BrokenOff) {
+            SetActiveGameplayRoot(true);
+            if (view)
+                view->ClosePopup();
+            co_return false;
+        }
+        if (outcome == PurchaseOutcome::NotBought) {
+            // A new start of the game has taken the popup away.
             if (!view) {
                 SetActiveGameplayRoot(true);
                 co_return false;
             }
-            view->ShowLoader(true);
-            try {
-                co_await NextFrame(ct);
-                Ref<PurchaseController> controller = _purchaseFactory->Create(openType, SourceWindow, false);
-                status = co_await controller->PurchaseAttempt(ct, offer->DealId);
-                controller->Dispose();
-            } catch (const OperationCancelled&) {
-                if (view)
-                    view->ShowLoader(false);
-                SetActiveGameplayRoot(true);
-                throw;
-            } catch (const std::exception& error) {
-                Log::Shop::Error("The starter pack's purchase broke off: {0}", error.what());
-                SetActiveGameplayRoot(true);
-                if (view) {
-                    view->ShowLoader(false);
-                    view->ClosePopup();
-                }
-                co_return false;
-            }
-            if (view)
-                view->ShowLoader(false);
-        }
-        if (status == PurchaseController::AttemptStatus::Failed) {
             _analyticsService->TrackOfferClosed(productId, _contextAnalytics->GetProgressContext());
             continue;
         }
         if (stock == 1)
             OnStarterPackBuyOut.Invoke();
-        _shopConfig->MarkCounterOfferAsBough(offer->DealId);
+        _shopConfig->MarkCounterOfferAsBought(offer->DealId);
         _shopConfig->TryMarkStarterPackAsOutOfStock(*offer);
-        if (_shopConfig->CouponHasBeenClaimed()) {
-            _shopConfig->MarkDiscountUsed();
-            _shopConfig->MarkCouponExpired();
-            _shopService->RemoveDiscount();
-        }
-        _shopConfig->RefreshCooldownForNextDiscount();
         SetActiveGameplayRoot(true);
         if (view)
             view->ClosePopup();

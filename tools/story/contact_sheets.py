@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Draws a contact sheet of the story for each shape of screen: every stage and cutscene page as a player meets it.
+
+    tools/story/contact_sheets.py [--build build/dev] [--out docs/screenshots/story] [--shapes 720x1280 ...]
+
+It plays the story's walks of `scenarios_tests` (every building stage bought through, both cinematics tapped through,
+looked at whenever marks stand or someone speaks), opens the stages that those walks leave out with `pelagrin-drive`,
+and writes story_<width>x<height>.jpg: a few looks at each stage and page, labelled. Build `scenarios_tests` and
+`pelagrin-drive` of that preset first.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+from collections import OrderedDict
+from pathlib import Path
+
+from PIL import Image, ImageDraw, ImageFont
+
+ROOT = Path(__file__).resolve().parents[2]
+FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
+SHAPES = ["720x1280", "540x960", "540x1260", "768x1024"]
+# Shown as they stand, without marks: the coming-soon stage and the special story's stages.
+STILLS = ["story/coming_soon", "story/special/boathouse", "story/special/grotto", "story/special/pearl_light"]
+LOOKS_PER_GROUP = 4
+THUMB_WIDTH = 128
+COLUMNS = 8
+LABEL_HEIGHT = 22
+GAP = 6
+
+
+def walk(build, shape, folder):
+    """The pictures of the story's walks at that shape."""
+    subprocess.run(
+        [str(build / "bin/scenarios_tests"), f"--gtest_filter=EveryShape/*_{shape}"],
+        cwd=ROOT, env={**os.environ, "STORY_PEOPLE_SHOTS": str(folder)},
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
+def stills(build, shape, folder):
+    """The stages that no walk plays, each as it stands."""
+    commands = ["wait 8"]
+    for index, stage in enumerate(STILLS):
+        name = stage.split("/")[-1]
+        commands += [f"stage {stage} still", "wait 3", f"shot {folder}/{name}_{shape}_{index:02}.png"]
+    subprocess.run([str(build / "bin/pelagrin-drive"), "--size", shape], input="\n".join(commands) + "\n",
+                   text=True, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+
+
+def groups(folder, shape):
+    """The pictures by stage, and by page for a cinematic, in the order they were taken."""
+    found = OrderedDict()
+    pattern = re.compile(rf"(.+)_{shape}_(\d+)(?:_(.+))?\.png$")
+    for path in sorted(folder.glob("*.png"), key=lambda path: (path.name.split(f"_{shape}_")[0], path.name)):
+        match = pattern.match(path.name)
+        if match:
+            label = match.group(1) + (" " + match.group(3) if match.group(3) else "")
+            found.setdefault(label, []).append(path)
+    return found
+
+
+def chosen(paths):
+    """A few looks spread over the group: its first, its last and some between."""
+    if len(paths) <= LOOKS_PER_GROUP:
+        return paths
+    step = (len(paths) - 1) / (LOOKS_PER_GROUP - 1)
+    return [paths[round(index * step)] for index in range(LOOKS_PER_GROUP)]
+
+
+def sheet(found, shape, out):
+    width, height = (int(side) for side in shape.split("x"))
+    thumb = (THUMB_WIDTH, round(THUMB_WIDTH * height / width))
+    cells = [(label, path) for label, paths in found.items() for path in chosen(paths)]
+    rows = (len(cells) + COLUMNS - 1) // COLUMNS
+    cell = (thumb[0] + GAP, thumb[1] + LABEL_HEIGHT + GAP)
+    picture = Image.new("RGB", (COLUMNS * cell[0] + GAP, rows * cell[1] + GAP), "#f4efe6")
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(FONT, 12)
+    for index, (label, path) in enumerate(cells):
+        x = GAP + (index % COLUMNS) * cell[0]
+        y = GAP + (index // COLUMNS) * cell[1]
+        picture.paste(Image.open(path).convert("RGB").resize(thumb, Image.LANCZOS), (x, y + LABEL_HEIGHT))
+        draw.text((x + 2, y + 4), label[:24], fill="#5c3b1e", font=font)
+    picture.save(out, quality=62, optimize=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=ROOT / "build/dev")
+    parser.add_argument("--out", type=Path, default=ROOT / "docs/screenshots/story")
+    parser.add_argument("--shapes", nargs="+", default=SHAPES)
+    options = parser.parse_args()
+    options.out.mkdir(parents=True, exist_ok=True)
+    for shape in options.shapes:
+        with tempfile.TemporaryDirectory() as folder:
+            folder = Path(folder)
+            walk(options.build, shape, folder)
+            stills(options.build, shape, folder)
+            found = groups(folder, shape)
+            if not found:
+                sys.exit(f"no pictures at {shape}: are scenarios_tests and pelagrin-drive built?")
+            sheet(found, shape, options.out / f"story_{shape}.jpg")
+            print(options.out / f"story_{shape}.jpg")
+
+
+if __name__ == "__main__":
+    main()
