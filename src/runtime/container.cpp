@@ -1,5 +1,6 @@
 #include "runtime/container.h"
 
+#include "runtime/loop.h"
 #include "runtime/scope.h"
 #include "runtime/streams.h"
 
@@ -167,13 +168,28 @@ void Container::InjectInto(Object& object) {
     object.WhenInjected();
 }
 
+bool Binding::IsMadeByBuild() const {
+    return _eager || Serves(TypeId::Of<IInitializable>()) || Serves(TypeId::Of<ITickable>());
+}
+
 void Container::Build() {
     // By index: a constructor may bind more.
     for (size_t i = 0; i < _bindings.size(); ++i) {
-        Binding& binding = *_bindings[i];
-        if (binding._eager || binding.Serves(TypeId::Of<IInitializable>()) || binding.Serves(TypeId::Of<ITickable>()))
-            InstanceOf(binding);
+        if (_bindings[i]->IsMadeByBuild())
+            InstanceOf(*_bindings[i]);
     }
+    _built = _bindings.size();
+}
+
+bool Container::Build(FrameShare& share) {
+    for (; _built < _bindings.size(); ++_built) {
+        if (!_bindings[_built]->IsMadeByBuild())
+            continue;
+        if (share.IsOver())
+            return false;
+        InstanceOf(*_bindings[_built]);
+    }
+    return true;
 }
 
 void Container::Initialize() {

@@ -9,6 +9,8 @@
 namespace Pelagrin {
 
 /// Built with its container's eager objects, and initialized in binding order after all of them exist.
+class FrameShare;
+
 class IInitializable : public virtual Object {
 public:
     virtual void Initialize() = 0;
@@ -44,6 +46,8 @@ private:
     Binding& As(std::vector<TypeId> types);
     Binding& Except(const std::vector<TypeId>& types);
     bool Serves(TypeId type) const;
+    /// Whether building the container makes it.
+    bool IsMadeByBuild() const;
 
     TypeId _class;
     std::vector<TypeId> _types;
@@ -112,6 +116,9 @@ public:
 
     /// Makes the eager and the initializable objects.
     void Build();
+    /// The same a share at a time, such as a frame's: answers false when the share ran out before the last was made,
+    /// and goes on from there at the next call.
+    bool Build(FrameShare& share);
     /// Builds, if that has not happened, and then initializes. A failure is logged and the others still run.
     void Initialize();
     /// Disposes the children, then the disposable objects that were made, last first, once each. Then the objects of
@@ -155,6 +162,8 @@ private:
     Ref<SignalBus> _signals;
     std::vector<std::unique_ptr<Binding>> _bindings;
     std::unordered_map<std::string_view, std::vector<Binding*>> _bindingsByType;
+    /// The bindings before it are made, as far as `Build` goes.
+    size_t _built = 0;
     bool _initialized = false;
     bool _disposed = false;
 };

@@ -237,5 +237,18 @@ TEST(ConfigLists, AnUnreadableDocumentIsReportedOnceAndTheOthersAreStillListed) 
                                            AllOf(HasSubstr("stamps/numbered.config.json"), HasSubstr("line 2"))));
 }
 
+/// The shipped documents are listed by the types that the content was baked with; one that an overlay replaces is
+/// listed by its own.
+TEST(ConfigLists, AShippedDocumentReplacedByAnOverlayIsListedByItsNewType) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "audio/music.config.json", R"({"$type": "Stamp", "Number": 3})");
+    Assets::SetOverlay(overlay.Path());
+    std::vector<int> numbers;
+    for (const Ref<Stamp>& stamp : Assets::LoadAll<Stamp>())
+        numbers.push_back(stamp->Number);
+    Assets::SetOverlay({});
+    EXPECT_THAT(numbers, ElementsAre(3));
+}
+
 }
 }

@@ -251,6 +251,24 @@ TEST_F(Lifetimes, AChildShadowsItsParentAndIsDisposedWithIt) {
     EXPECT_EQ(log, (Log{"new a", "new b", "init a", "init b", "new c", "dispose c", "dispose b", "dispose a"}));
 }
 
+TEST_F(Lifetimes, AContainerBuiltAShareAtATimeMakesItsObjectsInOrderBeforeInitializingAny) {
+    Log log;
+    Ref<Container> root = Container::CreateRoot();
+    for (const char* name : {"a", "b", "c"})
+        root->Bind<Clock>(&log, name);
+    FrameShare::CountPieces(true);
+    FrameShare share(std::chrono::microseconds(0), 2);
+    EXPECT_FALSE(root->Build(share));
+    EXPECT_EQ(log, (Log{"new a", "new b"}));
+    share.Renew();
+    EXPECT_TRUE(root->Build(share));
+    FrameShare::CountPieces(false);
+    root->Initialize();
+    root->Dispose();
+    EXPECT_EQ(log,
+              (Log{"new a", "new b", "new c", "init a", "init b", "init c", "dispose c", "dispose b", "dispose a"}));
+}
+
 TEST_F(Lifetimes, AMissingBindingNamesTheChain) {
     Ref<Container> root = Container::CreateRoot();
     root->Bind<Needy>();

@@ -281,6 +281,34 @@ TEST_F(Blockers, TheGraphLinksAcrossLayersAndWalksADeepPileQuickly) {
     EXPECT_FALSE(graph->GetNode(Tile("a15"))->Overlapped());
 }
 
+TEST_F(Blockers, TheGraphLinksEachTileToAllThatItOverlapsWherever) {
+    // Tiles at every half and quarter step, some far out, so that shapes straddle the cells of any grid.
+    const auto stage = StageOf({}, {});
+    Random chance(5);
+    for (int tile = 0; tile < 150; ++tile) {
+        const Vec2 position(static_cast<float>(chance.Range(-16, 16)) * 0.375f,
+                            static_cast<float>(chance.Range(-16, 16)) * 0.3625f);
+        stage->Level.chipsLocations.push_back({tile == 0 ? Vec2(40, -30) : position,
+                                               chance.Range(0, 5),
+                                               AssignedType{"", "Type 2"},
+                                               {Format("t{0}", tile)}});
+    }
+    Launch({stage});
+    AwaitOpening();
+    const Ref<IField> field = InSession<IFieldManager>()->Field();
+    const auto graph = Make<ChipGraph>(field);
+    int links = 0;
+    for (const Handle<IChip>& upper : field->Chips()) {
+        for (const Handle<IChip>& lower : field->Chips()) {
+            const bool covers = upper->Layer() > lower->Layer() && upper->Shape().Overlaps(lower->Shape());
+            const bool linked = Contains(graph->GetNode(lower)->Parents, graph->GetNode(upper));
+            EXPECT_EQ(linked, covers) << upper->Guid.Value << " over " << lower->Guid.Value;
+            links += linked;
+        }
+    }
+    EXPECT_GT(links, 150);
+}
+
 /// Random taps and boosters on a board with every blocker of this file, left in mid-move for the next round.
 }
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Turns the sources under ASSETS into what the game loads: texture atlases and sounds."""
+"""Turns the sources under ASSETS into what the game loads: texture atlases, sounds and an index of the configuration
+documents."""
 
 import argparse
 import sys
 from pathlib import Path
 
 import cache
+import configs
 import luts
 import pictures
 import rigs
@@ -27,6 +29,7 @@ def bake(assets, out):
     pictures.bake(assets, out)
     luts.bake(assets, out)
     rigs.bake(assets, out)
+    configs.bake(assets, out)
     sounds.bake(assets, out)
     cache.write_if_changed(stamp, sources + fingerprint(out.rglob("[!.]*.*")))
 

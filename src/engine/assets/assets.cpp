@@ -25,6 +25,8 @@ struct Library {
     /// Configuration documents that could not be read, each reported once.
     std::set<std::string, std::less<>> UnreadableConfigs;
     ByName<Ref<Object>> Configs;
+    /// By the path of each shipped configuration document, its type's name as the content was baked.
+    std::optional<ByName<std::string>> BakedConfigTypes;
     ByName<Color> Palette;
     ByName<int> Leases;
 };
@@ -42,9 +44,13 @@ void Index(const fs::path& folder, ByName<fs::path>& files) {
     }
 }
 
+fs::path ShippedFolder() {
+    return Files::ProgramFolder().parent_path() / "assets";
+}
+
 const ByName<fs::path>& AllFiles() {
     if (State().Files.empty()) {
-        Index(Files::ProgramFolder().parent_path() / "assets", State().Files);
+        Index(ShippedFolder(), State().Files);
         // What the build makes from the sources, such as the characters' skeletons.
         Index(Assets::BakedFolder() / "generated", State().Files);
         if (!State().Overlay.empty())
@@ -57,6 +63,38 @@ const Json& ConfigDocument(const std::string& file) {
     auto& documents = State().ConfigDocuments;
     auto found = documents.find(file);
     return found != documents.end() ? found->second : documents[file] = Assets::ReadJson(file);
+}
+
+/// The index that the bake writes (`tools/bake/configs.py`); empty when there is none, or it can't be read.
+const ByName<std::string>& BakedConfigTypes() {
+    std::optional<ByName<std::string>>& types = State().BakedConfigTypes;
+    if (!types) {
+        types.emplace();
+        const fs::path index = Assets::BakedFolder() / "config_types.json";
+        try {
+            if (fs::exists(index)) {
+                const Json baked = Json::Parse(Files::ReadText(index));
+                for (const auto& [file, type] : baked.Members())
+                    types->emplace(file, type.AsString());
+            }
+        } catch (const std::exception& error) {
+            types->clear();
+            Diagnostics::Warning(fmt::format("The index of configurations is ignored: {}", error.what()));
+        }
+    }
+    return *types;
+}
+
+/// The type's name of a configuration document, from the index when the document is the shipped one, unchanged by an
+/// overlay or a download. Throws when the document must be read and can't be.
+std::string ConfigTypeOf(const std::string& file) {
+    const auto baked = BakedConfigTypes().find(file);
+    if (baked != BakedConfigTypes().end() && AllFiles().at(file) == ShippedFolder() / file)
+        return baked->second;
+    const Json* name = ConfigDocument(file).Find("$type");
+    if (name && !name->IsString())
+        throw JsonError("its \"$type\" is no text", name->Line());
+    return name ? name->AsString() : std::string();
 }
 
 std::optional<Color> FindPaletteColor(std::string_view name) {
@@ -98,6 +136,7 @@ void Assets::ForgetLoaded() {
     State().ConfigDocuments.clear();
     State().UnreadableConfigs.clear();
     State().Configs.clear();
+    State().BakedConfigTypes.reset();
     State().Palette.clear();
     NodeBlueprint::ForgetLoaded();
 }
@@ -154,18 +193,15 @@ std::vector<std::string> Assets::ConfigsOfType(TypeId type) {
         // One unreadable document must not hide all the others: it fails, and is reported, where it is loaded.
         if (State().UnreadableConfigs.contains(file))
             continue;
-        const Json* document = nullptr;
+        std::string name;
         try {
-            document = &ConfigDocument(file);
-            if (const Json* name = document->Find("$type"); name && !name->IsString())
-                throw JsonError("its \"$type\" is no text", name->Line());
+            name = ConfigTypeOf(file);
         } catch (const JsonError& error) {
             State().UnreadableConfigs.insert(file);
             Diagnostics::Error(fmt::format("No list of configurations holds {}: {}", file, error.what()));
             continue;
         }
-        const Json* name = document->Find("$type");
-        if (name && type.IsNamed(name->AsString()))
+        if (!name.empty() && type.IsNamed(name))
             paths.push_back(file.substr(0, file.size() - ConfigSuffix.size()));
     }
     return paths;

@@ -68,8 +68,8 @@ Task<> GlobalEntry::AwaitSdk() {
     }
 }
 
-// The parts bind in their order whatever the frames; the objects are made in a frame of their own, and initialized in
-// the next, which enters the first state.
+// The parts bind in their order whatever the frames, and the objects are made in their order, a share of each frame;
+// they are initialized in the frame after the last is made, which enters the first state.
 Task<> GlobalEntry::BuildGlobalContainer() {
     const Ref<Container> container = _rootContainer->CreateChild();
     FrameShare share(BuildingPerFrame, PartsPerFrame);
@@ -83,7 +83,11 @@ Task<> GlobalEntry::BuildGlobalContainer() {
     co_await NextFrame();
     // Only whole: until now a look from outside would have resolved what is not bound yet.
     globalContainer = container;
-    container->Build();
+    share.Renew();
+    while (!container->Build(share)) {
+        co_await NextFrame();
+        share.Renew();
+    }
     co_await NextFrame();
     container->Initialize();
 }

@@ -10,6 +10,10 @@ namespace Mahjong::API {
 class ChipTypeSO;
 }
 
+namespace Mahjong::Effects {
+class ChipEffect;
+}
+
 namespace Mahjong::Chip {
 
 /// The footprint by which a tile covers others.
@@ -86,12 +90,25 @@ public:
     virtual Chip::ChipShape ChipShape() const = 0;
     virtual Node& Root() const = 0;
     virtual ITransition& Transition() const = 0;
+    /// How the tile flies in as its stage opens; known from the tile's making on, so that an opening asks no search.
+    virtual Handle<Effects::ChipEffect> Effect() const = 0;
     virtual bool Disposed() const = 0;
 
-    /// One of the tile's components, such as `ChipRenderer` or `MechanicsEffect`; empty when it has none.
+    /// One of the tile's components, such as `ChipRenderer` or `MechanicsEffect`; empty when it has none. Each is
+    /// looked for once and then remembered for as long as it lives, since every pass over the board asks for them.
     template <class T>
     Handle<T> Get() const {
-        return Root().GetComponent<T>();
+        for (const FoundPart& part : _found) {
+            if (part.Type == &typeid(T) && part.Part)
+                return Handle<T>(static_cast<T*>(part.Typed));
+        }
+        const Handle<T> found = Root().GetComponent<T>();
+        if (found) {
+            std::erase_if(_found, [](const FoundPart& part) { return part.Type == &typeid(T); });
+            // Lasting, since the tile's parts stay with it through its trips to the pool.
+            _found.push_back({&typeid(T), Handle<Object>::Lasting(found.Get()), found.Get()});
+        }
+        return found;
     }
 
     /// Sets the look and `ProxyType`, not `Type`.
@@ -105,6 +122,14 @@ public:
     virtual void HoverExit() = 0;
     /// Sends the tile back to its pool.
     virtual void DestroyCard(DestroyArgs args = {}) = 0;
+
+private:
+    struct FoundPart {
+        const std::type_info* Type;
+        Handle<Object> Part;
+        void* Typed;
+    };
+    mutable std::vector<FoundPart> _found;
 };
 
 using ChipList = std::vector<Handle<IChip>>;

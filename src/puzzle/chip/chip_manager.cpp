@@ -7,6 +7,7 @@
 #include "puzzle/chip/chip_parts.h"
 #include "puzzle/chip/chip_renderer.h"
 #include "puzzle/chip/feedback_effects.h"
+#include "puzzle/effects/chip_effect.h"
 
 namespace Mahjong::Chip {
 

@@ -40,6 +40,7 @@ public:
     Rect Shape() const override { return _shape.GetRect(Position()); }
     Chip::ChipShape ChipShape() const override { return _shape; }
     Node& Root() const override { return GetNode(); }
+    Handle<Effects::ChipEffect> Effect() const override { return _effect; }
     ITransition& Transition() const override { return *_transition; }
     bool Disposed() const override { return _disposed; }
 
@@ -67,7 +68,8 @@ private:
     Handle<LastThreeBehaviour> _lastThreeBehaviour;
     Handle<HoverEffect> _hoverEffect;
     Handle<TrailRenderer> _trail;
-    FIELDS(_shape, _transition, _renderer, _lastThreeBehaviour, _hoverEffect, _trail);
+    Handle<Effects::ChipEffect> _effect;
+    FIELDS(_shape, _transition, _renderer, _lastThreeBehaviour, _hoverEffect, _trail, _effect);
 
     Inject<Core::SoundSystem::ISoundService> _soundService;
     /// The children that the template gave the tile, as opposed to those that a stage hung on it.

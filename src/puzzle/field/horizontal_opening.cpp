@@ -33,7 +33,7 @@ Task<> HorizontalOpening::PlayInternal(ChipList chips, CancellationToken ct) {
 
     for (const Handle<IChip>& chip : chips) {
         const float delay = _settings.DelayGeneralTime + _settings.DelayTime * static_cast<float>(chip->Layer());
-        chip->Get<Effects::ChipEffect>()->PlayStartEffect(_settings.MoveTime, delay, landed, ct);
+        chip->Effect()->PlayStartEffect(_settings.MoveTime, delay, landed, ct);
     }
     co_await WaitUntil([run, count] { return run->ChipsDone == count; });
 }

@@ -17,6 +17,9 @@ class IResourceTarget;
 /// The special story's popups: its front door, the info page, the tickets' conversion and the start tickets' flight.
 namespace Pelagrin::Game::Features::Story::Special {
 
+/// Where the special story's rewards are credited from, for the analytics.
+inline constexpr const char* RewardPlace = "story_special_roadmap";
+
 ENUM(BuildingCellStatus, None = 0, Locked = 1, InProgress = 2, Completed = 3, ComingSoon = 4);
 
 /// One row of the popup's list of stages.

@@ -1,0 +1,205 @@
+#include "game/features/server/account.h"
+
+#include "core/logging/log.h"
+#include "platform/nakama/server_error.h"
+#include "platform/network.h"
+#include "platform/platform_installer.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin::Game::Features::Server {
+
+using namespace Platform::Nakama;
+
+bool IsServerUnreachable(const std::exception& error) {
+    if (dynamic_cast<const ConnectionError*>(&error))
+        return true;
+    const auto* answered = dynamic_cast<const ServerError*>(&error);
+    return answered && answered->Is(StatusCode::Unavailable);
+}
+
+// The client's logger.
+
+void NakamaDebugLogger::DebugFormat(std::string_view text) {
+    Log::Server::Debug("{0}", text);
+}
+void NakamaDebugLogger::InfoFormat(std::string_view text) {
+    Log::Server::Info("{0}", text);
+}
+void NakamaDebugLogger::WarnFormat(std::string_view text) {
+    Log::Server::Warn("{0}", text);
+}
+// A server out of reach is no fault of the game's; the callers log what it means for them.
+void NakamaDebugLogger::ErrorFormat(std::string_view text) {
+    Log::Server::Warn("{0}", text);
+}
+
+// The client.
+
+void MakeServerClient() {
+    if (ConnectionModel::Client)
+        return;
+    try {
+        const Ref<ServerSettings> settings = ServerSettings::Load();
+        settings->Check();
+        ConnectionModel::Client = Make<Client>(*settings, Make<NakamaDebugLogger>());
+        ConnectionModel::Client->GlobalRetryConfiguration = {.BaseDelayMilliseconds = 10, .MaxRetries = 1};
+    } catch (const std::exception& error) {
+        // The settings are the one place of the address and the key: without them the game plays offline.
+        Log::Server::Error("[NakamaLoginService] Failed to connect using config credentials. {0}", error.what());
+    }
+}
+
+Task<bool> ConnectionModel::IsLoggedIn() {
+    const auto session = Session;
+    if (!session || !Client) {
+        OnSessionDisconnected.Invoke();
+        co_return false;
+    }
+    try {
+        co_await Client->SessionRefresh(session);
+    } catch (const ServerError& error) {
+        if (!error.Is(StatusCode::Unauthenticated))
+            Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
+        OnSessionDisconnected.Invoke();
+        co_return false;
+    } catch (const std::exception& error) {
+        Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
+        OnSessionDisconnected.Invoke();
+        co_return false;
+    }
+    OnSessionConnected.Invoke();
+    Preferences::SetString(CONNECTION_MODEL_USER_ID_KEY, UserId());
+    OnSessionConnected.Invoke();
+    // The refresh renewed the tokens: the kept ones follow.
+    if (Session == session && Preferences::HasKey(NakamaLoginService::AUTH_TOKEN_KEY)) {
+        SignInKeys::Set(NakamaLoginService::AUTH_TOKEN_KEY, session->AuthToken());
+        SignInKeys::Set(NakamaLoginService::REFRESH_TOKEN_KEY, session->RefreshToken());
+    }
+    co_return true;
+}
+
+// The facade.
+
+bool NakamaService::IsReachable() {
+    return Platform::Get<Platform::IReachability>()->Reachability() != Platform::NetworkReachability::NotReachable;
+}
+
+Task<std::optional<std::string>> NakamaService::CallRpc(std::string id, std::string payload) {
+    if (!IsReachable())
+        co_return std::nullopt;
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!session || !ConnectionModel::Client)
+        co_return std::string();
+    try {
+        co_return (co_await ConnectionModel::Client->Rpc(session, id, std::move(payload))).Payload;
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The call {0} failed: {1}", id, error.what());
+        co_return std::string();
+    }
+}
+
+Task<> NakamaService::UpdateProfile(std::string location, std::optional<std::string> newNickname) {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client)
+        co_return;
+    try {
+        co_await ConnectionModel::Client->UpdateAccount(
+            session, {.DisplayName = std::move(newNickname), .Location = std::move(location)});
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The profile was not updated: {0}", error.what());
+    }
+}
+
+Task<std::optional<std::string>> NakamaService::UploadStorageObject(WriteStorageObject object) {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client)
+        co_return std::nullopt;
+    try {
+        const auto acks = co_await ConnectionModel::Client->WriteStorageObjects(session, {std::move(object)});
+        if (acks.empty() || acks.front().Version.empty()) {
+            Log::Server::Warn("[NakamaCommunicationService] The server acknowledged the write without a version");
+            co_return std::nullopt;
+        }
+        co_return acks.front().Version;
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The write failed: {0}", error.what());
+        co_return std::nullopt;
+    }
+}
+
+Task<std::optional<StorageObjectModel>> NakamaService::LoadStorageObject(StorageObjectId id) {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client)
+        co_return std::nullopt;
+    try {
+        const auto objects = co_await ConnectionModel::Client->ReadStorageObjects(session, {std::move(id)});
+        if (objects.empty())
+            co_return std::nullopt;
+        co_return StorageObjectModel{.ObjectJson = objects.front().Value, .Version = objects.front().Version};
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The read failed: {0}", error.what());
+        co_return std::nullopt;
+    }
+}
+
+Task<> NakamaService::DeleteProgress(StorageObjectId id) {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client)
+        co_return;
+    try {
+        co_await ConnectionModel::Client->DeleteStorageObjects(session, {{.Collection = id.Collection, .Key = id.Key}});
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The delete failed: {0}", error.what());
+    }
+}
+
+Task<std::vector<Notification>> NakamaService::ListNotifications() {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client)
+        co_return {};
+    try {
+        co_return co_await PruneNotifications(session);
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The notifications were not listed: {0}", error.what());
+        co_return {};
+    }
+}
+
+// Past 20 notifications the oldest go, ten a pass; compensations and deletion notices stay until they are handled.
+Task<std::vector<Notification>> NakamaService::PruneNotifications(Ref<Session> session) {
+    constexpr size_t MostKept = 20;
+    constexpr size_t PerPass = 10;
+    std::vector<Notification> listed =
+        (co_await ConnectionModel::Client->ListNotifications(session, 100)).Notifications;
+    while (listed.size() > MostKept) {
+        std::vector<std::string> ids;
+        for (const Notification& notification : listed) {
+            if (notification.Code == 1 || notification.Code == 2)
+                continue;
+            ids.push_back(notification.Id);
+            if (ids.size() == PerPass)
+                break;
+        }
+        if (ids.empty())
+            break;
+        co_await ConnectionModel::Client->DeleteNotifications(session, ids);
+        const size_t before = listed.size();
+        listed = (co_await ConnectionModel::Client->ListNotifications(session, 100)).Notifications;
+        if (listed.size() >= before)
+            break;
+    }
+    co_return listed;
+}
+
+Task<> NakamaService::DeleteNotifications(std::vector<std::string> ids) {
+    const Ref<Session> session = ConnectionModel::Session;
+    if (!IsReachable() || !session || !ConnectionModel::Client || ids.empty())
+        co_return;
+    try {
+        co_await ConnectionModel::Client->DeleteNotifications(session, std::move(ids));
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaCommunicationService] The notifications were not deleted: {0}", error.what());
+    }
+}
+
+}
