@@ -190,7 +190,7 @@ Task<> StoryRoadmapScreenView::Hide(CancellationToken) {
     SetViewState(Core::ViewSystem::ViewState::Hidden);
     UnSubscribe();
     if (_scrollerController)
-        co_await _scrollerController->PopupCloseAnimation();
+        co_await _scrollerController->PopupCloseAnimation(_viewExceptBackgroundFadeGroup);
     if (_viewExceptBackgroundFadeGroup)
         _viewExceptBackgroundFadeGroup->Alpha = 0;
 }

@@ -146,7 +146,7 @@ Task<> StoryRoadmapScrollerController::PopupOpenAnimation() {
     co_await sequence;
 }
 
-Task<> StoryRoadmapScrollerController::PopupCloseAnimation() {
+Task<> StoryRoadmapScrollerController::PopupCloseAnimation(Handle<CanvasGroup> fade) {
     Sequence sequence(this);
     float time = 0;
     std::vector<Handle<Node>> parts = LiveParts();
@@ -156,6 +156,13 @@ Task<> StoryRoadmapScrollerController::PopupCloseAnimation() {
             card->HideLine();
         sequence.Insert(time, Tweens::Scale(part, _closeSize, _durationClose).SetEase(_easeClose));
         time += _delayBetweenRowsCLose;
+    }
+    if (fade) {
+        const float last = parts.empty() ? 0 : time - _delayBetweenRowsCLose;
+        sequence.Insert(last, Tweens::Value(fade.Get(), fade->Alpha, 0, _durationClose, [fade](float alpha) {
+                            if (fade)
+                                fade->Alpha = alpha;
+                        }));
     }
     co_await sequence;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/recycling_list.h"
 #include "game/features/story/roadmap/roadmap_cells.h"
 #include "runtime/inject.h"
@@ -43,7 +44,9 @@ public:
     void FocusOnStage(const std::string& stageId);
     void PrepareToOpenAnimation();
     Task<> PopupOpenAnimation();
-    Task<> PopupCloseAnimation();
+    /// Shrinks the rows away, last first, and fades `fade` out with the last of them, so that no row is left small
+    /// on the screen once they have shrunk.
+    Task<> PopupCloseAnimation(Handle<CanvasGroup> fade);
     /// Ends at once, changing nothing, when the stage's card or its chapter's bar has no view.
     Task<> ChangeCurrentToComplete(std::string stageId, bool lastInChapter);
     Components::RewardBoxData TryGetChapterRewardBoxData();
