@@ -1,9 +1,11 @@
-// The client against the local server, pelagrin-server, started on a free port for these tests.
+// The client against each game server, started for these tests: the local one, pelagrin-server, on a free port, and a
+// real Nakama when `NAKAMA` names one.
 #include "base64_url.h"
 #include "platform/nakama/client.h"
 #include "runtime/files.h"
 #include "runtime/json.h"
 #include "runtime/loop.h"
+#include "support/nakama_server.h"
 
 #include <csignal>
 #include <filesystem>
@@ -91,6 +93,7 @@ public:
 
 private:
     /// Beside the game's module, one that sends what only an operator would: a notification that is kept.
+public:
     static constexpr std::string_view TestModule = R"(
 local nk = require("nakama")
 nk.register_rpc(function(context, payload)
@@ -111,32 +114,58 @@ std::string TestIdentityToken(std::string_view subject) {
            Base64Url(Json::Object({{"sub", subject}, {"iss", "https://accounts.google.com"}}).Dump()) + ".";
 }
 
-class NakamaServerTest : public testing::Test {
+enum class ServerKind { Local, Nakama };
+
+class NakamaServerTest : public testing::TestWithParam<ServerKind> {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            _server = new LocalServer();
-        } catch (const std::exception& error) {
-            _startError = error.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete _server;
-        _server = nullptr;
-    }
+    /// One server of each kind for all the tests, started by the first that needs it.
+    struct Server {
+        std::unique_ptr<LocalServer> Local;
+        std::unique_ptr<NakamaServer> Nakama;
+        Files::TemporaryFolder Modules;
+        std::string Error;
+    };
+
+    static void TearDownTestSuite() { _servers.clear(); }
 
     void SetUp() override {
-        if (!_server)
-            FAIL() << _startError;
+        Server& server = _servers[GetParam()];
+        if (GetParam() == ServerKind::Nakama && !NakamaServer::Program())
+            GTEST_SKIP() << "NAKAMA is not set, so there is no real Nakama to run on";
+        if (!server.Local && !server.Nakama && server.Error.empty()) {
+            try {
+                if (GetParam() == ServerKind::Local) {
+                    server.Local = std::make_unique<LocalServer>();
+                } else {
+                    Files::WriteText(server.Modules.Path() / "client_test.lua", LocalServer::TestModule);
+                    server.Nakama = std::make_unique<NakamaServer>(std::vector{server.Modules.Path()});
+                }
+            } catch (const std::exception& error) {
+                server.Error = error.what();
+            }
+        }
+        if (!server.Error.empty())
+            FAIL() << server.Error;
     }
+
+    static int Port() {
+        const Server& server = _servers.at(GetParam());
+        return server.Local ? server.Local->Port : server.Nakama->Port;
+    }
+    static std::string Key() {
+        const Server& server = _servers.at(GetParam());
+        return server.Local ? server.Local->Key : server.Nakama->Key;
+    }
+    /// Nakama checks Google's signature on an identity token, with keys it cannot fetch here.
+    static bool TakesTestIdentities() { return GetParam() == ServerKind::Local; }
 
     /// A game profile of its own: a client and a device id.
     static Ref<Client> NewClient() {
         ServerSettings settings;
         settings.Scheme = "http";
         settings.Host = "127.0.0.1";
-        settings.Port = _server->Port;
-        settings.ServerKey = _server->Key;
+        settings.Port = Port();
+        settings.ServerKey = Key();
         return Make<Client>(settings);
     }
 
@@ -166,11 +195,15 @@ protected:
         return fmt::format("device-{}-{}-{}", getpid(), ++count, DateTime::UtcNow().Ticks());
     }
 
-    static inline LocalServer* _server = nullptr;
-    static inline std::string _startError;
+    static inline std::map<ServerKind, Server> _servers;
 };
 
-TEST_F(NakamaServerTest, DeviceSignInRefreshAndAccount) {
+INSTANTIATE_TEST_SUITE_P(, NakamaServerTest, testing::Values(ServerKind::Local, ServerKind::Nakama),
+                         [](const testing::TestParamInfo<ServerKind>& info) {
+                             return std::string(info.param == ServerKind::Local ? "LocalServer" : "Nakama");
+                         });
+
+TEST_P(NakamaServerTest, DeviceSignInRefreshAndAccount) {
     auto client = NewClient();
     const std::string device = NewDeviceId();
 
@@ -207,7 +240,7 @@ TEST_F(NakamaServerTest, DeviceSignInRefreshAndAccount) {
     ServerSettings wrongKey;
     wrongKey.Scheme = "http";
     wrongKey.Host = "127.0.0.1";
-    wrongKey.Port = _server->Port;
+    wrongKey.Port = Port();
     wrongKey.ServerKey = "not-the-key";
     EXPECT_EQ(CodeOf(Make<Client>(wrongKey)->AuthenticateDevice(device)), 16);
 
@@ -215,7 +248,7 @@ TEST_F(NakamaServerTest, DeviceSignInRefreshAndAccount) {
     EXPECT_EQ(CodeOf(client->SessionRefresh(session)), 16);
 }
 
-TEST_F(NakamaServerTest, StorageVersionsConflictsReadListAndDelete) {
+TEST_P(NakamaServerTest, StorageVersionsConflictsReadListAndDelete) {
     auto client = NewClient();
     const auto session = Await(client->AuthenticateDevice(NewDeviceId()));
     const auto write = [&](std::string value, std::string version) {
@@ -252,7 +285,7 @@ TEST_F(NakamaServerTest, StorageVersionsConflictsReadListAndDelete) {
                 IsEmpty());
 }
 
-TEST_F(NakamaServerTest, RemoteProceduresNotificationsAndTheSocket) {
+TEST_P(NakamaServerTest, RemoteProceduresNotificationsAndTheSocket) {
     auto client = NewClient();
     const auto session = Await(client->AuthenticateDevice(NewDeviceId()));
 
@@ -305,7 +338,9 @@ TEST_F(NakamaServerTest, RemoteProceduresNotificationsAndTheSocket) {
     EXPECT_FALSE(socket->IsConnected());
 }
 
-TEST_F(NakamaServerTest, AnIdentityThatAnotherAccountOwnsCannotBeLinked) {
+TEST_P(NakamaServerTest, AnIdentityThatAnotherAccountOwnsCannotBeLinked) {
+    if (!TakesTestIdentities())
+        GTEST_SKIP() << "Nakama takes no unsigned Google identity";
     auto client = NewClient();
     const std::string owned = NewDeviceId();
     Await(client->AuthenticateDevice(owned));
@@ -321,7 +356,9 @@ TEST_F(NakamaServerTest, AnIdentityThatAnotherAccountOwnsCannotBeLinked) {
     Await(client->LinkGoogle(third, google));
 }
 
-TEST_F(NakamaServerTest, TwoProfilesShareASaveOnceBothSignInToOneAccount) {
+TEST_P(NakamaServerTest, TwoProfilesShareASaveOnceBothSignInToOneAccount) {
+    if (!TakesTestIdentities())
+        GTEST_SKIP() << "Nakama takes no unsigned Google identity";
     auto profileA = NewClient();
     auto profileB = NewClient();
     const std::string google = TestIdentityToken("google-" + NewDeviceId());

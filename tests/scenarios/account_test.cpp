@@ -34,9 +34,17 @@ using testing::HasSubstr;
 using testing::Not;
 
 /// The account against a local server: the first sign-in, the upload and the restore.
-class Account : public MainScreenScenario {
+class Account : public MainScreenScenario, public testing::WithParamInterface<ServerKind> {
 protected:
+    /// The tests of both servers name theirs; the others run on the local one.
+    ServerKind Kind() const {
+        return testing::UnitTest::GetInstance()->current_test_info()->value_param() ? GetParam() : ServerKind::Local;
+    }
+
     void SetUp() override {
+        _server = StartGameServer(Kind());
+        if (!_server)
+            GTEST_SKIP() << NoNakama;
         Assets::SetOverlay({});
         std::string ftue = Assets::ReadText("remote/ftue_config.json");
         for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
@@ -48,8 +56,8 @@ protected:
     void Play() {
         Start({.Data = _save.Path(),
                .Overlay = OverlayFolder(),
-               .Server = "127.0.0.1:" + std::to_string(_server.Port),
-               .ServerKey = _server.Key});
+               .Server = _server->Address(),
+               .ServerKey = _server->Key()});
         AwaitState("GameState");
         AwaitOpenCurtain();
         AwaitUnlocked();
@@ -101,11 +109,13 @@ protected:
     }
     static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
 
-    LocalServer _server;
+    std::unique_ptr<GameServer> _server;
     Files::TemporaryFolder _save;
 };
 
-TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesBack) {
+INSTANTIATE_TEST_SUITE_P(, Account, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesBack) {
     Play();
     WinLevel(4);
     _driver->Wait(2);
@@ -135,15 +145,29 @@ TEST_F(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     EXPECT_EQ(Coins(), coins) << "and the coins of the last upload";
     EXPECT_EQ(Stage(), stage) << "and the place in the story";
     EXPECT_TRUE(ConnectionModel::Session);
+
+    // A second profile of the same device restores it too.
+    _driver.reset();
+    Files::TemporaryFolder second;
+    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
+                               second.Path() / AccountFiles::DEVICE_ID_FILE);
+    Start(
+        {.Data = second.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    EXPECT_EQ(Level(), 5);
+    EXPECT_EQ(Coins(), coins);
 }
 
-TEST_F(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
+TEST_P(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
+    if (Kind() == ServerKind::Nakama)
+        GTEST_SKIP() << "Nakama's data goes with it when it stops";
     Play();
     WinLevel(5);
     Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
     const std::string version = Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
 
-    _server.Stop();
+    _server->Stop();
     WinLevel(6);
     EXPECT_EQ(Level(), 6) << "the game plays on without its server";
     EXPECT_EQ(Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY), version);
@@ -153,17 +177,15 @@ TEST_F(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
     EXPECT_FALSE(AwaitTask(ConnectionModel::IsLoggedIn())) << "the kept session is there, and cannot be refreshed";
 }
 
-TEST_F(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
+TEST_P(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
     Play();
     WinLevel(5);
     Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
     _driver.reset();
 
     Patch("platform/settings.json", R"("AppVersion": "1.0.0")", R"("AppVersion": "0.9.9")");
-    Start({.Data = _save.Path(),
-           .Overlay = OverlayFolder(),
-           .Server = "127.0.0.1:" + std::to_string(_server.Port),
-           .ServerKey = _server.Key});
+    Start(
+        {.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
     AwaitView("IUpdatePopupView");
     EXPECT_FALSE(ConnectionModel::Session) << "the newer game's account is left alone";
     EXPECT_EQ(Level(), 5);
@@ -172,7 +194,7 @@ TEST_F(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
     EXPECT_NO_THROW(_driver->Tap("UpdatePopup/Update"));
 }
 
-TEST_F(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
+TEST_P(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     Play();
     WinLevel(5);
     Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
@@ -258,7 +280,9 @@ protected:
 };
 
 // Levels and stages alike, the repairs bought at the stage decide, either way.
-TEST_F(StartComparison, TheRepairsOfTheBuildingStageDecideWhenLevelAndStageAreTheSame) {
+INSTANTIATE_TEST_SUITE_P(, StartComparison, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+TEST_P(StartComparison, TheRepairsOfTheBuildingStageDecideWhenLevelAndStageAreTheSame) {
     Play();
     // Past the story's opening scene, at its first building stage.
     Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->MarkStageVisited(Stage());
@@ -333,9 +357,11 @@ protected:
     }
 };
 
-TEST_F(Notifications, ACompensationShowsItsMessageAndPaysOnce) {
+INSTANTIATE_TEST_SUITE_P(, Notifications, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+TEST_P(Notifications, ACompensationShowsItsMessageAndPaysOnce) {
     SignIn();
-    _server.Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+    _server->Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
     const int coins = Coins();
     Task<> retrieval = Resolve<ServerCompensationRule>()->RetrieveNotifications();
     AwaitView("IPlayerCompensationPopupView");
@@ -352,9 +378,9 @@ TEST_F(Notifications, ACompensationShowsItsMessageAndPaysOnce) {
     EXPECT_EQ(Coins(), coins + 500);
 }
 
-TEST_F(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedAfter) {
+TEST_P(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedAfter) {
     SignIn();
-    _server.Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+    _server->Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
     const int coins = Coins();
     Resolve<ServerCompensationRule>()->RetrieveNotifications();
     AwaitView("IPlayerCompensationPopupView");
@@ -377,9 +403,9 @@ TEST_F(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedA
     EXPECT_EQ(Listed(), 0);
 }
 
-TEST_F(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
+TEST_P(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
     SignIn();
-    _server.Notify(
+    _server->Notify(
         ConnectionModel::UserId(), 1, "Sorry!\nThe bridge fell.\nHave these.",
         R"({"coins": 10, "bombs": 1, "boomerangs": 1, "gloves": 1, "shuffle": 1, "health": 30, "energy": 5})");
     const int coins = Coins();
@@ -412,20 +438,28 @@ TEST_F(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
     EXPECT_EQ(Coins(), coins + 10);
 }
 
-TEST_F(Notifications, ADeletionNoticeAtStartWipesTheSaveAndQuits) {
+TEST_P(Notifications, ADeletionNoticeAtStartWipesTheSaveAndQuits) {
     SignIn();
-    _server.Notify(ConnectionModel::UserId(), 2, "", "{}");
+    _server->Notify(ConnectionModel::UserId(), 2, "AccountDeletion", "{}");
     _driver.reset();
-    Start({.Data = _save.Path(),
-           .Overlay = OverlayFolder(),
-           .Server = "127.0.0.1:" + std::to_string(_server.Port),
-           .ServerKey = _server.Key});
+    Start(
+        {.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
     AwaitView("IAccountDeletedPopupView");
     _driver->Wait(1);
     TapAndWait("AccountDeletedPopup/Panel/Ok");
     Await("the game to quit", [] { return Engine::IsQuitRequested(); });
     EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));
     EXPECT_EQ(Level(), 0);
+    // The account is gone from the server with its copy: the device finds none.
+    Task<Ref<Platform::Nakama::Session>> signIn = ConnectionModel::Client->AuthenticateDevice(
+        Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE), {}, false);
+    Await("the server's answer", [&] { return signIn.IsDone(); });
+    try {
+        signIn.Result();
+        ADD_FAILURE() << "the account is still there";
+    } catch (const Platform::Nakama::ServerError& error) {
+        EXPECT_EQ(error.Code(), 5);
+    }
 }
 
 }
@@ -434,7 +468,7 @@ TEST_F(Notifications, ADeletionNoticeAtStartWipesTheSaveAndQuits) {
 namespace Pelagrin::Game {
 namespace {
 
-TEST_F(Notifications, ACompensationOnTheSocketWaitsForTheNextRetrieval) {
+TEST_P(Notifications, ACompensationOnTheSocketWaitsForTheNextRetrieval) {
     SignIn();
     Await("the socket", [] { return ConnectionModel::Socket && ConnectionModel::Socket->IsConnected(); });
     EXPECT_EQ(Preferences::GetString(SocketNotificationsListener::SOCKET_USER_ID_KEY), ConnectionModel::UserId());
@@ -563,10 +597,8 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     _driver.reset();
 
     Files::TemporaryFolder other;
-    Start({.Data = other.Path(),
-           .Overlay = OverlayFolder(),
-           .Server = "127.0.0.1:" + std::to_string(_server.Port),
-           .ServerKey = _server.Key});
+    Start(
+        {.Data = other.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
     AwaitState("GameState");
     AwaitOpenCurtain();
     AwaitUnlocked();
@@ -600,7 +632,7 @@ TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIs
     ASSERT_NE(owner->UserId(), device);
     _driver->TakeErrors();
 
-    _server.Stop();
+    _server->Stop();
     Answer(Platform::SignInAnswer::Pick);
     const auto login = Resolve<IServerGlobalLoginService>();
     EXPECT_EQ(AwaitTask(login->ForceLoginService(LoginServiceName::Google, true)), LoginServiceResponse::NetworkError);
@@ -620,7 +652,7 @@ TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIs
     Await("the popup to close", [] { return !IsShown("ILoginPopupView"); });
 
     // The next start, with the server back, goes on quietly with the device's account.
-    _server.Start();
+    _server->Start();
     _driver.reset();
     Play();
     _driver->Wait(5);
@@ -654,16 +686,16 @@ TEST_F(GoogleSignIn, ASwitchThatLosesTheServerHalfwayComesBackToTheAccountItLeft
     Await("the button", [] { return CanPress("LoginPopup/Panel/Methods/Google"); });
     _driver->Tap("LoginPopup/Panel/Methods/Google");
     Await("the outcome", [&] {
-        if (!ConnectionModel::Session && _server.IsRunning())
-            _server.Stop(true);
+        if (!ConnectionModel::Session && _server->IsRunning())
+            _server->Stop(true);
         return ContainsText(Popup(), "Something went wrong");
     });
-    EXPECT_FALSE(_server.IsRunning()) << "the switch dropped the session";
+    EXPECT_FALSE(_server->IsRunning()) << "the switch dropped the session";
     EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "the keys of before are back";
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 
     // The next start, with the server back, signs in to the account that was left, not to the identity's.
-    _server.Start();
+    _server->Start();
     _driver.reset();
     Play();
     _driver->Wait(5);
@@ -862,7 +894,7 @@ TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUnt
     Play();
     WinLevel(5);
     _driver->TakeErrors();
-    _server.Stop();
+    _server->Stop();
     AnswerApple(Platform::SignInAnswer::Pick);
     OpenLoginPopup();
     Press("LoginPopup/Panel/Methods/Apple");
@@ -872,7 +904,7 @@ TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUnt
     Press("LoginPopup/Panel/Big");
     Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
 
-    _server.Start();
+    _server->Start();
     Press("LoginPopup/Panel/Methods/Apple");
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
     EXPECT_EQ(LinkedAppleId(), FirstAppleId());

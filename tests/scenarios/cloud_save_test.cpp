@@ -1,4 +1,4 @@
-// The cloud save and the sign-in against the local server, pelagrin-server, started for these tests.
+// The cloud save and the sign-in against each game server: the local one, pelagrin-server, and a real Nakama.
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/server/cloud_save.h"
@@ -13,16 +13,19 @@ namespace {
 using namespace Server;
 using Platform::Nakama::ServerSettings;
 
-class CloudSave : public ProgressFixture {
+class CloudSave : public ProgressFixture, public testing::WithParamInterface<Game::ServerKind> {
 protected:
     void SetUp() override {
+        _server = Game::StartGameServer(GetParam());
+        if (!_server)
+            GTEST_SKIP() << Game::NoNakama;
         AccountFiles::ResetForTests();
         Start();
         auto settings = Make<ServerSettings>();
         settings->Scheme = "http";
         settings->Host = "127.0.0.1";
-        settings->Port = _server->Port;
-        settings->ServerKey = _server->Key;
+        settings->Port = _server->Port();
+        settings->ServerKey = _server->Key();
         settings->TimeoutSeconds = 5;
         ConnectionModel::Client = Make<Platform::Nakama::Client>(*settings);
         ConnectionModel::Session = nullptr;
@@ -36,7 +39,8 @@ protected:
     void TearDown() override {
         ConnectionModel::Client = nullptr;
         ConnectionModel::Session = nullptr;
-        _services->Dispose();
+        if (_services)
+            _services->Dispose();
     }
 
     template <class T>
@@ -72,13 +76,14 @@ protected:
     }
     int Coins() const { return Get<ICoinProgress>()->GetCoins(); }
 
-    static inline std::unique_ptr<Game::LocalServer> _server;
-    static void SetUpTestSuite() { _server = std::make_unique<Game::LocalServer>(); }
-    static void TearDownTestSuite() { _server.reset(); }
+    std::unique_ptr<Game::GameServer> _server;
     Ref<Container> _services;
 };
 
-TEST_F(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecordsBack) {
+INSTANTIATE_TEST_SUITE_P(, CloudSave, testing::Values(Game::ServerKind::Local, Game::ServerKind::Nakama),
+                         Game::ServerKindName());
+
+TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecordsBack) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
     EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
     Get<ProgressTransactionService>()->ClearTransactions();
@@ -106,7 +111,35 @@ TEST_F(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().empty());
 }
 
-TEST_F(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntilALoadSucceeds) {
+// Another device of the account saved in between: the server refuses the upload, whose records wait in the change log
+// until the device has settled on the server's version, and then reach the server with a partial upload.
+TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    Run(Persistence()->SaveProgress(true, true));
+    const Ref<Platform::Nakama::Session> own = ConnectionModel::Session;
+    const auto other = Run(ConnectionModel::Client->AuthenticateDevice(AccountFiles::DeviceId(), {}, false));
+    Json copy = Json::Parse(ServerCopy());
+    copy.Set("SavedElsewhere", true);
+    Run(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+
+    Get<ProgressTransactionService>()->ClearTransactions();
+    Get<ICoinProgress>()->AddCoins(40, "test");
+    Run(Persistence()->SaveProgress(false, false));
+    EXPECT_NE(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins()) << "the write was refused";
+    EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().Contains(Core::Data::ProgressType::Coins));
+
+    // What the check before a level does once it has read the server's summary.
+    const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
+        own, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
+    Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
+    Run(Persistence()->SaveProgress(false, false));
+    const Json landed = Json::Parse(ServerCopy());
+    EXPECT_EQ(landed.At("Coins").AsInt(), Coins()) << "the refused record comes with the next upload";
+    EXPECT_TRUE(landed.Find("SavedElsewhere")) << "a partial upload, laid over the other device's copy";
+}
+
+TEST_P(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntilALoadSucceeds) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
     Run(Persistence()->SaveProgress(true, true));
     Json whole = Json::Parse(ServerCopy());
@@ -132,7 +165,7 @@ TEST_F(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntil
     EXPECT_FALSE(ServerPersistenceService::UploadsHeld());
 }
 
-TEST_F(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys) {
+TEST_P(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
     const std::string token = ConnectionModel::Session->AuthToken();
     EXPECT_NE(Preferences::GetString(NakamaLoginService::AUTH_TOKEN_KEY), token) << "sealed at rest";
@@ -150,10 +183,9 @@ TEST_F(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys)
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::REFRESH_TOKEN_KEY), "");
 
     ConnectionModel::Session = nullptr;
-    _server->Stop();
+    _server.reset();
     EXPECT_EQ(SignIn(), LoginServiceResponse::NetworkError) << "no success, and said to be the server out of reach";
     EXPECT_FALSE(ConnectionModel::Session);
-    _server = std::make_unique<Game::LocalServer>();
 }
 
 }

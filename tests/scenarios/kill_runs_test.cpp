@@ -1,6 +1,7 @@
-// The game killed at random moments while it repairs the story, uploads to the game server and pays an event, and the
-// game server killed while the game plays. Each run plays the game in a process of its own and checks every start in
-// this one. CI runs a short, seeded form of each; `KILL_RUN_KILLS=N` runs N kills.
+// The game killed at random moments while it repairs the story, uploads to the game server (the local one, and a real
+// Nakama when `NAKAMA` names one) and pays an event, and the local game server killed while the game plays. Each run
+// plays the game in a process of its own and checks every start in this one. CI runs a short, seeded form of each;
+// `KILL_RUN_KILLS=N` runs N kills.
 #include "core/data/quest_data.h"
 #include "core/data/roadmap.h"
 #include "core/services/persistence_service.h"
@@ -11,6 +12,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
 #include "kits/building/quest_progress.h"
 #include "runtime/format.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <sqlite3.h>
@@ -216,10 +219,12 @@ struct ServerCopy {
     bool operator==(const ServerCopy&) const = default;
 };
 
-/// Reads the server's copy from its database, while the server and the game run, and keeps each copy it saw.
+/// Reads the server's copy, while the server and the game run, and keeps each copy it saw.
 class CopyWatcher {
 public:
-    explicit CopyWatcher(std::filesystem::path database) : _database(std::move(database)) {
+    using Reader = std::function<std::optional<ServerCopy>()>;
+
+    explicit CopyWatcher(Reader read) : _read(std::move(read)) {
         _thread = std::jthread([this](const std::stop_token& stop) {
             while (!stop.stop_requested()) {
                 if (const std::optional<ServerCopy> copy = Read(); copy && (_seen.empty() || !(*copy == Last()))) {
@@ -257,46 +262,76 @@ public:
         }
         return false;
     }
-    /// The copy as the database holds it now.
-    std::optional<ServerCopy> Read() const {
-        sqlite3* db = nullptr;
-        std::optional<ServerCopy> copy;
-        if (sqlite3_open_v2(_database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 200);
-            sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT version, value FROM storage WHERE collection = 'MainProgress' AND "
-                                   "key = 'PlayerProgress'",
-                                   -1, &select, nullptr) == SQLITE_OK &&
-                sqlite3_step(select) == SQLITE_ROW) {
-                const Json value = Json::Parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
-                const Json* level = value.Find("MahjongLevel");
-                copy = ServerCopy{reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                  level && level->IsInteger() ? level->AsInt() : -1};
+    /// The copy as the server holds it now.
+    std::optional<ServerCopy> Read() const { return _read(); }
+
+    /// From the local server's database.
+    static Reader FromDatabase(std::filesystem::path database) {
+        return [database = std::move(database)]() -> std::optional<ServerCopy> {
+            sqlite3* db = nullptr;
+            std::optional<ServerCopy> copy;
+            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(db, 200);
+                sqlite3_stmt* select = nullptr;
+                if (sqlite3_prepare_v2(db,
+                                       "SELECT version, value FROM storage WHERE collection = 'MainProgress' AND "
+                                       "key = 'PlayerProgress'",
+                                       -1, &select, nullptr) == SQLITE_OK &&
+                    sqlite3_step(select) == SQLITE_ROW) {
+                    const Json value = Json::Parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+                    const Json* level = value.Find("MahjongLevel");
+                    copy = ServerCopy{reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                      level && level->IsInteger() ? level->AsInt() : -1};
+                }
+                sqlite3_finalize(select);
             }
-            sqlite3_finalize(select);
-        }
-        sqlite3_close(db);
-        return copy;
+            sqlite3_close(db);
+            return copy;
+        };
+    }
+    /// From Nakama, as the support team looks at the copy of the device's account.
+    static Reader FromNakama(const NakamaServer& server, std::string deviceId) {
+        return [&server, deviceId = std::move(deviceId)]() -> std::optional<ServerCopy> {
+            try {
+                const auto [status, body] =
+                    server.CallAsServer("support_read_progress", Json::Object({{"device_id", deviceId}}).Dump());
+                const Json copy = status == 200 ? Json::Parse(body) : Json();
+                if (!copy.IsObject() || !copy.Find("version"))
+                    return std::nullopt;
+                return ServerCopy{copy.At("version").AsString(), copy.At("level").AsInt()};
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
     }
 
 private:
-    std::filesystem::path _database;
+    Reader _read;
     mutable std::mutex _mutex;
     std::vector<ServerCopy> _seen;
     std::atomic<pid_t> _killOnNextCopy = 0;
     std::jthread _thread;
 };
 
-class ServerKillRun : public KillRun {
+class ServerKillRun : public KillRun, public testing::WithParamInterface<ServerKind> {
 protected:
     void SetUp() override {
+        _server = StartGameServer(GetParam());
+        if (!_server)
+            GTEST_SKIP() << NoNakama;
         // Every level is past the first sign-in, so that each one uploads.
         Patch("remote/ftue_config.json", R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 1)");
     }
-    DriverOptions Online() const { return {.Server = _server.Address(), .ServerKey = _server.Key}; }
+    DriverOptions Online() const { return {.Server = _server->Address(), .ServerKey = _server->Key()}; }
     std::vector<std::string> OnlineArguments(int seed) const {
-        return {"--server", _server.Address(), "--server-key", _server.Key, "--seed", std::to_string(seed)};
+        return {"--server", _server->Address(), "--server-key", _server->Key(), "--seed", std::to_string(seed)};
+    }
+    /// The server's copy of the signed-in device's account.
+    CopyWatcher::Reader Copies() const {
+        if (const auto* local = dynamic_cast<const LocalGameServer*>(_server.get()))
+            return CopyWatcher::FromDatabase(local->Server.Database());
+        return CopyWatcher::FromNakama(dynamic_cast<const NakamaGameServer&>(*_server).Server,
+                                       Files::ReadText(_save.Path() / Features::Server::AccountFiles::DEVICE_ID_FILE));
     }
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
     static std::string Acknowledged() {
@@ -319,13 +354,15 @@ protected:
             EXPECT_GE(seen[copy].Level, seen[copy - 1].Level) << "copy " << copy << " of " << seen.size();
     }
 
-    LocalServer _server;
+    std::unique_ptr<GameServer> _server;
 };
 
-TEST_F(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAcknowledged) {
+INSTANTIATE_TEST_SUITE_P(, ServerKillRun, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+TEST_P(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAcknowledged) {
     Moments moments(34);
     SignInAt(3);
-    CopyWatcher copies(_server.Database());
+    CopyWatcher copies(Copies());
     const int kills = KillsToRun(6);
     int uploads = 0;
     int level = 0;
@@ -348,7 +385,7 @@ TEST_F(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAc
             game.Kill();
         }
         std::string acknowledged;
-        Reopen({.Server = _server.Address(), .ServerKey = _server.Key, .BeforeLaunch = [&acknowledged] {
+        Reopen({.Server = _server->Address(), .ServerKey = _server->Key(), .BeforeLaunch = [&acknowledged] {
                     acknowledged = Acknowledged();
                 }});
         const std::vector<ServerCopy> seen = copies.Seen();
@@ -377,10 +414,12 @@ TEST_F(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAc
     EXPECT_GE(uploads, kills / 2) << "the run uploads";
 }
 
-TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) {
+TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) {
+    if (GetParam() == ServerKind::Nakama)
+        GTEST_SKIP() << "Nakama's data goes with it when it stops";
     Moments moments(35);
     SignInAt(3);
-    CopyWatcher copies(_server.Database());
+    CopyWatcher copies(Copies());
     const int outages = KillsToRun(4);
     GameProcess game(_save.Path(), OverlayFolder(), OnlineArguments(7));
     game.Send(fmt::format("wait 1\ntour {}\n", outages * 2));
@@ -390,15 +429,15 @@ TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
         // Anywhere, or the moment it has taken a write, before its answer.
         if (moments.Chance(0.5)) {
             const ServerCopy before = copies.Last();
-            copies.KillOnNextCopy(_server.Id());
+            copies.KillOnNextCopy(dynamic_cast<LocalGameServer&>(*_server).Server.Id());
             killedWriting += copies.AwaitChangeFrom(before, std::chrono::seconds(20)) ? 1 : 0;
             copies.Disarm();
         } else {
             moments.SleepUpTo(3000);
         }
-        _server.Stop(moments.Chance(0.7));
+        _server->Stop(moments.Chance(0.7));
         moments.SleepUpTo(3000);
-        _server.Start();
+        _server->Start();
     }
     const Json tour = game.ReadAnswer(std::chrono::seconds(900));
     ASSERT_TRUE(tour.At("ok").AsBool()) << "no error beyond the lost connection: " << tour.Dump();
@@ -422,7 +461,7 @@ TEST_F(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
 
 /// An upload whose answer never came (the server was killed as it answered), as the upload kill run meets it: the
 /// server's copy is then the device's own, and what changed on the device since must not be lost to it.
-TEST_F(ServerKillRun, ACopyThatMayBeTheDevicesOwnUnansweredUploadIsWrittenOverNotLoaded) {
+TEST_P(ServerKillRun, ACopyThatMayBeTheDevicesOwnUnansweredUploadIsWrittenOverNotLoaded) {
     SignInAt(3);
     Reopen(Online());
     _driver->Wait(3);
@@ -459,7 +498,7 @@ TEST_F(ServerKillRun, ACopyThatMayBeTheDevicesOwnUnansweredUploadIsWrittenOverNo
     _driver->Tap("GoMahjongButton/Play");
     _driver->Wait(8);
     EXPECT_EQ(Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), kept) << "the check keeps the purchase";
-    CopyWatcher copies(_server.Database());
+    CopyWatcher copies(Copies());
     Await("the server's copy", [&] { return Acknowledged() == copies.Last().Version; });
     EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY));
 }

@@ -3,6 +3,11 @@
 #include <sqlite3.h>
 
 #include "driver/local_server.h"
+#include "runtime/json.h"
+#include "support/nakama_server.h"
+
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace Pelagrin::Game {
 
@@ -35,6 +40,80 @@ public:
 
 private:
     int _notifications = 0;
+};
+
+/// The two servers the game's account runs on: the local one, and a real Nakama.
+enum class ServerKind { Local, Nakama };
+
+inline std::string ToString(ServerKind kind) {
+    return kind == ServerKind::Local ? "LocalServer" : "Nakama";
+}
+
+/// A game server for a scenario, of either kind.
+class GameServer {
+public:
+    virtual ~GameServer() = default;
+
+    virtual int Port() const = 0;
+    virtual const std::string& Key() const = 0;
+    std::string Address() const { return "127.0.0.1:" + std::to_string(Port()); }
+    /// A notice of the support team for the user: it shows in the next list.
+    virtual void Notify(const std::string& userId, int code, const std::string& subject,
+                        const std::string& content) = 0;
+    /// Only the local server can go down and come back with its data.
+    virtual void Stop(bool abruptly = false) = 0;
+    virtual void Start() = 0;
+    virtual bool IsRunning() const = 0;
+};
+
+class LocalGameServer final : public GameServer {
+public:
+    int Port() const override { return Server.Port; }
+    const std::string& Key() const override { return Server.Key; }
+    void Notify(const std::string& userId, int code, const std::string& subject, const std::string& content) override {
+        Server.Notify(userId, code, subject, content);
+    }
+    void Stop(bool abruptly) override { Server.Stop(abruptly); }
+    void Start() override { Server.Start(); }
+    bool IsRunning() const override { return Server.IsRunning(); }
+
+    LocalServer Server;
+};
+
+class NakamaGameServer final : public GameServer {
+public:
+    int Port() const override { return Server.Port; }
+    const std::string& Key() const override { return Server.Key; }
+    /// Through the support team's module, with the HTTP key.
+    void Notify(const std::string& userId, int code, const std::string& subject, const std::string& content) override {
+        const auto [status, body] = Server.CallAsServer(
+            "support_notify",
+            Json::Object({{"user_id", userId}, {"code", code}, {"subject", subject}, {"content", content}}).Dump());
+        if (status != 200)
+            throw std::runtime_error("The support team's notice was refused: " + body);
+    }
+    void Stop(bool) override { throw std::logic_error("Nakama's data goes with it: it is not stopped in a test"); }
+    void Start() override {}
+    bool IsRunning() const override { return true; }
+
+    NakamaServer Server;
+};
+
+/// The server of the kind, or none when there is no Nakama to run (`NAKAMA` is not set).
+inline std::unique_ptr<GameServer> StartGameServer(ServerKind kind) {
+    if (kind == ServerKind::Local)
+        return std::make_unique<LocalGameServer>();
+    if (!NakamaServer::Program())
+        return nullptr;
+    return std::make_unique<NakamaGameServer>();
+}
+
+/// The message of a test skipped for want of Nakama.
+inline constexpr const char* NoNakama = "NAKAMA is not set, so there is no real Nakama to run on";
+
+/// Names a test of both kinds by its server.
+struct ServerKindName {
+    std::string operator()(const testing::TestParamInfo<ServerKind>& info) const { return ToString(info.param); }
 };
 
 }

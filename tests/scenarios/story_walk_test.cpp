@@ -82,3 +82,19 @@ TEST_F(StoryWalk, AWalkEndsWhenTheCharacterArrivesAndAnUnknownVertexIsNamed) {
 
 }
 }
+
+namespace Pelagrin {
+namespace {
+
+// A stage left while its quest opens takes its people with its scene: a walk still due finds no one, and passes.
+TEST_F(StoryWalk, AWalkOfACharacterWhoseStageHasGoneDoesNothing) {
+    const Ref<WalkReaction> walk = WalkTo("Jetty");
+    _orrick->GetNode().DestroyNow();
+    _driver->RunFrames(1);
+    const Task<> played = _animator->Animate(walk, {});
+    EXPECT_EQ(played.Status(), TaskStatus::Succeeded);
+    _animator->SetState(walk, true);
+}
+
+}
+}

@@ -17,6 +17,9 @@ Vertex* WalkReactionAnimator::FindDestination(const WalkReaction& reaction) {
 }
 
 Task<> WalkReactionAnimator::Animate(Ref<WalkReaction> reaction, CancellationToken token) {
+    // Gone with its stage's scene (the stage was left as its quest played on): there is no one to walk.
+    if (!reaction->Character())
+        co_return;
     CharacterComponent& character = *reaction->Character();
     Vertex* destination = FindDestination(*reaction);
     const Ref<FollowPathBehaviour> walk =
@@ -25,7 +28,7 @@ Task<> WalkReactionAnimator::Animate(Ref<WalkReaction> reaction, CancellationTok
 }
 
 void WalkReactionAnimator::SetState(Ref<WalkReaction> reaction, bool passed) {
-    if (!passed)
+    if (!passed || !reaction->Character())
         return;
     SetIdleBehaviour(*reaction->Character(), {}, FindDestination(*reaction), Facing::Any);
 }
