@@ -9,15 +9,18 @@ local function require_server(context)
   end
 end
 
--- {"user_id": …, "code": 1, "subject": …, "content": "{…}"}: a kept notification, listed until the game deletes it.
+-- {"user_id", "subject", "content" (an object, or its JSON text), "code", "persistent" (true unless false)}: a notice
+-- to one player, as a compensation (code 1) or the deletion of the account (code 2) is sent.
 local function support_notify(context, payload)
   require_server(context)
   local notice = nk.json_decode(payload)
   local content = {}
-  if type(notice.content) == "string" and notice.content ~= "" then
+  if type(notice.content) == "table" then
+    content = notice.content
+  elseif type(notice.content) == "string" and notice.content ~= "" then
     content = nk.json_decode(notice.content)
   end
-  nk.notification_send(notice.user_id, notice.subject or "", content, notice.code, nil, true)
+  nk.notification_send(notice.user_id, notice.subject or "", content, notice.code, nil, notice.persistent ~= false)
   return "{}"
 end
 
