@@ -37,8 +37,11 @@ protected:
     /// The levels on the slots that are still empty.
     static std::vector<int> SlotLabels() {
         std::vector<int> levels;
-        for (const Handle<Text>& label : Picture()->GetComponentsInChildren<Text>())
-            levels.push_back(std::stoi(label->GetText()));
+        for (const Handle<Text>& label : Picture()->GetComponentsInChildren<Text>()) {
+            // A slot reads "LEVEL" over its number.
+            const std::string text = label->GetText();
+            levels.push_back(std::stoi(text.substr(text.find_last_not_of("0123456789") + 1)));
+        }
         return levels;
     }
     static void SetPassedLevels(int count) { SetLevelNumber(count); }

@@ -12,8 +12,7 @@
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 }
-namespace Pelagrin::Game::Features::Shop {
-}
+namespace Pelagrin::Game::Features::Shop {}
 
 namespace Pelagrin::Game::Features::Offers {
 
