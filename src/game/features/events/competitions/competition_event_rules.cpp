@@ -19,6 +19,7 @@
 #include "game/features/events/competition_event_rule.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/competition_event_signals.h"
+#include "game/features/events/competition_kinds.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/mahjong/complete_reward_view.h"
 #include "game/features/player/player_services.h"
@@ -56,62 +57,39 @@ bool IsStoryState(const Core::FSM::IStateMachine& states) {
     return dynamic_cast<const Core::FSM::IStoryState*>(states.CurrentState().Get()) != nullptr;
 }
 
-/// Which views a kind has.
-struct KindViews {
-    TypeId Button;
-    TypeId StartedPopup;
-    TypeId Leaderboard;
-};
-
-std::optional<KindViews> ViewsOf(EventId kind) {
-    switch (kind) {
-    case EventId::GoldenCup:
-        return KindViews{TypeId::Of<IGoldenCupButtonView>(), TypeId::Of<IGoldenCupStartedPopupView>(),
-                         TypeId::Of<IGoldenCupLeaderboardPopupView>()};
-    case EventId::DiamondCup:
-        return KindViews{TypeId::Of<IDiamondCupButtonView>(), TypeId::Of<IDiamondCupStartedPopupView>(),
-                         TypeId::Of<IDiamondCupLeaderboardPopupView>()};
-    case EventId::FlyingLight:
-        return KindViews{TypeId::Of<IFireflyEventButtonView>(), TypeId::Of<IFireflyEventStartedPopupView>(),
-                         TypeId::Of<IFireflyEventLeaderboardPopupView>()};
-    default:
-        Log::Event::Error("Incorrect EventId {0}", kind);
-        return std::nullopt;
-    }
-}
-
-/// Shows and finds the views of each kind. A show under way counts as open, so that two quick taps open one popup.
+/// Shows the views of the tracked competition. A show under way counts as open, so that two quick taps open one
+/// popup.
 class CompetitionEventProvider final : public ICompetitionEventProvider {
 public:
-    Task<> ClearAllButtons() override {
-        co_await _viewService->HideView<IGoldenCupButtonView>();
-        co_await _viewService->HideView<IDiamondCupButtonView>();
-        co_await _viewService->HideView<IFireflyEventButtonView>();
-    }
+    Task<> ClearAllButtons() override { co_await _viewService->HideView<ICompetitionEventButtonView>(); }
 
     Task<> ShowEventButton(EventId eventId) override {
-        if (const auto views = ViewsOf(eventId))
-            co_await ShowOnce(views->Button);
+        if (IsCompetition(eventId))
+            co_await ShowOnce(TypeId::Of<ICompetitionEventButtonView>());
     }
 
     Handle<ICompetitionEventButtonView> GetButtonView() override {
-        const EventId kind = _competitionEventProgress->GetEventType();
-        std::optional<KindViews> views = ViewsOf(kind);
-        const TypeId type = views ? views->Button : TypeId::Of<IDiamondCupButtonView>();
-        return _viewModel->GetView(type).As<ICompetitionEventButtonView>();
+        return _viewModel->GetView<ICompetitionEventButtonView>();
     }
 
     Task<> ShowEventStartedPopup(EventId eventId) override {
-        if (const auto views = ViewsOf(eventId))
-            co_await ShowOnce(views->StartedPopup);
+        if (IsCompetition(eventId))
+            co_await ShowOnce(TypeId::Of<ICompetitionStartedPopupView>());
     }
 
     Task<> ShowEventLeaderboardScreen(EventId eventId) override {
-        if (const auto views = ViewsOf(eventId))
-            co_await ShowOnce(views->Leaderboard);
+        if (IsCompetition(eventId))
+            co_await ShowOnce(TypeId::Of<ICompetitionLeaderboardView>());
     }
 
 private:
+    bool IsCompetition(EventId kind) const {
+        if (_kinds->Find(kind))
+            return true;
+        Log::Event::Error("Incorrect EventId {0}", kind);
+        return false;
+    }
+
     Task<> ShowOnce(TypeId type) {
         const ViewState state = _viewService->StateOf(type);
         if (state == ViewState::Created || state == ViewState::Shown || _showing.contains(type))
@@ -124,39 +102,27 @@ private:
     std::set<TypeId> _showing;
     Inject<ViewModel> _viewModel;
     Inject<IViewService> _viewService;
-    Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
+    Inject<CompetitionKinds> _kinds;
 };
 
 class CompetitionEventLocalizationProvider final : public ICompetitionEventLocalizationProvider {
 public:
-    std::string GetLeaderboardHeaderTitle() override {
-        return ByKind("ui/flyinglight/01", "ui/text/42", "ui/diamondcup/01");
-    }
+    std::string GetLeaderboardHeaderTitle() override { return Text(&CompetitionKind::Title); }
     std::string GetStartedPopupHeaderTitle() override { return GetLeaderboardHeaderTitle(); }
     std::string GetStartedPopupDescription() override {
-        if (_competitionEventProgress->GetEventType() == EventId::FlyingLight)
-            return Format(_localization->Localize("ui/flyinglight/10"), _configService->GetPrepareConfig().GoalCount);
-        return ByKind("", "ui/goldencup/11", "ui/goldencup/11");
+        return Format(Text(&CompetitionKind::StartedDescription), _configService->GetPrepareConfig().GoalCount);
     }
-    std::string GetInfoBlockEventDescription() override {
-        return ByKind("ui/flyinglight/05", "ui/goldencup/7", "ui/diamondcup/02");
-    }
+    std::string GetInfoBlockEventDescription() override { return Text(&CompetitionKind::InfoDescription); }
 
 private:
-    std::string ByKind(std::string_view firefly, std::string_view goldenCup, std::string_view diamondCup) const {
-        switch (_competitionEventProgress->GetEventType()) {
-        case EventId::FlyingLight:
-            return _localization->Localize(firefly);
-        case EventId::GoldenCup:
-            return _localization->Localize(goldenCup);
-        case EventId::DiamondCup:
-            return _localization->Localize(diamondCup);
-        default:
-            Log::Event::Error("Incorrect EventId {0}", _competitionEventProgress->GetEventType());
-            return {};
-        }
+    std::string Text(std::string CompetitionKind::* key) const {
+        if (const CompetitionKind* kind = _kinds->Find(_competitionEventProgress->GetEventType()))
+            return _localization->Localize(kind->*key);
+        Log::Event::Error("Incorrect EventId {0}", _competitionEventProgress->GetEventType());
+        return {};
     }
 
+    Inject<CompetitionKinds> _kinds;
     Inject<Core::Services::ILocalization> _localization;
     Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
     Inject<ICompetitionEventConfigService> _configService;
@@ -193,7 +159,7 @@ REGISTER_TYPE(OverridableTypesConfig);
 
 namespace {
 
-/// The firefly event puts its tiles on the board of every level while it runs and is tracked.
+/// A competition with tiles of its own puts them on the board of every level while it runs and is tracked.
 class CompetitionEventChipsProvider final : public ICompetitionEventChipsProvider {
 public:
     std::vector<Ref<::Mahjong::API::ChipTypeSO>> GetOverridableTypes() const override {
@@ -201,11 +167,10 @@ public:
             _mahjongProgress->LevelNumber() + 1 < _configService->UnlockAfterLevel())
             return {};
         const EventResponse current = _competitionEventService->GetAvailableEvent();
-        if (!current.Available || current.EventType != _competitionEventProgress->GetEventType() ||
-            current.EventType != EventId::FlyingLight)
+        if (!current.Available || current.EventType != _competitionEventProgress->GetEventType())
             return {};
         for (const Chips& chips : _overridableTypesConfig->Chips())
-            if (chips.EventType() == EventId::FlyingLight && chips.ChipType())
+            if (chips.EventType() == current.EventType && chips.ChipType())
                 return {chips.ChipType()};
         return {};
     }
@@ -294,18 +259,8 @@ public:
             co_return;
         }
         const std::vector<ResourceCase> rewards = bundles[static_cast<size_t>(place - 1)].ResourceCases;
-        std::string title;
-        switch (eventType) {
-        case EventId::GoldenCup:
-            title = _localization->Localize("ui/text/42");
-            break;
-        case EventId::DiamondCup:
-            title = _localization->Localize("ui/diamondcup/01");
-            break;
-        default:
-            title = _localization->Localize("ui/flyinglight/01");
-            break;
-        }
+        const CompetitionKind* kind = _kinds->Find(eventType);
+        const std::string title = kind ? _localization->Localize(kind->Title) : std::string();
         const std::string description = Format(_localization->Localize("ui/league/02"), place, title);
         const std::string boxColor = place == 1 ? FIRST_PLACE_BOX_ID : "";
 
@@ -348,13 +303,13 @@ private:
             Log::Event::Warn("No competition button to fly the points to");
             co_return;
         }
-        if (eventId == EventId::FlyingLight) {
+        const CompetitionKind* kind = _kinds->Find(eventId);
+        const auto icon = kind ? kind->FlyIcon : Core::ResourceSystem::ResourceVisualType::None;
+        if (icon == Core::ResourceSystem::ResourceVisualType::None) {
             co_await button->ResourceFlyAnimation(count, {});
             co_return;
         }
-        const auto config = _resourceFlyController->GetConfig(Core::ResourceSystem::ResourceVisualType::GoldenCup);
-        const auto icon = eventId == EventId::GoldenCup ? Core::ResourceSystem::ResourceVisualType::GoldenCup
-                                                        : Core::ResourceSystem::ResourceVisualType::DiamondCup;
+        const auto config = _resourceFlyController->GetConfig(icon);
         const Handle<IMahjongCompleteRewardView> label = co_await _shopViewFactory->MakeMahjongCompleteReward();
         const Finally disposeLabel([label] {
             if (label)
@@ -432,6 +387,7 @@ private:
     Inject<ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
     Inject<IViewService> _viewService;
+    Inject<CompetitionKinds> _kinds;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<Player::IAvatarService> _avatarService;
@@ -530,11 +486,11 @@ private:
             co_await _competitionEventProvider->ShowEventButton(_competitionEventProgress->GetEventType());
     }
 
-    /// A save that tracks a kind which is no competition (written by another version) starts afresh.
+    /// A save that tracks a kind which is no competition (written by another version), or one that the settings
+    /// no longer hold, starts afresh.
     void ForgetUnknownKind() {
         const EventId kind = _competitionEventProgress->GetEventType();
-        if (kind == EventId::None || kind == EventId::FlyingLight || kind == EventId::GoldenCup ||
-            kind == EventId::DiamondCup)
+        if (kind == EventId::None || _configService->HasSettings(kind))
             return;
         Log::Event::Warn("The saved competition is of the kind {0}, which is none; it is dropped", kind);
         _competitionEventProgress->ClearData();
