@@ -475,16 +475,21 @@ size_t GraphicsDevice::TextureBytes() const {
 
 void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
+    Draw(list.Data(), width, height, within, unchanged);
+}
+
+void GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
+                          const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
     Surface canvas = _backend->Canvas(width, height);
     if (within.empty()) {
-        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+        _backend->Execute(data, canvas, {0, 0, 0, 1}, unchanged);
     }
     // The passes into textures are drawn with the first part only.
-    const std::vector<bool> drawn(list.Data().Passes.size(), true);
+    const std::vector<bool> drawn(data.Passes.size(), true);
     for (const Rect& part : within) {
         canvas.Within = part;
-        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+        _backend->Execute(data, canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
     }
 }
 
@@ -492,8 +497,8 @@ void GraphicsDevice::DrawOnScreen() {
     _backend->DrawOnScreen();
 }
 
-std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
-    const PixelBox screen{0, 0, _backend->CanvasWidth(), _backend->CanvasHeight()};
+std::vector<PixelBox> GraphicsDevice::BoxesOf(const std::vector<Rect>& parts, int width, int height) {
+    const PixelBox screen{0, 0, width, height};
     std::vector<PixelBox> boxes;
     for (const Rect& part : parts) {
         if (const PixelBox box = Intersect(BoxOf(part), screen); box.Width > 0 && box.Height > 0)
@@ -501,25 +506,35 @@ std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
     }
     if (parts.empty())
         boxes.push_back(screen);
+    return boxes;
+}
+
+std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
+    std::vector<PixelBox> boxes = BoxesOf(parts, _backend->CanvasWidth(), _backend->CanvasHeight());
     _backend->ShowCanvas(boxes);
     return boxes;
 }
 
-Bitmap GraphicsDevice::OnScreen(int width, int height) {
-    Bitmap picture(width, height);
+namespace {
+
+Bitmap ReadBack(GLuint framebuffer, const PixelBox& box) {
+    Bitmap picture(box.Width, box.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(box.X, box.Y, box.Width, box.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
     return picture;
 }
 
-Bitmap GraphicsDevice::Shown() {
+}
+
+Bitmap GraphicsDevice::OnScreen(const PixelBox& box) {
+    return ReadBack(0, box);
+}
+
+Bitmap GraphicsDevice::Shown(std::optional<PixelBox> box) {
     const Surface canvas =
         _backend->Canvas(std::max(_backend->CanvasWidth(), 1), std::max(_backend->CanvasHeight(), 1));
-    Bitmap picture(canvas.Width, canvas.Height);
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.Framebuffer);
-    glReadPixels(0, 0, picture.Width, picture.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return picture;
+    return ReadBack(canvas.Framebuffer, box.value_or(PixelBox{0, 0, canvas.Width, canvas.Height}));
 }
 
 Bitmap GraphicsDevice::Capture(const DrawList& list, int width, int height) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/render/draw_data.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/page_cache.h"
@@ -182,9 +183,19 @@ void Window::Present(const DrawList& frame) {
     _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;
     for (const Rect& part : change.Pixels)
         _drawnShare += part.Width * part.Height / screen;
-    if (change.What == ShownFrame::Kind::Nothing)
+    _drawnBoxes = GraphicsDevice::BoxesOf(change.What == ShownFrame::Kind::Whole ? std::vector<Rect>{} : change.Pixels,
+                                          width, height);
+    if (change.What == ShownFrame::Kind::Nothing) {
+        _drawnBoxes.clear();
         return;
-    _device->Draw(frame, width, height, change.Pixels, change.Unchanged);
+    }
+    if (change.Vertices.empty()) {
+        _device->Draw(frame, width, height, change.Pixels, change.Unchanged);
+    } else {
+        DrawData held = frame.Data();
+        held.Vertices = change.Vertices;
+        _device->Draw(held, width, height, change.Pixels, change.Unchanged);
+    }
     // Putting only the parts on the screen spares copying the rest of it out to the display. Where the window can,
     // it never swaps, so that its back buffer keeps its pixels and the device draws the changed parts straight into
     // it; a frame drawn whole (the first, and the next after the window was uncovered, resized or minimized) is put
@@ -202,6 +213,10 @@ void Window::Present(const DrawList& frame) {
 
 size_t Window::TextureBytes() const {
     return _device->TextureBytes();
+}
+
+Bitmap Window::Screen(const PixelBox& box) {
+    return _subBuffer ? _device->OnScreen(box) : _device->Shown(box);
 }
 
 /// One a frame, so that a screen whose pages are held ahead does not wait for them when it opens.
