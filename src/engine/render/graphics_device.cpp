@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "engine/render/gl_grading.h"
@@ -261,7 +262,7 @@ public:
     size_t TextureBytes() const { return _textures.Bytes(); }
 
     void Preload(const Texture& picture) {
-        GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualFinestLevel())
+        GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualDetail())
                                                                  : _textures.For(picture);
         copy.Refresh(picture);
     }
@@ -355,8 +356,8 @@ private:
                     const Vec2 pixelsPerUnit = pass.Target
                                                    ? PixelsPerUnit(pass, pass.Target->Width(), pass.Target->Height())
                                                    : PixelsPerUnit(pass, screen.Width, screen.Height);
-                    const int finest = FinestLevelSampled(data, batch, slot, texture, pixelsPerUnit);
-                    _textures.For(texture, finest).Refresh(texture);
+                    const float density = LeastTexelsPerPixel(data, batch, slot, texture, pixelsPerUnit);
+                    _textures.For(texture, GlTextures::DetailSampled(density)).Refresh(texture);
                 } else {
                     _textures.For(texture).Refresh(texture);
                 }
@@ -368,11 +369,11 @@ private:
         return {static_cast<float>(width) / pass.View.Width, static_cast<float>(height) / pass.View.Height};
     }
 
-    /// The finest level of the picture that any of its triangles in the batch would sample, judged by how many
-    /// texels fall on a pixel along the steeper of the screen's two axes.
-    int FinestLevelSampled(const DrawData& data, const DrawBatch& batch, int slot, const Texture& picture,
-                           Vec2 pixelsPerUnit) const {
-        int finest = picture.Levels() - 1;
+    /// How many texels of the picture's finest level fall on a pixel, along the steeper of the screen's two axes,
+    /// where its triangles in the batch are drawn largest: what decides the detail that they sample.
+    static float LeastTexelsPerPixel(const DrawData& data, const DrawBatch& batch, int slot, const Texture& picture,
+                                     Vec2 pixelsPerUnit) {
+        float least = std::numeric_limits<float>::max();
         const Vec2 texels(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
         for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
             if (run.Slot != slot)
@@ -381,12 +382,12 @@ private:
                 const float density = TexelsPerPixel(data, index, pixelsPerUnit, texels);
                 if (density <= 0)
                     continue;
-                finest = std::min(finest, GlTextures::FinestLevelSampled(density));
-                if (finest == 0)
-                    return finest;
+                least = std::min(least, density);
+                if (least <= 1)
+                    return least;
             }
         }
-        return finest;
+        return least;
     }
 
     /// Along the screen axis where the texture is squeezed most; 0 for a triangle without area.
