@@ -27,15 +27,18 @@ protected:
         DrawData data = frame.Data();
         if (!change.Vertices.empty())
             data.Vertices = change.Vertices;
-        if (change.What != Kind::Nothing)
-            _partly->Draw(data, Size.x, Size.y, change.Pixels, change.Unchanged);
+        // Nothing to draw still takes the frame's pictures in, as a part without pixels, so that both devices hold
+        // them alike.
+        const bool drewWhole =
+            _partly->Draw(data, Size.x, Size.y,
+                          change.What == Kind::Nothing ? std::vector<Rect>{Rect{}} : change.Pixels, change.Unchanged);
+        _whole->Draw(data, Size.x, Size.y);
         ++_frames;
-        for (const Rect& part : change.Pixels)
+        for (const Rect& part : drewWhole ? std::vector<Rect>{} : change.Pixels)
             _drawn += part.Width * part.Height / (Size.x * Size.y);
-        _drawn += change.What == Kind::Whole ? 1 : 0;
+        _drawn += drewWhole ? 1 : 0;
         if (_frames % 3 != 0)
             return;
-        _whole->Draw(data, Size.x, Size.y);
         const Bitmap partly = _partly->Shown();
         const Bitmap whole = _whole->Shown();
         size_t differ = 0;

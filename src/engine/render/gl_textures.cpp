@@ -280,17 +280,24 @@ GlTexture& GlTextures::For(const Texture& texture) {
 
 GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
     ++_pagesByDetail[{detail.FirstLevel, detail.Sixteenths}];
-    // A copy coarser than is sampled is made anew; one finer keeps its detail while it stays, since making it again
-    // each time a picture grows and shrinks (a popup that opens, a tile that is lifted) would cost the upload again
-    // and again.
+    const float asked = detail.Resolution();
+    // A copy coarser than is sampled is made anew, whole; one finer keeps its detail while it stays, since making it
+    // again each time a picture grows and shrinks (a popup that opens, a tile that is lifted) would cost the upload
+    // again and again.
     auto copy = _copies.find(&picture);
-    if (copy != _copies.end() && copy->second.Detail.Resolution() < detail.Resolution())
+    if (copy != _copies.end() && copy->second.Detail.Resolution() < detail.Resolution()) {
         _copies.erase(std::exchange(copy, _copies.end()));
-    if (copy == _copies.end())
+        _resized.insert(&picture);
+        // A picture that grows asks for a little more in every frame: its level is taken whole at once.
+        detail.Sixteenths = TextureDetail::Whole;
+    }
+    if (copy == _copies.end()) {
         copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, detail).first;
+        _anyResized |= _resized.erase(&picture) > 0;
+    }
     GlTexture& made = copy->second;
     made.LastUsedFrame = _frame;
-    made.FinestAsked = std::max(made.FinestAsked.value_or(0.0f), detail.Resolution());
+    made.FinestAsked = std::max(made.FinestAsked.value_or(0.0f), asked);
     return made;
 }
 
@@ -350,6 +357,7 @@ TextureDetail GlTextures::UsualDetail() const {
 
 void GlTextures::BeginFrame() {
     ++_frame;
+    _anyResized = false;
     if (!_pagesByDetail.empty())
         _lastPagesByDetail = std::exchange(_pagesByDetail, {});
     bool pageWent = false;
@@ -366,9 +374,14 @@ void GlTextures::BeginFrame() {
                 copy.CoarserSince.reset();
             else if (!copy.CoarserSince)
                 copy.CoarserSince = _frame;
-            goes |= copy.CoarserSince && _frame - *copy.CoarserSince >= ShrinkFrames;
+            if (copy.CoarserSince && _frame - *copy.CoarserSince >= ShrinkFrames) {
+                goes = true;
+                _resized.insert(entry->first);
+            }
         }
         pageWent |= goes && source;
+        if (goes && !source)
+            _resized.erase(entry->first);
         entry = goes ? _copies.erase(entry) : std::next(entry);
     }
     if (pageWent && _flushesScenes)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/render/texture.h"
 
@@ -77,7 +78,7 @@ public:
     ~GlTextures();
 
     GlTexture& For(const Texture& texture);
-    /// The copy of a picture at least as fine as `detail`, made anew when it is coarser.
+    /// The copy of a picture at least as fine as `detail`, made anew when it is coarser: then with its level whole.
     GlTexture& For(const Texture& picture, TextureDetail detail);
     bool Has(const Texture& texture) const;
     /// Whether the device may leave out a picture's finer levels: pages brought with their mipmaps.
@@ -92,6 +93,9 @@ public:
     TextureDetail UsualDetail() const;
     /// What the copies take, mipmaps included.
     size_t Bytes() const;
+    /// Whether a picture drawn since `BeginFrame` was made anew at another detail: what the screen kept of it
+    /// before then was drawn from the other.
+    bool AnyResized() const { return _anyResized; }
     void BeginFrame();
 
 private:
@@ -101,6 +105,9 @@ private:
     void FlushSoftwareScenes();
 
     std::unordered_map<const Texture*, GlTexture> _copies;
+    /// Pictures whose copy went to be made anew at another detail, until it is.
+    std::unordered_set<const Texture*> _resized;
+    bool _anyResized = false;
     unsigned _scratch = 0;
     unsigned _scratchColor = 0;
     /// Counted over a frame's drawing, and over the last frame that drew any.

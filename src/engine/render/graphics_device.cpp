@@ -259,6 +259,7 @@ public:
     }
 
     bool Has(const Texture& picture) const { return _textures.Has(picture); }
+    bool AnyResized() const { return _textures.AnyResized(); }
     size_t TextureBytes() const { return _textures.Bytes(); }
 
     void Preload(const Texture& picture) {
@@ -474,17 +475,18 @@ size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
 }
 
-void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
+bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
-    Draw(list.Data(), width, height, within, unchanged);
+    return Draw(list.Data(), width, height, within, unchanged);
 }
 
-void GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
+bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
     Surface canvas = _backend->Canvas(width, height);
     if (within.empty()) {
         _backend->Execute(data, canvas, {0, 0, 0, 1}, unchanged);
+        return true;
     }
     // The passes into textures are drawn with the first part only.
     const std::vector<bool> drawn(data.Passes.size(), true);
@@ -492,6 +494,12 @@ void GraphicsDevice::Draw(const DrawData& data, int width, int height, const std
         canvas.Within = part;
         _backend->Execute(data, canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
     }
+    if (!_backend->AnyResized())
+        return false;
+    // The rest of the screen shows a picture as it was drawn from its copy before.
+    canvas.Within.reset();
+    _backend->Execute(data, canvas, {0, 0, 0, 1}, drawn);
+    return true;
 }
 
 void GraphicsDevice::DrawOnScreen() {

@@ -50,10 +50,11 @@ public:
     /// Draws into the context's own surface, of that size in pixels, which `Show` then puts on the screen. The
     /// screen's pixels are kept between frames: given parts (in pixels from the bottom left), only those are drawn
     /// anew, and the list must then be the last one drawn but for what lies there. The passes into textures marked
-    /// `unchanged` are not drawn again.
-    void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
+    /// `unchanged` are not drawn again. True when it drew the whole screen: without parts, or because a picture
+    /// that the screen kept was made anew at another size, which the rest of the screen must show too.
+    bool Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
-    void Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within = {},
+    bool Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
     /// From now on the screen's own buffer is the kept surface: for a window that puts that buffer on the screen in
     /// parts and never swaps it, so that it keeps its pixels from frame to frame. `Draw` then draws into it straight

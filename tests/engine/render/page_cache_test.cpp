@@ -123,7 +123,7 @@ TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLar
 }
 
 // A page made for a larger screen is kept at about the size it shows at, which is what a screen of 720x1280 draws
-// of a picture made for 1080x1920; it looks as it did, and is made anew, whole, once drawn at full size.
+// of a picture made for 1080x1920; it looks as it did, and is made anew, whole, once drawn larger.
 TEST_F(PageLifetime, APageDrawnSmallerIsKeptAtTheSizeItShowsAndLooksTheSame) {
     // Bars of red and blue, 64 texels wide, over 512 by 512.
     Bitmap bars(512, 512);
@@ -154,7 +154,8 @@ TEST_F(PageLifetime, APageDrawnSmallerIsKeptAtTheSizeItShowsAndLooksTheSame) {
             EXPECT_EQ(pixel[bar % 2 == 0 ? 2 : 0], 0) << "bar " << bar << " at " << x;
         }
     }
-    drawn(512);
+    // Drawn a little larger, it takes its level whole at once rather than a sixteenth more in each frame.
+    drawn(400);
     EXPECT_EQ(_device.TextureBytes(), (512u * 512 + 256 * 256 + 128 * 128) * 4);
 }
 
