@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/streams.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 #include <cmath>
 
@@ -420,5 +421,7 @@ void CompetitionEventServicesInstaller::Install(Container& container) {
     InstallService<CompetitionEventScoreRule>(container);
     InstallService<CompetitionEventBotsUpdaterRule>(container);
 }
+
+REGISTER_INSTALLER(Features, CompetitionEventServicesInstaller, SoloBasicEventInstaller);
 
 }

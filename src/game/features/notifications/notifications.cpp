@@ -26,6 +26,7 @@
 #include "runtime/random.h"
 #include "runtime/type_registry.h"
 
+#include "game/installers/installer_registry.h"
 #include <charconv>
 
 namespace Pelagrin::Game::Features::Notifications {
@@ -601,5 +602,7 @@ void NotificationInstallers::Install(Container& container) {
 
 REGISTER_TYPE(NotificationConfig);
 REGISTER_TYPE(NotificationChannelConfig);
+
+REGISTER_INSTALLER(Features, NotificationInstallers);
 
 }

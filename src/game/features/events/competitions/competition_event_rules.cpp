@@ -36,6 +36,7 @@
 #include "runtime/loop.h"
 #include "runtime/signal_bus.h"
 
+#include "game/installers/installer_registry.h"
 #include <set>
 
 namespace Pelagrin::Game::Features::Events {
@@ -647,5 +648,7 @@ void CompetitionEventInstaller::Install(Container& container) {
     InstallRule<CompetitionEventAnalyticsRule>(container);
     InstallCompetitionEventViews(container);
 }
+
+REGISTER_INSTALLER(Features, CompetitionEventInstaller, CompetitionEventServicesInstaller);
 
 }
