@@ -324,13 +324,15 @@ protected:
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
-        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+        // An offer that has raised itself over the stage is no picture of the stage.
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !PopupClose())
             _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}.png", folder, GetParam().StageId, GetParam().Size.x,
                                       GetParam().Size.y, ++_looks));
     }
 
     std::vector<std::string> _faults;
     int _looks = 0;
+    int _padTaps = 0;
 };
 
 }
@@ -355,6 +357,8 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->Wait(0.3);
             _driver->Tap(panels.front()->ApplyButton()->GetNode());
         } else if (const std::optional<Vec2> pad = Pad()) {
+            if (++_padTaps % 5 == 1)
+                Look(where);
             _driver->TapAt(*pad);
             _driver->Wait(0.1);
         } else if (const Handle<Components::Bubbles::SpeechView> bubble = StandingBubble()) {
