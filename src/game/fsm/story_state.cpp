@@ -128,7 +128,7 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     const Task<> transition = _sceneTransition->ToScene(
         stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this), entry),
         std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay, entry));
-    _sceneSwitch = Ended(transition);
+    _sceneSwitch = Ended(transition, curtain, entry.StateToken);
     try {
         co_await transition;
     } catch (const OperationCancelled&) {
@@ -143,11 +143,13 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     co_return true;
 }
 
-Task<> StoryState::Ended(Task<> task) {
+Task<> StoryState::Ended(Task<> transition, Ref<Components::CurtainScope> curtain, CancellationToken entry) {
     try {
-        co_await task;
+        co_await transition;
     } catch (...) {
-        // Whoever started it sees how it ended.
+        // The entry that started it gives the stage up, unless it has ended: then only the curtain is left to open.
+        if (entry.IsCancelled())
+            curtain->Dispose();
     }
 }
 

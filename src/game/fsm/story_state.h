@@ -65,8 +65,8 @@ private:
     /// None when the loader state was entered in its place.
     Task<bool> SwitchToScene(StoryPayload payload, Ref<Core::Data::Stage> stage,
                              Ref<Features::Story::IStageGameplay> gameplay, bool transitionRequired, EntryPlay entry);
-    /// Ends when the task has, however it ends.
-    static Task<> Ended(Task<> task);
+    /// Ends when the scene's change has, however it ends.
+    static Task<> Ended(Task<> transition, Ref<Components::CurtainScope> curtain, CancellationToken entry);
     /// Opens the story screen for the entry.
     Task<> BeforeSceneLoad(EntryPlay entry);
     /// An entry that the state has left by then plays nothing.
