@@ -35,7 +35,8 @@ public:
             const std::string name = character.At("name").AsString();
             const Rect head = RectOf(character.At("head"));
             const Rect body = RectOf(character.At("body"));
-            // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
+            // While someone speaks, or a quick-time event plays, the camera is theirs: then only a speaker must stand
+            // whole (`SpeakerFaults`).
             if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
                 faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
             const auto self = std::ranges::find_if(shown, [&](const VisibleNode& node) {
@@ -104,7 +105,13 @@ public:
     }
 
 private:
+    /// Someone speaks, or a quick-time event is played: the camera is theirs.
     static bool SomeoneSpeaks() {
+        if (std::ranges::any_of(VisibleNodes(), [](const VisibleNode& node) {
+                return node.Target->Name() == "Pad" && node.Target->Parent() &&
+                       node.Target->Parent()->Name() == "QteInput";
+            }))
+            return true;
         return std::ranges::any_of(
             Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
             [](const auto& bubble) { return bubble->Speaker() && bubble->GetNode().LocalScale().x > 0.01f; });
