@@ -58,14 +58,6 @@ private:
     Inject<FSM::InitializationState> _initializationState;
 };
 
-void InstallFoundation(Container& container) {
-    Services::QuenzelInstaller::Install(container);
-    Core::PoolSystem::PoolSystemGlobalInstaller::Install(container);
-    Core::SoundSystem::SoundSystemInstaller::Install(container);
-    Services::IgnoreSoundsInstaller::Install(container);
-    Services::ProjectCameraInstaller::Install(container);
-}
-
 void InstallSceneTransition(Container& container) {
     InstallService<Components::CurtainFactory>(container);
     InstallService<Components::CurtainService>(container);
@@ -133,8 +125,15 @@ void GlobalInstaller::Install(Container& container) {
 }
 
 std::vector<std::function<void(Container&)>> GlobalInstaller::Parts() {
+    // Each part reads its own configuration, so that one frame of the start does not read them all.
     return {
-        &InstallFoundation,
+        &Services::QuenzelInstaller::Install,
+        &Core::PoolSystem::PoolSystemGlobalInstaller::Install,
+        &Core::SoundSystem::SoundSystemInstaller::Install,
+        [](Container& container) {
+            Services::IgnoreSoundsInstaller::Install(container);
+            Services::ProjectCameraInstaller::Install(container);
+        },
         &InstallSceneTransition,
         [](Container& container) {
             InstallRule<Server::AccountDeletionRule>(container);

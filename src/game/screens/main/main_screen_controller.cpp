@@ -4,8 +4,17 @@
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/core/screen_buttons_order.h"
 #include "game/screens/main/main_screen_view.h"
+#include "runtime/loop.h"
 
 namespace Pelagrin::Game::Screens::Main {
+
+namespace {
+
+constexpr std::chrono::milliseconds SpawningPerFrame{1};
+/// Where the share is counted: about what the window makes in a frame.
+constexpr int PartsPerFrame = 3;
+
+}
 
 /// Lets every feature put its part on the screen, and then shows it. Each showing has a controller of its own.
 class MainScreenController final : public ViewController<IMainScreenView> {
@@ -33,10 +42,17 @@ private:
             _view->Dispose();
     }
 
+    // The parts are begun a share of each frame: made all at once they took the longest frame of the screen's opening.
     Task<> SpawnParts() {
         std::vector<Task<>> parts;
-        for (const Ref<Core::IMainScreenPartsFactory>& factory : _partsFactories.Items())
+        FrameShare share(SpawningPerFrame, PartsPerFrame);
+        for (const Ref<Core::IMainScreenPartsFactory>& factory : _partsFactories.Items()) {
+            if (share.IsOver()) {
+                co_await NextFrame();
+                share.Renew();
+            }
             parts.push_back(SpawnPart(factory));
+        }
         co_await WhenAll(parts);
 
         if (_view) {
