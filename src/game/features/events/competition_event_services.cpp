@@ -229,6 +229,15 @@ void CompetitionEventBotsService::BotsUpdate(DateTime currentTime, CompetitionEv
                                  currentTime, data.EndChampionshipSessionDate.Data);
 }
 
+void CompetitionEventConfigService::Initialize() {
+    if (!IsEnabledFeature())
+        return;
+    for (const CompetitionKind& kind : _kinds->Kinds)
+        if (!Config().Find(kind.ConfigContainer))
+            Log::Event::Warn("Competition {0} does not run: the settings hold no {1}", kind.EventType,
+                             kind.ConfigContainer);
+}
+
 bool CompetitionEventConfigService::HasSettings(EventId kind) const {
     const CompetitionKind* record = _kinds->Find(kind);
     return record && Config().Find(record->ConfigContainer);
