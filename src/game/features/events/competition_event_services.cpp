@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/streams.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 #include <cmath>
 
@@ -413,5 +414,7 @@ void CompetitionEventServicesInstaller::Install(Container& container) {
     InstallService<CompetitionEventScoreRule>(container);
     InstallService<CompetitionEventBotsUpdaterRule>(container);
 }
+
+REGISTER_INSTALLER(Features, CompetitionEventServicesInstaller, SoloBasicEventInstaller);
 
 }
