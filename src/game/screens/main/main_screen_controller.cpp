@@ -20,9 +20,7 @@ constexpr int PartsPerFrame = 3;
 class MainScreenController final : public ViewController<IMainScreenView> {
 public:
     Task<> StartFlow() override {
-        // Whoever holds the gate is showing the screen again, and its parts are there already.
-        if (_soloThread->TrySolo([self = Ref(this)](CancellationToken) { return self->SpawnParts(); }))
-            co_await _partsSpawned;
+        co_await MakeParts();
         if (!_input->SpawnWithoutShowAnimation)
             co_await ShowView();
     }
@@ -40,6 +38,23 @@ private:
         co_await StopFlow();
         if (IsUp())
             _view->Dispose();
+    }
+
+    /// A new screen gets its parts whatever holds the gate: a popup that came by itself, an upload's turn or the steps
+    /// of another visit may hold it as the game starts over. Later showings refresh the parts in a turn of the gate;
+    /// while another flow holds it, that flow is showing the screen again over the parts that are there.
+    Task<> MakeParts() {
+        const bool first = !_view->PartsMade;
+        if (!first)
+            co_await *_view->PartsMade;
+        if (_soloThread->TrySolo([self = Ref(this)](CancellationToken) { return self->SpawnParts(); })) {
+            if (first)
+                _view->PartsMade = _partsSpawned.GetTask();
+            co_await _partsSpawned;
+        } else if (first) {
+            _view->PartsMade = SpawnParts();
+            co_await *_view->PartsMade;
+        }
     }
 
     // The parts are begun a share of each frame: made all at once they took the longest frame of the screen's opening.
