@@ -276,6 +276,16 @@ def special_window(after):
     raise Failure("no special story window ahead")
 
 
+def special_stages(game):
+    """The special story's stages by their status: visited (2) once played through."""
+    return json.loads(game.must("pref StorySpecialRoadmap").get("value") or "{}").get("StageStatus", {})
+
+
+def special_done(game):
+    stages = special_stages(game)
+    return bool(stages) and all(status in (2, "Visited") for status in stages.values())
+
+
 def special_story(game):
     """Opens the special story from its popup or button, pays its marks and taps through what is said, stage after
     stage, and plays levels for tickets while it has too few; until its chapter is done or the window closes."""
@@ -286,6 +296,8 @@ def special_story(game):
     deadline = time.monotonic() + 1200
     while time.monotonic() < deadline and taps < 4000 and levels < 80:
         taps += 1
+        if special_done(game) and not game.popups():
+            break
         state = game.state()
         if "IStorySpecialPopupView" in state["views"]:
             labels = game.must("tree StorySpecialPopup/Panel/Bar/Label")["nodes"]
@@ -349,8 +361,11 @@ def special_story(game):
     if not bought:
         buy_offer(game, "TicketSaleButton", "/Buy", bought, missed)
     tickets = game.must("pref Tickets").get("value")
-    return {"stage_starts": starts, "bar": bar, "levels": levels, "taps": taps, "tickets": tickets,
-            "bought": bought, "missed": missed}
+    if not special_done(game):
+        raise Failure(f"the special story stopped at {bar} after {levels} levels for tickets")
+    stages = special_stages(game)
+    return {"stage_starts": starts, "stages_visited": sum(1 for status in stages.values() if status in (2, "Visited")),
+            "levels": levels, "taps": taps, "tickets": tickets, "bought": bought, "missed": missed}
 
 
 def week(game):
