@@ -58,6 +58,7 @@ public:
         _window.Present(frame);
         _overdraw.push_back(frame.Overdraw());
         _drawn.push_back(_window.DrawnShare());
+        CountChangedPixels();
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
         _window.SleepUntilNextFrame();
         _frameStart = Now();
@@ -66,7 +67,8 @@ public:
     /// About the frames since the last report. A software rasteriser works on many threads, which `cpu_ms` adds up.
     void Report(benchmark::State& state, const std::string& scene) {
         const std::vector<double> frames = std::exchange(_milliseconds, {});
-        const std::clock_t processor = std::clock() - std::exchange(_processorAtReport, std::clock());
+        const std::clock_t processor =
+            std::clock() - std::exchange(_processorAtReport, std::clock()) - std::exchange(_measuringProcessor, 0);
         state.counters[scene + "_ms_p50"] = Percentile(frames, 50);
         state.counters[scene + "_ms_p99"] = Percentile(frames, 99);
         state.counters[scene + "_ms_max"] = Percentile(frames, 100);
@@ -79,18 +81,57 @@ public:
         state.counters[scene + "_frames_per_s"] = 1000.0 * Count(frames) / wall;
         // The frames are shown on the game's own thread: its share alone, without the rasteriser's.
         state.counters[scene + "_game_thread_cores"] =
-            1000.0 * (ThreadSeconds() - std::exchange(_threadAtReport, ThreadSeconds())) / wall;
+            1000.0 *
+            (ThreadSeconds() - std::exchange(_threadAtReport, ThreadSeconds()) - std::exchange(_measuringThread, 0)) /
+            wall;
         state.counters[scene + "_rss_mb"] = ResidentMegabytes();
         DumpMemory(scene);
         state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
         const std::vector<double> drawn = std::exchange(_drawn, {});
         state.counters[scene + "_drawn_share"] = std::reduce(drawn.begin(), drawn.end()) / Count(drawn);
+        // Drawn against changed over the frames whose change was seen: the work that drew what stayed as it was.
+        const auto [drawnPixels, changedPixels] = std::exchange(_pixels, {});
+        state.counters[scene + "_drawn_per_changed"] = drawnPixels / std::max(changedPixels, 1.0);
+        state.counters[scene + "_changed_share"] =
+            changedPixels /
+            std::max(1.0, static_cast<double>(std::exchange(_comparedFrames, 0)) * _window.Width() * _window.Height());
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
 
 private:
+    /// Reads back where each frame drew and counts the pixels there that differ from the last frame's, which a copy
+    /// of the screen keeps: nothing else can have changed. The reading is left out of the processor time.
+    void CountChangedPixels() {
+        const std::vector<PixelBox>& boxes = _window.DrawnBoxes();
+        const int width = _window.Width();
+        const int height = _window.Height();
+        const std::clock_t processorBefore = std::clock();
+        const double threadBefore = ThreadSeconds();
+        if (_screen.Width != width || _screen.Height != height) {
+            _screen = _window.Screen({0, 0, width, height});
+        } else {
+            for (const PixelBox& box : boxes) {
+                const Bitmap part = _window.Screen(box);
+                const auto* now = reinterpret_cast<const std::uint32_t*>(part.Bytes.data());
+                auto* kept = reinterpret_cast<std::uint32_t*>(_screen.Bytes.data());
+                for (int row = 0; row < box.Height; ++row) {
+                    for (int column = 0; column < box.Width; ++column) {
+                        const std::uint32_t pixel = now[row * box.Width + column];
+                        std::uint32_t& before = kept[(box.Y + row) * width + box.X + column];
+                        _pixels.second += ((pixel ^ before) & 0x00FFFFFF) != 0 ? 1 : 0;
+                        before = pixel;
+                    }
+                }
+                _pixels.first += static_cast<double>(box.Width) * box.Height;
+            }
+            ++_comparedFrames;
+        }
+        _measuringProcessor += std::clock() - processorBefore;
+        _measuringThread += ThreadSeconds() - threadBefore;
+    }
+
     static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 
     Window _window{"Pelagrin"};
@@ -101,6 +142,12 @@ private:
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();
     double _threadAtReport = ThreadSeconds();
+    Bitmap _screen;
+    /// Drawn and changed pixels, and the frames counted in them.
+    std::pair<double, double> _pixels;
+    int _comparedFrames = 0;
+    std::clock_t _measuringProcessor = 0;
+    double _measuringThread = 0;
 };
 
 /// Needs a display, and takes about a minute.
@@ -133,7 +180,8 @@ void InTheWindow(benchmark::State& state) {
 BENCHMARK(InTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// Nothing touched for 30 seconds, on the main screen and then in a building stage (the cottage, its people's greeting
-/// done): what a phone's battery pays while the player looks. Needs a display, and takes about two minutes.
+/// done), then 20 seconds of the opening's chapter title: what a phone's battery pays while the player looks. Needs a
+/// display, and takes about three minutes.
 void IdleInTheWindow(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
@@ -162,6 +210,12 @@ void IdleInTheWindow(benchmark::State& state) {
         window->Report(state, "entry");
         driver.Wait(30);
         window->Report(state, "stage");
+        // The opening cinematic's chapter title, waiting for a tap over the dimmed jetty.
+        driver.Run("stage story/strange_signal/signal_arrival");
+        driver.Wait(8);
+        window->Report(state, "title_entry");
+        driver.Wait(20);
+        window->Report(state, "chapter_title");
     }
     state.counters["errors"] = static_cast<double>(driver.TakeErrors().size());
 }

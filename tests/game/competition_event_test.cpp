@@ -112,7 +112,7 @@ protected:
                                                       .Day = 3,
                                                       .StartTime = TimeSpan(9, 0, 0),
                                                       .Duration = 48}};
-        auto& cup = _documents->Competitions.GoldenCupConfigContainer;
+        auto& cup = _documents->Competitions.Containers["GoldenCupConfigContainer"];
         _documents->Competitions.IsFeatureEnabled = true;
         cup.CompetitionPrepareConfig.GoalCount = 20;
         cup.LeaderboardCompetitionConfig.LevelToUpdateBotConfig = 10;
@@ -230,6 +230,47 @@ TEST_F(CompetitionEventTest, AWonLevelAddsItsPointsToTheTrackedCompetitionOnly) 
     result->ResultType = ::Mahjong::API::SessionResultType::Failed;
     score->OnSessionEnded(result, {});
     EXPECT_EQ(Progress()->GetLeaderboardData()->PointsCount, 5);
+}
+
+TEST_F(CompetitionEventTest, AWonLevelScoresByItsKindsRecordAndOnlyForTheTrackedKind) {
+    auto result = Make<::Mahjong::API::SessionResult>();
+    result->AddEntity("FireFly", 4);
+    const auto score = _events->Resolve<::Mahjong::API::ICompetitionEventScoreService>();
+    struct Case {
+        EventId Tracked;
+        EventId Asked;
+        int Points;
+        std::string InfoBlock;
+    };
+    for (const Case& each : {Case{EventId::GoldenCup, EventId::GoldenCup, 5, "event_golden_cup"},
+                             Case{EventId::GoldenCup, EventId::DiamondCup, 0, "event_diamond_cup"},
+                             Case{EventId::FlyingLight, EventId::FlyingLight, 4, "fire_fly"},
+                             Case{EventId::FlyingLight, EventId::GoldenCup, 0, "event_golden_cup"},
+                             Case{EventId::RubberDuck, EventId::RubberDuck, 0, ""}}) {
+        SCOPED_TRACE(ToString(each.Tracked) + " asked for " + ToString(each.Asked));
+        Progress()->SetEventType(each.Tracked);
+        EXPECT_EQ(score->Score(each.Asked, *result), each.Points);
+        EXPECT_EQ(score->InfoBlockOf(each.Asked), each.InfoBlock);
+        if (each.Asked == each.Tracked)
+            EXPECT_EQ(score->GetScore(*result), each.Points);
+    }
+}
+
+TEST_F(CompetitionEventTest, AKindWhoseSettingsTheDocumentLeavesOutNeverRuns) {
+    const auto read = FromJsonText<CompetitionEventConfigContainer>(R"({"IsFeatureEnabled": true,
+        "FireflyConfigContainer": {"CompetitionPrepareConfig": {"GoalCount": 15}}, "Unknown": 3})");
+    EXPECT_TRUE(read.IsFeatureEnabled);
+    ASSERT_TRUE(read.Find("FireflyConfigContainer"));
+    EXPECT_EQ(read.Find("FireflyConfigContainer")->CompetitionPrepareConfig.GoalCount, 15);
+    EXPECT_FALSE(read.Find("GoldenCupConfigContainer"));
+
+    // The diamond cup runs by the calendar, but has no settings.
+    _documents->Calendar.EventCompetitionData.front().EventType = EventId::DiamondCup;
+    Restart();
+    EXPECT_FALSE(_events->Resolve<ICompetitionEventConfigService>()->HasSettings(EventId::DiamondCup));
+    EXPECT_TRUE(_events->Resolve<ICompetitionEventConfigService>()->HasSettings(EventId::GoldenCup));
+    EXPECT_FALSE(Service()->GetAvailableEvent().Available);
+    EXPECT_THAT(TakeErrors(), testing::Contains(testing::HasSubstr("Nothing events available")));
 }
 
 TEST_F(CompetitionEventTest, WinsWithinADayAreCountedForTheHardRivals) {

@@ -387,16 +387,19 @@ protected:
     }
 };
 
-/// The whole story, tapped through as a player would, is looked at whenever someone has spoken up: each time a
-/// bubble stands. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+/// The whole story, tapped through as a player would, is looked at whenever someone has spoken up (each time a
+/// bubble stands) and now and then while a quick-time event asks for taps. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture
+/// of each look.
 TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleThatPointsAtThem) {
     const Showing showing = GetParam();
     Open(showing.Folder, showing.StageId, showing.Size);
     std::vector<std::string> faults;
     int looks = 0;
     const Vec2 story(showing.Size.x * 0.5f, showing.Size.y * 0.3f);
+    int padTaps = 0;
     for (double waited = 0; waited < 240 && !_run->Done; waited += 0.4) {
-        if (BubbleStands()) {
+        const bool asksForTaps = Tappable("Pad");
+        if (BubbleStands() || (asksForTaps && padTaps++ % 6 == 0)) {
             ++looks;
             if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
                 _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, showing.StageId, showing.Size.x,
@@ -407,7 +410,7 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
                 if (!Contains(faults, fault))
                     faults.push_back(std::move(fault));
         }
-        if (Tappable("Pad"))
+        if (asksForTaps)
             Do("tap Pad");
         else
             _driver->TapAt(story);

@@ -1,6 +1,9 @@
 #include "core/services/event_calendar_service.h"
 #include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_service.h"
+#include "game/features/events/competitions/competition_views.h"
+#include "runtime/files.h"
+#include "runtime/preferences.h"
 #include "support/shell_scenario.h"
 
 namespace Pelagrin::Game {
@@ -63,6 +66,41 @@ TEST_F(CompetitionEvents, TheShippedCalendarRunsTheGoldenCupOnAnOddWednesdayAndI
     // Two days on, the diamond cup has taken over.
     Do("clock 172800");
     EXPECT_EQ(Resolve<ICompetitionEventService>()->GetAvailableEvent().EventID, "diamond_y2026_m1_w3_d5");
+}
+TEST_F(CompetitionEvents, ASaveOfAGoldenCupUnderWayLoadsWithItsPointsRivalsAndButton) {
+    const Files::TemporaryFolder save;
+    const Json written =
+        Json::Parse(Files::ReadText(std::filesystem::path(__FILE__).parent_path() / "saves/golden_cup_tracked.json"));
+    Preferences::Open(save.Path());
+    for (const auto& [key, value] : written.Members()) {
+        if (value.IsString())
+            Preferences::SetString(key, value.AsString());
+        else
+            Preferences::SetInt(key, value.AsInt());
+    }
+    Preferences::Close();
+    const Json record = Json::Parse(written.At("CompetitionEvent").AsString());
+    std::vector<std::string> savedRivals;
+    for (const Json& bot : record.At("CupLeaderboardData").At("BotMembers").Items())
+        savedRivals.push_back(bot.At("data").At("Profile").At("Nickname").AsString());
+    std::ranges::sort(savedRivals);
+
+    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
+          R"("ShowCompetitionEventAfterLevel": 0)");
+    Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
+    AwaitState("GameState");
+    _driver->Wait(2);
+    const auto progress = Resolve<ICompetitionEventProgress>();
+    EXPECT_EQ(progress->GetEventId(), "cup_y2026_m1_w3_d3");
+    EXPECT_EQ(progress->GetEventType(), EventId::GoldenCup);
+    EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, 7);
+    EXPECT_EQ(Rivals(), savedRivals);
+    EXPECT_TRUE(Resolve<Features::Events::ICompetitionEventProvider>()->GetButtonView());
+
+    Resolve<CompetitionEventScoreRule>()->ImplementScore(2);
+    EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, 9);
+    EXPECT_EQ(Rivals(), savedRivals);
 }
 TEST_F(CompetitionEvents, ADeliveredCalendarWithAnImpossibleSlotGivesWayToTheShippedOne) {
     Overlay("remote/delivered/event_calendar_data.json",

@@ -44,9 +44,9 @@ protected:
         _driver->Wait(2);
     }
     void CloseStartedPopup() {
-        AwaitView("IGoldenCupStartedPopupView");
+        AwaitView("ICompetitionStartedPopupView");
         Press("Play");
-        Await("the started popup to close", [] { return !IsShown("IGoldenCupStartedPopupView"); });
+        Await("the started popup to close", [] { return !IsShown("ICompetitionStartedPopupView"); });
     }
     void Press(const std::string& path) {
         Await(path + " to take a tap", [&] { return CanPress(path); });
@@ -91,7 +91,7 @@ TEST_F(CompetitionScreens, ACupStartsOnceItsPointsFlyIntoTheButtonAndItsLivesWai
     EXPECT_EQ(Progress()->GetEventId(), "cup_y2026_m1_w3_d3");
     EXPECT_EQ(Label("GoldenCupButton/Prepare/Bar/Label"), "0/20");
     Restart();
-    EXPECT_FALSE(IsShown("IGoldenCupStartedPopupView"));
+    EXPECT_FALSE(IsShown("ICompetitionStartedPopupView"));
 
     Score(5);
     AwaitFlight();
@@ -112,9 +112,9 @@ TEST_F(CompetitionScreens, ACupStartsOnceItsPointsFlyIntoTheButtonAndItsLivesWai
     ClaimPanels();
     EXPECT_TRUE(LivesAreFree());
     EXPECT_TRUE(Progress()->IsPrepareRewardClaimed());
-    AwaitView("IGoldenCupLeaderboardPopupView");
+    AwaitView("ICompetitionLeaderboardView");
     Press("GoldenCupLeaderboard/Panel/Close");
-    Await("the leaderboard to close", [] { return !IsShown("IGoldenCupLeaderboardPopupView"); });
+    Await("the leaderboard to close", [] { return !IsShown("ICompetitionLeaderboardView"); });
     EXPECT_TRUE(Progress()->IsForcedShowLeaderboard());
 
     // No second start reward.
@@ -146,7 +146,7 @@ TEST_F(CompetitionScreens, AFirstPlaceIsClaimedOnceEvenWhenTheGameStopsDuringIts
                                         &Core::ResourceSystem::ResourceCase::ResourceType)
                           ->Count;
     Restart();
-    AwaitView("IGoldenCupLeaderboardPopupView");
+    AwaitView("ICompetitionLeaderboardView");
     Press("GoldenCupLeaderboard/Panel/Claim");
     AwaitView("IRewardPanelView");
     Restart();
@@ -155,14 +155,14 @@ TEST_F(CompetitionScreens, AFirstPlaceIsClaimedOnceEvenWhenTheGameStopsDuringIts
 
     // The panel is up, and then the coins are on their way to their counter: stopping at either pays once.
     Restart();
-    AwaitView("IGoldenCupLeaderboardPopupView");
+    AwaitView("ICompetitionLeaderboardView");
     Press("GoldenCupLeaderboard/Panel/Claim");
     AwaitView("IRewardPanelView");
     ClaimPanels();
     Restart();
     EXPECT_EQ(Coins(), coins + prize);
-    EXPECT_FALSE(IsShown("IGoldenCupLeaderboardPopupView"));
-    EXPECT_FALSE(IsShown("IGoldenCupButtonView"));
+    EXPECT_FALSE(IsShown("ICompetitionLeaderboardView"));
+    EXPECT_FALSE(IsVisible("GoldenCupButton"));
     EXPECT_EQ(Progress()->GetEventType(), EventId::DiamondCup);
 }
 
@@ -182,22 +182,25 @@ TEST_F(CompetitionScreens, TheEleventhPlaceEndsWithoutAPrizeAndACupBelowItsGoalJ
 
     const int coins = Coins();
     Press("GoldenCupButton");
-    AwaitView("IGoldenCupLeaderboardPopupView");
+    AwaitView("ICompetitionLeaderboardView");
     _driver->Wait(1);
     EXPECT_EQ(Label("GoldenCupLeaderboard/Panel/Claim/Label"), "OK");
     Press("GoldenCupLeaderboard/Panel/Claim");
     _driver->Wait(3);
     EXPECT_FALSE(IsShown("IRewardPanelView"));
     EXPECT_EQ(Coins(), coins);
-    EXPECT_FALSE(IsShown("IGoldenCupButtonView"));
+    EXPECT_FALSE(IsVisible("GoldenCupButton"));
 
     // The diamond cup took over; it ends with its goal missed.
-    AwaitView("IDiamondCupStartedPopupView");
+    AwaitView("ICompetitionStartedPopupView");
     EXPECT_EQ(Progress()->GetEventId(), "diamond_y2026_m1_w3_d5");
     Press("Play");
+    _driver->Wait(1);
+    EXPECT_TRUE(IsVisible("DiamondCupButton"));
     Do("clock " + std::to_string(3 * 24 * 3600));
     _driver->Wait(2);
-    EXPECT_FALSE(IsShown("IDiamondCupButtonView"));
+    EXPECT_FALSE(IsVisible("DiamondCupButton"));
+    EXPECT_TRUE(IsVisible("GoldenCupButton")) << "the next week's cup";
     EXPECT_FALSE(Resolve<ICompetitionEventService>()->GetEventAvailable().second);
 }
 
@@ -212,7 +215,7 @@ TEST_F(CompetitionScreens, TwoQuickOpeningsMakeOneLeaderboardAndItsListPinsThePl
     const Task<> first = provider->ShowEventLeaderboardScreen(EventId::GoldenCup);
     const Task<> second = provider->ShowEventLeaderboardScreen(EventId::GoldenCup);
     EXPECT_TRUE(second.IsDone());
-    AwaitView("IGoldenCupLeaderboardPopupView");
+    AwaitView("ICompetitionLeaderboardView");
     _driver->Wait(1.5);
     EXPECT_EQ(FindAllVisible("GoldenCupLeaderboard/Panel/Ribbon").size(), 1U);
 
@@ -242,17 +245,18 @@ TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysE
     BootAt(DateTime(2026, 1, 12, 0, 30, 0, DateTimeKind::Utc));
     for (const Slot& slot : slots) {
         SCOPED_TRACE(slot.Id);
-        AwaitView("I" + slot.Kind + "StartedPopupView");
+        AwaitView("ICompetitionStartedPopupView");
         Press(slot.Kind + "StartedPopup/Panel/Play");
-        Await("the started popup to close", [&] { return !IsShown("I" + slot.Kind + "StartedPopupView"); });
+        Await("the started popup to close", [&] { return !IsShown("ICompetitionStartedPopupView"); });
         EXPECT_EQ(Progress()->GetEventId(), slot.Id);
+        EXPECT_TRUE(IsVisible(slot.Kind + "Button")) << "each kind's button in its own look";
 
         Score(Resolve<ICompetitionEventConfigService>()->GetPrepareConfig().GoalCount);
         AwaitView("IRewardPanelView");
         ClaimPanels();
-        AwaitView("I" + slot.Kind + "LeaderboardPopupView");
+        AwaitView("ICompetitionLeaderboardView");
         Press(slot.Kind + "Leaderboard/Panel/Close");
-        Await("the leaderboard to close", [&] { return !IsShown("I" + slot.Kind + "LeaderboardPopupView"); });
+        Await("the leaderboard to close", [&] { return !IsShown("ICompetitionLeaderboardView"); });
         Resolve<CompetitionEventScoreRule>()->ImplementScore(1000);
         const auto prize = Resolve<ICompetitionEventConfigService>()->ResourceBundles().front().ResourceCases;
         const int coins = Coins() + std::ranges::find(prize, Core::ResourceSystem::ResourceType::Coins,
@@ -263,7 +267,7 @@ TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysE
         Do(Format("clock {0}", static_cast<int>(left.TotalSeconds()) + 60));
         _driver->Wait(1);
         Restart();
-        AwaitView("I" + slot.Kind + "LeaderboardPopupView");
+        AwaitView("ICompetitionLeaderboardView");
         Press(slot.Kind + "Leaderboard/Panel/Claim");
         AwaitView("IRewardPanelView");
         ClaimPanels();
@@ -281,7 +285,7 @@ TEST_F(CompetitionScreens, ASaveOfAKindThatIsNoCompetitionStartsAfresh) {
     Progress()->SetEventType(EventId::RubberDuck);
     Restart();
     EXPECT_EQ(Progress()->GetEventId(), "cup_y2026_m1_w3_d3");
-    EXPECT_TRUE(IsShown("IGoldenCupButtonView"));
+    EXPECT_TRUE(IsShown("ICompetitionEventButtonView"));
 }
 
 TEST_F(CompetitionScreens, CupsThatLandAfterTheirCompetitionLapsedLookForNoButton) {
@@ -299,7 +303,7 @@ TEST_F(CompetitionScreens, CupsThatLandAfterTheirCompetitionLapsedLookForNoButto
     AwaitFlight();
     _driver->Wait(2);
     EXPECT_EQ(Progress()->GetEventType(), EventId::None);
-    EXPECT_FALSE(IsShown("IGoldenCupButtonView"));
+    EXPECT_FALSE(IsShown("ICompetitionEventButtonView"));
     // No competition runs now, which the calendar reports as it always does.
     for (const std::string& error : _driver->TakeErrors())
         EXPECT_THAT(error, testing::HasSubstr("Nothing events available"));
@@ -307,7 +311,7 @@ TEST_F(CompetitionScreens, CupsThatLandAfterTheirCompetitionLapsedLookForNoButto
 
 TEST_F(CompetitionScreens, TheFireflyEventPutsItsTilesOnTheBoardAndShowsItsPlaceWithAHash) {
     BootAt(FireflyRuns);
-    AwaitView("IFireflyEventStartedPopupView");
+    AwaitView("ICompetitionStartedPopupView");
     Press("Play");
     EXPECT_EQ(Progress()->GetEventType(), EventId::FlyingLight);
     const auto chips = Resolve<ICompetitionEventChipsProvider>()->GetOverridableTypes();
@@ -316,7 +320,7 @@ TEST_F(CompetitionScreens, TheFireflyEventPutsItsTilesOnTheBoardAndShowsItsPlace
 
     EXPECT_EQ(Label("FireflyEventButton/Prepare/Reward/Label"), "30m");
     EXPECT_EQ(Label("FireflyEventButton/Prepare/Bar/Label"), "0/15");
-    const auto button = Resolve<ViewModel>()->GetView<IFireflyEventButtonView>();
+    const auto button = Resolve<ViewModel>()->GetView<ICompetitionEventButtonView>();
     button->SetLeaderboardVisual(7, 9);
     EXPECT_EQ(Label("FireflyEventButton/PlaceText"), "#7");
 }

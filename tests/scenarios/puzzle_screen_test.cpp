@@ -88,9 +88,9 @@ public:
     BoosterStock GetBoostersCount(BoosterType) const override { return {Boosters}; }
 
     int GetScore(const SessionResult&) override { return 0; }
-    int GetFireflyScore(const SessionResult&) override { return CupScore * 2; }
-    int GetGoldenCupScore(const SessionResult&) override { return CupScore * 3; }
-    int GetDiamondCupScore(const SessionResult&) override { return CupScore; }
+    int Score(Pelagrin::Core::Data::EventId, const SessionResult&) override { return CupScore; }
+    Pelagrin::Core::Data::EventId StoredKind() const override { return Pelagrin::Core::Data::EventId::DiamondCup; }
+    std::string InfoBlockOf(Pelagrin::Core::Data::EventId) const override { return "event_diamond_cup"; }
 };
 
 /// The first continue costs 900, and each further one 100 more.
@@ -337,8 +337,7 @@ TEST_F(PuzzleScreen, GivingUpWalksThroughTheStakesToTheRetryPopup) {
     Resolve<Mock::MockMahjongMegaBoosterRequest>()->Currant = MegaBoosterType::Totem;
     Take("ABCDEFG");
     AwaitPopup("ContinuePopup");
-    for (const char* stake :
-         {"Move three tiles.*", ".*You will lose\n.*Diamonds: [0-9]+ +Fireflies: [0-9]+", ".*extra slot!"}) {
+    for (const char* stake : {"Move three tiles.*", ".*You will lose\n.*Diamonds: [0-9]+", ".*extra slot!"}) {
         EXPECT_THAT(TextOf("ContinuePopup/Description"), testing::MatchesRegex(stake));
         Do("tap ContinuePopup/Close");
         _driver->Wait(0.5);

@@ -14,6 +14,9 @@
 #include "game/features/story/story_special.h"
 #include "runtime/preferences.h"
 #include "scenarios/main_screen_scenario.h"
+#include "scenarios/story_faces.h"
+
+#include <cstdlib>
 
 namespace Pelagrin::Game::Features::Story::Special {
 namespace {
@@ -28,8 +31,9 @@ const DateTime SecondFriday(2026, 3, 13, 10, 0, 0);
 
 class SpecialStory : public MainScreenScenario {
 protected:
-    /// As `MainScreenScenario` does, at the screen size of `PELAGRIN_SPECIAL_SIZE` ("540x960") when it is set.
-    void OpenTheMainScreen() {
+    /// As `MainScreenScenario` does, at that screen size, else at the one of `PELAGRIN_SPECIAL_SIZE` ("540x960") when
+    /// it is set.
+    void OpenTheMainScreen(std::optional<Vec2Int> size = std::nullopt) {
         for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
                                        {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
                                        {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
@@ -41,6 +45,8 @@ protected:
             if (std::sscanf(size, "%dx%d", &width, &height) == 2)
                 options.Size = {width, height};
         }
+        if (size)
+            options.Size = *size;
         Start(options);
         AwaitState("GameState");
         AwaitOpenCurtain();
@@ -105,8 +111,8 @@ protected:
     }
     static std::string StageScene() { return Resolve<IStoryRoadmapProgressProvider>()->GetActiveStage()->SceneName; }
     /// Opens the main screen during the event, with the first chapter done.
-    void OpenDuringTheEvent() {
-        OpenTheMainScreen();
+    void OpenDuringTheEvent(std::optional<Vec2Int> size = std::nullopt) {
+        OpenTheMainScreen(size);
         FinishTheFirstChapter();
         MoveTo(SecondFriday.AddSeconds(30));
         ASSERT_TRUE(Config()->IsAvailable());
@@ -489,5 +495,104 @@ TEST_F(SpecialStory, TheStoryEnteredAgainAtAnyMomentOfItsEntryPlaysItsStageOnce)
         AwaitAPlayableStage();
     }
 }
+
+namespace {
+
+class SpecialStoryPeople : public SpecialStory, public testing::WithParamInterface<Vec2Int> {
+protected:
+    /// A bubble that has grown to its size.
+    static bool BubbleStands() {
+        return std::ranges::any_of(Scenes::FindAll<Components::Bubbles::SpeechView>(Search::Active),
+                                   [](const auto& view) { return view->GetNode().LocalScale().x >= 0.999f; });
+    }
+    /// The stage on the screen, by the last part of its scene's name.
+    static std::string StageName() {
+        const std::string scene = Scenes::ActiveName();
+        return scene.substr(scene.rfind('/') + 1);
+    }
+    /// Checks the screen, and keeps its picture as `group_<shape>_<number>[_page].png`.
+    void Look(const std::string& group, const std::string& page = "") {
+        const Vec2Int size = GetParam();
+        const std::string where = fmt::format("{} at {}x{}", StageName(), size.x, size.y);
+        std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
+        std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
+        for (std::string& fault : seen)
+            if (!Contains(_faults, fault))
+                _faults.push_back(std::move(fault));
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+            _driver->Shot(fmt::format("{}/{}_{}x{}_{:03}{}.png", folder, group, size.x, size.y, ++_looks,
+                                      page.empty() ? "" : "_" + page));
+    }
+    /// A popup, looked at once as it has come up.
+    void LookAtPopup(const std::string& group, const std::string& page) {
+        if (_lookedAt == group + page)
+            return;
+        _lookedAt = group + page;
+        _driver->Wait(1);
+        Look(group, page);
+    }
+
+    std::vector<std::string> _faults;
+    int _looks = 0;
+    std::string _lookedAt;
+};
+
+}
+
+/// The special story opened from its popup in its window and bought through with tickets to spare, stage by stage,
+/// looked at whenever its marks stand, someone has spoken up or a popup has come, until the main screen follows its
+/// last stage. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
+    OpenDuringTheEvent(GetParam());
+    Resolve<ITicketsProgress>()->AddTickets(60);
+    const Task<> raise = PopupRule()->StartFlow();
+    AwaitView("IStorySpecialPopupView");
+    LookAtPopup("special_popup", "start");
+    TapAndWait("StorySpecialPopup/Panel/Info");
+    AwaitView("IStorySpecialInfoPopupView");
+    LookAtPopup("special_popup", "info");
+    _driver->Wait(1.5);
+    TapAndWait("StorySpecialInfoPopup/Panel/Continue");
+    Await("the info page to close", [] { return !IsShown("IStorySpecialInfoPopupView"); });
+    TapAndWait("StorySpecialPopup/Panel/Start");
+    AwaitState("StoryState");
+    std::set<std::string> stages;
+    int repairs = 0;
+    for (double waited = 0; waited < 900 && Game::DescribeGame().State != "GameState"; waited += 0.3) {
+        if (IsShown("IRewardPanelView")) {
+            LookAtPopup("reward_panel", StageName());
+            // Its box opens at a tap, and a tap takes what it gives.
+            _driver->TapAt({Screen::Width() / 2.f, Screen::Height() / 2.f});
+        } else if (IsShown("IStorySpecialPopupView")) {
+            LookAtPopup("special_popup", StageName() + "_done");
+        } else if (BubbleStands()) {
+            Look(StageName());
+            _driver->TapAt(TalkPoint());
+        } else if (const Json marks = Do("tree QuestMark/Button"); !marks.At("nodes").Items().empty()) {
+            _driver->Wait(0.8);
+            Look(StageName());
+            stages.insert(StageName());
+            const Json tree = Do("tree QuestMark/Button");
+            if (tree.At("nodes").Items().empty())
+                continue;
+            const auto& rect = tree.At("nodes").Items().front().At("rect").Items();
+            _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+            ++repairs;
+            _driver->Wait(1);
+        }
+        _driver->Wait(0.3);
+    }
+    EXPECT_EQ(Game::DescribeGame().State, "GameState")
+        << "the story was bought through and left for the main screen; showing " << Do("state").Dump();
+    EXPECT_THAT(stages, testing::ElementsAre("boathouse", "grotto", "pearl_light"));
+    EXPECT_GT(repairs, 8);
+    EXPECT_THAT(_faults, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, SpecialStoryPeople,
+                         testing::Values(Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{768, 1024}),
+                         [](const testing::TestParamInfo<Vec2Int>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }

@@ -324,43 +324,57 @@ protected:
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
-        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+        // An offer that has raised itself over the stage is no picture of the stage.
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !PopupClose())
             _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}.png", folder, GetParam().StageId, GetParam().Size.x,
                                       GetParam().Size.y, ++_looks));
     }
 
     std::vector<std::string> _faults;
     int _looks = 0;
+    int _padTaps = 0;
 };
 
 }
 
-/// Each building stage bought through with energy to spare, looked at whenever its marks stand and whenever someone
-/// has spoken up. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+/// Each building stage entered as a player enters it, through the story state with its screen, bubbles and quick-time
+/// events, and bought through with energy to spare: looked at whenever its marks stand, someone has spoken up or a
+/// quick-time event asks for taps, until the story leaves it. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
 TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
     const StageShowing showing = GetParam();
     BootAt(showing.StageId, 5000, {.Size = showing.Size});
     Preferences::SetInt("JourneyTutorial", 1);
-    EnterStage();
+    const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+    const std::string scene = roadmap->GetActiveStage()->SceneName;
+    FSM::GoStory(Resolve<FSM::IStateMachine>(),
+                 {.StoryType = Core::Data::StoryType::Default, .CurtainType = Core::Data::CurtainType::None});
+    Await("the stage's scene", [&] { return Scenes::ActiveName() == scene; });
     const std::string where = fmt::format("{} at {}x{}", showing.StageId, showing.Size.x, showing.Size.y);
     int repairs = 0;
-    for (double waited = 0; waited < 400 && !_play.IsDone(); waited += 0.3) {
+    const auto left = [&] { return Game::DescribeGame().State != "StoryState" || Scenes::ActiveName() != scene; };
+    for (double waited = 0; waited < 400 && !left(); waited += 0.3) {
         if (const std::optional<Vec2> close = PopupClose()) {
             // An offer that raises itself over the stage is declined, as a player in the story would.
             _driver->TapAt(*close);
             _driver->Wait(1);
+        } else if (IsShown("IRewardPanelView")) {
+            // The repairs' box: it opens at a tap, and a tap takes what it gives.
+            _driver->Wait(1);
+            _driver->TapAt({showing.Size.x / 2.f, showing.Size.y / 2.f});
         } else if (const auto panels = Scenes::FindAll<Features::Story::Decorations>(Search::Active); !panels.empty()) {
             _driver->Wait(1);
             _driver->Tap(panels.front()->Toggles().at(0)->GetNode());
             _driver->Wait(0.3);
             _driver->Tap(panels.front()->ApplyButton()->GetNode());
         } else if (const std::optional<Vec2> pad = Pad()) {
+            if (++_padTaps % 5 == 1)
+                Look(where);
             _driver->TapAt(*pad);
             _driver->Wait(0.1);
         } else if (const Handle<Components::Bubbles::SpeechView> bubble = StandingBubble()) {
+            _driver->Wait(0.4);
             Look(where);
-            const Vec2 point = ScreenPointOf(bubble->GetNode());
-            _driver->TapAt({point.x, static_cast<float>(showing.Size.y) - point.y - 30});
+            _driver->TapAt({showing.Size.x / 2.f, showing.Size.y * 0.3f});
         } else if (ShownMark()) {
             _driver->Wait(0.8);
             Look(where);
@@ -372,7 +386,8 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
         }
         _driver->Wait(0.3);
     }
-    EXPECT_TRUE(_play.IsDone()) << "the quest was bought through; showing " << Do("tree").Dump();
+    EXPECT_TRUE(left()) << "the quest was bought through; showing " << Do("tree").Dump();
+    EXPECT_NE(roadmap->GetActiveStage()->Id, showing.StageId) << "the stage was visited";
     EXPECT_GT(repairs, 2);
     EXPECT_THAT(_faults, testing::IsEmpty());
 }

@@ -46,7 +46,7 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
-                if (IsPartOfAMark(node)) {
+                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node)) {
                     if (Meets(cover, head))
                         covered = "head";
                     else if (Meets(cover, body))
@@ -127,6 +127,16 @@ private:
     static bool IsPartOfAMark(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
             if (ancestor->Name() == "QuestMark")
+                return true;
+        return false;
+    }
+    /// The ring, the hand and the call of a quick-time event's input, which stand low on the screen; not the pad
+    /// across the whole screen that takes the taps.
+    static bool IsPartOfAQuickTimeEvent(const Node& node) {
+        if (node.Name() == "Pad")
+            return false;
+        for (const Node* ancestor = node.Parent(); ancestor; ancestor = ancestor->Parent())
+            if (ancestor->Name() == "QteInput")
                 return true;
         return false;
     }

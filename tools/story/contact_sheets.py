@@ -23,8 +23,8 @@ from PIL import Image, ImageDraw, ImageFont
 ROOT = Path(__file__).resolve().parents[2]
 FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 SHAPES = ["720x1280", "540x960", "540x1260", "768x1024"]
-# Shown as they stand, without marks: the coming-soon stage and the special story's stages.
-STILLS = ["story/coming_soon", "story/special/boathouse", "story/special/grotto", "story/special/pearl_light"]
+# Shown as they stand, without marks: the stage that no walk plays.
+STILLS = ["story/coming_soon"]
 LOOKS_PER_GROUP = 4
 THUMB_WIDTH = 128
 COLUMNS = 8

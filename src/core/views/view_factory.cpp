@@ -25,9 +25,12 @@ Handle<IAbstractView> Instantiate(const Template& source, TypeId type, const Han
 }
 
 Task<Handle<IAbstractView>> PlacingViewFactory::CreateView(Ref<Container> container) {
-    Template source = _viewConfig->GetAssetReference(ViewType());
     Handle<Node> parent = Parent();
-    co_return parent ? Instantiate(source, ViewType(), parent, *container) : nullptr;
+    co_return parent ? Instantiate(Source(), ViewType(), parent, *container) : nullptr;
+}
+
+Template PlacingViewFactory::Source() {
+    return _viewConfig->GetAssetReference(ViewType());
 }
 
 Handle<Node> PlacingViewFactory::Parent() {

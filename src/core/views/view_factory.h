@@ -2,6 +2,7 @@
 
 #include "core/views/view.h"
 #include "engine/scene/node.h"
+#include "engine/scene/template.h"
 #include "runtime/container.h"
 
 namespace Pelagrin::Core::ViewSystem {
@@ -28,6 +29,8 @@ public:
 protected:
     /// Where the view goes; without a parent none is made. As it stands, the configured layer.
     virtual Handle<Node> Parent();
+    /// What the view is made from. As it stands, the configured template.
+    virtual Template Source();
 
     Inject<ViewConfig> _viewConfig;
     Inject<ViewModel> _viewModel;

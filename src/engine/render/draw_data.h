@@ -57,6 +57,14 @@ struct DrawBatch {
     int RunCount = 0;
 };
 
+/// The triangles that one drawn thing (a node's renderer) added, so that a window can tell it from one frame to the
+/// next.
+struct DrawPiece {
+    const void* Owner = nullptr;
+    std::uint32_t FirstIndex = 0;
+    std::uint32_t EndIndex = 0;
+};
+
 /// What a draw list hands to the graphics device.
 struct DrawData {
     std::vector<DrawPass> Passes;
@@ -64,6 +72,8 @@ struct DrawData {
     std::vector<DrawRun> Runs;
     std::span<const PackedVertex> Vertices;
     std::span<const std::uint32_t> Indices;
+    /// In painting order, apart; triangles outside them belong to nothing that was named.
+    std::vector<DrawPiece> Pieces;
     /// The screen's drawing begins with an opaque quad over the whole of it, so what the screen held before need
     /// not be cleared.
     bool CoversScreen = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/render/draw_data.h"
 #include "engine/render/texture.h"
@@ -134,6 +135,8 @@ public:
         Data.Passes.clear();
         Data.Batches.clear();
         Data.Runs.clear();
+        Data.Pieces.clear();
+        PieceIsOpen = false;
         Vertices.Reset();
         Indices.Reset();
         OpenQuads.clear();
@@ -342,6 +345,18 @@ private:
             if (other.FirstIndex >= firstAdded)
                 other.FirstIndex += added;
         }
+        // The parts belong to the piece that drew the quad; later pieces move along.
+        for (auto piece = Data.Pieces.rbegin(); piece != Data.Pieces.rend(); ++piece) {
+            const bool isOpen = PieceIsOpen && piece == Data.Pieces.rbegin();
+            if (piece->FirstIndex >= firstAdded) {
+                piece->FirstIndex += added;
+                piece->EndIndex += isOpen ? 0 : added;
+            } else {
+                if (!isOpen && piece->EndIndex >= firstAdded)
+                    piece->EndIndex += added;
+                break;
+            }
+        }
     }
 
 public:
@@ -376,6 +391,7 @@ public:
     }
 
     DrawData Data;
+    bool PieceIsOpen = false;
     std::optional<Wash> LastWash;
     std::vector<OpenQuad> OpenQuads;
     Arena<PackedVertex> Vertices;
@@ -582,6 +598,20 @@ void DrawList::PopMask() {
     }
     _builder->Masks.pop_back();
     _builder->SetStencil(mask.Outer);
+}
+
+void DrawList::BeginPiece(const void* owner) {
+    _builder->Data.Pieces.push_back({owner, _builder->Indices.Count(), 0});
+    _builder->PieceIsOpen = true;
+}
+
+void DrawList::EndPiece() {
+    if (!std::exchange(_builder->PieceIsOpen, false))
+        return;
+    DrawPiece& piece = _builder->Data.Pieces.back();
+    piece.EndIndex = _builder->Indices.Count();
+    if (piece.EndIndex == piece.FirstIndex)
+        _builder->Data.Pieces.pop_back();
 }
 
 int DrawList::DrawCalls() const {

@@ -94,6 +94,10 @@ public:
     void EndMask(MaskSide side = MaskSide::Inside);
     void PopMask();
 
+    /// What is added from here to `EndPiece` is the drawing of `owner`, which a window follows from frame to frame.
+    void BeginPiece(const void* owner);
+    void EndPiece();
+
     int DrawCalls() const;
     /// The pixels that the screen's passes paint, counted once for every layer that paints them, over the pixels of
     /// the screen. Masks that only mark the stencil and the clear before the first pass are left out.

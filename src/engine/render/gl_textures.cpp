@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -34,6 +36,123 @@ std::uint16_t ToSixteenBit(const std::uint8_t* pixel) {
     return static_cast<std::uint16_t>(round(pixel[0], 31) << 11 | round(pixel[1], 63) << 5 | round(pixel[2], 31));
 }
 
+/// Pictures smaller than this are kept whole: they cost little, and a texel more or less shows on them.
+constexpr int LeastShrunkSide = 256;
+
+int Shrunk(int size, int sixteenths) {
+    return std::max((size * sixteenths + TextureDetail::Whole - 1) / TextureDetail::Whole, 1);
+}
+
+/// Shrinks a level that comes as bands of whole rows, top first, into one of a smaller size: each pixel the mean of
+/// the part of the larger one that it covers (the colours are premultiplied, so that means mix them right). It hands
+/// on bands of whole rows as they are done.
+class Shrinker {
+public:
+    using Emit = std::function<void(int y, const Bitmap& rows)>;
+
+    Shrinker(int fromWidth, int fromHeight, int width, int height, Emit emit)
+        : _width(width), _height(height), _scaleY(static_cast<double>(height) / fromHeight), _emit(std::move(emit)),
+          _row(static_cast<size_t>(width) * 4), _current(_row.size()), _next(_row.size()) {
+        // Where each column of the larger level goes: a share to the column it starts in, the rest to the next.
+        const double scaleX = static_cast<double>(width) / fromWidth;
+        for (int column = 0; column < fromWidth; ++column) {
+            const double start = column * scaleX;
+            const double end = (column + 1) * scaleX;
+            const int first = std::min(static_cast<int>(start), width - 1);
+            const double inFirst = std::min(end, first + 1.0) - start;
+            _columns.push_back({first, static_cast<float>(inFirst), static_cast<float>(scaleX - inFirst)});
+        }
+    }
+
+    void Add(const Bitmap& band) {
+        for (int row = 0; row < band.Height; ++row) {
+            std::ranges::fill(_row, 0.0f);
+            const std::uint8_t* pixel = &band.Bytes[static_cast<size_t>(row) * band.Width * 4];
+            for (const Column& column : _columns) {
+                float* first = &_row[static_cast<size_t>(column.First) * 4];
+                const bool hasSecond = column.Second > 0 && column.First + 1 < _width;
+                for (int channel = 0; channel < 4; ++channel) {
+                    first[channel] += column.Share * pixel[channel];
+                    if (hasSecond)
+                        first[4 + channel] += column.Second * pixel[channel];
+                }
+                pixel += 4;
+            }
+            AddRow();
+        }
+    }
+
+    void Finish() {
+        while (_done < _height) {
+            Complete();
+        }
+        Flush();
+    }
+
+private:
+    struct Column {
+        int First;
+        float Share;
+        float Second;
+    };
+
+    void AddRow() {
+        const double start = _fromRow * _scaleY;
+        const double end = ++_fromRow * _scaleY;
+        const double inCurrent = std::min(end, _done + 1.0) - start;
+        for (size_t index = 0; index < _row.size(); ++index)
+            _current[index] += static_cast<float>(inCurrent) * _row[index];
+        if (end >= _done + 1.0 - 1e-9) {
+            const auto rest = static_cast<float>(end - (_done + 1.0));
+            for (size_t index = 0; index < _row.size(); ++index)
+                _next[index] += rest * _row[index];
+            Complete();
+        }
+    }
+
+    void Complete() {
+        if (_done >= _height)
+            return;
+        if (_band.Width == 0) {
+            _band = Bitmap(_width, BandRows);
+            _bandRows = 0;
+        }
+        std::uint8_t* out = &_band.Bytes[static_cast<size_t>(_bandRows) * _width * 4];
+        for (const float value : _current)
+            *out++ = static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+        std::swap(_current, _next);
+        std::ranges::fill(_next, 0.0f);
+        ++_done;
+        if (++_bandRows == BandRows)
+            Flush();
+    }
+
+    void Flush() {
+        if (_bandRows == 0)
+            return;
+        _band.Height = _bandRows;
+        _band.Bytes.resize(static_cast<size_t>(_bandRows) * _width * 4);
+        _emit(_done - _bandRows, _band);
+        _band = {};
+        _bandRows = 0;
+    }
+
+    static constexpr int BandRows = 32;
+
+    int _width;
+    int _height;
+    double _scaleY;
+    Emit _emit;
+    std::vector<Column> _columns;
+    std::vector<float> _row;
+    std::vector<float> _current;
+    std::vector<float> _next;
+    int _fromRow = 0;
+    int _done = 0;
+    Bitmap _band;
+    int _bandRows = 0;
+};
+
 }
 
 size_t GlTexture::TexelBytes(const Texture& texture) {
@@ -42,18 +161,25 @@ size_t GlTexture::TexelBytes(const Texture& texture) {
     return IsSixteenBit(texture) ? 2 : 4;
 }
 
-GlTexture::GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel)
-    : Source(source.weak_from_this()), FirstLevel(std::clamp(firstLevel, 0, source.Levels() - 1)) {
+GlTexture::GlTexture(const Texture& source, bool blendsMipmaps, TextureDetail detail)
+    : Source(source.weak_from_this()), Detail(detail) {
     const Texture::Kind kind = source.GetKind();
-    const int levels = source.Levels() - FirstLevel;
-    const int width = std::max(source.Width() >> FirstLevel, 1);
-    const int height = std::max(source.Height() >> FirstLevel, 1);
+    Detail.FirstLevel = std::clamp(Detail.FirstLevel, 0, source.Levels() - 1);
+    Levels = source.Levels() - Detail.FirstLevel;
+    const int levelWidth = std::max(source.Width() >> Detail.FirstLevel, 1);
+    const int levelHeight = std::max(source.Height() >> Detail.FirstLevel, 1);
+    if (kind != Texture::Kind::Picture || !source.BringsMipmaps() ||
+        std::max(levelWidth, levelHeight) < LeastShrunkSide)
+        Detail.Sixteenths = TextureDetail::Whole;
+    Detail.Sixteenths = std::clamp(Detail.Sixteenths, TextureDetail::Whole / 2, TextureDetail::Whole);
+    Width = Shrunk(levelWidth, Detail.Sixteenths);
+    Height = Shrunk(levelHeight, Detail.Sixteenths);
     const GLint mipmapFilter = blendsMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 
     glGenTextures(1, &Id);
     glBindTexture(GL_TEXTURE_2D, Id);
-    glTexStorage2D(GL_TEXTURE_2D, levels, InternalFormat(source), width, height);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? mipmapFilter : GL_LINEAR);
+    glTexStorage2D(GL_TEXTURE_2D, Levels, InternalFormat(source), Width, Height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Levels > 1 ? mipmapFilter : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -100,10 +226,30 @@ void GlTexture::Refresh(const Texture& source) {
         glTexSubImage2D(GL_TEXTURE_2D, level, x, y, pixels.Width, pixels.Height,
                         pixels.Channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.Bytes.data());
     };
-    if (FirstLevel > 0)
-        source.PaintLevelsFrom(FirstLevel, upload);
-    else
+    if (Detail.Sixteenths != TextureDetail::Whole) {
+        // Each level shrunk as it comes, to the size of the copy's own.
+        std::optional<Shrinker> shrinker;
+        int shrinking = -1;
+        const int fromWidth = std::max(source.Width() >> Detail.FirstLevel, 1);
+        const int fromHeight = std::max(source.Height() >> Detail.FirstLevel, 1);
+        source.PaintLevelsFrom(Detail.FirstLevel, [&](int level, int, int, const Bitmap& pixels) {
+            if (level != shrinking) {
+                if (shrinker)
+                    shrinker->Finish();
+                shrinking = level;
+                shrinker.emplace(std::max(fromWidth >> level, 1), std::max(fromHeight >> level, 1),
+                                 std::max(Width >> level, 1), std::max(Height >> level, 1),
+                                 [&, level](int y, const Bitmap& rows) { upload(level, 0, y, rows); });
+            }
+            shrinker->Add(pixels);
+        });
+        if (shrinker)
+            shrinker->Finish();
+    } else if (Detail.FirstLevel > 0) {
+        source.PaintLevelsFrom(Detail.FirstLevel, upload);
+    } else {
         source.PaintSince(Revision, upload);
+    }
     if (source.Levels() > 1 && !source.BringsMipmaps()) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -119,8 +265,8 @@ size_t GlTextures::Bytes() const {
     for (const auto& [texture, copy] : _copies) {
         if (const auto source = copy.Source.lock()) {
             const size_t pixel = GlTexture::TexelBytes(*source);
-            for (int level = copy.FirstLevel; level < source->Levels(); ++level)
-                bytes += pixel * std::max(source->Width() >> level, 1) * std::max(source->Height() >> level, 1);
+            for (int level = 0; level < copy.Levels; ++level)
+                bytes += pixel * std::max(copy.Width >> level, 1) * std::max(copy.Height >> level, 1);
         }
     }
     return bytes;
@@ -132,20 +278,26 @@ GlTexture& GlTextures::For(const Texture& texture) {
     return copy;
 }
 
-GlTexture& GlTextures::For(const Texture& picture, int finestLevel) {
-    if (finestLevel < static_cast<int>(_pagesByFinestLevel.size()))
-        ++_pagesByFinestLevel[std::max(finestLevel, 0)];
-    // A copy that lacks levels is made anew whole; one that holds more than are sampled keeps them while it stays,
-    // since making it again each time a picture grows and shrinks (a popup that opens, a tile that is lifted) would
-    // cost the upload again and again.
+GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
+    ++_pagesByDetail[{detail.FirstLevel, detail.Sixteenths}];
+    const float asked = detail.Resolution();
+    // A copy coarser than is sampled is made anew, whole; one finer keeps its detail while it stays, since making it
+    // again each time a picture grows and shrinks (a popup that opens, a tile that is lifted) would cost the upload
+    // again and again.
     auto copy = _copies.find(&picture);
-    if (copy != _copies.end() && copy->second.FirstLevel > finestLevel)
+    if (copy != _copies.end() && copy->second.Detail.Resolution() < detail.Resolution()) {
         _copies.erase(std::exchange(copy, _copies.end()));
-    if (copy == _copies.end())
-        copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, finestLevel).first;
+        _resized.insert(&picture);
+        // A picture that grows asks for a little more in every frame: its level is taken whole at once.
+        detail.Sixteenths = TextureDetail::Whole;
+    }
+    if (copy == _copies.end()) {
+        copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, detail).first;
+        _anyResized |= _resized.erase(&picture) > 0;
+    }
     GlTexture& made = copy->second;
     made.LastUsedFrame = _frame;
-    made.FinestAsked = std::min(made.FinestAsked.value_or(finestLevel), finestLevel);
+    made.FinestAsked = std::max(made.FinestAsked.value_or(0.0f), asked);
     return made;
 }
 
@@ -158,6 +310,15 @@ int GlTextures::FinestLevelSampled(float texelsPerPixel) {
     // side of it; a software rasteriser that takes the nearest level was seen to take the one below, too.
     const float detail = std::log2(std::max(texelsPerPixel, 1e-6f)) - 0.03f;
     return static_cast<int>(std::clamp(std::floor(detail), 0.0f, 16.0f));
+}
+
+TextureDetail GlTextures::DetailSampled(float texelsPerPixel) {
+    const int level = FinestLevelSampled(texelsPerPixel);
+    // What is left of the squeeze within that level, from 1 to 2, and the share of its size that keeps a texel to
+    // about a pixel, rounded up.
+    const float within = std::max(texelsPerPixel, 1e-6f) / static_cast<float>(1 << level);
+    const auto sixteenths = static_cast<int>(std::ceil(TextureDetail::Whole / std::max(within, 1.0f) - 1e-3f));
+    return {level, std::clamp(sixteenths, TextureDetail::Whole / 2, TextureDetail::Whole)};
 }
 
 GlTextures::~GlTextures() {
@@ -189,15 +350,16 @@ void GlTextures::FlushSoftwareScenes() {
         glEnable(GL_SCISSOR_TEST);
 }
 
-int GlTextures::UsualFinestLevel() const {
-    const auto most = std::ranges::max_element(_lastPagesByFinestLevel);
-    return *most == 0 ? 0 : static_cast<int>(most - _lastPagesByFinestLevel.begin());
+TextureDetail GlTextures::UsualDetail() const {
+    const auto most = std::ranges::max_element(_lastPagesByDetail, {}, [](const auto& entry) { return entry.second; });
+    return most == _lastPagesByDetail.end() ? TextureDetail{} : TextureDetail{most->first.first, most->first.second};
 }
 
 void GlTextures::BeginFrame() {
     ++_frame;
-    if (std::ranges::any_of(_pagesByFinestLevel, [](int count) { return count > 0; }))
-        _lastPagesByFinestLevel = std::exchange(_pagesByFinestLevel, {});
+    _anyResized = false;
+    if (!_pagesByDetail.empty())
+        _lastPagesByDetail = std::exchange(_pagesByDetail, {});
     bool pageWent = false;
     for (auto entry = _copies.begin(); entry != _copies.end();) {
         GlTexture& copy = entry->second;
@@ -207,14 +369,19 @@ void GlTextures::BeginFrame() {
             !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
         // A copy that holds finer levels than its drawing has sampled for a while goes too: the next frame that
         // draws with it makes it anew from the levels that frame samples.
-        if (const std::optional<int> asked = std::exchange(copy.FinestAsked, std::nullopt)) {
-            if (*asked <= copy.FirstLevel)
+        if (const std::optional<float> asked = std::exchange(copy.FinestAsked, std::nullopt)) {
+            if (*asked >= copy.Detail.Resolution())
                 copy.CoarserSince.reset();
             else if (!copy.CoarserSince)
                 copy.CoarserSince = _frame;
-            goes |= copy.CoarserSince && _frame - *copy.CoarserSince >= ShrinkFrames;
+            if (copy.CoarserSince && _frame - *copy.CoarserSince >= ShrinkFrames) {
+                goes = true;
+                _resized.insert(entry->first);
+            }
         }
         pageWent |= goes && source;
+        if (goes && !source)
+            _resized.erase(entry->first);
         entry = goes ? _copies.erase(entry) : std::next(entry);
     }
     if (pageWent && _flushesScenes)

@@ -1,19 +1,34 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/render/texture.h"
 
 namespace Pelagrin {
 
+/// How finely a copy holds a picture: from the source's level `FirstLevel` on, each level shrunk to `Sixteenths` of
+/// its size. A page made for 1080x1920 drawn on a screen of 720x1280 needs eleven sixteenths of its finest level.
+struct TextureDetail {
+    static constexpr int Whole = 16;
+
+    int FirstLevel = 0;
+    int Sixteenths = Whole;
+
+    /// Texels of the copy's level 0 for each of the source's level 0: 1 for the whole.
+    float Resolution() const { return static_cast<float>(Sixteenths) / Whole / static_cast<float>(1 << FirstLevel); }
+    bool operator==(const TextureDetail&) const = default;
+};
+
 /// The graphics library's copy of a texture.
 class GlTexture {
 public:
-    /// Leaves out the levels finer than `firstLevel`.
-    GlTexture(const Texture& source, bool blendsMipmaps, int firstLevel = 0);
+    /// Leaves out the levels finer than `detail.FirstLevel`, and shrinks the rest to its size.
+    GlTexture(const Texture& source, bool blendsMipmaps, TextureDetail detail = {});
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
     ~GlTexture();
@@ -31,10 +46,13 @@ public:
     unsigned Stencil = 0;
     int Revision = 0;
     int LastUsedFrame = 0;
-    /// The finest of the source's levels that this copy holds; it is its own level 0.
-    int FirstLevel = 0;
-    /// The finest level that the drawing of the frame under way asked for, if it drew with this copy.
-    std::optional<int> FinestAsked;
+    /// The finest of the source's levels that this copy holds (it is its own level 0), and at what size.
+    TextureDetail Detail;
+    int Width = 0;
+    int Height = 0;
+    int Levels = 1;
+    /// The finest resolution that the drawing of the frame under way asked for, if it drew with this copy.
+    std::optional<float> FinestAsked;
     /// Since when every frame that drew with this copy sampled only coarser levels than it holds.
     std::optional<int> CoarserSince;
 
@@ -60,18 +78,24 @@ public:
     ~GlTextures();
 
     GlTexture& For(const Texture& texture);
-    /// The copy of a picture with at least the levels from `finestLevel` on, made anew when it lacks some.
-    GlTexture& For(const Texture& picture, int finestLevel);
+    /// The copy of a picture at least as fine as `detail`, made anew when it is coarser: then with its level whole.
+    GlTexture& For(const Texture& picture, TextureDetail detail);
     bool Has(const Texture& texture) const;
     /// Whether the device may leave out a picture's finer levels: pages brought with their mipmaps.
     static bool MayLeaveOutLevels(const Texture& texture);
     /// The finest level that the sampler takes where a level's texel spans `texelsPerPixel` of the screen's pixels
     /// (as the finest the hardware may work out: a software rasteriser approximates).
     static int FinestLevelSampled(float texelsPerPixel);
-    /// The finest level that the pictures drawn last needed, most of them: pages taken in ahead start there.
-    int UsualFinestLevel() const;
+    /// The least copy that draws the picture as sharp as it shows where its finest level's texel spans
+    /// `texelsPerPixel` of the screen's pixels: the level that is sampled, shrunk so that a texel spans about a pixel.
+    static TextureDetail DetailSampled(float texelsPerPixel);
+    /// The detail that the pictures drawn last needed, most of them: pages taken in ahead start there.
+    TextureDetail UsualDetail() const;
     /// What the copies take, mipmaps included.
     size_t Bytes() const;
+    /// Whether a picture drawn since `BeginFrame` was made anew at another detail: what the screen kept of it
+    /// before then was drawn from the other.
+    bool AnyResized() const { return _anyResized; }
     void BeginFrame();
 
 private:
@@ -81,11 +105,14 @@ private:
     void FlushSoftwareScenes();
 
     std::unordered_map<const Texture*, GlTexture> _copies;
+    /// Pictures whose copy went to be made anew at another detail, until it is.
+    std::unordered_set<const Texture*> _resized;
+    bool _anyResized = false;
     unsigned _scratch = 0;
     unsigned _scratchColor = 0;
     /// Counted over a frame's drawing, and over the last frame that drew any.
-    std::array<int, 8> _pagesByFinestLevel{};
-    std::array<int, 8> _lastPagesByFinestLevel{};
+    std::map<std::pair<int, int>, int> _pagesByDetail;
+    std::map<std::pair<int, int>, int> _lastPagesByDetail;
     bool _blendsMipmaps;
     bool _flushesScenes;
     int _frame = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "engine/render/gl_grading.h"
@@ -258,10 +259,11 @@ public:
     }
 
     bool Has(const Texture& picture) const { return _textures.Has(picture); }
+    bool AnyResized() const { return _textures.AnyResized(); }
     size_t TextureBytes() const { return _textures.Bytes(); }
 
     void Preload(const Texture& picture) {
-        GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualFinestLevel())
+        GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualDetail())
                                                                  : _textures.For(picture);
         copy.Refresh(picture);
     }
@@ -355,8 +357,8 @@ private:
                     const Vec2 pixelsPerUnit = pass.Target
                                                    ? PixelsPerUnit(pass, pass.Target->Width(), pass.Target->Height())
                                                    : PixelsPerUnit(pass, screen.Width, screen.Height);
-                    const int finest = FinestLevelSampled(data, batch, slot, texture, pixelsPerUnit);
-                    _textures.For(texture, finest).Refresh(texture);
+                    const float density = LeastTexelsPerPixel(data, batch, slot, texture, pixelsPerUnit);
+                    _textures.For(texture, GlTextures::DetailSampled(density)).Refresh(texture);
                 } else {
                     _textures.For(texture).Refresh(texture);
                 }
@@ -368,11 +370,11 @@ private:
         return {static_cast<float>(width) / pass.View.Width, static_cast<float>(height) / pass.View.Height};
     }
 
-    /// The finest level of the picture that any of its triangles in the batch would sample, judged by how many
-    /// texels fall on a pixel along the steeper of the screen's two axes.
-    int FinestLevelSampled(const DrawData& data, const DrawBatch& batch, int slot, const Texture& picture,
-                           Vec2 pixelsPerUnit) const {
-        int finest = picture.Levels() - 1;
+    /// How many texels of the picture's finest level fall on a pixel, along the steeper of the screen's two axes,
+    /// where its triangles in the batch are drawn largest: what decides the detail that they sample.
+    static float LeastTexelsPerPixel(const DrawData& data, const DrawBatch& batch, int slot, const Texture& picture,
+                                     Vec2 pixelsPerUnit) {
+        float least = std::numeric_limits<float>::max();
         const Vec2 texels(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
         for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
             if (run.Slot != slot)
@@ -381,12 +383,12 @@ private:
                 const float density = TexelsPerPixel(data, index, pixelsPerUnit, texels);
                 if (density <= 0)
                     continue;
-                finest = std::min(finest, GlTextures::FinestLevelSampled(density));
-                if (finest == 0)
-                    return finest;
+                least = std::min(least, density);
+                if (least <= 1)
+                    return least;
             }
         }
-        return finest;
+        return least;
     }
 
     /// Along the screen axis where the texture is squeezed most; 0 for a triangle without area.
@@ -473,27 +475,39 @@ size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
 }
 
-void GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
+bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
+                          const std::vector<bool>& unchanged) {
+    return Draw(list.Data(), width, height, within, unchanged);
+}
+
+bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
     Surface canvas = _backend->Canvas(width, height);
     if (within.empty()) {
-        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, unchanged);
+        _backend->Execute(data, canvas, {0, 0, 0, 1}, unchanged);
+        return true;
     }
     // The passes into textures are drawn with the first part only.
-    const std::vector<bool> drawn(list.Data().Passes.size(), true);
+    const std::vector<bool> drawn(data.Passes.size(), true);
     for (const Rect& part : within) {
         canvas.Within = part;
-        _backend->Execute(list.Data(), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+        _backend->Execute(data, canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
     }
+    if (!_backend->AnyResized())
+        return false;
+    // The rest of the screen shows a picture as it was drawn from its copy before.
+    canvas.Within.reset();
+    _backend->Execute(data, canvas, {0, 0, 0, 1}, drawn);
+    return true;
 }
 
 void GraphicsDevice::DrawOnScreen() {
     _backend->DrawOnScreen();
 }
 
-std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
-    const PixelBox screen{0, 0, _backend->CanvasWidth(), _backend->CanvasHeight()};
+std::vector<PixelBox> GraphicsDevice::BoxesOf(const std::vector<Rect>& parts, int width, int height) {
+    const PixelBox screen{0, 0, width, height};
     std::vector<PixelBox> boxes;
     for (const Rect& part : parts) {
         if (const PixelBox box = Intersect(BoxOf(part), screen); box.Width > 0 && box.Height > 0)
@@ -501,25 +515,35 @@ std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
     }
     if (parts.empty())
         boxes.push_back(screen);
+    return boxes;
+}
+
+std::vector<PixelBox> GraphicsDevice::Show(const std::vector<Rect>& parts) {
+    std::vector<PixelBox> boxes = BoxesOf(parts, _backend->CanvasWidth(), _backend->CanvasHeight());
     _backend->ShowCanvas(boxes);
     return boxes;
 }
 
-Bitmap GraphicsDevice::OnScreen(int width, int height) {
-    Bitmap picture(width, height);
+namespace {
+
+Bitmap ReadBack(GLuint framebuffer, const PixelBox& box) {
+    Bitmap picture(box.Width, box.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(box.X, box.Y, box.Width, box.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
     return picture;
 }
 
-Bitmap GraphicsDevice::Shown() {
+}
+
+Bitmap GraphicsDevice::OnScreen(const PixelBox& box) {
+    return ReadBack(0, box);
+}
+
+Bitmap GraphicsDevice::Shown(std::optional<PixelBox> box) {
     const Surface canvas =
         _backend->Canvas(std::max(_backend->CanvasWidth(), 1), std::max(_backend->CanvasHeight(), 1));
-    Bitmap picture(canvas.Width, canvas.Height);
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.Framebuffer);
-    glReadPixels(0, 0, picture.Width, picture.Height, GL_RGBA, GL_UNSIGNED_BYTE, picture.Bytes.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return picture;
+    return ReadBack(canvas.Framebuffer, box.value_or(PixelBox{0, 0, canvas.Width, canvas.Height}));
 }
 
 Bitmap GraphicsDevice::Capture(const DrawList& list, int width, int height) {

@@ -10,6 +10,7 @@
 namespace Pelagrin {
 
 class DrawList;
+struct DrawData;
 class Texture;
 
 /// A rectangle of whole pixels, from the bottom left of the screen.
@@ -49,8 +50,11 @@ public:
     /// Draws into the context's own surface, of that size in pixels, which `Show` then puts on the screen. The
     /// screen's pixels are kept between frames: given parts (in pixels from the bottom left), only those are drawn
     /// anew, and the list must then be the last one drawn but for what lies there. The passes into textures marked
-    /// `unchanged` are not drawn again.
-    void Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
+    /// `unchanged` are not drawn again. True when it drew the whole screen: without parts, or because a picture
+    /// that the screen kept was made anew at another size, which the rest of the screen must show too.
+    bool Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within = {},
+              const std::vector<bool>& unchanged = {});
+    bool Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within = {},
               const std::vector<bool>& unchanged = {});
     /// From now on the screen's own buffer is the kept surface: for a window that puts that buffer on the screen in
     /// parts and never swaps it, so that it keeps its pixels from frame to frame. `Draw` then draws into it straight
@@ -59,10 +63,13 @@ public:
     /// Copies the kept surface into the screen's buffer: the whole, or the whole pixels that the parts touch, which
     /// it returns (within the screen, the whole as one box).
     std::vector<PixelBox> Show(const std::vector<Rect>& parts = {});
+    /// The whole pixels that the parts touch within a screen of that size; the whole screen for no parts.
+    static std::vector<PixelBox> BoxesOf(const std::vector<Rect>& parts, int width, int height);
     /// What the screen's buffer holds, its bottom row first.
-    Bitmap OnScreen(int width, int height);
-    /// What the last `Draw` left in the kept surface, its bottom row first.
-    Bitmap Shown();
+    Bitmap OnScreen(int width, int height) { return OnScreen(PixelBox{0, 0, width, height}); }
+    Bitmap OnScreen(const PixelBox& box);
+    /// What the last `Draw` left in the kept surface, its bottom row first; all of it, or within the box.
+    Bitmap Shown(std::optional<PixelBox> box = std::nullopt);
     /// Draws off screen and returns the opaque picture that a window would show.
     Bitmap Capture(const DrawList& list, int width, int height);
 

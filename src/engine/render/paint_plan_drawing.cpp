@@ -39,7 +39,9 @@ private:
 
     void Draw(Renderer& drawn, float alpha) {
         const std::uint32_t firstIndex = _tally ? _list.IndexCount() : 0;
+        _list.BeginPiece(&drawn);
         drawn.Draw(_list, {alpha});
+        _list.EndPiece();
         if (_tally)
             _tally->push_back({&drawn.GetNode(), _list.OverdrawSince(firstIndex)});
     }

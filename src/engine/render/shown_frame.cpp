@@ -1,6 +1,7 @@
 #include "engine/render/shown_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -13,8 +14,10 @@ namespace {
 
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
-/// Each is another drawing of the whole list, which costs little but the pixels within.
-constexpr size_t MostParts = 8;
+/// Each part is another drawing of the whole list, which costs about as much as filling this share of the screen
+/// (a square of 120 pixels at 720x1280).
+constexpr float PartCost = 1.0f / 64;
+constexpr size_t MostParts = 16;
 /// Beyond this share of the screen, drawing it all is as cheap.
 constexpr float MostShare = 0.8f;
 
@@ -22,16 +25,24 @@ float AreaOf(const Rect& rect) {
     return rect.Width * rect.Height;
 }
 
-bool Touch(const Rect& a, const Rect& b) {
-    return a.X <= b.X + b.Width && b.X <= a.X + a.Width && a.Y <= b.Y + b.Height && b.Y <= a.Y + a.Height;
+float OverlapOf(const Rect& a, const Rect& b) {
+    const Rect both = a.Intersection(b);
+    return both.IsEmpty() ? 0 : AreaOf(both);
 }
 
-/// Adds the rectangle, merging it into those it touches, and the pair that grows least while there are too many.
-void Include(std::vector<Rect>& parts, Rect rect) {
+/// What drawing the two as one costs over drawing them apart, in pixels, where a part costs `partCost` of them.
+float GrowthOf(const Rect& a, const Rect& b, float partCost) {
+    return AreaOf(a.Union(b)) - AreaOf(a) - AreaOf(b) + OverlapOf(a, b) - partCost;
+}
+
+/// Adds the rectangle, merging it with those that are cheaper drawn together, and the pair that grows least while
+/// there are too many.
+void Include(std::vector<Rect>& parts, Rect rect, float partCost) {
     for (auto part = parts.begin(); part != parts.end();) {
-        if (Touch(*part, rect)) {
+        if (GrowthOf(*part, rect, partCost) <= 0) {
             rect = rect.Union(*part);
-            part = parts.erase(part);
+            parts.erase(part);
+            part = parts.begin();
         } else {
             ++part;
         }
@@ -43,7 +54,7 @@ void Include(std::vector<Rect>& parts, Rect rect) {
     float least = INFINITY;
     for (size_t a = 0; a < parts.size(); ++a) {
         for (size_t b = a + 1; b < parts.size(); ++b) {
-            const float growth = AreaOf(parts[a].Union(parts[b])) - AreaOf(parts[a]) - AreaOf(parts[b]);
+            const float growth = GrowthOf(parts[a], parts[b], partCost);
             if (growth < least) {
                 least = growth;
                 cheapest = {a, b};
@@ -53,7 +64,7 @@ void Include(std::vector<Rect>& parts, Rect rect) {
     const Rect merged = parts[cheapest.first].Union(parts[cheapest.second]);
     parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.second));
     parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.first));
-    Include(parts, merged);
+    Include(parts, merged, partCost);
 }
 
 }
@@ -204,9 +215,82 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
             return;
         // What a texture shows changes wherever it is drawn.
         textureChanged = _passes[triangle.Pass].Target != nullptr;
-        Include(parts, PixelsOf(triangle, _passes));
+        Include(parts, PixelsOf(triangle, _passes),
+                PartCost * static_cast<float>(_width) * static_cast<float>(_height));
     });
     return textureChanged ? std::nullopt : std::optional(std::move(parts));
+}
+
+namespace {
+
+size_t HashOfPlaces(std::span<const ShownFrame::Triangle> triangles) {
+    size_t hash = triangles.size();
+    for (const ShownFrame::Triangle& triangle : triangles) {
+        const std::string_view bytes(reinterpret_cast<const char*>(triangle.Corners.data()), sizeof triangle.Corners);
+        hash = hash * 1'000'003 ^ std::hash<std::string_view>()(bytes);
+    }
+    return hash;
+}
+
+/// All of a vertex but its place on the screen and in its texture.
+bool AlikeButPlace(const PackedVertex& a, const PackedVertex& b) {
+    constexpr size_t Place = offsetof(PackedVertex, ParameterA);
+    return std::memcmp(reinterpret_cast<const char*>(&a) + Place, reinterpret_cast<const char*>(&b) + Place,
+                       sizeof(PackedVertex) - Place) == 0;
+}
+
+}
+
+bool ShownFrame::OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const {
+    if (shown.size() != fresh.size())
+        return false;
+    for (size_t index = 0; index < shown.size(); ++index) {
+        const Triangle& was = shown[index];
+        const Triangle& is = fresh[index];
+        const Pass& pass = _passes[is.Pass];
+        if (was.Picture != is.Picture || was.Revision != is.Revision || was.Pass != is.Pass || was.Clip != is.Clip ||
+            was.Stencil != is.Stencil || pass.Target || pass.Graded)
+            return false;
+        const Vec2 pixels(static_cast<float>(_width) / pass.View.Width, static_cast<float>(_height) / pass.View.Height);
+        const Vec2 texels(static_cast<float>(is.Picture->Width()), static_cast<float>(is.Picture->Height()));
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const PackedVertex& a = was.Corners[corner];
+            const PackedVertex& b = is.Corners[corner];
+            const Vec2 moved = glm::abs(Vec2(b.X - a.X, b.Y - a.Y) * pixels);
+            const Vec2 slid = glm::abs(Vec2(b.U - a.U, b.V - a.V) * texels);
+            if (!AlikeButPlace(a, b) || moved.x >= MostLag || moved.y >= MostLag || slid.x > 0.5f || slid.y > 0.5f)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ShownFrame::HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
+                              const std::vector<std::array<std::uint32_t, 3>>& corners,
+                              std::unordered_map<const void*, Piece>& pieces) {
+    bool holds = false;
+    for (auto& [owner, piece] : pieces) {
+        const auto shown = _pieces.find(owner);
+        // A piece at rest is shown where it is, so that nothing stays behind once the motion ends.
+        if (shown == _pieces.end() || shown->second.Placed == piece.Placed)
+            continue;
+        const auto fresh = std::span(triangles).subspan(piece.First, piece.Count);
+        const auto was = std::span(_triangles).subspan(shown->second.First, shown->second.Count);
+        if (!OnlyDrifted(was, fresh))
+            continue;
+        if (!std::exchange(holds, true))
+            _vertices.assign(frame.Vertices.begin(), frame.Vertices.end());
+        for (size_t index = 0; index < piece.Count; ++index) {
+            for (size_t corner = 0; corner < 3; ++corner)
+                _vertices[corners[piece.First + index][corner]] = was[index].Corners[corner];
+        }
+        // What is drawn, should the piece share a vertex differently than it did.
+        for (size_t index = 0; index < piece.Count; ++index) {
+            for (size_t corner = 0; corner < 3; ++corner)
+                fresh[index].Corners[corner] = _vertices[corners[piece.First + index][corner]];
+        }
+    }
+    return holds;
 }
 
 ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height) {
@@ -221,28 +305,61 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
                           pass.Grading.has_value()});
     std::vector<Triangle> triangles;
     triangles.reserve(frame.Indices.size() / 3);
+    std::vector<std::array<std::uint32_t, 3>> corners;
+    corners.reserve(frame.Indices.size() / 3);
     std::vector<std::shared_ptr<const Texture>> textures;
+    // Indices come in order, and so do the pieces.
+    auto piece = frame.Pieces.begin();
     for (const DrawBatch& batch : frame.Batches) {
         textures.insert(textures.end(), batch.Textures.begin(), batch.Textures.begin() + batch.TextureCount);
         for (const DrawRun& run : std::span(frame.Runs).subspan(batch.FirstRun, batch.RunCount)) {
             const Texture& picture = *batch.Textures[run.Slot];
             for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
                 Triangle& triangle = triangles.emplace_back();
-                for (int corner = 0; corner < 3; ++corner)
-                    triangle.Corners[corner] = frame.Vertices[frame.Indices[index + corner]];
+                std::array<std::uint32_t, 3>& at = corners.emplace_back();
+                for (int corner = 0; corner < 3; ++corner) {
+                    at[corner] = frame.Indices[index + corner];
+                    triangle.Corners[corner] = frame.Vertices[at[corner]];
+                }
                 triangle.Picture = &picture;
                 triangle.Revision = picture.Revision();
                 triangle.Pass = batch.Pass;
                 triangle.Clip = batch.Clip;
                 triangle.Stencil = batch.Stencil;
+                while (piece != frame.Pieces.end() && piece->EndIndex <= index)
+                    ++piece;
+                if (piece != frame.Pieces.end() && piece->FirstIndex <= index)
+                    triangle.Owner = piece->Owner;
             }
         }
     }
+    // The pieces by owner; one drawn twice (by two cameras) is left alone.
+    std::unordered_map<const void*, Piece> pieces;
+    for (size_t first = 0; first < triangles.size();) {
+        const void* owner = triangles[first].Owner;
+        size_t end = first + 1;
+        while (end < triangles.size() && triangles[end].Owner == owner)
+            ++end;
+        if (owner) {
+            const auto [entry, isNew] = pieces.try_emplace(
+                owner, Piece{first, end - first, HashOfPlaces(std::span(triangles).subspan(first, end - first))});
+            if (!isNew)
+                entry->second.Count = 0;
+        }
+        first = end;
+    }
+    std::erase_if(pieces, [](const auto& entry) { return entry.second.Count == 0; });
+
+    const bool comparable = wasKnown && sameSize && passes == _passes;
+    std::span<const PackedVertex> drawn;
+    if (comparable && HoldDrifting(frame, triangles, corners, pieces))
+        drawn = _vertices;
 
     const std::vector<Pass> oldPasses = std::exchange(_passes, std::move(passes));
     const std::vector<Triangle> old = std::exchange(_triangles, std::move(triangles));
+    _pieces = std::move(pieces);
     _textures = std::move(textures);
-    if (!wasKnown || !sameSize || oldPasses != _passes)
+    if (!comparable)
         return {};
     // Passes come in order, so each has one range of triangles.
     const auto rangeOf = [](const std::vector<Triangle>& all, int pass) {
@@ -260,10 +377,10 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
 
     // A graded picture goes through the screen whole, and its grading fades in and out: it is drawn whole.
     if (std::ranges::any_of(_passes, &Pass::Graded))
-        return {Kind::Whole, {}, std::move(unchanged)};
+        return {Kind::Whole, {}, std::move(unchanged), drawn};
     const std::optional<std::vector<Rect>> parts = ChangedParts(old);
     if (!parts)
-        return {Kind::Whole, {}, std::move(unchanged)};
+        return {Kind::Whole, {}, std::move(unchanged), drawn};
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     std::vector<Rect> shown;
     float area = 0;
@@ -274,8 +391,8 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
         }
     }
     if (area > MostShare * AreaOf(screen))
-        return {Kind::Whole, {}, std::move(unchanged)};
-    return {shown.empty() ? Kind::Nothing : Kind::Part, std::move(shown), std::move(unchanged)};
+        return {Kind::Whole, {}, std::move(unchanged), drawn};
+    return {shown.empty() ? Kind::Nothing : Kind::Part, std::move(shown), std::move(unchanged), drawn};
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/draw_data.h"
@@ -8,9 +10,15 @@ namespace Pelagrin {
 
 /// The frame last presented, kept to find what the next one changes on the screen. Drawing nothing new when nothing
 /// moved, and only the part where something did, spares most of the fill of the screen.
+///
+/// A drawn piece (see `DrawPiece`) that only drifts, by less than `MostLag` pixels from where the screen shows it and
+/// alike in all else, is shown where it was: a bobbing, breathing or swaying picture costs nothing until its motion
+/// adds up to a pixel. Once it comes to rest it is shown where it is.
 class ShownFrame {
 public:
     enum class Kind { Nothing, Part, Whole };
+
+    static constexpr float MostLag = 1;
 
     struct Change {
         Kind What = Kind::Whole;
@@ -18,6 +26,8 @@ public:
         std::vector<Rect> Pixels;
         /// The passes into textures that would draw them as they are.
         std::vector<bool> Unchanged;
+        /// When a piece is shown where it was: the frame's vertices to draw instead, until the next `Take`.
+        std::span<const PackedVertex> Vertices;
     };
 
     /// What differs between the frame and the last one taken, which it then replaces.
@@ -34,6 +44,8 @@ public:
         int Pass;
         std::optional<Rect> Clip;
         StencilState Stencil;
+        /// The piece that drew it; not compared.
+        const void* Owner = nullptr;
 
         bool operator==(const Triangle& other) const;
     };
@@ -49,7 +61,20 @@ private:
         bool operator==(const Pass&) const = default;
     };
 
+    /// A piece's triangles in a frame's list, and a hash of where they truly are.
+    struct Piece {
+        size_t First = 0;
+        size_t Count = 0;
+        size_t Placed = 0;
+    };
+
     Rect PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const;
+    /// Whether the fresh triangles differ from the shown ones only by less than `MostLag` pixels.
+    bool OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const;
+    /// Shows the pieces that only drift where they were: writes their vertices into `_vertices` and their triangles.
+    bool HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
+                      const std::vector<std::array<std::uint32_t, 3>>& corners,
+                      std::unordered_map<const void*, Piece>& pieces);
     /// The rectangles that hold the changed triangles, or none when a texture's drawing changed.
     std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old) const;
 
@@ -58,6 +83,10 @@ private:
     int _height = 0;
     std::vector<Pass> _passes;
     std::vector<Triangle> _triangles;
+    /// The pieces of the frame last taken, by owner, as shown.
+    std::unordered_map<const void*, Piece> _pieces;
+    /// The frame's vertices with the drifting pieces where they were shown.
+    std::vector<PackedVertex> _vertices;
     /// So that no other texture can take the place of one in memory while the frame is kept.
     std::vector<std::shared_ptr<const Texture>> _textures;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/render/draw_data.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/page_cache.h"
@@ -178,19 +179,26 @@ void Window::Present(const DrawList& frame) {
         _shown->Forget();
     }
     const ShownFrame::Change change = _shown->Take(frame.Data(), width, height);
-    const double screen = static_cast<double>(width) * height;
-    _drawnShare = change.What == ShownFrame::Kind::Whole ? 1 : 0;
-    for (const Rect& part : change.Pixels)
-        _drawnShare += part.Width * part.Height / screen;
-    if (change.What == ShownFrame::Kind::Nothing)
+    if (change.What == ShownFrame::Kind::Nothing) {
+        _drawnShare = 0;
+        _drawnBoxes.clear();
         return;
-    _device->Draw(frame, width, height, change.Pixels, change.Unchanged);
+    }
+    DrawData drawn = frame.Data();
+    if (!change.Vertices.empty())
+        drawn.Vertices = change.Vertices;
+    const bool drewWhole = _device->Draw(drawn, width, height, change.Pixels, change.Unchanged);
+    const std::vector<Rect> parts = drewWhole ? std::vector<Rect>{} : change.Pixels;
+    _drawnShare = drewWhole ? 1 : 0;
+    for (const Rect& part : parts)
+        _drawnShare += part.Width * part.Height / (static_cast<double>(width) * height);
+    _drawnBoxes = GraphicsDevice::BoxesOf(parts, width, height);
     // Putting only the parts on the screen spares copying the rest of it out to the display. Where the window can,
     // it never swaps, so that its back buffer keeps its pixels and the device draws the changed parts straight into
     // it; a frame drawn whole (the first, and the next after the window was uncovered, resized or minimized) is put
     // there whole.
     if (_subBuffer) {
-        if (!_subBuffer->Present(_device->Show(change.Pixels), width, height)) {
+        if (!_subBuffer->Present(_device->Show(parts), width, height)) {
             // Resized since the frame began: the next frame is drawn whole at the new size.
             _shown->Forget();
         }
@@ -202,6 +210,10 @@ void Window::Present(const DrawList& frame) {
 
 size_t Window::TextureBytes() const {
     return _device->TextureBytes();
+}
+
+Bitmap Window::Screen(const PixelBox& box) {
+    return _subBuffer ? _device->OnScreen(box) : _device->Shown(box);
 }
 
 /// One a frame, so that a screen whose pages are held ahead does not wait for them when it opens.

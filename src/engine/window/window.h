@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/bitmap.h"
+#include "engine/render/graphics_device.h"
 #include "engine/window/window_event.h"
 
 namespace Pelagrin {
@@ -38,6 +40,10 @@ public:
     double DrawnShare() const { return _drawnShare; }
     /// What its textures take in graphics memory.
     size_t TextureBytes() const;
+    /// Where the last `Present` drew, in whole pixels from the bottom left: nothing when nothing changed.
+    const std::vector<PixelBox>& DrawnBoxes() const { return _drawnBoxes; }
+    /// What the window shows now within the box, its bottom row first: for measuring what a frame changed.
+    Bitmap Screen(const PixelBox& box);
     /// For the rest of this frame's sixtieth of a second.
     void SleepUntilNextFrame();
 
@@ -56,6 +62,7 @@ private:
     int _backWidth = 0;
     int _backHeight = 0;
     double _drawnShare = 0;
+    std::vector<PixelBox> _drawnBoxes;
 };
 
 }

@@ -210,6 +210,23 @@ void SpeechView::Place() {
         GetNode().SetPosition(ScreenToWorld(*GetNode().Parent(), target));
 }
 
+float SpeechView::SlideAtFullSize() const {
+    const Handle<Camera> camera = Camera::Main();
+    if (!_speaker || !camera)
+        return 0;
+    const Vec3 direction = _tail ? _tail->TailDirection() : Vec3(0, 1, 0);
+    const Vec2 anchor = camera->WorldToScreen(_speaker->Head() + direction * _speaker->HeadSize());
+    const float s = _canvas ? _canvas->ScaleFactor() : 1;
+    const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
+    const BubblePlacement placed = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
+                                               m_safeExtents, 1, GetAllowedSpaceRect(s));
+    if (!placed.Clamped)
+        return 0;
+    const BubblePlacement ideal = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
+                                              m_safeExtents, 1, Rect{-1e9f, -1e9f, 2e9f, 2e9f});
+    return ideal.Rect.FullRect().X - placed.Rect.FullRect().X;
+}
+
 Task<> SpeechInput::ListenForTap(CancellationToken token, BubbleStatus) {
     const int64_t start = FrameTime::FrameCount();
     while (true) {

@@ -112,6 +112,9 @@ public:
     const std::optional<BubbleRect>& IdealRect() const { return _idealRect; }
     /// Places the bubble now, as each frame does.
     void Place();
+    /// How far the bubble at its full size must slide along x, in screen pixels, to stay inside its space: plus when
+    /// it sticks out on the right. 0 when it fits or has no speaker.
+    float SlideAtFullSize() const;
 
     FIELDS(m_text, m_image, m_safeExtents, m_animationTime);
 

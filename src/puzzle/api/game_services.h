@@ -28,12 +28,17 @@ public:
     virtual Task<Handle<Node>> LoadBackground(int index) = 0;
 };
 
+/// The points of the tracked competition that a level earns.
 class ICompetitionEventScoreService : public virtual Object {
 public:
+    /// For the tracked kind.
     virtual int GetScore(const SessionResult& result) = 0;
-    virtual int GetFireflyScore(const SessionResult& result) = 0;
-    virtual int GetGoldenCupScore(const SessionResult& result) = 0;
-    virtual int GetDiamondCupScore(const SessionResult& result) = 0;
+    /// For one kind: nothing unless it is the tracked kind and competitions are open to the player.
+    virtual int Score(Pelagrin::Core::Data::EventId kind, const SessionResult& result) = 0;
+    /// The tracked kind, None when none is tracked.
+    virtual Pelagrin::Core::Data::EventId StoredKind() const = 0;
+    /// The key of the block that the puzzle's stakes show for the kind; empty for none.
+    virtual std::string InfoBlockOf(Pelagrin::Core::Data::EventId kind) const = 0;
 };
 
 /// The items of the running solo event that a level earns.

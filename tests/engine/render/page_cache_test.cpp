@@ -122,4 +122,41 @@ TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLar
     EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4) << "taken in again as drawn";
 }
 
+// A page made for a larger screen is kept at about the size it shows at, which is what a screen of 720x1280 draws
+// of a picture made for 1080x1920; it looks as it did, and is made anew, whole, once drawn larger.
+TEST_F(PageLifetime, APageDrawnSmallerIsKeptAtTheSizeItShowsAndLooksTheSame) {
+    // Bars of red and blue, 64 texels wide, over 512 by 512.
+    Bitmap bars(512, 512);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            for (int channel = 0; channel < 4; ++channel)
+                bars.Bytes[(y * 512 + x) * 4 + channel] = channel == 3                             ? 255
+                                                          : channel == ((x / 64) % 2 == 0 ? 0 : 2) ? 255
+                                                                                                   : 0;
+    const std::shared_ptr<const Texture> page = Texture::FromBitmap(bars);
+    GraphicsDevice& device = _device;
+    const auto drawn = [&](float side) {
+        DrawList list;
+        list.BeginPass({.View = {0, 0, 342, 342}});
+        list.AddSprite(Sprite::FromTexture(page), Rect{0, 0, side, side}, {}, Color::White);
+        device.Draw(list, 342, 342);
+        return device.Shown();
+    };
+    const Bitmap small = drawn(342);
+    // 1.5 texels a pixel: eleven sixteenths of 512, and its two mipmaps.
+    EXPECT_EQ(_device.TextureBytes(), (352u * 352 + 176 * 176 + 88 * 88) * 4);
+    // Each bar, 42.7 pixels wide, keeps its colour whole but for a pixel at either edge.
+    for (int bar = 0; bar < 8; ++bar) {
+        const int middle = static_cast<int>((bar + 0.5f) * 342 / 8);
+        for (int x = middle - 19; x <= middle + 19; ++x) {
+            const std::array<int, 4> pixel = small.At(x, 100);
+            EXPECT_EQ(pixel[bar % 2 == 0 ? 0 : 2], 255) << "bar " << bar << " at " << x;
+            EXPECT_EQ(pixel[bar % 2 == 0 ? 2 : 0], 0) << "bar " << bar << " at " << x;
+        }
+    }
+    // Drawn a little larger, it takes its level whole at once rather than a sixteenth more in each frame.
+    drawn(400);
+    EXPECT_EQ(_device.TextureBytes(), (512u * 512 + 256 * 256 + 128 * 128) * 4);
+}
+
 }

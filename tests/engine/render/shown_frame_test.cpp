@@ -170,5 +170,71 @@ TEST(ShownFrameTest, PuttingOnlyTheChangedPartsOnTheScreenShowsTheWholeFrame) {
     }
 }
 
+/// A small square drawn as a piece of its own over a panel that fills half of a large screen.
+DrawList Drifting(Vec2 square, float panelAlpha = 1) {
+    static const int owner = 0;
+    static const int panel = 0;
+    DrawList list;
+    list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+    list.BeginPiece(&panel);
+    list.AddSprite(Sprite::White(), Rect{50, 50, 300, 300}, {}, {0.2f, 0.6f, 0.3f, panelAlpha});
+    list.EndPiece();
+    list.BeginPiece(&owner);
+    list.AddSprite(Sprite::White(), Rect{square.x, square.y, 10, 10}, {}, {1, 0.5f, 0, 0.5f});
+    list.EndPiece();
+    return list;
+}
+
+// Motion that adds up to less than a pixel from where the square is shown draws nothing; once it does, or once the
+// square comes to rest, the square is drawn where it is, and only around itself, never the panel it lies on.
+TEST(ShownFrameTest, ADriftBelowAPixelWaitsUntilItAddsUpOrComesToRest) {
+    struct Step {
+        float X;
+        Kind Drawn;
+        /// Where the square's left edge is shown.
+        float ShownX;
+    };
+    const std::vector<Step> steps{
+        {100.0f, Kind::Whole, 100.0f},   {100.3f, Kind::Nothing, 100.0f}, {100.6f, Kind::Nothing, 100.0f},
+        {100.9f, Kind::Nothing, 100.0f}, {101.2f, Kind::Part, 101.2f},    {101.5f, Kind::Nothing, 101.2f},
+        {101.5f, Kind::Part, 101.5f},    {101.5f, Kind::Nothing, 101.5f}, {140.0f, Kind::Part, 140.0f},
+    };
+    ShownFrame shown;
+    for (const Step& step : steps) {
+        const DrawList frame = Drifting({step.X, 200});
+        const ShownFrame::Change change = shown.Take(frame.Data(), 400, 400);
+        EXPECT_EQ(change.What, step.Drawn) << "at " << step.X;
+        const std::span<const PackedVertex> drawn = change.Vertices.empty() ? frame.Data().Vertices : change.Vertices;
+        EXPECT_FLOAT_EQ(drawn[4].X, step.ShownX) << "at " << step.X;
+        for (const Rect& part : change.Pixels)
+            EXPECT_LE(part.Width * part.Height, 2 * 60.0f * 20) << "at " << step.X;
+    }
+    // A change that is not a drift is drawn at once: here the panel's colour, which the square's drawing holds
+    // nowhere.
+    shown.Take(Drifting({140.4f, 200}).Data(), 400, 400);
+    const ShownFrame::Change faded = shown.Take(Drifting({140.4f, 200}, 0.5f).Data(), 400, 400);
+    EXPECT_EQ(faded.What, Kind::Part);
+    EXPECT_GT(faded.Pixels.at(0).Width, 250);
+}
+
+// What a window draws of a frame with pieces held back is the frame it is told to show, drawn whole.
+TEST(ShownFrameTest, HeldPiecesDrawnInPartsGiveTheFrameAsShown) {
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    for (const float x : {100.0f, 100.4f, 100.8f, 101.1f, 101.1f, 130.5f, 130.9f, 20.0f}) {
+        const DrawList frame = Drifting({x, 200 + x / 10});
+        const ShownFrame::Change change = shown.Take(frame.Data(), 400, 400);
+        DrawData data = frame.Data();
+        if (!change.Vertices.empty())
+            data.Vertices = change.Vertices;
+        if (change.What != Kind::Nothing)
+            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(data, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "with the square at " << x;
+    }
+}
+
 }
 }

@@ -4,6 +4,8 @@
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
+#include <map>
+
 namespace Pelagrin::Core::Data {
 
 ENUM(BotsInvolveType, Involved = 0, NotInvolved = 1, Leaved = 2);
@@ -50,18 +52,16 @@ struct CompetitionConfig {
     FIELDS(CompetitionPrepareConfig, LeaderboardCompetitionConfig);
 };
 
-using FireflyConfigContainer = CompetitionConfig;
-using GoldenCupConfigContainer = CompetitionConfig;
-using DiamondCupConfigContainer = CompetitionConfig;
-
-/// The document "competition_events_config".
+/// The document "competition_events_config": the switch, and each kind's settings under a member whose name ends in
+/// "ConfigContainer" (the kind's record names its member).
 struct CompetitionEventConfigContainer {
     bool IsFeatureEnabled = false;
-    Core::Data::FireflyConfigContainer FireflyConfigContainer;
-    Core::Data::GoldenCupConfigContainer GoldenCupConfigContainer;
-    Core::Data::DiamondCupConfigContainer DiamondCupConfigContainer;
+    std::map<std::string, CompetitionConfig, std::less<>> Containers;
 
-    FIELDS(IsFeatureEnabled, FireflyConfigContainer, GoldenCupConfigContainer, DiamondCupConfigContainer);
+    FIELDS(IsFeatureEnabled);
+
+    /// Null for a member that the document leaves out.
+    const CompetitionConfig* Find(std::string_view container) const;
 
     /// A goal of 0 would pay the start reward for nothing.
     static DocumentRules Rules() {
@@ -74,4 +74,8 @@ struct CompetitionEventConfigContainer {
     }
 };
 
+}
+
+namespace Pelagrin {
+DECLARE_JSON_CONVERTER(Core::Data::CompetitionEventConfigContainer);
 }

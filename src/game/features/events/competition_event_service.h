@@ -22,6 +22,8 @@ public:
 /// The remote settings of the tracked competition's kind.
 class ICompetitionEventConfigService : public virtual Object {
 public:
+    /// Whether the kind is a competition whose settings the document holds; no other kind runs or is tracked.
+    virtual bool HasSettings(Core::Data::EventId kind) const = 0;
     /// These three throw for a tracked kind that is no competition.
     virtual const Core::Data::BotConfig& BotConfig() const = 0;
     virtual const Core::Data::CompetitionPrepareConfig& GetPrepareConfig() const = 0;

@@ -229,17 +229,15 @@ void CompetitionEventBotsService::BotsUpdate(DateTime currentTime, CompetitionEv
                                  currentTime, data.EndChampionshipSessionDate.Data);
 }
 
+bool CompetitionEventConfigService::HasSettings(EventId kind) const {
+    const CompetitionKind* record = _kinds->Find(kind);
+    return record && Config().Find(record->ConfigContainer);
+}
+
 const CompetitionConfig& CompetitionEventConfigService::Tracked() const {
-    switch (_competitionEventProgress->GetEventType()) {
-    case EventId::GoldenCup:
-        return Config().GoldenCupConfigContainer;
-    case EventId::DiamondCup:
-        return Config().DiamondCupConfigContainer;
-    case EventId::FlyingLight:
-        return Config().FireflyConfigContainer;
-    default:
-        break;
-    }
+    if (const CompetitionKind* kind = _kinds->Find(_competitionEventProgress->GetEventType()))
+        if (const CompetitionConfig* config = Config().Find(kind->ConfigContainer))
+            return *config;
     Log::Event::Error("Event not available");
     throw std::logic_error("No competition is tracked");
 }
@@ -269,9 +267,13 @@ const std::vector<Core::ResourceSystem::ResourceBundle>& CompetitionEventConfigS
 }
 
 EventResponse CompetitionEventService::FirstRunning() {
-    for (const EventId kind : {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight})
-        if (EventResponse response = _eventCalendarService->CheckAvailableCompetitionEvent(kind); response.Available)
+    for (const CompetitionKind& kind : _kinds->Kinds) {
+        if (!_configService->HasSettings(kind.EventType))
+            continue;
+        if (EventResponse response = _eventCalendarService->CheckAvailableCompetitionEvent(kind.EventType);
+            response.Available)
             return response;
+    }
     return {};
 }
 
@@ -364,39 +366,20 @@ void CompetitionEventService::RunUpdateTimer(std::shared_ptr<DisposableGroup> gr
     group->Add(Interval(0.2F, {this, tick}, FirstTick::AtOnce, TimeKind::Real));
 }
 
-int CompetitionEventScoreService::GetScore(const Mahjong::API::SessionResult& result) {
-    switch (_competitionEventProgress->GetEventType()) {
-    case EventId::FlyingLight:
-        return GetFireflyScore(result);
-    case EventId::GoldenCup:
-        return GetGoldenCupScore(result);
-    case EventId::DiamondCup:
-        return GetDiamondCupScore(result);
-    default:
+int CompetitionEventScoreService::Score(EventId kind, const Mahjong::API::SessionResult& result) {
+    const CompetitionKind* record = _kinds->Find(kind);
+    if (!record || !_competitionEventConfigService->IsFeatureAvailable() ||
+        _competitionEventProgress->GetEventType() != kind)
         return 0;
-    }
-}
-
-int CompetitionEventScoreService::GetFireflyScore(const Mahjong::API::SessionResult& result) {
-    if (!_competitionEventConfigService->IsFeatureAvailable() ||
-        _competitionEventProgress->GetEventType() != EventId::FlyingLight)
-        return 0;
-    return result.GetEntity("FireFly");
-}
-
-int CompetitionEventScoreService::GetGoldenCupScore(const Mahjong::API::SessionResult& result) {
-    return CupScore(result, EventId::GoldenCup);
-}
-
-int CompetitionEventScoreService::GetDiamondCupScore(const Mahjong::API::SessionResult& result) {
-    return CupScore(result, EventId::DiamondCup);
-}
-
-int CompetitionEventScoreService::CupScore(const Mahjong::API::SessionResult& result, EventId kind) const {
-    if (!_competitionEventConfigService->IsFeatureAvailable() || _competitionEventProgress->GetEventType() != kind)
-        return 0;
+    if (!record->EntityKey.empty())
+        return result.GetEntity(record->EntityKey);
     return result.Payload ? _multiplierConfigService->CurrentMultiplier(result.Payload->LevelDifficulty())
                           : _multiplierConfigService->CurrentMultiplier();
+}
+
+std::string CompetitionEventScoreService::InfoBlockOf(EventId kind) const {
+    const CompetitionKind* record = _kinds->Find(kind);
+    return record ? record->InfoBlock : std::string();
 }
 
 void CompetitionEventServicesInstaller::Install(Container& container) {
@@ -413,6 +396,7 @@ void CompetitionEventServicesInstaller::Install(Container& container) {
     InstallSignalAsync<CompetitionReward>(container);
     InstallSignalAsync<CompetitionStarted>(container);
     InstallSignalAsync<CompetitionActivated>(container);
+    InstallRegistry(container, Assets::LoadConfig(CompetitionKinds::AssetPath));
     InstallService<CompetitionEventService>(container);
     InstallService<CompetitionEventBotsService>(container);
     InstallService<CompetitionEventScoreService>(container);

@@ -3,6 +3,7 @@
 #include "core/services/ftue_config_service.h"
 #include "core/services/norva_config_service.h"
 #include "game/features/events/competition_event_service.h"
+#include "game/features/events/competition_kinds.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/story/story_special.h"
@@ -97,6 +98,7 @@ private:
 
 class CompetitionEventConfigService final : public ICompetitionEventConfigService {
 public:
+    bool HasSettings(Core::Data::EventId kind) const override;
     const Core::Data::BotConfig& BotConfig() const override;
     const Core::Data::CompetitionPrepareConfig& GetPrepareConfig() const override;
     const Core::Data::LeaderboardCompetitionConfig& GetLeaderboardConfig() const override;
@@ -111,6 +113,7 @@ private:
     }
     const Core::Data::CompetitionConfig& Tracked() const;
 
+    Inject<CompetitionKinds> _kinds;
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<Core::Services::INorvaConfigService> _configService;
     Inject<Mahjong::API::IMahjongLevelProgress> _mahjongLevelProgress;
@@ -129,8 +132,10 @@ public:
     void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) override;
 
 private:
-    /// The first competition that runs, golden cup before diamond cup before fireflies.
+    /// The first competition, in the order of the kinds, that runs and has its settings.
     Core::Data::EventResponse FirstRunning();
+
+    Inject<CompetitionKinds> _kinds;
 
     Inject<Player::IProfileService> _profileService;
     Inject<ProgressSystem::ICompetitionEventProgress> _progress;
@@ -142,14 +147,13 @@ private:
 
 class CompetitionEventScoreService final : public Mahjong::API::ICompetitionEventScoreService {
 public:
-    int GetScore(const Mahjong::API::SessionResult& result) override;
-    int GetFireflyScore(const Mahjong::API::SessionResult& result) override;
-    int GetGoldenCupScore(const Mahjong::API::SessionResult& result) override;
-    int GetDiamondCupScore(const Mahjong::API::SessionResult& result) override;
+    int GetScore(const Mahjong::API::SessionResult& result) override { return Score(StoredKind(), result); }
+    int Score(Core::Data::EventId kind, const Mahjong::API::SessionResult& result) override;
+    Core::Data::EventId StoredKind() const override { return _competitionEventProgress->GetEventType(); }
+    std::string InfoBlockOf(Core::Data::EventId kind) const override;
 
 private:
-    int CupScore(const Mahjong::API::SessionResult& result, Core::Data::EventId kind) const;
-
+    Inject<CompetitionKinds> _kinds;
     Inject<Mahjong::API::IMultiplierConfigService> _multiplierConfigService;
     Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
     Inject<ICompetitionEventConfigService> _competitionEventConfigService;

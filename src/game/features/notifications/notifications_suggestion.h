@@ -65,4 +65,9 @@ struct NotificationInstallers {
     static void Install(Container& container);
 };
 
+/// The permission, the game's switch and the popups that suggest them; part of `NotificationInstallers`.
+struct NotificationsSuggestionInstaller {
+    static void Install(Container& container);
+};
+
 }

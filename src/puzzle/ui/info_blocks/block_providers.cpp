@@ -121,19 +121,12 @@ class SoloEventInfoBlockProvider final : public SoloEventProvider {
     }
 };
 
-class DiamondCupEventInfoBlockProvider final : public CompetitionProvider {
-    std::string DataKey() const override { return "event_diamond_cup"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetDiamondCupScore(result); }
-};
-
-class FireFlyInfoBlockProvider final : public CompetitionProvider {
-    std::string DataKey() const override { return "fire_fly"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetFireflyScore(result); }
-};
-
-class GoldenCupEventInfoBlockProvider final : public CompetitionProvider {
-    std::string DataKey() const override { return "event_golden_cup"; }
-    int Calculate(const SessionResult& result) const override { return _scoreService->GetGoldenCupScore(result); }
+/// The tracked competition's block, whichever kind it is.
+class CompetitionInfoBlockProvider final : public CompetitionProvider {
+    std::string DataKey() const override { return _scoreService->InfoBlockOf(_scoreService->StoredKind()); }
+    int Calculate(const SessionResult& result) const override {
+        return _scoreService->Score(_scoreService->StoredKind(), result);
+    }
 };
 
 }
@@ -141,9 +134,7 @@ class GoldenCupEventInfoBlockProvider final : public CompetitionProvider {
 void InstallInfoBlockProviders(Container& container) {
     container.Bind<CustomInfoBlockProvider>();
     container.Bind<SoloEventInfoBlockProvider>();
-    container.Bind<DiamondCupEventInfoBlockProvider>();
-    container.Bind<FireFlyInfoBlockProvider>();
-    container.Bind<GoldenCupEventInfoBlockProvider>();
+    container.Bind<CompetitionInfoBlockProvider>();
     container.Bind<HeartsInfoBlockProvider>();
     container.Bind<MegaBoosterInfoBlockProvider>();
 }

@@ -14,6 +14,7 @@
 #include "game/components/rewards/rising_count.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/competition_event_signals.h"
+#include "game/features/events/competitions/competition_view_factory.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/screens/components/button_feedback.h"
@@ -156,18 +157,19 @@ protected:
     Inject<Core::Services::ILocalization> _localization;
 };
 
+using ButtonViewBase = CompetitionEventBaseButtonView<ICompetitionEventButtonView>;
+
+/// The plain look of a competition's button: its place with a hash, on a field that brightens when it rose.
+class CompetitionEventButtonView final : public ButtonViewBase {};
+
 /// The cups show their place as a bare number on a field that keeps its look.
-template <class TKind>
-class CupButtonView : public CompetitionEventBaseButtonView<TKind> {
+class CupButtonView final : public ButtonViewBase {
 public:
     void UpdateLeaderboardPosition(int position, bool) override { this->_placeText->SetText(std::to_string(position)); }
 };
 
-class GoldenCupButtonView final : public CupButtonView<IGoldenCupButtonView> {};
-class DiamondCupButtonView final : public CupButtonView<IDiamondCupButtonView> {};
-
 /// A pile of coins and a firefly that now and then play, and the firefly that brings a won level's catch.
-class FireflyEventButtonView final : public CompetitionEventBaseButtonView<IFireflyEventButtonView> {
+class FireflyEventButtonView final : public ButtonViewBase {
 public:
     Task<> ResourceFlyAnimation(int collectableCount, CancellationToken token) override {
         const Handle<Node> flyer = NodeOf(_fireflySkeletonGraphic);
@@ -186,9 +188,9 @@ public:
         flyer->SetActive(false);
     }
 
-    FIELDS_AFTER(CompetitionEventBaseButtonView<IFireflyEventButtonView>, _coinsSkeleton, _fireflySkeleton,
-                 _coinsIdleAnimation, _fireflyIdleAnimation, _coinsActionAnimation, _fireflyActionAnimation,
-                 _fireflySkeletonGraphic, _resourcesCountPrefab, _fireflyAnimationName);
+    FIELDS_AFTER(ButtonViewBase, _coinsSkeleton, _fireflySkeleton, _coinsIdleAnimation, _fireflyIdleAnimation,
+                 _coinsActionAnimation, _fireflyActionAnimation, _fireflySkeletonGraphic, _resourcesCountPrefab,
+                 _fireflyAnimationName);
 
 private:
     Task<> IconAnimation(CancellationToken token) override {
@@ -354,31 +356,24 @@ private:
     Inject<ICompetitionEventProvider> _competitionEventProvider;
 };
 
-class GoldenCupEventButtonController final : public CompetitionEventBaseButtonController<IGoldenCupButtonView> {};
-class DiamondCupEventButtonController final : public CompetitionEventBaseButtonController<IDiamondCupButtonView> {};
-class FireflyEventButtonController final : public CompetitionEventBaseButtonController<IFireflyEventButtonView> {};
+class CompetitionEventButtonController final
+    : public CompetitionEventBaseButtonController<ICompetitionEventButtonView> {};
 
-using GoldenCupButtonFactory =
-    Screens::Main::MainScreenWidgetFactory<IGoldenCupButtonView, &Screens::Main::IMainScreenHolder::EventsLayout>;
-using DiamondCupButtonFactory =
-    Screens::Main::MainScreenWidgetFactory<IDiamondCupButtonView, &Screens::Main::IMainScreenHolder::EventsLayout>;
-using FireflyButtonFactory =
-    Screens::Main::MainScreenWidgetFactory<IFireflyEventButtonView, &Screens::Main::IMainScreenHolder::EventsLayout>;
+using ButtonFactory =
+    KindViewFactory<Screens::Main::MainScreenWidgetFactory<ICompetitionEventButtonView,
+                                                           &Screens::Main::IMainScreenHolder::EventsLayout>,
+                    &CompetitionKind::Button>;
 
 }
 
-REGISTER_TYPE(GoldenCupButtonView);
-REGISTER_TYPE(DiamondCupButtonView);
+REGISTER_TYPE(CompetitionEventButtonView);
+REGISTER_TYPE(CupButtonView);
 REGISTER_TYPE(FireflyEventButtonView);
 REGISTER_TYPE(FireflyIconController);
-REGISTER_VIEW(IGoldenCupButtonView, Button, GoldenCupEventButtonController);
-REGISTER_VIEW(IDiamondCupButtonView, Button, DiamondCupEventButtonController);
-REGISTER_VIEW(IFireflyEventButtonView, Button, FireflyEventButtonController);
+REGISTER_VIEW(ICompetitionEventButtonView, Button, CompetitionEventButtonController);
 
 void InstallCompetitionButtons(Container& container) {
-    InstallFactory<GoldenCupButtonFactory>(container);
-    InstallFactory<DiamondCupButtonFactory>(container);
-    InstallFactory<FireflyButtonFactory>(container);
+    InstallFactory<ButtonFactory>(container);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
+#include "core/views/view_factory.h"
 #include "core/views/view_holder.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
@@ -16,6 +17,7 @@
 #include "game/features/events/competition_event_rule.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/competition_event_signals.h"
+#include "game/features/events/competitions/competition_view_factory.h"
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/events/competitions/leaderboard/competition_leaderboard.h"
 #include "game/features/player/player_services.h"
@@ -78,10 +80,7 @@ protected:
     Inject<Core::Services::ILocalization> _localization;
 };
 
-class GoldenCupStartedPopupView final : public CompetitionEventBaseStartedPopupView<IGoldenCupStartedPopupView> {};
-class DiamondCupStartedPopupView final : public CompetitionEventBaseStartedPopupView<IDiamondCupStartedPopupView> {};
-class FireflyEventStartedPopupView final : public CompetitionEventBaseStartedPopupView<IFireflyEventStartedPopupView> {
-};
+class CompetitionStartedPopupView final : public CompetitionEventBaseStartedPopupView<ICompetitionStartedPopupView> {};
 
 template <class TKind>
 class CompetitionEventBaseStartedPopupController : public PopupController<TKind> {
@@ -117,12 +116,8 @@ private:
     Inject<ICompetitionEventConfigService> _configService;
 };
 
-class GoldenCupStartedPopupController final
-    : public CompetitionEventBaseStartedPopupController<IGoldenCupStartedPopupView> {};
-class DiamondCupStartedPopupController final
-    : public CompetitionEventBaseStartedPopupController<IDiamondCupStartedPopupView> {};
-class FireflyEventStartedPopupController final
-    : public CompetitionEventBaseStartedPopupController<IFireflyEventStartedPopupView> {};
+class CompetitionStartedPopupController final
+    : public CompetitionEventBaseStartedPopupController<ICompetitionStartedPopupView> {};
 
 /// The leaderboard popup: header, countdown, the list, the info block, and the button that claims the place.
 template <class TKind>
@@ -285,10 +280,10 @@ private:
     Tween _pulseSequence;
 };
 
-class GoldenCupLeaderboardPopupView final : public CupLeaderboardPopupView<IGoldenCupLeaderboardPopupView> {};
-class DiamondCupLeaderboardPopupView final : public CupLeaderboardPopupView<IDiamondCupLeaderboardPopupView> {};
-class FireflyEventLeaderboardPopupView final
-    : public CompetitionEventBaseLeaderboardView<IFireflyEventLeaderboardPopupView> {};
+/// The plain look of the leaderboard.
+class CompetitionLeaderboardPopupView final : public CompetitionEventBaseLeaderboardView<ICompetitionLeaderboardView> {
+};
+class CupLeaderboardView final : public CupLeaderboardPopupView<ICompetitionLeaderboardView> {};
 
 /// Where a competition ends for the player: claiming, or closing with a result pending, settles the place.
 template <class TKind>
@@ -398,32 +393,28 @@ private:
     Inject<ICompetitionEventLocalizationProvider> _localizationProvider;
 };
 
-class GoldenCupLeaderboardPopupController final
-    : public CompetitionEventBaseLeaderboardController<IGoldenCupLeaderboardPopupView> {};
-class DiamondCupLeaderboardPopupController final
-    : public CompetitionEventBaseLeaderboardController<IDiamondCupLeaderboardPopupView> {};
-class FireflyEventLeaderboardPopupController final
-    : public CompetitionEventBaseLeaderboardController<IFireflyEventLeaderboardPopupView> {};
+class CompetitionLeaderboardPopupController final
+    : public CompetitionEventBaseLeaderboardController<ICompetitionLeaderboardView> {};
+
+using StartedPopupFactory =
+    KindViewFactory<Core::ViewSystem::ViewFactory<ICompetitionStartedPopupView>, &CompetitionKind::StartedPopup>;
+using LeaderboardFactory =
+    KindViewFactory<Core::ViewSystem::ViewFactory<ICompetitionLeaderboardView>, &CompetitionKind::Leaderboard>;
 
 }
 
-REGISTER_TYPE(GoldenCupStartedPopupView);
-REGISTER_TYPE(DiamondCupStartedPopupView);
-REGISTER_TYPE(FireflyEventStartedPopupView);
-REGISTER_TYPE(GoldenCupLeaderboardPopupView);
-REGISTER_TYPE(DiamondCupLeaderboardPopupView);
-REGISTER_TYPE(FireflyEventLeaderboardPopupView);
-REGISTER_VIEW(IGoldenCupStartedPopupView, Popup, GoldenCupStartedPopupController);
-REGISTER_VIEW(IDiamondCupStartedPopupView, Popup, DiamondCupStartedPopupController);
-REGISTER_VIEW(IFireflyEventStartedPopupView, Popup, FireflyEventStartedPopupController);
-REGISTER_VIEW(IGoldenCupLeaderboardPopupView, Popup, GoldenCupLeaderboardPopupController);
-REGISTER_VIEW(IDiamondCupLeaderboardPopupView, Popup, DiamondCupLeaderboardPopupController);
-REGISTER_VIEW(IFireflyEventLeaderboardPopupView, Popup, FireflyEventLeaderboardPopupController);
+REGISTER_TYPE(CompetitionStartedPopupView);
+REGISTER_TYPE(CompetitionLeaderboardPopupView);
+REGISTER_TYPE(CupLeaderboardView);
+REGISTER_VIEW(ICompetitionStartedPopupView, Popup, CompetitionStartedPopupController);
+REGISTER_VIEW(ICompetitionLeaderboardView, Popup, CompetitionLeaderboardPopupController);
 
 void InstallCompetitionButtons(Container& container);
 
 void InstallCompetitionEventViews(Container& container) {
     InstallCompetitionButtons(container);
+    InstallFactory<StartedPopupFactory>(container);
+    InstallFactory<LeaderboardFactory>(container);
 }
 
 }

@@ -7,8 +7,8 @@
 #include "engine/scene/node.h"
 #include "runtime/event.h"
 
-/// The views of the three competitions. Each kind has an interface of its own for each view, so that the view system
-/// finds its template and controller; the shared behaviour sits behind the base interfaces.
+/// The views of the competitions. One interface and one controller serve every kind; each kind's record names the
+/// templates that its views are made from.
 namespace Pelagrin::Game::Features::Events {
 
 /// The competition's button in the events column of the main screen.
@@ -33,10 +33,6 @@ public:
     virtual Task<> ResourceFlyAnimation(int collectableCount, CancellationToken token) = 0;
 };
 
-class IGoldenCupButtonView : public ICompetitionEventButtonView {};
-class IDiamondCupButtonView : public ICompetitionEventButtonView {};
-class IFireflyEventButtonView : public ICompetitionEventButtonView {};
-
 /// Announces a competition: the goal, its reward of unlimited lives and the time left.
 class ICompetitionStartedPopupView : public IView<> {
 public:
@@ -47,10 +43,6 @@ public:
     virtual void SetupProgressBar(int goalCount, int rewardCount, int currentProgress) = 0;
     virtual void UpdateTimer(TimeSpan timeRemaining) = 0;
 };
-
-class IGoldenCupStartedPopupView : public ICompetitionStartedPopupView {};
-class IDiamondCupStartedPopupView : public ICompetitionStartedPopupView {};
-class IFireflyEventStartedPopupView : public ICompetitionStartedPopupView {};
 
 /// The rivals and the player by points, the time left, and at the end the button that claims the place.
 class ICompetitionLeaderboardView : public IView<> {
@@ -70,16 +62,12 @@ public:
                                bool isResultStage) = 0;
 };
 
-class IGoldenCupLeaderboardPopupView : public ICompetitionLeaderboardView {};
-class IDiamondCupLeaderboardPopupView : public ICompetitionLeaderboardView {};
-class IFireflyEventLeaderboardPopupView : public ICompetitionLeaderboardView {};
-
-/// Maps a competition's kind to its views.
+/// Shows the views of the tracked competition.
 class ICompetitionEventProvider : public virtual Object {
 public:
     virtual Task<> ClearAllButtons() = 0;
     virtual Task<> ShowEventButton(Core::Data::EventId eventId) = 0;
-    /// The live button of the tracked kind, or none.
+    /// The live button, or none.
     virtual Handle<ICompetitionEventButtonView> GetButtonView() = 0;
     /// Ends when the popup has closed, or at once when it is open or opening already.
     virtual Task<> ShowEventStartedPopup(Core::Data::EventId eventId) = 0;
