@@ -161,6 +161,35 @@ std::vector<Ref<Object>> Container::ResolveAll(TypeId type) {
     return all;
 }
 
+std::vector<std::string> Container::Check() {
+    std::vector<std::string> faults;
+    auto note = [&faults](std::string fault) {
+        if (std::ranges::find(faults, fault) == faults.end())
+            faults.push_back(std::move(fault));
+    };
+    auto sameClass = [](const Binding& one, const Binding& other) {
+        return one._class == other._class && one._id == other._id;
+    };
+    for (size_t i = 0; i < _bindings.size(); ++i) {
+        const Binding& binding = *_bindings[i];
+        if (std::any_of(_bindings.begin(), _bindings.begin() + static_cast<ptrdiff_t>(i),
+                        [&](const auto& earlier) { return sameClass(*earlier, binding); }))
+            note(binding._class.Name() + " is bound twice.");
+    }
+    // By index: a constructor may bind more.
+    for (size_t i = 0; i < _bindings.size(); ++i) {
+        Binding& binding = *_bindings[i];
+        try {
+            Ref<Object> object = InstanceOf(binding);
+            Request request(binding._class);
+            Detail::InjectionPoint::FillLazy(*object);
+        } catch (const std::logic_error& fault) {
+            note(fault.what());
+        }
+    }
+    return faults;
+}
+
 void Container::InjectInto(Object& object) {
     Request request(TypeId::Of(typeid(object)));
     GetScope().Adopt(object);

@@ -132,6 +132,11 @@ public:
 
     SignalBus& Signals() const { return *_signals; }
 
+    /// Makes every binding of this container, as if each were asked for, and answers what is wrong, one line each: a
+    /// class bound twice, a dependency (lazy ones too) that nothing binds or that several bindings answer for, and a
+    /// circle. Each names the chain that asked.
+    std::vector<std::string> Check();
+
     Ref<Object> Resolve(TypeId type, std::string_view id = {});
     Ref<Object> TryResolve(TypeId type, std::string_view id = {});
     std::vector<Ref<Object>> ResolveAll(TypeId type);

@@ -39,6 +39,13 @@ void InjectionPoint::FillAll(Object& owner, Container& container) {
         point->Fill(container);
 }
 
+void InjectionPoint::FillLazy(Object& owner) {
+    for (InjectionPoint* point = owner._injectionPoints; point; point = point->_next) {
+        if (point->_kind == Kind::Lazy)
+            point->Find();
+    }
+}
+
 void InjectionPoint::WeakenAll(Object& owner) {
     for (InjectionPoint* point = owner._injectionPoints; point; point = point->_next)
         std::exchange(point->_kept, {});

@@ -17,6 +17,8 @@ public:
     InjectionPoint& operator=(const InjectionPoint&) = delete;
 
     static void FillAll(Object& owner, Container& container);
+    /// Resolves the owner's lazy dependencies now, as their first use would.
+    static void FillLazy(Object& owner);
     /// From now on the owner only watches its dependencies.
     static void WeakenAll(Object& owner);
 

@@ -2,7 +2,7 @@
 #include "runtime/diagnostics.h"
 #include "runtime/streams.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace Pelagrin {
 namespace {
@@ -234,6 +234,16 @@ struct Needy : virtual Object {
 struct Asker : virtual Object {
     Inject<Needy> Needed;
 };
+struct Hen;
+struct Egg : virtual Object {
+    Inject<Hen> Layer;
+};
+struct Hen : virtual Object {
+    Inject<Egg> Laid;
+};
+struct Latecomer : virtual Object {
+    InjectLazy<IMissing> Missing;
+};
 
 TEST_F(Lifetimes, AChildShadowsItsParentAndIsDisposedWithIt) {
     Log log;
@@ -279,6 +289,29 @@ TEST_F(Lifetimes, AMissingBindingNamesTheChain) {
     } catch (const std::logic_error& error) {
         EXPECT_TRUE(std::string(error.what()).ends_with("IMissing, asked for by Asker -> Needy.")) << error.what();
     }
+    root->Dispose();
+}
+
+TEST_F(Lifetimes, ACheckMakesEveryBindingAndNamesEachFault) {
+    using testing::EndsWith;
+    Log log;
+    Ref<Container> root = Container::CreateRoot();
+    root->Bind<Clock>(&log, "a");
+    root->Bind<Alarm>();
+    root->Bind<Clock>(&log, "b");
+    root->Bind<Egg>();
+    root->Bind<Hen>();
+    root->Bind<Latecomer>();
+    root->Bind<Asker>();
+    EXPECT_THAT(root->Check(),
+                testing::ElementsAre(EndsWith("Clock is bound twice."),
+                                     EndsWith("IClock is bound to both Clock and Clock, asked for by Alarm."),
+                                     EndsWith("Egg depends on itself (break the circle with InjectLazy), "
+                                              "asked for by Egg -> Hen."),
+                                     EndsWith("Hen depends on itself (break the circle with InjectLazy), "
+                                              "asked for by Hen -> Egg."),
+                                     EndsWith("IMissing, asked for by Latecomer."),
+                                     EndsWith("Needy, asked for by Asker.")));
     root->Dispose();
 }
 

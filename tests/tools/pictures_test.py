@@ -55,6 +55,17 @@ class PicturesTest(unittest.TestCase):
         self.assertEqual(self.pixel("p0", 0, 0), (0, 0, 255, 255))
         self.assertEqual(len(list((self.root / "out/atlas").iterdir())), 1)
 
+    def test_pictures_drawn_enlarged_share_pages_only_with_each_other(self):
+        self.bake(
+            square("soft", 64, "#f00", 'data-scale="0.5"')
+            + square("sharp", 64, "#0f0")
+            + square("also_soft", 32, "#00f", 'data-scale="0.75"')
+        )
+        page = {name: self.index["pictures"][f"ui/kit/{name}"]["page"] for name in ("soft", "sharp", "also_soft")}
+        self.assertEqual(page["soft"], page["also_soft"])
+        self.assertNotEqual(page["soft"], page["sharp"])
+        self.assertEqual(self.pixel("sharp", 10, 10), (0, 255, 0, 255))
+
     def test_stretched_pieces_and_each_building_stage_have_pages_of_their_own(self):
         sheets = {
             "ui/kit.svg": "piece",

@@ -46,7 +46,12 @@ def build(pictures, renders):
     """Stores the pages in the cache and answers {"pages": [...], "pictures": {...}}."""
     render_of = {picture.name: render for picture, render in zip(pictures, renders)}
     pages, places = [], {}
-    for page in _pack([picture for picture in pictures if max(picture.pixels) <= LARGEST_PACKED_SIDE]):
+    packed = [picture for picture in pictures if max(picture.pixels) <= LARGEST_PACKED_SIDE]
+    # A picture baked with fewer texels than its size is drawn enlarged, which keeps its page at its full size on any
+    # screen: such pictures share pages only with each other, so that the rest can be kept at the size they show at.
+    enlarged = [picture for picture in packed if picture.pixels[0] < picture.size[0]]
+    rest = [picture for picture in packed if picture.pixels[0] >= picture.size[0]]
+    for page in _pack(enlarged) + _pack(rest):
         places |= {name: (len(pages), place) for name, place in page.places.items()}
         pages.append({"stored": _store(page, render_of).name, "size": page.size})
     opaque = set()

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "game/installers/install_phases.h"
+
 #include <functional>
 #include <vector>
 
-#include "engine/scene/node.h"
+namespace Pelagrin {
+class Container;
+class Node;
+}
 
-/// Every binding of the game, in the order in which its objects are initialized. A feature adds one line at its place.
+/// The two containers of the game. What goes into them, features register in their phases (installer_registry.h).
 namespace Pelagrin::Game::Installers {
 
 /// What lives for the whole run. Initializing this container starts the game.
 struct GlobalInstaller {
     static void Install(Container& container);
-    /// The same bindings in the same order, in parts, so that start-up can spread them over frames.
+    /// The same bindings in the same order, a phase a part, so that start-up can spread them over frames.
     static std::vector<std::function<void(Container&)>> Parts();
 };
 

@@ -5,6 +5,7 @@
 #include "core/views/view_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/player_progress.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/addressable_loader_widget.h"
 #include "platform/device.h"
 #include "puzzle/api/hooks.h"
@@ -88,5 +89,9 @@ void RuleInstaller::Install(Container& container) {
     InstallService<SaveProgressRule>(container);
     InstallService<LoaderWidgetRule>(container);
 }
+
+// The puzzle's hooks hear a session in binding order: the shop's offers, then the upload, then the star box and the
+// events.
+REGISTER_INSTALLER(Features, RuleInstaller, ShopInstaller);
 
 }

@@ -5,6 +5,7 @@
 #include "game/data/data_utility.h"
 #include "game/screens/main/main_screen_signals.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 
 namespace Pelagrin::Game::Services {
@@ -81,5 +82,7 @@ Task<bool> ActiveDaysService::SendData(int count) {
 void ActiveDaysInstaller::Install(Container& container) {
     InstallService<ActiveDaysService>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, ActiveDaysInstaller);
 
 }

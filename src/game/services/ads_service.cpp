@@ -1,6 +1,7 @@
 #include "game/services/ads_service.h"
 
 #include "core/logging/log.h"
+#include "game/installers/installer_registry.h"
 #include "game/popups/fake_ads/fake_ads_popup.h"
 #include "runtime/loop.h"
 
@@ -58,5 +59,7 @@ Task<bool> AdsService::ShowPlaceholder(bool isRewarded) {
 void AdsService::LogInterstitial(const std::string& place, bool result) const {
     _debugLog.LogEvent({.Name = "show_interstitial", .Parameters = {place, FormatValue(result)}});
 }
+
+REGISTER_SERVICE(GlobalServices, AdsService);
 
 }

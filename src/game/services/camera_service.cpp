@@ -2,6 +2,7 @@
 
 #include "core/extensions/container_extensions.h"
 #include "engine/render/camera.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -31,5 +32,7 @@ void ProjectCameraInstaller::Install(Container& container) {
     container.BindFactory<CameraProvider>(create).As<Core::Services::ICameraProvider>().Eager();
     InstallService<CameraService>(container);
 }
+
+REGISTER_INSTALLER(Foundation, ProjectCameraInstaller);
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "game/data/data_utility.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Services {
@@ -91,5 +92,7 @@ bool CooldownService::HasCounter(const std::string& id) {
     Save(id, *data);
     return isOver;
 }
+
+REGISTER_INSTALLER(Features, CooldownInstaller);
 
 }

@@ -1,6 +1,7 @@
 #include "game/services/execution_service.h"
 
 #include "core/logging/log.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -22,5 +23,7 @@ void ExecutionService::StopAll() {
     for (const std::string& key : _startTimes.Keys())
         Stop(key);
 }
+
+REGISTER_SERVICE(GlobalServices, ExecutionService);
 
 }

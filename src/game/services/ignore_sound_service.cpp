@@ -1,6 +1,7 @@
 #include "game/services/ignore_sound_service.h"
 
 #include "engine/assets/assets.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Services {
@@ -22,5 +23,7 @@ bool IgnoreSoundService::TryStopMusic(const Core::Data::Stage& activeStage) {
 void IgnoreSoundsInstaller::Install(Container& container) {
     container.Bind<IgnoreSoundService>(Assets::LoadAll<IgnoreSoundsConfig>());
 }
+
+REGISTER_INSTALLER(Foundation, IgnoreSoundsInstaller);
 
 }

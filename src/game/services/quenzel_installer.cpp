@@ -1,6 +1,7 @@
 #include "game/services/quenzel_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "game/installers/installer_registry.h"
 #include "game/services/analytics/quenzel_analytics_service.h"
 #include "game/services/config/quenzel_config_service.h"
 #include "game/services/quenzel_localization.h"
@@ -12,5 +13,7 @@ void QuenzelInstaller::Install(Container& container) {
     InstallService<QuenzelAnalyticsService>(container);
     InstallRule<QuenzelLocalization>(container);
 }
+
+REGISTER_INSTALLER(Foundation, QuenzelInstaller);
 
 }

@@ -2,6 +2,7 @@
 
 #include "engine/text/font.h"
 #include "engine/text/text.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -38,5 +39,7 @@ void QuenzelLocalization::ApplyLanguage() {
         return self ? self->Localize(key) : std::string();
     });
 }
+
+REGISTER_SERVICE(GlobalServices, QuenzelBridgeService);
 
 }

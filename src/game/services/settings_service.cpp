@@ -1,4 +1,5 @@
 #include "game/services/settings_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -16,5 +17,7 @@ void SettingsService::Initialize() {
     follow(_audioProgress->VoiceState(), _audioProgress->OnVoiceEnableStateChanged,
            [this](bool on) { _soundService->SetVoiceMixerStage(on); });
 }
+
+REGISTER_RULE(LocalServices, SettingsService);
 
 }

@@ -1,6 +1,7 @@
 #include "game/utilities/camera_helpers.h"
 
 #include "engine/scene/scenes.h"
+#include "game/installers/installer_registry.h"
 #include "kits/parallax/parallax_manager.h"
 
 namespace Pelagrin::Game::Utilities {
@@ -52,5 +53,7 @@ void ParallaxHorizontal::Update() {
         movement.y = 0;
     GetNode().SetPosition(GetNode().Position() + movement * _parallaxStrength);
 }
+
+REGISTER_SERVICE(LocalServices, Utilities::RuntimeParallaxLauncher);
 
 }

@@ -1,7 +1,11 @@
 #include "game/components/curtains/scene_transition.h"
 
+#include "engine/assets/assets.h"
 #include "engine/assets/scene_streaming.h"
 #include "engine/scene/scenes.h"
+#include "game/components/curtains/curtain_factory.h"
+#include "game/components/curtains/curtain_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Components {
 
@@ -74,5 +78,26 @@ Task<> SceneTransition::Open(Ref<CurtainScope> curtainScope) {
     co_await curtainScope->AwaitFadeOut();
     _curtainState = CurtainsState::AfterOpening;
 }
+
+namespace {
+
+struct CurtainsInstaller {
+    static void Install(Container& container) {
+        InstallService<CurtainFactory>(container);
+        InstallService<CurtainService>(container);
+        InstallService<SceneTransition>(container).Eager();
+    }
+};
+
+struct CurtainConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig("shell/curtains/curtains"));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(SceneTransition, CurtainsInstaller);
+REGISTER_INSTALLER(Registries, CurtainConfigInstaller);
 
 }

@@ -7,6 +7,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/installers/installer_registry.h"
 #include "puzzle/api/progress.h"
 #include "runtime/loop.h"
 
@@ -110,5 +111,7 @@ void RewardsInstaller::Install(Container& container) {
     InstallService<RewardService>(container);
     InstallService<BoxRewardService>(container);
 }
+
+REGISTER_INSTALLER(Features, RewardsInstaller);
 
 }

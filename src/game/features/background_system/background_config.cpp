@@ -1,7 +1,9 @@
 #include "game/features/background_system/background_config.h"
 
+#include "core/extensions/container_extensions.h"
 #include "core/logging/log.h"
 #include "engine/assets/assets.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/collections.h"
 #include "runtime/type_registry.h"
 
@@ -77,5 +79,17 @@ Task<Template> BackgroundSystemConfigService::LoadWorkaroundBackground(Use use) 
     Log::AssetSystem::Debug("Load workaround background: {0} ", first.BackgroundId);
     co_return loaded;
 }
+
+namespace {
+
+struct BackgroundConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig(BackgroundSystemConfig::AssetPath));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(Registries, BackgroundConfigInstaller);
 
 }

@@ -11,6 +11,7 @@
 #include "game/features/background_system/piece_schedule.h"
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/story/story_special.h"
+#include "game/installers/installer_registry.h"
 #include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/saturating.h"
@@ -130,5 +131,7 @@ void BackgroundSystemInstaller::Install(Container& container) {
     InstallService<BackgroundSystemDebugService>(container);
     InstallService<BackgroundSystemConfigService>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, BackgroundSystemInstaller);
 
 }

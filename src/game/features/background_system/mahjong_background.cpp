@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_service.h"
+#include "game/installers/installer_registry.h"
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/hooks.h"
 
@@ -96,5 +97,8 @@ void MahjongBackgroundInstaller::Install(Container& container, Node& contextNode
     };
     container.BindFactory<MahjongBackgroundHandler>(create).As<IMahjongBackgroundHandler>().Eager();
 }
+
+// Its handler goes under the context after the puzzle's root.
+REGISTER_INSTALLER(LocalFoundation, MahjongBackgroundInstaller, MahjongLocalInstaller);
 
 }

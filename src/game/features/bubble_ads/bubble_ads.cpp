@@ -24,6 +24,7 @@
 #include "game/features/progress_system/health_progress.h"
 #include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_widget_factory.h"
@@ -450,5 +451,7 @@ void BubbleAdsInstaller::Install(Container& container) {
     InstallService<BubbleAdsGeneratingRewardController>(container);
     InstallFactory<BubbleAdsButtonFactory>(container);
 }
+
+REGISTER_INSTALLER(Features, BubbleAdsInstaller);
 
 }

@@ -15,6 +15,7 @@
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/installers/installer_registry.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
@@ -170,5 +171,7 @@ void ComebackRewardInstaller::Install(Container& container) {
     InstallService<ComebackRewardProgress>(container);
     InstallFactory<ComebackRewardChecks>(container);
 }
+
+REGISTER_INSTALLER(LocalFactories, ComebackRewardInstaller);
 
 }

@@ -1,4 +1,5 @@
 #include "game/features/container_system/local_context.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::ContainerSystem {
 
@@ -30,5 +31,7 @@ void LocalContext::Clear() {
     if (_node)
         _node->DestroyNow();
 }
+
+REGISTER_SERVICE(GlobalServices, LocalContainerProvider);
 
 }

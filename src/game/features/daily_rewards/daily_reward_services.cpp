@@ -11,6 +11,7 @@
 #include "game/features/daily_rewards/daily_reward_popup.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/main/main_screen_view.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/progress.h"
@@ -256,5 +257,7 @@ void DailyRewardInstaller::Install(Container& container) {
     InstallService<DailyRewardProvider>(container);
     InstallDailyRewardViews(container);
 }
+
+REGISTER_INSTALLER(Features, DailyRewardInstaller);
 
 }

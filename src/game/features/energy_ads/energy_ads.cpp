@@ -26,6 +26,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/story/story_screen.h"
 #include "game/services/analytics/feature_analytics.h"
@@ -440,5 +441,7 @@ void EnergyAdsInstaller::Install(Container& container) {
     InstallSignalAsync<EnergyAdsSignals::PlayAnimation>(container);
     InstallService<EnergyAdsConfigService>(container);
 }
+
+REGISTER_INSTALLER(Features, EnergyAdsInstaller);
 
 }

@@ -16,6 +16,7 @@
 #include "game/features/mahjong/resource_target.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/shop/shop_service.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "kits/building/quest_progress.h"
 #include "runtime/loop.h"
@@ -293,5 +294,7 @@ void EnergyOfferInstaller::Install(Container& container) {
     InstallService<EnergyOfferProvider>(container);
     InstallEnergyOfferViews(container);
 }
+
+REGISTER_INSTALLER(Features, EnergyOfferInstaller);
 
 }

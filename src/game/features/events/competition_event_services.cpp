@@ -9,6 +9,7 @@
 #include "runtime/random.h"
 #include "runtime/streams.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 #include <cmath>
 
@@ -229,6 +230,15 @@ void CompetitionEventBotsService::BotsUpdate(DateTime currentTime, CompetitionEv
                                  currentTime, data.EndChampionshipSessionDate.Data);
 }
 
+void CompetitionEventConfigService::Initialize() {
+    if (!IsEnabledFeature())
+        return;
+    for (const CompetitionKind& kind : _kinds->Kinds)
+        if (!Config().Find(kind.ConfigContainer))
+            Log::Event::Warn("Competition {0} does not run: the settings hold no {1}", kind.EventType,
+                             kind.ConfigContainer);
+}
+
 bool CompetitionEventConfigService::HasSettings(EventId kind) const {
     const CompetitionKind* record = _kinds->Find(kind);
     return record && Config().Find(record->ConfigContainer);
@@ -404,5 +414,7 @@ void CompetitionEventServicesInstaller::Install(Container& container) {
     InstallService<CompetitionEventScoreRule>(container);
     InstallService<CompetitionEventBotsUpdaterRule>(container);
 }
+
+REGISTER_INSTALLER(Features, CompetitionEventServicesInstaller, SoloBasicEventInstaller);
 
 }

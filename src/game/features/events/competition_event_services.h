@@ -10,6 +10,7 @@
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
+#include "runtime/container.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features::Events {
@@ -96,8 +97,10 @@ private:
     Inject<ProgressSystem::ICompetitionEventProgress> _competitionEventProgress;
 };
 
-class CompetitionEventConfigService final : public ICompetitionEventConfigService {
+class CompetitionEventConfigService final : public ICompetitionEventConfigService, public IInitializable {
 public:
+    /// Says which kinds the settings leave out.
+    void Initialize() override;
     bool HasSettings(Core::Data::EventId kind) const override;
     const Core::Data::BotConfig& BotConfig() const override;
     const Core::Data::CompetitionPrepareConfig& GetPrepareConfig() const override;

@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "core/network/network_time.h"
 #include "game/data/data_utility.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::Events {
@@ -140,5 +141,7 @@ void EventCalendarInstaller::Install(Container& container) {
     InstallService<CompetitionEventDebugService>(container);
     InstallService<EventCalendarService>(container);
 }
+
+REGISTER_INSTALLER(LocalServices, EventCalendarInstaller);
 
 }

@@ -1,5 +1,6 @@
 #include "game/features/in_game_debug/debug_services_impl.h"
 
+#include "game/installers/installer_registry.h"
 #include "kits/bubbles/speech.h"
 #include "platform/quenzel_config.h"
 #include "runtime/json.h"
@@ -69,5 +70,9 @@ void AutoPlayer::SetAutoPlayer(bool active) {
     _isAutoPlayer = active;
     _speechSystem->SetAllowSkip(active);
 }
+
+REGISTER_SERVICE(GlobalServices, UserDebugService);
+REGISTER_SERVICE(GlobalServices, DebugNoAdsService);
+REGISTER_SERVICE(LocalServices, AutoPlayer);
 
 }

@@ -1,6 +1,7 @@
 #include "game/features/in_game_debug/keyboard_rewind.h"
 
 #include "engine/input/input.h"
+#include "game/installers/installer_registry.h"
 #include "platform/platform_settings.h"
 #include "runtime/loop.h"
 
@@ -38,5 +39,7 @@ Task<> KeyboardRewind::Rewind(CancellationToken token) {
             FrameTime::SetScale(*scale);
     }
 }
+
+REGISTER_SERVICE(GlobalServices, KeyboardRewind);
 
 }

@@ -1,8 +1,10 @@
 #include "game/features/mahjong/mahjong_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "game/features/mahjong/collect_service.h"
 #include "game/features/mahjong/reward_calculators.h"
 #include "game/features/mahjong/reward_rule.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features {
 
@@ -12,5 +14,8 @@ void MahjongInstaller::Install(Container& container) {
     InstallService<MoneyRewardCalculator>(container);
     InstallService<StarBoxRewardCalculator>(container);
 }
+
+REGISTER_SERVICE(LocalFoundation, MahjongCollectService);
+REGISTER_INSTALLER(Features, MahjongInstaller);
 
 }

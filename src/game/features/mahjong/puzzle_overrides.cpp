@@ -9,6 +9,7 @@
 #include "game/features/progress_system/health_progress.h"
 #include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/installers/installer_registry.h"
 #include "game/popups/booster_store/booster_store_popup.h"
 #include "game/popups/coin_payment.h"
 #include "game/popups/health_store/health_store_popup.h"
@@ -188,5 +189,7 @@ void PuzzleOverridesInstaller::Install(Container& container) {
     InstallService<MahjongMegaBoosterRule>(container);
     InstallService<MahjongCoinProgress>(container);
 }
+
+REGISTER_INSTALLER(PuzzleIntegration, PuzzleOverridesInstaller);
 
 }

@@ -4,11 +4,13 @@
 #include "core/services/ads_service.h"
 #include "core/services/camera_service.h"
 #include "core/services/ftue_config_service.h"
+#include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "game/data/constants.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/installers/installer_registry.h"
 #include "puzzle/api/hooks.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/mahjong_const.h"
@@ -173,5 +175,18 @@ void SessionHooksInstaller::Install(Container& container) {
     InstallService<StartMahjongClosedHook>(container);
     InstallService<SaveCheckpointHook>(container);
 }
+
+namespace {
+
+struct CameraAnimationsConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig(CameraAnimationsConfig::AssetPath));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(GlobalServices, SessionHooksInstaller);
+REGISTER_INSTALLER(Registries, CameraAnimationsConfigInstaller);
 
 }

@@ -6,8 +6,11 @@
 #include "core/views/view_controller.h"
 #include "core/views/view_holder.h"
 #include "core/views/view_service.h"
+#include "engine/assets/assets.h"
 #include "engine/ui/button.h"
 #include "game/features/mega_boosters/mega_booster_model.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
+#include "game/installers/installer_registry.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/loop.h"
 
@@ -251,5 +254,18 @@ void MegaBoosterInstaller::Install(Container& container) {
     InstallService<MegaBoosterService>(container);
     InstallMegaBoosterIconGenerator(container);
 }
+
+namespace {
+
+struct MegaBoosterConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig(MegaBoosterConfigAsset::AssetPath));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(Registries, MegaBoosterConfigInstaller);
+REGISTER_INSTALLER(Features, MegaBoosterInstaller);
 
 }

@@ -17,6 +17,7 @@
 #include "game/features/notifications/notifications_suggestion.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/health_progress.h"
+#include "game/installers/installer_registry.h"
 #include "platform/local_notifications.h"
 #include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
@@ -335,5 +336,7 @@ void NotificationInstallers::Install(Container& container) {
 
 REGISTER_TYPE(NotificationConfig);
 REGISTER_TYPE(NotificationChannelConfig);
+
+REGISTER_INSTALLER(Features, NotificationInstallers);
 
 }

@@ -1,5 +1,7 @@
 #include "game/features/player/avatar_service_config.h"
 
+#include "engine/assets/assets.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Player {
@@ -21,5 +23,17 @@ Sprite AvatarServiceConfig::GetMainScreenFrame(AvatarType avatarType) const {
     }
     throw std::out_of_range("avatarType");
 }
+
+namespace {
+
+struct AvatarConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig(AvatarServiceConfig::AssetPath));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(Registries, AvatarConfigInstaller);
 
 }

@@ -5,6 +5,7 @@
 #include "game/features/player/avatar_service.h"
 #include "game/features/player/player_resources_service.h"
 #include "game/features/player/profile_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Player {
 
@@ -14,5 +15,7 @@ void PlayerInstaller::Install(Container& container) {
     InstallService<PlayerResourcesService>(container);
     InstallRule<AvatarAnalyticsService>(container);
 }
+
+REGISTER_INSTALLER(Subsystems, PlayerInstaller);
 
 }

@@ -3,6 +3,7 @@
 #include "core/extensions/container_extensions.h"
 #include "game/features/progress_system/migrations/content_migrations.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -12,5 +13,7 @@ void MigrationInstaller::Install(Container& container) {
     InstallRule<MigrationController>(container);
     InstallRule<MahjongSequenceMigration>(container);
 }
+
+REGISTER_INSTALLER(Subsystems, MigrationInstaller);
 
 }

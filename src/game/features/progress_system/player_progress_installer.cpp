@@ -16,6 +16,7 @@
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_store.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -86,5 +87,7 @@ void PlayerProgressInstaller::Install(Container& container) {
     InstallFeatureRecords(container);
     InstallStoryRecords(container);
 }
+
+REGISTER_INSTALLER(Subsystems, PlayerProgressInstaller);
 
 }

@@ -19,6 +19,7 @@
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
 
+#include "game/installers/installer_registry.h"
 #include <charconv>
 #include <ranges>
 
@@ -521,5 +522,20 @@ void ServerSafePrefsDeleteService::DeleteAllPrefsWithExceptions() {
     // A crash now must not lose the account.
     Preferences::Flush();
 }
+
+namespace {
+
+/// The global container's part of the cloud save: what start-up needs before the local container exists.
+struct CloudSaveInstaller {
+    static void Install(Container& container) {
+        InstallService<ServerSafePrefsDeleteService>(container);
+        InstallService<ServerCloudSavesStatusService>(container);
+        InstallService<ServerPersistenceService>(container);
+    }
+};
+
+}
+
+REGISTER_INSTALLER(GlobalServices, CloudSaveInstaller);
 
 }

@@ -6,6 +6,7 @@
 #include "game/features/progress_system/progress_service.h"
 #include "game/features/server/account.h"
 #include "game/features/server/connection_model.h"
+#include "game/installers/installer_registry.h"
 #include "game/popups/account_deleted/account_deleted_popup.h"
 #include "game/popups/player_compensation/player_compensation_popup.h"
 #include "game/popups/update/update_popup.h"
@@ -353,5 +354,7 @@ Task<> AccountDeletionRule::RetrieveNotifications() {
     Preferences::Flush();
     Engine::RequestQuit();
 }
+
+REGISTER_RULE(GlobalServices, AccountDeletionRule);
 
 }

@@ -2,11 +2,13 @@
 
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_holder.h"
+#include "engine/assets/assets.h"
 #include "game/features/mahjong/complete_reward_view.h"
 #include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_view.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -57,5 +59,18 @@ REGISTER_TYPE(ShopViewConfig);
 void ShopViewsInstaller::Install(Container& container) {
     InstallFactory<ShopViewFactory>(container);
 }
+
+namespace {
+
+struct ShopViewConfigInstaller {
+    static void Install(Container& container) {
+        InstallRegistry(container, Assets::LoadConfig(ShopViewConfig::AssetPath));
+    }
+};
+
+}
+
+REGISTER_INSTALLER(Registries, ShopViewConfigInstaller);
+REGISTER_INSTALLER(Features, ShopViewsInstaller);
 
 }

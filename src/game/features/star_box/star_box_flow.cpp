@@ -8,6 +8,7 @@
 #include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/star_box/star_box_service.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/services/analytics/feature_analytics.h"
@@ -215,5 +216,7 @@ void StarBoxInstaller::Install(Container& container) {
     InstallService<StarBoxConfigService>(container);
     InstallStarBoxViews(container);
 }
+
+REGISTER_INSTALLER(Features, StarBoxInstaller, RuleInstaller);
 
 }

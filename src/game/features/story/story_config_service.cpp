@@ -2,6 +2,7 @@
 
 #include "core/services/ftue_config_service.h"
 #include "core/services/norva_config_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -10,5 +11,7 @@ StoryConfigService::StoryConfigService() : _config(_configService->GetStoryConfi
 int StoryConfigService::StoryUnlockAfterLevel() const {
     return _ftueConfigService->ShowStoryAfterLevel();
 }
+
+REGISTER_SERVICE(GlobalServices, StoryConfigService);
 
 }

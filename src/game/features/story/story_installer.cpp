@@ -15,6 +15,7 @@
 #include "game/features/story/story_view_factory.h"
 #include "game/features/story/unlock/story_unlock_rule.h"
 #include "game/features/story/unlock/story_unlock_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -39,5 +40,7 @@ void StoryInstaller::Install(Container& container) {
     StoryRewardRulesInstaller::Install(container);
     InstallFactory<Roadmap::StoryRoadmapProgressBarFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, StoryInstaller);
 
 }

@@ -19,6 +19,7 @@
 #include "game/features/story/marks/marks_controller.h"
 #include "game/features/story/story_services.h"
 #include "game/features/story/story_special.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/core/screens_lock.h"
 #include "game/screens/main/main_screen_view.h"
@@ -236,5 +237,7 @@ void TicketSaleInstaller::InstallRules(Container& container) {
     InstallRule<GoTicketSaleOfferButtonRule>(container);
     InstallFactory<GoTicketSaleOfferButtonFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, TicketSaleInstaller);
 
 }

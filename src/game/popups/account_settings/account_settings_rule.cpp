@@ -1,5 +1,6 @@
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_service.h"
+#include "game/installers/installer_registry.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_popup.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
@@ -33,5 +34,7 @@ private:
 void AccountSettingsInstaller::Install(Container& container) {
     InstallRule<AccountSettingsRule>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, AccountSettingsInstaller);
 
 }

@@ -10,6 +10,7 @@
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "engine/ui/graphic.h"
+#include "game/installers/installer_registry.h"
 #include "platform/platform_settings.h"
 #include "runtime/format.h"
 
@@ -300,5 +301,7 @@ void LoginPopupInstaller::Install(Container& container) {
     InstallRule<GoogleAccountChooserRule>(container);
     InstallRule<AppleAccountChooserRule>(container);
 }
+
+REGISTER_INSTALLER(Features, LoginPopupInstaller);
 
 }

@@ -8,6 +8,7 @@
 #include "game/features/shop/shop_view_controller.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/fsm/state_machine.h"
+#include "game/installers/installer_registry.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/menu/menu_links.h"
 #include "game/popups/menu/menu_popup.h"
@@ -129,5 +130,7 @@ private:
 void MenuPopupInstaller::Install(Container& container) {
     InstallRule<MenuPopupRule>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, MenuPopupInstaller);
 
 }

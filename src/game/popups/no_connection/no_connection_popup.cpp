@@ -4,6 +4,7 @@
 #include "core/views/popup_view.h"
 #include "core/views/ui_element_picker.h"
 #include "core/views/view_controller.h"
+#include "game/installers/installer_registry.h"
 #include "platform/network.h"
 
 namespace Pelagrin::Game::Popups {
@@ -67,5 +68,7 @@ REGISTER_VIEW(INoConnectionPopupView, Popup, NoConnectionPopupViewController);
 void NoConnectionInstaller::Install(Container& container) {
     InstallSignalSync<NoConnectionSignals::TryAgain>(container);
 }
+
+REGISTER_INSTALLER(Features, NoConnectionInstaller);
 
 }

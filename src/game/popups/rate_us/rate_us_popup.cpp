@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "platform/device.h"
 #include "runtime/preferences.h"
@@ -135,5 +136,7 @@ REGISTER_VIEW(IRateUsPopupView, Popup, RateUsPopupViewController);
 void RateUsInstaller::Install(Container& container) {
     InstallRule<RateUsMainScreenRule>(container);
 }
+
+REGISTER_INSTALLER(Features, RateUsInstaller);
 
 }

@@ -4,6 +4,7 @@
 #include "core/views/view_controller.h"
 #include "engine/scene/scenes.h"
 #include "game/components/curtains/curtain.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 
@@ -57,5 +58,7 @@ Task<> SaveReadOnlyRule::Tell() {
     co_await WaitUntil([states] { return IsPlayerLooking(*states); });
     co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>());
 }
+
+REGISTER_RULE(GlobalServices, SaveReadOnlyRule);
 
 }

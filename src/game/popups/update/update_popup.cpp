@@ -3,6 +3,7 @@
 #include "core/views/popup_view.h"
 #include "core/views/ui_element_picker.h"
 #include "core/views/view_controller.h"
+#include "game/installers/installer_registry.h"
 #include "platform/device.h"
 
 namespace Pelagrin::Game::Popups {
@@ -63,5 +64,7 @@ Task<> UpdateBlocker::Block() {
 
 REGISTER_TYPE(UpdatePopupView);
 REGISTER_VIEW(IUpdatePopupView, Popup, UpdatePopupViewController);
+
+REGISTER_SERVICE(GlobalServices, UpdateBlocker);
 
 }

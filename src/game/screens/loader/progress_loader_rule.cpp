@@ -3,7 +3,9 @@
 #include "core/views/view_config.h"
 #include "core/views/view_holder.h"
 #include "core/views/view_model.h"
+#include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Screens::Loader {
 
@@ -47,5 +49,17 @@ Task<Handle<IAbstractView>> ProgressLoaderViewFactory::CreateView(Ref<Container>
         earlier->Dispose();
     co_return _loaderViewConfig->ProgressLoaderView.Instantiate<IProgressLoaderView>(_viewHolder->Loader(), container);
 }
+
+namespace {
+
+struct LoaderConfigInstaller {
+    static void Install(Container& container) { InstallRegistry(container, Assets::LoadConfig("shell/loader/loader")); }
+};
+
+}
+
+REGISTER_RULE(SceneTransition, ProgressLoaderRule);
+REGISTER_INSTALLER(Registries, LoaderConfigInstaller);
+REGISTER_SERVICE(GlobalFactories, ProgressLoaderViewFactory);
 
 }

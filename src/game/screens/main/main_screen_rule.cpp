@@ -2,6 +2,7 @@
 
 #include "core/extensions/container_extensions.h"
 #include "engine/ui/canvas.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/main/main_screen_hooks_listener_rule.h"
 #include "game/screens/main/main_screen_view.h"
 #include "game/screens/story/story_screen.h"
@@ -119,5 +120,7 @@ void MainScreenInstaller::Install(Container& container) {
     InstallSignalSync<ChangeInteractableState>(container);
     InstallSignalSync<UnlockOnlyGroups>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, MainScreenInstaller);
 
 }

@@ -1,6 +1,7 @@
 #include "game/screens/story/story_screen_installer.h"
 
 #include "core/extensions/container_extensions.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/story/story_screen_rule.h"
 #include "game/screens/story/story_screen_service.h"
 
@@ -19,5 +20,7 @@ void StoryScreenInstaller::Install(Container& container) {
     InstallRule<StoryScreenRule>(container);
     InstallService<StoryScreenService>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, StoryScreenInstaller);
 
 }

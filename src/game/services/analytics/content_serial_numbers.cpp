@@ -1,5 +1,6 @@
 #include "game/services/analytics/content_serial_numbers.h"
 
+#include "game/installers/installer_registry.h"
 #include "runtime/format.h"
 
 namespace Pelagrin::Game::Services {
@@ -105,5 +106,19 @@ const ContentSerialNumbers& ContentSerialNumberProvider::Current() const {
         return *_contentSerialNumberDefault;
     return *_contentSerialNumberSpecial;
 }
+
+namespace {
+
+struct ContentSerialNumbersInstaller {
+    static void Install(Container& container) {
+        InstallService<ContentSerialNumberDefault>(container);
+        InstallService<ContentSerialNumberSpecial>(container);
+        InstallService<ContentSerialNumberProvider>(container);
+    }
+};
+
+}
+
+REGISTER_INSTALLER(GlobalServices, ContentSerialNumbersInstaller);
 
 }

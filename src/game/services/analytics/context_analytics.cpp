@@ -1,6 +1,8 @@
 #include "game/services/analytics/context_analytics.h"
 
 #include "core/logging/log.h"
+#include "game/installers/installer_registry.h"
+#include "game/services/analytics/ad_analytic_service.h"
 #include "game/services/network_connection.h"
 #include "runtime/saturating.h"
 
@@ -47,5 +49,8 @@ AnalyticsContext ContextAnalytics::Gather(bool addHealth, const std::optional<st
         {"points", FormatValue(_competitionEventProgress->GetLeaderboardData()->PointsCount)},
     };
 }
+
+REGISTER_SERVICE(LocalServices, ContextAnalytics);
+REGISTER_SERVICE(LocalServices, AdAnalyticService);
 
 }

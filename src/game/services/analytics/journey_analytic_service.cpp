@@ -1,4 +1,5 @@
 #include "game/services/analytics/journey_analytic_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -67,5 +68,7 @@ Task<> JourneyAnalyticHooks::OnRepairComplete(std::string repairId, Cancellation
                                                       _contentSerialNumberProvider->GetRepairNumber(repairId));
     return {};
 }
+
+REGISTER_SERVICE(LocalServices, JourneyAnalyticService);
 
 }

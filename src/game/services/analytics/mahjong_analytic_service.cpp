@@ -1,5 +1,6 @@
 #include "game/services/analytics/mahjong_analytic_service.h"
 
+#include "game/installers/installer_registry.h"
 #include "game/services/analytics/norva_utils.h"
 
 namespace Pelagrin::Game::Services {
@@ -64,5 +65,7 @@ int MahjongAnalyticService::GetTotemState() const {
         _megaBoosterService->GetMegaBoosterStreakController(Core::ResourceSystem::MegaBoosterType::Totem);
     return streak && streak->CanActivate() ? 1 : 0;
 }
+
+REGISTER_SERVICE(LocalServices, MahjongAnalyticService);
 
 }

@@ -1,5 +1,6 @@
 #include "game/services/analytics/resources_analytic_service.h"
 
+#include "game/installers/installer_registry.h"
 #include "game/services/analytics/norva_utils.h"
 
 namespace Pelagrin::Game::Services {
@@ -34,5 +35,7 @@ void ResourcesAnalyticService::TryTrackBoostersIncome(const std::string& booster
 std::string ResourcesAnalyticService::GetCurrentLevelType() const {
     return NorvaUtils::GameModeToString(_mahjongSequenceManager->ActualSequence()->GetActualLevelInfo().GameModeType);
 }
+
+REGISTER_SERVICE(LocalServices, ResourcesAnalyticService);
 
 }

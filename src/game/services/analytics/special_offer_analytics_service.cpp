@@ -1,5 +1,6 @@
 #include "game/services/analytics/special_offer_analytics_service.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 
 namespace Pelagrin::Game::Services {
@@ -32,5 +33,7 @@ void SpecialOfferAnalyticsService::TrackSpecialOfferUnavailable(const std::strin
         Dispose();
     });
 }
+
+REGISTER_INSTALLER(Features, SpecialOfferInstaller);
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/data/remote/rewards_config.h"
 #include "core/data/remote/service_config.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -48,5 +49,10 @@ TicketsRewardsConfigService::ConversionToResources(int ticketsCount) const {
     }
     return entries.back().ResourceCases;
 }
+
+REGISTER_SERVICE(GlobalServices, FtueConfigService);
+REGISTER_SERVICE(LocalServices, EnergyService);
+REGISTER_SERVICE(LocalServices, MultiplierConfigService);
+REGISTER_SERVICE(LocalServices, TicketsRewardsConfigService);
 
 }

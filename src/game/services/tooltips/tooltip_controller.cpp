@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/scenes.h"
 
+#include "game/installers/installer_registry.h"
 #include <algorithm>
 
 namespace Pelagrin::Game::Services {
@@ -173,5 +174,7 @@ void TooltipInstaller::Install(Container& container) {
     InstallService<TooltipOffsetService>(container, Assets::Load<TooltipOffsetConfig>("tooltips/offsets"));
     InstallService<TooltipRewardsService>(container, Assets::Load<TooltipRewardsConfig>("tooltips/reward_icons"));
 }
+
+REGISTER_INSTALLER(LocalFoundation, TooltipInstaller);
 
 }

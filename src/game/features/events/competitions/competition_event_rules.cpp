@@ -26,6 +26,7 @@
 #include "runtime/signal_bus.h"
 #include "runtime/type_registry.h"
 
+#include "game/installers/installer_registry.h"
 #include <set>
 
 namespace Pelagrin::Game::Features::Events {
@@ -402,5 +403,7 @@ void CompetitionEventInstaller::Install(Container& container) {
     InstallRule<CompetitionEventAnalyticsRule>(container);
     InstallCompetitionEventViews(container);
 }
+
+REGISTER_INSTALLER(Features, CompetitionEventInstaller, CompetitionEventServicesInstaller);
 
 }

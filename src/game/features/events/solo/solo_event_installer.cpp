@@ -3,6 +3,7 @@
 #include "game/features/events/solo/solo_event_analytics.h"
 #include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/events/solo/solo_event_score_service.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Events {
 
@@ -28,5 +29,7 @@ void SoloBasicEventInstaller::Install(Container& container) {
     InstallSoloEventController(container);
     InstallSoloEventWidget(container);
 }
+
+REGISTER_INSTALLER(Features, SoloBasicEventInstaller, StarBoxInstaller);
 
 }

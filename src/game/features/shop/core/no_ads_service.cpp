@@ -1,6 +1,7 @@
 #include "game/features/shop/core/no_ads_service.h"
 
 #include "core/logging/log.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -64,5 +65,7 @@ Task<> NoAdsService::InitializeAsync() {
         CheckTimer(model);
     co_return;
 }
+
+REGISTER_SERVICE(GlobalServices, NoAdsService);
 
 }

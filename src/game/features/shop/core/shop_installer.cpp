@@ -16,6 +16,7 @@
 #include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/purchase_flow.h"
 #include "game/features/shop/shop_signals.h"
+#include "game/installers/installer_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -47,5 +48,7 @@ void ShopInstaller::Install(Container& container) {
     InstallComebackOffer(container);
     InstallChainOffer(container);
 }
+
+REGISTER_INSTALLER(Features, ShopInstaller);
 
 }

@@ -11,6 +11,7 @@
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/shop/shop_service.h"
+#include "game/installers/installer_registry.h"
 #include "runtime/format.h"
 #include "runtime/preferences.h"
 
@@ -170,5 +171,7 @@ void StorySpecialConfigService::RaiseOfferChange() {
     if (OnTicketsOfferAvailableChange.HasSubscribers())
         OnTicketsOfferAvailableChange.Invoke(IsOfferAvailable());
 }
+
+REGISTER_RULE(LocalServices, StorySpecialConfigService);
 
 }

@@ -7,6 +7,7 @@
 #include "core/views/view_controller.h"
 #include "engine/text/text.h"
 #include "engine/ui/button.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/main/main_screen_signals.h"
 #include "game/screens/main/main_screen_widget_factory.h"
@@ -103,5 +104,7 @@ void GoMahjongButtonInstaller::Install(Container& container) {
     InstallSignalAsync<GoMahjongButtonSignals::Clicked>(container);
     InstallFactory<GoMahjongButtonFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, GoMahjongButtonInstaller);
 
 }

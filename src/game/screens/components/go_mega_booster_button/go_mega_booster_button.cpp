@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "game/features/mahjong/reward_rule.h"
 #include "game/features/mega_boosters/mega_booster_service.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/go_mega_booster_button/go_mega_booster_button_view.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/main/main_screen_widget_factory.h"
@@ -258,5 +259,7 @@ void GoMegaBoosterButtonInstaller::Install(Container& container) {
     InstallRule<GoMegaBoosterButtonRule>(container);
     InstallFactory<GoMegaBoosterButtonFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, GoMegaBoosterButtonInstaller);
 
 }

@@ -18,6 +18,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/marks/marks_controller.h"
 #include "game/features/story/story_unlock.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/main/main_screen_widget_factory.h"
@@ -393,5 +394,7 @@ void GoStoryButtonsInstaller::Install(Container& container) {
     InstallService<GoStoryRoadmapButtonRule>(container);
     InstallFactory<GoStoryRoadmapButtonFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, GoStoryButtonsInstaller);
 
 }

@@ -2,6 +2,7 @@
 #include "core/views/view_factory.h"
 #include "core/views/view_model.h"
 #include "game/features/ticket_sale/ticket_sale_signals.h"
+#include "game/installers/installer_registry.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/health_store_offer.h"
 #include "game/screens/core/mahjong_open_rule.h"
@@ -67,5 +68,7 @@ void StatusBarWidgetInstaller::Install(Container& container) {
     InstallRule<StatusBarWidgetRule>(container);
     InstallFactory<StatusBarWidgetViewFactory>(container);
 }
+
+REGISTER_INSTALLER(MainScreen, StatusBarWidgetInstaller);
 
 }
