@@ -381,6 +381,14 @@ def week(game):
         if "ChainOfferButton" not in bought and game.tappable("ChainOfferButton"):
             game.must("store answer Ask")
             buy_offer(game, "ChainOfferButton", "/Buy", bought, [])
+        # The energy offer stands on the story's screen once its repair is done, whole again every day.
+        if "EnergyOfferButton" not in bought and game.tap("GoStoryButton/Button", 6):
+            game.calm()
+            if game.tappable("EnergyOfferButton"):
+                game.must("store answer Ask")
+                buy_offer(game, "EnergyOfferButton", "/Buy", bought, [])
+            game.tap("GoMainScreenButton/Button", 4)
+            game.calm()
     return {"passed_by_day": days, "bought": bought}
 
 
