@@ -158,6 +158,28 @@ Task<T> WithCancellation(Task<T> task, CancellationToken token) {
     co_return task.Result();
 }
 
+namespace Detail {
+
+struct EndsWithAwaiter {
+    CancellationToken Token;
+    bool await_ready() const noexcept { return false; }
+    template <class Promise>
+    bool await_suspend(std::coroutine_handle<Promise> coroutine) const {
+        coroutine.promise().EndWith(Token);
+        return false;
+    }
+    void await_resume() const noexcept {}
+};
+
+}
+
+/// Ties the rest of the awaiting coroutine to the token: once it is cancelled the coroutine stops where it waits. It
+/// never resumes (not even into a `catch`), its frame is freed at the end of the frame with its `Finally`s, and whoever
+/// awaits it sees a cancellation. What it was waiting for runs on. `co_await EndsWith(token);`
+inline Detail::EndsWithAwaiter EndsWith(CancellationToken token) {
+    return {std::move(token)};
+}
+
 /// Answers whether the task was cancelled, where awaiting it would throw.
 Task<bool> SuppressCancellation(Task<> task);
 

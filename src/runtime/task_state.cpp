@@ -146,6 +146,18 @@ void Frame::DoomAllOf(const Object& owner) {
     }
 }
 
+void Frame::DoomTheOneOf(const TaskState& task) {
+    for (Frame* frame = newestFrame; frame; frame = frame->_next) {
+        if (frame->_state.Get() == &task)
+            frame->Doom(TaskStatus::Cancelled);
+    }
+}
+
+void Frame::EndWith(const CancellationToken& token) {
+    // The frame may have ended long before the token fires: it is looked for by its task then.
+    token.Register(Callback<>::Unowned([task = _state] { DoomTheOneOf(*task.Get()); }));
+}
+
 void Frame::DoomAll() {
     for (Frame* frame = newestFrame; frame; frame = frame->_next)
         frame->Doom(TaskStatus::Cancelled);

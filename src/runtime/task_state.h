@@ -10,6 +10,8 @@
 
 namespace Pelagrin {
 
+class CancellationToken;
+
 enum class TaskStatus { Pending, Succeeded, Failed, Cancelled, Abandoned };
 
 /// The untyped core under `Task` and `CompletionSource`.
@@ -105,8 +107,11 @@ public:
     void unhandled_exception() noexcept;
 
     void Resume(TaskState& awaited);
+    /// Dooms the coroutine once the token is cancelled, unless it has ended by then.
+    void EndWith(const CancellationToken& token);
 
     static void DoomAllOf(const Object& owner);
+    static void DoomTheOneOf(const TaskState& task);
     static void DoomAll();
     /// Frees the frames that will never resume. Called between frames, when none of them can be running.
     static void DestroyDoomed();

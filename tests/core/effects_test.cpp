@@ -17,7 +17,7 @@ struct FakeStateMachine : FSM::IStateMachine {
     Ref<FSM::IStateBase> PreviousState() const override { return nullptr; }
     bool IsCurrentStateStory() const override { return false; }
     bool IsCurrentStateGame() const override { return false; }
-    Task<> ChangeState(TypeId, Entry) override { return {}; }
+    Task<> ChangeState(Request) override { return {}; }
 
     Ref<FSM::IStateBase> State;
 };

@@ -49,6 +49,17 @@ struct Actor : virtual Object {
         co_await NextFrame();
         log->push_back("outlived its scope");
     }
+    /// Stops where it waits once `ends` is cancelled.
+    Task<> WaitUntilEnded(Task<> task, CancellationToken ends, Log* log, std::string name) {
+        co_await EndsWith(ends);
+        Finally tidy([log, name] { log->push_back(name + " tidied"); });
+        try {
+            co_await task;
+            log->push_back(name);
+        } catch (const OperationCancelled&) {
+            log->push_back(name + " caught");
+        }
+    }
     Task<int> Fail() {
         co_await NextFrame();
         throw std::runtime_error("broken");
@@ -134,6 +145,31 @@ TEST_F(Lifetimes, ADisposedContainersObjectsStopAtOnceThoughTheyCanBeResolvedUnt
     RunFrames(2);
     EXPECT_EQ(log, Log{"started after, without waiting"});
     root->Dispose();
+}
+
+// An entry of a state ends so when the state is left: its rest never runs, whatever it waited for.
+TEST_F(Lifetimes, ACoroutineThatEndsWithATokenStopsWhereItWaitsAndItsWaitRunsOn) {
+    Log log;
+    CancellationSource ends;
+    CompletionSource<> source;
+    const Task<> awaited = Make<Actor>()->Await(source.GetTask(), &log, "its wait");
+    const Task<> stopped = Make<Actor>()->WaitUntilEnded(awaited, ends.Token(), &log, "stopped");
+    Make<Actor>()->Await(stopped, &log, "its waiter");
+    const Task<> finished = Make<Actor>()->WaitUntilEnded(Task<>(), ends.Token(), &log, "finished");
+
+    ends.Cancel();
+    source.TrySet();
+    EXPECT_EQ(log, (Log{"finished", "finished tidied", "its wait"}));
+    RunFrames(1);
+    EXPECT_EQ(log, (Log{"finished", "finished tidied", "its wait", "stopped tidied", "its waiter cancelled"}));
+    EXPECT_EQ(stopped.Status(), TaskStatus::Cancelled);
+    EXPECT_EQ(finished.Status(), TaskStatus::Succeeded);
+
+    CancellationSource cancelledBefore;
+    cancelledBefore.Cancel();
+    Make<Actor>()->WaitUntilEnded(NextFrame(), cancelledBefore.Token(), &log, "too late");
+    RunFrames(2);
+    EXPECT_EQ(log.back(), "too late tidied");
 }
 
 TEST_F(Lifetimes, ADroppedSourceFreesItsWholeChainWithoutResumingIt) {

@@ -35,7 +35,7 @@ public:
     bool WentHome = false;
 
 protected:
-    Task<> ChangeState(TypeId, Entry) override {
+    Task<> ChangeState(Request) override {
         WentHome = true;
         return {};
     }

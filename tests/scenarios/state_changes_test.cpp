@@ -3,15 +3,32 @@
 #include "core/services/camera_service.h"
 #include "engine/render/camera.h"
 #include "game/fsm/state_machine.h"
+#include "game/screens/story/story_screen.h"
 #include "puzzle/api/session.h"
 
 namespace Pelagrin::Game {
 namespace {
 
-/// The states change on their own, without a queue: a level may begin while another state still loads, and a
-/// restart (a save from the cloud, another account) may come in the middle of a level.
+/// The states change one at a time, but a level may be asked for while another state still loads, and a restart (a
+/// save from the cloud, another account) may come in the middle of a level.
 class StateChanges : public MainScreenScenario {
 protected:
+    /// The states that the machine enters from now on, by class.
+    void RecordStates() {
+        _entered = std::make_shared<std::vector<std::string>>();
+        StateMachine()->OnChangeState.Subscribe(_listener.Get(),
+                                                [entered = _entered](const Ref<Core::FSM::IStateBase>& state) {
+                                                    const Core::FSM::IStateBase& entered_ = *state;
+                                                    entered->push_back(TypeId::Of(typeid(entered_)).Name());
+                                                });
+    }
+    std::vector<std::string> Entered() const { return *_entered; }
+    /// Made or shown: it is up.
+    static bool IsStoryScreenUp() {
+        const auto state = Views()->StateOf(TypeId::Of<Screens::IStoryScreenView>());
+        return state == Core::ViewSystem::ViewState::Created || state == Core::ViewSystem::ViewState::Shown;
+    }
+
     static void StartLevel() { FSM::GoMahjong(StateMachine(), {Make<::Mahjong::API::SessionPayload>()}); }
     /// The level is up on its own: tiles to take and nothing of the main screen over them.
     void ExpectTheLevelAlone() {
@@ -29,7 +46,40 @@ protected:
         for (const std::string& view : Game::DescribeGame().Views)
             EXPECT_EQ(view.find("Popup"), std::string::npos) << view;
     }
+
+    Ref<Object> _listener = Make<Object>();
+    std::shared_ptr<std::vector<std::string>> _entered;
 };
+
+// A level asked for from the story (the game scene, then the level), the story asked for before the scene has come in,
+// and a restart while the story's screen comes in: each runs in its turn, and what an entry left behind waited for
+// runs on into none of the others. Neither the level of the first nor the story screen of the second comes up.
+TEST_F(StateChanges, ALevelThenTheStoryThenARestartRunInTurnAndTheEntriesLeftBehindStop) {
+    OpenMainScreen();
+    SetLevelNumber(4);
+    RecordStates();
+    FSM::GoGame(StateMachine(), {.PreviewState = FSM::StateName::StoryStateBuilding, .LoadMahjongImmediate = true});
+    _driver->RunFrames(3);
+    FSM::GoStory(StateMachine(), {Core::Data::StoryType::Default, Core::Data::CurtainType::PlaneAndClouds});
+    Await("the story screen to come in", [] { return IsStoryScreenUp(); });
+    // As long as the level of the first would take to begin, once the game scene were in.
+    _driver->Wait(1);
+    EXPECT_EQ(Game::DescribeGame().State, "StoryState");
+    EXPECT_FALSE(IsShown("IMainScreenView"));
+
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+    AwaitState("InitializationState");
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    _driver->Wait(3);
+    EXPECT_EQ(Entered(),
+              (std::vector<std::string>{"GameState", "StoryState", "InitializationState", "LoaderState", "GameState"}));
+    EXPECT_EQ(Game::DescribeGame().State, "GameState");
+    EXPECT_TRUE(IsShown("IMainScreenView"));
+    EXPECT_FALSE(IsStoryScreenUp());
+    EXPECT_THAT(LiveTaskNames(), testing::Not(testing::Contains(testing::HasSubstr("StoryState::"))));
+}
 
 TEST_F(StateChanges, ALevelBegunWhileTheMainScreenLoadsIsNotCoveredByIt) {
     OpenMainScreen();

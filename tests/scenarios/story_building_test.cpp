@@ -330,9 +330,23 @@ protected:
                                       GetParam().Size.y, ++_looks));
     }
 
+    /// Only while pictures are kept: one of a popup of the story, once as it has come up, as
+    /// `group_<shape>_<number>_<stage>.png`.
+    void PictureOfPopup(const std::string& group) {
+        const char* folder = std::getenv("STORY_PEOPLE_SHOTS");
+        if (!folder || !_popupsSeen.insert(group).second)
+            return;
+        _driver->Wait(1);
+        std::string stage = GetParam().StageId;
+        std::ranges::replace(stage, ' ', '_');
+        _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, group, GetParam().Size.x, GetParam().Size.y,
+                                  ++_looks, stage));
+    }
+
     std::vector<std::string> _faults;
     int _looks = 0;
     int _padTaps = 0;
+    std::set<std::string> _popupsSeen;
 };
 
 }
@@ -358,7 +372,8 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->TapAt(*close);
             _driver->Wait(1);
         } else if (IsShown("IRewardPanelView")) {
-            // The repairs' box: it opens at a tap, and a tap takes what it gives.
+            // The repairs' box, or the chapter's: it opens at a tap, and a tap takes what it gives.
+            PictureOfPopup(IsShown("IStoryRoadmapScreenView") ? "chapter_reward" : "reward_panel");
             _driver->Wait(1);
             _driver->TapAt({showing.Size.x / 2.f, showing.Size.y / 2.f});
         } else if (const auto panels = Scenes::FindAll<Features::Story::Decorations>(Search::Active); !panels.empty()) {

@@ -35,6 +35,9 @@ public:
             const std::string name = character.At("name").AsString();
             const Rect head = RectOf(character.At("head"));
             const Rect body = RectOf(character.At("body"));
+            // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
+            if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
+                faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
             const auto self = std::ranges::find_if(shown, [&](const VisibleNode& node) {
                 return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
                        node.Target->Name() == name;
@@ -101,6 +104,25 @@ public:
     }
 
 private:
+    static bool SomeoneSpeaks() {
+        return std::ranges::any_of(
+            Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
+            [](const auto& bubble) { return bubble->Speaker() && bubble->GetNode().LocalScale().x > 0.01f; });
+    }
+    /// The side of the screen that a person on it touches or is cut by, if any; none for someone wholly off it.
+    static std::string SideTouched(const Rect& box) {
+        constexpr float Margin = 4;
+        const Rect screen{0, 0, Screen::Width(), Screen::Height()};
+        if (box.Intersection(screen).IsEmpty())
+            return "";
+        if (box.X < Margin)
+            return "left";
+        if (box.X + box.Width > screen.Width - Margin)
+            return "right";
+        if (box.Y + box.Height > screen.Height - Margin)
+            return "bottom";
+        return "";
+    }
     static std::string Print(const Rect& rect) {
         return fmt::format("[{:.0f}, {:.0f}, {:.0f}, {:.0f}]", rect.X, rect.Y, rect.Width, rect.Height);
     }

@@ -124,13 +124,14 @@ def build(rig, name):
                                                 "events": [[0.33, "step_right"]]}
     animations["stand"] = {"loop": True, "length": 2, "tracks": {"body:rotation": [[0, 0], [1, 0.8], [2, 0]]}}
     animations["stand_start"] = {"length": 0.3, "tracks": {"body:rotation": [[0, 2], [0.3, 0, "OutBack"]]}}
+    # Raised arms stand out to the side, so that a hand never covers the face.
     animations["wave"] = {"loop": True, "length": 1.2,
-                          "tracks": {"arm_r:rotation": [[0, 150], [0.3, 120], [0.6, 150], [0.9, 120], [1.2, 150]],
+                          "tracks": {"arm_r:rotation": [[0, 125], [0.3, 100], [0.6, 125], [0.9, 100], [1.2, 125]],
                                      "head:rotation": [[0, 0], [0.6, -4], [1.2, 0]]}}
     animations["cheer"] = {"length": 0.8,
                            "tracks": {"body:y": [[0, 0], [0.25, 26, "OutQuad"], [0.5, 0, "InQuad"]],
-                                      "arm_l:rotation": [[0, 0], [0.25, -150], [0.7, -150], [0.8, 0]],
-                                      "arm_r:rotation": [[0, 0], [0.25, 150], [0.7, 150], [0.8, 0]]}}
+                                      "arm_l:rotation": [[0, 0], [0.25, -125], [0.7, -125], [0.8, 0]],
+                                      "arm_r:rotation": [[0, 0], [0.25, 125], [0.7, 125], [0.8, 0]]}}
     breath = rig.get("breath", 3.2)
     animations["breath"] = {"loop": True, "length": breath,
                             "tracks": {"body:scaleY": [[0, 1], [breath * 0.45, 1.025, "InOutSine"],

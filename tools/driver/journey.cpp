@@ -8,6 +8,7 @@
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
+#include "engine/render/screen.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/marks/quest_marks.h"
@@ -172,7 +173,15 @@ void Journey::Buy(Vec2 mark) {
     _watchdog.Note("repair", stage->Id);
     Progress("repair on " + ActiveStage()->Id);
     if (!_options.Shots.empty() && CheapestRepair(*stage) == INT_MAX) {
-        _visitor.Reach("the last repair's end", [&] { return IsQuestComplete(*stage); });
+        // Watched to its end, as a player who wants the picture does: the lines tapped on in the sky, where no button
+        // stands, rather than by the calm visitor, who now and then goes home from the story.
+        const Vec2 sky(Screen::Width() * 0.5f, Screen::Height() * 0.3f);
+        for (double waited = 0; !IsQuestComplete(*stage); waited += 0.5) {
+            if (waited > MostSecondsOfARepair)
+                _watchdog.Fail("the game has stopped answering: there is no way to the last repair's end");
+            _driver.TapAt(sky);
+            _driver.Wait(0.5);
+        }
         Shot(stage->Id + "_after");
     }
     if (_options.Restarts)

@@ -73,6 +73,8 @@ private:
     std::set<std::string> _stagesSeen;
     std::set<std::string> _shotBefore;
     static constexpr int MostStuckPlays = 10;
+    /// A repair with its lines and its stage's farewell plays within this.
+    static constexpr double MostSecondsOfARepair = 180;
     int _purchases = 0, _restarts = 0, _padTaps = 0, _stuck = 0, _stuckAt = 0;
 };
 

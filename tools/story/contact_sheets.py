@@ -3,9 +3,12 @@
 
     tools/story/contact_sheets.py [--build build/dev] [--out docs/screenshots/story] [--shapes 720x1280 ...]
 
-It plays the story's walks of `scenarios_tests` (every building stage bought through, both cinematics tapped through,
-looked at whenever marks stand or someone speaks), opens the stages that those walks leave out with `pelagrin-drive`,
-and writes story_<width>x<height>.jpg: a few looks at each stage and page, labelled. Build `scenarios_tests` and
+It plays the story's walks of `scenarios_tests` (every building stage entered through the story state and bought
+through, the special story from its popup, both cinematics tapped through, looked at whenever marks stand, someone
+speaks or a quick-time event asks for taps, and the story's popups as they come: the special story's, the boxes of
+the repairs and of a chapter, the coming-soon stage's), opens the stage that those walks leave out with
+`pelagrin-drive`, and writes story_<width>x<height>.jpg: a few looks at each stage, page and popup, labelled. An offer
+that raises itself over a stage is left out. Build `scenarios_tests` and
 `pelagrin-drive` of that preset first.
 """
 
@@ -35,7 +38,7 @@ GAP = 6
 def walk(build, shape, folder):
     """The pictures of the story's walks at that shape."""
     subprocess.run(
-        [str(build / "bin/scenarios_tests"), f"--gtest_filter=EveryShape/*_{shape}"],
+        [str(build / "bin/scenarios_tests"), f"--gtest_filter=EveryShape/*{shape}"],
         cwd=ROOT, env={**os.environ, "STORY_PEOPLE_SHOTS": str(folder)},
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 

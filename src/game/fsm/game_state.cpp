@@ -8,47 +8,25 @@ namespace Pelagrin::Game::FSM {
 using Components::TaskAction;
 using Core::Data::CurtainType;
 
-// State changes are not queued: a level, a story or a restart can begin while the entry still loads. The rest of the
-// entry is then left out, since the exit that would take the main screen down has already run.
+// Once the state is left the entry stops where it waits: its exit has taken the main screen down already, and the
+// scene's steps give up what they would open for it.
 Task<> GameState::Enter(GamePayload payload) {
-    const int visit = ++_visit;
+    const CancellationToken entry = EntryToken();
+    co_await EndsWith(entry);
     PlayMusic();
     _roadmapProgress->SetStoryType(Core::Data::StoryType::Default);
     _executionService->Run(STATE_NAME);
     co_await LoadAssets();
-    if (!IsVisiting(visit)) {
-        LeftWhileLoading();
-        co_return;
-    }
-    co_await LoadScene(payload);
-    if (!IsVisiting(visit)) {
-        LeftWhileLoading();
-        co_return;
-    }
-    if (!payload.LoadMahjongImmediate) {
-        co_await _mainScreenRule->OpenMainScreen(payload.PreviewState, false);
-        if (!IsVisiting(visit)) {
-            LeftWhileLoading();
-            co_return;
-        }
-    }
+    co_await LoadScene(payload, entry);
+    if (!payload.LoadMahjongImmediate)
+        co_await _mainScreenRule->OpenMainScreen(payload.PreviewState, false, entry);
     _cameraService->SetEnabled(true);
     _mainScreenRule->MainScreenOpened(payload.PreviewState);
 }
 
 Task<> GameState::Exit() {
-    ++_visit;
     _mainScreenRule->Dispose();
     return {};
-}
-
-bool GameState::IsVisiting(int visit) const {
-    return visit == _visit && _stateMachine->CurrentState().Get() == this;
-}
-
-void GameState::LeftWhileLoading() {
-    // A whole entry leaves the camera on; the story, which came in meanwhile, has it off.
-    _cameraService->SetEnabled(!_stateMachine->IsCurrentStateStory());
 }
 
 void GameState::PlayMusic() {
@@ -62,12 +40,12 @@ Task<> GameState::LoadAssets() {
     _loaderWidgetRule->HideLoader();
 }
 
-Task<> GameState::LoadScene(GamePayload payload) {
-    TaskAction before = std::bind_front(&GameState::StandardGameStateBeforeSceneLoadCallback, Ref(this));
+Task<> GameState::LoadScene(GamePayload payload, CancellationToken entry) {
+    TaskAction before = std::bind_front(&GameState::StandardGameStateBeforeSceneLoadCallback, Ref(this), entry);
     TaskAction after =
         std::bind_front(payload.LoadMahjongImmediate ? &GameState::ImmediateMahjongGameStateAfterSceneLoadCallback
                                                      : &GameState::StandardGameStateAfterSceneLoadCallback,
-                        Ref(this));
+                        Ref(this), entry);
     if (payload.CurtainScope)
         return _sceneTransition->ToScene(GAME_SCENE_NAME, payload.CurtainScope, before, after);
 
@@ -76,19 +54,20 @@ Task<> GameState::LoadScene(GamePayload payload) {
         GAME_SCENE_NAME, fromPuzzle ? CurtainType::None : CurtainType::PlaneAndClouds, before, after);
 }
 
-Task<> GameState::StandardGameStateBeforeSceneLoadCallback() {
-    if (!_stateMachine->IsCurrentStateGame())
-        return {};
-    return _mainScreenRule->OpenMainScreen(StateName::Undefined, true);
+Task<> GameState::StandardGameStateBeforeSceneLoadCallback(CancellationToken entry) {
+    return _mainScreenRule->OpenMainScreen(StateName::Undefined, true, entry);
 }
 
-Task<> GameState::StandardGameStateAfterSceneLoadCallback() {
+Task<> GameState::StandardGameStateAfterSceneLoadCallback(CancellationToken) {
     _executionService->Stop(STATE_NAME);
     return {};
 }
 
-Task<> GameState::ImmediateMahjongGameStateAfterSceneLoadCallback() {
+Task<> GameState::ImmediateMahjongGameStateAfterSceneLoadCallback(CancellationToken entry) {
     _executionService->Stop(STATE_NAME);
+    // The scene outlives the entry that asked for it: a level was for that entry alone.
+    if (entry.IsCancelled())
+        return {};
     auto session = Make<Mahjong::API::SessionPayload>();
     session->OverridableTypes = _collectService->GetChipTypes();
     GoMahjong(_stateMachine, {session});

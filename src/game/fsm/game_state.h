@@ -29,13 +29,11 @@ public:
 private:
     void PlayMusic();
     Task<> LoadAssets();
-    Task<> LoadScene(GamePayload payload);
-    Task<> StandardGameStateBeforeSceneLoadCallback();
-    Task<> StandardGameStateAfterSceneLoadCallback();
-    Task<> ImmediateMahjongGameStateAfterSceneLoadCallback();
-    /// Whether the visit that began as `visit` still goes on.
-    bool IsVisiting(int visit) const;
-    void LeftWhileLoading();
+    /// The steps that the scene's change runs are given the entry, which they outlive.
+    Task<> LoadScene(GamePayload payload, CancellationToken entry);
+    Task<> StandardGameStateBeforeSceneLoadCallback(CancellationToken entry);
+    Task<> StandardGameStateAfterSceneLoadCallback(CancellationToken entry);
+    Task<> ImmediateMahjongGameStateAfterSceneLoadCallback(CancellationToken entry);
 
     Inject<Components::ISceneTransition> _sceneTransition;
     Inject<Core::Services::IExecutionService> _executionService;
@@ -47,8 +45,6 @@ private:
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
     Inject<Features::BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
-    /// Counts entries and exits, so that an entry still loading knows when the state was left under it.
-    int _visit = 0;
 };
 
 }

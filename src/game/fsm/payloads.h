@@ -58,4 +58,12 @@ struct StoryPayload {
     Ref<Core::Data::Stage> Stage;
 };
 
+/// A request that a newer one took the place of opens the curtain it held.
+void GiveBack(GamePayload& payload);
+void GiveBack(StoryPayload& payload);
+/// Loads or clears a save: no other request takes its place.
+inline bool StartsOver(const InitializationPayload&) {
+    return true;
+}
+
 }

@@ -1,5 +1,7 @@
 #include "game/fsm/state_machine.h"
 
+#include "game/components/curtains/curtain.h"
+
 namespace Pelagrin::Game::FSM {
 
 namespace {
@@ -23,28 +25,81 @@ bool StateMachine::IsCurrentStateGame() const {
     return IsCurrentState(TypeId::Of<GameState>());
 }
 
-Task<> StateMachine::ChangeState(TypeId target, Entry enter) {
-    co_await ExitCurrentState();
-    _previousState = _currentState;
-    Enter(target, enter);
+Task<> StateMachine::ChangeState(Request request) {
+    CompletionSource<> made;
+    if (IsARestartWaiting() && !request.StartsOver) {
+        GiveUp({std::move(request), made});
+    } else {
+        TakePlaceOfWaiting();
+        _waiting.push_back({std::move(request), made});
+    }
+    if (!_isChanging)
+        RunQueue();
+    return made.GetTask();
 }
 
 Task<> StateMachine::ChangeStateWithoutPayload(TypeId target) {
-    co_await ExitCurrentState();
-    Enter(target, [](IStateBase& state) { dynamic_cast<IGameState<>&>(state).Enter(); });
+    return ChangeState({.Target = target,
+                        .Enter = [](IStateBase& state) { dynamic_cast<IGameState<>&>(state).Enter(); },
+                        .KeepsPreviousState = true});
 }
 
-Task<> StateMachine::ExitCurrentState() {
-    const Ref<IStateBase> state = _currentState;
-    return state ? state->Exit() : Task<>();
+bool StateMachine::IsARestartWaiting() const {
+    return std::ranges::any_of(_waiting, [](const Waiting& waiting) { return waiting.Request.StartsOver; });
 }
 
-void StateMachine::Enter(TypeId target, const Entry& enter) {
-    const Ref<IStateBase> state = FindState(target);
+void StateMachine::TakePlaceOfWaiting() {
+    std::deque<Waiting> waiting = std::exchange(_waiting, {});
+    for (Waiting& earlier : waiting) {
+        if (earlier.Request.StartsOver) {
+            _waiting.push_back(std::move(earlier));
+            continue;
+        }
+        GiveUp(earlier);
+    }
+}
+
+void StateMachine::GiveUp(const Waiting& request) {
+    if (request.Request.GiveBack)
+        RunGuarded(request.Request.GiveBack);
+    request.Made.TryCancel();
+}
+
+Task<> StateMachine::RunQueue() {
+    _isChanging = true;
+    const Finally idle([this] { _isChanging = false; });
+    while (!_waiting.empty()) {
+        Waiting next = std::move(_waiting.front());
+        _waiting.pop_front();
+        try {
+            co_await Change(next.Request);
+            next.Made.TrySet();
+        } catch (const OperationCancelled&) {
+            // The leaving state's container went while it exited.
+            next.Made.TryCancel();
+        } catch (...) {
+            next.Made.TryFail(std::current_exception());
+        }
+    }
+}
+
+Task<> StateMachine::Change(Request request) {
+    if (const Ref<IStateBase> leaving = _currentState) {
+        // What still waits in the entry stops before the state tidies up, so that none of it runs on into the next.
+        EndEntry(*leaving);
+        co_await leaving->Exit();
+    }
+    if (!request.KeepsPreviousState)
+        _previousState = _currentState;
+    Enter(request);
+}
+
+void StateMachine::Enter(const Request& request) {
+    const Ref<IStateBase> state = FindState(request.Target);
     _currentState = state;
-    RunGuarded([&] { enter(*state); });
-    // The entry may itself have changed the state by now.
-    OnChangeState.Invoke(_currentState);
+    OpenEntry(*state);
+    RunGuarded([&] { request.Enter(*state); });
+    OnChangeState.Invoke(state);
 }
 
 Ref<IStateBase> StateMachine::FindState(TypeId type) const {
@@ -56,6 +111,23 @@ Ref<IStateBase> StateMachine::FindState(TypeId type) const {
 
 bool StateMachine::IsCurrentState(TypeId type) const {
     return _currentState && ClassOf(*_currentState) == type;
+}
+
+namespace {
+
+void OpenCurtain(const Ref<Components::CurtainScope>& curtain) {
+    if (curtain)
+        curtain->Dispose();
+}
+
+}
+
+void GiveBack(GamePayload& payload) {
+    OpenCurtain(payload.CurtainScope);
+}
+
+void GiveBack(StoryPayload& payload) {
+    OpenCurtain(payload.CurtainScope);
 }
 
 inline namespace StateMachineExtensions {

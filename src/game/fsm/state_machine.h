@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 
 #include "core/fsm/states.h"
@@ -17,7 +18,12 @@ class LoaderState;
 class MahjongState;
 class StoryState;
 
-/// Moves the game between its top-level states. Changes are not queued: each runs on its own.
+/// Moves the game between its top-level states, one change at a time. A change leaves the current state (ending its
+/// entry, then waiting for its `Exit`) and starts the next one's entry; a request made meanwhile, also from inside that
+/// entry, waits its turn. Of the requests that wait, the newest wins, as the player's last choice: it takes the place
+/// of those before it, which end as cancelled and give back what they hold (a closed curtain opens). A restart is never
+/// taken the place of, and while it waits it takes the place of every newer request but another restart, since the
+/// game it starts chooses its own first state: a save that it loads or clears is never lost.
 class StateMachine final : public IStateMachine {
 public:
     /// A state replaces an earlier one of its class.
@@ -36,16 +42,28 @@ public:
     }
 
 private:
-    Task<> ChangeState(TypeId target, Entry enter) override;
+    struct Waiting {
+        IStateMachine::Request Request;
+        CompletionSource<> Made;
+    };
+
+    Task<> ChangeState(Request request) override;
     Task<> ChangeStateWithoutPayload(TypeId target);
-    Task<> ExitCurrentState();
-    void Enter(TypeId target, const Entry& enter);
+    bool IsARestartWaiting() const;
+    /// The newer request wins over those that wait, but for a restart.
+    void TakePlaceOfWaiting();
+    static void GiveUp(const Waiting& request);
+    Task<> RunQueue();
+    Task<> Change(Request request);
+    void Enter(const Request& request);
     Ref<IStateBase> FindState(TypeId type) const;
     bool IsCurrentState(TypeId type) const;
 
     std::map<TypeId, Ref<IStateBase>> _stateRegistry;
     Ref<IStateBase> _currentState;
     Ref<IStateBase> _previousState;
+    std::deque<Waiting> _waiting;
+    bool _isChanging = false;
 };
 
 /// Each starts a change and returns at once: `GoGame(_stateMachine, {StateName::MahjongState});`.

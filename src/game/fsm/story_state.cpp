@@ -26,9 +26,11 @@ StateName StoryState::StateNameOf(const Stage& stage) {
     return stage.IsBuilding() ? StateName::StoryStateBuilding : StateName::StoryStateCinematic;
 }
 
+// Once the state is left the entry stops where it waits, and so do its scene change and its stage's play; the steps
+// that the scene's transition runs for it, which outlive it, are given its token.
 Task<> StoryState::Enter(StoryPayload payload) {
-    _stateCancellation = CancellationSource();
-    const CancellationToken stateToken = _stateCancellation.Token();
+    const CancellationToken entry = EntryToken();
+    co_await EndsWith(entry);
     _roadmapProgress->SetStoryType(payload.StoryType);
     const Ref<Stage> stage = payload.Stage ? payload.Stage : _roadmapProgress->GetActiveStage();
     if (!stage) {
@@ -42,6 +44,9 @@ Task<> StoryState::Enter(StoryPayload payload) {
     if (skip.Skipped)
         co_return;
 
+    // An earlier entry's scene may still be on its way in: two changes at once would each load the scene again under
+    // the other's play.
+    co_await _sceneSwitch;
     const Ref<IStageGameplay> gameplay = _stageGameplayFactory->MakeGameplay(*stage);
     if (!gameplay) {
         // Passed over like a skipped cinematic, so that the story goes on.
@@ -56,28 +61,20 @@ Task<> StoryState::Enter(StoryPayload payload) {
         co_return;
     }
 
-    // The state may have been entered again while an earlier entry's scene was on its way in: two changes at once
-    // would each load the scene again under the other's play.
-    co_await _sceneSwitch;
-    if (stateToken.IsCancelled()) {
-        gameplay->Dispose();
-        co_return;
-    }
     // Made before the scene, for the play may end before the transition returns.
     _gameplayPlayedCompletionSource = CompletionSource<>();
-    const EntryPlay entry{stateToken, _gameplayPlayedCompletionSource};
-    if (!co_await SwitchToScene(payload, stage, gameplay, skip.TransitionRequired, entry))
+    const EntryPlay play{entry, _gameplayPlayedCompletionSource};
+    if (!co_await SwitchToScene(payload, stage, gameplay, skip.TransitionRequired, play))
         co_return;
     TrackJourneyAnalytics(stage);
     if (_controlPanelRule)
         _controlPanelRule->TryUpdateRewindView();
-    co_await entry.Played.GetTask();
+    co_await play.Played.GetTask();
 }
 
 Task<> StoryState::Exit() {
-    // The stage in play ends as the state begins to leave: while the story screen goes, its flows would open it again
-    // for the next state.
-    _stateCancellation.Cancel();
+    // The machine has ended the entry, which winds the stage in play down before the story screen goes: while it
+    // goes, the stage's flows would open it again for the next state.
     co_await _storyScreenRule->Dispose();
     TrackJourneyAnalytics(_roadmapProgress->GetActiveStage());
 }
@@ -101,9 +98,7 @@ Ref<Stage> StoryState::ContentStage(const Ref<Stage>& stage) {
 
 Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay,
                                      bool transitionRequired, EntryPlay entry) {
-    const CompletionSource<> switched;
-    _sceneSwitch = switched.GetTask();
-    const Finally ended([switched] { switched.TrySet(); });
+    co_await EndsWith(entry.StateToken);
     PlayMusic(*stage);
     if (Scenes::ActiveName() == stage->SceneName && !transitionRequired) {
         co_await AfterSceneLoad(payload, stage, gameplay, entry);
@@ -130,10 +125,12 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
             payload.CurtainType != CurtainType::None ? payload.CurtainType : stage->TransitionCurtain;
         curtain = _curtainFactory->MakeCurtain(type);
     }
+    const Task<> transition = _sceneTransition->ToScene(
+        stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this), entry),
+        std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay, entry));
+    _sceneSwitch = Ended(transition, curtain, entry.StateToken);
     try {
-        co_await _sceneTransition->ToScene(
-            stage->SceneName, curtain, std::bind_front(&StoryState::BeforeSceneLoad, Ref(this), entry),
-            std::bind_front(&StoryState::AfterSceneLoad, Ref(this), payload, stage, gameplay, entry));
+        co_await transition;
     } catch (const OperationCancelled&) {
         throw;
     } catch (const std::exception& failure) {
@@ -146,11 +143,18 @@ Task<bool> StoryState::SwitchToScene(StoryPayload payload, Ref<Stage> stage, Ref
     co_return true;
 }
 
+Task<> StoryState::Ended(Task<> transition, Ref<Components::CurtainScope> curtain, CancellationToken entry) {
+    try {
+        co_await transition;
+    } catch (...) {
+        // The entry that started it gives the stage up, unless it has ended: then only the curtain is left to open.
+        if (entry.IsCancelled())
+            curtain->Dispose();
+    }
+}
+
 Task<> StoryState::BeforeSceneLoad(EntryPlay entry) {
-    // Left before its scene came in: the screen is the next state's to open, and would stay over it.
-    if (entry.StateToken.IsCancelled())
-        return {};
-    return _storyScreenRule->OpenStoryScreen(false, true);
+    return _storyScreenRule->OpenStoryScreen(false, true, entry.StateToken);
 }
 
 Task<> StoryState::AfterSceneLoad(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay,
@@ -159,7 +163,6 @@ Task<> StoryState::AfterSceneLoad(StoryPayload payload, Ref<Stage> stage, Ref<IS
     // stage. Its player never begins.
     if (entry.StateToken.IsCancelled()) {
         gameplay->Dispose();
-        entry.Played.TrySet();
         return {};
     }
     InitializeScene(*stage);
@@ -194,18 +197,15 @@ void StoryState::WindDown(PlayInProgress& play) {
 }
 
 Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGameplay> gameplay, EntryPlay entry) {
+    co_await EndsWith(entry.StateToken);
     const CompletionSource<> played = entry.Played;
-    const CancellationToken stateToken = entry.StateToken;
-    const auto play = std::make_shared<PlayInProgress>(gameplay, CancellationSource(stateToken), played);
+    const auto play = std::make_shared<PlayInProgress>(gameplay, CancellationSource(entry.StateToken), played);
     // Leaving the state winds the play down at once. A player's own cancellation may come a frame later, when the
     // state entered next has begun its play: the control panel and the marks are shared, and would go from under it.
-    Subscription windDown = stateToken.Register(this, [this, play] { WindDown(*play); });
+    Subscription windDown = entry.StateToken.Register(this, [this, play] { WindDown(*play); });
     try {
         if (_controlPanelRule) {
             co_await _controlPanelRule->StartFlow(_lastRewindState);
-            // Left while the panel came up: what follows belongs to the next play.
-            if (play->IsOver)
-                co_return;
             if (stage->Type != StageType::Cinematic)
                 _controlPanelRule->SetSkipAvailable(false);
             _controlPanelRule->SetRequestedGoHome(false);
@@ -213,16 +213,13 @@ Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGamepl
         _playCts = play->Cancellation;
         co_await gameplay->Play(stage, play->Cancellation.Token());
     } catch (const OperationCancelled&) {
+        // Cancelled otherwise than by the state's leave, after which nothing here resumes.
         WindDown(*play);
-        if (stateToken.IsCancelled())
-            co_return;
         throw;
     } catch (const std::exception& failure) {
         Log::Story::Error("[StoryState] The stage \"{0}\" failed: {1}", stage->Id, failure);
         windDown.Dispose();
-        // Failed once its state was left: the screen is the next state's.
-        if (std::exchange(play->IsOver, true))
-            co_return;
+        play->IsOver = true;
         TryStopControlPanelFlow(false);
         gameplay->Dispose();
         played.TrySet();
@@ -231,9 +228,7 @@ Task<> StoryState::Play(StoryPayload payload, Ref<Stage> stage, Ref<IStageGamepl
     }
 
     windDown.Dispose();
-    // A player that ends as its state is left has ended as cancelled.
-    if (std::exchange(play->IsOver, true))
-        co_return;
+    play->IsOver = true;
     played.TrySet();
     gameplay->Dispose();
     if (_controlPanelRule && _controlPanelRule->RequestedGoHome()) {
@@ -264,6 +259,8 @@ void StoryState::GoOn(const Stage& stage, StoryPayload next) {
 }
 
 Task<> StoryState::EndOfQuest(StoryPayload payload, Ref<Stage> stage, bool endOfChapter) {
+    // Its popups close with the story screen as the state is left; nothing after them runs.
+    co_await EndsWith(EntryToken());
     TryStopControlPanelFlow(false);
     co_await _storyScreenRule->OpenStoryScreen(true, false);
     if (_progressBarRule)

@@ -55,7 +55,7 @@ private:
     /// What an entry hands on to the play of its stage. The state may be entered again before an earlier entry's
     /// scene has loaded or its play has begun: each keeps to its own.
     struct EntryPlay {
-        /// The state's token of that entry.
+        /// The token of that entry's scope.
         CancellationToken StateToken;
         /// What the entry waits for.
         CompletionSource<> Played;
@@ -65,7 +65,9 @@ private:
     /// None when the loader state was entered in its place.
     Task<bool> SwitchToScene(StoryPayload payload, Ref<Core::Data::Stage> stage,
                              Ref<Features::Story::IStageGameplay> gameplay, bool transitionRequired, EntryPlay entry);
-    /// Opens the story screen, unless the state has left the entry by then.
+    /// Ends when the scene's change has, however it ends.
+    static Task<> Ended(Task<> transition, Ref<Components::CurtainScope> curtain, CancellationToken entry);
+    /// Opens the story screen for the entry.
     Task<> BeforeSceneLoad(EntryPlay entry);
     /// An entry that the state has left by then plays nothing.
     Task<> AfterSceneLoad(StoryPayload payload, Ref<Core::Data::Stage> stage,
@@ -90,9 +92,8 @@ private:
 
     bool _lastRewindState = false;
     CancellationSource _playCts;
-    CancellationSource _stateCancellation;
     CompletionSource<> _gameplayPlayedCompletionSource;
-    /// The last scene change that an entry began; done once it has ended.
+    /// The last scene change that an entry began; done once it has ended, also when the entry ended before it.
     Task<> _sceneSwitch;
 
     Inject<IStateMachine> _stateMachine;

@@ -13,14 +13,15 @@ using namespace MainScreenSignals;
 using Core::IMainScreenHooks;
 using FSM::StateName;
 
-Task<> MainScreenRule::OpenMainScreen(StateName previousStateName, bool spawnWithoutShowing) {
-    const int visit = _visit;
+Task<> MainScreenRule::OpenMainScreen(StateName previousStateName, bool spawnWithoutShowing, CancellationToken entry) {
+    if (entry.IsCancelled())
+        co_return;
     _model->SpawnWithoutShowAnimation = spawnWithoutShowing;
     co_await _viewService->Show<IMainScreenView>(Ref<Core::MainScreenModel>(_model));
-    // The visit ended while the screen came up, when a level or a restart began meanwhile: the screen goes again
-    // (unless a later visit holds it by now), and its steps wait for the next visit, since nothing could answer their
+    // The entry ended while the screen came up, when a level or a restart began meanwhile: the screen goes again
+    // (unless a later entry holds it by now), and its steps wait for the next visit, since nothing could answer their
     // popups over what runs now.
-    if (visit != _visit) {
+    if (entry.IsCancelled()) {
         if (!_stateMachine->IsCurrentStateGame())
             co_await HideMainScreen();
         co_return;
@@ -54,7 +55,6 @@ void MainScreenRule::MainScreenOpened(StateName previousStateName) {
 }
 
 void MainScreenRule::Dispose() {
-    ++_visit;
     HideMainScreen();
     EndSubscriptions();
     _isSubscribed = false;

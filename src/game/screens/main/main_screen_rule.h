@@ -12,8 +12,9 @@ namespace Pelagrin::Game::Screens::Main {
 /// Opens and leaves the main screen for the game state, and applies the signals that lock it.
 class MainScreenRule final : public IDisposable {
 public:
-    /// After a puzzle and at start-up it is left to the hooks to unlock the screen.
-    Task<> OpenMainScreen(FSM::StateName previousStateName, bool spawnWithoutShowing);
+    /// After a puzzle and at start-up it is left to the hooks to unlock the screen. The opening is for the game state's
+    /// `entry`: it shows nothing once that has ended.
+    Task<> OpenMainScreen(FSM::StateName previousStateName, bool spawnWithoutShowing, CancellationToken entry);
     void MainScreenOpened(FSM::StateName previousStateName);
     /// Ends one visit: the screen can be opened again afterwards.
     void Dispose() override;
@@ -33,8 +34,6 @@ private:
     Inject<Core::MainScreenModel> _model;
     InjectAll<Core::IMainScreenHooks> _hooks;
     bool _isSubscribed = false;
-    /// Counts the visits that ended, so that a screen still coming up knows when its visit ended under it.
-    int _visit = 0;
 };
 
 struct MainScreenInstaller {

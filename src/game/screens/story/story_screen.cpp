@@ -221,16 +221,20 @@ bool StoryScreenRule::IsViewUp() const {
 }
 
 Task<> StoryScreenRule::OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation) {
-    if (_viewService->IsShown<IStoryScreenView>())
+    const Ref<Pelagrin::Core::FSM::IStateBase> state = _stateMachine->CurrentState();
+    return OpenStoryScreen(showBarOnly, spawnWithoutShowAnimation, state ? state->EntryToken() : CancellationToken());
+}
+
+Task<> StoryScreenRule::OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation, CancellationToken entry) {
+    if (_viewService->IsShown<IStoryScreenView>() || entry.IsCancelled())
         co_return;
-    const int visit = _visit;
     _storyScreenModel->SpawnWithoutShowAnimation = spawnWithoutShowAnimation;
     _storyScreenModel->ShowBarOnly = !spawnWithoutShowAnimation && showBarOnly;
     _storyScreenModel->ShowWithEnabledInteractable = IsShowWithEnabledInteractable();
     co_await _viewService->Show<IStoryScreenView>(Ref<StoryScreenModel>(_storyScreenModel));
-    // Disposed while the screen came up, when the story was left: the screen goes again and hears nothing, or its
-    // back button would take the main screen in again.
-    if (visit != _visit) {
+    // Its entry ended while the screen came up, when the story was left: the screen goes again and hears nothing, or
+    // its back button would take the main screen in again.
+    if (entry.IsCancelled()) {
         if (IsViewUp())
             co_await _viewService->HideView<IStoryScreenView>();
         co_return;
@@ -269,7 +273,6 @@ Task<> StoryScreenRule::CloseStoryScreen() {
 }
 
 Task<> StoryScreenRule::Dispose() {
-    ++_visit;
     EndSubscriptions();
     _isSubscribed = false;
     _isInitialized = false;

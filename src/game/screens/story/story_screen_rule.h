@@ -26,8 +26,11 @@ namespace Pelagrin::Game::Screens {
 /// button, the quest's blocking, and the roadmap's covering of the screen.
 class StoryScreenRule final : public Features::Story::IStoryScreenFlow {
 public:
-    /// Nothing when the screen is up already. `spawnWithoutShowAnimation` only makes the screen and its parts.
+    /// Nothing when the screen is up already. `spawnWithoutShowAnimation` only makes the screen and its parts. The
+    /// opening is for the current state's entry.
     Task<> OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation) override;
+    /// For the story state's `entry`: nothing once that has ended, and a screen that comes up after it goes again.
+    Task<> OpenStoryScreen(bool showBarOnly, bool spawnWithoutShowAnimation, CancellationToken entry);
     /// Brings back a screen that was closed.
     Task<> ShowStoryScreen() override;
     Task<> CloseStoryScreen() override;
@@ -45,8 +48,6 @@ private:
     bool _isInitialized = false;
     bool _isSubscribed = false;
     bool _leaving = false;
-    /// Counts the disposals, which end the openings under way.
-    int _visit = 0;
 
     Inject<Pelagrin::Core::ViewSystem::ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
