@@ -67,9 +67,9 @@ void Leaderboard(benchmark::State& state) {
                    .Now = {2026, 1, 14, 11, 0, 0, DateTimeKind::Utc},
                    .BuildsEveryFrame = true,
                    .AfterFrame = [&](const DrawList& frame) { drawCalls = std::max(drawCalls, frame.DrawCalls()); }});
-    driver.WaitUntil([] { return IsShown("IGoldenCupStartedPopupView"); });
+    driver.WaitUntil([] { return IsShown("ICompetitionStartedPopupView"); });
     Press(driver, "Play");
-    driver.WaitUntil([] { return !IsShown("IGoldenCupStartedPopupView"); });
+    driver.WaitUntil([] { return !IsShown("ICompetitionStartedPopupView"); });
     const Ref<Container> game = Game::InnermostContainer();
     game->Resolve<Events::CompetitionEventScoreRule>()->ImplementScore(1000);
     const auto progress = game->Resolve<ProgressSystem::ICompetitionEventProgress>();
@@ -82,7 +82,7 @@ void Leaderboard(benchmark::State& state) {
     drawCalls = 0;
     for (auto _ : state) {
         Press(driver, "GoldenCupButton");
-        if (!driver.WaitUntil([] { return IsShown("IGoldenCupLeaderboardPopupView"); }, 10)) {
+        if (!driver.WaitUntil([] { return IsShown("ICompetitionLeaderboardView"); }, 10)) {
             state.SkipWithError(("The leaderboard did not open: " + driver.Run("state").Dump()).c_str());
             return;
         }
@@ -95,7 +95,7 @@ void Leaderboard(benchmark::State& state) {
         }
         NoteFrames(state, "scroll", driver.TakeFrameMilliseconds());
         Press(driver, "GoldenCupLeaderboard/Panel/Close");
-        driver.WaitUntil([] { return !IsShown("IGoldenCupLeaderboardPopupView"); }, 10);
+        driver.WaitUntil([] { return !IsShown("ICompetitionLeaderboardView"); }, 10);
         driver.Wait(1);
         NoteFrames(state, "close", driver.TakeFrameMilliseconds());
     }

@@ -9,6 +9,7 @@
 #include "game/launch.h"
 #include "level_visit.h"
 
+#include <chrono>
 #include <numeric>
 
 // The story's figures: a building stage entered from the main screen, idle and repairing, and a cutscene under rewind.
@@ -18,14 +19,15 @@ namespace {
 
 constexpr double FrameMs = 1000.0 / Driver::FramesPerSecond;
 
-/// From the story button to the stage's marks with the curtain gone: the frames' processor time, the game time they
-/// cover, and the time a device at 60 Hz would take (no frame shorter than one refresh).
+/// From the story button to the stage's marks with the curtain gone: the frames, their processor and wall time, the
+/// game time they cover, and the time a device at 60 Hz would take (no frame shorter than one refresh).
 void BuildingStage(benchmark::State& state) {
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     Driver driver{{.Size = {540, 960}, .BuildsEveryFrame = true}};
     ReachStage(driver, "signal_cottage");
     for (auto _ : state) {
         driver.TakeFrameMilliseconds();
+        const auto tapped = std::chrono::steady_clock::now();
         driver.Tap("GoStoryButton/Button");
         // When the main screen has slid away and the curtain comes, and when the stage's scene is in.
         int frame = 0, curtainFrame = 0, sceneFrame = 0;
@@ -43,6 +45,10 @@ void BuildingStage(benchmark::State& state) {
         state.counters["curtain_from_s"] = static_cast<double>(curtainFrame) / Driver::FramesPerSecond;
         state.counters["scene_from_s"] = static_cast<double>(sceneFrame) / Driver::FramesPerSecond;
         const std::vector<double> entering = driver.TakeFrameMilliseconds();
+        // On the wall clock, as fast as the frames go here: their work, the draw lists included, and nothing else.
+        state.counters["enter_wall_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tapped).count();
+        state.counters["enter_frames"] = static_cast<double>(entering.size());
         if (!entered)
             state.SkipWithError(("The stage did not open: " + driver.Run("state").Dump()).c_str());
         state.counters["enter_cpu_ms"] = std::reduce(entering.begin(), entering.end());

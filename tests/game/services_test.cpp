@@ -27,6 +27,7 @@ using namespace Core::Services;
 using namespace Platform;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -91,7 +92,10 @@ TEST_F(ServicesTest, AnUnusableDocumentIsLoggedByItsKeyAndTheShippedOneStandsIn)
     Overlay("remote/delivered/multiplier_config.json",
             R"({"HardLevel": 7, "NormalLevel": 4, "SuperHardLevel": 9, "Unknown": 1})");
 
-    EXPECT_EQ(_root->Resolve<INorvaConfigService>()->GetFtueConfig().StartCoins, 3000);
+    const Ref<INorvaConfigService> config = _root->Resolve<INorvaConfigService>();
+    config->GetAdsConfig();
+    EXPECT_EQ(config->GetFtueConfig().StartCoins, 3000);
+    config->GetStoryConfig();
     EXPECT_THAT(TakeErrors(),
                 ElementsAre(HasSubstr("ads_config"), HasSubstr("ftue_config"), HasSubstr("story_config")));
 
@@ -137,7 +141,6 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         PlatformInstaller::Install(*root, _settings);
         QuenzelInstaller::Install(*root);
         const Ref<INorvaConfigService> config = root->Resolve<INorvaConfigService>();
-        EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("\"" + key + "\""), HasSubstr(fault))));
         EXPECT_EQ(config->GetRoadmapRewardsConfig().Data.size(), 6u);
         EXPECT_EQ(config->GetDailyRewardConfig().DailyRewardConfigs.size(),
                   calendar.At("DailyRewardConfigs").Items().size());
@@ -145,6 +148,10 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         EXPECT_TRUE(config->GetMegaBoostersConfig().ConfigItems.Contains(Core::ResourceSystem::MegaBoosterType::Totem));
         EXPECT_FALSE(config->GetShopConfig().StoreConfig.FirstCohortItems.InApps.empty());
         EXPECT_EQ(config->GetComebackRewardConfig().rewardConfigs.at(1).id, 7) << "the shipped one";
+        // Each document is read when it is first asked for, and reported then, once.
+        EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("\"" + key + "\""), HasSubstr(fault))));
+        config->GetShopConfig();
+        EXPECT_THAT(TakeErrors(), IsEmpty());
     }
 }
 

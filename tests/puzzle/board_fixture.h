@@ -28,6 +28,8 @@ protected:
         Platform::PlatformInstaller::Install(*_game, settings);
         Mock::MockMahjongGameInstaller::Install(*_game);
         _game->Initialize();
+        // The game's own provider prepares its scene in the frames after it is initialized; this one is the test's.
+        RunFrames(2);
         _factory = _game->New<EntryPoint::MahjongFactory>(nullptr);
         BeginSession();
     }

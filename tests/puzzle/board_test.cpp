@@ -5,6 +5,7 @@
 #include "puzzle/builder/types_generator.h"
 #include "puzzle/chip/chip_renderer.h"
 #include "puzzle/chip/feedback_effects.h"
+#include "puzzle/entry_point/mahjong_provider.h"
 #include "puzzle/field/opening_effect.h"
 #include "puzzle/utils/chip_scopes.h"
 #include "runtime/random.h"
@@ -221,6 +222,25 @@ TEST_F(Board, OneFaceOfATripletPlaysItsFarewell) {
         Wait(2);
         EXPECT_TRUE(root->Children().empty()) << type;
         EXPECT_TRUE(_game->Resolve<IMahjongRoot>()->Root()->Children().empty());
+    }
+}
+
+/// The provider makes its scene in the frame after it is initialized and prepares it in the next, so that neither
+/// lands on the frame that initializes the game; a level asked for before, between or after takes that one scene.
+TEST_F(Board, TheProviderMakesItsSceneAheadAndOnlyOnceWhicheverFrameTheFirstLevelComesIn) {
+    for (const int frames : {0, 1, 2, 3}) {
+        SCOPED_TRACE(frames);
+        const size_t before = Scenes::Roots().size();
+        const Ref<EntryPoint::MahjongProvider> provider = _game->New<EntryPoint::MahjongProvider>(Handle<Node>());
+        provider->Initialize();
+        EXPECT_EQ(Scenes::Roots().size(), before);
+        RunFrames(frames);
+        EXPECT_NE(provider->Get(), nullptr);
+        RunFrames(3);
+        EXPECT_EQ(Scenes::Roots().size(), before + 1);
+        provider->Dispose();
+        RunFrames(1);
+        EXPECT_EQ(Scenes::Roots().size(), before);
     }
 }
 

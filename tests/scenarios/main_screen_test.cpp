@@ -1,6 +1,7 @@
 #include "main_screen_scenario.h"
 
 #include "engine/audio/audio.h"
+#include "game/fsm/state_machine.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/screen_buttons_order.h"
@@ -201,6 +202,38 @@ TEST_F(TheMainScreen, ASlowDownloadShowsTheSpinner) {
     loader->HideLoader();
     _driver->Wait(0.1);
     EXPECT_FALSE(IsVisible("LoaderWidget/Plate"));
+}
+
+// A flow of the new game (the calendar at midnight, a solo event that begins) may take the gate before the main screen
+// is made as the game starts over: the screen still comes with all its parts, once, and unlocks when the flow ends.
+TEST_F(TheMainScreen, ComesWithItsPartsWhileAnotherFlowHoldsTheGate) {
+    OpenMainScreen();
+    const Ref<Container> oldGame = InnermostContainer();
+    FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+    Ref<Core::Solo::ISoloThread> gate;
+    Await("the new game's gate", [&] {
+        const Ref<Container> game = InnermostContainer();
+        gate = game && game != oldGame ? game->TryResolve<Core::Solo::ISoloThread>() : nullptr;
+        return static_cast<bool>(gate);
+    });
+    ASSERT_FALSE(Resolve<ViewModel>()->GetView<Screens::Main::IMainScreenView>());
+    CompletionSource<> held;
+    gate->ScheduleSolo([held](CancellationToken) { return held.GetTask(); }, {});
+
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    _driver->Wait(2);
+    ASSERT_TRUE(gate->IsBusy());
+    for (const char* part : {"GoMahjongButton/Play", "Bar/Settings", "GoStoryButton/Button"}) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(FindAllVisible(part).size(), 1);
+    }
+
+    held.TrySet();
+    AwaitUnlocked();
+    ShowAgain();
+    EXPECT_EQ(FindAllVisible("GoMahjongButton/Play").size(), 1);
+    EXPECT_EQ(FindAllVisible("Bar/Settings").size(), 1);
 }
 
 }

@@ -217,12 +217,13 @@ TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
         Overlay("remote/delivered/ftue_config.json", ftue == "{}" ? ftue : delivered);
         Overlay("remote/delivered/multiplier_config.json", multiplier);
         Boot();
+        EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
+        EXPECT_EQ(Resolve<Mahjong::API::IMultiplierConfigService>()->NormalLevel(), 1);
+        // A document is read, and refused, when it is first asked for.
         EXPECT_THAT(_driver->TakeErrors(),
                     ElementsAre(AllOf(HasSubstr("\"ftue_config\""), HasSubstr(ftue == "{}" ? "no \"" : "-5")),
                                 AllOf(HasSubstr("\"multiplier_config\""),
                                       HasSubstr(ftue == "{}" ? "no \"SuperHardLevel\"" : "outside 1 to 100"))));
-        EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
-        EXPECT_EQ(Resolve<Mahjong::API::IMultiplierConfigService>()->NormalLevel(), 1);
     }
 }
 

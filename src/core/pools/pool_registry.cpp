@@ -8,9 +8,9 @@ namespace Pelagrin::Core::PoolSystem {
 namespace {
 
 /// Of each frame while the pools are filled.
-constexpr std::chrono::milliseconds FillingPerFrame{3};
+constexpr std::chrono::microseconds FillingPerFrame{1500};
 /// Where the share is counted: about what the window makes in a frame.
-constexpr int InstancesPerFrame = 24;
+constexpr int InstancesPerFrame = 16;
 
 }
 

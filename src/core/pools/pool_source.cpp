@@ -131,15 +131,19 @@ PoolSource::PoolObject PoolSource::TakeFree() {
                               _data.Id.empty() ? "" : "with id: " + _data.Id);
         Execute(Create(), PoolState::InPool);
     }
-    return _inPool.front();
+    // The last one back goes out first: it lies last among the pool root's children too, so that neither list is
+    // searched or shifted, and a stage of 400 tiles costs 400 times one tile.
+    return _inPool.back();
 }
 
 void PoolSource::Execute(const PoolObject& object, PoolState state) {
     const PoolState previous = object.Behavior->State();
     if (previous == state || previous == PoolState::Disposed)
         return;
-    std::erase_if(previous == PoolState::InUse ? _inUse : _inPool,
-                  [&object](const PoolObject& other) { return other.Behavior == object.Behavior; });
+    std::vector<PoolObject>& leaving = previous == PoolState::InUse ? _inUse : _inPool;
+    const auto same = [&object](const PoolObject& other) { return other.Behavior == object.Behavior; };
+    if (const auto found = std::ranges::find_if(leaving.rbegin(), leaving.rend(), same); found != leaving.rend())
+        leaving.erase(std::next(found).base());
     if (state == PoolState::InUse)
         _inUse.push_back(object);
     object.Behavior->SetState(state);

@@ -22,8 +22,10 @@ struct Library {
     fs::path Overlay;
     ByName<fs::path> Files;
     ByName<Json> ConfigDocuments;
-    /// Configuration documents that could not be read, each reported once.
-    std::set<std::string, std::less<>> UnreadableConfigs;
+    /// The type's name of every readable configuration document, as `::Name::Space::Type`, in path order; made once,
+    /// so that finding the documents of a type reads no path and no document. One that could not be read is reported
+    /// once and left out.
+    std::optional<std::vector<std::pair<std::string, std::string>>> ConfigTypes;
     ByName<Ref<Object>> Configs;
     /// By the path of each shipped configuration document, its type's name as the content was baked.
     std::optional<ByName<std::string>> BakedConfigTypes;
@@ -44,8 +46,9 @@ void Index(const fs::path& folder, ByName<fs::path>& files) {
     }
 }
 
-fs::path ShippedFolder() {
-    return Files::ProgramFolder().parent_path() / "assets";
+const fs::path& ShippedFolder() {
+    static const fs::path folder = Files::ProgramFolder().parent_path() / "assets";
+    return folder;
 }
 
 const ByName<fs::path>& AllFiles() {
@@ -97,6 +100,31 @@ std::string ConfigTypeOf(const std::string& file) {
     return name ? name->AsString() : std::string();
 }
 
+/// As `TypeId::IsNamed` takes the name: `Ns.Type` or `Type`, as the end of the qualified name.
+std::string QualifiedForm(std::string_view name) {
+    std::string qualified = "::";
+    for (char letter : name)
+        qualified += letter == '.' ? std::string("::") : std::string(1, letter);
+    return qualified;
+}
+
+const std::vector<std::pair<std::string, std::string>>& ConfigTypes() {
+    auto& types = State().ConfigTypes;
+    if (!types) {
+        types.emplace();
+        for (const std::string& file : Assets::List(Assets::ConfigSuffix)) {
+            // One unreadable document must not hide all the others: it fails, and is reported, where it is loaded.
+            try {
+                if (std::string name = ConfigTypeOf(file); !name.empty())
+                    types->emplace_back(QualifiedForm(name), file);
+            } catch (const JsonError& error) {
+                Diagnostics::Error(fmt::format("No list of configurations holds {}: {}", file, error.what()));
+            }
+        }
+    }
+    return *types;
+}
+
 std::optional<Color> FindPaletteColor(std::string_view name) {
     ByName<Color>& palette = State().Palette;
     if (palette.empty()) {
@@ -115,6 +143,7 @@ std::optional<Color> FindPaletteColor(std::string_view name) {
 void Detail::MountAssets(const fs::path& folder) {
     AllFiles();
     Index(folder, State().Files);
+    State().ConfigTypes.reset();
 }
 
 AssetLease::AssetLease(std::string key) : _key(std::move(key)) {
@@ -134,7 +163,7 @@ void Assets::SetOverlay(fs::path folder) {
 void Assets::ForgetLoaded() {
     State().Files.clear();
     State().ConfigDocuments.clear();
-    State().UnreadableConfigs.clear();
+    State().ConfigTypes.reset();
     State().Configs.clear();
     State().BakedConfigTypes.reset();
     State().Palette.clear();
@@ -188,20 +217,10 @@ Ref<Object> Assets::LoadConfig(std::string_view path) {
 }
 
 std::vector<std::string> Assets::ConfigsOfType(TypeId type) {
+    const std::string full = "::" + type.FullName();
     std::vector<std::string> paths;
-    for (const std::string& file : List(ConfigSuffix)) {
-        // One unreadable document must not hide all the others: it fails, and is reported, where it is loaded.
-        if (State().UnreadableConfigs.contains(file))
-            continue;
-        std::string name;
-        try {
-            name = ConfigTypeOf(file);
-        } catch (const JsonError& error) {
-            State().UnreadableConfigs.insert(file);
-            Diagnostics::Error(fmt::format("No list of configurations holds {}: {}", file, error.what()));
-            continue;
-        }
-        if (!name.empty() && type.IsNamed(name))
+    for (const auto& [name, file] : ConfigTypes()) {
+        if (full.ends_with(name))
             paths.push_back(file.substr(0, file.size() - ConfigSuffix.size()));
     }
     return paths;

@@ -126,7 +126,10 @@ void Node::SetParent(Borrowed<Node> parent, Keep keep) {
     const float angle = Angle();
 
     Ref<Node> self = this;
-    std::erase(Siblings(), self);
+    // A node that moves was most often the last one put there, so it is looked for from the end.
+    std::vector<Ref<Node>>& siblings = Siblings();
+    if (const auto found = std::ranges::find(siblings.rbegin(), siblings.rend(), self); found != siblings.rend())
+        siblings.erase(std::next(found).base());
     _parent = parent.Get();
     Siblings().push_back(self);
     Invalidate();

@@ -4,6 +4,7 @@
 #include "runtime/object.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Pelagrin {
 
@@ -149,9 +150,15 @@ private:
     enum class Reach { Self, Down, Up };
     using Filter = bool (*)(Object&);
 
+    /// Whether a class converts to T does not depend on the object, so each class is cast once: a search of the whole
+    /// scene cast every component of every node.
     template <class T>
     static bool Is(Object& object) {
-        return dynamic_cast<T*>(&object) != nullptr;
+        static std::unordered_map<const std::type_info*, bool> converts;
+        const auto [known, isNew] = converts.try_emplace(&typeid(object));
+        if (isNew)
+            known->second = dynamic_cast<T*>(&object) != nullptr;
+        return known->second;
     }
     template <class T>
     Handle<T> First(Reach reach, Search search) const {

@@ -1,6 +1,9 @@
 #include "engine/scene/scenes.h"
 
+#include "engine/scene/blueprint.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "runtime/container.h"
+#include "runtime/diagnostics.h"
 
 namespace Pelagrin {
 
@@ -31,14 +34,58 @@ Node* FindTagged(const std::vector<Ref<Node>>& nodes, std::string_view tag) {
     return nullptr;
 }
 
+std::string TemplatePathOf(const std::string& name) {
+    // A name with a folder in it is a story stage's, whose scene lives in the stage's folder.
+    return name.find('/') == std::string::npos ? "scenes/" + name : name + "/scene";
+}
+
+/// The skeletons that the scene's template names, each once.
+void CollectSkeletons(const NodeBlueprint& node, std::vector<std::string>& paths) {
+    for (const std::shared_ptr<const ComponentBlueprint>& component : node.Components) {
+        if (!component->Type || component->Type->Id != TypeId::Of<SkeletonAnimation>())
+            continue;
+        const Json* named = nullptr;
+        for (const BlueprintLayer& layer : component->Layers) {
+            const Json* value = layer.Values.IsObject() ? layer.Values.Find("skeleton") : nullptr;
+            if (value && value->IsString())
+                named = value;
+        }
+        if (named && std::ranges::find(paths, named->AsString()) == paths.end())
+            paths.push_back(named->AsString());
+    }
+    for (const NodeBlueprint& child : node.Children)
+        CollectSkeletons(child, paths);
+}
+
+}
+
+// What the scene is made of is read ahead, its template in one frame and each skeleton in one more, and held until
+// the scene is made: read in the frame that makes the scene, a story stage's people made it the dearest frame of its
+// entry. A failure here is left for the making of the scene to report.
+Task<> SceneLoad::ReadAhead(std::string name) {
+    std::vector<std::string> skeletons;
+    try {
+        CollectSkeletons(*NodeBlueprint::Load(TemplatePathOf(name)), skeletons);
+    } catch (const std::exception&) {
+        co_return;
+    }
+    for (const std::string& skeleton : skeletons) {
+        co_await NextFrame();
+        try {
+            _readAhead.push_back(SkeletonAsset::Load(skeleton).Data);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 Task<> SceneLoad::Run(std::string name, Ref<Container> container) {
     co_await NextFrame();
+    co_await ReadAhead(name);
     _ready = true;
     while (!AllowActivation)
         co_await NextFrame();
     Scenes::Load(name, container);
+    _readAhead.clear();
 }
 
 const std::string& Scenes::ActiveName() {
@@ -50,8 +97,7 @@ std::vector<Ref<Node>>& Scenes::MutableRoots() {
 }
 
 void Scenes::Load(std::string name, Borrowed<Container> container) {
-    // A name with a folder in it is a story stage's, whose scene lives in the stage's folder.
-    const std::string path = name.find('/') == std::string::npos ? "scenes/" + name : name + "/scene";
+    const std::string path = TemplatePathOf(name);
     Load(name, Template::Load(path), container);
 }
 

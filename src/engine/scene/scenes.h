@@ -16,9 +16,11 @@ private:
     friend class Scenes;
 
     Task<> Run(std::string name, Ref<Container> container);
+    Task<> ReadAhead(std::string name);
 
     Task<> _completion;
     bool _ready = false;
+    std::vector<std::shared_ptr<const void>> _readAhead;
 };
 
 /// The tree of all nodes. The scene called "Name" is the template "scenes/Name", whose children become roots; one

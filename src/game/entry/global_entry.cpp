@@ -18,9 +18,9 @@ namespace {
 constexpr float SdkShare = 0.5f;
 constexpr int RemainderSeconds = 15;
 /// Building the global container takes several of these, so that the loader goes on moving meanwhile.
-constexpr std::chrono::milliseconds BuildingPerFrame{2};
+constexpr std::chrono::milliseconds BuildingPerFrame{1};
 /// Where the share is counted: about what the window builds in a frame.
-constexpr int PartsPerFrame = 8;
+constexpr int PartsPerFrame = 6;
 
 Handle<Container> globalContainer;
 

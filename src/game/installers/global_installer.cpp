@@ -43,10 +43,13 @@ void GlobalInstaller::Install(Container& container) {
 }
 
 std::vector<std::function<void(Container&)>> GlobalInstaller::Parts() {
+    // One installer a part, each reading its own configuration, so that one frame of the start does not read them all.
     std::vector<std::function<void(Container&)>> parts;
     for (InstallPhase phase : EnumValues<InstallPhase>()) {
-        if (IsGlobal(phase))
-            parts.emplace_back([phase](Container& container) { InstallerRegistry::Install(phase, container); });
+        if (!IsGlobal(phase))
+            continue;
+        for (const RegisteredInstaller* installer : InstallerRegistry::Ordered(phase))
+            parts.emplace_back([install = installer->Install](Container& container) { install(container, nullptr); });
     }
     parts.emplace_back([](Container& container) {
         InstallService<GameStarter>(container);

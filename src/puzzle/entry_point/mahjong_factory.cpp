@@ -63,12 +63,16 @@ void MahjongInstance::Release() const {
 }
 
 MahjongInstance MahjongFactory::CreateInstance() const {
+    return Prepare(*CreateScene());
+}
+
+Handle<Node> MahjongFactory::CreateScene() const {
     const Handle<Node> scene = _config->MahjongPrefab.InstantiateInactive();
     if (_root)
         scene->SetParent(_root);
     else
         scene->SurviveSceneLoads();
-    return Prepare(*scene);
+    return scene;
 }
 
 MahjongInstance MahjongFactory::Reinitialize(const MahjongInstance& earlier) const {

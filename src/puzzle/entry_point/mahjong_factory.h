@@ -34,10 +34,11 @@ public:
 
     MahjongInstance CreateInstance() const;
     MahjongInstance Reinitialize(const MahjongInstance& earlier) const;
-
-private:
+    /// `CreateInstance` in two halves: the scene object, inactive, and then its container.
+    Handle<Node> CreateScene() const;
     MahjongInstance Prepare(Node& scene) const;
 
+private:
     Inject<Container> _diContainer;
     Inject<MahjongConfig> _config;
     Handle<Node> _root;

@@ -32,18 +32,34 @@ void MahjongSession::Dispose() {
 }
 
 void MahjongProvider::Initialize() {
-    if (!_instance)
-        _instance = _factory->CreateInstance();
+    PrepareAhead();
+}
+
+// The puzzle's scene is made before the first level asks for it, and prepared in the next frame: either half is as
+// much as a frame of the start should bear.
+Task<> MahjongProvider::PrepareAhead() {
+    co_await NextFrame();
+    if (_instance || _scene)
+        co_return;
+    _scene = _factory->CreateScene();
+    co_await NextFrame();
+    if (!_instance && _scene)
+        _instance = _factory->Prepare(*_scene);
 }
 
 Ref<IMahjongSession> MahjongProvider::Get() {
-    _instance = _instance ? _factory->Reinitialize(*_instance) : _factory->CreateInstance();
+    if (_instance)
+        _instance = _factory->Reinitialize(*_instance);
+    else
+        _instance = _scene ? _factory->Prepare(*_scene) : _factory->CreateInstance();
     return New<MahjongSession>(*_instance);
 }
 
 void MahjongProvider::Dispose() {
     if (const auto instance = std::exchange(_instance, std::nullopt); instance && instance->Instance)
         instance->Instance->Destroy();
+    else if (_scene)
+        _scene->Destroy();
 }
 
 Ref<Container> MahjongProvider::SessionContainer() const {

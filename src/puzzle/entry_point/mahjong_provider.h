@@ -36,7 +36,11 @@ public:
     Ref<Container> SessionContainer() const;
 
 private:
+    Task<> PrepareAhead();
+
     Ref<MahjongFactory> _factory;
+    /// Made ahead, before it is prepared.
+    Handle<Node> _scene;
     std::optional<MahjongInstance> _instance;
 };
 

@@ -13,7 +13,7 @@ Ref<Container> LocalContext::Current() {
     return current && !current->IsDisposed() ? current.Lock() : nullptr;
 }
 
-void LocalContext::Build(Container& parent, Installer install) {
+Ref<Container> LocalContext::Install(Container& parent, Installer install) {
     Clear();
     Ref<Container> container = parent.CreateChild();
     current = container;
@@ -22,7 +22,7 @@ void LocalContext::Build(Container& parent, Installer install) {
     container->InjectInto(*_node);
 
     install(*container, *_node);
-    container->Build();
+    return container;
 }
 
 void LocalContext::Clear() {

@@ -14,8 +14,9 @@ public:
     /// Empty before the first build, and between `Clear` and the next.
     static Ref<Container> Current();
 
-    /// Installs the bindings into a new child of `parent` and makes its eager objects.
-    void Build(Container& parent, Installer install);
+    /// Installs the bindings into a new child of `parent`, which becomes the current one; `Container::Build` then
+    /// makes its eager objects, a share of each frame.
+    Ref<Container> Install(Container& parent, Installer install);
     /// Disposes the container and destroys whatever the features keep under the context's node.
     void Clear();
 

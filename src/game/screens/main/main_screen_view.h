@@ -3,6 +3,8 @@
 #include "core/views/view.h"
 #include "game/screens/core/screen_models.h"
 
+#include <optional>
+
 namespace Pelagrin {
 class CanvasGroup;
 class Node;
@@ -37,6 +39,9 @@ public:
 class IMainScreenView : public IView<Core::MainScreenModel>, public IMainScreenHolder {
 public:
     virtual void ChangeInteractableState(bool interactable) = 0;
+
+    /// The first making of the features' parts under this screen, once it has begun.
+    std::optional<Task<>> PartsMade;
 };
 
 }

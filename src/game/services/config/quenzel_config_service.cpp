@@ -38,88 +38,102 @@ T ParseDocument(const std::optional<std::string>& text) {
     return record;
 }
 
-/// Becomes the record that it is assigned to.
-struct Document {
-    const Platform::IQuenzelConfig& Sdk;
-    std::string_view Key;
+/// A document, read when it is first asked for: the service is made early, and each document costs only the frame of
+/// whoever needs it first.
+template <HasFields T>
+class RemoteDocument {
+public:
+    explicit RemoteDocument(std::string_view key) : _key(key) {}
 
-    template <HasFields T>
-    operator T() const {
+    const T& Get(const Platform::IQuenzelConfig& sdk) const {
+        if (!_record)
+            _record.emplace(Read(sdk));
+        return *_record;
+    }
+
+private:
+    T Read(const Platform::IQuenzelConfig& sdk) const {
         try {
-            return ParseDocument<T>(Sdk.GetDocument(Key));
+            return ParseDocument<T>(sdk.GetDocument(_key));
         } catch (const std::exception& error) {
-            Log::Game::Error("The remote document \"{0}\" is unusable, so the shipped one stands in: {1}", Key, error);
-            return ParseDocument<T>(Sdk.GetShippedDocument(Key));
+            Log::Game::Error("The remote document \"{0}\" is unusable, so the shipped one stands in: {1}", _key, error);
+            return ParseDocument<T>(sdk.GetShippedDocument(_key));
         }
     }
+
+    std::string_view _key;
+    mutable std::optional<T> _record;
 };
 
 class QuenzelConfigService final : public Core::Services::INorvaConfigService {
 public:
-    const AdsConfigContainer& GetAdsConfig() const override { return _ads; }
-    const FtueConfigContainer& GetFtueConfig() const override { return _ftue; }
-    const ShopConfigContainer& GetShopConfig() const override { return _shop; }
-    const StoryConfigContainer& GetStoryConfig() const override { return _story; }
-    const Mahjong::API::MahjongConfigContainer& GetMahjongConfig() const override { return _mahjong; }
-    const ServiceConfigContainer& GetServiceConfig() const override { return _service; }
-    const StarBoxConfigContainer& GetStarBoxConfig() const override { return _starBox; }
-    const EnergyAdsConfigContainer& GetEnergyAdsConfig() const override { return _energyAds; }
-    const BubbleAdsConfigContainer& GetBubbleAdsConfig() const override { return _bubbleAds; }
-    const MultiplierConfigContainer& GetMultiplierConfig() const override { return _multiplier; }
-    const DailyRewardConfigContainer& GetDailyRewardConfig() const override { return _dailyReward; }
-    const NotificationConfigContainer& GetNotificationConfig() const override { return _notification; }
-    const BackgroundSystemConfigContainer& GetBackgroundConfig() const override { return _background; }
-    const MegaBoostersConfigContainer& GetMegaBoostersConfig() const override { return _megaBoosters; }
-    const StorySpecialConfigContainer& GetStorySpecialConfig() const override { return _storySpecial; }
-    const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override { return _eventCalendar; }
-    const SoloBasicEventConfigContainer& GetSoloBasicEventConfig() const override { return _soloBasicEvent; }
-    const RoadmapRewardsConfigContainer& GetRoadmapRewardsConfig() const override { return _roadmapRewards; }
-    const ComebackRewardConfigContainer& GetComebackRewardConfig() const override { return _comebackReward; }
-    const TicketsRewardsConfigContainer& GetTicketsRewardsConfig() const override { return _ticketsRewards; }
-    const EnergyOfferConfigContainer& GetEnergyConfig() const override { return _energy; }
+    const AdsConfigContainer& GetAdsConfig() const override { return _ads.Get(*_sdk); }
+    const FtueConfigContainer& GetFtueConfig() const override { return _ftue.Get(*_sdk); }
+    const ShopConfigContainer& GetShopConfig() const override { return _shop.Get(*_sdk); }
+    const StoryConfigContainer& GetStoryConfig() const override { return _story.Get(*_sdk); }
+    const Mahjong::API::MahjongConfigContainer& GetMahjongConfig() const override { return _mahjong.Get(*_sdk); }
+    const ServiceConfigContainer& GetServiceConfig() const override { return _service.Get(*_sdk); }
+    const StarBoxConfigContainer& GetStarBoxConfig() const override { return _starBox.Get(*_sdk); }
+    const EnergyAdsConfigContainer& GetEnergyAdsConfig() const override { return _energyAds.Get(*_sdk); }
+    const BubbleAdsConfigContainer& GetBubbleAdsConfig() const override { return _bubbleAds.Get(*_sdk); }
+    const MultiplierConfigContainer& GetMultiplierConfig() const override { return _multiplier.Get(*_sdk); }
+    const DailyRewardConfigContainer& GetDailyRewardConfig() const override { return _dailyReward.Get(*_sdk); }
+    const NotificationConfigContainer& GetNotificationConfig() const override { return _notification.Get(*_sdk); }
+    const BackgroundSystemConfigContainer& GetBackgroundConfig() const override { return _background.Get(*_sdk); }
+    const MegaBoostersConfigContainer& GetMegaBoostersConfig() const override { return _megaBoosters.Get(*_sdk); }
+    const StorySpecialConfigContainer& GetStorySpecialConfig() const override { return _storySpecial.Get(*_sdk); }
+    const EventCalendarConfigContainer& GetEventCalendarConfigContainer() const override {
+        return _eventCalendar.Get(*_sdk);
+    }
+    const SoloBasicEventConfigContainer& GetSoloBasicEventConfig() const override { return _soloBasicEvent.Get(*_sdk); }
+    const RoadmapRewardsConfigContainer& GetRoadmapRewardsConfig() const override { return _roadmapRewards.Get(*_sdk); }
+    const ComebackRewardConfigContainer& GetComebackRewardConfig() const override { return _comebackReward.Get(*_sdk); }
+    const TicketsRewardsConfigContainer& GetTicketsRewardsConfig() const override { return _ticketsRewards.Get(*_sdk); }
+    const EnergyOfferConfigContainer& GetEnergyConfig() const override { return _energy.Get(*_sdk); }
     const ChapterRewardsConfigContainer& GetRoadmapChapterRewardsConfig() const override {
-        return _roadmapChapterRewards;
+        return _roadmapChapterRewards.Get(*_sdk);
     }
     const RoadmapRewardsConfigContainer& GetSpecialRoadmapRewardsConfig() const override {
-        return _specialRoadmapRewards;
+        return _specialRoadmapRewards.Get(*_sdk);
     }
     const ChapterRewardsConfigContainer& GetSpecialRoadmapChapterRewardsConfig() const override {
-        return _specialRoadmapChapterRewards;
+        return _specialRoadmapChapterRewards.Get(*_sdk);
     }
-    const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override { return _competitionEvent; }
-    const ComebackOfferConfigContainer& GetComebackOfferConfig() const override { return _comebackOffer; }
+    const CompetitionEventConfigContainer& GetCompetitionEventConfig() const override {
+        return _competitionEvent.Get(*_sdk);
+    }
+    const ComebackOfferConfigContainer& GetComebackOfferConfig() const override { return _comebackOffer.Get(*_sdk); }
     bool DebugEnabled() const override { return _sdk->Debugger() != 0; }
 
 private:
-    Document Read(std::string_view key) const { return {*_sdk, key}; }
-
     Inject<Platform::IQuenzelConfig> _sdk;
-    const AdsConfigContainer _ads = Read("ads_config");
-    const FtueConfigContainer _ftue = Read("ftue_config");
-    const ShopConfigContainer _shop = Read("shop_config");
-    const StoryConfigContainer _story = Read("story_config");
-    const Mahjong::API::MahjongConfigContainer _mahjong = Read("mahjong_config");
-    const ServiceConfigContainer _service = Read("service_config");
-    const StarBoxConfigContainer _starBox = Read("star_box_config");
-    const EnergyAdsConfigContainer _energyAds = Read("energy_ads_config");
-    const BubbleAdsConfigContainer _bubbleAds = Read("bubble_ads_config");
-    const MultiplierConfigContainer _multiplier = Read("multiplier_config");
-    const DailyRewardConfigContainer _dailyReward = Read("daily_reward_config");
-    const NotificationConfigContainer _notification = Read("notification_config");
-    const BackgroundSystemConfigContainer _background = Read("background_config");
-    const MegaBoostersConfigContainer _megaBoosters = Read("mega_booster_config");
-    const StorySpecialConfigContainer _storySpecial = Read("story_special_config");
-    const EventCalendarConfigContainer _eventCalendar = Read("event_calendar_data");
-    const SoloBasicEventConfigContainer _soloBasicEvent = Read("solo_events_config");
-    const RoadmapRewardsConfigContainer _roadmapRewards = Read("roadmap_rewards_config");
-    const ComebackRewardConfigContainer _comebackReward = Read("comeback_reward_config");
-    const TicketsRewardsConfigContainer _ticketsRewards = Read("tickets_rewards_config");
-    const EnergyOfferConfigContainer _energy = Read("energy_offer_config");
-    const ChapterRewardsConfigContainer _roadmapChapterRewards = Read("roadmap_chapter_rewards_config");
-    const RoadmapRewardsConfigContainer _specialRoadmapRewards = Read("special_roadmap_rewards_config");
-    const ChapterRewardsConfigContainer _specialRoadmapChapterRewards = Read("special_roadmap_chapter_rewards_config");
-    const CompetitionEventConfigContainer _competitionEvent = Read("competition_events_config");
-    const ComebackOfferConfigContainer _comebackOffer = Read("comeback_offer_config");
+    const RemoteDocument<AdsConfigContainer> _ads{"ads_config"};
+    const RemoteDocument<FtueConfigContainer> _ftue{"ftue_config"};
+    const RemoteDocument<ShopConfigContainer> _shop{"shop_config"};
+    const RemoteDocument<StoryConfigContainer> _story{"story_config"};
+    const RemoteDocument<Mahjong::API::MahjongConfigContainer> _mahjong{"mahjong_config"};
+    const RemoteDocument<ServiceConfigContainer> _service{"service_config"};
+    const RemoteDocument<StarBoxConfigContainer> _starBox{"star_box_config"};
+    const RemoteDocument<EnergyAdsConfigContainer> _energyAds{"energy_ads_config"};
+    const RemoteDocument<BubbleAdsConfigContainer> _bubbleAds{"bubble_ads_config"};
+    const RemoteDocument<MultiplierConfigContainer> _multiplier{"multiplier_config"};
+    const RemoteDocument<DailyRewardConfigContainer> _dailyReward{"daily_reward_config"};
+    const RemoteDocument<NotificationConfigContainer> _notification{"notification_config"};
+    const RemoteDocument<BackgroundSystemConfigContainer> _background{"background_config"};
+    const RemoteDocument<MegaBoostersConfigContainer> _megaBoosters{"mega_booster_config"};
+    const RemoteDocument<StorySpecialConfigContainer> _storySpecial{"story_special_config"};
+    const RemoteDocument<EventCalendarConfigContainer> _eventCalendar{"event_calendar_data"};
+    const RemoteDocument<SoloBasicEventConfigContainer> _soloBasicEvent{"solo_events_config"};
+    const RemoteDocument<RoadmapRewardsConfigContainer> _roadmapRewards{"roadmap_rewards_config"};
+    const RemoteDocument<ComebackRewardConfigContainer> _comebackReward{"comeback_reward_config"};
+    const RemoteDocument<TicketsRewardsConfigContainer> _ticketsRewards{"tickets_rewards_config"};
+    const RemoteDocument<EnergyOfferConfigContainer> _energy{"energy_offer_config"};
+    const RemoteDocument<ChapterRewardsConfigContainer> _roadmapChapterRewards{"roadmap_chapter_rewards_config"};
+    const RemoteDocument<RoadmapRewardsConfigContainer> _specialRoadmapRewards{"special_roadmap_rewards_config"};
+    const RemoteDocument<ChapterRewardsConfigContainer> _specialRoadmapChapterRewards{
+        "special_roadmap_chapter_rewards_config"};
+    const RemoteDocument<CompetitionEventConfigContainer> _competitionEvent{"competition_events_config"};
+    const RemoteDocument<ComebackOfferConfigContainer> _comebackOffer{"comeback_offer_config"};
 };
 
 }
