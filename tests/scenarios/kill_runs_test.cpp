@@ -1,7 +1,7 @@
 // The game killed at random moments while it repairs the story, uploads to the game server (the local one, and a real
-// Nakama when `NAKAMA` names one) and pays an event, and the local game server killed while the game plays. Each run
-// plays the game in a process of its own and checks every start in this one. CI runs a short, seeded form of each;
-// `KILL_RUN_KILLS=N` runs N kills.
+// Nakama when `NAKAMA` names one) and pays an event, and the game server (either) killed and started again while the
+// game plays. Each run plays the game in a process of its own and checks every start in this one. CI runs a short,
+// seeded form of each; `KILL_RUN_KILLS=N` runs N kills.
 #include "core/data/quest_data.h"
 #include "core/data/roadmap.h"
 #include "core/services/persistence_service.h"
@@ -415,8 +415,6 @@ TEST_P(ServerKillRun, AnUploadKilledAtAnyMomentLeavesNoCopyOlderThanOneTheGameAc
 }
 
 TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) {
-    if (GetParam() == ServerKind::Nakama)
-        GTEST_SKIP() << "Nakama's data goes with it when it stops";
     Moments moments(35);
     SignInAt(3);
     CopyWatcher copies(Copies());
@@ -426,8 +424,9 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     game.AwaitAnswers(1, std::chrono::seconds(120));
     int killedWriting = 0;
     for (int outage = 0; outage < outages; ++outage) {
-        // Anywhere, or the moment it has taken a write, before its answer.
-        if (moments.Chance(0.5)) {
+        // Anywhere, or (the local server, whose process this test holds) the moment it has taken a write, before its
+        // answer.
+        if (moments.Chance(0.5) && GetParam() == ServerKind::Local) {
             const ServerCopy before = copies.Last();
             copies.KillOnNextCopy(dynamic_cast<LocalGameServer&>(*_server).Server.Id());
             killedWriting += copies.AwaitChangeFrom(before, std::chrono::seconds(20)) ? 1 : 0;
@@ -441,7 +440,12 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     }
     const Json tour = game.ReadAnswer(std::chrono::seconds(900));
     ASSERT_TRUE(tour.At("ok").AsBool()) << "no error beyond the lost connection: " << tour.Dump();
-    // Once the server is back, the next level's upload carries the game on.
+    // Once the server is back, the next level's upload carries the game on. A Nakama that was restarted refuses the
+    // session it gave out before, so there the upload follows the next start's sign-in.
+    if (GetParam() == ServerKind::Nakama) {
+        game.Run("restart", std::chrono::seconds(120));
+        game.Run("wait 5", std::chrono::seconds(120));
+    }
     const ServerCopy before = copies.Last();
     const Json next = game.Run("tour 1", std::chrono::seconds(300));
     ASSERT_TRUE(next.At("ok").AsBool()) << next.Dump();

@@ -60,7 +60,7 @@ public:
     /// A notice of the support team for the user: it shows in the next list.
     virtual void Notify(const std::string& userId, int code, const std::string& subject,
                         const std::string& content) = 0;
-    /// Only the local server can go down and come back with its data.
+    /// Goes down, abruptly or not, and comes back with its data.
     virtual void Stop(bool abruptly = false) = 0;
     virtual void Start() = 0;
     virtual bool IsRunning() const = 0;
@@ -92,11 +92,21 @@ public:
         if (status != 200)
             throw std::runtime_error("The support team's notice was refused: " + body);
     }
-    void Stop(bool) override { throw std::logic_error("Nakama's data goes with it: it is not stopped in a test"); }
-    void Start() override {}
-    bool IsRunning() const override { return true; }
+    /// Nakama is killed either way; its database stays.
+    void Stop(bool) override {
+        Server.Kill();
+        _running = false;
+    }
+    void Start() override {
+        Server.StartAgain();
+        _running = true;
+    }
+    bool IsRunning() const override { return _running; }
 
     NakamaServer Server;
+
+private:
+    bool _running = true;
 };
 
 /// The server of the kind, or none when there is no Nakama to run (`NAKAMA` is not set).

@@ -1,9 +1,12 @@
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/server/cloud_save.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_transaction.h"
 #include "platform/desktop/desktop_store.h"
+#include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
 #include "scenarios/game_process.h"
+#include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 
 #include <chrono>
@@ -31,8 +34,10 @@ protected:
     }
 
     /// Starts the game on the save, as a player would after the kill, and lets it take what the store still holds.
-    void StartAndSettle() {
-        Start({.Data = _save.Path(), .Overlay = OverlayFolder()});
+    void StartAndSettle(DriverOptions options = {}) {
+        options.Data = _save.Path();
+        options.Overlay = OverlayFolder();
+        Start(std::move(options));
         AwaitState("GameState");
         AwaitUnlocked();
         // Each purchase the store still holds is granted on the main screen, with its popup and flight.
@@ -96,6 +101,78 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhereverTheGameIsKilled) {
     }
     EXPECT_GE(paid, purchases);
     RecordProperty("kills", kills);
+    RecordProperty("paid", paid);
+}
+
+// The same online, on a real Nakama that is killed and started again at random moments as the purchases and their
+// uploads go: a restarted node refuses the game's session, and no purchase may be granted twice or lost for it.
+TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhileNakamaIsKilledAndStartedAgain) {
+    const std::unique_ptr<GameServer> server = StartGameServer(ServerKind::Nakama);
+    if (!server)
+        GTEST_SKIP() << NoNakama;
+    // Every level is past the first sign-in, so that the player has an account and each purchase uploads.
+    Patch("remote/ftue_config.json", R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 1)");
+    const DriverOptions online{.Server = server->Address(), .ServerKey = server->Key()};
+    const int purchases = std::getenv("KILL_RUN_PURCHASES") ? std::atoi(std::getenv("KILL_RUN_PURCHASES")) : 8;
+    std::mt19937 random(26);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+
+    BootToGameState();
+    _driver.reset();
+    StartAndSettle(online);
+    Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(3, true);
+    Await("the first upload",
+          [] { return Preferences::HasKey(Server::ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(1);
+    const int start = Coins();
+    _driver.reset();
+
+    int kills = 0;
+    int restarts = 0;
+    int paid = 0;
+    for (int round = 0; paid < purchases && round < purchases * 4; ++round) {
+        {
+            GameProcess game(
+                _save.Path(), OverlayFolder(),
+                {"--server", server->Address(), "--server-key", server->Key(), "--seed", std::to_string(round + 1)});
+            std::string commands = "wait 1.5\nstore answer Buy\n";
+            for (int buy = between(1, 3); buy > 0; --buy)
+                commands += "store late " + std::to_string(between(0, 40)) + "\nbuy coins_1000." +
+                            std::to_string(between(1, 3)) + "\nwait " + std::to_string(between(2, 150) / 100.0) +
+                            "\ntap PurchaseResultPopup/Ok\nwait 0.3\n";
+            game.Send(commands);
+            game.AwaitAnswers(2, std::chrono::seconds(120));
+            // Nakama goes down at a moment of the purchases, or not at all, and comes back before or after the kill.
+            const bool lost = between(0, 1) == 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(between(0, 1500)));
+            if (lost) {
+                server->Stop(true);
+                ++restarts;
+                if (between(0, 1) == 1)
+                    server->Start();
+                std::this_thread::sleep_for(std::chrono::milliseconds(between(0, 1000)));
+            }
+            game.Kill();
+            ++kills;
+            if (!server->IsRunning())
+                server->Start();
+        }
+        StartAndSettle(online);
+        if (HasFailure())
+            break;
+        EXPECT_EQ(Coins(), start + PaidCoins()) << "after kill " << kills << ", each paid purchase is granted once";
+        EXPECT_TRUE(Platform::DesktopStore::Pending().empty());
+        EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "the save opens whole after kill " << kills;
+        if (HasFailure())
+            break;
+        paid = Paid();
+        _driver.reset();
+    }
+    std::cerr << "[purchase kill run on Nakama] kills " << kills << ", Nakama restarts " << restarts << ", paid "
+              << paid << "\n";
+    EXPECT_GE(paid, purchases);
+    RecordProperty("kills", kills);
+    RecordProperty("restarts", restarts);
     RecordProperty("paid", paid);
 }
 

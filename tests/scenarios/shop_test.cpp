@@ -227,6 +227,8 @@ TEST_F(Purchases, TheShopShowsMoreAndStaysOpenAfterACancel) {
         _driver->Wait(1);
     }
     EXPECT_TRUE(IsVisible("ShopScreen/coins_80000.1")) << "the whole shop";
+    EXPECT_EQ(TextOf("coins_6000.1/Ribbon/Label"), "Best price");
+    EXPECT_EQ(TextOf("coins_35000.1/Ribbon/Label"), "Best value");
     _driver->Tap("coins_2750.1/Buy");
     AwaitView("IPurchaseResultPopupView");
     _driver->Wait(0.6);

@@ -123,6 +123,10 @@ public:
         _process = 0;
     }
 
+    /// Kills Nakama at once, as a node is lost, and keeps its database; `StartAgain` brings it back on the same port.
+    void Kill() { Tell("kill", "stopped"); }
+    void StartAgain() { Tell("start", "listening on"); }
+
     /// A server-to-server call with the HTTP key, as the support team's tools make it: the HTTP status, and the body.
     std::pair<int, std::string> CallAsServer(const std::string& rpc, const std::string& payload) const {
         const int connection = socket(AF_INET, SOCK_STREAM, 0);
@@ -158,6 +162,27 @@ public:
     const std::string HttpKey = "scenario-http-key";
 
 private:
+    /// Gives the starter a command and waits for the line it answers with.
+    void Tell(const std::string& command, const std::string& answer) {
+        const auto said = [&] {
+            const std::string text = Files::TryReadText(_folder.Path() / "serve.txt").value_or("");
+            size_t count = 0;
+            for (size_t at = text.find(answer); at != std::string::npos; at = text.find(answer, at + 1))
+                ++count;
+            return count;
+        };
+        const size_t before = said();
+        const std::string line = command + "\n";
+        if (write(_input, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            throw std::runtime_error("Nakama's starter took no command");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (said() == before) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("Nakama's starter did not answer " + command);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     Files::TemporaryFolder _folder;
     pid_t _process = 0;
     int _input = -1;

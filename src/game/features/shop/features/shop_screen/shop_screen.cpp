@@ -90,9 +90,16 @@ public:
                                    ? CountOfTime(reward)
                                    : "x" + std::to_string(reward.Amount));
         }
-        if (_ribbon)
+        if (_ribbon) {
             _ribbon->SetActive(_deal->Tag == Core::Data::ShopProductTag::BestPrice ||
                                _deal->Tag == Core::Data::ShopProductTag::BestValue);
+            // The ribbon says "Best value"; a deal tagged for its price says so instead, so that the two tags of
+            // one screen read apart.
+            if (_deal->Tag == Core::Data::ShopProductTag::BestPrice)
+                if (Handle<Node> label = _ribbon->Find("Label"))
+                    if (Handle<Text> text = label->GetComponent<Text>())
+                        text->SetKey("shop/tag/best_price");
+        }
         if (_stock)
             _stock->SetActive(_deal->IsExclusive);
         if (_stockText && _deal->IsExclusive)
