@@ -96,7 +96,10 @@ TEST_F(DrawnInParts, EqualsTheWholeFrameOnEveryScreen) {
     Do("wait 8");
     _scene = "the main screen";
     Do("tap Claim");
-    Do("wait 3");
+    // The story opens at level 21: its popup comes after the rewards, and a tap closes it.
+    Do("wait 6");
+    Do("tap 135 240");
+    Do("wait 4");
     TakeDrawnShare();
     Do("wait 2");
     // Its pulses and glints are small: most of the screen stays as it was.
