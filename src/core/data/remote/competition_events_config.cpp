@@ -25,16 +25,12 @@ using Core::Data::CompetitionEventConfigContainer;
 void JsonConverter<CompetitionEventConfigContainer>::Read(CompetitionEventConfigContainer& value, const Json& json,
                                                           JsonReader& reader) {
     value = {};
-    if (json.IsNull())
-        return;
-    if (!json.IsObject())
-        reader.Fail(json, "expected an object");
-    for (const auto& [name, member] : json.Members()) {
+    Core::Data::ReadMembers(json, reader, [&](const auto& name, const Json& member) {
         if (EqualsIgnoringCase(name, Core::Data::SwitchName))
             reader.Read(value.IsFeatureEnabled, member);
         else if (name.ends_with(Core::Data::ContainerSuffix))
             reader.Read(value.Containers[name], member);
-    }
+    });
 }
 
 Json JsonConverter<CompetitionEventConfigContainer>::Write(const CompetitionEventConfigContainer& value,

@@ -34,6 +34,18 @@ NumberRange EnumRange(std::string_view member) {
     return {member, least.Value, most.Value};
 }
 
+/// Reads an object member by member, as the settings of the event kinds are kept: `read(name, member)` takes each one.
+/// Null reads as nothing; anything else that is not an object fails.
+template <class ReadMember>
+void ReadMembers(const Json& json, JsonReader& reader, ReadMember&& read) {
+    if (json.IsNull())
+        return;
+    if (!json.IsObject())
+        reader.Fail(json, "expected an object");
+    for (const auto& [name, member] : json.Members())
+        read(name, member);
+}
+
 /// Larger than any shipped document by far: a delivered one beyond it is refused unread.
 inline constexpr size_t MaxDocumentBytes = 1 << 20;
 

@@ -1,5 +1,7 @@
 #include "core/data/remote/solo_events_config.h"
 
+#include "core/data/remote/document_rules.h"
+
 namespace Pelagrin::Core::Data {
 
 namespace {
@@ -65,16 +67,12 @@ using Core::Data::SoloBasicEventConfigContainer;
 void JsonConverter<SoloBasicEventConfigContainer>::Read(SoloBasicEventConfigContainer& value, const Json& json,
                                                         JsonReader& reader) {
     value = {};
-    if (json.IsNull())
-        return;
-    if (!json.IsObject())
-        reader.Fail(json, "expected an object");
-    for (const auto& [name, member] : json.Members()) {
+    Core::Data::ReadMembers(json, reader, [&](const auto& name, const Json& member) {
         if (name == "EventAvailable")
             reader.Read(value.EventAvailable, member);
         else if (const auto kind = Core::Data::KindOfMember(name))
             Core::Data::ReadKind(value.Kinds[*kind], member, reader);
-    }
+    });
 }
 
 Json JsonConverter<SoloBasicEventConfigContainer>::Write(const SoloBasicEventConfigContainer& value,
