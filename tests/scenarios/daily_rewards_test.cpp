@@ -173,7 +173,7 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     EXPECT_FALSE(BoundsOf(Hint)) << "Nor does the next day's calendar show it.";
 }
 
-TEST_F(LoginCalendar, AClaimedCardShowsItsTickAndTheCountdownKeepsClearOfItsButtonAtEveryShape) {
+TEST_F(LoginCalendar, TheCardsKeepTheirPicturesAndTheCountdownKeepsClearOfItsButtonAtEveryShape) {
     BootToGameState();
     AwaitCalendar();
     Claim();
@@ -195,6 +195,20 @@ TEST_F(LoginCalendar, AClaimedCardShowsItsTickAndTheCountdownKeepsClearOfItsButt
         EXPECT_EQ(TextOf("Week/Day1/Items/Icon/Count"), "");
         EXPECT_TRUE(tick->Contains({picture->X + picture->Width / 2, picture->Y + picture->Height / 2}));
         EXPECT_GE(tick->Width, picture->Width);
+        // Day 7's chest and avatar stand inside their card.
+        const std::optional<Rect> seventh = BoundsOf("Week/Day7/Background");
+        ASSERT_TRUE(seventh);
+        int pictures = 0;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.find("Week/Day7/Items/") == std::string::npos || !node.Path.ends_with("/Picture"))
+                continue;
+            ++pictures;
+            EXPECT_GE(node.Bounds.X, seventh->X) << node.Path;
+            EXPECT_LE(node.Bounds.X + node.Bounds.Width, seventh->X + seventh->Width) << node.Path;
+            EXPECT_GE(node.Bounds.Y, seventh->Y) << node.Path;
+            EXPECT_LE(node.Bounds.Y + node.Bounds.Height, seventh->Y + seventh->Height) << node.Path;
+        }
+        EXPECT_EQ(pictures, 2);
         TapAndWait("DailyRewardPopup/Panel/Claim");
         Await("the calendar to close", [] { return !CalendarIsUp(); });
     }
