@@ -290,8 +290,12 @@ def story(game):
     deeds = Counter()
     for answer in answers:
         deeds.update(answer.get("deeds", {}))
-    result = {key: last.get(key) for key in ("levels", "repairs", "of_repairs", "stage", "stages_seen", "warnings")}
-    return dict(result, purchases=sum(answer.get("purchases", 0) for answer in answers), journeys=len(answers),
+    result = {key: last.get(key) for key in ("levels", "repairs", "of_repairs", "stage", "warnings")}
+    # Each journey counts the stages it saw itself; the save keeps those visited on all of them.
+    roadmap = json.loads(game.must("pref RoadmapPersistent").get("value") or "{}").get("StageStatus", {})
+    visited = sum(1 for status in roadmap.values() if status in (2, "Visited"))
+    return dict(result, stages_visited=visited, stages=len(roadmap),
+                purchases=sum(answer.get("purchases", 0) for answer in answers), journeys=len(answers),
                 deeds=dict(deeds), bought=bought, missed=missed)
 
 
