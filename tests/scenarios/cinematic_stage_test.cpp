@@ -12,6 +12,7 @@
 #include "game/features/story/stage_gameplay.h"
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/pages/story_gameplay.h"
+#include "runtime/format.h"
 #include "story_faces.h"
 #include "story_views.h"
 #include "support/scenario.h"
@@ -83,7 +84,14 @@ protected:
         for (const Ref<Core::Data::Stage>& stage :
              Assets::Load<Core::Data::RoadmapAsset>("story/roadmap")->Roadmap->Stages())
             if (stage->Id == stageId)
-                _run->Run(stage);
+                _played = stage;
+        _run->Run(_played);
+        Do("wait 0.2");
+    }
+    /// Plays the stage again from its start, as the story state does on the next visit.
+    void PlayAgain() {
+        _run = _stage->Instantiate<StageRun>();
+        _run->Run(_played);
         Do("wait 0.2");
     }
     std::string Page() {
@@ -145,6 +153,7 @@ protected:
     Vec2Int _size;
     Ref<StoryStateMachine> _fsm = Make<StoryStateMachine>();
     Ref<Container> _stage;
+    Ref<Core::Data::Stage> _played;
     Ref<StageRun> _run;
 };
 
@@ -303,6 +312,30 @@ TEST_F(CinematicStage, HomeLeavesForTheMainScreenAndTellsTheStoryStateSo) {
     EXPECT_TRUE(_fsm->WentHome);
     EXPECT_TRUE(_stage->Resolve<StoryControlPanelRule>()->RequestedGoHome) << "so the rewind is not carried over";
     EXPECT_FALSE(Tappable("Buttons/Skip"));
+}
+
+// Left at its chapter's title, as home or the next stage leaves it, the stage takes its wait for the skip button
+// along: visit after visit, nothing of the stages left behind runs on.
+TEST_F(CinematicStage, AStageLeftAtItsTitleLeavesNothingRunning) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    const auto skipWaits = [] {
+        return std::ranges::count_if(LiveTaskNames(),
+                                     [](const std::string& name) { return name.find("WaitForSkip") != name.npos; });
+    };
+    std::size_t running = 0;
+    for (int visit = 0; visit < 4; ++visit) {
+        SCOPED_TRACE(Format("visit {0}", visit));
+        ASSERT_EQ(Page(), "title");
+        EXPECT_EQ(skipWaits(), 1) << "the skip button is live over the title";
+        _run->Leave();
+        Do("wait 0.5");
+        ASSERT_TRUE(_run->Done);
+        EXPECT_EQ(skipWaits(), 0);
+        if (visit == 0)
+            running = LiveTaskNames().size();
+        EXPECT_EQ(LiveTaskNames().size(), running);
+        PlayAgain();
+    }
 }
 
 TEST_F(CinematicStage, RewindGradesTheStoryAndRunsFasterUntilAQuickTimeEvent) {

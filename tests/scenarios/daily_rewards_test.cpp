@@ -128,6 +128,92 @@ TEST_F(LoginCalendar, TheLastChestsTipStaysWithinThePanelOnANarrowScreen) {
     EXPECT_LE(tip->X + tip->Width, panel->X + panel->Width);
 }
 
+/// Where a node shows on the screen, in pixels from the top left; none while it is hidden.
+std::optional<Rect> BoundsOf(std::string_view path) {
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with(path))
+            return node.Bounds;
+    }
+    return std::nullopt;
+}
+
+TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtTheLastChest) {
+    BootToGameState();
+    Screen::SetSize({540, 960});
+    AwaitCalendar();
+    constexpr std::string_view Hint = "Milestones/Milestone/rewards_and_avatar/Body/Background";
+    const std::optional<Rect> panel = BoundsOf("DailyRewardPopup/Panel");
+    const std::optional<Rect> hint = BoundsOf(Hint);
+    const std::optional<Rect> tail = BoundsOf("Milestone/rewards_and_avatar/Body/Tail");
+    std::vector<Rect> chests;
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with("Month/Milestones/Milestone"))
+            chests.push_back(node.Bounds);
+    }
+    ASSERT_TRUE(panel && hint && tail) << "The first opening shows what the month's last chest holds.";
+    ASSERT_EQ(chests.size(), 3u);
+    EXPECT_GE(hint->X, panel->X);
+    EXPECT_LE(hint->X + hint->Width, panel->X + panel->Width);
+    EXPECT_NEAR(tail->X + tail->Width / 2, chests.back().X + chests.back().Width / 2, 20)
+        << "It points at the last chest.";
+    EXPECT_EQ(TextOf(Format("{0}/Label", Hint)), "Claim every day to open this chest!");
+    // Day 30's coins and boomerangs; its avatar is the portrait.
+    EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot1/Amount", Hint)), "1000");
+    EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot2/Amount", Hint)), "x2");
+    EXPECT_FALSE(IsVisible(Format("{0}/Rewards/Slot3", Hint)));
+    EXPECT_TRUE(Record()->IsFirstTimeOpened());
+
+    Claim();
+    OpenFromTheMenu();
+    _driver->Wait(1);
+    EXPECT_FALSE(BoundsOf(Hint)) << "Later openings keep the days uncovered.";
+    TapAndWait("DailyRewardPopup/Panel/Claim");
+    Do(Format("clock {0}", HalfADay + 60));
+    AwaitCalendar();
+    EXPECT_FALSE(BoundsOf(Hint)) << "Nor does the next day's calendar show it.";
+}
+
+TEST_F(LoginCalendar, TheCardsKeepTheirPicturesAndTheCountdownKeepsClearOfItsButtonAtEveryShape) {
+    BootToGameState();
+    AwaitCalendar();
+    Claim();
+    for (const Vec2& size : {Vec2(720, 1280), Vec2(540, 960), Vec2(540, 1260), Vec2(768, 1024)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        OpenFromTheMenu();
+        const std::optional<Rect> timer = BoundsOf("DailyRewardPopup/Panel/Timer");
+        const std::optional<Rect> button = BoundsOf("DailyRewardPopup/Panel/Claim");
+        const std::optional<Rect> track = BoundsOf("DailyRewardPopup/Panel/Month/Track");
+        ASSERT_TRUE(timer && button && track);
+        const float room = size.y / 96;
+        EXPECT_GE(button->Y - (timer->Y + timer->Height), room);
+        EXPECT_GE(timer->Y - (track->Y + track->Height), room);
+        // A claimed card's amount is gone: its tick stands over the picture, so none is left bare.
+        const std::optional<Rect> tick = BoundsOf("Week/Day1/Check/Tick");
+        const std::optional<Rect> picture = BoundsOf("Week/Day1/Items/Icon/Picture");
+        ASSERT_TRUE(tick && picture);
+        EXPECT_EQ(TextOf("Week/Day1/Items/Icon/Count"), "");
+        EXPECT_TRUE(tick->Contains({picture->X + picture->Width / 2, picture->Y + picture->Height / 2}));
+        EXPECT_GE(tick->Width, picture->Width);
+        // Day 7's chest and avatar stand inside their card.
+        const std::optional<Rect> seventh = BoundsOf("Week/Day7/Background");
+        ASSERT_TRUE(seventh);
+        int pictures = 0;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.find("Week/Day7/Items/") == std::string::npos || !node.Path.ends_with("/Picture"))
+                continue;
+            ++pictures;
+            EXPECT_GE(node.Bounds.X, seventh->X) << node.Path;
+            EXPECT_LE(node.Bounds.X + node.Bounds.Width, seventh->X + seventh->Width) << node.Path;
+            EXPECT_GE(node.Bounds.Y, seventh->Y) << node.Path;
+            EXPECT_LE(node.Bounds.Y + node.Bounds.Height, seventh->Y + seventh->Height) << node.Path;
+        }
+        EXPECT_EQ(pictures, 2);
+        TapAndWait("DailyRewardPopup/Panel/Claim");
+        Await("the calendar to close", [] { return !CalendarIsUp(); });
+    }
+}
+
 TEST_F(LoginCalendar, AMissedDayStartsTheWeekAgainAndKeepsTheMonth) {
     BootToGameState();
     AwaitCalendar();

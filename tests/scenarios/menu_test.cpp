@@ -1,9 +1,11 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/render/screen.h"
 #include "game/features/player/player_services.h"
 #include "game/features/server/connection_model.h"
 #include "game/popups/account_settings/account_settings_popup.h"
 #include "game/popups/account_settings/avatar_cells.h"
+#include "game/popups/menu/menu_popup.h"
 #include "game/popups/settings/settings_popup.h"
 #include "game/popups/settings/switches.h"
 #include "platform/desktop/desktop_device.h"
@@ -46,6 +48,38 @@ TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
     EXPECT_FALSE(IsShown("IMenuPopupView"));
     TapAndWait("Play");
     AwaitState("MahjongState");
+}
+
+TEST_F(TheMenu, EveryEntryStandsClearOfTheShoreAtEveryShape) {
+    for (const Vec2& size : {Vec2(540, 960), Vec2(768, 1024), Vec2(720, 1280), Vec2(540, 1260)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(1);
+        TapAndWait("Bar/Settings");
+        // A player far on, who has the shop, the calendar and the journey as well.
+        const auto menu = Resolve<ViewModel>()->GetView<IMenuPopupView>();
+        ASSERT_TRUE(menu);
+        for (const MenuPopupViewResponse choice :
+             {MenuPopupViewResponse::OpenStore, MenuPopupViewResponse::OpenCalendar, MenuPopupViewResponse::OpenRoadmap,
+              MenuPopupViewResponse::OpenSaveProgress})
+            menu->SetAvailable(choice, true);
+        _driver->Wait(0.5);
+        std::optional<Rect> shore;
+        std::optional<Rect> support;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.ends_with("Drawer/Shore"))
+                shore = node.Bounds;
+            if (node.Path.ends_with("Drawer/Column/Support"))
+                support = node.Bounds;
+        }
+        ASSERT_TRUE(shore && support);
+        EXPECT_LE(support->Y + support->Height, shore->Y) << "the last entry ends above the shore";
+        EXPECT_GE(support->Height, size.y / 20) << "and is still a button to press";
+        TapAndWait("Support");
+        Resolve<Platform::DesktopLinkOpener>()->Opened.clear();
+        _driver->Tap("Drawer/Close");
+        Await("the menu to close", [] { return !IsShown("IMenuPopupView") && !IsShown("IScreenFadePopup"); });
+    }
 }
 
 TEST_F(TheMenu, TheBackKeyClosesTheTopPopupAsItsCloseButtonWould) {

@@ -166,6 +166,17 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     AwaitVisible("ShopScreen");
     _driver->Wait(1);
     EXPECT_TRUE(IsVisible("ShopScreen/Discount/Timer"));
+    // The banner's words keep clear of the coupon and of the clock.
+    std::map<std::string, Rect> banner;
+    for (const VisibleNode& node : VisibleNodes()) {
+        for (const char* part : {"Discount/Label", "Discount/Coupon", "Discount/Timer/Icon"}) {
+            if (node.Path.ends_with(part))
+                banner[part] = node.Bounds;
+        }
+    }
+    ASSERT_EQ(banner.size(), 3u);
+    EXPECT_GE(banner["Discount/Label"].X, banner["Discount/Coupon"].X + banner["Discount/Coupon"].Width);
+    EXPECT_LE(banner["Discount/Label"].X + banner["Discount/Label"].Width, banner["Discount/Timer/Icon"].X);
     _driver->Drag({540, 1500}, {540, 500});
     _driver->Wait(1);
     EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1500");

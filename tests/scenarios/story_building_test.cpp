@@ -22,6 +22,7 @@
 #include "kits/bubbles/speech_view.h"
 #include "kits/building/quest_progress.h"
 #include "kits/storyteller/character_component.h"
+#include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
 #include "story_faces.h"
@@ -343,6 +344,43 @@ protected:
                                   ++_looks, stage));
     }
 
+    /// After the last stage: back on the main screen, the story button opens the coming-soon stage with its popup,
+    /// which a tap on its button closes, and the stage stays until the player goes home.
+    void VisitTheComingSoonStage(const std::string& stageId) {
+        const std::string where = fmt::format("{} at {}x{}", stageId, GetParam().Size.x, GetParam().Size.y);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        // A player who has come this far has long passed the story's level.
+        Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(40, true);
+        for (double waited = 0; waited < 30 && Game::DescribeGame().State == "GameState"; waited += 0.5) {
+            if (const std::optional<Vec2> close = PopupClose())
+                _driver->TapAt(*close);
+            else if (const std::optional<Vec2> story =
+                         Tappable([](const std::string& path) { return path.ends_with("GoStoryButton/Button"); }))
+                _driver->TapAt(*story);
+            _driver->Wait(0.5);
+        }
+        ASSERT_EQ(Game::DescribeGame().State, "StoryState") << "the story button opens the story";
+        Await("the coming-soon popup", [] { return IsShown("IComingSoonPopupView"); }, 10);
+        AwaitOpenCurtain();
+        _driver->Wait(0.5);
+        PictureOfPopup("coming_soon");
+        Do("tap ComingSoonPopup/Panel/Ok");
+        Await("the popup to close", [] { return !IsShown("IComingSoonPopupView"); });
+        AwaitVisible("GoMainScreenButton/Button");
+        for (int look = 0; look < 3; ++look) {
+            _driver->Wait(1);
+            const std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
+            _faults.insert(_faults.end(), seen.begin(), seen.end());
+            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+                _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}.png", folder, stageId, GetParam().Size.x,
+                                          GetParam().Size.y, ++_looks));
+        }
+        EXPECT_EQ(Game::DescribeGame().State, "StoryState") << "the coming-soon stage never ends by itself";
+        _driver->Tap("GoMainScreenButton/Button");
+        AwaitState("GameState");
+    }
+
     std::vector<std::string> _faults;
     int _looks = 0;
     int _padTaps = 0;
@@ -404,6 +442,8 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
     EXPECT_TRUE(left()) << "the quest was bought through; showing " << Do("tree").Dump();
     EXPECT_NE(roadmap->GetActiveStage()->Id, showing.StageId) << "the stage was visited";
     EXPECT_GT(repairs, 2);
+    if (roadmap->GetActiveStage()->Type == Core::Data::StageType::ComingSoon)
+        VisitTheComingSoonStage(roadmap->GetActiveStage()->Id);
     EXPECT_THAT(_faults, testing::IsEmpty());
 }
 

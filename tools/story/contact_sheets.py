@@ -6,10 +6,9 @@
 It plays the story's walks of `scenarios_tests` (every building stage entered through the story state and bought
 through, the special story from its popup, both cinematics tapped through, looked at whenever marks stand, someone
 speaks or a quick-time event asks for taps, and the story's popups as they come: the special story's, the boxes of
-the repairs and of a chapter, the coming-soon stage's), opens the stage that those walks leave out with
-`pelagrin-drive`, and writes story_<width>x<height>.jpg: a few looks at each stage, page and popup, labelled. An offer
-that raises itself over a stage is left out. Build `scenarios_tests` and
-`pelagrin-drive` of that preset first.
+the repairs and of a chapter; after the last stage the story button opens the coming-soon stage with its popup), and
+writes story_<width>x<height>.jpg: a few looks at each stage, page and popup, labelled. An offer that raises itself over
+a stage is left out. Build `scenarios_tests` of that preset first.
 """
 
 import argparse
@@ -26,8 +25,6 @@ from PIL import Image, ImageDraw, ImageFont
 ROOT = Path(__file__).resolve().parents[2]
 FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 SHAPES = ["720x1280", "540x960", "540x1260", "768x1024"]
-# Shown as they stand, without marks: the stage that no walk plays.
-STILLS = ["story/coming_soon"]
 LOOKS_PER_GROUP = 4
 THUMB_WIDTH = 128
 COLUMNS = 8
@@ -41,16 +38,6 @@ def walk(build, shape, folder):
         [str(build / "bin/scenarios_tests"), f"--gtest_filter=EveryShape/*{shape}"],
         cwd=ROOT, env={**os.environ, "STORY_PEOPLE_SHOTS": str(folder)},
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-
-
-def stills(build, shape, folder):
-    """The stages that no walk plays, each as it stands."""
-    commands = ["wait 8"]
-    for index, stage in enumerate(STILLS):
-        name = stage.split("/")[-1]
-        commands += [f"stage {stage} still", "wait 3", f"shot {folder}/{name}_{shape}_{index:02}.png"]
-    subprocess.run([str(build / "bin/pelagrin-drive"), "--size", shape], input="\n".join(commands) + "\n",
-                   text=True, cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
 
 
 def groups(folder, shape):
@@ -101,10 +88,9 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
             walk(options.build, shape, folder)
-            stills(options.build, shape, folder)
             found = groups(folder, shape)
             if not found:
-                sys.exit(f"no pictures at {shape}: are scenarios_tests and pelagrin-drive built?")
+                sys.exit(f"no pictures at {shape}: is scenarios_tests built?")
             sheet(found, shape, options.out / f"story_{shape}.jpg")
             print(options.out / f"story_{shape}.jpg")
 

@@ -2,6 +2,7 @@
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "game/features/player/player_services.h"
 #include "game/popups/menu/menu_links.h"
 #include "game/popups/menu/menu_popup.h"
@@ -32,6 +33,23 @@ private:
         UpdateUserId(Features::Server::ConnectionModel::UserId());
         _cachedBackgroundPosition = _background->AnchoredPosition().x;
         _background->SetAnchoredPosition({0, _background->AnchoredPosition().y});
+    }
+
+    /// On a short screen, or with every entry on, the column would run into the shore at the foot of the drawer: it
+    /// then shrinks towards its top until its last entry ends above the shore.
+    void LateUpdate() override {
+        if (!_column || !_shore || !_column->Parent())
+            return;
+        const Node& drawer = *_column->Parent();
+        const Rect drawerRect = drawer.WorldRect();
+        if (drawerRect.Height <= 0)
+            return;
+        const float unitsPerWorld = drawer.Size().y / drawerRect.Height;
+        const float room = (_column->WorldRect().Max().y - _shore->WorldRect().Max().y) * unitsPerWorld - ShoreGap;
+        const float needed = Layout::PreferredSize(*_column, _column->Size().x).y;
+        const float scale = needed > room && needed > 0 ? std::max(room / needed, SmallestScale) : 1.f;
+        if (std::abs(_column->LocalScale().x - scale) > 0.001f)
+            _column->SetLocalScale(scale);
     }
 
     void SetupProfile() {
@@ -100,8 +118,14 @@ private:
             .Append(Tweens::Fade(_userIdCopiedGroup, 0, _copiedTextFadeDuration));
     }
 
+    static constexpr float ShoreGap = 16;
+    static constexpr float SmallestScale = 0.7f;
+
     /// The drawer. Its designed place is the open one, and at x = 0 it is off the screen.
     Handle<Node> _background;
+    /// The header and the entries, and the picture at the foot of the drawer that they keep above.
+    Handle<Node> _column;
+    Handle<Node> _shore;
     Handle<Image> _avatar;
     Handle<Image> _frame;
     Handle<Text> _nickname;
@@ -130,10 +154,11 @@ private:
     Inject<Features::Player::IAvatarNotification> _avatarNotification;
     float _cachedBackgroundPosition = 0;
 
-    FIELDS_AFTER(PopupViewBase, _background, _avatar, _frame, _nickname, _notificationImage, _accountButton,
-                 _accountAvatarButton, _settingsButton, _storeButton, _calendarButton, _roadmapButton, _loginButton,
-                 _support, _privacyPolicy, _withdrawConsent, _withdrawConsentText, _userIdContainer, _userIdButton,
-                 _userIdText, _userIdCopiedGroup, _copiedTextFadeDuration, _copiedTextShowDuration, _copiedFadeEase);
+    FIELDS_AFTER(PopupViewBase, _background, _column, _shore, _avatar, _frame, _nickname, _notificationImage,
+                 _accountButton, _accountAvatarButton, _settingsButton, _storeButton, _calendarButton, _roadmapButton,
+                 _loginButton, _support, _privacyPolicy, _withdrawConsent, _withdrawConsentText, _userIdContainer,
+                 _userIdButton, _userIdText, _userIdCopiedGroup, _copiedTextFadeDuration, _copiedTextShowDuration,
+                 _copiedFadeEase);
 };
 
 REGISTER_TYPE(MenuPopupView);

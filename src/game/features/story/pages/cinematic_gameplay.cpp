@@ -89,7 +89,10 @@ Task<> CinematicGameplay::Play(Ref<Core::Data::Stage> stage, CancellationToken c
     Task<> walk = _gameplay->Play(data, nullptr, false, attempt.Token());
     bool skipped = false;
     if (racesSkip) {
-        skipped = co_await WhenAny(walk, _controlPanelRule->WaitForSkip()) == 1;
+        // The skip button is the stage's: its wait ends with the stage, however the stage ends.
+        CancellationSource race(ct);
+        const Finally endRace([race] { race.Cancel(); });
+        skipped = co_await WhenAny(walk, _controlPanelRule->WaitForSkip(race.Token())) == 1;
         if (skipped)
             attempt.Cancel();
     } else {

@@ -297,11 +297,11 @@ Task<> StoryControlPanelRule::TryUpdateRewindView() {
         co_await _controller->TryUpdateRewindView();
 }
 
-Task<> StoryControlPanelRule::WaitForSkip() {
+Task<> StoryControlPanelRule::WaitForSkip(CancellationToken token) {
     CompletionSource<> skipped;
     Subscription subscription = _controller->OnSkipRequested.Subscribe(this, [skipped] { skipped.TrySet(); });
-    co_await skipped.GetTask();
-    subscription.Dispose();
+    const Finally unsubscribe([subscription]() mutable { subscription.Dispose(); });
+    co_await WithCancellation(skipped.GetTask(), std::move(token));
 }
 
 void StoryControlPanelRule::SetLastSkipState(bool value) {

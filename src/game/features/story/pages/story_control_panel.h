@@ -164,8 +164,8 @@ public:
     void StopFlow();
     void SetSkipAvailable(bool isAvailable);
     Task<> TryUpdateRewindView();
-    /// Ends at the next skip request; call it after a start.
-    Task<> WaitForSkip();
+    /// Ends at the next skip request, or as cancelled with the token; call it after a start.
+    Task<> WaitForSkip(CancellationToken token);
     bool LastRewindState() const { return _controller && _controller->LatestRewindState(); }
     bool LastSkipState() const { return _controller && _controller->LatestSkipState(); }
     void SetLastSkipState(bool value);
