@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Plays the whole game from an empty save against a real Nakama, by taps alone, as a tester would before a release.
 
-  tools/play_through.py [--nakama BIN] [--driver BIN] [--out DIR] [--levels N] [--days N]
+  tools/play_through.py [--nakama BIN] [--driver BIN] [--out DIR] [--levels N] [--phases LIST]
 
 It starts Nakama with a throwaway database (server/tests/nakama/serve, with the support team's module beside the
 shipped one) and the game in the driver (the release build's by default), each phase a start of its own on the same
-save, its date carried on from the last. Its phases: the main levels (`tour`), the default story to its coming-soon
-stage (`journey`), the special story in its window of the month, a week of days with a level or two each (the live
-events and offers as they come), a purchase of each kind in the test store, a second profile of the same device
-restoring the save, and the account deleted by the support team's notice. It checks that the restored level and
+save, its date carried on from the last. Its phases: the main levels (`tour`), a purchase of each kind in the test
+store (the shop's, the starter pack, the chain offer and the pack beside the continue popup of a level lost on
+purpose), the default story to its coming-soon stage (`journey`, with a stop to buy the energy offer once its repair
+is done), the special story in its window of the month with its ticket sale, a week of days with a level or two each
+(the live events and offers as they come), a second profile of the same device restoring the save, and the account
+deleted by the support team's notice. It checks that the restored level and
 story stage match the server's copy, that the deletion leaves the server no account and no copy, and that no phase
 logs an error. It prints, and writes to DIR/report.json, the counts of the run: levels won and lost, repairs, event
 rewards, purchases and uploads.
@@ -257,11 +259,71 @@ def levels(count):
     return play
 
 
+ENERGY_OFFER = json.loads("\n".join(line for line in open(os.path.join(ROOT, "assets/remote/energy_offer_config.json"))
+                                    if not line.lstrip().startswith("//")))
+
+
+def repair_done(game, stage, repair):
+    """Whether the save holds the repair of that stage as done to its end."""
+    progress = json.loads(game.must(f"pref {stage}").get("value") or "{}")
+    return any(saved.get("id") == repair and saved.get("status") in (2, "Complete")
+               for saved in progress.get("repairs", []))
+
+
 def story(game):
-    answer = game.must("journey")
+    """The default story to its coming-soon stage. The energy offer stands on the story's screen once its repair is
+    done, until the last stage: the journey stops there, once, for the player to buy a deal."""
+    answers = []
+    bought, missed = [], []
+    repairs = 0
+    while not repair_done(game, ENERGY_OFFER["StageId"], ENERGY_OFFER["RepairId"]) and len(answers) < 60:
+        answers.append(game.must(f"journey {repairs + 1}"))
+        if answers[-1].get("stage") == "story_coming_soon" or answers[-1]["repairs"] == repairs:
+            break
+        repairs = answers[-1]["repairs"]
+    if repair_done(game, ENERGY_OFFER["StageId"], ENERGY_OFFER["RepairId"]):
+        game.must("store answer Ask")
+        buy_energy_offer(game, bought, missed)
+    answers.append(game.must("journey"))
     game.must("wait 5")
-    return {key: answer.get(key) for key in ("levels", "repairs", "of_repairs", "purchases", "stage", "stages_seen",
-                                             "deeds", "warnings")}
+    last = answers[-1]
+    deeds = Counter()
+    for answer in answers:
+        deeds.update(answer.get("deeds", {}))
+    result = {key: last.get(key) for key in ("levels", "repairs", "of_repairs", "stage", "warnings")}
+    # Each journey counts the stages it saw itself; the save keeps those visited on all of them.
+    roadmap = json.loads(game.must("pref RoadmapPersistent").get("value") or "{}").get("StageStatus", {})
+    visited = sum(1 for status in roadmap.values() if status in (2, "Visited"))
+    return dict(result, stages_visited=visited, stages=len(roadmap),
+                purchases=sum(answer.get("purchases", 0) for answer in answers), journeys=len(answers),
+                deeds=dict(deeds), bought=bought, missed=missed)
+
+
+def buy_energy_offer(game, bought, missed):
+    """On the story's screen: the offer's popup, open by itself at the first repair of the day or by its button,
+    and its first deal bought."""
+    for _ in range(20):
+        state = game.state()
+        if state["state"] == "StoryState" and (game.tappable("EnergyOfferButton") or
+                                               "IEnergyOfferPopupView" in state["views"]):
+            break
+        if state["state"] != "StoryState" and game.can_tap("GoStoryButton/Button"):
+            game.tap("GoStoryButton/Button", 4)
+        elif game.popups() and "IEnergyOfferPopupView" not in state["views"]:
+            game.calm(2)
+        else:
+            game.do("wait 1")
+    if "IEnergyOfferPopupView" not in game.state()["views"]:
+        buttons = game.tappable("EnergyOfferButton")
+        if not buttons:
+            missed.append("EnergyOfferButton")
+            return
+        game.tap_centre(buttons[-1], 3)
+    if pay(game, "EnergyOfferPopup/Panel/Deals/One/Buy"):
+        bought.append("EnergyOfferPopup")
+    else:
+        missed.append("EnergyOfferPopup")
+    game.calm()
 
 
 def special_window(after):
@@ -462,6 +524,74 @@ def buy_in_shop(game, product, scrolled, bought, missed):
     game.calm()
 
 
+def lose_a_level(game):
+    """Starts the next level and fills the tray with tiles of which it holds fewer than two, as a careless player
+    loses: until the continue popup asks for coins. Whether it came."""
+    game.calm()
+    if not game.tap("GoMahjongButton/Play", 4):
+        return False
+    for _ in range(60):
+        if continue_asked(game):
+            return True
+        if game.popups():
+            # The continue popup on its way, or what a level opens with: a timed level's start, a tutorial's tap.
+            game.do("wait 1")
+            if continue_asked(game):
+                return True
+            game.calm(2)
+        board = game.do("board")
+        if not board.get("ok"):
+            game.do("wait 1")
+            continue
+        held = Counter(board.get("row", []))
+        free = [tile for tile in board.get("tiles", []) if tile.get("free")]
+        fits = [tile for tile in free if held[tile["type"]] < 2] or free
+        if not fits:
+            game.do("wait 1")
+            continue
+        game.do(f"tap {fits[0]['x']} {fits[0]['y']}")
+        game.do("wait 0.4")
+    return continue_asked(game)
+
+
+def continue_asked(game):
+    return any("ContinuePopup/" in node["path"] for node in game.tappable("Close"))
+
+
+def buy_comeback_pack(game, bought, missed):
+    """The pack beside the continue popup of a lost level, bought by its button; then the level is given up."""
+    if not lose_a_level(game):
+        missed.append("ComebackOffer")
+        return
+    for _ in range(10):
+        if any(node["path"].endswith("ComebackOffer/Panel/Buy") for node in game.tappable("Buy")):
+            break
+        game.do("wait 0.5")
+    buttons = [node for node in game.tappable("Buy") if node["path"].endswith("ComebackOffer/Panel/Buy")]
+    before = len(paid(game))
+    if buttons:
+        game.tap_centre(buttons[0], 2)
+        if game.tap("StoreDialog/Panel/Buy", 1):
+            for _ in range(20):
+                if game.can_tap("PurchaseResultPopup/Ok"):
+                    game.tap("PurchaseResultPopup/Ok", 2)
+                if len(paid(game)) > before and not game.tappable("PurchaseResultPopup"):
+                    break
+                game.do("wait 0.5")
+    (bought if len(paid(game)) > before else missed).append("ComebackOffer")
+    # The level is given up: the continue popup and the retry popup closed, back to the main screen.
+    for _ in range(10):
+        for button in ("ContinuePopup/Close", "RetryPopup/Close"):
+            if game.do("tap " + button).get("ok"):
+                game.do("wait 2")
+                break
+        else:
+            if game.can_tap("GoMahjongButton/Play"):
+                break
+            game.do("wait 1")
+    game.calm()
+
+
 def purchases(game):
     bought = []
     missed = []
@@ -471,11 +601,8 @@ def purchases(game):
         buy_in_shop(game, product, scrolled, bought, missed)
     buy_offer(game, "StarterPackButton", "StarterPack/Panel/Buy", bought, missed)
     buy_offer(game, "ChainOfferButton", "/Buy", bought, missed)
-    # The energy offer stands on the story's screen.
-    if game.tap("GoStoryButton/Button", 6):
-        game.calm()
-        buy_offer(game, "EnergyOfferButton", "/Buy", bought, missed)
-        game.tap("GoMainScreenButton/Button", 4)
+    # The energy offer stands on the story's screen once its repair is done, which the story's phase buys.
+    buy_comeback_pack(game, bought, missed)
     game.must("wait 5")
     return {"bought": bought, "missed": missed, "ungranted": game.must("stored").get("purchases"), "paid": paid(game)}
 
@@ -519,6 +646,10 @@ def delete(run, save, device_id):
     return result
 
 
+# Besides the events' rewards: a solo event's last stage paid, the calendar's card and the comeback reward claimed.
+PAYOFFS = ("solo_event_completed", "daily_reward_collect", "back_reward_collect")
+
+
 def counts(run, saves):
     events = Counter()
     for save in saves:
@@ -528,9 +659,18 @@ def counts(run, saves):
                 events.update(json.loads(line)["event"] for line in lines)
     with open(run.log) as log:
         uploads = sum(1 for line in log if "Version after send" in line)
+    # As the test store was paid: the offers beside the continue popup sell without the shop's analytics.
+    bought = []
+    for save in saves:
+        try:
+            with open(os.path.join(save, "store.json")) as file:
+                bought += [purchase["ProductId"] for purchase in json.load(file).get("Paid", [])]
+        except (OSError, ValueError):
+            pass
     return {"won": events["level_completed"], "lost": events["level_failed"],
-            "purchases": events["iap_result"], "uploads": uploads,
-            "event_rewards": {name: count for name, count in events.items() if name.endswith("_reward")},
+            "purchases": len(bought), "bought": bought, "uploads": uploads,
+            "event_rewards": {name: count for name, count in events.items()
+                              if name.endswith("_reward") or name in PAYOFFS},
             "analytics": dict(events.most_common())}
 
 

@@ -1,8 +1,10 @@
 // The game killed at random moments while it repairs the story, uploads to the game server (the local one, and a real
-// Nakama when `NAKAMA` names one) and pays an event, and the game server (either) killed and started again while the
-// game plays. Each run plays the game in a process of its own and checks every start in this one. CI runs a short,
-// seeded form of each; `KILL_RUN_KILLS=N` runs N kills.
+// Nakama when `NAKAMA` names one), pays the calendar's card and a solo event's stage, and the game server (either)
+// killed and started again while the game plays; repairs and claims also with Nakama lost and back as they go. Each
+// run plays the game in a process of its own and checks every start in this one. CI runs a short, seeded form of
+// each; `KILL_RUN_KILLS=N` runs N kills, `KILL_RUN_SEED=N` at other moments.
 #include "core/data/quest_data.h"
+#include "core/data/remote/event_calendar_config.h"
 #include "core/data/roadmap.h"
 #include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
@@ -10,6 +12,7 @@
 #include "driver/watchdog.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
@@ -44,10 +47,11 @@ int KillsToRun(int shortForm) {
     return kills ? std::max(std::atoi(kills), 1) : shortForm;
 }
 
-/// A random source for the moments of the kills, seeded so that a run can be told again.
+/// A random source for the moments of the kills, seeded so that a run can be told again. `KILL_RUN_SEED=N` gives
+/// every run other moments than CI's.
 class Moments {
 public:
-    explicit Moments(unsigned seed) : _random(seed) {}
+    explicit Moments(unsigned seed) : _random(seed + 1000u * static_cast<unsigned>(SeedOffset())) {}
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(_random); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(_random); }
     void SleepUpTo(int milliseconds) {
@@ -55,7 +59,118 @@ public:
     }
 
 private:
+    static int SeedOffset() {
+        const char* seed = std::getenv("KILL_RUN_SEED");
+        return seed ? std::max(std::atoi(seed), 0) : 0;
+    }
+
     std::mt19937 _random;
+};
+
+/// The server's copy of the player's progress: its version, its level and the whole stored progress.
+struct ServerCopy {
+    std::string Version;
+    int Level = 0;
+    Json Progress;
+
+    /// The same copy: a write gives a new version.
+    bool operator==(const ServerCopy& other) const { return Version == other.Version && Level == other.Level; }
+};
+
+/// Reads the server's copy, while the server and the game run, and keeps each copy it saw.
+class CopyWatcher {
+public:
+    using Reader = std::function<std::optional<ServerCopy>()>;
+
+    explicit CopyWatcher(Reader read) : _read(std::move(read)) {
+        _thread = std::jthread([this](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                if (const std::optional<ServerCopy> copy = Read(); copy && (_seen.empty() || !(*copy == Last()))) {
+                    // As soon as the server has taken the write, before its answer has reached the game's save.
+                    if (const pid_t game = _killOnNextCopy.exchange(0); game != 0 && !_seen.empty())
+                        kill(game, SIGKILL);
+                    const std::scoped_lock lock(_mutex);
+                    _seen.push_back(*copy);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+    CopyWatcher(const CopyWatcher&) = delete;
+    CopyWatcher& operator=(const CopyWatcher&) = delete;
+
+    std::vector<ServerCopy> Seen() const {
+        const std::scoped_lock lock(_mutex);
+        return _seen;
+    }
+    ServerCopy Last() const {
+        const std::scoped_lock lock(_mutex);
+        return _seen.empty() ? ServerCopy{} : _seen.back();
+    }
+    /// Kills the process (the game, or the server itself) the moment the server's copy changes.
+    void KillOnNextCopy(pid_t process) { _killOnNextCopy = process; }
+    void Disarm() { _killOnNextCopy = 0; }
+    /// Waits until the copy has changed from `copy`, for so long at most.
+    bool AwaitChangeFrom(const ServerCopy& copy, std::chrono::milliseconds timeout) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!(Last() == copy))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    /// The copy as the server holds it now.
+    std::optional<ServerCopy> Read() const { return _read(); }
+
+    /// From the local server's database.
+    static Reader FromDatabase(std::filesystem::path database) {
+        return [database = std::move(database)]() -> std::optional<ServerCopy> {
+            sqlite3* db = nullptr;
+            std::optional<ServerCopy> copy;
+            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(db, 200);
+                sqlite3_stmt* select = nullptr;
+                if (sqlite3_prepare_v2(db,
+                                       "SELECT version, value FROM storage WHERE collection = 'MainProgress' AND "
+                                       "key = 'PlayerProgress'",
+                                       -1, &select, nullptr) == SQLITE_OK &&
+                    sqlite3_step(select) == SQLITE_ROW) {
+                    const Json value = Json::Parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+                    const Json* level = value.Find("MahjongLevel");
+                    copy = ServerCopy{reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                      level && level->IsInteger() ? level->AsInt() : -1, value};
+                }
+                sqlite3_finalize(select);
+            }
+            sqlite3_close(db);
+            return copy;
+        };
+    }
+    /// From Nakama, as the support team looks at the copy of the device's account.
+    static Reader FromNakama(const NakamaServer& server, std::string deviceId) {
+        return [&server, deviceId = std::move(deviceId)]() -> std::optional<ServerCopy> {
+            try {
+                const auto [status, body] =
+                    server.CallAsServer("support_read_progress", Json::Object({{"device_id", deviceId}}).Dump());
+                const Json copy = status == 200 ? Json::Parse(body) : Json();
+                if (!copy.IsObject() || !copy.Find("version"))
+                    return std::nullopt;
+                const Json* progress = copy.Find("progress");
+                return ServerCopy{copy.At("version").AsString(), copy.At("level").AsInt(),
+                                  progress ? *progress : Json()};
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+    }
+
+private:
+    Reader _read;
+    mutable std::mutex _mutex;
+    std::vector<ServerCopy> _seen;
+    std::atomic<pid_t> _killOnNextCopy = 0;
+    std::jthread _thread;
 };
 
 class KillRun : public MainScreenScenario {
@@ -77,7 +192,85 @@ protected:
         EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "the save opens whole after kill " << kill;
     }
 
+    /// Plays against a game server of the kind from here on, uploading after every level past the first; false when
+    /// there is none to run.
+    bool PlayOnline(ServerKind kind) {
+        _server = StartGameServer(kind);
+        if (!_server)
+            return false;
+        Patch("remote/ftue_config.json", R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 1)");
+        return true;
+    }
+    /// The options of a start: against the server, when there is one.
+    DriverOptions Online() const {
+        return _server ? DriverOptions{.Server = _server->Address(), .ServerKey = _server->Key()} : DriverOptions{};
+    }
+    /// The arguments of a game of its own, with the seed.
+    std::vector<std::string> OnlineArguments(int seed) const {
+        std::vector<std::string> arguments{"--seed", std::to_string(seed)};
+        if (_server)
+            arguments.insert(arguments.end(), {"--server", _server->Address(), "--server-key", _server->Key()});
+        return arguments;
+    }
+    /// The server's copy of the signed-in device's account.
+    CopyWatcher::Reader Copies() const {
+        if (const auto* local = dynamic_cast<const LocalGameServer*>(_server.get()))
+            return CopyWatcher::FromDatabase(local->Server.Database());
+        return CopyWatcher::FromNakama(dynamic_cast<const NakamaGameServer&>(*_server).Server,
+                                       Files::ReadText(_save.Path() / Features::Server::AccountFiles::DEVICE_ID_FILE));
+    }
+    /// The version of the server's copy that the save holds as answered.
+    static std::string Acknowledged() {
+        return Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
+    }
+    /// Reopens the save online, and answers the version that it held as answered before the start.
+    std::string ReopenOnline() {
+        std::string acknowledged;
+        DriverOptions options = Online();
+        options.BeforeLaunch = [&acknowledged] { acknowledged = Acknowledged(); };
+        Reopen(std::move(options));
+        return acknowledged;
+    }
+    /// After a kill, with the server running: the version the game acknowledged is one the server had, the start
+    /// settles the two copies, and no copy the server held, then or now, went back on the one before it (`before`
+    /// tells whether one copy's progress lies behind another's).
+    void ExpectServerCopyKept(const CopyWatcher& copies, const std::string& acknowledged, int kill,
+                              const std::function<bool(const Json&, const Json&)>& before) {
+        const std::vector<ServerCopy> seen = copies.Seen();
+        ASSERT_NE(std::ranges::find(seen, acknowledged, &ServerCopy::Version), seen.end())
+            << "the version the game acknowledged before start " << kill << " is one the server had";
+        Await("the start's comparison", [&] { return Acknowledged() == copies.Last().Version; }, 30);
+        for (size_t copy = 1; copy < seen.size(); ++copy)
+            EXPECT_FALSE(before(seen[copy].Progress, seen[copy - 1].Progress))
+                << "copy " << copy << " of " << seen.size() << " goes back on the one before, by start " << kill;
+        const std::optional<ServerCopy> now = copies.Read();
+        ASSERT_TRUE(now) << "the server's copy reads after start " << kill;
+        EXPECT_FALSE(before(now->Progress, std::ranges::find(seen, acknowledged, &ServerCopy::Version)->Progress))
+            << "the server's copy is no older than the one the game acknowledged, after start " << kill;
+    }
+
+    std::unique_ptr<GameServer> _server;
     Files::TemporaryFolder _save;
+};
+
+/// The game server lost once, killed at a random moment of the next few seconds, and started again a moment later,
+/// on a thread of its own: it may be down or back when the game is killed. It is running again once this is gone.
+class Outage {
+public:
+    Outage(GameServer& server, Moments& moments, int withinMilliseconds)
+        : _lost(moments.Between(0, withinMilliseconds)), _back(moments.Between(0, 3000)) {
+        _thread = std::jthread([this, &server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(_lost));
+            server.Stop(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(_back));
+            server.Start();
+        });
+    }
+
+private:
+    int _lost;
+    int _back;
+    std::jthread _thread;
 };
 
 // Repairs.
@@ -163,180 +356,115 @@ protected:
         moments.SleepUpTo(1500);
         game.Kill();
     }
+
+    /// The statuses of the repairs in a copy of the whole progress, as the server holds it.
+    static std::map<std::string, int> RepairsIn(const Json& progress) {
+        std::map<std::string, int> statuses;
+        const Json* building = progress.IsObject() ? progress.Find("Quest") : nullptr;
+        const Json* quests = building && building->IsObject() ? building->Find("QuestProgresses") : nullptr;
+        if (quests && quests->IsObject())
+            for (const auto& [id, quest] : quests->Members())
+                if (const Json* repairs = quest.IsObject() ? quest.Find("repairs") : nullptr)
+                    for (const Json& repair : repairs->Items())
+                        statuses[repair.At("id").AsString()] = repair.At("status").AsInt();
+        return statuses;
+    }
+    /// A copy lies behind another when a repair stands further on in the other.
+    static bool RepairsBehind(const Json& copy, const Json& other) {
+        const std::map<std::string, int> statuses = RepairsIn(copy);
+        return std::ranges::any_of(RepairsIn(other), [&](const auto& repair) {
+            const auto found = statuses.find(repair.first);
+            return (found == statuses.end() ? 0 : found->second) < repair.second;
+        });
+    }
+
+    /// A player in the story's third stage with energy to spare, killed so many times as it repairs, each start
+    /// checked: every repair is paid once and those paid before stand. Online, the server is lost and back once in
+    /// each run of the game, and its copy never goes back on one the game acknowledged.
+    void KillDuringRepairs(unsigned seed, int kills) {
+        constexpr int Given = 400;
+        Moments moments(seed);
+        // The first boot lays the overlay; the run's save starts from the second.
+        BootToGameState();
+        _driver.reset();
+        Reopen(Online());
+        SetLevelNumber(12);
+        const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
+        while (roadmap->GetActiveStage()->Id != "Lighthouse")
+            roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+        Resolve<IEnergyProgress>()->RemoveEnergy(Energy());
+        Resolve<IEnergyProgress>()->AddEnergies(Given);
+        if (_server)
+            Await("the first upload",
+                  [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+        _driver->Wait(1);
+        _driver.reset();
+
+        std::optional<CopyWatcher> copies;
+        if (_server)
+            copies.emplace(Copies());
+        RepairBook before;
+        int killedMidRepair = 0;
+        for (int kill = 1; kill <= kills; ++kill) {
+            {
+                GameProcess game(_save.Path(), OverlayFolder(), OnlineArguments(kill));
+                std::optional<Outage> outage;
+                if (_server)
+                    outage.emplace(*_server, moments, 9000);
+                RepairUntilKilled(game, moments);
+            }
+            const std::string acknowledged = ReopenOnline();
+            const RepairBook after = ReadRepairs();
+            killedMidRepair += after.Unfinished() > 0 ? 1 : 0;
+            EXPECT_EQ(Energy() + after.PaidEnergy(), Given) << "after kill " << kill << ", each repair is paid once";
+            for (const auto& [id, status] : before.Statuses)
+                EXPECT_GE(static_cast<int>(after.Statuses.at(id)), static_cast<int>(status))
+                    << id << " stands after kill " << kill;
+            if (copies)
+                ExpectServerCopyKept(*copies, acknowledged, kill, &RepairsBehind);
+            ExpectWholeStart(kill);
+            if (HasFailure())
+                break;
+            before = after;
+            _driver.reset();
+        }
+        const int uploads = copies ? static_cast<int>(copies->Seen().size()) - 1 : 0;
+        if (copies && before.Paid() > 0)
+            EXPECT_TRUE(std::ranges::any_of(RepairsIn(copies->Last().Progress), [](const auto& repair) {
+                return repair.second > 0;
+            })) << "the server's copy holds repairs paid";
+        std::cerr << "[repair kill run" << (_server ? " on Nakama" : "") << "] kills " << kills
+                  << ", of them during a repair " << killedMidRepair << ", repairs paid " << before.Paid();
+        if (_server)
+            std::cerr << ", uploads " << uploads;
+        std::cerr << "\n";
+        RecordProperty("kills", kills);
+        RecordProperty("repairs", before.Paid());
+        RecordProperty("uploads", uploads);
+        EXPECT_GE(before.Paid(), std::min(kills / 2, 4)) << "the run reaches the repairs";
+    }
 };
 
 TEST_F(RepairKillRun, ARepairKilledAtAnyMomentIsPaidOnceAndEarlierRepairsStand) {
-    constexpr int Given = 400;
-    Moments moments(33);
-    // The first boot lays the overlay; the run's save starts from the second.
-    BootToGameState();
-    _driver.reset();
-    Reopen();
-    SetLevelNumber(12);
-    const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
-    while (roadmap->GetActiveStage()->Id != "Lighthouse")
-        roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
-    Resolve<IEnergyProgress>()->RemoveEnergy(Energy());
-    Resolve<IEnergyProgress>()->AddEnergies(Given);
-    _driver->Wait(1);
-    _driver.reset();
+    KillDuringRepairs(33, KillsToRun(8));
+}
 
-    const int kills = KillsToRun(8);
-    RepairBook before;
-    int killedMidRepair = 0;
-    for (int kill = 1; kill <= kills; ++kill) {
-        {
-            GameProcess game(_save.Path(), OverlayFolder(), {"--seed", std::to_string(kill)});
-            RepairUntilKilled(game, moments);
-        }
-        Reopen();
-        const RepairBook after = ReadRepairs();
-        killedMidRepair += after.Unfinished() > 0 ? 1 : 0;
-        EXPECT_EQ(Energy() + after.PaidEnergy(), Given) << "after kill " << kill << ", each repair is paid once";
-        for (const auto& [id, status] : before.Statuses)
-            EXPECT_GE(static_cast<int>(after.Statuses.at(id)), static_cast<int>(status))
-                << id << " stands after kill " << kill;
-        ExpectWholeStart(kill);
-        if (HasFailure())
-            break;
-        before = after;
-        _driver.reset();
-    }
-    std::cerr << "[repair kill run] kills " << kills << ", of them during a repair " << killedMidRepair
-              << ", repairs paid " << before.Paid() << "\n";
-    RecordProperty("kills", kills);
-    RecordProperty("repairs", before.Paid());
-    EXPECT_GE(before.Paid(), std::min(kills / 2, 4)) << "the run reaches the repairs";
+// A restarted node refuses the game's session, and the game signs in again as it goes.
+TEST_F(RepairKillRun, ARepairKilledAtAnyMomentWhileNakamaIsKilledAndStartedAgainIsPaidOnceAndItsCopyNeverGoesBack) {
+    if (!PlayOnline(ServerKind::Nakama))
+        GTEST_SKIP() << NoNakama;
+    KillDuringRepairs(37, KillsToRun(4));
 }
 
 // Uploads and the server.
 
-/// The server's copy of the player's progress: its version and its level.
-struct ServerCopy {
-    std::string Version;
-    int Level = 0;
-
-    bool operator==(const ServerCopy&) const = default;
-};
-
-/// Reads the server's copy, while the server and the game run, and keeps each copy it saw.
-class CopyWatcher {
-public:
-    using Reader = std::function<std::optional<ServerCopy>()>;
-
-    explicit CopyWatcher(Reader read) : _read(std::move(read)) {
-        _thread = std::jthread([this](const std::stop_token& stop) {
-            while (!stop.stop_requested()) {
-                if (const std::optional<ServerCopy> copy = Read(); copy && (_seen.empty() || !(*copy == Last()))) {
-                    // As soon as the server has taken the write, before its answer has reached the game's save.
-                    if (const pid_t game = _killOnNextCopy.exchange(0); game != 0 && !_seen.empty())
-                        kill(game, SIGKILL);
-                    const std::scoped_lock lock(_mutex);
-                    _seen.push_back(*copy);
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    CopyWatcher(const CopyWatcher&) = delete;
-    CopyWatcher& operator=(const CopyWatcher&) = delete;
-
-    std::vector<ServerCopy> Seen() const {
-        const std::scoped_lock lock(_mutex);
-        return _seen;
-    }
-    ServerCopy Last() const {
-        const std::scoped_lock lock(_mutex);
-        return _seen.empty() ? ServerCopy{} : _seen.back();
-    }
-    /// Kills the process (the game, or the server itself) the moment the server's copy changes.
-    void KillOnNextCopy(pid_t process) { _killOnNextCopy = process; }
-    void Disarm() { _killOnNextCopy = 0; }
-    /// Waits until the copy has changed from `copy`, for so long at most.
-    bool AwaitChangeFrom(const ServerCopy& copy, std::chrono::milliseconds timeout) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!(Last() == copy))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    /// The copy as the server holds it now.
-    std::optional<ServerCopy> Read() const { return _read(); }
-
-    /// From the local server's database.
-    static Reader FromDatabase(std::filesystem::path database) {
-        return [database = std::move(database)]() -> std::optional<ServerCopy> {
-            sqlite3* db = nullptr;
-            std::optional<ServerCopy> copy;
-            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-                sqlite3_busy_timeout(db, 200);
-                sqlite3_stmt* select = nullptr;
-                if (sqlite3_prepare_v2(db,
-                                       "SELECT version, value FROM storage WHERE collection = 'MainProgress' AND "
-                                       "key = 'PlayerProgress'",
-                                       -1, &select, nullptr) == SQLITE_OK &&
-                    sqlite3_step(select) == SQLITE_ROW) {
-                    const Json value = Json::Parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
-                    const Json* level = value.Find("MahjongLevel");
-                    copy = ServerCopy{reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                      level && level->IsInteger() ? level->AsInt() : -1};
-                }
-                sqlite3_finalize(select);
-            }
-            sqlite3_close(db);
-            return copy;
-        };
-    }
-    /// From Nakama, as the support team looks at the copy of the device's account.
-    static Reader FromNakama(const NakamaServer& server, std::string deviceId) {
-        return [&server, deviceId = std::move(deviceId)]() -> std::optional<ServerCopy> {
-            try {
-                const auto [status, body] =
-                    server.CallAsServer("support_read_progress", Json::Object({{"device_id", deviceId}}).Dump());
-                const Json copy = status == 200 ? Json::Parse(body) : Json();
-                if (!copy.IsObject() || !copy.Find("version"))
-                    return std::nullopt;
-                return ServerCopy{copy.At("version").AsString(), copy.At("level").AsInt()};
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        };
-    }
-
-private:
-    Reader _read;
-    mutable std::mutex _mutex;
-    std::vector<ServerCopy> _seen;
-    std::atomic<pid_t> _killOnNextCopy = 0;
-    std::jthread _thread;
-};
-
 class ServerKillRun : public KillRun, public testing::WithParamInterface<ServerKind> {
 protected:
     void SetUp() override {
-        _server = StartGameServer(GetParam());
-        if (!_server)
+        if (!PlayOnline(GetParam()))
             GTEST_SKIP() << NoNakama;
-        // Every level is past the first sign-in, so that each one uploads.
-        Patch("remote/ftue_config.json", R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 1)");
-    }
-    DriverOptions Online() const { return {.Server = _server->Address(), .ServerKey = _server->Key()}; }
-    std::vector<std::string> OnlineArguments(int seed) const {
-        return {"--server", _server->Address(), "--server-key", _server->Key(), "--seed", std::to_string(seed)};
-    }
-    /// The server's copy of the signed-in device's account.
-    CopyWatcher::Reader Copies() const {
-        if (const auto* local = dynamic_cast<const LocalGameServer*>(_server.get()))
-            return CopyWatcher::FromDatabase(local->Server.Database());
-        return CopyWatcher::FromNakama(dynamic_cast<const NakamaGameServer&>(*_server).Server,
-                                       Files::ReadText(_save.Path() / Features::Server::AccountFiles::DEVICE_ID_FILE));
     }
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
-    static std::string Acknowledged() {
-        return Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
-    }
     /// A player at the level, signed in, with a whole copy on the server.
     void SignInAt(int level) {
         BootToGameState();
@@ -353,8 +481,6 @@ protected:
         for (size_t copy = 1; copy < seen.size(); ++copy)
             EXPECT_GE(seen[copy].Level, seen[copy - 1].Level) << "copy " << copy << " of " << seen.size();
     }
-
-    std::unique_ptr<GameServer> _server;
 };
 
 INSTANTIATE_TEST_SUITE_P(, ServerKillRun, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
@@ -546,58 +672,185 @@ protected:
         _driver->Wait(3);
         return IsShown("IDailyRewardPopupView") && CanPress("DailyRewardPopup/Panel/Claim");
     }
+
+    /// The day's start on the save, online when there is a server.
+    void StartOn(int day, std::function<void()> beforeLaunch = {}) {
+        DriverOptions options = Online();
+        options.Data = _save.Path();
+        options.Overlay = OverlayFolder();
+        options.Now = Day(day);
+        options.BeforeLaunch = std::move(beforeLaunch);
+        Start(std::move(options));
+        AwaitState("GameState");
+    }
+    /// A copy lies behind another when it holds fewer claims or fewer coins.
+    static bool ClaimsBehind(const Json& copy, const Json& other) {
+        const auto number = [](const Json& progress, std::string_view record, std::string_view member) {
+            const Json* value = progress.IsObject() ? progress.Find(record) : nullptr;
+            if (value && !member.empty())
+                value = value->IsObject() ? value->Find(member) : nullptr;
+            return value && value->IsInteger() ? value->AsInt() : 0;
+        };
+        return number(copy, "DailyRewardsNew", "MonthIndex") < number(other, "DailyRewardsNew", "MonthIndex") ||
+               number(copy, "Coins", "") < number(other, "Coins", "");
+    }
+
+    /// A card claimed on each of so many days, the game killed during the claim and its payment, each start checked:
+    /// every card is paid once. Online, the server is lost and back once in each run of the game, and its copy never
+    /// goes back on one the game acknowledged.
+    void KillDuringClaims(unsigned seed, int kills) {
+        Moments moments(seed);
+        StartOn(0);
+        if (_server) {
+            // Past the first sign-in, so that the player has an account whose copy each start compares.
+            SetLevelNumber(3);
+            Await("the first upload",
+                  [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+        }
+        _driver->Wait(3);
+        _driver.reset();
+        std::optional<CopyWatcher> copies;
+        if (_server)
+            copies.emplace(Copies());
+        int claims = 0;
+        int killedPaying = 0;
+        for (int kill = 1; kill <= kills; ++kill) {
+            StartOn(kill);
+            const int coins = Coins();
+            const int month = Record()->GetMonthIndex();
+            const int card = Record()->GetDayIndex() % 7 + 1;
+            _driver.reset();
+            {
+                std::vector<std::string> arguments = OnlineArguments(kill);
+                arguments.insert(arguments.end(), {"--now", Iso(kill)});
+                GameProcess game(_save.Path(), OverlayFolder(), arguments);
+                std::optional<Outage> outage;
+                if (_server)
+                    outage.emplace(*_server, moments, 5000);
+                // The game runs only while a command does: the kill comes during the claim's long wait.
+                game.Send("wait 4\ntap DailyRewardPopup/Panel/Claim\nwait 8\n");
+                game.AwaitAnswers(2, std::chrono::seconds(120));
+                moments.SleepUpTo(moments.Chance(0.5) ? 100 : 600);
+                game.Kill();
+            }
+            std::string acknowledged;
+            StartOn(kill, [&acknowledged] { acknowledged = Acknowledged(); });
+            const bool claimed = Record()->GetMonthIndex() == month + 1;
+            killedPaying += claimed ? 0 : 1;
+            // A claim that the kill cut short is offered again, and taken now.
+            if (!claimed) {
+                ASSERT_TRUE(CalendarOffersAClaim()) << "after kill " << kill << ", the unpaid card is offered again";
+                EXPECT_EQ(Coins(), coins) << "nothing was paid for it";
+                _driver->Tap("DailyRewardPopup/Panel/Claim");
+                Await("the calendar to close", [] { return !IsShown("IDailyRewardPopupView"); });
+                _driver->Wait(3);
+            }
+            EXPECT_EQ(Record()->GetMonthIndex(), month + 1) << "one card a day";
+            EXPECT_EQ(Coins(), coins + CardCoins(card)) << "after kill " << kill << ", paid once";
+            EXPECT_FALSE(CalendarOffersAClaim()) << "today's card is claimed";
+            if (copies)
+                ExpectServerCopyKept(*copies, acknowledged, kill, &ClaimsBehind);
+            ExpectWholeStart(kill);
+            if (HasFailure())
+                break;
+            ++claims;
+            _driver.reset();
+        }
+        const int uploads = copies ? static_cast<int>(copies->Seen().size()) - 1 : 0;
+        if (copies) {
+            const ServerCopy last = copies->Last();
+            const Json* calendar = last.Progress.IsObject() ? last.Progress.Find("DailyRewardsNew") : nullptr;
+            EXPECT_TRUE(calendar && calendar->Find("MonthIndex")) << "the server's copy holds the calendar";
+        }
+        std::cerr << "[calendar kill run" << (_server ? " on Nakama" : "") << "] kills " << kills << ", claims "
+                  << claims << ", claims the kill cut short " << killedPaying;
+        if (_server)
+            std::cerr << ", uploads " << uploads;
+        std::cerr << "\n";
+        RecordProperty("kills", kills);
+        RecordProperty("claims", claims);
+        RecordProperty("uploads", uploads);
+    }
 };
 
+// Before the month's first chest, whose claim pays a box of its own: nine claims at most.
 TEST_F(CalendarKillRun, ACalendarClaimKilledAtAnyMomentIsPaidOnce) {
-    Moments moments(36);
-    // Before the month's first chest, whose claim pays a box of its own.
-    const int kills = std::min(KillsToRun(6), 9);
-    Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Now = Day(0)});
-    AwaitState("GameState");
-    _driver->Wait(3);
+    KillDuringClaims(36, std::min(KillsToRun(6), 9));
+}
+
+TEST_F(CalendarKillRun, ACalendarClaimKilledAtAnyMomentWhileNakamaIsKilledAndStartedAgainIsPaidOnce) {
+    if (!PlayOnline(ServerKind::Nakama))
+        GTEST_SKIP() << NoNakama;
+    KillDuringClaims(38, std::min(KillsToRun(4), 9));
+}
+
+// A solo event's stage, paid on the main screen after a won level: a stage is five items here, and each pays a sum
+// of coins that no level comes near, so that a second payment shows in the balance.
+class SoloEventKillRun : public KillRun {
+protected:
+    static constexpr int Prize = 100000;
+
+    void SetUp() override {
+        std::string stages;
+        for (int stage = 0; stage < 200; ++stage)
+            stages += Format(
+                R"({0}{{"Stage": 5, "ChestId": "", "RewardConfig": [{{"ResourceType": "Coins", "Count": {1}}}]}})",
+                stage == 0 ? "" : ", ", Prize);
+        std::string events = R"({"EventAvailable": true)";
+        for (const Core::Data::EventId kind : EnumValues<Core::Data::EventId>())
+            events += Format(R"(, "{0}ConfigContainer": {{"{0}ConfigData": {{"{0}Config": [{1}]}}, )"
+                             R"("{0}TicketsConfigData": {{"{0}Config": [{1}]}}}})",
+                             kind, stages);
+        Overlay("remote/solo_events_config.json", events + "}");
+        // The shop that opens by itself at level 25 stays out of the way of the event's payoffs.
+        Patch("remote/ftue_config.json", R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])");
+    }
+    static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
+    static int Stages() { return Resolve<Features::ProgressSystem::ISoloBasicEventProgress>()->GetStageIndex(); }
+};
+
+TEST_F(SoloEventKillRun, AStagePaidAfterAWinAndKilledAtAnyMomentIsPaidOnce) {
+    Moments moments(39);
+    BootToGameState();
     _driver.reset();
-    int claims = 0;
-    int killedPaying = 0;
+    Reopen();
+    SetLevelNumber(30);
+    _driver->Wait(1);
+    _driver.reset();
+    Reopen();
+    const int kills = KillsToRun(4);
+    int stages = Stages();
+    int coins = Coins();
+    _driver.reset();
+    int paidStages = 0;
     for (int kill = 1; kill <= kills; ++kill) {
-        Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Now = Day(kill)});
-        AwaitState("GameState");
-        const int coins = Coins();
-        const int month = Record()->GetMonthIndex();
-        const int card = Record()->GetDayIndex() % 7 + 1;
-        _driver.reset();
         {
-            GameProcess game(_save.Path(), OverlayFolder(), {"--now", Iso(kill), "--seed", std::to_string(kill)});
-            // The game runs only while a command does: the kill comes during the claim's long wait.
-            game.Send("wait 4\ntap DailyRewardPopup/Panel/Claim\nwait 8\n");
-            game.AwaitAnswers(2, std::chrono::seconds(120));
-            moments.SleepUpTo(moments.Chance(0.5) ? 100 : 600);
+            GameProcess game(_save.Path(), OverlayFolder(), {"--seed", std::to_string(kill)});
+            game.Send("wait 3\ntour 1\n");
+            game.AwaitAnswers(1, std::chrono::seconds(120));
+            // In the level, its win, the payoff's flight and panel, or after them.
+            moments.SleepUpTo(8000);
             game.Kill();
         }
-        Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Now = Day(kill)});
-        AwaitState("GameState");
-        const bool claimed = Record()->GetMonthIndex() == month + 1;
-        killedPaying += claimed ? 0 : 1;
-        // A claim that the kill cut short is offered again, and taken now.
-        if (!claimed) {
-            ASSERT_TRUE(CalendarOffersAClaim()) << "after kill " << kill << ", the unpaid card is offered again";
-            EXPECT_EQ(Coins(), coins) << "nothing was paid for it";
-            _driver->Tap("DailyRewardPopup/Panel/Claim");
-            Await("the calendar to close", [] { return !IsShown("IDailyRewardPopupView"); });
-            _driver->Wait(3);
-        }
-        EXPECT_EQ(Record()->GetMonthIndex(), month + 1) << "one card a day";
-        EXPECT_EQ(Coins(), coins + CardCoins(card)) << "after kill " << kill << ", paid once";
-        EXPECT_FALSE(CalendarOffersAClaim()) << "today's card is claimed";
+        Reopen();
+        const int paid = Stages() - stages;
+        const int gained = Coins() - coins;
+        EXPECT_GE(paid, 0) << "after kill " << kill << ", no stage is taken back";
+        // What the level pays and what the player spends in it (a continue, a booster) lie far below one prize.
+        EXPECT_LT(std::abs(gained - paid * Prize), Prize / 2)
+            << "after kill " << kill << ", each of the " << paid << " stages credited is paid once: " << gained;
         ExpectWholeStart(kill);
         if (HasFailure())
             break;
-        ++claims;
+        paidStages += paid;
+        stages = Stages();
+        coins = Coins();
         _driver.reset();
     }
-    std::cerr << "[calendar kill run] kills " << kills << ", claims " << claims << ", claims the kill cut short "
-              << killedPaying << "\n";
+    std::cerr << "[solo event kill run] kills " << kills << ", stages paid " << paidStages << "\n";
     RecordProperty("kills", kills);
-    RecordProperty("claims", claims);
+    RecordProperty("stages", paidStages);
+    EXPECT_GE(paidStages, 1) << "the run reaches the payoffs";
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/services/camera_service.h"
 #include "engine/render/camera.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/fsm/state_machine.h"
 #include "game/screens/story/story_screen.h"
 #include "puzzle/api/session.h"
@@ -79,6 +80,38 @@ TEST_F(StateChanges, ALevelThenTheStoryThenARestartRunInTurnAndTheEntriesLeftBeh
     EXPECT_TRUE(IsShown("IMainScreenView"));
     EXPECT_FALSE(IsStoryScreenUp());
     EXPECT_THAT(LiveTaskNames(), testing::Not(testing::Contains(testing::HasSubstr("StoryState::"))));
+}
+
+// A stage ends and the next one begins to come in as the player leaves for the main screen: the stage's scene change,
+// which its ended entry leaves running, and the main screen's own follow one after the other, so that the main
+// screen's scene is the one that stays, under the level that follows.
+TEST_F(StateChanges, TheMainScreenAskedForAsTheNextStageBeginsStaysOverItsScene) {
+    OpenMainScreen();
+    SetLevelNumber(10);
+    for (int frames = 0; frames <= 12; frames += 4) {
+        SCOPED_TRACE(Format("{0} frames after the next stage began", frames));
+        FSM::GoStory(StateMachine(), {Core::Data::StoryType::Default, Core::Data::CurtainType::PlaneAndClouds});
+        AwaitState("StoryState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+        // What the end of a stage asks for, the next stage being in a scene of its own, and then the home button.
+        const auto roadmap = Resolve<Features::ProgressSystem::IStoryRoadmapProgressProvider>();
+        roadmap->MarkStageVisited(roadmap->GetActiveStage()->Id);
+        ASSERT_NE(roadmap->GetActiveStage()->SceneName, Scenes::ActiveName());
+        FSM::GoStory(StateMachine(), {Core::Data::StoryType::Default, Core::Data::CurtainType::None});
+        _driver->RunFrames(frames);
+        FSM::GoGame(StateMachine(), {.PreviewState = FSM::StateName::StoryStateCinematic});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        _driver->Wait(2);
+        EXPECT_EQ(Scenes::ActiveName(), "GameScene");
+        TapAndWait("GoMahjongButton/Play");
+        ExpectTheLevelAlone();
+        FSM::GoGame(StateMachine(), {.PreviewState = FSM::StateName::MahjongState});
+        AwaitState("GameState");
+        AwaitUnlocked();
+    }
 }
 
 TEST_F(StateChanges, ALevelBegunWhileTheMainScreenLoadsIsNotCoveredByIt) {

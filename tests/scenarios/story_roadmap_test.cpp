@@ -2,6 +2,7 @@
 #include "core/services/localization.h"
 #include "core/services/norva_config_service.h"
 #include "core/views/view_model.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/store/saved_value.h"
@@ -226,6 +227,18 @@ TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxA
 TEST_F(StoryRoadmap, TheHelpHidesTheRoadmapAndBringsItBackWithItsRoadsAndButtons) {
     EnterStoryAt("signal_jetty");
     OpenRoadmap();
+    // On a wide screen help and close keep to the column of cards, 1080 of the layout's units wide.
+    Pelagrin::Screen::SetSize({768, 1024});
+    _driver->Wait(0.2);
+    const float column = 1080 * 1024.f / 1920;
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with("Top/Info"))
+            EXPECT_GE(node.Bounds.X, (768 - column) / 2);
+        if (node.Path.ends_with("Top/Close"))
+            EXPECT_LE(node.Bounds.X + node.Bounds.Width, (768 + column) / 2);
+    }
+    Pelagrin::Screen::SetSize({1080, 1920});
+    _driver->Wait(0.2);
     _driver->Tap("Top/Info");
     AwaitView("IStoryRoadmapInfoPopupView");
     _driver->Wait(0.3);

@@ -2,7 +2,9 @@
 
 #include "runtime/files.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -154,7 +156,11 @@ public:
         const size_t body = answer.find("\r\n\r\n");
         if (status == std::string::npos || body == std::string::npos)
             throw std::runtime_error("Nakama gave no answer to " + rpc);
-        return {std::atoi(answer.c_str() + status + 1), answer.substr(body + 4)};
+        std::string head = answer.substr(0, body);
+        std::ranges::transform(head, head.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string text = answer.substr(body + 4);
+        return {std::atoi(answer.c_str() + status + 1),
+                head.find("transfer-encoding: chunked") == std::string::npos ? text : Unchunked(text, rpc)};
     }
 
     int Port = 0;
@@ -162,6 +168,21 @@ public:
     const std::string HttpKey = "scenario-http-key";
 
 private:
+    /// A long answer comes in chunks, each after its length in hexadecimal.
+    static std::string Unchunked(const std::string& text, const std::string& rpc) {
+        std::string body;
+        for (size_t at = 0;;) {
+            const size_t line = text.find("\r\n", at);
+            if (line == std::string::npos)
+                throw std::runtime_error("Nakama's answer to " + rpc + " breaks off");
+            const size_t length = std::stoul(text.substr(at, line - at), nullptr, 16);
+            if (length == 0)
+                return body;
+            body += text.substr(line + 2, length);
+            at = line + 2 + length + 2;
+        }
+    }
+
     /// Gives the starter a command and waits for the line it answers with.
     void Tell(const std::string& command, const std::string& answer) {
         const auto said = [&] {

@@ -1,5 +1,9 @@
 #include "driver/watchdog.h"
 
+#include "engine/input/hit_test.h"
+#include "engine/render/camera.h"
+#include "puzzle/chip/chip.h"
+
 #include "core/views/view_model.h"
 #include "driver/driver.h"
 #include "driver/puzzle_access.h"
@@ -180,15 +184,34 @@ void Watchdog::NoteViews() {
         _views.emplace("Console/" + page->GetNode().Name());
 }
 
+namespace {
+
+/// The tiles of a level, and what a tap on a free one lands on: a level under a scene that is not its own shows there.
+std::string DescribeBoard() {
+    const Mahjong::ChipList tiles = TilesOnField();
+    if (tiles.empty())
+        return "no tiles";
+    const auto free = std::ranges::find_if(
+        tiles, [](const Handle<Mahjong::IChip>& tile) { return !tile->Overlap() && tile->Interactable(); });
+    if (free == tiles.end())
+        return fmt::format("{} tiles, none free", tiles.size());
+    const Handle<Node> hit = HitTest().TopmostAt(ScreenPointOf((*free)->Root()));
+    return fmt::format("{} tiles, a tap on a free one lands on {}", tiles.size(), hit ? hit->Path() : "nothing");
+}
+
+}
+
 void Watchdog::Fail(const std::string& what) const {
     const Game::GameStatus status = Game::DescribeGame();
     std::vector<std::string> buttons;
     for (const VisibleNode& button : TappableControls())
         buttons.push_back(button.Path);
-    throw std::runtime_error(fmt::format(
-        "At {:.2f} s, {}\nState: {}, level {}\nViews: {}\nTappable: {}\nWaiting: {}\nLast deeds:\n{}", Seconds(), what,
-        status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0, Join(", ", status.Views), Join(", ", buttons),
-        Join(", ", LiveTaskNames()), Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
+    throw std::runtime_error(fmt::format("At {:.2f} s, {}\nState: {}, level {}, scene {}\nBoard: {}\nViews: "
+                                         "{}\nTappable: {}\nWaiting: {}\nLast deeds:\n{}",
+                                         Seconds(), what, status.State, IsGameLoaded() ? LevelsPassed() + 1 : 0,
+                                         Scenes::ActiveName(), DescribeBoard(), Join(", ", status.Views),
+                                         Join(", ", buttons), Join(", ", LiveTaskNames()),
+                                         Join("\n", std::vector(_lastDeeds.begin(), _lastDeeds.end()))));
 }
 
 double Watchdog::Seconds() const {

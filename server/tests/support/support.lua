@@ -26,7 +26,8 @@ end
 
 nk.register_rpc(support_notify, "support_notify")
 
--- {"device_id": …}: the version and level of the stored progress of that device's account, {} when it has none.
+-- {"device_id": …}: the version, the level and the whole stored progress of that device's account, {} when it has
+-- none.
 local function support_read_progress(context, payload)
   require_server(context)
   local request = nk.json_decode(payload)
@@ -40,7 +41,7 @@ local function support_read_progress(context, payload)
   if type(object.value) == "table" and type(object.value.MahjongLevel) == "number" then
     level = object.value.MahjongLevel
   end
-  return nk.json_encode({ version = object.version, level = level })
+  return nk.json_encode({ version = object.version, level = level, progress = object.value })
 end
 
 nk.register_rpc(support_read_progress, "support_read_progress")

@@ -35,6 +35,9 @@ Task<> SceneTransition::ToScene(std::string sceneName, CurtainType curtain, Task
 
 Task<> SceneTransition::ToScene(std::string sceneName, Ref<CurtainScope> curtainScope, TaskAction beforeSceneLoadTask,
                                 TaskAction afterSceneLoadTask) {
+    const int turn = TakeTurn();
+    const Finally over([this, turn] { std::erase(_turns, turn); });
+    co_await AwaitTurn(turn);
     _curtainState = CurtainsState::BeforeClosing;
     co_await curtainScope->FadeIn();
     co_await Run(beforeSceneLoadTask);
@@ -52,6 +55,9 @@ Task<> SceneTransition::ToScene(std::string sceneName, Ref<CurtainScope> curtain
 Task<> SceneTransition::ToInBuildScene(std::string name, CurtainType curtain, TaskAction beforeSceneLoadTask,
                                        TaskAction afterSceneLoadTask) {
     Ref<CurtainScope> curtainScope = _curtainFactory->MakeCurtain(curtain);
+    const int turn = TakeTurn();
+    const Finally over([this, turn] { std::erase(_turns, turn); });
+    co_await AwaitTurn(turn);
     _curtainState = CurtainsState::BeforeClosing;
     co_await curtainScope->FadeIn();
 
@@ -60,6 +66,15 @@ Task<> SceneTransition::ToInBuildScene(std::string name, CurtainType curtain, Ta
     co_await LoadScene(name);
     co_await Run(afterSceneLoadTask);
     co_await Open(curtainScope);
+}
+
+int SceneTransition::TakeTurn() {
+    return _turns.emplace_back(++_lastTurn);
+}
+
+Task<> SceneTransition::AwaitTurn(int turn) {
+    if (_turns.front() != turn)
+        co_await WaitUntil([this, turn] { return _turns.front() == turn; });
 }
 
 Task<> SceneTransition::LoadScene(std::string name) {

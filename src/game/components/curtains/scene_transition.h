@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "core/views/local_container_provider.h"
 #include "game/components/curtains/curtain.h"
 
@@ -10,7 +12,10 @@ ENUM(CurtainsState, BeforeClosing = 0, Closed = 1, AfterOpening = 2);
 /// A step that a transition runs behind its curtain; it may be empty.
 using TaskAction = std::function<Task<>()>;
 
-/// Changes the scene behind a curtain. Transitions are not queued, and one that fails leaves its curtain closed.
+/// Changes the scene behind a curtain. One that fails leaves its curtain closed. Transitions run one at a time, in the
+/// order asked for: one asked for while another runs (the scene of a state that has just been left is still on its
+/// way in) closes its curtain at once and waits for the other to end, so that the scene asked for last is the one that
+/// stays.
 class ISceneTransition : public virtual Object {
 public:
     virtual CurtainsState CurtainState() const = 0;
@@ -38,6 +43,9 @@ public:
                           TaskAction afterSceneLoadTask) override;
 
 private:
+    /// Takes a place behind the transitions asked for earlier; it is given up as the transition ends.
+    int TakeTurn();
+    Task<> AwaitTurn(int turn);
     /// The local container injects it.
     Task<> LoadScene(std::string name);
     Task<> AwaitSceneContent();
@@ -46,6 +54,9 @@ private:
     Inject<ICurtainFactory> _curtainFactory;
     Inject<Core::ViewSystem::ILocalContainerProvider> _localContainerProvider;
     CurtainsState _curtainState = CurtainsState::BeforeClosing;
+    /// The transitions asked for and not over yet, the running one first.
+    std::deque<int> _turns;
+    int _lastTurn = 0;
 };
 
 }
