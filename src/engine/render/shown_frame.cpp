@@ -332,11 +332,15 @@ size_t HashOfPlaces(std::span<const ShownFrame::Triangle> triangles) {
     return hash;
 }
 
-/// All of a vertex but its place on the screen and in its texture.
+/// All of a vertex but its place on the screen and in its texture, and the place of its band of light, which
+/// moves on as the picture is held (a pulsing button that shines).
 bool AlikeButPlace(const PackedVertex& a, const PackedVertex& b) {
-    constexpr size_t Place = offsetof(PackedVertex, ParameterA);
-    return std::memcmp(reinterpret_cast<const char*>(&a) + Place, reinterpret_cast<const char*>(&b) + Place,
-                       sizeof(PackedVertex) - Place) == 0;
+    constexpr size_t Band = offsetof(PackedVertex, ParameterA);
+    constexpr size_t Rest = offsetof(PackedVertex, ParameterB);
+    const size_t from = a.Shading == Shading::Effect ? Rest : Band;
+    return a.Shading == b.Shading &&
+           std::memcmp(reinterpret_cast<const char*>(&a) + from, reinterpret_cast<const char*>(&b) + from,
+                       sizeof(PackedVertex) - from) == 0;
 }
 
 }
@@ -382,8 +386,14 @@ std::vector<ShownFrame::Piece> ShownFrame::HoldDrifting(const DrawData& frame, s
             _vertices.assign(frame.Vertices.begin(), frame.Vertices.end());
         held.push_back(piece);
         for (size_t index = 0; index < piece.Count; ++index) {
-            for (size_t corner = 0; corner < 3; ++corner)
-                _vertices[corners[piece.First + index][corner]] = was[index].Corners[corner];
+            for (size_t corner = 0; corner < 3; ++corner) {
+                PackedVertex& vertex = _vertices[corners[piece.First + index][corner]];
+                const PackedVertex& place = was[index].Corners[corner];
+                vertex.X = place.X;
+                vertex.Y = place.Y;
+                vertex.U = place.U;
+                vertex.V = place.V;
+            }
         }
         // What is drawn, should the piece share a vertex differently than it did.
         for (size_t index = 0; index < piece.Count; ++index) {

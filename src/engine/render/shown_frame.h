@@ -98,7 +98,7 @@ private:
     std::optional<Rect> ShinePixels(const Triangle& was, const Triangle& is) const;
     /// Whether the fresh triangles differ from the shown ones only by less than `MostLag` pixels.
     bool OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const;
-    /// Shows the pieces that only drift where they were: writes their vertices into `_vertices` and their triangles,
+    /// Shows the pieces that only drift where they were: writes their places into `_vertices` and their triangles,
     /// and returns those pieces.
     std::vector<Piece> HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
                                     const std::vector<std::array<std::uint32_t, 3>>& corners,
