@@ -2,19 +2,27 @@
 
 #include "driver/driver.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/node.h"
 #include "engine/window/window.h"
 #include "frame_times.h"
 #include "game/launch.h"
 #include "level_visit.h"
+#include "main_screen.h"
 #include "runtime/collections.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <numeric>
+#include <ranges>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace Pelagrin {
 namespace {
@@ -53,12 +61,23 @@ double ResidentMegabytes() {
 /// Shows the driver's frames at the game's own pace, and times each from its update to the end of its drawing.
 class TimedWindow {
 public:
+    /// With PELAGRIN_DAMAGE naming a file, each report adds to it the drawn pieces that made the most pixels drawn
+    /// anew without changing them, by node.
+    TimedWindow() {
+        if (const char* path = std::getenv("PELAGRIN_DAMAGE")) {
+            _damageLog.emplace(path, std::ios::app);
+            _window.TellDamage(true);
+        }
+    }
+
     void Show(const DrawList& frame) {
         _window.PollEvents();
         _window.Present(frame);
         _overdraw.push_back(frame.Overdraw());
         _drawn.push_back(_window.DrawnShare());
         CountChangedPixels();
+        if (_damageLog)
+            CountDamage(frame);
         _milliseconds.push_back(std::chrono::duration<double, std::milli>(Now() - _frameStart).count());
         _window.SleepUntilNextFrame();
         _frameStart = Now();
@@ -96,6 +115,8 @@ public:
         state.counters[scene + "_changed_share"] =
             changedPixels /
             std::max(1.0, static_cast<double>(std::exchange(_comparedFrames, 0)) * _window.Width() * _window.Height());
+        if (_damageLog)
+            ReportDamage(scene, drawnPixels, changedPixels);
     }
 
     Vec2Int Size() const { return {_window.Width(), _window.Height()}; }
@@ -111,6 +132,7 @@ private:
         const double threadBefore = ThreadSeconds();
         if (_screen.Width != width || _screen.Height != height) {
             _screen = _window.Screen({0, 0, width, height});
+            _changed.assign(static_cast<size_t>(width) * height, 0);
         } else {
             for (const PixelBox& box : boxes) {
                 const Bitmap part = _window.Screen(box);
@@ -120,7 +142,10 @@ private:
                     for (int column = 0; column < box.Width; ++column) {
                         const std::uint32_t pixel = now[row * box.Width + column];
                         std::uint32_t& before = kept[(box.Y + row) * width + box.X + column];
-                        _pixels.second += ((pixel ^ before) & 0x00FFFFFF) != 0 ? 1 : 0;
+                        const bool changed = ((pixel ^ before) & 0x00FFFFFF) != 0;
+                        _pixels.second += changed ? 1 : 0;
+                        if (_damageLog)
+                            _changed[static_cast<size_t>(box.Y + row) * width + box.X + column] = changed ? 1 : 0;
                         before = pixel;
                     }
                 }
@@ -130,6 +155,69 @@ private:
         }
         _measuringProcessor += std::clock() - processorBefore;
         _measuringThread += ThreadSeconds() - threadBefore;
+    }
+
+    /// Per node: the frames it changed in, the pixels around its changed triangles and of them those that changed.
+    struct NodeDamage {
+        int Frames = 0;
+        double Pixels = 0;
+        double Changed = 0;
+        int Triangles = 0;
+    };
+
+    void CountDamage(const DrawList& frame) {
+        std::unordered_set<const void*> drawn;
+        for (const DrawPiece& piece : frame.Data().Pieces)
+            drawn.insert(piece.Owner);
+        const int width = _window.Width();
+        const int height = _window.Height();
+        for (const ShownFrame::Damage& damage : _window.LastDamage()) {
+            std::string name = "(outside every piece)";
+            // A particle's key is odd: no renderer is there.
+            if ((reinterpret_cast<std::uintptr_t>(damage.Owner) & 1) != 0)
+                name = "(particles)";
+            else if (damage.Owner)
+                name = drawn.contains(damage.Owner) ? static_cast<const Renderer*>(damage.Owner)->GetNode().Path()
+                                                    : "(gone)";
+            NodeDamage& tally = _damage[name];
+            ++tally.Frames;
+            tally.Triangles += damage.Triangles;
+            for (const Rect& pixels : damage.Pixels) {
+                const int left = std::clamp(static_cast<int>(std::floor(pixels.X)), 0, width);
+                const int bottom = std::clamp(static_cast<int>(std::floor(pixels.Y)), 0, height);
+                const int right = std::clamp(static_cast<int>(std::ceil(pixels.X + pixels.Width)), 0, width);
+                const int top = std::clamp(static_cast<int>(std::ceil(pixels.Y + pixels.Height)), 0, height);
+                tally.Pixels += static_cast<double>(std::max(right - left, 0)) * std::max(top - bottom, 0);
+                for (int row = bottom; row < top; ++row) {
+                    for (int column = left; column < right; ++column)
+                        tally.Changed += _changed[static_cast<size_t>(row) * width + column];
+                }
+            }
+        }
+        for (const PixelBox& box : _window.DrawnBoxes()) {
+            for (int row = 0; row < box.Height; ++row)
+                std::fill_n(_changed.begin() + static_cast<std::ptrdiff_t>((box.Y + row) * width + box.X), box.Width,
+                            0);
+        }
+    }
+
+    void ReportDamage(const std::string& scene, double drawnPixels, double changedPixels) {
+        std::vector<std::pair<std::string, NodeDamage>> nodes(_damage.begin(), _damage.end());
+        _damage.clear();
+        std::ranges::sort(nodes, std::greater(),
+                          [](const auto& node) { return node.second.Pixels - node.second.Changed; });
+        *_damageLog << scene << ": drawn " << drawnPixels << ", changed " << changedPixels << "\n";
+        Bitmap shot = _window.Screen({0, 0, _window.Width(), _window.Height()});
+        const size_t row = static_cast<size_t>(shot.Width) * 4;
+        for (int y = 0; y < shot.Height / 2; ++y)
+            std::swap_ranges(shot.Bytes.begin() + static_cast<std::ptrdiff_t>(y * row),
+                             shot.Bytes.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                             shot.Bytes.begin() + static_cast<std::ptrdiff_t>((shot.Height - 1 - y) * row));
+        shot.WritePng(std::string(std::getenv("PELAGRIN_DAMAGE")) + "." + scene + ".png");
+        for (const auto& [name, tally] : nodes | std::views::take(25))
+            *_damageLog << "  " << name << ": frames " << tally.Frames << ", triangles " << tally.Triangles
+                        << ", pixels " << tally.Pixels << ", changed " << tally.Changed << "\n";
+        _damageLog->flush();
     }
 
     static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
@@ -148,6 +236,10 @@ private:
     int _comparedFrames = 0;
     std::clock_t _measuringProcessor = 0;
     double _measuringThread = 0;
+    std::optional<std::ofstream> _damageLog;
+    /// The pixels that the last frame changed, one a byte.
+    std::vector<std::uint8_t> _changed;
+    std::map<std::string, NodeDamage> _damage;
 };
 
 /// Needs a display, and takes about a minute.
@@ -206,6 +298,11 @@ void IdleInTheWindow(benchmark::State& state) {
         driver.WaitUntil([] { return Game::DescribeGame().State == "StoryState"; });
         driver.Wait(2);
         GreetTheStage(driver, size * Vec2(0.5f, 0.2f));
+        // The greeting's last taps may open the energy offer over the stage; the stage is measured on its own.
+        for (int tap = 0; tap < 5 && IsShown("IEnergyOfferPopupView"); ++tap) {
+            driver.Tap("EnergyOfferPopup/Close");
+            driver.Wait(1);
+        }
         driver.Wait(5);
         window->Report(state, "entry");
         driver.Wait(30);

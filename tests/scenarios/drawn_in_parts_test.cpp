@@ -84,8 +84,8 @@ protected:
 };
 
 // The first lesson's tiles flying to the row, the daily rewards popup opening over the main screen, the main screen
-// with its pulses and glints, a level opening and played, and a building stage with its people: the kept screen is
-// the whole frame throughout.
+// with its pulses and glints, a level opening and played, and a building stage with its people, then a popup over
+// them: the kept screen is the whole frame throughout.
 TEST_F(DrawnInParts, EqualsTheWholeFrameOnEveryScreen) {
     _scene = "the first lesson";
     Do("wait 4");
@@ -110,6 +110,10 @@ TEST_F(DrawnInParts, EqualsTheWholeFrameOnEveryScreen) {
     TapTiles(6);
     _scene = "a building stage";
     Do("stage story/strange_signal/cottage");
+    Do("wait 3");
+    // Its people breathe and turn under the panel of a popup, which hides them from what it paints solid.
+    _scene = "a popup opening over a building stage";
+    Do("spawn energy_offer/popup");
     Do("wait 3");
     EXPECT_GT(_compared, 300);
     _driver->TakeErrors();

@@ -128,6 +128,7 @@ void ParticleSimulation::Spawn(Vec2 origin) {
         .Unit = UnitOf(Emitter),
         .Tint = _settings.Colors.empty() ? Color{1, 1, 1, 1} : Pick(_settings.Colors, Roll({0, 1})),
         .Variant = Roll({0, 1}),
+        .Serial = _born++,
     });
 }
 
@@ -152,7 +153,13 @@ float ParticleSimulation::Roll(ParticleRange range) {
 void ParticleSimulation::Draw(DrawList& list, const Affine& placement, const Color& tint,
                               const Material& material) const {
     const Sprite& only = _settings.Sprite ? _settings.Sprite : Sprite::White();
+    // Each particle is a piece of its own, so that a window follows it alone: one that drifts by less than a pixel
+    // is left where it is shown while others move, come and go. Their keys are odd, and so never the address of a
+    // drawn thing.
+    list.EndPiece();
+    const auto base = reinterpret_cast<std::uintptr_t>(&_particles) << 16;
     for (const Particle& particle : _particles) {
+        list.BeginPiece(reinterpret_cast<const void*>(base | (particle.Serial & 0x7FFF) << 1 | 1));
         const Sprite& picture = _settings.Sprites.empty() ? only : Pick(_settings.Sprites, particle.Variant);
         const float life = particle.Age / particle.Lifetime;
         Color color = particle.Tint * _settings.ColorOverLife.Evaluate(life) * tint;
@@ -172,6 +179,7 @@ void ParticleSimulation::Draw(DrawList& list, const Affine& placement, const Col
         const Vec2 position = particle.Position + Vec2(sway * _settings.Sway * particle.Unit, 0);
         list.AddSprite(picture, Rect{-0.5f, -0.5f, 1, 1}, placement * Affine::From(position, rotation, size), color,
                        material);
+        list.EndPiece();
     }
 }
 

@@ -29,6 +29,8 @@ struct Particle {
     Color Tint{1, 1, 1, 1};
     /// From 0 to 1: picks the picture.
     float Variant = 0;
+    /// Tells it from the others of its simulation while it lives.
+    std::uint32_t Serial = 0;
 };
 
 /// Emits, moves and draws particles. Settings are read as it runs, so they can change at any time.
@@ -63,6 +65,7 @@ private:
 
     const ParticleSettings& _settings;
     std::vector<Particle> _particles;
+    std::uint32_t _born = 0;
     Random _random;
     bool _emitting = false;
     /// Within the cycle; negative during the start delay.

@@ -65,6 +65,15 @@ struct DrawPiece {
     std::uint32_t EndIndex = 0;
 };
 
+/// Where the triangles from `FirstIndex` on, drawn to the screen, paint every pixel opaquely: nothing drawn before them
+/// shows there.
+struct DrawCover {
+    std::uint32_t FirstIndex = 0;
+    int Pass = 0;
+    /// In the space of the pass, within its clip.
+    Rect Area;
+};
+
 /// What a draw list hands to the graphics device.
 struct DrawData {
     std::vector<DrawPass> Passes;
@@ -74,6 +83,8 @@ struct DrawData {
     std::span<const std::uint32_t> Indices;
     /// In painting order, apart; triangles outside them belong to nothing that was named.
     std::vector<DrawPiece> Pieces;
+    /// In painting order.
+    std::vector<DrawCover> Covers;
     /// The screen's drawing begins with an opaque quad over the whole of it, so what the screen held before need
     /// not be cleared.
     bool CoversScreen = false;

@@ -136,6 +136,7 @@ public:
         Data.Batches.clear();
         Data.Runs.clear();
         Data.Pieces.clear();
+        Data.Covers.clear();
         PieceIsOpen = false;
         Vertices.Reset();
         Indices.Reset();
@@ -165,6 +166,15 @@ public:
     /// Whether a quad of this state may hide or be hidden: only within a batch without masks, whose clip and
     /// stencil then hold alike for both.
     bool MayHide() const { return Stencil == StencilState{}; }
+
+    void MarkCover(std::uint32_t firstIndex, Rect area) {
+        if (Data.Passes.empty() || Data.Passes.back().Target || !MayHide())
+            return;
+        if (!Clips.empty())
+            area = area.Intersection(Clips.back());
+        if (!area.IsEmpty())
+            Data.Covers.push_back({firstIndex, static_cast<int>(Data.Passes.size()) - 1, area});
+    }
 
     /// Remembers the quad just appended, whose corners go round from `corners[0]`.
     void Remember(const std::array<Vec2, 4>& corners, Vec2 uvAtFirst, Vec2 uvAtThird) {
@@ -345,6 +355,8 @@ private:
             if (other.FirstIndex >= firstAdded)
                 other.FirstIndex += added;
         }
+        for (auto cover = Data.Covers.rbegin(); cover != Data.Covers.rend() && cover->FirstIndex >= firstAdded; ++cover)
+            cover->FirstIndex += added;
         // The parts belong to the piece that drew the quad; later pieces move along.
         for (auto piece = Data.Pieces.rbegin(); piece != Data.Pieces.rend(); ++piece) {
             const bool isOpen = PieceIsOpen && piece == Data.Pieces.rbegin();
@@ -484,15 +496,19 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     if (isWash && color.A < 1 && StackWash(color))
         return;
     const bool isSolidWhere = !sprite.Solid().IsEmpty() && color.A >= 1 && !material.Additive && !hasEffect;
+    std::optional<Rect> solidArea;
     if (isSolidWhere && Builder::IsUpright(corners)) {
         const Rect& solid = sprite.Solid();
         const Vec2 a = placement.Point({rect.X + rect.Width * solid.X, rect.Y + rect.Height * solid.Y});
         const Vec2 b = placement.Point(
             {rect.X + rect.Width * (solid.X + solid.Width), rect.Y + rect.Height * (solid.Y + solid.Height)});
-        _builder->HideUnder(Rect::FromMinMax(glm::min(a, b), glm::max(a, b)));
+        solidArea = Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
+        _builder->HideUnder(*solidArea);
     }
     const std::span vertices =
         _builder->Append(sprite.Page(), hasEffect ? Shading::Effect : Shading::Plain, 4, QuadIndices);
+    if (solidArea)
+        _builder->MarkCover(_builder->Indices.Count() - static_cast<std::uint32_t>(QuadIndices.size()), *solidArea);
     const Vec2 low = sprite.UvAt({shown.X, shown.Y});
     const Vec2 high = sprite.UvAt({shown.X + shown.Width, shown.Y + shown.Height});
     Builder::Place(vertices[0], corners[0], low);
@@ -598,6 +614,10 @@ void DrawList::PopMask() {
     }
     _builder->Masks.pop_back();
     _builder->SetStencil(mask.Outer);
+}
+
+void DrawList::MarkCover(std::uint32_t firstIndex, const Rect& area) {
+    _builder->MarkCover(firstIndex, area);
 }
 
 void DrawList::BeginPiece(const void* owner) {

@@ -94,6 +94,10 @@ public:
     void EndMask(MaskSide side = MaskSide::Inside);
     void PopMask();
 
+    /// The triangles added since `IndexCount` was `firstIndex` paint all of `area`, in the pass's space, opaquely.
+    /// Only what is drawn to the screen outside masks counts.
+    void MarkCover(std::uint32_t firstIndex, const Rect& area);
+
     /// What is added from here to `EndPiece` is the drawing of `owner`, which a window follows from frame to frame.
     void BeginPiece(const void* owner);
     void EndPiece();

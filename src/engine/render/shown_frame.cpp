@@ -74,6 +74,23 @@ bool ShownFrame::Triangle::operator==(const Triangle& other) const {
            Stencil == other.Stencil && std::memcmp(Corners.data(), other.Corners.data(), sizeof Corners) == 0;
 }
 
+void ShownFrame::NoteDamage(const void* owner, const Rect& pixels) {
+    auto known = std::ranges::find(_damage, owner, &Damage::Owner);
+    if (known == _damage.end())
+        known = _damage.insert(known, {owner, {}, 0});
+    Include(known->Pixels, pixels, PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+    ++known->Triangles;
+}
+
+bool ShownFrame::IsCovered(const Triangle& triangle, const Rect& pixels, const std::vector<Cover>& covers) {
+    const auto later = std::ranges::upper_bound(covers, triangle.Index, std::less(), &Cover::FirstIndex);
+    return std::any_of(later, covers.end(), [&](const Cover& cover) {
+        const Rect& area = cover.Pixels;
+        return area.X <= pixels.X && area.Y <= pixels.Y && pixels.X + pixels.Width <= area.X + area.Width &&
+               pixels.Y + pixels.Height <= area.Y + area.Height;
+    });
+}
+
 Rect ShownFrame::PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const {
     const Rect& view = passes[triangle.Pass].View;
     Vec2 low(INFINITY);
@@ -207,7 +224,12 @@ private:
 
 // A pixel outside every triangle without an equal partner sees the same triangles, in the same order, in both frames.
 // Passes that clear the screen clear it alike, so they need only clear those parts again.
-std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old) const {
+//
+// What an unmatched triangle paints where a cover of its own frame paints over it later changes nothing there: the
+// cover, if unmatched too, changes its own place, which holds the triangle's; if matched, it paints the pixel alike in
+// both frames, and only what comes after it decides.
+std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old,
+                                                          const std::vector<Cover>& oldCovers) {
     std::vector<Rect> parts;
     bool textureChanged = false;
     TriangleMatch(old, _triangles).Unmatched([&](const Triangle& triangle) {
@@ -215,8 +237,14 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
             return;
         // What a texture shows changes wherever it is drawn.
         textureChanged = _passes[triangle.Pass].Target != nullptr;
-        Include(parts, PixelsOf(triangle, _passes),
-                PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+        const Rect pixels = PixelsOf(triangle, _passes);
+        const bool isOld = &triangle >= old.data() && &triangle < old.data() + old.size();
+        if (!textureChanged && _passes[triangle.Pass].Roll == 0 &&
+            IsCovered(triangle, pixels, isOld ? oldCovers : _covers))
+            return;
+        Include(parts, pixels, PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+        if (_tellsDamage)
+            NoteDamage(triangle.Owner, pixels);
     });
     return textureChanged ? std::nullopt : std::optional(std::move(parts));
 }
@@ -265,10 +293,10 @@ bool ShownFrame::OnlyDrifted(std::span<const Triangle> shown, std::span<const Tr
     return true;
 }
 
-bool ShownFrame::HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
-                              const std::vector<std::array<std::uint32_t, 3>>& corners,
-                              std::unordered_map<const void*, Piece>& pieces) {
-    bool holds = false;
+std::vector<ShownFrame::Piece> ShownFrame::HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
+                                                        const std::vector<std::array<std::uint32_t, 3>>& corners,
+                                                        std::unordered_map<const void*, Piece>& pieces) {
+    std::vector<Piece> held;
     for (auto& [owner, piece] : pieces) {
         const auto shown = _pieces.find(owner);
         // A piece at rest is shown where it is, so that nothing stays behind once the motion ends.
@@ -278,8 +306,9 @@ bool ShownFrame::HoldDrifting(const DrawData& frame, std::vector<Triangle>& tria
         const auto was = std::span(_triangles).subspan(shown->second.First, shown->second.Count);
         if (!OnlyDrifted(was, fresh))
             continue;
-        if (!std::exchange(holds, true))
+        if (held.empty())
             _vertices.assign(frame.Vertices.begin(), frame.Vertices.end());
+        held.push_back(piece);
         for (size_t index = 0; index < piece.Count; ++index) {
             for (size_t corner = 0; corner < 3; ++corner)
                 _vertices[corners[piece.First + index][corner]] = was[index].Corners[corner];
@@ -290,10 +319,39 @@ bool ShownFrame::HoldDrifting(const DrawData& frame, std::vector<Triangle>& tria
                 fresh[index].Corners[corner] = _vertices[corners[piece.First + index][corner]];
         }
     }
-    return holds;
+    return held;
+}
+
+void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
+                         const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts) {
+    for (const Piece& piece : held) {
+        const auto shown = std::span(_triangles).subspan(piece.First, piece.Count);
+        Rect around;
+        for (size_t index = 0; index < piece.Count; ++index) {
+            Triangle fresh = shown[index];
+            for (size_t corner = 0; corner < 3; ++corner)
+                fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
+            const Rect both = PixelsOf(shown[index], _passes).Union(PixelsOf(fresh, _passes));
+            around = index == 0 ? both : around.Union(both);
+        }
+        const bool drawnAnyway = std::ranges::any_of(parts, [&](const Rect& part) {
+            return part.X <= around.X && part.Y <= around.Y && around.X + around.Width <= part.X + part.Width &&
+                   around.Y + around.Height <= part.Y + part.Height;
+        });
+        if (!drawnAnyway)
+            continue;
+        for (size_t index = 0; index < piece.Count; ++index) {
+            for (size_t corner = 0; corner < 3; ++corner) {
+                const std::uint32_t at = corners[piece.First + index][corner];
+                _vertices[at] = frame.Vertices[at];
+                shown[index].Corners[corner] = frame.Vertices[at];
+            }
+        }
+    }
 }
 
 ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height) {
+    _damage.clear();
     const bool wasKnown = std::exchange(_known, true);
     const bool sameSize = width == _width && height == _height;
     _width = width;
@@ -301,8 +359,8 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
 
     std::vector<Pass> passes;
     for (const DrawPass& pass : frame.Passes)
-        passes.push_back({pass.View, pass.Clear, pass.Target.get(), pass.Target ? pass.Target->Revision() : 0,
-                          pass.Grading.has_value()});
+        passes.push_back({pass.View, pass.Roll, pass.Clear, pass.Target.get(),
+                          pass.Target ? pass.Target->Revision() : 0, pass.Grading.has_value()});
     std::vector<Triangle> triangles;
     triangles.reserve(frame.Indices.size() / 3);
     std::vector<std::array<std::uint32_t, 3>> corners;
@@ -326,6 +384,7 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
                 triangle.Pass = batch.Pass;
                 triangle.Clip = batch.Clip;
                 triangle.Stencil = batch.Stencil;
+                triangle.Index = index;
                 while (piece != frame.Pieces.end() && piece->EndIndex <= index)
                     ++piece;
                 if (piece != frame.Pieces.end() && piece->FirstIndex <= index)
@@ -352,9 +411,29 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
 
     const bool comparable = wasKnown && sameSize && passes == _passes;
     std::span<const PackedVertex> drawn;
-    if (comparable && HoldDrifting(frame, triangles, corners, pieces))
+    std::vector<Piece> held;
+    if (comparable)
+        held = HoldDrifting(frame, triangles, corners, pieces);
+    if (!held.empty())
         drawn = _vertices;
 
+    // A cover may be shown up to `MostLag` from where the list has it, and a pixel that a triangle's bounds touch
+    // may have its centre half a pixel beyond them.
+    constexpr float CoverInset = MostLag + 1;
+    std::vector<Cover> covers;
+    for (const DrawCover& cover : frame.Covers) {
+        if (frame.Passes[cover.Pass].Roll != 0)
+            continue;
+        const Rect& view = frame.Passes[cover.Pass].View;
+        const Vec2 scale(static_cast<float>(width) / view.Width, static_cast<float>(height) / view.Height);
+        const Vec2 low = (Vec2(cover.Area.X, cover.Area.Y) - Vec2(view.X, view.Y)) * scale + CoverInset;
+        const Vec2 high =
+            (Vec2(cover.Area.X + cover.Area.Width, cover.Area.Y + cover.Area.Height) - Vec2(view.X, view.Y)) * scale -
+            CoverInset;
+        if (low.x < high.x && low.y < high.y)
+            covers.push_back({cover.FirstIndex, Rect::FromMinMax(low, high)});
+    }
+    const std::vector<Cover> oldCovers = std::exchange(_covers, std::move(covers));
     const std::vector<Pass> oldPasses = std::exchange(_passes, std::move(passes));
     const std::vector<Triangle> old = std::exchange(_triangles, std::move(triangles));
     _pieces = std::move(pieces);
@@ -378,9 +457,14 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
     // A graded picture goes through the screen whole, and its grading fades in and out: it is drawn whole.
     if (std::ranges::any_of(_passes, &Pass::Graded))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
-    const std::optional<std::vector<Rect>> parts = ChangedParts(old);
-    if (!parts)
+    const std::optional<std::vector<Rect>> parts = ChangedParts(old, oldCovers);
+    // So is a turned view that changed, whose triangles lie elsewhere on the screen than their places in the list.
+    const bool turned = std::ranges::any_of(_passes, [](const Pass& pass) { return pass.Roll != 0; });
+    if (!parts || (turned && !parts->empty()))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
+    // A drifting piece that lies where the screen is drawn anyway catches up at no cost, and so does not need a
+    // drawing of its own when its drift adds up: the layers of a pulsing button step together.
+    CatchUp(frame, held, corners, *parts);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     std::vector<Rect> shown;
     float area = 0;

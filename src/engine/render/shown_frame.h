@@ -35,6 +35,19 @@ public:
     /// The screen lost what it showed, as when an uncovered window must be drawn again.
     void Forget() { _known = false; }
 
+    /// Where one drawn piece changed in the last frame taken, for finding what a screen draws anew.
+    struct Damage {
+        /// The piece's owner (a renderer), or none for triangles outside every piece.
+        const void* Owner = nullptr;
+        /// Around its triangles without an equal partner, in pixels of the screen, merged as the frame's parts are.
+        std::vector<Rect> Pixels;
+        int Triangles = 0;
+    };
+    /// Whether `Take` keeps `LastDamage`; it costs a little in each frame.
+    void TellDamage(bool tells) { _tellsDamage = tells; }
+    /// By piece, when the last frame was drawn in parts.
+    const std::vector<Damage>& LastDamage() const { return _damage; }
+
     /// A triangle with all that decides its pixels. Textures count by identity and revision, since a page may gain
     /// glyphs.
     struct Triangle {
@@ -44,8 +57,9 @@ public:
         int Pass;
         std::optional<Rect> Clip;
         StencilState Stencil;
-        /// The piece that drew it; not compared.
+        /// The piece that drew it, and where it begins in the frame's indices; not compared.
         const void* Owner = nullptr;
+        std::uint32_t Index = 0;
 
         bool operator==(const Triangle& other) const;
     };
@@ -53,6 +67,7 @@ public:
 private:
     struct Pass {
         Rect View;
+        float Roll;
         std::optional<Color> Clear;
         const Texture* Target;
         int TargetRevision;
@@ -68,21 +83,39 @@ private:
         size_t Placed = 0;
     };
 
+    /// Where a frame's triangles from `FirstIndex` on paint every pixel whose centre lies within `Pixels`.
+    struct Cover {
+        std::uint32_t FirstIndex = 0;
+        Rect Pixels;
+    };
+
     Rect PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const;
+    /// Whether what the triangle paints within `pixels` is painted over, later in its frame, by a cover.
+    static bool IsCovered(const Triangle& triangle, const Rect& pixels, const std::vector<Cover>& covers);
     /// Whether the fresh triangles differ from the shown ones only by less than `MostLag` pixels.
     bool OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const;
-    /// Shows the pieces that only drift where they were: writes their vertices into `_vertices` and their triangles.
-    bool HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
-                      const std::vector<std::array<std::uint32_t, 3>>& corners,
-                      std::unordered_map<const void*, Piece>& pieces);
+    /// Shows the pieces that only drift where they were: writes their vertices into `_vertices` and their triangles,
+    /// and returns those pieces.
+    std::vector<Piece> HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
+                                    const std::vector<std::array<std::uint32_t, 3>>& corners,
+                                    std::unordered_map<const void*, Piece>& pieces);
+    /// Shows the held pieces whose places, as shown and as they are, lie within one of the parts drawn where they
+    /// are after all.
+    void CatchUp(const DrawData& frame, const std::vector<Piece>& held,
+                 const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts);
     /// The rectangles that hold the changed triangles, or none when a texture's drawing changed.
-    std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old) const;
+    std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old,
+                                                  const std::vector<Cover>& oldCovers);
+    void NoteDamage(const void* owner, const Rect& pixels);
 
     bool _known = false;
+    bool _tellsDamage = false;
+    std::vector<Damage> _damage;
     int _width = 0;
     int _height = 0;
     std::vector<Pass> _passes;
     std::vector<Triangle> _triangles;
+    std::vector<Cover> _covers;
     /// The pieces of the frame last taken, by owner, as shown.
     std::unordered_map<const void*, Piece> _pieces;
     /// The frame's vertices with the drifting pieces where they were shown.

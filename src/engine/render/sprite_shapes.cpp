@@ -68,7 +68,20 @@ void DrawGrid(DrawList& list, const SpriteShape& shape, const Cuts& columns, con
             }
         }
     }
+    const std::uint32_t firstIndex = list.IndexCount();
     list.AddTriangles(shape.Sprite.Page(), vertices, std::span(indices).first(count), shape.Material);
+    // The middle covers what lies behind it where the picture is solid there, as a panel's is.
+    const Rect& solid = shape.Sprite.Solid();
+    const Vec2 low = vertices[5].Position;
+    const Vec2 high = vertices[10].Position;
+    const bool isUpright = low.x == vertices[9].Position.x && low.y == vertices[6].Position.y &&
+                           high.x == vertices[6].Position.x && high.y == vertices[9].Position.y;
+    const bool isSolid = fillCentre && !solid.IsEmpty() && shape.Color.A >= 1 && !shape.Material.Additive &&
+                         !shape.Material.HasEffect() && solid.X <= columns[1].Source &&
+                         solid.X + solid.Width >= columns[2].Source && solid.Y <= rows[1].Source &&
+                         solid.Y + solid.Height >= rows[2].Source;
+    if (isSolid && isUpright && columns[2].Place > columns[1].Place && rows[2].Place > rows[1].Place)
+        list.MarkCover(firstIndex, Rect::FromMinMax(glm::min(low, high), glm::max(low, high)));
 }
 
 bool CanShow(const SpriteShape& shape) {

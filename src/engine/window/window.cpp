@@ -208,6 +208,14 @@ void Window::Present(const DrawList& frame) {
     SDL_GL_SwapWindow(_context->NativeWindow());
 }
 
+void Window::TellDamage(bool tells) {
+    _shown->TellDamage(tells);
+}
+
+const std::vector<ShownFrame::Damage>& Window::LastDamage() const {
+    return _shown->LastDamage();
+}
+
 size_t Window::TextureBytes() const {
     return _device->TextureBytes();
 }

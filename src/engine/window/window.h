@@ -7,6 +7,7 @@
 
 #include "engine/render/bitmap.h"
 #include "engine/render/graphics_device.h"
+#include "engine/render/shown_frame.h"
 #include "engine/window/window_event.h"
 
 namespace Pelagrin {
@@ -14,7 +15,6 @@ namespace Pelagrin {
 class DrawList;
 class GlContext;
 class GraphicsDevice;
-class ShownFrame;
 class SubBufferCopy;
 
 /// The game's resizable portrait window.
@@ -42,6 +42,9 @@ public:
     size_t TextureBytes() const;
     /// Where the last `Present` drew, in whole pixels from the bottom left: nothing when nothing changed.
     const std::vector<PixelBox>& DrawnBoxes() const { return _drawnBoxes; }
+    /// Whether `Present` keeps where each drawn piece changed (`ShownFrame::LastDamage`).
+    void TellDamage(bool tells);
+    const std::vector<ShownFrame::Damage>& LastDamage() const;
     /// What the window shows now within the box, its bottom row first: for measuring what a frame changed.
     Bitmap Screen(const PixelBox& box);
     /// For the rest of this frame's sixtieth of a second.

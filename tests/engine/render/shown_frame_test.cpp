@@ -1,6 +1,7 @@
 #include "engine/render/shown_frame.h"
 
 #include "engine/render/graphics_device.h"
+#include "engine/render/sprite_shapes.h"
 #include "engine/render/texture.h"
 #include "engine/window/offscreen.h"
 #include "support/pixels.h"
@@ -217,6 +218,55 @@ TEST(ShownFrameTest, ADriftBelowAPixelWaitsUntilItAddsUpOrComesToRest) {
     EXPECT_GT(faded.Pixels.at(0).Width, 250);
 }
 
+// A drifting piece that lies within a part drawn for another is shown where it is in that frame: a small square on a
+// larger one, both drifting, steps with it instead of in a frame of its own.
+TEST(ShownFrameTest, ADriftingPieceCatchesUpWhereTheScreenIsDrawnAnyway) {
+    static const int big = 0;
+    static const int small = 0;
+    const auto frame = [](float bigX, float smallX) {
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+        list.BeginPiece(&big);
+        list.AddSprite(Sprite::White(), Rect{bigX, 100, 40, 40}, {}, {0.2f, 0.6f, 0.3f, 1});
+        list.EndPiece();
+        list.BeginPiece(&small);
+        list.AddSprite(Sprite::White(), Rect{smallX + 10, 110, 10, 10}, {}, {1, 0.5f, 0, 1});
+        list.EndPiece();
+        return list;
+    };
+    struct Step {
+        float BigX;
+        float SmallX;
+        Kind Drawn;
+        /// Where the small square's left edge is shown.
+        float ShownX;
+    };
+    const std::vector<Step> steps{
+        {100, 100, Kind::Whole, 110},
+        {100.4f, 100.3f, Kind::Nothing, 110},
+        {100.8f, 100.6f, Kind::Nothing, 110},
+        {101.2f, 100.9f, Kind::Part, 110.9f},
+        {101.3f, 101.2f, Kind::Nothing, 110.9f},
+    };
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    for (const Step& step : steps) {
+        const DrawList list = frame(step.BigX, step.SmallX);
+        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
+        EXPECT_EQ(change.What, step.Drawn) << "at " << step.SmallX;
+        DrawData data = list.Data();
+        if (!change.Vertices.empty())
+            data.Vertices = change.Vertices;
+        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.SmallX;
+        if (change.What != Kind::Nothing)
+            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(data, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.SmallX;
+    }
+}
+
 // What a window draws of a frame with pieces held back is the frame it is told to show, drawn whole.
 TEST(ShownFrameTest, HeldPiecesDrawnInPartsGiveTheFrameAsShown) {
     OffscreenDevice();
@@ -234,6 +284,89 @@ TEST(ShownFrameTest, HeldPiecesDrawnInPartsGiveTheFrameAsShown) {
         whole.Draw(data, 400, 400);
         EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "with the square at " << x;
     }
+}
+
+/// A square drawn as a piece of its own under a picture that is solid all over, laid whole or sliced as a panel is,
+/// which a clip may cut to the left of `clipRight`.
+DrawList UnderACover(float squareX, float coverX, float coverAlpha, bool sliced, float clipRight = 400) {
+    static const Sprite cover = [] {
+        Sprite::Description picture{
+            .Name = "cover", .Page = Pixels::Solid({0.9f, 0.8f, 0.2f, 1}).Page()->shared_from_this(), .Size = {4, 4}};
+        picture.PixelsPerUnit = 1;
+        picture.Border = {1, 1, 1, 1};
+        picture.Solid = {0, 0, 1, 1};
+        return Sprite(std::move(picture));
+    }();
+    static const int square = 0;
+    static const int panel = 0;
+    DrawList list;
+    list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+    list.BeginPiece(&square);
+    list.AddSprite(Sprite::White(), Rect{squareX, 200, 10, 10}, {}, {1, 0.5f, 0, 1});
+    list.EndPiece();
+    list.PushClip(Rect{0, 0, clipRight, 400});
+    list.BeginPiece(&panel);
+    const Rect area{coverX, 150, 200, 120};
+    const Color color{1, 1, 1, coverAlpha};
+    static const Material plain;
+    if (sliced)
+        DrawSliced(list, {cover, area, {}, color, plain}, 1);
+    else
+        list.AddSprite(cover, area, {}, color);
+    list.EndPiece();
+    list.PopClip();
+    return list;
+}
+
+// What changes under a solid picture draws nothing; what comes out from under it, what it uncovers, and what changes
+// under a picture that only looks solid (see-through, or clipped away there) are drawn, and the screen shows the whole
+// frame throughout.
+TEST(ShownFrameTest, WhatChangesUnderASolidPictureDrawsNothing) {
+    struct Step {
+        float SquareX;
+        float CoverX;
+        float CoverAlpha;
+        float ClipRight;
+        Kind Drawn;
+    };
+    const std::vector<Step> steps{
+        {100, 50, 1, 400, Kind::Whole},   {110, 50, 1, 400, Kind::Nothing}, {200, 50, 1, 400, Kind::Nothing},
+        {245, 50, 1, 400, Kind::Part},    {230, 50, 1, 400, Kind::Part},    {230, 60, 1, 400, Kind::Part},
+        {150, 60, 1, 400, Kind::Nothing}, {150, 60, 0.9f, 400, Kind::Part}, {160, 60, 0.9f, 400, Kind::Part},
+        {160, 60, 1, 400, Kind::Part},    {170, 60, 1, 140, Kind::Part},    {180, 60, 1, 140, Kind::Part},
+        {100, 60, 1, 140, Kind::Part},    {110, 60, 1, 140, Kind::Nothing},
+    };
+    OffscreenDevice();
+    for (const bool sliced : {false, true}) {
+        GraphicsDevice partly;
+        GraphicsDevice whole;
+        ShownFrame shown;
+        for (const Step& step : steps) {
+            const DrawList frame = UnderACover(step.SquareX, step.CoverX, step.CoverAlpha, sliced, step.ClipRight);
+            const ShownFrame::Change change = shown.Take(frame.Data(), 400, 400);
+            EXPECT_EQ(change.What, step.Drawn) << "sliced: " << sliced << ", at " << step.SquareX;
+            if (change.What != Kind::Nothing)
+                partly.Draw(frame, 400, 400, change.Pixels, change.Unchanged);
+            whole.Draw(frame, 400, 400);
+            EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "sliced: " << sliced << ", at " << step.SquareX;
+        }
+    }
+}
+
+// A turned view puts its triangles elsewhere than their places in the list, and turning it moves them all.
+TEST(ShownFrameTest, ATurnedViewIsDrawnWhole) {
+    const auto frame = [](float roll, float x) {
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, Size, Size}, .Roll = roll, .Clear = Color{0, 0, 1, 1}});
+        list.AddSprite(Sprite::White(), Rect{x, 2, 3, 3}, {}, Color::White);
+        return list;
+    };
+    ShownFrame shown;
+    shown.Take(frame(0, 1).Data(), Size, Size);
+    EXPECT_EQ(shown.Take(frame(0, 2).Data(), Size, Size).What, Kind::Part);
+    EXPECT_EQ(shown.Take(frame(10, 2).Data(), Size, Size).What, Kind::Whole);
+    EXPECT_EQ(shown.Take(frame(10, 2).Data(), Size, Size).What, Kind::Nothing);
+    EXPECT_EQ(shown.Take(frame(10, 3).Data(), Size, Size).What, Kind::Whole);
 }
 
 }
