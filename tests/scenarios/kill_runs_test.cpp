@@ -360,7 +360,7 @@ protected:
     /// The statuses of the repairs in a copy of the whole progress, as the server holds it.
     static std::map<std::string, int> RepairsIn(const Json& progress) {
         std::map<std::string, int> statuses;
-        const Json* building = progress.IsObject() ? progress.Find("QuestProgresses") : nullptr;
+        const Json* building = progress.IsObject() ? progress.Find("Quest") : nullptr;
         const Json* quests = building && building->IsObject() ? building->Find("QuestProgresses") : nullptr;
         if (quests && quests->IsObject())
             for (const auto& [id, quest] : quests->Members())
@@ -429,6 +429,10 @@ protected:
             _driver.reset();
         }
         const int uploads = copies ? static_cast<int>(copies->Seen().size()) - 1 : 0;
+        if (copies && before.Paid() > 0)
+            EXPECT_TRUE(std::ranges::any_of(RepairsIn(copies->Last().Progress), [](const auto& repair) {
+                return repair.second > 0;
+            })) << "the server's copy holds repairs paid";
         std::cerr << "[repair kill run" << (_server ? " on Nakama" : "") << "] kills " << kills
                   << ", of them during a repair " << killedMidRepair << ", repairs paid " << before.Paid();
         if (_server)
@@ -687,8 +691,8 @@ protected:
                 value = value->IsObject() ? value->Find(member) : nullptr;
             return value && value->IsInteger() ? value->AsInt() : 0;
         };
-        return number(copy, "DailyRewardModel", "MonthIndex") < number(other, "DailyRewardModel", "MonthIndex") ||
-               number(copy, "CoinsCount", "") < number(other, "CoinsCount", "");
+        return number(copy, "DailyRewardsNew", "MonthIndex") < number(other, "DailyRewardsNew", "MonthIndex") ||
+               number(copy, "Coins", "") < number(other, "Coins", "");
     }
 
     /// A card claimed on each of so many days, the game killed during the claim and its payment, each start checked:
@@ -753,6 +757,11 @@ protected:
             _driver.reset();
         }
         const int uploads = copies ? static_cast<int>(copies->Seen().size()) - 1 : 0;
+        if (copies) {
+            const ServerCopy last = copies->Last();
+            const Json* calendar = last.Progress.IsObject() ? last.Progress.Find("DailyRewardsNew") : nullptr;
+            EXPECT_TRUE(calendar && calendar->Find("MonthIndex")) << "the server's copy holds the calendar";
+        }
         std::cerr << "[calendar kill run" << (_server ? " on Nakama" : "") << "] kills " << kills << ", claims "
                   << claims << ", claims the kill cut short " << killedPaying;
         if (_server)
