@@ -418,6 +418,8 @@ protected:
         return std::ranges::any_of(Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
                                    [](const auto& view) { return view->GetNode().LocalScale().x >= 0.999f; });
     }
+
+    Testing::StoryFaces::EveryFrame _everyFrame;
 };
 
 /// The whole story, tapped through as a player would, is looked at whenever someone has spoken up (each time a
@@ -425,6 +427,7 @@ protected:
 /// of each look.
 TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleThatPointsAtThem) {
     const Showing showing = GetParam();
+    _eachFrame = [this] { _everyFrame.Check(); };
     Open(showing.Folder, showing.StageId, showing.Size);
     std::vector<std::string> faults;
     int looks = 0;
@@ -452,6 +455,7 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
     EXPECT_TRUE(_run->Done);
     EXPECT_GT(looks, 4) << "people spoke";
     EXPECT_THAT(faults, testing::IsEmpty());
+    EXPECT_THAT(_everyFrame.Faults(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, CinematicPeople,

@@ -533,6 +533,7 @@ protected:
     }
 
     std::vector<std::string> _faults;
+    Testing::StoryFaces::EveryFrame _everyFrame;
     int _looks = 0;
     std::string _lookedAt;
 };
@@ -543,6 +544,7 @@ protected:
 /// looked at whenever its marks stand, someone has spoken up or a popup has come, until the main screen follows its
 /// last stage. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
 TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
+    _eachFrame = [this] { _everyFrame.Check(); };
     OpenDuringTheEvent(GetParam());
     Resolve<ITicketsProgress>()->AddTickets(60);
     const Task<> raise = PopupRule()->StartFlow();
@@ -587,6 +589,7 @@ TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerO
     EXPECT_THAT(stages, testing::ElementsAre("boathouse", "grotto", "pearl_light"));
     EXPECT_GT(repairs, 8);
     EXPECT_THAT(_faults, testing::IsEmpty());
+    EXPECT_THAT(_everyFrame.Faults(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, SpecialStoryPeople,

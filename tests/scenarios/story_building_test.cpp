@@ -382,6 +382,7 @@ protected:
     }
 
     std::vector<std::string> _faults;
+    Testing::StoryFaces::EveryFrame _everyFrame;
     int _looks = 0;
     int _padTaps = 0;
     std::set<std::string> _popupsSeen;
@@ -394,6 +395,7 @@ protected:
 /// quick-time event asks for taps, until the story leaves it. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
 TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
     const StageShowing showing = GetParam();
+    _eachFrame = [this] { _everyFrame.Check(); };
     BootAt(showing.StageId, 5000, {.Size = showing.Size});
     Preferences::SetInt("JourneyTutorial", 1);
     const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
@@ -445,6 +447,7 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
     if (roadmap->GetActiveStage()->Type == Core::Data::StageType::ComingSoon)
         VisitTheComingSoonStage(roadmap->GetActiveStage()->Id);
     EXPECT_THAT(_faults, testing::IsEmpty());
+    EXPECT_THAT(_everyFrame.Faults(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scenes.h"
@@ -35,8 +36,7 @@ public:
             const std::string name = character.At("name").AsString();
             const Rect head = RectOf(character.At("head"));
             const Rect body = RectOf(character.At("body"));
-            // While someone speaks, or a quick-time event plays, the camera is theirs: then only a speaker must stand
-            // whole (`SpeakerFaults`).
+            // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
             if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
                 faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
             const auto self = std::ranges::find_if(shown, [&](const VisibleNode& node) {
@@ -104,14 +104,98 @@ public:
         return faults;
     }
 
+    /// Run after every frame of a story (`Scenario::_eachFrame`): the faults that a look now and then misses, which
+    /// last a few frames. A bubble points at its speaker from the first frame that draws it, and no picture of the
+    /// sky or its clouds ends inside the screen, however the camera pans.
+    class EveryFrame {
+    public:
+        void Check() {
+            const std::string where =
+                fmt::format("{} at {:.0f}x{:.0f}", Scenes::ActiveName(), Screen::Width(), Screen::Height());
+            for (const Handle<Game::Components::Bubbles::SpeechView>& bubble :
+                 Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active))
+                if (bubble->Speaker() && bubble->Tail() && !bubble->Tail()->Visible() &&
+                    bubble->GetNode().LocalScale().x > 0.01f)
+                    Add(fmt::format("{}: the bubble of \"{}\" shows without its tail, at {:.0f}% of its size", where,
+                                    bubble->m_text ? bubble->m_text->GetText() : "",
+                                    bubble->GetNode().LocalScale().x * 100));
+            for (const Ref<Node>& root : Scenes::Roots())
+                CheckSky(*root, where);
+        }
+        const std::vector<std::string>& Faults() const { return _faults; }
+
+    private:
+        /// The first frame of each fault tells it; its size or place in the frames after would only repeat it.
+        void Add(std::string fault) {
+            const std::string kind = fault.substr(0, fault.rfind(", "));
+            if (std::ranges::none_of(_faults, [&](const std::string& known) { return known.starts_with(kind); }))
+                _faults.push_back(std::move(fault));
+        }
+        /// The layers tagged "Background" named Sky… or Clouds…: a side of one of their pictures that its paint
+        /// reaches is a straight edge, which must stay off the screen unless another picture of the layer goes on
+        /// past it. Their feet stand behind the land.
+        void CheckSky(const Node& node, const std::string& where) {
+            if (!node.IsActive())
+                return;
+            if (node.Tag != "Background") {
+                for (const Ref<Node>& child : node.Children())
+                    CheckSky(*child, where);
+                return;
+            }
+            const Handle<Camera> camera = Camera::Main();
+            if (!camera || (!node.Name().starts_with("Sky") && !node.Name().starts_with("Clouds")))
+                return;
+            std::vector<std::pair<Rect, Rect>>
+                pictures; // Each picture's rectangle and the part that its paint reaches.
+            Collect(node, *camera, pictures);
+            const float width = Screen::Width(), height = Screen::Height();
+            const auto goesOn = [&](const Rect& self, Vec2 point) {
+                return std::ranges::any_of(
+                    pictures, [&](const auto& other) { return &other.first != &self && other.second.Contains(point); });
+            };
+            for (const auto& [rect, painted] : pictures) {
+                if (rect.Max().y < 0 || rect.Y > height || rect.Max().x < 0 || rect.X > width)
+                    continue;
+                const float middleY = std::clamp(rect.Center().y, 0.f, height);
+                const float middleX = std::clamp(rect.Center().x, 0.f, width);
+                const auto sideShows = [&](float x) { return x > 1 && x < width - 1; };
+                if (painted.X <= rect.X + 0.5f && sideShows(rect.X) && !goesOn(rect, {rect.X - 2, middleY}))
+                    Add(fmt::format("{}: {}'s picture ends inside the screen on its left, at x {:.0f}", where,
+                                    node.Name(), rect.X));
+                if (painted.Max().x >= rect.Max().x - 0.5f && sideShows(rect.Max().x) &&
+                    !goesOn(rect, {rect.Max().x + 2, middleY}))
+                    Add(fmt::format("{}: {}'s picture ends inside the screen on its right, at x {:.0f}", where,
+                                    node.Name(), rect.Max().x));
+                if (painted.Max().y >= rect.Max().y - 0.5f && rect.Max().y > 1 && rect.Max().y < height - 1 &&
+                    !goesOn(rect, {middleX, rect.Max().y + 2}))
+                    Add(fmt::format("{}: {}'s picture ends inside the screen at its top, {:.0f} from the bottom", where,
+                                    node.Name(), rect.Max().y));
+            }
+        }
+        /// Each picture under the node on the screen, from the bottom left as the camera draws it.
+        static void Collect(const Node& node, const Camera& camera, std::vector<std::pair<Rect, Rect>>& pictures) {
+            if (!node.IsActive())
+                return;
+            if (const Handle<SpriteRenderer> renderer = node.GetComponent<SpriteRenderer>();
+                renderer && renderer->IsEnabled() && renderer->Color.A > 0.01f && renderer->Sprite) {
+                const Rect world = renderer->WorldBounds();
+                const Rect rect = Rect::FromMinMax(camera.WorldToScreen(Vec3(world.Min(), 0)),
+                                                   camera.WorldToScreen(Vec3(world.Max(), 0)));
+                const Rect& shown = renderer->Sprite.Shown();
+                const float left = renderer->FlipX ? 1 - shown.X - shown.Width : shown.X;
+                const float bottom = renderer->FlipY ? 1 - shown.Y - shown.Height : shown.Y;
+                pictures.emplace_back(rect, Rect{rect.X + left * rect.Width, rect.Y + bottom * rect.Height,
+                                                 shown.Width * rect.Width, shown.Height * rect.Height});
+            }
+            for (const Ref<Node>& child : node.Children())
+                Collect(*child, camera, pictures);
+        }
+
+        std::vector<std::string> _faults;
+    };
+
 private:
-    /// Someone speaks, or a quick-time event is played: the camera is theirs.
     static bool SomeoneSpeaks() {
-        if (std::ranges::any_of(VisibleNodes(), [](const VisibleNode& node) {
-                return node.Target->Name() == "Pad" && node.Target->Parent() &&
-                       node.Target->Parent()->Name() == "QteInput";
-            }))
-            return true;
         return std::ranges::any_of(
             Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
             [](const auto& bubble) { return bubble->Speaker() && bubble->GetNode().LocalScale().x > 0.01f; });

@@ -19,7 +19,14 @@ protected:
             EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "Errors were logged.";
     }
 
-    void Start(DriverOptions options = {}) { _driver.emplace(std::move(options)); }
+    void Start(DriverOptions options = {}) {
+        if (!options.AfterFrame)
+            options.AfterFrame = [this](const DrawList&) {
+                if (_eachFrame)
+                    _eachFrame();
+            };
+        _driver.emplace(std::move(options));
+    }
 
     /// Runs a command line and answers its reply. It throws, which fails the test, when the command does.
     Json Do(std::string_view command) {
@@ -55,6 +62,8 @@ protected:
                                      _driver->Run("tasks").Dump());
     }
 
+    /// Runs after every frame of the game, for what must hold in each and not only when a test looks.
+    std::function<void()> _eachFrame;
     std::optional<Driver> _driver;
 };
 

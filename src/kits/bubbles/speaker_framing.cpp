@@ -27,9 +27,10 @@ void SpeakerFraming::LateUpdate() {
     const Handle<SpeakerPan> pan = SpeakerPan::Of(true);
     if (!pan)
         return;
-    // From the bubble's first frame, while it still grows: at its full size it would slide by this much to stay on the
-    // screen, so the speaker must come in by as much again as the camera has panned already, and a margin more.
-    if (const float slide = _view->SlideAtFullSize(); std::abs(slide) > 0.5f) {
+    // From the bubble's first frame, while it still waits unseen or grows: at its largest, as it swells past its size,
+    // it would slide by this much to stay on the screen, so the speaker must come in by as much again as the camera
+    // has panned already, and a margin more.
+    if (const float slide = _view->SlideAtFullSize(SpeechView::LargestScale); std::abs(slide) > 0.5f) {
         const Vec3 head = _view->Speaker()->Head();
         const float pixelsPerUnit = camera->WorldToScreen(head + Vec3(1, 0, 0)).x - camera->WorldToScreen(head).x;
         if (pixelsPerUnit > 0.001f)
@@ -37,6 +38,11 @@ void SpeakerFraming::LateUpdate() {
     }
     if (_pan != 0)
         pan->Ask(_pan);
+}
+
+bool SpeakerFraming::CanPan() {
+    const Handle<Camera> camera = Camera::Main();
+    return camera && camera->GetComponent<Vantrel::CameraGuy::Framer>();
 }
 
 Handle<SpeakerPan> SpeakerPan::Of(bool make) {

@@ -15,6 +15,9 @@ public:
     /// Screen pixels that the bubble keeps from the side once the camera has come.
     float m_margin = 12;
 
+    /// The story camera can pan: the main camera has a framer.
+    static bool CanPan();
+
     FIELDS(m_margin);
 
 private:

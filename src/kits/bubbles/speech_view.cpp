@@ -6,7 +6,10 @@
 #include "engine/scene/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "kits/bubbles/speaker_framing.h"
 #include "kits/storyteller/character_component.h"
+#include "runtime/loop.h"
 
 #include <cmath>
 
@@ -129,6 +132,13 @@ void SpeechView::WhenCreated() {
 
 Task<> SpeechView::Appear(CancellationToken token) {
     GetNode().SetLocalScale(0.0f);
+    // A bubble that would slide in from the screen's side, and so hide its tail, waits unseen while its framing pans
+    // the camera toward the speaker: it points at them from the first frame that draws it. Its size is its line's.
+    Layout::Rebuild(&GetNode());
+    if (GetComponent<SpeakerFraming>() && SpeakerFraming::CanPan())
+        for (float held = 0; held < MostSecondsHeld && std::abs(SlideAtFullSize(LargestScale)) > 0.5f;
+             held += FrameTime::Delta())
+            co_await NextFrame(token);
     co_await Tweens::Scale(&GetNode(), 1.0f, m_animationTime).SetEase(Ease::OutBack).Wait(token);
 }
 
@@ -210,7 +220,7 @@ void SpeechView::Place() {
         GetNode().SetPosition(ScreenToWorld(*GetNode().Parent(), target));
 }
 
-float SpeechView::SlideAtFullSize() const {
+float SpeechView::SlideAtFullSize(float scale) const {
     const Handle<Camera> camera = Camera::Main();
     if (!_speaker || !camera)
         return 0;
@@ -219,11 +229,11 @@ float SpeechView::SlideAtFullSize() const {
     const float s = _canvas ? _canvas->ScaleFactor() : 1;
     const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
     const BubblePlacement placed = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
-                                               m_safeExtents, 1, GetAllowedSpaceRect(s));
+                                               m_safeExtents, scale, GetAllowedSpaceRect(s));
     if (!placed.Clamped)
         return 0;
     const BubblePlacement ideal = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
-                                              m_safeExtents, 1, Rect{-1e9f, -1e9f, 2e9f, 2e9f});
+                                              m_safeExtents, scale, Rect{-1e9f, -1e9f, 2e9f, 2e9f});
     return ideal.Rect.FullRect().X - placed.Rect.FullRect().X;
 }
 

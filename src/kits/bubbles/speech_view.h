@@ -112,9 +112,13 @@ public:
     const std::optional<BubbleRect>& IdealRect() const { return _idealRect; }
     /// Places the bubble now, as each frame does.
     void Place();
-    /// How far the bubble at its full size must slide along x, in screen pixels, to stay inside its space: plus when
-    /// it sticks out on the right. 0 when it fits or has no speaker.
-    float SlideAtFullSize() const;
+    /// How far the bubble at that scale (its full size, by default) must slide along x, in screen pixels, to stay
+    /// inside its space: plus when it sticks out on the right. 0 when it fits or has no speaker.
+    float SlideAtFullSize(float scale = 1) const;
+    /// As it grows in, and again as it shrinks away, the bubble swells past its full size by this much.
+    static constexpr float LargestScale = 1.1f;
+    /// The longest that a bubble waits, unseen, for its framing to bring its speaker in.
+    static constexpr float MostSecondsHeld = 1;
 
     FIELDS(m_text, m_image, m_safeExtents, m_animationTime);
 
