@@ -243,11 +243,12 @@ private:
                 return true;
         return false;
     }
-    /// A tutorial's pointing hand or its text: the hand and plate over a stage's first mark, the words over a
-    /// decoration's first panel. Not the dimmer behind them.
+    /// A tutorial's pointing hand or its text (the hand and plate over a stage's first mark, the words over a
+    /// decoration's first panel), not the dimmer behind them; and the word that a mark the tickets cannot pay raises.
     static bool IsPartOfAHint(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
-            if (ancestor->Name() == "TutorialHand" || ancestor->Name() == "TutorialText")
+            if (ancestor->Name() == "TutorialHand" || ancestor->Name() == "TutorialText" ||
+                ancestor->Name() == "NotEnough")
                 return true;
         return false;
     }
