@@ -50,7 +50,7 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
-                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node)) {
+                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node)) {
                     if (Meets(cover, head))
                         covered = "head";
                     else if (Meets(cover, body))
@@ -240,6 +240,14 @@ private:
     static bool IsPartOfAMark(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
             if (ancestor->Name() == "QuestMark")
+                return true;
+        return false;
+    }
+    /// A tutorial's pointing hand or its text: the hand and plate over a stage's first mark, the words over a
+    /// decoration's first panel. Not the dimmer behind them.
+    static bool IsPartOfAHint(const Node& node) {
+        for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
+            if (ancestor->Name() == "TutorialHand" || ancestor->Name() == "TutorialText")
                 return true;
         return false;
     }
