@@ -157,6 +157,28 @@ TEST_F(StateChanges, ARestartAtAnyMomentOfTheMainScreensEntryEndsOnTheMainScreen
     }
 }
 
+// A restart at every moment of an earlier restart's own start (the console's reset of a feature, a save from the
+// cloud): the start left behind goes no further, and the game it was making is not made twice.
+TEST_F(StateChanges, ARestartAtAnyMomentOfAnEarlierRestartsStartEndsOnTheMainScreen) {
+    OpenMainScreen();
+    SetLevelNumber(4);
+    for (int frames = 0; frames <= 60; frames += 4) {
+        SCOPED_TRACE(Format("{0} frames into the earlier start", frames));
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+        AwaitState("InitializationState");
+        _driver->RunFrames(frames);
+        if (Game::DescribeGame().State != "InitializationState")
+            break;
+        FSM::GoInitialization(StateMachine(), {.Reinitialize = true, .ClearPrefs = false});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        _driver->Wait(1);
+        EXPECT_EQ(Game::DescribeGame().State, "GameState");
+        EXPECT_TRUE(IsShown("IMainScreenView"));
+    }
+}
+
 TEST_F(StateChanges, ARestartInALevelLeavesItAndTheNextLevelPlays) {
     OpenMainScreen();
     SetLevelNumber(4);

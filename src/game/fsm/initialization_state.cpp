@@ -25,6 +25,9 @@ constexpr int LoaderSeconds = 8;
 Task<> InitializationState::Enter(InitializationPayload payload) {
     _executionService->Run(STATE_NAME);
     _stateCancellation = {};
+    // A newer start (a restart asked for while this one waited on the server) ends this entry and takes the game
+    // down to make its own: this one then goes no further, or it would make a game in the container taken down.
+    const CancellationToken entry = EntryToken();
 
     if (Scenes::ActiveName() != SCENE_NAME)
         co_await LoadScene(SCENE_NAME, payload.Reinitialize);
@@ -36,10 +39,14 @@ Task<> InitializationState::Enter(InitializationPayload payload) {
 
     co_await ShowLoader();
     co_await PrepareProgress();
+    if (entry.IsCancelled())
+        co_return;
     co_await _contextService->Initialize();
     co_await _poolSystem->InitializePoolSystem();
     // The pools use up the frame in which they end.
     co_await NextFrame();
+    if (entry.IsCancelled())
+        co_return;
     co_await StartGame();
 
     _soundService->StopMusic();
