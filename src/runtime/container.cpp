@@ -35,6 +35,11 @@ Binding& Binding::Eager() {
     return *this;
 }
 
+Binding& Binding::Alone() {
+    _alone = true;
+    return Eager();
+}
+
 Binding& Binding::WithId(std::string id) {
     _id = std::move(id);
     return *this;
@@ -211,8 +216,16 @@ void Container::Build() {
 }
 
 bool Container::Build(FrameShare& share) {
+    for (size_t i = 0; !_aloneBuilt && i < _bindings.size(); ++i) {
+        if (!_bindings[i]->_alone || _bindings[i]->_instance)
+            continue;
+        if (!share.TakeWhole())
+            return false;
+        InstanceOf(*_bindings[i]);
+    }
+    _aloneBuilt = true;
     for (; _built < _bindings.size(); ++_built) {
-        if (!_bindings[_built]->IsMadeByBuild())
+        if (!_bindings[_built]->IsMadeByBuild() || _bindings[_built]->_instance)
             continue;
         if (share.IsOver())
             return false;

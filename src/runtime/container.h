@@ -27,6 +27,9 @@ class Binding {
 public:
     /// Made when the container is built, even if nobody asks.
     Binding& Eager();
+    /// Eager, and its making costs a frame, such as reading a large document: a container built a share at a time
+    /// makes it in a share of its own, before the others, so that it does not join the objects that need it.
+    Binding& Alone();
     /// Narrows the binding from the class and all its bases to just these types.
     template <class... Types>
     Binding& As() {
@@ -55,6 +58,7 @@ private:
     std::function<Ref<Object>()> _create;
     Ref<Object> _instance;
     bool _eager = false;
+    bool _alone = false;
     bool _creating = false;
 };
 
@@ -169,6 +173,7 @@ private:
     std::unordered_map<std::string_view, std::vector<Binding*>> _bindingsByType;
     /// The bindings before it are made, as far as `Build` goes.
     size_t _built = 0;
+    bool _aloneBuilt = false;
     bool _initialized = false;
     bool _disposed = false;
 };

@@ -190,6 +190,14 @@ bool FrameShare::IsOver() {
     return CountsPieces() ? _counted > _pieces : std::chrono::steady_clock::now() - _start >= _length;
 }
 
+bool FrameShare::TakeWhole() {
+    if (_counted > 0)
+        return false;
+    _counted = _pieces + 1;
+    _start -= _length;
+    return true;
+}
+
 void FrameShare::Renew() {
     _start = std::chrono::steady_clock::now();
     _counted = {};

@@ -57,6 +57,9 @@ public:
     FrameShare(Duration length, int pieces);
     /// Whether the share is over, the piece about to be done counted. The first piece of a share always fits.
     bool IsOver();
+    /// Whether a piece that needs a share of its own fits: only while nothing else was done in this one, which it then
+    /// fills.
+    bool TakeWhole();
     /// Starts the share of a new frame.
     void Renew();
 

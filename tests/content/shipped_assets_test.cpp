@@ -6,6 +6,7 @@
 #include "engine/timeline/playable_director.h"
 #include "kits/bubbles/speech_timeline.h"
 #include "platform/string_table.h"
+#include "runtime/files.h"
 #include "support/engine_fixture.h"
 
 #include <set>
@@ -115,6 +116,20 @@ TEST_F(ShippedAssets, AllLoadStrictly) {
 
     EXPECT_THAT(PathsOf(Assets::TemplateSuffix), testing::Contains("ui/kit/popup"));
     watch.Dispose();
+}
+
+/// The game finds the configurations of a type from the bake's index alone; a document left out of it is read whole at
+/// every start to learn its type.
+TEST_F(ShippedAssets, EveryConfigurationIsIndexedByItsType) {
+    const Json index = Json::Parse(Files::ReadText(Assets::BakedFolder() / "config_types.json"));
+    for (const std::string& file : Assets::List(Assets::ConfigSuffix)) {
+        SCOPED_TRACE(file);
+        const Json* indexed = index.Find(file);
+        ASSERT_NE(indexed, nullptr) << "the index does not hold it";
+        const Json document = Assets::ReadJson(file);
+        const Json* type = document.Find("$type");
+        EXPECT_EQ(indexed->AsString(), type ? type->AsString() : std::string());
+    }
 }
 
 }

@@ -315,6 +315,31 @@ TEST_F(Lifetimes, AContainerBuiltAShareAtATimeMakesItsObjectsInOrderBeforeInitia
               (Log{"new a", "new b", "new c", "init a", "init b", "init c", "dispose c", "dispose b", "dispose a"}));
 }
 
+// One whose making is dear takes a frame of its own, and does not join the frame of whatever needs it first.
+TEST_F(Lifetimes, AContainerBuiltAShareAtATimeMakesEachLoneObjectFirstInAShareOfItsOwn) {
+    Log log;
+    Ref<Container> root = Container::CreateRoot();
+    root->Bind<Clock>(&log, "a");
+    root->Bind<Clock>(&log, "b").Alone();
+    root->Bind<Clock>(&log, "c");
+    root->Bind<Clock>(&log, "d").Alone();
+    FrameShare::CountPieces(true);
+    FrameShare share(std::chrono::microseconds(0), 2);
+    std::vector<Log> shares;
+    for (int frame = 0; frame < 5; ++frame) {
+        const bool built = root->Build(share);
+        shares.push_back(std::exchange(log, {}));
+        share.Renew();
+        if (built)
+            break;
+    }
+    EXPECT_EQ(shares, (std::vector<Log>{{"new b"}, {"new d"}, {"new a", "new c"}}));
+    FrameShare::CountPieces(false);
+    root->Initialize();
+    EXPECT_EQ(log, (Log{"init a", "init b", "init c", "init d"}));
+    root->Dispose();
+}
+
 TEST_F(Lifetimes, AMissingBindingNamesTheChain) {
     Ref<Container> root = Container::CreateRoot();
     root->Bind<Needy>();

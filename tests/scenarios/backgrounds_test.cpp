@@ -232,6 +232,26 @@ TEST_F(Backgrounds, TheListEndsOnAPictureThatTakesNoPieces) {
     EXPECT_THAT(SlotLabels(), ElementsAre(30, 40, 50));
 }
 
+// A console action can come while the game, started again, has not made its picture yet: it changes the progress,
+// and the picture made then shows it.
+TEST_F(Backgrounds, TheConsolesActionsBeforeThePictureIsMadeChangeOnlyTheProgress) {
+    OpenMainScreen();
+    SetPassedLevels(30);
+    _driver->Restart();
+    Await("the new game's background controller, listening and with no picture yet", [] {
+        const Ref<Container> container = InnermostContainer();
+        const auto controller = container ? container->TryResolve<BackgroundSystemController>() : nullptr;
+        const auto console = container ? container->TryResolve<IBackgroundSystemDebugService>() : nullptr;
+        return controller && console && console->OnResetProgress.HasSubscribers() && !controller->GetBackgroundView();
+    });
+    Resolve<IBackgroundSystemDebugService>()->AddPuzzle();
+    Resolve<IBackgroundSystemDebugService>()->ResetProgress();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    EXPECT_TRUE(Resolve<BackgroundSystemController>()->GetBackgroundView());
+    EXPECT_EQ(Progress()->GetPuzzleIndex(), 0);
+}
+
 TEST_F(Backgrounds, TheUpdatedListIsPreferredAndABrokenEntryFallsBackOnTheFirst) {
     Patch("backgrounds/backgrounds.config.json", R"("backgrounds/backgrounds")", R"("updated")");
     Overlay("updated.config.json", R"({"$type": "BackgroundSystemConfig", "Backgrounds": [

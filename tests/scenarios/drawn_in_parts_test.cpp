@@ -84,8 +84,8 @@ protected:
 };
 
 // The first lesson's tiles flying to the row, the daily rewards popup opening over the main screen, the main screen
-// with its pulses and glints, a level opening and played, and a building stage with its people, then a popup over
-// them: the kept screen is the whole frame throughout.
+// with its pulses and glints, a level opening, played and won, and a building stage with its people, then a popup
+// over them: the kept screen is the whole frame throughout.
 TEST_F(DrawnInParts, EqualsTheWholeFrameOnEveryScreen) {
     _scene = "the first lesson";
     Do("wait 4");
@@ -108,6 +108,12 @@ TEST_F(DrawnInParts, EqualsTheWholeFrameOnEveryScreen) {
     Do("level levels/main/011.json");
     Do("wait 3");
     TapTiles(6);
+    // Confetti and turning rays behind and around the win screen's panel, after an easy level.
+    _scene = "the win screen";
+    Do("level levels/main/002.json");
+    Do("wait 3");
+    EXPECT_EQ(Do("play").At("result").AsString(), "won");
+    Do("wait 4");
     _scene = "a building stage";
     Do("stage story/strange_signal/cottage");
     Do("wait 3");

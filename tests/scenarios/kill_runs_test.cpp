@@ -807,6 +807,15 @@ protected:
     }
     static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
     static int Stages() { return Resolve<Features::ProgressSystem::ISoloBasicEventProgress>()->GetStageIndex(); }
+    /// The stages that the game's analytics, written as they happen, have seen completed: its progress bar reaches
+    /// one just before the stage is credited and its panel shows.
+    int StagesCompleted() const {
+        const std::string log = Files::TryReadText(_save.Path() / "analytics.jsonl").value_or("");
+        int count = 0;
+        for (size_t at = 0; (at = log.find(R"("stage_completed")", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    }
 };
 
 TEST_F(SoloEventKillRun, AStagePaidAfterAWinAndKilledAtAnyMomentIsPaidOnce) {
@@ -823,13 +832,25 @@ TEST_F(SoloEventKillRun, AStagePaidAfterAWinAndKilledAtAnyMomentIsPaidOnce) {
     int coins = Coins();
     _driver.reset();
     int paidStages = 0;
+    int killedAsDue = 0;
     for (int kill = 1; kill <= kills; ++kill) {
         {
             GameProcess game(_save.Path(), OverlayFolder(), {"--seed", std::to_string(kill)});
             game.Send("wait 3\ntour 1\n");
             game.AwaitAnswers(1, std::chrono::seconds(120));
-            // In the level, its win, the payoff's flight and panel, or after them.
-            moments.SleepUpTo(8000);
+            // Anywhere in the level, its win, the payoff's flight and panel or after them; or as the progress bar
+            // reaches a stage, or a moment later, as it is credited or while its panel shows.
+            if (moments.Chance(0.5)) {
+                moments.SleepUpTo(8000);
+            } else {
+                const int delay = moments.Between(0, 600);
+                const int completed = StagesCompleted();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (StagesCompleted() == completed && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                killedAsDue += StagesCompleted() != completed ? 1 : 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            }
             game.Kill();
         }
         Reopen();
@@ -847,7 +868,8 @@ TEST_F(SoloEventKillRun, AStagePaidAfterAWinAndKilledAtAnyMomentIsPaidOnce) {
         coins = Coins();
         _driver.reset();
     }
-    std::cerr << "[solo event kill run] kills " << kills << ", stages paid " << paidStages << "\n";
+    std::cerr << "[solo event kill run] kills " << kills << ", of them as a stage came due " << killedAsDue
+              << ", stages paid " << paidStages << "\n";
     RecordProperty("kills", kills);
     RecordProperty("stages", paidStages);
     EXPECT_GE(paidStages, 1) << "the run reaches the payoffs";

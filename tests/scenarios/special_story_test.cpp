@@ -575,12 +575,23 @@ TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerO
         } else if (const Json marks = Do("tree QuestMark/Button"); !marks.At("nodes").Items().empty()) {
             _driver->Wait(0.8);
             Look(StageName());
-            stages.insert(StageName());
+            const bool firstMarks = stages.insert(StageName()).second;
             const Json tree = Do("tree QuestMark/Button");
             if (tree.At("nodes").Items().empty())
                 continue;
             const auto& rect = tree.At("nodes").Items().front().At("rect").Items();
-            _driver->TapAt({rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2});
+            const Vec2 mark{rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2};
+            if (firstMarks) {
+                // Once a stage, a mark that the tickets cannot pay raises its word over the stage.
+                const int tickets = Tickets();
+                Resolve<ITicketsProgress>()->RemoveTickets(tickets);
+                _driver->TapAt(mark);
+                _driver->Wait(0.4);
+                Look(StageName());
+                Resolve<ITicketsProgress>()->AddTickets(tickets);
+                _driver->Wait(1.5);
+            }
+            _driver->TapAt(mark);
             ++repairs;
             _driver->Wait(1);
         }

@@ -391,13 +391,13 @@ protected:
 }
 
 /// Each building stage entered as a player enters it, through the story state with its screen, bubbles and quick-time
-/// events, and bought through with energy to spare: looked at whenever its marks stand, someone has spoken up or a
-/// quick-time event asks for taps, until the story leaves it. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+/// events, and bought through with energy to spare: looked at whenever its marks stand (the first with the tutorial's
+/// hand and text on the first visit), someone has spoken up, a quick-time event asks for taps or a decoration's panel
+/// opens, until the story leaves it. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
 TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
     const StageShowing showing = GetParam();
     _eachFrame = [this] { _everyFrame.Check(); };
     BootAt(showing.StageId, 5000, {.Size = showing.Size});
-    Preferences::SetInt("JourneyTutorial", 1);
     const auto roadmap = Resolve<IStoryDefaultRoadmapProgress>();
     const std::string scene = roadmap->GetActiveStage()->SceneName;
     FSM::GoStory(Resolve<FSM::IStateMachine>(),
@@ -418,6 +418,8 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->TapAt({showing.Size.x / 2.f, showing.Size.y / 2.f});
         } else if (const auto panels = Scenes::FindAll<Features::Story::Decorations>(Search::Active); !panels.empty()) {
             _driver->Wait(1);
+            // The first panel ever shown says what to do over the stage.
+            Look(where);
             _driver->Tap(panels.front()->Toggles().at(0)->GetNode());
             _driver->Wait(0.3);
             _driver->Tap(panels.front()->ApplyButton()->GetNode());

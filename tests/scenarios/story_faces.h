@@ -50,7 +50,7 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
-                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node)) {
+                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node)) {
                     if (Meets(cover, head))
                         covered = "head";
                     else if (Meets(cover, body))
@@ -240,6 +240,15 @@ private:
     static bool IsPartOfAMark(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
             if (ancestor->Name() == "QuestMark")
+                return true;
+        return false;
+    }
+    /// A tutorial's pointing hand or its text (the hand and plate over a stage's first mark, the words over a
+    /// decoration's first panel), not the dimmer behind them; and the word that a mark the tickets cannot pay raises.
+    static bool IsPartOfAHint(const Node& node) {
+        for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
+            if (ancestor->Name() == "TutorialHand" || ancestor->Name() == "TutorialText" ||
+                ancestor->Name() == "NotEnough")
                 return true;
         return false;
     }

@@ -51,11 +51,16 @@ const fs::path& ShippedFolder() {
     return folder;
 }
 
+const fs::path& GeneratedFolder() {
+    static const fs::path folder = Assets::BakedFolder() / "generated";
+    return folder;
+}
+
 const ByName<fs::path>& AllFiles() {
     if (State().Files.empty()) {
         Index(ShippedFolder(), State().Files);
         // What the build makes from the sources, such as the characters' skeletons.
-        Index(Assets::BakedFolder() / "generated", State().Files);
+        Index(GeneratedFolder(), State().Files);
         if (!State().Overlay.empty())
             Index(State().Overlay, State().Files);
     }
@@ -88,12 +93,15 @@ const ByName<std::string>& BakedConfigTypes() {
     return *types;
 }
 
-/// The type's name of a configuration document, from the index when the document is the shipped one, unchanged by an
-/// overlay or a download. Throws when the document must be read and can't be.
+/// The type's name of a configuration document, from the index when the document is the shipped or the baked one,
+/// unchanged by an overlay or a download. Throws when the document must be read and can't be.
 std::string ConfigTypeOf(const std::string& file) {
     const auto baked = BakedConfigTypes().find(file);
-    if (baked != BakedConfigTypes().end() && AllFiles().at(file) == ShippedFolder() / file)
-        return baked->second;
+    if (baked != BakedConfigTypes().end()) {
+        const fs::path& found = AllFiles().at(file);
+        if (found == ShippedFolder() / file || found == GeneratedFolder() / file)
+            return baked->second;
+    }
     const Json* name = ConfigDocument(file).Find("$type");
     if (name && !name->IsString())
         throw JsonError("its \"$type\" is no text", name->Line());

@@ -114,9 +114,10 @@ public:
 
     TriangleMatch(const Triangles& old, const Triangles& fresh) : _old(old), _fresh(fresh) {}
 
-    /// Calls `unmatched` with each triangle of either frame that has no equal partner.
-    template <class F>
-    void Unmatched(F unmatched) {
+    /// Calls `unmatched` with each triangle of either frame that has no equal partner, or `changed` with the two
+    /// where one took the other's place.
+    template <class F, class G>
+    void Unmatched(F unmatched, G changed) {
         size_t oldEnd = _old.size();
         size_t freshEnd = _fresh.size();
         size_t same = 0;
@@ -129,11 +130,11 @@ public:
         size_t oldAt = same;
         size_t freshAt = same;
         for (const auto [oldAnchor, freshAnchor] : Anchors(same, oldEnd, same, freshEnd)) {
-            Gap(oldAt, oldAnchor, freshAt, freshAnchor, unmatched);
+            Gap(oldAt, oldAnchor, freshAt, freshAnchor, unmatched, changed);
             oldAt = oldAnchor + 1;
             freshAt = freshAnchor + 1;
         }
-        Gap(oldAt, oldEnd, freshAt, freshEnd, unmatched);
+        Gap(oldAt, oldEnd, freshAt, freshEnd, unmatched, changed);
     }
 
 private:
@@ -191,8 +192,8 @@ private:
     }
 
     /// Between two anchors: equal ends pair up, and then, where as many are left on both sides, those alike by place.
-    template <class F>
-    void Gap(size_t oldBegin, size_t oldEnd, size_t freshBegin, size_t freshEnd, F& unmatched) const {
+    template <class F, class G>
+    void Gap(size_t oldBegin, size_t oldEnd, size_t freshBegin, size_t freshEnd, F& unmatched, G& changed) const {
         while (oldBegin < oldEnd && freshBegin < freshEnd && _old[oldBegin] == _fresh[freshBegin]) {
             ++oldBegin;
             ++freshBegin;
@@ -203,10 +204,8 @@ private:
         }
         if (oldEnd - oldBegin == freshEnd - freshBegin) {
             for (size_t offset = 0; offset < oldEnd - oldBegin; ++offset) {
-                if (!(_old[oldBegin + offset] == _fresh[freshBegin + offset])) {
-                    unmatched(_old[oldBegin + offset]);
-                    unmatched(_fresh[freshBegin + offset]);
-                }
+                if (!(_old[oldBegin + offset] == _fresh[freshBegin + offset]))
+                    changed(_old[oldBegin + offset], _fresh[freshBegin + offset]);
             }
             return;
         }
@@ -232,21 +231,94 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
                                                           const std::vector<Cover>& oldCovers) {
     std::vector<Rect> parts;
     bool textureChanged = false;
-    TriangleMatch(old, _triangles).Unmatched([&](const Triangle& triangle) {
+    const float partCost = PartCost * static_cast<float>(_width) * static_cast<float>(_height);
+    const auto include = [&](const Triangle& triangle, const Rect& pixels) {
         if (textureChanged)
             return;
         // What a texture shows changes wherever it is drawn.
         textureChanged = _passes[triangle.Pass].Target != nullptr;
-        const Rect pixels = PixelsOf(triangle, _passes);
         const bool isOld = &triangle >= old.data() && &triangle < old.data() + old.size();
         if (!textureChanged && _passes[triangle.Pass].Roll == 0 &&
             IsCovered(triangle, pixels, isOld ? oldCovers : _covers))
             return;
-        Include(parts, pixels, PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+        Include(parts, pixels, partCost);
         if (_tellsDamage)
             NoteDamage(triangle.Owner, pixels);
+    };
+    const auto unmatched = [&](const Triangle& triangle) { include(triangle, PixelsOf(triangle, _passes)); };
+    TriangleMatch(old, _triangles).Unmatched(unmatched, [&](const Triangle& was, const Triangle& is) {
+        if (!OnlyShineMoved(was, is)) {
+            unmatched(was);
+            unmatched(is);
+        } else if (const std::optional<Rect> band = ShinePixels(was, is)) {
+            include(was, *band);
+            include(is, *band);
+        }
     });
     return textureChanged ? std::nullopt : std::optional(std::move(parts));
+}
+
+bool ShownFrame::OnlyShineMoved(const Triangle& was, const Triangle& is) {
+    constexpr size_t Band = offsetof(PackedVertex, ParameterA);
+    constexpr size_t Rest = offsetof(PackedVertex, ParameterB);
+    if (was.Picture != is.Picture || was.Revision != is.Revision || was.Pass != is.Pass || was.Clip != is.Clip ||
+        was.Stencil != is.Stencil)
+        return false;
+    for (size_t corner = 0; corner < 3; ++corner) {
+        const auto* a = reinterpret_cast<const char*>(&was.Corners[corner]);
+        const auto* b = reinterpret_cast<const char*>(&is.Corners[corner]);
+        if (was.Corners[corner].Shading != Shading::Effect || std::memcmp(a, b, Band) != 0 ||
+            std::memcmp(a + Rest, b + Rest, sizeof(PackedVertex) - Rest) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The band of light brightens only where its place across it is within -1 and 1, and that place goes linearly over
+// the triangle: what changes lies where the band was or is.
+std::optional<Rect> ShownFrame::ShinePixels(const Triangle& was, const Triangle& is) const {
+    const Rect& view = _passes[is.Pass].View;
+    const Vec2 scale(static_cast<float>(_width) / view.Width, static_cast<float>(_height) / view.Height);
+    std::optional<Rect> around;
+    for (const Triangle* triangle : {&was, &is}) {
+        struct Point {
+            Vec2 Place;
+            float Across;
+        };
+        std::vector<Point> polygon;
+        for (const PackedVertex& corner : triangle->Corners)
+            polygon.push_back({(Vec2(corner.X, corner.Y) - Vec2(view.X, view.Y)) * scale, corner.ParameterA});
+        // Keeps the part where `side * (Across - edge)` is not above 0.
+        const auto clip = [&](float edge, float side) {
+            std::vector<Point> kept;
+            for (size_t index = 0; index < polygon.size(); ++index) {
+                const Point& a = polygon[index];
+                const Point& b = polygon[(index + 1) % polygon.size()];
+                const float da = side * (a.Across - edge);
+                const float db = side * (b.Across - edge);
+                if (da <= 0)
+                    kept.push_back(a);
+                if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+                    const float share = da / (da - db);
+                    kept.push_back({a.Place + (b.Place - a.Place) * share, edge});
+                }
+            }
+            polygon = std::move(kept);
+        };
+        clip(1, 1);
+        clip(-1, -1);
+        if (polygon.empty())
+            continue;
+        Vec2 low(INFINITY);
+        Vec2 high(-INFINITY);
+        for (const Point& point : polygon) {
+            low = glm::min(low, point.Place);
+            high = glm::max(high, point.Place);
+        }
+        const Rect band = Rect::FromMinMax(low - MarginPixels, high + MarginPixels);
+        around = around ? around->Union(band) : band;
+    }
+    return around;
 }
 
 namespace {
@@ -260,11 +332,15 @@ size_t HashOfPlaces(std::span<const ShownFrame::Triangle> triangles) {
     return hash;
 }
 
-/// All of a vertex but its place on the screen and in its texture.
+/// All of a vertex but its place on the screen and in its texture, and the place of its band of light, which
+/// moves on as the picture is held (a pulsing button that shines).
 bool AlikeButPlace(const PackedVertex& a, const PackedVertex& b) {
-    constexpr size_t Place = offsetof(PackedVertex, ParameterA);
-    return std::memcmp(reinterpret_cast<const char*>(&a) + Place, reinterpret_cast<const char*>(&b) + Place,
-                       sizeof(PackedVertex) - Place) == 0;
+    constexpr size_t Band = offsetof(PackedVertex, ParameterA);
+    constexpr size_t Rest = offsetof(PackedVertex, ParameterB);
+    const size_t from = a.Shading == Shading::Effect ? Rest : Band;
+    return a.Shading == b.Shading &&
+           std::memcmp(reinterpret_cast<const char*>(&a) + from, reinterpret_cast<const char*>(&b) + from,
+                       sizeof(PackedVertex) - from) == 0;
 }
 
 }
@@ -310,8 +386,14 @@ std::vector<ShownFrame::Piece> ShownFrame::HoldDrifting(const DrawData& frame, s
             _vertices.assign(frame.Vertices.begin(), frame.Vertices.end());
         held.push_back(piece);
         for (size_t index = 0; index < piece.Count; ++index) {
-            for (size_t corner = 0; corner < 3; ++corner)
-                _vertices[corners[piece.First + index][corner]] = was[index].Corners[corner];
+            for (size_t corner = 0; corner < 3; ++corner) {
+                PackedVertex& vertex = _vertices[corners[piece.First + index][corner]];
+                const PackedVertex& place = was[index].Corners[corner];
+                vertex.X = place.X;
+                vertex.Y = place.Y;
+                vertex.U = place.U;
+                vertex.V = place.V;
+            }
         }
         // What is drawn, should the piece share a vertex differently than it did.
         for (size_t index = 0; index < piece.Count; ++index) {

@@ -92,9 +92,13 @@ private:
     Rect PixelsOf(const Triangle& triangle, const std::vector<Pass>& passes) const;
     /// Whether what the triangle paints within `pixels` is painted over, later in its frame, by a cover.
     static bool IsCovered(const Triangle& triangle, const Rect& pixels, const std::vector<Cover>& covers);
+    /// Whether the triangle differs from the one in its place in the last frame only where its band of light lies.
+    static bool OnlyShineMoved(const Triangle& was, const Triangle& is);
+    /// Around where the band of light lay or lies within the triangle, in pixels; none where it lies outside both.
+    std::optional<Rect> ShinePixels(const Triangle& was, const Triangle& is) const;
     /// Whether the fresh triangles differ from the shown ones only by less than `MostLag` pixels.
     bool OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const;
-    /// Shows the pieces that only drift where they were: writes their vertices into `_vertices` and their triangles,
+    /// Shows the pieces that only drift where they were: writes their places into `_vertices` and their triangles,
     /// and returns those pieces.
     std::vector<Piece> HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
                                     const std::vector<std::array<std::uint32_t, 3>>& corners,

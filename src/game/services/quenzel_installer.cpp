@@ -11,7 +11,8 @@ namespace Pelagrin::Game::Services {
 void QuenzelInstaller::Install(Container& container) {
     InstallQuenzelConfigService(container);
     InstallService<QuenzelAnalyticsService>(container);
-    InstallRule<QuenzelLocalization>(container);
+    // Its strings are read as it is made: every table of the language, and the English ones beneath.
+    InstallRule<QuenzelLocalization>(container).Alone();
 }
 
 REGISTER_INSTALLER(Foundation, QuenzelInstaller);

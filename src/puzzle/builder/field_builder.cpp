@@ -34,6 +34,15 @@ FieldBuilder& FieldBuilder::GenerateField() {
     return *this;
 }
 
+Task<> FieldBuilder::GenerateHiddenField(CancellationToken ct) {
+    _field = co_await _factory->CreateHidden(_stage->Level, _offset, ct);
+}
+
+FieldBuilder& FieldBuilder::ShowField() {
+    _factory->Show(*_field);
+    return *this;
+}
+
 FieldBuilder& FieldBuilder::GenerateTypes() {
     TypesGenerator().GenerateByGroup(_stage->Generator, *_chipsTypes, *_field);
     return *this;

@@ -7,13 +7,19 @@ namespace Mahjong::Builder {
 
 class IChipFactory : public virtual IDisposable {
 public:
-    virtual Handle<IChip> Create(Vec2 position, Node& parent) = 0;
+    /// A tile not `shown` is switched off, and wakes when it is switched on.
+    virtual Handle<IChip> Create(Vec2 position, Node& parent, bool shown = true) = 0;
 };
 
 /// Disposing it takes back every tile that it made.
 class IFieldFactory : public virtual IDisposable {
 public:
     virtual Ref<FieldInstance> Create(const LevelData& levelData, Vec2 offset) = 0;
+    /// The same, a share of each frame. The tiles wait switched off until `Show`, so that none is drawn where it stands
+    /// before the stage's opening has taken it away to fly it in.
+    virtual Task<Ref<FieldInstance>> CreateHidden(LevelData levelData, Vec2 offset, CancellationToken ct) = 0;
+    /// Switches on the tiles of a field made by `CreateHidden`, all in one frame.
+    virtual void Show(FieldInstance& field) = 0;
 };
 
 /// Turns a stage's record into a dealt field:
@@ -27,6 +33,9 @@ public:
     FieldBuilder& OverrideTypes(const std::vector<Ref<ChipTypeSO>>& overridableTypes);
     FieldBuilder& UseFactory(Ref<IFieldFactory> factory);
     FieldBuilder& GenerateField();
+    /// `GenerateField` over frames, with the tiles switched off until `ShowField`.
+    Task<> GenerateHiddenField(CancellationToken ct);
+    FieldBuilder& ShowField();
     FieldBuilder& GenerateTypes();
     Ref<FieldInstance> Return();
 

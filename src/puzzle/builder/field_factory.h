@@ -9,10 +9,12 @@ namespace Mahjong::Builder {
 class FieldFactory : public IFieldFactory {
 public:
     Ref<FieldInstance> Create(const LevelData& levelData, Vec2 offset) override;
+    Task<Ref<FieldInstance>> CreateHidden(LevelData levelData, Vec2 offset, CancellationToken ct) override;
+    void Show(FieldInstance& field) override;
     void Dispose() override { _chipFactory->Dispose(); }
 
 private:
-    Handle<IChip> CreateChip(const ChipLocation& location, Vec2 offset);
+    Handle<IChip> CreateChip(const ChipLocation& location, Vec2 offset, bool shown);
 
     Inject<IMahjongRoot> _root;
     Inject<IChipFactory> _chipFactory;
@@ -20,7 +22,7 @@ private:
 
 class ChipPoolFactory : public IChipFactory {
 public:
-    Handle<IChip> Create(Vec2 position, Node& parent) override;
+    Handle<IChip> Create(Vec2 position, Node& parent, bool shown) override;
     void Dispose() override;
 
 private:

@@ -79,7 +79,7 @@ Task<> BaseGameMode::PlayStage(int index, CancellationToken ct) {
         co_await Hooks()->OnStageReady(stage, ct);
         stage->ResultType = SessionResultType::Success;
     } else {
-        BuildField();
+        co_await BuildField(ct);
         co_await Hooks()->OnStageStarted(stage, ct);
         const Task<> introduction = IntroduceStage(ct);
         co_await WhenAll(introduction, Hooks()->OnStageBuilding(stage, ct));
@@ -91,15 +91,19 @@ Task<> BaseGameMode::PlayStage(int index, CancellationToken ct) {
     co_await Hooks()->OnStageDone(stage, ct);
 }
 
-void BaseGameMode::BuildField() {
-    const Ref<IField> field = Builder::FieldBuilder()
-                                  .SetStage(_stageResult->Stage)
-                                  .UseFactory(_fieldFactory)
-                                  .SetTypes(_typeCollection)
-                                  .OverrideTypes(_sessionResult->Payload->OverridableTypes)
-                                  .GenerateField()
-                                  .GenerateTypes()
-                                  .Return();
+// A share of the tiles is placed in each frame, and they are dealt in the next, all out of the scene; they come into it
+// in the frame after, which sets the stage up and in which the opening takes them away before any is drawn.
+Task<> BaseGameMode::BuildField(CancellationToken ct) {
+    Builder::FieldBuilder builder;
+    builder.SetStage(_stageResult->Stage)
+        .UseFactory(_fieldFactory)
+        .SetTypes(_typeCollection)
+        .OverrideTypes(_sessionResult->Payload->OverridableTypes);
+    co_await builder.GenerateHiddenField(ct);
+    co_await NextFrame(ct);
+    builder.GenerateTypes();
+    co_await NextFrame(ct);
+    const Ref<IField> field = builder.ShowField().Return();
     _fieldManager->SetField(field);
     _fieldManager->OverlapUpdate();
     _mechanicsController->Clear().Setup(field, _stageResult->Stage);

@@ -90,7 +90,7 @@ private:
     Task<> PlayInternal(CancellationToken ct);
     Task<SessionResultType> PlayStages(CancellationToken ct);
     Task<> PlayStage(int index, CancellationToken ct);
-    void BuildField();
+    Task<> BuildField(CancellationToken ct);
     SessionResultType CheckConditions() const;
     Task<InputResult> GetInput(CancellationToken ct);
     void CollectChip(const Handle<IChip>& chip);

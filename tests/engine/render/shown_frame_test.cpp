@@ -353,6 +353,48 @@ TEST(ShownFrameTest, WhatChangesUnderASolidPictureDrawsNothing) {
     }
 }
 
+// A band of light that crosses a wide picture changes only where it was and is: the parts drawn hold that and not the
+// whole picture, also while the picture swells by less than a pixel and is held where it is shown, and the screen
+// shows the whole frame at every step.
+TEST(ShownFrameTest, ABandOfLightDrawsOnlyWhereItPasses) {
+    const auto frame = [](float shine) {
+        static const int face = 0;
+        const float swell = shine * 1.5f;
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+        list.BeginPiece(&face);
+        list.AddSprite(Sprite::White(), Rect{50 - swell, 150, 300 + 2 * swell, 100}, {}, {0.3f, 0.4f, 0.2f, 1},
+                       Material{.Shine = shine, .ShineBrightness = 0.8f});
+        list.EndPiece();
+        return list;
+    };
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    float last = 0;
+    for (const float shine : {0.1f, 0.15f, 0.2f, 0.2f, 0.25f, 0.6f, 0.65f, 0.9f}) {
+        const DrawList list = frame(shine);
+        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
+        // A step as small as a frame's.
+        if (shine > last && shine - last < 0.06f) {
+            EXPECT_EQ(change.What, Kind::Part) << "at " << shine;
+            float area = 0;
+            for (const Rect& part : change.Pixels)
+                area += part.Width * part.Height;
+            EXPECT_LT(area, 0.7f * 304 * 104) << "at " << shine;
+        }
+        DrawData data = list.Data();
+        if (!change.Vertices.empty())
+            data.Vertices = change.Vertices;
+        if (change.What != Kind::Nothing)
+            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(data, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << shine;
+        last = shine;
+    }
+}
+
 // A turned view puts its triangles elsewhere than their places in the list, and turning it moves them all.
 TEST(ShownFrameTest, ATurnedViewIsDrawnWhole) {
     const auto frame = [](float roll, float x) {

@@ -180,8 +180,12 @@ void BackgroundSystemController::SetupBackground() {
     _backgroundView->UpdatePuzzles(std::clamp(_progress->GetPuzzleIndex(), 0, _service->GetMaximumPuzzlesCount()));
 }
 
+// The console's actions can come while the game, started again, has not made its picture yet: they change the
+// progress alone then, and the picture is made from it.
 Task<> BackgroundSystemController::DebugAddPuzzle() {
     _progress->ImplementPuzzleIndex();
+    if (!_backgroundView)
+        return {};
     if (_progress->GetPuzzleIndex() > _service->GetMaximumPuzzlesCount())
         return DebugNextBackground();
     SetupBackground();
@@ -191,6 +195,8 @@ Task<> BackgroundSystemController::DebugAddPuzzle() {
 
 Task<> BackgroundSystemController::DebugResetProgress() {
     _progress->ClearData();
+    if (!_backgroundView)
+        return {};
     _backgroundView->EnablePuzzles(false);
     return ReloadBothBackgrounds();
 }

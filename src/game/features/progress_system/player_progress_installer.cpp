@@ -44,7 +44,8 @@ void InstallFeatureRecords(Container& container) {
     InstallService<BackgroundProgress>(container);
     InstallService<MegaBoosterProgress>(container);
     InstallService<DailyRewardProgress>(container);
-    InstallService<ShopCascadeProgress>(container);
+    // It reads the shop's document, the largest of the remote configuration.
+    InstallService<ShopCascadeProgress>(container).Alone();
     InstallService<EnergyOfferProgress>(container);
     InstallService<MahjongLevelProgress>(container);
     InstallService<StorySpecialProgress>(container);

@@ -8,8 +8,11 @@
 #include "core/views/ui_element_picker.h"
 #include "core/views/view_model.h"
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/canvas.h"
 #include "game/components/tutorial_overlay/hand_with_tooltip.h"
 #include "game/features/in_game_debug/debug_services.h"
 #include "game/features/progress_system/story_progress.h"
@@ -19,12 +22,14 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/story/story_screen.h"
+#include "kits/storyteller/character_component.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
 
 namespace Pelagrin::Game::Features::Story {
 
+using Components::Character::CharacterComponent;
 using Core::Data::BuildingModeRepairInfo;
 using Core::Data::StageType;
 using Core::Data::StoryType;
@@ -256,6 +261,77 @@ void MarksController::StorySpecialShowNotEnoughTickets(Handle<QuestMarkElement> 
         view->ShowNotEnoughPopup(Vec2(questMark->GetNode().Position()));
 }
 
+namespace {
+
+/// Where the stage's people show on the screen, in pixels from the bottom left.
+std::vector<Rect> PeopleOnTheScreen() {
+    std::vector<Rect> people;
+    for (const Handle<CharacterComponent>& character : Scenes::FindAll<CharacterComponent>(Search::Active)) {
+        const Handle<SkeletonAnimation> skeleton = character->GetComponent<SkeletonAnimation>();
+        if (!skeleton)
+            continue;
+        const Rect picture = skeleton->GetSkeleton().Bounds("root", {"shadow"});
+        if (picture.IsEmpty())
+            continue;
+        const Node& node = character->GetNode();
+        const Rect world = PixelSpaceOf(node).Bounds(picture);
+        const float z = node.Position().z;
+        people.push_back(
+            Rect::FromMinMax(WorldToScreen(node, Vec3(world.Min(), z)), WorldToScreen(node, Vec3(world.Max(), z))));
+    }
+    return people;
+}
+
+/// Screen pixels from the bottom left.
+Rect ScreenRectOf(const Node& node) {
+    const Rect world = node.WorldRect();
+    return Rect::FromMinMax(WorldToScreen(node, Vec3(world.Min(), 0)), WorldToScreen(node, Vec3(world.Max(), 0)));
+}
+
+Rect Grown(const Rect& rect, float by) {
+    return Rect::FromMinMax(rect.Min() - Vec2(by), rect.Max() + Vec2(by));
+}
+
+}
+
+float MarksController::TutorialTextHeight(const Node& mark, Vec2 pointedAt) {
+    const Vec2 screen = Screen::Size();
+    if (screen.y <= 0)
+        return TutorialTextAnchor;
+    const Handle<Canvas> canvas = mark.GetComponentInParent<Canvas>();
+    const float scale = canvas ? canvas->ScaleFactor() : 1;
+    // In the layout's units: the plate of ui/tutorial_overlay/text_info, and the hand of ui/tutorial_overlay/hand,
+    // which points with the tip of its finger and taps from a little below and to the right.
+    const Vec2 plate = Vec2(880, 180) * scale;
+    const Rect hand = Rect::FromMinMax(pointedAt + Vec2(-64, -243) * scale, pointedAt + Vec2(176, 22) * scale);
+    std::vector<Rect> clear = PeopleOnTheScreen();
+    clear.push_back(ScreenRectOf(mark));
+    clear.push_back(hand);
+    // The story screen's progress bar hangs from the top, its buttons stand at the bottom.
+    const Rect safe = Screen::SafeArea();
+    const float lowest = safe.Y + 340 * scale;
+    const float highest = safe.Max().y - 372 * scale;
+    const float gap = 12 * scale;
+    // The place nearest the usual three quarters of the screen that is clear of the people, the mark and the hand;
+    // between the screen's bars if one is.
+    for (const bool withinTheBars : {true, false}) {
+        std::optional<float> best;
+        for (int percent = 5; percent <= 95; ++percent) {
+            const float anchor = percent / 100.f;
+            const Rect placed = Rect::FromCenter({screen.x / 2, anchor * screen.y}, plate);
+            if (withinTheBars && (placed.Y < lowest || placed.Max().y > highest))
+                continue;
+            if (std::ranges::any_of(clear, [&](const Rect& other) { return Grown(placed, gap).Overlaps(other); }))
+                continue;
+            if (!best || std::abs(anchor - TutorialTextAnchor) < std::abs(*best - TutorialTextAnchor))
+                best = anchor;
+        }
+        if (best)
+            return *best;
+    }
+    return TutorialTextAnchor;
+}
+
 Task<> MarksController::MarkTutorial(CancellationToken stage) {
     const Handle<QuestMarks> view = FindView();
     if (!view || stage.IsCancelled())
@@ -274,9 +350,7 @@ Task<> MarksController::MarkTutorial(CancellationToken stage) {
     Vec3 handPosition(first->GetNode().Position());
     if (const Handle<Camera> camera = Camera::Main(); camera && first->TargetTransform)
         handPosition = Vec3(camera->WorldToScreen(first->TargetTransform->Position()), 0);
-    // The text stands at three quarters of the screen's height, unless the mark is up there: then below it.
-    const float markHeight = handPosition.y / std::max(1.f, Screen::Size().y);
-    const float textAnchor = markHeight > 0.55f ? TutorialTextLowAnchor : TutorialTextAnchor;
+    const float textAnchor = TutorialTextHeight(first->GetNode(), Vec2(handPosition));
     // However the tutorial ends, its hand goes, then the mark comes down and the gate's turn is given back.
     const Ref<Components::HandWithTooltip> hand = New<Components::HandWithTooltip>();
     const Finally takeHandAway([hand] { hand->Dispose(); });

@@ -67,8 +67,8 @@ private:
 class MarksController final : public IMarksController, public IDisposable {
 public:
     static constexpr const char* JourneyTutorialKey = "JourneyTutorial";
+    /// The tutorial's text stands at this share of the screen's height from its bottom, where it is clear.
     static constexpr float TutorialTextAnchor = 0.75f;
-    static constexpr float TutorialTextLowAnchor = 0.3f;
 
     Task<> MakeButtons(Core::Data::StageType stageType, CancellationToken ct, bool enabledOnStart) override;
     Task<> SetActiveMarks(bool isActive) override;
@@ -87,6 +87,9 @@ public:
 
 private:
     static Handle<QuestMarks> FindView();
+    /// The height for the tutorial's text, as a share of the screen's from its bottom: clear of the stage's people,
+    /// of the mark and of the hand pointing at `pointedAt` (screen pixels from the bottom left).
+    static float TutorialTextHeight(const Node& mark, Vec2 pointedAt);
     Task<> FlyCurrency(Core::Data::BuildingModeRepairInfo record, Handle<QuestMarkElement> questMark,
                        CancellationToken ct);
     Task<> PopMark(Handle<QuestMarkElement> questMark);
