@@ -17,6 +17,7 @@
 #include "scenarios/story_faces.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace Pelagrin::Game::Features::Story::Special {
 namespace {
@@ -523,11 +524,12 @@ protected:
             _driver->Shot(fmt::format("{}/{}_{}x{}_{:03}{}.png", folder, group, size.x, size.y, ++_looks,
                                       page.empty() ? "" : "_" + page));
     }
-    /// A popup, looked at once as it has come up.
+    /// A popup, looked at once as it has first come up.
     void LookAtPopup(const std::string& group, const std::string& page) {
-        if (_lookedAt == group + page)
+        if (!_lookedAt.insert(group + page).second)
             return;
-        _lookedAt = group + page;
+        // One that comes as the story goes home shows once the curtain has opened on it.
+        AwaitOpenCurtain();
         _driver->Wait(1);
         Look(group, page);
     }
@@ -535,7 +537,7 @@ protected:
     std::vector<std::string> _faults;
     Testing::StoryFaces::EveryFrame _everyFrame;
     int _looks = 0;
-    std::string _lookedAt;
+    std::set<std::string> _lookedAt;
 };
 
 }

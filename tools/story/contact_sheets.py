@@ -2,6 +2,7 @@
 """Draws a contact sheet of the story for each shape of screen: every stage and cutscene page as a player meets it.
 
     tools/story/contact_sheets.py [--build build/dev] [--out docs/screenshots/story] [--shapes 720x1280 ...]
+                                  [--pictures FOLDER]
 
 It plays the story's walks of `scenarios_tests` (every building stage entered through the story state and bought
 through, the special story from its popup, both cinematics tapped through, looked at whenever marks stand, someone
@@ -60,6 +61,15 @@ def chosen(paths):
     return [paths[round(index * step)] for index in range(LOOKS_PER_GROUP)]
 
 
+def fitted(label, font, width):
+    """The label, cut short with an ellipsis where it would run into the next cell's."""
+    if font.getlength(label) <= width:
+        return label
+    while label and font.getlength(label + "…") > width:
+        label = label[:-1]
+    return label + "…"
+
+
 def sheet(found, shape, out):
     width, height = (int(side) for side in shape.split("x"))
     thumb = (THUMB_WIDTH, round(THUMB_WIDTH * height / width))
@@ -73,8 +83,8 @@ def sheet(found, shape, out):
         x = GAP + (index % COLUMNS) * cell[0]
         y = GAP + (index // COLUMNS) * cell[1]
         picture.paste(Image.open(path).convert("RGB").resize(thumb, Image.LANCZOS), (x, y + LABEL_HEIGHT))
-        draw.text((x + 2, y + 4), label[:24], fill="#5c3b1e", font=font)
-    picture.save(out, quality=62, optimize=True)
+        draw.text((x + 2, y + 4), fitted(label, font, thumb[0] - 4), fill="#5c3b1e", font=font)
+    picture.save(out, quality=55, optimize=True, progressive=True)
 
 
 def main():
@@ -82,11 +92,17 @@ def main():
     parser.add_argument("--build", type=Path, default=ROOT / "build/dev")
     parser.add_argument("--out", type=Path, default=ROOT / "docs/screenshots/story")
     parser.add_argument("--shapes", nargs="+", default=SHAPES)
+    parser.add_argument("--pictures", type=Path, help="keeps the walks' pictures in this folder")
     options = parser.parse_args()
     options.out.mkdir(parents=True, exist_ok=True)
     for shape in options.shapes:
         with tempfile.TemporaryDirectory() as folder:
             folder = Path(folder)
+            if options.pictures:
+                folder = options.pictures / shape
+                folder.mkdir(parents=True, exist_ok=True)
+                for old in folder.glob("*.png"):
+                    old.unlink()
             walk(options.build, shape, folder)
             found = groups(folder, shape)
             if not found:
