@@ -46,6 +46,7 @@ endforeach()
 add_test(NAME tools.pictures COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/pictures_test.py)
 add_test(NAME tools.luts COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/luts_test.py)
 add_test(NAME tools.rigs COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/rigs_test.py)
+add_test(NAME content.icons COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/icons_test.py)
 add_test(NAME tools.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tests/tools/levels_test.py)
 add_test(NAME content.levels COMMAND ${PELAGRIN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/levels/check.py)
 

@@ -214,6 +214,35 @@ TEST_F(LoginCalendar, TheCardsKeepTheirPicturesAndTheCountdownKeepsClearOfItsBut
     }
 }
 
+TEST_F(LoginCalendar, TheChestTellsWhatItHoldsAndAPlainRewardOpensNoEmptyBubble) {
+    BootToGameState();
+    AwaitCalendar();
+    const auto bubbles = [] {
+        std::vector<std::string> shown;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.find("Week/") != std::string::npos && node.Path.ends_with("/Body/Background"))
+                shown.push_back(node.Path);
+        }
+        return shown;
+    };
+    // Day 7's chest lists what is in it.
+    TapAndWait("Week/Day7/Items/chest_icon");
+    EXPECT_THAT(bubbles(), testing::ElementsAre(testing::EndsWith("Day7/Items/chest_icon/rewards/Body/Background")));
+    EXPECT_TRUE(IsVisible("chest_icon/rewards/Body/Background/Rewards/Slot1"));
+
+    // Day 6's heart and bomb say all there is to say: a tap on one is a tap on the week, which claims today's card.
+    std::vector<Rect> sixth;
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with("Week/Day6/Items/Icon/Picture"))
+            sixth.push_back(node.Bounds);
+    }
+    ASSERT_EQ(sixth.size(), 2u);
+    _driver->TapAt({sixth.back().X + sixth.back().Width / 2, sixth.back().Y + sixth.back().Height / 2});
+    _driver->Wait(0.6);
+    EXPECT_THAT(bubbles(), testing::IsEmpty());
+    Await("the day's claim", [] { return CardIsClaimed(1); });
+}
+
 TEST_F(LoginCalendar, AMissedDayStartsTheWeekAgainAndKeepsTheMonth) {
     BootToGameState();
     AwaitCalendar();

@@ -1,6 +1,7 @@
 #include "core/services/ads_service.h"
 #include "core/services/settings_progress.h"
 #include "engine/audio/audio.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/hooks.h"
@@ -422,6 +423,21 @@ TEST_F(PuzzleScreen, TheWinScreenCountsUpFillsItsBarAndPaysItsBonusOnce) {
     // The button also answers well below its picture.
     _driver->TapAt({540, 1880});
     Await("the exit", [&] { return result->ExitType == MahjongExitType::Exit; });
+}
+
+TEST_F(PuzzleScreen, TheWinScreenTakesTheWholeHudOffTheScreenAtEveryShape) {
+    for (const Vec2& size : {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        Play(10, "AAA");
+        ASSERT_TRUE(IsVisible("BoosterPanel/Glove"));
+        Take("AAA");
+        AwaitVisible("WinScreen/Bar");
+        _driver->Wait(1.5);
+        // The boosters stand higher on a tall screen, so a slide of a fixed length must clear the tallest.
+        for (const VisibleNode& node : VisibleNodes())
+            EXPECT_THAT(node.Path, testing::Not(HasSubstr("/Safe/"))) << "still on the screen at " << node.Bounds.Y;
+    }
 }
 
 TEST_F(PuzzleScreen, AClockLevelAnnouncesItsTimeAndClocksPulseTheCountdown) {

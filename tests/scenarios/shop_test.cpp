@@ -1,6 +1,7 @@
 #include <set>
 
 #include "core/services/ads_service.h"
+#include "engine/render/screen.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/no_ads_service.h"
@@ -240,6 +241,33 @@ TEST_F(Purchases, TheShopShowsMoreAndStaysOpenAfterACancel) {
     EXPECT_EQ(Coins(), before);
     TapAndWait("ShopScreen/Close");
     EXPECT_FALSE(IsVisible("ShopScreen"));
+}
+
+TEST_F(Purchases, TheShopsBalanceAndCloseButtonKeepToItsColumnOfDealsAtEveryShape) {
+    OpenMainScreen();
+    SetLevelNumber(20);
+    for (const Vec2& size : {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(0.5);
+        TapAndWait("Bar/Coins");
+        std::optional<Rect> column;
+        std::optional<Rect> coin;
+        std::optional<Rect> close;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.ends_with("ShopScreen/List/Content/pack_small.1"))
+                column = node.Bounds;
+            if (node.Path.ends_with("ShopScreen/Wallet/Icon"))
+                coin = node.Bounds;
+            if (node.Path.ends_with("ShopScreen/Close"))
+                close = node.Bounds;
+        }
+        ASSERT_TRUE(column && coin && close);
+        // The coin of the balance stood on the screen's edge, and the close button beside it, outside the deals.
+        EXPECT_GE(coin->X, column->X);
+        EXPECT_LE(close->X + close->Width, column->X + column->Width + size.x / 100);
+        TapAndWait("ShopScreen/Close");
+    }
 }
 
 }
