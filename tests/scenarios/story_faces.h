@@ -50,7 +50,8 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
-                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node)) {
+                if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node) ||
+                    IsPartOfAControl(node)) {
                     if (Meets(cover, head))
                         covered = "head";
                     else if (Meets(cover, body))
@@ -113,18 +114,42 @@ public:
             const std::string where =
                 fmt::format("{} at {:.0f}x{:.0f}", Scenes::ActiveName(), Screen::Width(), Screen::Height());
             for (const Handle<Game::Components::Bubbles::SpeechView>& bubble :
-                 Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active))
-                if (bubble->Speaker() && bubble->Tail() && !bubble->Tail()->Visible() &&
-                    bubble->GetNode().LocalScale().x > 0.01f)
+                 Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active)) {
+                if (!bubble->Speaker() || !bubble->Tail() || bubble->GetNode().LocalScale().x <= 0.01f)
+                    continue;
+                const std::string line = bubble->m_text ? bubble->m_text->GetText() : "";
+                if (!bubble->Tail()->Visible())
                     Add(fmt::format("{}: the bubble of \"{}\" shows without its tail, at {:.0f}% of its size", where,
-                                    bubble->m_text ? bubble->m_text->GetText() : "",
-                                    bubble->GetNode().LocalScale().x * 100));
+                                    line, bubble->GetNode().LocalScale().x * 100));
+                else if (const std::optional<float> off = TailMiss(*bubble))
+                    Add(fmt::format("{}: the tail of \"{}\" points {:.0f} pixels off its speaker's head, at {:.0f}% "
+                                    "of its size",
+                                    where, line, *off, bubble->GetNode().LocalScale().x * 100));
+            }
             for (const Ref<Node>& root : Scenes::Roots())
                 CheckSky(*root, where);
         }
         const std::vector<std::string>& Faults() const { return _faults; }
 
     private:
+        /// How far the tip of a bubble's tail, the middle of its lower edge, lies from the top of its speaker's head,
+        /// where it is aimed, when that is more than a quarter of the head: a bubble drawn where its speaker stood a
+        /// frame ago, or aimed at no one.
+        static std::optional<float> TailMiss(const Game::Components::Bubbles::SpeechView& bubble) {
+            const Handle<Camera> camera = Camera::Main();
+            const auto* tail = dynamic_cast<const Component*>(bubble.Tail());
+            if (!camera || !tail)
+                return std::nullopt;
+            const Node& node = tail->GetNode();
+            const Rect world = node.WorldRect();
+            const Vec2 tip = WorldToScreen(node, Vec3(world.Center().x, world.Y, 0));
+            const Vec3 head = bubble.Speaker()->Head();
+            const float size = bubble.Speaker()->HeadSize();
+            const Vec2 aim = camera->WorldToScreen(head + Vec3(0, size, 0));
+            const float radius = glm::distance(aim, camera->WorldToScreen(head));
+            const float off = glm::distance(tip, aim);
+            return off > radius / 4 + 4 ? std::optional(off) : std::nullopt;
+        }
         /// The first frame of each fault tells it; its size or place in the frames after would only repeat it.
         void Add(std::string fault) {
             const std::string kind = fault.substr(0, fault.rfind(", "));
@@ -250,6 +275,18 @@ private:
             if (ancestor->Name() == "TutorialHand" || ancestor->Name() == "TutorialText" ||
                 ancestor->Name() == "NotEnough")
                 return true;
+        return false;
+    }
+    /// A button of the story's screen (home, the roadmap) or the design panel of a decoration, which stand for as long
+    /// as the stage or the choice lasts. (A cinematic's control panel shows for a moment after a tap, over the story.)
+    static bool IsPartOfAControl(const Node& node) {
+        for (const Node* ancestor = &node; ancestor && ancestor->Parent(); ancestor = ancestor->Parent()) {
+            const std::string& name = ancestor->Name();
+            const std::string& parent = ancestor->Parent()->Name();
+            if ((name == "Button" && (parent == "GoMainScreenButton" || parent == "GoStoryRoadmapButton")) ||
+                (name == "Panel" && parent == "DecorationPanel"))
+                return true;
+        }
         return false;
     }
     /// The ring, the hand and the call of a quick-time event's input, which stand low on the screen; not the pad

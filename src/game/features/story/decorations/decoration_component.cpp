@@ -175,6 +175,7 @@ Task<> DecorationComponent::RunSelection(CancellationToken ct, std::optional<Cur
     const Ref<IDecorationPanel> panel = co_await _viewFactory->MakeDecorationPanel();
     if (stateOnClose)
         panel->SetStateOnClose(*stateOnClose);
+    panel->Frame(&GetNode());
     _panel = panel.Get();
     _controller = Make<DecorationPanelController>(panel, IsAdsViewed, AdsService.Get(), RewardedAnalytics.Get());
     _controller->IsAdsViewed = IsAdsViewed;

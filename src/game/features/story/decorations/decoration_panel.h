@@ -64,6 +64,8 @@ public:
     virtual Task<> CloseDecorationPanel() = 0;
     /// Closes it at once, as when its decoration goes.
     virtual void DestroyPanel() = 0;
+    /// Keeps the decoration, and the people about it, in sight above the panel while it is open.
+    virtual void Frame(Handle<Node> decoration) = 0;
 };
 
 }

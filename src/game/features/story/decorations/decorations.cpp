@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/toggle.h"
 #include "game/data/data_utility.h"
+#include "game/features/story/decorations/panel_framing.h"
 #include "game/features/story/story_view_factory.h"
 
 namespace Pelagrin::Game::Features::Story {
@@ -113,6 +114,11 @@ Task<> Decorations::CloseDecorationPanel() {
 
 void Decorations::DestroyPanel() {
     GetNode().Destroy();
+}
+
+void Decorations::Frame(Handle<Node> decoration) {
+    if (const Handle<PanelFraming> framing = GetComponent<PanelFraming>())
+        framing->Frame(std::move(decoration));
 }
 
 void Decorations::WhenDestroyed() {

@@ -51,6 +51,7 @@ public:
     void SetStateOnClose(CurrentStoryState state) override { _stateOnClose = state; }
     Task<> CloseDecorationPanel() override;
     void DestroyPanel() override;
+    void Frame(Handle<Node> decoration) override;
 
 private:
     void WhenCreated() override;
