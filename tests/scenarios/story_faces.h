@@ -277,14 +277,15 @@ private:
                 return true;
         return false;
     }
-    /// A button of the story's screen (home, the roadmap) or the design panel of a decoration, which stand for as long
-    /// as the stage or the choice lasts. (A cinematic's control panel shows for a moment after a tap, over the story.)
+    /// A button of the story's screen (home, the roadmap, its offers) or the design panel of a decoration, which stand
+    /// for as long as the stage or the choice lasts. (A cinematic's control panel shows for a moment after a tap, over
+    /// the story.)
     static bool IsPartOfAControl(const Node& node) {
         for (const Node* ancestor = &node; ancestor && ancestor->Parent(); ancestor = ancestor->Parent()) {
             const std::string& name = ancestor->Name();
             const std::string& parent = ancestor->Parent()->Name();
             if ((name == "Button" && (parent == "GoMainScreenButton" || parent == "GoStoryRoadmapButton")) ||
-                (name == "Panel" && parent == "DecorationPanel"))
+                parent == "OffersParent" || (name == "Panel" && parent == "DecorationPanel"))
                 return true;
         }
         return false;
