@@ -282,9 +282,10 @@ public:
         _canvasColor = _canvasStencil = 0;
     }
 
+    /// `sampled` is the whole frame when `data` is a part of it: it decides how finely each texture is kept.
     void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
-                 const std::vector<bool>& unchanged = {}) {
-        PrepareTextures(data, screen);
+                 const std::vector<bool>& unchanged = {}, const DrawData* sampled = nullptr) {
+        PrepareTextures(sampled ? *sampled : data, screen);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size_bytes()), data.Indices.data(),
@@ -480,6 +481,71 @@ bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std
     return Draw(list.Data(), width, height, within, unchanged);
 }
 
+namespace {
+
+/// The frame with only the triangles on the screen that reach into the part: a part then costs what lies in it,
+/// not another pass over the whole list. Passes into textures, graded and turned ones are kept whole.
+class TrianglesWithin {
+public:
+    TrianglesWithin(const DrawData& data, int width, int height) : _data(data), _width(width), _height(height) {}
+
+    const DrawData& Of(const Rect& part) {
+        // A triangle's pixels lie within its bounds but for the rasteriser's rounding.
+        const Rect reach =
+            Rect::FromMinMax(Vec2(part.X, part.Y) - 1.0f, Vec2(part.X + part.Width, part.Y + part.Height) + 1.0f);
+        _culled = _data;
+        _culled.Batches.clear();
+        _culled.Runs.clear();
+        _indices.clear();
+        for (const DrawBatch& batch : _data.Batches) {
+            const DrawPass& pass = _data.Passes[batch.Pass];
+            const bool whole = pass.Target || pass.Grading || pass.Roll != 0;
+            DrawBatch& kept = _culled.Batches.emplace_back(batch);
+            kept.FirstRun = static_cast<int>(_culled.Runs.size());
+            for (const DrawRun& run : std::span(_data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+                DrawRun keptRun = run;
+                keptRun.FirstIndex = static_cast<std::uint32_t>(_indices.size());
+                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+                    if (whole || Reaches(pass.View, index, reach))
+                        _indices.insert(_indices.end(), _data.Indices.begin() + index,
+                                        _data.Indices.begin() + index + 3);
+                }
+                keptRun.IndexCount = static_cast<std::uint32_t>(_indices.size()) - keptRun.FirstIndex;
+                if (keptRun.IndexCount > 0)
+                    _culled.Runs.push_back(keptRun);
+            }
+            kept.RunCount = static_cast<int>(_culled.Runs.size()) - kept.FirstRun;
+            if (kept.RunCount == 0)
+                _culled.Batches.pop_back();
+        }
+        _culled.Indices = _indices;
+        return _culled;
+    }
+
+private:
+    bool Reaches(const Rect& view, std::uint32_t first, const Rect& reach) const {
+        const Vec2 scale(static_cast<float>(_width) / view.Width, static_cast<float>(_height) / view.Height);
+        Vec2 low(INFINITY);
+        Vec2 high(-INFINITY);
+        for (std::uint32_t corner = 0; corner < 3; ++corner) {
+            const PackedVertex& vertex = _data.Vertices[_data.Indices[first + corner]];
+            const Vec2 pixel = (Vec2(vertex.X, vertex.Y) - Vec2(view.X, view.Y)) * scale;
+            low = glm::min(low, pixel);
+            high = glm::max(high, pixel);
+        }
+        return high.x >= reach.X && high.y >= reach.Y && low.x <= reach.X + reach.Width &&
+               low.y <= reach.Y + reach.Height;
+    }
+
+    const DrawData& _data;
+    int _width;
+    int _height;
+    DrawData _culled;
+    std::vector<std::uint32_t> _indices;
+};
+
+}
+
 bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
@@ -490,9 +556,10 @@ bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std
     }
     // The passes into textures are drawn with the first part only.
     const std::vector<bool> drawn(data.Passes.size(), true);
+    TrianglesWithin culling(data, width, height);
     for (const Rect& part : within) {
         canvas.Within = part;
-        _backend->Execute(data, canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+        _backend->Execute(culling.Of(part), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn, &data);
     }
     if (!_backend->AnyResized())
         return false;

@@ -1,6 +1,8 @@
 #include "engine/render/shown_frame.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -23,6 +25,40 @@ constexpr float MostShare = 0.8f;
 
 float AreaOf(const Rect& rect) {
     return rect.Width * rect.Height;
+}
+
+/// Replaces each rectangle of `rects` by the bands of it that lie outside `hole`: up to four, below and above the
+/// hole and beside it.
+void CutOut(std::vector<Rect>& rects, const Rect& hole) {
+    for (size_t index = rects.size(); index-- > 0;) {
+        const Rect rect = rects[index];
+        const Rect inside = rect.Intersection(hole);
+        if (inside.IsEmpty())
+            continue;
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(index));
+        const float top = rect.Y + rect.Height;
+        const float insideTop = inside.Y + inside.Height;
+        if (inside.Y > rect.Y)
+            rects.push_back({rect.X, rect.Y, rect.Width, inside.Y - rect.Y});
+        if (insideTop < top)
+            rects.push_back({rect.X, insideTop, rect.Width, top - insideTop});
+        if (inside.X > rect.X)
+            rects.push_back({rect.X, inside.Y, inside.X - rect.X, inside.Height});
+        if (inside.X + inside.Width < rect.X + rect.Width)
+            rects.push_back(
+                {inside.X + inside.Width, inside.Y, rect.X + rect.Width - inside.X - inside.Width, inside.Height});
+    }
+}
+
+/// Whether the rectangles together hold all of `rect`.
+bool HoldAll(const std::vector<Rect>& rects, const Rect& rect) {
+    std::vector<Rect> left{rect};
+    for (const Rect& hole : rects) {
+        CutOut(left, hole);
+        if (left.empty())
+            return true;
+    }
+    return false;
 }
 
 float OverlapOf(const Rect& a, const Rect& b) {
@@ -246,15 +282,38 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
             NoteDamage(triangle.Owner, pixels);
     };
     const auto unmatched = [&](const Triangle& triangle) { include(triangle, PixelsOf(triangle, _passes)); };
+    // A moved triangle waits for the next, which may be the other half of its quad.
+    std::optional<Motion> moving;
+    const auto flushMotion = [&] {
+        if (!moving)
+            return;
+        for (const Rect& pixels : ChangedCells(*moving)) {
+            include(*moving->Was, pixels);
+            include(*moving->Is, pixels);
+            for (const Motion& partner : moving->Partners) {
+                include(*partner.Was, pixels);
+                include(*partner.Is, pixels);
+            }
+        }
+        moving.reset();
+    };
     TriangleMatch(old, _triangles).Unmatched(unmatched, [&](const Triangle& was, const Triangle& is) {
-        if (!OnlyShineMoved(was, is)) {
+        if (OnlyShineMoved(was, is)) {
+            if (const std::optional<Rect> band = ShinePixels(was, is)) {
+                include(was, *band);
+                include(is, *band);
+            }
+        } else if (std::optional<Motion> motion = MotionOf(was, is)) {
+            if (!moving || !Joins(*moving, *motion)) {
+                flushMotion();
+                moving = std::move(motion);
+            }
+        } else {
             unmatched(was);
             unmatched(is);
-        } else if (const std::optional<Rect> band = ShinePixels(was, is)) {
-            include(was, *band);
-            include(is, *band);
         }
     });
+    flushMotion();
     return textureChanged ? std::nullopt : std::optional(std::move(parts));
 }
 
@@ -319,6 +378,245 @@ std::optional<Rect> ShownFrame::ShinePixels(const Triangle& was, const Triangle&
         around = around ? around->Union(band) : band;
     }
     return around;
+}
+
+namespace {
+
+/// The side of a square of the screen this wide that a moved triangle's change is told in.
+constexpr float CellPixels = 8;
+/// Beyond this many texels, a picture's flat blocks are found aside.
+constexpr int MostTexelsFoundAtOnce = 256 * 256;
+
+enum class Side { Outside, Inside, Across };
+
+/// Where the rectangle lies against the convex shape: wholly outside it, wholly inside it or across its edge.
+Side SideOf(std::span<const Vec2> corners, const Rect& rect) {
+    const std::array<Vec2, 4> points{Vec2(rect.X, rect.Y), Vec2(rect.X + rect.Width, rect.Y),
+                                     Vec2(rect.X, rect.Y + rect.Height),
+                                     Vec2(rect.X + rect.Width, rect.Y + rect.Height)};
+    const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    const float turn = cross(corners[1] - corners[0], corners[2] - corners[0]);
+    if (turn == 0)
+        return Side::Outside;
+    bool inside = true;
+    Vec2 low(INFINITY);
+    Vec2 high(-INFINITY);
+    for (size_t edge = 0; edge < corners.size(); ++edge) {
+        const Vec2 from = corners[edge];
+        const Vec2 along = corners[(edge + 1) % corners.size()] - from;
+        const auto beyond =
+            std::ranges::count_if(points, [&](Vec2 point) { return cross(along, point - from) * turn <= 0; });
+        if (beyond == std::ssize(points))
+            return Side::Outside;
+        inside = inside && beyond == 0;
+        low = glm::min(low, from);
+        high = glm::max(high, from);
+    }
+    // Nor does a shape reach past its own bounds.
+    if (rect.X >= high.x || rect.Y >= high.y || rect.X + rect.Width <= low.x || rect.Y + rect.Height <= low.y)
+        return Side::Outside;
+    return inside ? Side::Inside : Side::Across;
+}
+
+/// All of the vertices but their places on the screen are the same, and the colour and parameters are alike at
+/// every corner, so that what a pixel shows depends only on the texel it samples.
+bool OnlyPlacesDiffer(const std::array<PackedVertex, 3>& was, const std::array<PackedVertex, 3>& is) {
+    constexpr size_t Rest = offsetof(PackedVertex, U);
+    constexpr size_t Colour = offsetof(PackedVertex, ParameterA);
+    for (size_t corner = 0; corner < 3; ++corner) {
+        const auto* a = reinterpret_cast<const char*>(&was[corner]);
+        const auto* b = reinterpret_cast<const char*>(&is[corner]);
+        const auto* first = reinterpret_cast<const char*>(&is[0]);
+        if (std::memcmp(a + Rest, b + Rest, sizeof(PackedVertex) - Rest) != 0 ||
+            std::memcmp(b + Colour, first + Colour, sizeof(PackedVertex) - Colour) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool SamePlace(const PackedVertex& a, const PackedVertex& b) {
+    return a.X == b.X && a.Y == b.Y && a.U == b.U && a.V == b.V;
+}
+
+}
+
+const FlatTexels* ShownFrame::FlatOf(const Texture& picture) {
+    Flatness& known = _flatness[&picture];
+    if (known.Picture.expired() || known.Picture.lock().get() != &picture) {
+        std::shared_ptr<const Texture> held = picture.shared_from_this();
+        known.Picture = held;
+        const bool aside = picture.Width() * picture.Height() > MostTexelsFoundAtOnce;
+        known.Found = std::async(aside ? std::launch::async : std::launch::deferred, [held] {
+                          return std::make_shared<const FlatTexels>(*held);
+                      }).share();
+        std::erase_if(_flatness, [](const auto& entry) { return entry.second.Picture.expired(); });
+        return FlatOf(picture);
+    }
+    if (known.Found.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+        return nullptr;
+    return known.Found.get().get();
+}
+
+std::optional<ShownFrame::Motion> ShownFrame::MotionOf(const Triangle& was, const Triangle& is) const {
+    const Pass& pass = _passes[is.Pass];
+    if (was.Picture != is.Picture || was.Revision != is.Revision || was.Pass != is.Pass || was.Clip != is.Clip ||
+        was.Stencil != is.Stencil || pass.Target || pass.Graded || pass.Roll != 0 ||
+        is.Picture->GetKind() != Texture::Kind::Picture || !OnlyPlacesDiffer(was.Corners, is.Corners))
+        return std::nullopt;
+    const Vec2 scale(static_cast<float>(_width) / pass.View.Width, static_cast<float>(_height) / pass.View.Height);
+    const Vec2 texels(static_cast<float>(is.Picture->Width()), static_cast<float>(is.Picture->Height()));
+    Motion motion{&was, &is};
+    for (size_t which = 0; which < 2; ++which) {
+        const Triangle& triangle = which == 0 ? was : is;
+        Place& place = motion.Places[which];
+        for (const PackedVertex& vertex : triangle.Corners)
+            place.Corners.push_back((Vec2(vertex.X, vertex.Y) - Vec2(pass.View.X, pass.View.Y)) * scale);
+        const glm::mat2 pixels{place.Corners[1] - place.Corners[0], place.Corners[2] - place.Corners[0]};
+        if (std::abs(glm::determinant(pixels)) < 1e-3f)
+            return std::nullopt;
+        const auto texel = [&](size_t corner) {
+            return Vec2(triangle.Corners[corner].U, triangle.Corners[corner].V) * texels;
+        };
+        place.Origin = place.Corners[0];
+        place.Texel = texel(0);
+        place.Steps = glm::mat2{texel(1) - texel(0), texel(2) - texel(0)} * glm::inverse(pixels);
+    }
+    return motion;
+}
+
+// The two triangles of a quad, drawn one after the other, share an edge and their texels' places: together they are
+// one shape, and the pixels along that edge, which pass from one to the other as the quad moves, sample it alike.
+bool ShownFrame::Joins(Motion& motion, const Motion& next) {
+    if (motion.Places[0].Corners.size() != 3 || next.Was->Picture != motion.Was->Picture)
+        return false;
+    std::array<std::vector<Vec2>, 2> joined;
+    for (size_t which = 0; which < 2; ++which) {
+        const Triangle& first = which == 0 ? *motion.Was : *motion.Is;
+        const Triangle& second = which == 0 ? *next.Was : *next.Is;
+        // The corner of the second that the first lacks, and the edge of the first that both share.
+        std::optional<size_t> apart;
+        int shared = 0;
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const bool inFirst = std::ranges::any_of(
+                first.Corners, [&](const PackedVertex& vertex) { return SamePlace(vertex, second.Corners[corner]); });
+            shared += inFirst ? 1 : 0;
+            if (!inFirst)
+                apart = corner;
+        }
+        if (shared != 2 || !apart)
+            return false;
+        const Place& place = motion.Places[which];
+        const Vec2 corner = next.Places[which].Corners[*apart];
+        const Vec2 texel = place.Texel + place.Steps * (corner - place.Origin);
+        const Vec2 actual = next.Places[which].Texel + next.Places[which].Steps * (corner - next.Places[which].Origin);
+        if (glm::any(glm::greaterThan(glm::abs(texel - actual), Vec2(1e-2f))))
+            return false;
+        // The new corner goes between those of the shared edge, where the first has its third corner opposite.
+        std::vector<Vec2>& shape = joined[which];
+        for (size_t index = 0; index < 3; ++index) {
+            const PackedVertex& from = first.Corners[index];
+            const PackedVertex& to = first.Corners[(index + 1) % 3];
+            shape.push_back(place.Corners[index]);
+            const auto isShared = [&](const PackedVertex& vertex) {
+                return std::ranges::any_of(second.Corners,
+                                           [&](const PackedVertex& other) { return SamePlace(vertex, other); });
+            };
+            if (isShared(from) && isShared(to))
+                shape.push_back(corner);
+        }
+        // Only a convex shape is told inside from outside by its edges.
+        const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+        float turn = 0;
+        for (size_t index = 0; index < shape.size(); ++index) {
+            const float bend = cross(shape[(index + 1) % shape.size()] - shape[index],
+                                     shape[(index + 2) % shape.size()] - shape[(index + 1) % shape.size()]);
+            if (bend * turn < 0 || bend == 0)
+                return false;
+            turn = bend;
+        }
+    }
+    for (size_t which = 0; which < 2; ++which)
+        motion.Places[which].Corners = std::move(joined[which]);
+    motion.Partners.push_back(next);
+    return true;
+}
+
+std::vector<Rect> ShownFrame::ChangedCells(const Motion& motion) {
+    const FlatTexels* flat = FlatOf(*motion.Is->Picture);
+    // A coarser level sampled reaches further: each of its texels is the mean of a block of the finest, and the
+    // filter blends two of them and two levels. Beyond a texel a pixel, twice the texels a pixel covers, three times.
+    const auto reachOf = [](const Place& place) {
+        const float texelsPerPixel = std::max(glm::length(place.Steps[0]), glm::length(place.Steps[1]));
+        return 6 * std::max(texelsPerPixel, 1.0f) + 1;
+    };
+    const float reach = std::max(reachOf(motion.Places[0]), reachOf(motion.Places[1]));
+    const auto texelsOf = [&](const Place& place, const Rect& rect) {
+        Vec2 low(INFINITY);
+        Vec2 high(-INFINITY);
+        for (const Vec2& point :
+             {Vec2(rect.X, rect.Y), Vec2(rect.X + rect.Width, rect.Y), Vec2(rect.X, rect.Y + rect.Height),
+              Vec2(rect.X + rect.Width, rect.Y + rect.Height)}) {
+            const Vec2 texel = place.Texel + place.Steps * (point - place.Origin);
+            low = glm::min(low, texel);
+            high = glm::max(high, texel);
+        }
+        return Rect::FromMinMax(low - reach, high + reach);
+    };
+
+    Vec2 low(INFINITY);
+    Vec2 high(-INFINITY);
+    for (const Place& place : motion.Places) {
+        for (const Vec2& corner : place.Corners) {
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+    }
+    const Rect around = Rect::FromMinMax(low - MarginPixels, high + MarginPixels);
+    const int left = static_cast<int>(std::floor(around.X / CellPixels));
+    const int bottom = static_cast<int>(std::floor(around.Y / CellPixels));
+    const int right = static_cast<int>(std::ceil((around.X + around.Width) / CellPixels));
+    const int top = static_cast<int>(std::ceil((around.Y + around.Height) / CellPixels));
+    std::vector<Rect> changed;
+    std::vector<Rect> runs;
+    for (int row = bottom; row < top; ++row) {
+        runs.clear();
+        for (int column = left; column < right; ++column) {
+            const Rect cell{static_cast<float>(column) * CellPixels, static_cast<float>(row) * CellPixels, CellPixels,
+                            CellPixels};
+            const Rect reached = cell.Intersection(around);
+            if (reached.IsEmpty())
+                continue;
+            // The pixels whose centres lie in the cell, and a margin for the rasteriser's rounding.
+            const Rect near =
+                Rect::FromMinMax(Vec2(reached.X, reached.Y) - MarginPixels,
+                                 Vec2(reached.X + reached.Width, reached.Y + reached.Height) + MarginPixels);
+            const Side before = SideOf(motion.Places[0].Corners, near);
+            const Side after = SideOf(motion.Places[1].Corners, near);
+            const bool alike = (before == Side::Outside && after == Side::Outside) ||
+                               (before == Side::Inside && after == Side::Inside && flat &&
+                                flat->IsFlat(texelsOf(motion.Places[0], near).Union(texelsOf(motion.Places[1], near))));
+            if (alike)
+                continue;
+            // Runs of changed cells along a row are one rectangle.
+            if (!runs.empty() && runs.back().X + runs.back().Width == reached.X && runs.back().Y == reached.Y &&
+                runs.back().Height == reached.Height)
+                runs.back().Width += reached.Width;
+            else
+                runs.push_back(reached);
+        }
+        // And so are runs alike from row to row: merged later, rows of the edges that a shape's sides cross would
+        // otherwise grow into its whole bounds, a little at a time.
+        for (const Rect& run : runs) {
+            const auto below = std::ranges::find_if(changed, [&](const Rect& rect) {
+                return rect.X == run.X && rect.Width == run.Width && rect.Y + rect.Height == run.Y;
+            });
+            if (below != changed.end())
+                below->Height += run.Height;
+            else
+                changed.push_back(run);
+        }
+    }
+    return changed;
 }
 
 namespace {
@@ -408,18 +706,14 @@ void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
                          const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts) {
     for (const Piece& piece : held) {
         const auto shown = std::span(_triangles).subspan(piece.First, piece.Count);
-        Rect around;
-        for (size_t index = 0; index < piece.Count; ++index) {
+        // Triangle by triangle, since parts drawn apart may together hold a piece that none holds alone.
+        bool drawnAnyway = true;
+        for (size_t index = 0; index < piece.Count && drawnAnyway; ++index) {
             Triangle fresh = shown[index];
             for (size_t corner = 0; corner < 3; ++corner)
                 fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
-            const Rect both = PixelsOf(shown[index], _passes).Union(PixelsOf(fresh, _passes));
-            around = index == 0 ? both : around.Union(both);
+            drawnAnyway = HoldAll(parts, PixelsOf(shown[index], _passes)) && HoldAll(parts, PixelsOf(fresh, _passes));
         }
-        const bool drawnAnyway = std::ranges::any_of(parts, [&](const Rect& part) {
-            return part.X <= around.X && part.Y <= around.Y && around.X + around.Width <= part.X + part.Width &&
-                   around.Y + around.Height <= part.Y + part.Height;
-        });
         if (!drawnAnyway)
             continue;
         for (size_t index = 0; index < piece.Count; ++index) {

@@ -413,3 +413,70 @@ TEST(ShownFrameTest, ATurnedViewIsDrawnWhole) {
 
 }
 }
+
+namespace Pelagrin {
+namespace {
+
+/// A picture of one colour with a frame of another and a dot, the kind of art whose motion changes only its edges.
+std::shared_ptr<const Texture> FramedPicture() {
+    Bitmap pixels(192, 192);
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x) {
+            const bool frame = x < 3 || y < 3 || x >= 189 || y >= 189 || (x >= 30 && x < 34 && y >= 150 && y < 154);
+            const std::array<std::uint8_t, 4> colour =
+                frame ? std::array<std::uint8_t, 4>{250, 240, 200, 255} : std::array<std::uint8_t, 4>{40, 70, 160, 255};
+            std::copy(colour.begin(), colour.end(), pixels.Bytes.begin() + (static_cast<ptrdiff_t>(y) * 192 + x) * 4);
+        }
+    }
+    return Texture::FromBitmap(std::move(pixels));
+}
+
+// Art that moves, grows or turns over a backdrop changes the screen only along its edges and details: where both
+// its places show texels of one colour, and outside both, nothing is drawn, and the screen drawn in parts is still
+// the frame drawn whole.
+TEST(ShownFrameTest, MovedArtDrawsOnlyWhereItsPixelsDiffer) {
+    const Sprite picture = Sprite::FromTexture(FramedPicture());
+    const auto frame = [&](Vec2 at, float degrees, float scale) {
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+        list.AddSprite(Sprite::White(), Rect{0, 0, 400, 400}, {}, {0.9f, 0.8f, 0.5f, 1});
+        list.AddSprite(picture, Rect{-96, -96, 192, 192}, Affine::From(at, degrees, {scale, scale}), Color::White);
+        return list;
+    };
+    struct Motion {
+        const char* What;
+        Vec2 At;
+        float Degrees;
+        float Scale;
+        /// At most this share of the picture's place is drawn.
+        float MostShare;
+    };
+    const std::vector<Motion> motions{
+        {"a step across", {201, 200}, 0, 1, 0.45f},
+        {"a step up and across", {203, 202}, 0, 1, 0.45f},
+        {"a growth", {203, 202}, 0, 1.03f, 0.5f},
+        {"a turn", {203, 202}, 3, 1.03f, 0.6f},
+    };
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    const DrawList first = frame({200, 200}, 0, 1);
+    shown.Take(first.Data(), 400, 400);
+    partly.Draw(first, 400, 400);
+    for (const Motion& motion : motions) {
+        const DrawList list = frame(motion.At, motion.Degrees, motion.Scale);
+        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
+        ASSERT_EQ(change.What, Kind::Part) << motion.What;
+        float drawn = 0;
+        for (const Rect& part : change.Pixels)
+            drawn += part.Width * part.Height;
+        EXPECT_LE(drawn, motion.MostShare * 192 * 192) << motion.What;
+        partly.Draw(list, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(list, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << motion.What;
+    }
+}
+
+}
+}
