@@ -242,6 +242,7 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(PackedVertex)), corners.data(),
                      GL_STREAM_DRAW);
+        _verticesHeld = {};
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
@@ -253,6 +254,7 @@ public:
     }
 
     void BeginFrame() {
+        _verticesHeld = {};
         _textures.BeginFrame();
         glBindVertexArray(_vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
@@ -286,8 +288,12 @@ public:
     void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
                  const std::vector<bool>& unchanged = {}, const DrawData* sampled = nullptr) {
         PrepareTextures(sampled ? *sampled : data, screen);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
-                     GL_STREAM_DRAW);
+        // The parts of a frame share its vertices; what plays a texture's recording in between uploads its own.
+        if (_verticesHeld.data() != data.Vertices.data() || _verticesHeld.size() != data.Vertices.size()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
+                         GL_STREAM_DRAW);
+            _verticesHeld = data.Vertices;
+        }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size_bytes()), data.Indices.data(),
                      GL_STREAM_DRAW);
         // A part of the kept screen is cleared only of what the frame would otherwise see through or test: each
@@ -454,6 +460,8 @@ private:
     GLuint _canvasStencil = 0;
     bool _callPerRun;
     bool _drawsOnScreen = false;
+    /// What the vertex buffer holds within the frame; a frame's list may reuse the memory of the last one's.
+    std::span<const PackedVertex> _verticesHeld;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
 };
@@ -493,7 +501,10 @@ public:
         // A triangle's pixels lie within its bounds but for the rasteriser's rounding.
         const Rect reach =
             Rect::FromMinMax(Vec2(part.X, part.Y) - 1.0f, Vec2(part.X + part.Width, part.Y + part.Height) + 1.0f);
-        _culled = _data;
+        // Only what drawing reads: the pieces and covers are the window's.
+        _culled.Passes = _data.Passes;
+        _culled.Vertices = _data.Vertices;
+        _culled.CoversScreen = _data.CoversScreen;
         _culled.Batches.clear();
         _culled.Runs.clear();
         _indices.clear();

@@ -1,8 +1,6 @@
 #include "engine/render/shown_frame.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -16,9 +14,10 @@ namespace {
 
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
-/// Each part is another drawing of the whole list, which costs about as much as filling this share of the screen
-/// (a square of 120 pixels at 720x1280).
-constexpr float PartCost = 1.0f / 64;
+/// A part draws only the triangles that reach into it (see `GraphicsDevice::Draw`); beyond its pixels it costs the
+/// setting up of its drawing and the draw calls of those triangles, taken as much as filling this share of the
+/// screen (a square of 30 pixels at 720x1280). When each part drew the whole list again, that was a square of 120.
+constexpr float PartCost = 1.0f / 1024;
 constexpr size_t MostParts = 16;
 /// Beyond this share of the screen, drawing it all is as cheap.
 constexpr float MostShare = 0.8f;
@@ -50,15 +49,15 @@ void CutOut(std::vector<Rect>& rects, const Rect& hole) {
     }
 }
 
-/// Whether the rectangles together hold all of `rect`.
-bool HoldAll(const std::vector<Rect>& rects, const Rect& rect) {
+/// What of `rect` the rectangles leave out.
+std::vector<Rect> LeftOut(const std::vector<Rect>& rects, const Rect& rect) {
     std::vector<Rect> left{rect};
     for (const Rect& hole : rects) {
         CutOut(left, hole);
         if (left.empty())
-            return true;
+            break;
     }
-    return false;
+    return left;
 }
 
 float OverlapOf(const Rect& a, const Rect& b) {
@@ -66,41 +65,63 @@ float OverlapOf(const Rect& a, const Rect& b) {
     return both.IsEmpty() ? 0 : AreaOf(both);
 }
 
-/// What drawing the two as one costs over drawing them apart, in pixels, where a part costs `partCost` of them.
-float GrowthOf(const Rect& a, const Rect& b, float partCost) {
-    return AreaOf(a.Union(b)) - AreaOf(a) - AreaOf(b) + OverlapOf(a, b) - partCost;
+/// Where the screen is drawn anew, and how many of those pixels something that changed needs: a part grown out of
+/// many small pieces may hold much that none of them needs.
+struct Parts {
+    std::vector<Rect> Pixels;
+    std::vector<float> Needed;
+};
+
+/// What the two need together; where their rectangles overlap, they may need the same pixels.
+float NeededByBoth(const Rect& a, float aNeeds, const Rect& b, float bNeeds) {
+    return std::max(aNeeds + bNeeds - OverlapOf(a, b), std::max(aNeeds, bNeeds));
 }
 
-/// Adds the rectangle, merging it with those that are cheaper drawn together, and the pair that grows least while
+/// What drawing the two as one draws beyond what they need, less the part that it spares, where a part costs
+/// `partCost` pixels: merging saves work while this is not above 0. Measured against what is needed rather than
+/// against the two rectangles, so that pieces merged one after another into a growing part stop once the part has
+/// taken in what a part costs, instead of each step's small growth adding up to the bounds of them all.
+float WasteOf(const Rect& a, float aNeeds, const Rect& b, float bNeeds, float partCost) {
+    return AreaOf(a.Union(b)) - NeededByBoth(a, aNeeds, b, bNeeds) - partCost;
+}
+
+/// Adds the rectangle, merging it with those that are cheaper drawn together, and the pair that wastes least while
 /// there are too many.
-void Include(std::vector<Rect>& parts, Rect rect, float partCost) {
-    for (auto part = parts.begin(); part != parts.end();) {
-        if (GrowthOf(*part, rect, partCost) <= 0) {
-            rect = rect.Union(*part);
-            parts.erase(part);
-            part = parts.begin();
+void Include(Parts& parts, Rect rect, float needed, float partCost) {
+    for (size_t part = 0; part < parts.Pixels.size();) {
+        if (WasteOf(parts.Pixels[part], parts.Needed[part], rect, needed, partCost) <= 0) {
+            needed = NeededByBoth(parts.Pixels[part], parts.Needed[part], rect, needed);
+            rect = rect.Union(parts.Pixels[part]);
+            parts.Pixels.erase(parts.Pixels.begin() + static_cast<std::ptrdiff_t>(part));
+            parts.Needed.erase(parts.Needed.begin() + static_cast<std::ptrdiff_t>(part));
+            part = 0;
         } else {
             ++part;
         }
     }
-    parts.push_back(rect);
-    if (parts.size() <= MostParts)
+    parts.Pixels.push_back(rect);
+    parts.Needed.push_back(needed);
+    if (parts.Pixels.size() <= MostParts)
         return;
     std::pair<size_t, size_t> cheapest{0, 1};
     float least = INFINITY;
-    for (size_t a = 0; a < parts.size(); ++a) {
-        for (size_t b = a + 1; b < parts.size(); ++b) {
-            const float growth = GrowthOf(parts[a], parts[b], partCost);
-            if (growth < least) {
-                least = growth;
+    for (size_t a = 0; a < parts.Pixels.size(); ++a) {
+        for (size_t b = a + 1; b < parts.Pixels.size(); ++b) {
+            const float waste = WasteOf(parts.Pixels[a], parts.Needed[a], parts.Pixels[b], parts.Needed[b], partCost);
+            if (waste < least) {
+                least = waste;
                 cheapest = {a, b};
             }
         }
     }
-    const Rect merged = parts[cheapest.first].Union(parts[cheapest.second]);
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.second));
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.first));
-    Include(parts, merged, partCost);
+    const auto [a, b] = cheapest;
+    const Rect merged = parts.Pixels[a].Union(parts.Pixels[b]);
+    const float both = NeededByBoth(parts.Pixels[a], parts.Needed[a], parts.Pixels[b], parts.Needed[b]);
+    for (const size_t index : {b, a}) {
+        parts.Pixels.erase(parts.Pixels.begin() + static_cast<std::ptrdiff_t>(index));
+        parts.Needed.erase(parts.Needed.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    Include(parts, merged, both, partCost);
 }
 
 }
@@ -113,8 +134,11 @@ bool ShownFrame::Triangle::operator==(const Triangle& other) const {
 void ShownFrame::NoteDamage(const void* owner, const Rect& pixels) {
     auto known = std::ranges::find(_damage, owner, &Damage::Owner);
     if (known == _damage.end())
-        known = _damage.insert(known, {owner, {}, 0});
-    Include(known->Pixels, pixels, PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+        known = _damage.insert(known, {owner, {}, {}, 0});
+    Parts parts{std::move(known->Pixels), std::move(known->Needed)};
+    Include(parts, pixels, AreaOf(pixels), PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+    known->Pixels = std::move(parts.Pixels);
+    known->Needed = std::move(parts.Needed);
     ++known->Triangles;
 }
 
@@ -263,12 +287,13 @@ private:
 // What an unmatched triangle paints where a cover of its own frame paints over it later changes nothing there: the
 // cover, if unmatched too, changes its own place, which holds the triangle's; if matched, it paints the pixel alike in
 // both frames, and only what comes after it decides.
-std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old,
-                                                          const std::vector<Cover>& oldCovers) {
-    std::vector<Rect> parts;
+std::optional<ShownFrame::Changes> ShownFrame::ChangedParts(const std::vector<Triangle>& old,
+                                                            const std::vector<Cover>& oldCovers) {
+    Parts parts;
+    Parts moved;
     bool textureChanged = false;
     const float partCost = PartCost * static_cast<float>(_width) * static_cast<float>(_height);
-    const auto include = [&](const Triangle& triangle, const Rect& pixels) {
+    const auto include = [&](const Triangle& triangle, const Rect& pixels, bool isBand = false) {
         if (textureChanged)
             return;
         // What a texture shows changes wherever it is drawn.
@@ -277,44 +302,25 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
         if (!textureChanged && _passes[triangle.Pass].Roll == 0 &&
             IsCovered(triangle, pixels, isOld ? oldCovers : _covers))
             return;
-        Include(parts, pixels, partCost);
+        Include(parts, pixels, AreaOf(pixels), partCost);
+        if (!isBand)
+            Include(moved, pixels, AreaOf(pixels), partCost);
         if (_tellsDamage)
             NoteDamage(triangle.Owner, pixels);
     };
     const auto unmatched = [&](const Triangle& triangle) { include(triangle, PixelsOf(triangle, _passes)); };
-    // A moved triangle waits for the next, which may be the other half of its quad.
-    std::optional<Motion> moving;
-    const auto flushMotion = [&] {
-        if (!moving)
-            return;
-        for (const Rect& pixels : ChangedCells(*moving)) {
-            include(*moving->Was, pixels);
-            include(*moving->Is, pixels);
-            for (const Motion& partner : moving->Partners) {
-                include(*partner.Was, pixels);
-                include(*partner.Is, pixels);
-            }
-        }
-        moving.reset();
-    };
     TriangleMatch(old, _triangles).Unmatched(unmatched, [&](const Triangle& was, const Triangle& is) {
         if (OnlyShineMoved(was, is)) {
             if (const std::optional<Rect> band = ShinePixels(was, is)) {
-                include(was, *band);
-                include(is, *band);
-            }
-        } else if (std::optional<Motion> motion = MotionOf(was, is)) {
-            if (!moving || !Joins(*moving, *motion)) {
-                flushMotion();
-                moving = std::move(motion);
+                include(was, *band, true);
+                include(is, *band, true);
             }
         } else {
             unmatched(was);
             unmatched(is);
         }
     });
-    flushMotion();
-    return textureChanged ? std::nullopt : std::optional(std::move(parts));
+    return textureChanged ? std::nullopt : std::optional(Changes{std::move(parts.Pixels), std::move(moved.Pixels)});
 }
 
 bool ShownFrame::OnlyShineMoved(const Triangle& was, const Triangle& is) {
@@ -378,245 +384,6 @@ std::optional<Rect> ShownFrame::ShinePixels(const Triangle& was, const Triangle&
         around = around ? around->Union(band) : band;
     }
     return around;
-}
-
-namespace {
-
-/// The side of a square of the screen this wide that a moved triangle's change is told in.
-constexpr float CellPixels = 8;
-/// Beyond this many texels, a picture's flat blocks are found aside.
-constexpr int MostTexelsFoundAtOnce = 256 * 256;
-
-enum class Side { Outside, Inside, Across };
-
-/// Where the rectangle lies against the convex shape: wholly outside it, wholly inside it or across its edge.
-Side SideOf(std::span<const Vec2> corners, const Rect& rect) {
-    const std::array<Vec2, 4> points{Vec2(rect.X, rect.Y), Vec2(rect.X + rect.Width, rect.Y),
-                                     Vec2(rect.X, rect.Y + rect.Height),
-                                     Vec2(rect.X + rect.Width, rect.Y + rect.Height)};
-    const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
-    const float turn = cross(corners[1] - corners[0], corners[2] - corners[0]);
-    if (turn == 0)
-        return Side::Outside;
-    bool inside = true;
-    Vec2 low(INFINITY);
-    Vec2 high(-INFINITY);
-    for (size_t edge = 0; edge < corners.size(); ++edge) {
-        const Vec2 from = corners[edge];
-        const Vec2 along = corners[(edge + 1) % corners.size()] - from;
-        const auto beyond =
-            std::ranges::count_if(points, [&](Vec2 point) { return cross(along, point - from) * turn <= 0; });
-        if (beyond == std::ssize(points))
-            return Side::Outside;
-        inside = inside && beyond == 0;
-        low = glm::min(low, from);
-        high = glm::max(high, from);
-    }
-    // Nor does a shape reach past its own bounds.
-    if (rect.X >= high.x || rect.Y >= high.y || rect.X + rect.Width <= low.x || rect.Y + rect.Height <= low.y)
-        return Side::Outside;
-    return inside ? Side::Inside : Side::Across;
-}
-
-/// All of the vertices but their places on the screen are the same, and the colour and parameters are alike at
-/// every corner, so that what a pixel shows depends only on the texel it samples.
-bool OnlyPlacesDiffer(const std::array<PackedVertex, 3>& was, const std::array<PackedVertex, 3>& is) {
-    constexpr size_t Rest = offsetof(PackedVertex, U);
-    constexpr size_t Colour = offsetof(PackedVertex, ParameterA);
-    for (size_t corner = 0; corner < 3; ++corner) {
-        const auto* a = reinterpret_cast<const char*>(&was[corner]);
-        const auto* b = reinterpret_cast<const char*>(&is[corner]);
-        const auto* first = reinterpret_cast<const char*>(&is[0]);
-        if (std::memcmp(a + Rest, b + Rest, sizeof(PackedVertex) - Rest) != 0 ||
-            std::memcmp(b + Colour, first + Colour, sizeof(PackedVertex) - Colour) != 0)
-            return false;
-    }
-    return true;
-}
-
-bool SamePlace(const PackedVertex& a, const PackedVertex& b) {
-    return a.X == b.X && a.Y == b.Y && a.U == b.U && a.V == b.V;
-}
-
-}
-
-const FlatTexels* ShownFrame::FlatOf(const Texture& picture) {
-    Flatness& known = _flatness[&picture];
-    if (known.Picture.expired() || known.Picture.lock().get() != &picture) {
-        std::shared_ptr<const Texture> held = picture.shared_from_this();
-        known.Picture = held;
-        const bool aside = picture.Width() * picture.Height() > MostTexelsFoundAtOnce;
-        known.Found = std::async(aside ? std::launch::async : std::launch::deferred, [held] {
-                          return std::make_shared<const FlatTexels>(*held);
-                      }).share();
-        std::erase_if(_flatness, [](const auto& entry) { return entry.second.Picture.expired(); });
-        return FlatOf(picture);
-    }
-    if (known.Found.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
-        return nullptr;
-    return known.Found.get().get();
-}
-
-std::optional<ShownFrame::Motion> ShownFrame::MotionOf(const Triangle& was, const Triangle& is) const {
-    const Pass& pass = _passes[is.Pass];
-    if (was.Picture != is.Picture || was.Revision != is.Revision || was.Pass != is.Pass || was.Clip != is.Clip ||
-        was.Stencil != is.Stencil || pass.Target || pass.Graded || pass.Roll != 0 ||
-        is.Picture->GetKind() != Texture::Kind::Picture || !OnlyPlacesDiffer(was.Corners, is.Corners))
-        return std::nullopt;
-    const Vec2 scale(static_cast<float>(_width) / pass.View.Width, static_cast<float>(_height) / pass.View.Height);
-    const Vec2 texels(static_cast<float>(is.Picture->Width()), static_cast<float>(is.Picture->Height()));
-    Motion motion{&was, &is};
-    for (size_t which = 0; which < 2; ++which) {
-        const Triangle& triangle = which == 0 ? was : is;
-        Place& place = motion.Places[which];
-        for (const PackedVertex& vertex : triangle.Corners)
-            place.Corners.push_back((Vec2(vertex.X, vertex.Y) - Vec2(pass.View.X, pass.View.Y)) * scale);
-        const glm::mat2 pixels{place.Corners[1] - place.Corners[0], place.Corners[2] - place.Corners[0]};
-        if (std::abs(glm::determinant(pixels)) < 1e-3f)
-            return std::nullopt;
-        const auto texel = [&](size_t corner) {
-            return Vec2(triangle.Corners[corner].U, triangle.Corners[corner].V) * texels;
-        };
-        place.Origin = place.Corners[0];
-        place.Texel = texel(0);
-        place.Steps = glm::mat2{texel(1) - texel(0), texel(2) - texel(0)} * glm::inverse(pixels);
-    }
-    return motion;
-}
-
-// The two triangles of a quad, drawn one after the other, share an edge and their texels' places: together they are
-// one shape, and the pixels along that edge, which pass from one to the other as the quad moves, sample it alike.
-bool ShownFrame::Joins(Motion& motion, const Motion& next) {
-    if (motion.Places[0].Corners.size() != 3 || next.Was->Picture != motion.Was->Picture)
-        return false;
-    std::array<std::vector<Vec2>, 2> joined;
-    for (size_t which = 0; which < 2; ++which) {
-        const Triangle& first = which == 0 ? *motion.Was : *motion.Is;
-        const Triangle& second = which == 0 ? *next.Was : *next.Is;
-        // The corner of the second that the first lacks, and the edge of the first that both share.
-        std::optional<size_t> apart;
-        int shared = 0;
-        for (size_t corner = 0; corner < 3; ++corner) {
-            const bool inFirst = std::ranges::any_of(
-                first.Corners, [&](const PackedVertex& vertex) { return SamePlace(vertex, second.Corners[corner]); });
-            shared += inFirst ? 1 : 0;
-            if (!inFirst)
-                apart = corner;
-        }
-        if (shared != 2 || !apart)
-            return false;
-        const Place& place = motion.Places[which];
-        const Vec2 corner = next.Places[which].Corners[*apart];
-        const Vec2 texel = place.Texel + place.Steps * (corner - place.Origin);
-        const Vec2 actual = next.Places[which].Texel + next.Places[which].Steps * (corner - next.Places[which].Origin);
-        if (glm::any(glm::greaterThan(glm::abs(texel - actual), Vec2(1e-2f))))
-            return false;
-        // The new corner goes between those of the shared edge, where the first has its third corner opposite.
-        std::vector<Vec2>& shape = joined[which];
-        for (size_t index = 0; index < 3; ++index) {
-            const PackedVertex& from = first.Corners[index];
-            const PackedVertex& to = first.Corners[(index + 1) % 3];
-            shape.push_back(place.Corners[index]);
-            const auto isShared = [&](const PackedVertex& vertex) {
-                return std::ranges::any_of(second.Corners,
-                                           [&](const PackedVertex& other) { return SamePlace(vertex, other); });
-            };
-            if (isShared(from) && isShared(to))
-                shape.push_back(corner);
-        }
-        // Only a convex shape is told inside from outside by its edges.
-        const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
-        float turn = 0;
-        for (size_t index = 0; index < shape.size(); ++index) {
-            const float bend = cross(shape[(index + 1) % shape.size()] - shape[index],
-                                     shape[(index + 2) % shape.size()] - shape[(index + 1) % shape.size()]);
-            if (bend * turn < 0 || bend == 0)
-                return false;
-            turn = bend;
-        }
-    }
-    for (size_t which = 0; which < 2; ++which)
-        motion.Places[which].Corners = std::move(joined[which]);
-    motion.Partners.push_back(next);
-    return true;
-}
-
-std::vector<Rect> ShownFrame::ChangedCells(const Motion& motion) {
-    const FlatTexels* flat = FlatOf(*motion.Is->Picture);
-    // A coarser level sampled reaches further: each of its texels is the mean of a block of the finest, and the
-    // filter blends two of them and two levels. Beyond a texel a pixel, twice the texels a pixel covers, three times.
-    const auto reachOf = [](const Place& place) {
-        const float texelsPerPixel = std::max(glm::length(place.Steps[0]), glm::length(place.Steps[1]));
-        return 6 * std::max(texelsPerPixel, 1.0f) + 1;
-    };
-    const float reach = std::max(reachOf(motion.Places[0]), reachOf(motion.Places[1]));
-    const auto texelsOf = [&](const Place& place, const Rect& rect) {
-        Vec2 low(INFINITY);
-        Vec2 high(-INFINITY);
-        for (const Vec2& point :
-             {Vec2(rect.X, rect.Y), Vec2(rect.X + rect.Width, rect.Y), Vec2(rect.X, rect.Y + rect.Height),
-              Vec2(rect.X + rect.Width, rect.Y + rect.Height)}) {
-            const Vec2 texel = place.Texel + place.Steps * (point - place.Origin);
-            low = glm::min(low, texel);
-            high = glm::max(high, texel);
-        }
-        return Rect::FromMinMax(low - reach, high + reach);
-    };
-
-    Vec2 low(INFINITY);
-    Vec2 high(-INFINITY);
-    for (const Place& place : motion.Places) {
-        for (const Vec2& corner : place.Corners) {
-            low = glm::min(low, corner);
-            high = glm::max(high, corner);
-        }
-    }
-    const Rect around = Rect::FromMinMax(low - MarginPixels, high + MarginPixels);
-    const int left = static_cast<int>(std::floor(around.X / CellPixels));
-    const int bottom = static_cast<int>(std::floor(around.Y / CellPixels));
-    const int right = static_cast<int>(std::ceil((around.X + around.Width) / CellPixels));
-    const int top = static_cast<int>(std::ceil((around.Y + around.Height) / CellPixels));
-    std::vector<Rect> changed;
-    std::vector<Rect> runs;
-    for (int row = bottom; row < top; ++row) {
-        runs.clear();
-        for (int column = left; column < right; ++column) {
-            const Rect cell{static_cast<float>(column) * CellPixels, static_cast<float>(row) * CellPixels, CellPixels,
-                            CellPixels};
-            const Rect reached = cell.Intersection(around);
-            if (reached.IsEmpty())
-                continue;
-            // The pixels whose centres lie in the cell, and a margin for the rasteriser's rounding.
-            const Rect near =
-                Rect::FromMinMax(Vec2(reached.X, reached.Y) - MarginPixels,
-                                 Vec2(reached.X + reached.Width, reached.Y + reached.Height) + MarginPixels);
-            const Side before = SideOf(motion.Places[0].Corners, near);
-            const Side after = SideOf(motion.Places[1].Corners, near);
-            const bool alike = (before == Side::Outside && after == Side::Outside) ||
-                               (before == Side::Inside && after == Side::Inside && flat &&
-                                flat->IsFlat(texelsOf(motion.Places[0], near).Union(texelsOf(motion.Places[1], near))));
-            if (alike)
-                continue;
-            // Runs of changed cells along a row are one rectangle.
-            if (!runs.empty() && runs.back().X + runs.back().Width == reached.X && runs.back().Y == reached.Y &&
-                runs.back().Height == reached.Height)
-                runs.back().Width += reached.Width;
-            else
-                runs.push_back(reached);
-        }
-        // And so are runs alike from row to row: merged later, rows of the edges that a shape's sides cross would
-        // otherwise grow into its whole bounds, a little at a time.
-        for (const Rect& run : runs) {
-            const auto below = std::ranges::find_if(changed, [&](const Rect& rect) {
-                return rect.X == run.X && rect.Width == run.Width && rect.Y + rect.Height == run.Y;
-            });
-            if (below != changed.end())
-                below->Height += run.Height;
-            else
-                changed.push_back(run);
-        }
-    }
-    return changed;
 }
 
 namespace {
@@ -703,19 +470,43 @@ std::vector<ShownFrame::Piece> ShownFrame::HoldDrifting(const DrawData& frame, s
 }
 
 void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
-                         const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts) {
+                         const std::vector<std::array<std::uint32_t, 3>>& corners, Changes& changes) {
+    const float partCost = PartCost * static_cast<float>(_width) * static_cast<float>(_height);
+    Parts drawn{changes.All, {}};
+    for (const Rect& part : changes.All)
+        drawn.Needed.push_back(AreaOf(part));
     for (const Piece& piece : held) {
         const auto shown = std::span(_triangles).subspan(piece.First, piece.Count);
         // Triangle by triangle, since parts drawn apart may together hold a piece that none holds alone.
-        bool drawnAnyway = true;
-        for (size_t index = 0; index < piece.Count && drawnAnyway; ++index) {
+        std::vector<Rect> missing;
+        float missed = 0;
+        float heldByMotion = 0;
+        for (size_t index = 0; index < piece.Count; ++index) {
             Triangle fresh = shown[index];
             for (size_t corner = 0; corner < 3; ++corner)
                 fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
-            drawnAnyway = HoldAll(parts, PixelsOf(shown[index], _passes)) && HoldAll(parts, PixelsOf(fresh, _passes));
+            for (const Triangle* place : {&shown[index], &fresh}) {
+                const Rect pixels = PixelsOf(*place, _passes);
+                for (const Rect& left : LeftOut(drawn.Pixels, pixels)) {
+                    missing.push_back(left);
+                    missed += AreaOf(left);
+                }
+                heldByMotion += AreaOf(pixels);
+                for (const Rect& left : LeftOut(changes.Moved, pixels))
+                    heldByMotion -= AreaOf(left);
+            }
         }
-        if (!drawnAnyway)
+        // Held wholly by what is drawn anyway, the piece catches up at no cost. Held mostly by something that moved
+        // there, it catches up too, for drawing the rest costs less than the frame of its own that it would step in
+        // later: the layers of a pulsing picture, of all sizes, step together. A band of light that crosses the
+        // piece is no such motion: the piece would be drawn whole each time it passed.
+        if (!missing.empty() && missed + partCost >= heldByMotion)
             continue;
+        for (const Rect& left : missing) {
+            Include(drawn, left, AreaOf(left), partCost);
+            if (_tellsDamage)
+                NoteDamage(shown.front().Owner, left);
+        }
         for (size_t index = 0; index < piece.Count; ++index) {
             for (size_t corner = 0; corner < 3; ++corner) {
                 const std::uint32_t at = corners[piece.First + index][corner];
@@ -724,6 +515,7 @@ void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
             }
         }
     }
+    changes.All = std::move(drawn.Pixels);
 }
 
 ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height) {
@@ -833,18 +625,18 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
     // A graded picture goes through the screen whole, and its grading fades in and out: it is drawn whole.
     if (std::ranges::any_of(_passes, &Pass::Graded))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
-    const std::optional<std::vector<Rect>> parts = ChangedParts(old, oldCovers);
+    std::optional<Changes> changes = ChangedParts(old, oldCovers);
     // So is a turned view that changed, whose triangles lie elsewhere on the screen than their places in the list.
     const bool turned = std::ranges::any_of(_passes, [](const Pass& pass) { return pass.Roll != 0; });
-    if (!parts || (turned && !parts->empty()))
+    if (!changes || (turned && !changes->All.empty()))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
-    // A drifting piece that lies where the screen is drawn anyway catches up at no cost, and so does not need a
-    // drawing of its own when its drift adds up: the layers of a pulsing button step together.
-    CatchUp(frame, held, corners, *parts);
+    // A drifting piece that lies where the screen is drawn anyway catches up there, and so does not need a drawing
+    // of its own when its drift adds up: the layers of a pulsing button step together.
+    CatchUp(frame, held, corners, *changes);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     std::vector<Rect> shown;
     float area = 0;
-    for (const Rect& part : *parts) {
+    for (const Rect& part : changes->All) {
         if (const Rect inside = part.Intersection(screen); !inside.IsEmpty()) {
             shown.push_back(inside);
             area += AreaOf(inside);

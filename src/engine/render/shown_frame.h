@@ -1,12 +1,10 @@
 #pragma once
 
-#include <future>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/draw_data.h"
-#include "engine/render/flat_texels.h"
 
 namespace Pelagrin {
 
@@ -43,6 +41,8 @@ public:
         const void* Owner = nullptr;
         /// Around its triangles without an equal partner, in pixels of the screen, merged as the frame's parts are.
         std::vector<Rect> Pixels;
+        /// How many pixels of each those triangles need.
+        std::vector<float> Needed;
         int Triangles = 0;
     };
     /// Whether `Take` keeps `LastDamage`; it costs a little in each frame.
@@ -98,31 +98,6 @@ private:
     static bool OnlyShineMoved(const Triangle& was, const Triangle& is);
     /// Around where the band of light lay or lies within the triangle, in pixels; none where it lies outside both.
     std::optional<Rect> ShinePixels(const Triangle& was, const Triangle& is) const;
-    /// A shape's place on the screen, in pixels, and where its pixels sample its texture.
-    struct Place {
-        std::vector<Vec2> Corners;
-        /// The texel at the pixel `Origin`, and the texels' steps for a pixel right and up.
-        Vec2 Origin;
-        Vec2 Texel;
-        glm::mat2 Steps;
-    };
-    /// A triangle, or the quad it makes with those that join it, that only moved, grew or turned, with its texels
-    /// and the colour of all its corners alike.
-    struct Motion {
-        const Triangle* Was;
-        const Triangle* Is;
-        std::array<Place, 2> Places;
-        std::vector<Motion> Partners;
-    };
-    /// None when the two differ otherwise.
-    std::optional<Motion> MotionOf(const Triangle& was, const Triangle& is) const;
-    /// Makes the two one shape when they are the halves of a quad.
-    static bool Joins(Motion& motion, const Motion& next);
-    /// Where a moved shape paints anew: not where it lies outside both its places, nor where both places show
-    /// texels of one colour.
-    std::vector<Rect> ChangedCells(const Motion& motion);
-    /// Once known: finding them takes a large page a while, so that is done aside.
-    const FlatTexels* FlatOf(const Texture& picture);
     /// Whether the fresh triangles differ from the shown ones only by less than `MostLag` pixels.
     bool OnlyDrifted(std::span<const Triangle> shown, std::span<const Triangle> fresh) const;
     /// Shows the pieces that only drift where they were: writes their places into `_vertices` and their triangles,
@@ -130,13 +105,17 @@ private:
     std::vector<Piece> HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
                                     const std::vector<std::array<std::uint32_t, 3>>& corners,
                                     std::unordered_map<const void*, Piece>& pieces);
-    /// Shows the held pieces whose places, as shown and as they are, lie within one of the parts drawn where they
-    /// are after all.
+    /// Where a frame changed, and of that where something other than a band of light did.
+    struct Changes {
+        std::vector<Rect> All;
+        std::vector<Rect> Moved;
+    };
+    /// Shows the held pieces whose places, as shown and as they are, the parts drawn hold, or what moved there
+    /// mostly holds, where they are after all; adds what they leave out to the parts.
     void CatchUp(const DrawData& frame, const std::vector<Piece>& held,
-                 const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts);
+                 const std::vector<std::array<std::uint32_t, 3>>& corners, Changes& changes);
     /// The rectangles that hold the changed triangles, or none when a texture's drawing changed.
-    std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old,
-                                                  const std::vector<Cover>& oldCovers);
+    std::optional<Changes> ChangedParts(const std::vector<Triangle>& old, const std::vector<Cover>& oldCovers);
     void NoteDamage(const void* owner, const Rect& pixels);
 
     bool _known = false;
@@ -151,12 +130,6 @@ private:
     std::unordered_map<const void*, Piece> _pieces;
     /// The frame's vertices with the drifting pieces where they were shown.
     std::vector<PackedVertex> _vertices;
-    struct Flatness {
-        std::weak_ptr<const Texture> Picture;
-        std::shared_future<std::shared_ptr<const FlatTexels>> Found;
-    };
-    /// By picture, for as long as it lives.
-    std::unordered_map<const Texture*, Flatness> _flatness;
     /// So that no other texture can take the place of one in memory while the frame is kept.
     std::vector<std::shared_ptr<const Texture>> _textures;
 };

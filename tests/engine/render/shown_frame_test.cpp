@@ -267,6 +267,56 @@ TEST(ShownFrameTest, ADriftingPieceCatchesUpWhereTheScreenIsDrawnAnyway) {
     }
 }
 
+// A drifting piece that the part drawn for another's motion mostly holds catches up there too, drawing the little
+// beyond it: a taller bar over a square, drifting more slowly, steps with it. One that a band of light alone crosses
+// waits (see below).
+TEST(ShownFrameTest, ADriftingPieceMostlyWhereAnotherMovedStepsWithIt) {
+    static const int square = 0;
+    static const int bar = 0;
+    const auto frame = [](float squareX, float barX) {
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+        list.BeginPiece(&square);
+        list.AddSprite(Sprite::White(), Rect{squareX, 100, 40, 40}, {}, {0.2f, 0.6f, 0.3f, 1});
+        list.EndPiece();
+        list.BeginPiece(&bar);
+        list.AddSprite(Sprite::White(), Rect{barX + 5, 95, 30, 50}, {}, {1, 0.5f, 0, 0.5f});
+        list.EndPiece();
+        return list;
+    };
+    struct Step {
+        float SquareX;
+        float BarX;
+        Kind Drawn;
+        /// Where the bar's left edge is shown.
+        float ShownX;
+    };
+    const std::vector<Step> steps{
+        {100, 100, Kind::Whole, 105},
+        {100.4f, 100.3f, Kind::Nothing, 105},
+        {100.8f, 100.6f, Kind::Nothing, 105},
+        {101.2f, 100.9f, Kind::Part, 105.9f},
+        {101.3f, 101.2f, Kind::Nothing, 105.9f},
+    };
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    for (const Step& step : steps) {
+        const DrawList list = frame(step.SquareX, step.BarX);
+        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
+        EXPECT_EQ(change.What, step.Drawn) << "at " << step.BarX;
+        DrawData data = list.Data();
+        if (!change.Vertices.empty())
+            data.Vertices = change.Vertices;
+        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.BarX;
+        if (change.What != Kind::Nothing)
+            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(data, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.BarX;
+    }
+}
+
 // What a window draws of a frame with pieces held back is the frame it is told to show, drawn whole.
 TEST(ShownFrameTest, HeldPiecesDrawnInPartsGiveTheFrameAsShown) {
     OffscreenDevice();
@@ -409,73 +459,6 @@ TEST(ShownFrameTest, ATurnedViewIsDrawnWhole) {
     EXPECT_EQ(shown.Take(frame(10, 2).Data(), Size, Size).What, Kind::Whole);
     EXPECT_EQ(shown.Take(frame(10, 2).Data(), Size, Size).What, Kind::Nothing);
     EXPECT_EQ(shown.Take(frame(10, 3).Data(), Size, Size).What, Kind::Whole);
-}
-
-}
-}
-
-namespace Pelagrin {
-namespace {
-
-/// A picture of one colour with a frame of another and a dot, the kind of art whose motion changes only its edges.
-std::shared_ptr<const Texture> FramedPicture() {
-    Bitmap pixels(192, 192);
-    for (int y = 0; y < pixels.Height; ++y) {
-        for (int x = 0; x < pixels.Width; ++x) {
-            const bool frame = x < 3 || y < 3 || x >= 189 || y >= 189 || (x >= 30 && x < 34 && y >= 150 && y < 154);
-            const std::array<std::uint8_t, 4> colour =
-                frame ? std::array<std::uint8_t, 4>{250, 240, 200, 255} : std::array<std::uint8_t, 4>{40, 70, 160, 255};
-            std::copy(colour.begin(), colour.end(), pixels.Bytes.begin() + (static_cast<ptrdiff_t>(y) * 192 + x) * 4);
-        }
-    }
-    return Texture::FromBitmap(std::move(pixels));
-}
-
-// Art that moves, grows or turns over a backdrop changes the screen only along its edges and details: where both
-// its places show texels of one colour, and outside both, nothing is drawn, and the screen drawn in parts is still
-// the frame drawn whole.
-TEST(ShownFrameTest, MovedArtDrawsOnlyWhereItsPixelsDiffer) {
-    const Sprite picture = Sprite::FromTexture(FramedPicture());
-    const auto frame = [&](Vec2 at, float degrees, float scale) {
-        DrawList list;
-        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
-        list.AddSprite(Sprite::White(), Rect{0, 0, 400, 400}, {}, {0.9f, 0.8f, 0.5f, 1});
-        list.AddSprite(picture, Rect{-96, -96, 192, 192}, Affine::From(at, degrees, {scale, scale}), Color::White);
-        return list;
-    };
-    struct Motion {
-        const char* What;
-        Vec2 At;
-        float Degrees;
-        float Scale;
-        /// At most this share of the picture's place is drawn.
-        float MostShare;
-    };
-    const std::vector<Motion> motions{
-        {"a step across", {201, 200}, 0, 1, 0.45f},
-        {"a step up and across", {203, 202}, 0, 1, 0.45f},
-        {"a growth", {203, 202}, 0, 1.03f, 0.5f},
-        {"a turn", {203, 202}, 3, 1.03f, 0.6f},
-    };
-    OffscreenDevice();
-    GraphicsDevice partly;
-    GraphicsDevice whole;
-    ShownFrame shown;
-    const DrawList first = frame({200, 200}, 0, 1);
-    shown.Take(first.Data(), 400, 400);
-    partly.Draw(first, 400, 400);
-    for (const Motion& motion : motions) {
-        const DrawList list = frame(motion.At, motion.Degrees, motion.Scale);
-        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
-        ASSERT_EQ(change.What, Kind::Part) << motion.What;
-        float drawn = 0;
-        for (const Rect& part : change.Pixels)
-            drawn += part.Width * part.Height;
-        EXPECT_LE(drawn, motion.MostShare * 192 * 192) << motion.What;
-        partly.Draw(list, 400, 400, change.Pixels, change.Unchanged);
-        whole.Draw(list, 400, 400);
-        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << motion.What;
-    }
 }
 
 }
