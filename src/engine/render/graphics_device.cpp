@@ -495,7 +495,28 @@ namespace {
 /// not another pass over the whole list. Passes into textures, graded and turned ones are kept whole.
 class TrianglesWithin {
 public:
-    TrianglesWithin(const DrawData& data, int width, int height) : _data(data), _width(width), _height(height) {}
+    TrianglesWithin(const DrawData& data, int width, int height) : _data(data) {
+        // Each triangle's bounds once, for all the parts.
+        _bounds.reserve(data.Indices.size() / 3);
+        for (const DrawBatch& batch : data.Batches) {
+            const DrawPass& pass = data.Passes[batch.Pass];
+            const Vec2 scale(static_cast<float>(width) / pass.View.Width,
+                             static_cast<float>(height) / pass.View.Height);
+            for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+                    Vec2 low(INFINITY);
+                    Vec2 high(-INFINITY);
+                    for (std::uint32_t corner = 0; corner < 3; ++corner) {
+                        const PackedVertex& vertex = data.Vertices[data.Indices[index + corner]];
+                        const Vec2 pixel = (Vec2(vertex.X, vertex.Y) - Vec2(pass.View.X, pass.View.Y)) * scale;
+                        low = glm::min(low, pixel);
+                        high = glm::max(high, pixel);
+                    }
+                    _bounds.push_back(Rect::FromMinMax(low, high));
+                }
+            }
+        }
+    }
 
     const DrawData& Of(const Rect& part) {
         // A triangle's pixels lie within its bounds but for the rasteriser's rounding.
@@ -508,6 +529,7 @@ public:
         _culled.Batches.clear();
         _culled.Runs.clear();
         _indices.clear();
+        auto bounds = _bounds.begin();
         for (const DrawBatch& batch : _data.Batches) {
             const DrawPass& pass = _data.Passes[batch.Pass];
             const bool whole = pass.Target || pass.Grading || pass.Roll != 0;
@@ -516,8 +538,9 @@ public:
             for (const DrawRun& run : std::span(_data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
                 DrawRun keptRun = run;
                 keptRun.FirstIndex = static_cast<std::uint32_t>(_indices.size());
-                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
-                    if (whole || Reaches(pass.View, index, reach))
+                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount;
+                     index += 3, ++bounds) {
+                    if (whole || Reaches(*bounds, reach))
                         _indices.insert(_indices.end(), _data.Indices.begin() + index,
                                         _data.Indices.begin() + index + 3);
                 }
@@ -534,23 +557,13 @@ public:
     }
 
 private:
-    bool Reaches(const Rect& view, std::uint32_t first, const Rect& reach) const {
-        const Vec2 scale(static_cast<float>(_width) / view.Width, static_cast<float>(_height) / view.Height);
-        Vec2 low(INFINITY);
-        Vec2 high(-INFINITY);
-        for (std::uint32_t corner = 0; corner < 3; ++corner) {
-            const PackedVertex& vertex = _data.Vertices[_data.Indices[first + corner]];
-            const Vec2 pixel = (Vec2(vertex.X, vertex.Y) - Vec2(view.X, view.Y)) * scale;
-            low = glm::min(low, pixel);
-            high = glm::max(high, pixel);
-        }
-        return high.x >= reach.X && high.y >= reach.Y && low.x <= reach.X + reach.Width &&
-               low.y <= reach.Y + reach.Height;
+    static bool Reaches(const Rect& bounds, const Rect& reach) {
+        return bounds.X + bounds.Width >= reach.X && bounds.Y + bounds.Height >= reach.Y &&
+               bounds.X <= reach.X + reach.Width && bounds.Y <= reach.Y + reach.Height;
     }
 
     const DrawData& _data;
-    int _width;
-    int _height;
+    std::vector<Rect> _bounds;
     DrawData _culled;
     std::vector<std::uint32_t> _indices;
 };

@@ -477,6 +477,18 @@ void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
         drawn.Needed.push_back(AreaOf(part));
     for (const Piece& piece : held) {
         const auto shown = std::span(_triangles).subspan(piece.First, piece.Count);
+        // Most held pieces lie far from every part: a glint or a bird elsewhere on the screen.
+        std::optional<Rect> around;
+        for (size_t index = 0; index < piece.Count; ++index) {
+            Triangle fresh = shown[index];
+            for (size_t corner = 0; corner < 3; ++corner)
+                fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
+            const Rect both = PixelsOf(shown[index], _passes).Union(PixelsOf(fresh, _passes));
+            around = around ? around->Union(both) : both;
+        }
+        if (!around ||
+            std::ranges::none_of(drawn.Pixels, [&](const Rect& part) { return !part.Intersection(*around).IsEmpty(); }))
+            continue;
         // Triangle by triangle, since parts drawn apart may together hold a piece that none holds alone.
         std::vector<Rect> missing;
         float missed = 0;
