@@ -242,6 +242,7 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(PackedVertex)), corners.data(),
                      GL_STREAM_DRAW);
+        _verticesHeld = {};
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STREAM_DRAW);
         const Surface screen{0, _canvas.Width, _canvas.Height, true};
@@ -253,6 +254,7 @@ public:
     }
 
     void BeginFrame() {
+        _verticesHeld = {};
         _textures.BeginFrame();
         glBindVertexArray(_vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
@@ -282,11 +284,16 @@ public:
         _canvasColor = _canvasStencil = 0;
     }
 
+    /// `sampled` is the whole frame when `data` is a part of it: it decides how finely each texture is kept.
     void Execute(const DrawData& data, const Surface& screen, const Color& backdrop,
-                 const std::vector<bool>& unchanged = {}) {
-        PrepareTextures(data, screen);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
-                     GL_STREAM_DRAW);
+                 const std::vector<bool>& unchanged = {}, const DrawData* sampled = nullptr) {
+        PrepareTextures(sampled ? *sampled : data, screen);
+        // The parts of a frame share its vertices; what plays a texture's recording in between uploads its own.
+        if (_verticesHeld.data() != data.Vertices.data() || _verticesHeld.size() != data.Vertices.size()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size_bytes()), data.Vertices.data(),
+                         GL_STREAM_DRAW);
+            _verticesHeld = data.Vertices;
+        }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size_bytes()), data.Indices.data(),
                      GL_STREAM_DRAW);
         // A part of the kept screen is cleared only of what the frame would otherwise see through or test: each
@@ -453,6 +460,8 @@ private:
     GLuint _canvasStencil = 0;
     bool _callPerRun;
     bool _drawsOnScreen = false;
+    /// What the vertex buffer holds within the frame; a frame's list may reuse the memory of the last one's.
+    std::span<const PackedVertex> _verticesHeld;
     GLuint _vertexArray = 0;
     std::array<GLuint, 2> _buffers{};
 };
@@ -480,6 +489,87 @@ bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std
     return Draw(list.Data(), width, height, within, unchanged);
 }
 
+namespace {
+
+/// The frame with only the triangles on the screen that reach into the part: a part then costs what lies in it,
+/// not another pass over the whole list. Passes into textures, graded and turned ones are kept whole.
+class TrianglesWithin {
+public:
+    TrianglesWithin(const DrawData& data, int width, int height) : _data(data) {
+        // Each triangle's bounds once, for all the parts.
+        _bounds.reserve(data.Indices.size() / 3);
+        for (const DrawBatch& batch : data.Batches) {
+            const DrawPass& pass = data.Passes[batch.Pass];
+            const Vec2 scale(static_cast<float>(width) / pass.View.Width,
+                             static_cast<float>(height) / pass.View.Height);
+            for (const DrawRun& run : std::span(data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount; index += 3) {
+                    Vec2 low(INFINITY);
+                    Vec2 high(-INFINITY);
+                    for (std::uint32_t corner = 0; corner < 3; ++corner) {
+                        const PackedVertex& vertex = data.Vertices[data.Indices[index + corner]];
+                        const Vec2 pixel = (Vec2(vertex.X, vertex.Y) - Vec2(pass.View.X, pass.View.Y)) * scale;
+                        low = glm::min(low, pixel);
+                        high = glm::max(high, pixel);
+                    }
+                    _bounds.push_back(Rect::FromMinMax(low, high));
+                }
+            }
+        }
+    }
+
+    const DrawData& Of(const Rect& part) {
+        // A triangle's pixels lie within its bounds but for the rasteriser's rounding.
+        const Rect reach =
+            Rect::FromMinMax(Vec2(part.X, part.Y) - 1.0f, Vec2(part.X + part.Width, part.Y + part.Height) + 1.0f);
+        // Only what drawing reads: the pieces and covers are the window's.
+        _culled.Passes = _data.Passes;
+        _culled.Vertices = _data.Vertices;
+        _culled.CoversScreen = _data.CoversScreen;
+        _culled.Batches.clear();
+        _culled.Runs.clear();
+        _indices.clear();
+        auto bounds = _bounds.begin();
+        for (const DrawBatch& batch : _data.Batches) {
+            const DrawPass& pass = _data.Passes[batch.Pass];
+            const bool whole = pass.Target || pass.Grading || pass.Roll != 0;
+            DrawBatch& kept = _culled.Batches.emplace_back(batch);
+            kept.FirstRun = static_cast<int>(_culled.Runs.size());
+            for (const DrawRun& run : std::span(_data.Runs).subspan(batch.FirstRun, batch.RunCount)) {
+                DrawRun keptRun = run;
+                keptRun.FirstIndex = static_cast<std::uint32_t>(_indices.size());
+                for (std::uint32_t index = run.FirstIndex; index + 2 < run.FirstIndex + run.IndexCount;
+                     index += 3, ++bounds) {
+                    if (whole || Reaches(*bounds, reach))
+                        _indices.insert(_indices.end(), _data.Indices.begin() + index,
+                                        _data.Indices.begin() + index + 3);
+                }
+                keptRun.IndexCount = static_cast<std::uint32_t>(_indices.size()) - keptRun.FirstIndex;
+                if (keptRun.IndexCount > 0)
+                    _culled.Runs.push_back(keptRun);
+            }
+            kept.RunCount = static_cast<int>(_culled.Runs.size()) - kept.FirstRun;
+            if (kept.RunCount == 0)
+                _culled.Batches.pop_back();
+        }
+        _culled.Indices = _indices;
+        return _culled;
+    }
+
+private:
+    static bool Reaches(const Rect& bounds, const Rect& reach) {
+        return bounds.X + bounds.Width >= reach.X && bounds.Y + bounds.Height >= reach.Y &&
+               bounds.X <= reach.X + reach.Width && bounds.Y <= reach.Y + reach.Height;
+    }
+
+    const DrawData& _data;
+    std::vector<Rect> _bounds;
+    DrawData _culled;
+    std::vector<std::uint32_t> _indices;
+};
+
+}
+
 bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     _backend->BeginFrame();
@@ -490,9 +580,10 @@ bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std
     }
     // The passes into textures are drawn with the first part only.
     const std::vector<bool> drawn(data.Passes.size(), true);
+    TrianglesWithin culling(data, width, height);
     for (const Rect& part : within) {
         canvas.Within = part;
-        _backend->Execute(data, canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn);
+        _backend->Execute(culling.Of(part), canvas, {0, 0, 0, 1}, &part == within.data() ? unchanged : drawn, &data);
     }
     if (!_backend->AnyResized())
         return false;

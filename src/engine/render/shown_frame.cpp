@@ -14,9 +14,10 @@ namespace {
 
 /// Rasterising and filtering reach this far past a triangle's bounds.
 constexpr float MarginPixels = 2;
-/// Each part is another drawing of the whole list, which costs about as much as filling this share of the screen
-/// (a square of 120 pixels at 720x1280).
-constexpr float PartCost = 1.0f / 64;
+/// A part draws only the triangles that reach into it (see `GraphicsDevice::Draw`); beyond its pixels it costs the
+/// setting up of its drawing and the draw calls of those triangles, taken as much as filling this share of the
+/// screen (a square of 30 pixels at 720x1280). When each part drew the whole list again, that was a square of 120.
+constexpr float PartCost = 1.0f / 1024;
 constexpr size_t MostParts = 16;
 /// Beyond this share of the screen, drawing it all is as cheap.
 constexpr float MostShare = 0.8f;
@@ -25,46 +26,102 @@ float AreaOf(const Rect& rect) {
     return rect.Width * rect.Height;
 }
 
+/// Replaces each rectangle of `rects` by the bands of it that lie outside `hole`: up to four, below and above the
+/// hole and beside it.
+void CutOut(std::vector<Rect>& rects, const Rect& hole) {
+    for (size_t index = rects.size(); index-- > 0;) {
+        const Rect rect = rects[index];
+        const Rect inside = rect.Intersection(hole);
+        if (inside.IsEmpty())
+            continue;
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(index));
+        const float top = rect.Y + rect.Height;
+        const float insideTop = inside.Y + inside.Height;
+        if (inside.Y > rect.Y)
+            rects.push_back({rect.X, rect.Y, rect.Width, inside.Y - rect.Y});
+        if (insideTop < top)
+            rects.push_back({rect.X, insideTop, rect.Width, top - insideTop});
+        if (inside.X > rect.X)
+            rects.push_back({rect.X, inside.Y, inside.X - rect.X, inside.Height});
+        if (inside.X + inside.Width < rect.X + rect.Width)
+            rects.push_back(
+                {inside.X + inside.Width, inside.Y, rect.X + rect.Width - inside.X - inside.Width, inside.Height});
+    }
+}
+
+/// What of `rect` the rectangles leave out.
+std::vector<Rect> LeftOut(const std::vector<Rect>& rects, const Rect& rect) {
+    std::vector<Rect> left{rect};
+    for (const Rect& hole : rects) {
+        CutOut(left, hole);
+        if (left.empty())
+            break;
+    }
+    return left;
+}
+
 float OverlapOf(const Rect& a, const Rect& b) {
     const Rect both = a.Intersection(b);
     return both.IsEmpty() ? 0 : AreaOf(both);
 }
 
-/// What drawing the two as one costs over drawing them apart, in pixels, where a part costs `partCost` of them.
-float GrowthOf(const Rect& a, const Rect& b, float partCost) {
-    return AreaOf(a.Union(b)) - AreaOf(a) - AreaOf(b) + OverlapOf(a, b) - partCost;
+/// Where the screen is drawn anew, and how many of those pixels something that changed needs: a part grown out of
+/// many small pieces may hold much that none of them needs.
+struct Parts {
+    std::vector<Rect> Pixels;
+    std::vector<float> Needed;
+};
+
+/// What the two need together; where their rectangles overlap, they may need the same pixels.
+float NeededByBoth(const Rect& a, float aNeeds, const Rect& b, float bNeeds) {
+    return std::max(aNeeds + bNeeds - OverlapOf(a, b), std::max(aNeeds, bNeeds));
 }
 
-/// Adds the rectangle, merging it with those that are cheaper drawn together, and the pair that grows least while
+/// What drawing the two as one draws beyond what they need, less the part that it spares, where a part costs
+/// `partCost` pixels: merging saves work while this is not above 0. Measured against what is needed rather than
+/// against the two rectangles, so that pieces merged one after another into a growing part stop once the part has
+/// taken in what a part costs, instead of each step's small growth adding up to the bounds of them all.
+float WasteOf(const Rect& a, float aNeeds, const Rect& b, float bNeeds, float partCost) {
+    return AreaOf(a.Union(b)) - NeededByBoth(a, aNeeds, b, bNeeds) - partCost;
+}
+
+/// Adds the rectangle, merging it with those that are cheaper drawn together, and the pair that wastes least while
 /// there are too many.
-void Include(std::vector<Rect>& parts, Rect rect, float partCost) {
-    for (auto part = parts.begin(); part != parts.end();) {
-        if (GrowthOf(*part, rect, partCost) <= 0) {
-            rect = rect.Union(*part);
-            parts.erase(part);
-            part = parts.begin();
+void Include(Parts& parts, Rect rect, float needed, float partCost) {
+    for (size_t part = 0; part < parts.Pixels.size();) {
+        if (WasteOf(parts.Pixels[part], parts.Needed[part], rect, needed, partCost) <= 0) {
+            needed = NeededByBoth(parts.Pixels[part], parts.Needed[part], rect, needed);
+            rect = rect.Union(parts.Pixels[part]);
+            parts.Pixels.erase(parts.Pixels.begin() + static_cast<std::ptrdiff_t>(part));
+            parts.Needed.erase(parts.Needed.begin() + static_cast<std::ptrdiff_t>(part));
+            part = 0;
         } else {
             ++part;
         }
     }
-    parts.push_back(rect);
-    if (parts.size() <= MostParts)
+    parts.Pixels.push_back(rect);
+    parts.Needed.push_back(needed);
+    if (parts.Pixels.size() <= MostParts)
         return;
     std::pair<size_t, size_t> cheapest{0, 1};
     float least = INFINITY;
-    for (size_t a = 0; a < parts.size(); ++a) {
-        for (size_t b = a + 1; b < parts.size(); ++b) {
-            const float growth = GrowthOf(parts[a], parts[b], partCost);
-            if (growth < least) {
-                least = growth;
+    for (size_t a = 0; a < parts.Pixels.size(); ++a) {
+        for (size_t b = a + 1; b < parts.Pixels.size(); ++b) {
+            const float waste = WasteOf(parts.Pixels[a], parts.Needed[a], parts.Pixels[b], parts.Needed[b], partCost);
+            if (waste < least) {
+                least = waste;
                 cheapest = {a, b};
             }
         }
     }
-    const Rect merged = parts[cheapest.first].Union(parts[cheapest.second]);
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.second));
-    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(cheapest.first));
-    Include(parts, merged, partCost);
+    const auto [a, b] = cheapest;
+    const Rect merged = parts.Pixels[a].Union(parts.Pixels[b]);
+    const float both = NeededByBoth(parts.Pixels[a], parts.Needed[a], parts.Pixels[b], parts.Needed[b]);
+    for (const size_t index : {b, a}) {
+        parts.Pixels.erase(parts.Pixels.begin() + static_cast<std::ptrdiff_t>(index));
+        parts.Needed.erase(parts.Needed.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    Include(parts, merged, both, partCost);
 }
 
 }
@@ -77,8 +134,11 @@ bool ShownFrame::Triangle::operator==(const Triangle& other) const {
 void ShownFrame::NoteDamage(const void* owner, const Rect& pixels) {
     auto known = std::ranges::find(_damage, owner, &Damage::Owner);
     if (known == _damage.end())
-        known = _damage.insert(known, {owner, {}, 0});
-    Include(known->Pixels, pixels, PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+        known = _damage.insert(known, {owner, {}, {}, 0});
+    Parts parts{std::move(known->Pixels), std::move(known->Needed)};
+    Include(parts, pixels, AreaOf(pixels), PartCost * static_cast<float>(_width) * static_cast<float>(_height));
+    known->Pixels = std::move(parts.Pixels);
+    known->Needed = std::move(parts.Needed);
     ++known->Triangles;
 }
 
@@ -227,12 +287,13 @@ private:
 // What an unmatched triangle paints where a cover of its own frame paints over it later changes nothing there: the
 // cover, if unmatched too, changes its own place, which holds the triangle's; if matched, it paints the pixel alike in
 // both frames, and only what comes after it decides.
-std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Triangle>& old,
-                                                          const std::vector<Cover>& oldCovers) {
-    std::vector<Rect> parts;
+std::optional<ShownFrame::Changes> ShownFrame::ChangedParts(const std::vector<Triangle>& old,
+                                                            const std::vector<Cover>& oldCovers) {
+    Parts parts;
+    Parts moved;
     bool textureChanged = false;
     const float partCost = PartCost * static_cast<float>(_width) * static_cast<float>(_height);
-    const auto include = [&](const Triangle& triangle, const Rect& pixels) {
+    const auto include = [&](const Triangle& triangle, const Rect& pixels, bool isBand = false) {
         if (textureChanged)
             return;
         // What a texture shows changes wherever it is drawn.
@@ -241,21 +302,25 @@ std::optional<std::vector<Rect>> ShownFrame::ChangedParts(const std::vector<Tria
         if (!textureChanged && _passes[triangle.Pass].Roll == 0 &&
             IsCovered(triangle, pixels, isOld ? oldCovers : _covers))
             return;
-        Include(parts, pixels, partCost);
+        Include(parts, pixels, AreaOf(pixels), partCost);
+        if (!isBand)
+            Include(moved, pixels, AreaOf(pixels), partCost);
         if (_tellsDamage)
             NoteDamage(triangle.Owner, pixels);
     };
     const auto unmatched = [&](const Triangle& triangle) { include(triangle, PixelsOf(triangle, _passes)); };
     TriangleMatch(old, _triangles).Unmatched(unmatched, [&](const Triangle& was, const Triangle& is) {
-        if (!OnlyShineMoved(was, is)) {
+        if (OnlyShineMoved(was, is)) {
+            if (const std::optional<Rect> band = ShinePixels(was, is)) {
+                include(was, *band, true);
+                include(is, *band, true);
+            }
+        } else {
             unmatched(was);
             unmatched(is);
-        } else if (const std::optional<Rect> band = ShinePixels(was, is)) {
-            include(was, *band);
-            include(is, *band);
         }
     });
-    return textureChanged ? std::nullopt : std::optional(std::move(parts));
+    return textureChanged ? std::nullopt : std::optional(Changes{std::move(parts.Pixels), std::move(moved.Pixels)});
 }
 
 bool ShownFrame::OnlyShineMoved(const Triangle& was, const Triangle& is) {
@@ -405,23 +470,55 @@ std::vector<ShownFrame::Piece> ShownFrame::HoldDrifting(const DrawData& frame, s
 }
 
 void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
-                         const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts) {
+                         const std::vector<std::array<std::uint32_t, 3>>& corners, Changes& changes) {
+    const float partCost = PartCost * static_cast<float>(_width) * static_cast<float>(_height);
+    Parts drawn{changes.All, {}};
+    for (const Rect& part : changes.All)
+        drawn.Needed.push_back(AreaOf(part));
     for (const Piece& piece : held) {
         const auto shown = std::span(_triangles).subspan(piece.First, piece.Count);
-        Rect around;
+        // Most held pieces lie far from every part: a glint or a bird elsewhere on the screen.
+        std::optional<Rect> around;
         for (size_t index = 0; index < piece.Count; ++index) {
             Triangle fresh = shown[index];
             for (size_t corner = 0; corner < 3; ++corner)
                 fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
             const Rect both = PixelsOf(shown[index], _passes).Union(PixelsOf(fresh, _passes));
-            around = index == 0 ? both : around.Union(both);
+            around = around ? around->Union(both) : both;
         }
-        const bool drawnAnyway = std::ranges::any_of(parts, [&](const Rect& part) {
-            return part.X <= around.X && part.Y <= around.Y && around.X + around.Width <= part.X + part.Width &&
-                   around.Y + around.Height <= part.Y + part.Height;
-        });
-        if (!drawnAnyway)
+        if (!around ||
+            std::ranges::none_of(drawn.Pixels, [&](const Rect& part) { return !part.Intersection(*around).IsEmpty(); }))
             continue;
+        // Triangle by triangle, since parts drawn apart may together hold a piece that none holds alone.
+        std::vector<Rect> missing;
+        float missed = 0;
+        float heldByMotion = 0;
+        for (size_t index = 0; index < piece.Count; ++index) {
+            Triangle fresh = shown[index];
+            for (size_t corner = 0; corner < 3; ++corner)
+                fresh.Corners[corner] = frame.Vertices[corners[piece.First + index][corner]];
+            for (const Triangle* place : {&shown[index], &fresh}) {
+                const Rect pixels = PixelsOf(*place, _passes);
+                for (const Rect& left : LeftOut(drawn.Pixels, pixels)) {
+                    missing.push_back(left);
+                    missed += AreaOf(left);
+                }
+                heldByMotion += AreaOf(pixels);
+                for (const Rect& left : LeftOut(changes.Moved, pixels))
+                    heldByMotion -= AreaOf(left);
+            }
+        }
+        // Held wholly by what is drawn anyway, the piece catches up at no cost. Held mostly by something that moved
+        // there, it catches up too, for drawing the rest costs less than the frame of its own that it would step in
+        // later: the layers of a pulsing picture, of all sizes, step together. A band of light that crosses the
+        // piece is no such motion: the piece would be drawn whole each time it passed.
+        if (!missing.empty() && missed + partCost >= heldByMotion)
+            continue;
+        for (const Rect& left : missing) {
+            Include(drawn, left, AreaOf(left), partCost);
+            if (_tellsDamage)
+                NoteDamage(shown.front().Owner, left);
+        }
         for (size_t index = 0; index < piece.Count; ++index) {
             for (size_t corner = 0; corner < 3; ++corner) {
                 const std::uint32_t at = corners[piece.First + index][corner];
@@ -430,6 +527,7 @@ void ShownFrame::CatchUp(const DrawData& frame, const std::vector<Piece>& held,
             }
         }
     }
+    changes.All = std::move(drawn.Pixels);
 }
 
 ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height) {
@@ -539,18 +637,18 @@ ShownFrame::Change ShownFrame::Take(const DrawData& frame, int width, int height
     // A graded picture goes through the screen whole, and its grading fades in and out: it is drawn whole.
     if (std::ranges::any_of(_passes, &Pass::Graded))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
-    const std::optional<std::vector<Rect>> parts = ChangedParts(old, oldCovers);
+    std::optional<Changes> changes = ChangedParts(old, oldCovers);
     // So is a turned view that changed, whose triangles lie elsewhere on the screen than their places in the list.
     const bool turned = std::ranges::any_of(_passes, [](const Pass& pass) { return pass.Roll != 0; });
-    if (!parts || (turned && !parts->empty()))
+    if (!changes || (turned && !changes->All.empty()))
         return {Kind::Whole, {}, std::move(unchanged), drawn};
-    // A drifting piece that lies where the screen is drawn anyway catches up at no cost, and so does not need a
-    // drawing of its own when its drift adds up: the layers of a pulsing button step together.
-    CatchUp(frame, held, corners, *parts);
+    // A drifting piece that lies where the screen is drawn anyway catches up there, and so does not need a drawing
+    // of its own when its drift adds up: the layers of a pulsing button step together.
+    CatchUp(frame, held, corners, *changes);
     const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
     std::vector<Rect> shown;
     float area = 0;
-    for (const Rect& part : *parts) {
+    for (const Rect& part : changes->All) {
         if (const Rect inside = part.Intersection(screen); !inside.IsEmpty()) {
             shown.push_back(inside);
             area += AreaOf(inside);

@@ -41,6 +41,8 @@ public:
         const void* Owner = nullptr;
         /// Around its triangles without an equal partner, in pixels of the screen, merged as the frame's parts are.
         std::vector<Rect> Pixels;
+        /// How many pixels of each those triangles need.
+        std::vector<float> Needed;
         int Triangles = 0;
     };
     /// Whether `Take` keeps `LastDamage`; it costs a little in each frame.
@@ -103,13 +105,17 @@ private:
     std::vector<Piece> HoldDrifting(const DrawData& frame, std::vector<Triangle>& triangles,
                                     const std::vector<std::array<std::uint32_t, 3>>& corners,
                                     std::unordered_map<const void*, Piece>& pieces);
-    /// Shows the held pieces whose places, as shown and as they are, lie within one of the parts drawn where they
-    /// are after all.
+    /// Where a frame changed, and of that where something other than a band of light did.
+    struct Changes {
+        std::vector<Rect> All;
+        std::vector<Rect> Moved;
+    };
+    /// Shows the held pieces whose places, as shown and as they are, the parts drawn hold, or what moved there
+    /// mostly holds, where they are after all; adds what they leave out to the parts.
     void CatchUp(const DrawData& frame, const std::vector<Piece>& held,
-                 const std::vector<std::array<std::uint32_t, 3>>& corners, const std::vector<Rect>& parts);
+                 const std::vector<std::array<std::uint32_t, 3>>& corners, Changes& changes);
     /// The rectangles that hold the changed triangles, or none when a texture's drawing changed.
-    std::optional<std::vector<Rect>> ChangedParts(const std::vector<Triangle>& old,
-                                                  const std::vector<Cover>& oldCovers);
+    std::optional<Changes> ChangedParts(const std::vector<Triangle>& old, const std::vector<Cover>& oldCovers);
     void NoteDamage(const void* owner, const Rect& pixels);
 
     bool _known = false;

@@ -267,6 +267,56 @@ TEST(ShownFrameTest, ADriftingPieceCatchesUpWhereTheScreenIsDrawnAnyway) {
     }
 }
 
+// A drifting piece that the part drawn for another's motion mostly holds catches up there too, drawing the little
+// beyond it: a taller bar over a square, drifting more slowly, steps with it. One that a band of light alone crosses
+// waits (see below).
+TEST(ShownFrameTest, ADriftingPieceMostlyWhereAnotherMovedStepsWithIt) {
+    static const int square = 0;
+    static const int bar = 0;
+    const auto frame = [](float squareX, float barX) {
+        DrawList list;
+        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+        list.BeginPiece(&square);
+        list.AddSprite(Sprite::White(), Rect{squareX, 100, 40, 40}, {}, {0.2f, 0.6f, 0.3f, 1});
+        list.EndPiece();
+        list.BeginPiece(&bar);
+        list.AddSprite(Sprite::White(), Rect{barX + 5, 95, 30, 50}, {}, {1, 0.5f, 0, 0.5f});
+        list.EndPiece();
+        return list;
+    };
+    struct Step {
+        float SquareX;
+        float BarX;
+        Kind Drawn;
+        /// Where the bar's left edge is shown.
+        float ShownX;
+    };
+    const std::vector<Step> steps{
+        {100, 100, Kind::Whole, 105},
+        {100.4f, 100.3f, Kind::Nothing, 105},
+        {100.8f, 100.6f, Kind::Nothing, 105},
+        {101.2f, 100.9f, Kind::Part, 105.9f},
+        {101.3f, 101.2f, Kind::Nothing, 105.9f},
+    };
+    OffscreenDevice();
+    GraphicsDevice partly;
+    GraphicsDevice whole;
+    ShownFrame shown;
+    for (const Step& step : steps) {
+        const DrawList list = frame(step.SquareX, step.BarX);
+        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
+        EXPECT_EQ(change.What, step.Drawn) << "at " << step.BarX;
+        DrawData data = list.Data();
+        if (!change.Vertices.empty())
+            data.Vertices = change.Vertices;
+        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.BarX;
+        if (change.What != Kind::Nothing)
+            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
+        whole.Draw(data, 400, 400);
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.BarX;
+    }
+}
+
 // What a window draws of a frame with pieces held back is the frame it is told to show, drawn whole.
 TEST(ShownFrameTest, HeldPiecesDrawnInPartsGiveTheFrameAsShown) {
     OffscreenDevice();
