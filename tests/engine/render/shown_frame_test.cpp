@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Pelagrin {
 namespace {
 
@@ -218,103 +220,85 @@ TEST(ShownFrameTest, ADriftBelowAPixelWaitsUntilItAddsUpOrComesToRest) {
     EXPECT_GT(faded.Pixels.at(0).Width, 250);
 }
 
-// A drifting piece that lies within a part drawn for another is shown where it is in that frame: a small square on a
-// larger one, both drifting, steps with it instead of in a frame of its own.
-TEST(ShownFrameTest, ADriftingPieceCatchesUpWhereTheScreenIsDrawnAnyway) {
-    static const int big = 0;
-    static const int small = 0;
-    const auto frame = [](float bigX, float smallX) {
-        DrawList list;
-        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
-        list.BeginPiece(&big);
-        list.AddSprite(Sprite::White(), Rect{bigX, 100, 40, 40}, {}, {0.2f, 0.6f, 0.3f, 1});
-        list.EndPiece();
-        list.BeginPiece(&small);
-        list.AddSprite(Sprite::White(), Rect{smallX + 10, 110, 10, 10}, {}, {1, 0.5f, 0, 1});
-        list.EndPiece();
-        return list;
-    };
-    struct Step {
-        float BigX;
-        float SmallX;
-        Kind Drawn;
-        /// Where the small square's left edge is shown.
-        float ShownX;
-    };
-    const std::vector<Step> steps{
-        {100, 100, Kind::Whole, 110},
-        {100.4f, 100.3f, Kind::Nothing, 110},
-        {100.8f, 100.6f, Kind::Nothing, 110},
-        {101.2f, 100.9f, Kind::Part, 110.9f},
-        {101.3f, 101.2f, Kind::Nothing, 110.9f},
-    };
+/// One frame of two drifting pieces: the one under at `underX`, the one over it at `overX`.
+struct DriftStep {
+    float UnderX;
+    float OverX;
+    Kind Drawn;
+    /// Where the left edge of the piece over it is shown.
+    float ShownX;
+};
+
+/// Two pieces of one square or bar each, the second drawn over the first.
+DrawList TwoPieces(Rect under, const Color& underColor, Rect over, const Color& overColor) {
+    static const int first = 0;
+    static const int second = 0;
+    DrawList list;
+    list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
+    list.BeginPiece(&first);
+    list.AddSprite(Sprite::White(), under, {}, underColor);
+    list.EndPiece();
+    list.BeginPiece(&second);
+    list.AddSprite(Sprite::White(), over, {}, overColor);
+    list.EndPiece();
+    return list;
+}
+
+/// Plays the steps: each frame draws what was asked, shows the piece over where the step says, and drawn in parts
+/// equals the frame drawn whole.
+void PlayDrift(const std::function<DrawList(float underX, float overX)>& frame, const std::vector<DriftStep>& steps) {
     OffscreenDevice();
     GraphicsDevice partly;
     GraphicsDevice whole;
     ShownFrame shown;
-    for (const Step& step : steps) {
-        const DrawList list = frame(step.BigX, step.SmallX);
+    for (const DriftStep& step : steps) {
+        const DrawList list = frame(step.UnderX, step.OverX);
         const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
-        EXPECT_EQ(change.What, step.Drawn) << "at " << step.SmallX;
+        EXPECT_EQ(change.What, step.Drawn) << "at " << step.OverX;
         DrawData data = list.Data();
         if (!change.Vertices.empty())
             data.Vertices = change.Vertices;
-        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.SmallX;
+        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.OverX;
         if (change.What != Kind::Nothing)
             partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
         whole.Draw(data, 400, 400);
-        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.SmallX;
+        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.OverX;
     }
+}
+
+// A drifting piece that lies within a part drawn for another is shown where it is in that frame: a small square on a
+// larger one, both drifting, steps with it instead of in a frame of its own.
+TEST(ShownFrameTest, ADriftingPieceCatchesUpWhereTheScreenIsDrawnAnyway) {
+    PlayDrift(
+        [](float bigX, float smallX) {
+            return TwoPieces(Rect{bigX, 100, 40, 40}, {0.2f, 0.6f, 0.3f, 1}, Rect{smallX + 10, 110, 10, 10},
+                             {1, 0.5f, 0, 1});
+        },
+        {
+            {100, 100, Kind::Whole, 110},
+            {100.4f, 100.3f, Kind::Nothing, 110},
+            {100.8f, 100.6f, Kind::Nothing, 110},
+            {101.2f, 100.9f, Kind::Part, 110.9f},
+            {101.3f, 101.2f, Kind::Nothing, 110.9f},
+        });
 }
 
 // A drifting piece that the part drawn for another's motion mostly holds catches up there too, drawing the little
 // beyond it: a taller bar over a square, drifting more slowly, steps with it. One that a band of light alone crosses
 // waits (see below).
 TEST(ShownFrameTest, ADriftingPieceMostlyWhereAnotherMovedStepsWithIt) {
-    static const int square = 0;
-    static const int bar = 0;
-    const auto frame = [](float squareX, float barX) {
-        DrawList list;
-        list.BeginPass({.View = Rect{0, 0, 400, 400}, .Clear = Color{0, 0, 1, 1}});
-        list.BeginPiece(&square);
-        list.AddSprite(Sprite::White(), Rect{squareX, 100, 40, 40}, {}, {0.2f, 0.6f, 0.3f, 1});
-        list.EndPiece();
-        list.BeginPiece(&bar);
-        list.AddSprite(Sprite::White(), Rect{barX + 5, 95, 30, 50}, {}, {1, 0.5f, 0, 0.5f});
-        list.EndPiece();
-        return list;
-    };
-    struct Step {
-        float SquareX;
-        float BarX;
-        Kind Drawn;
-        /// Where the bar's left edge is shown.
-        float ShownX;
-    };
-    const std::vector<Step> steps{
-        {100, 100, Kind::Whole, 105},
-        {100.4f, 100.3f, Kind::Nothing, 105},
-        {100.8f, 100.6f, Kind::Nothing, 105},
-        {101.2f, 100.9f, Kind::Part, 105.9f},
-        {101.3f, 101.2f, Kind::Nothing, 105.9f},
-    };
-    OffscreenDevice();
-    GraphicsDevice partly;
-    GraphicsDevice whole;
-    ShownFrame shown;
-    for (const Step& step : steps) {
-        const DrawList list = frame(step.SquareX, step.BarX);
-        const ShownFrame::Change change = shown.Take(list.Data(), 400, 400);
-        EXPECT_EQ(change.What, step.Drawn) << "at " << step.BarX;
-        DrawData data = list.Data();
-        if (!change.Vertices.empty())
-            data.Vertices = change.Vertices;
-        EXPECT_FLOAT_EQ(data.Vertices[4].X, step.ShownX) << "at " << step.BarX;
-        if (change.What != Kind::Nothing)
-            partly.Draw(data, 400, 400, change.Pixels, change.Unchanged);
-        whole.Draw(data, 400, 400);
-        EXPECT_EQ(partly.Shown().Bytes, whole.Shown().Bytes) << "at " << step.BarX;
-    }
+    PlayDrift(
+        [](float squareX, float barX) {
+            return TwoPieces(Rect{squareX, 100, 40, 40}, {0.2f, 0.6f, 0.3f, 1}, Rect{barX + 5, 95, 30, 50},
+                             {1, 0.5f, 0, 0.5f});
+        },
+        {
+            {100, 100, Kind::Whole, 105},
+            {100.4f, 100.3f, Kind::Nothing, 105},
+            {100.8f, 100.6f, Kind::Nothing, 105},
+            {101.2f, 100.9f, Kind::Part, 105.9f},
+            {101.3f, 101.2f, Kind::Nothing, 105.9f},
+        });
 }
 
 // What a window draws of a frame with pieces held back is the frame it is told to show, drawn whole.
