@@ -5,6 +5,7 @@
 #include "log.h"
 #include "lua_runtime.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace Pelagrin::Server {
@@ -193,9 +194,11 @@ Json Api::BeforeHook(const std::string& name, const Session* session, Json body)
     return std::move(*changed);
 }
 
-std::string Api::IdentityOf(IdentityKind kind, const Json& body) {
+std::string Api::IdentityOf(IdentityKind kind, const Json& body, bool unlink) {
     if (kind == IdentityKind::Device || kind == IdentityKind::Custom) {
         const std::string id = Text(body, "id");
+        if (!unlink && std::any_of(id.begin(), id.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; }))
+            throw BadInput(fmt::format("{} invalid, no spaces or control characters allowed.", DisplayName(kind)));
         const std::size_t least = kind == IdentityKind::Device ? 10 : 6;
         if (id.size() < least || id.size() > 128)
             throw BadInput(fmt::format("{} invalid, must be {}-128 bytes.", DisplayName(kind), least));
@@ -287,7 +290,7 @@ Json Api::Link(const HttpRequest& request, IdentityKind kind, bool link) {
     static const char* kinds[] = {"device", "custom", "google", "apple"};
     Json body = BeforeHook(std::string(link ? "link" : "unlink") + kinds[static_cast<int>(kind)], &session,
                            ParseBody(request.Body));
-    const std::string id = IdentityOf(kind, body);
+    const std::string id = IdentityOf(kind, body, !link);
     const std::string& userId = session.Token.UserId;
     Store& store = _backend.GetStore();
     Store::Transaction transaction(store);
@@ -334,18 +337,27 @@ Json Api::Logout(const HttpRequest& request) {
     const Json body = ParseBody(request.Body);
     const std::string token = Text(body, "token");
     const std::string refresh = Text(body, "refresh_token");
+    const std::int64_t now = Backend::Now();
+    // A token that is named must be one of the caller's own, or nothing is ended.
+    auto own = [&](TokenKind kind, const std::string& text, const char* refusal) {
+        std::optional<Claims> claims;
+        if (!text.empty()) {
+            claims = _signer.Check(kind, text, now);
+            if (!claims || claims->UserId != session.Token.UserId)
+                throw BadInput(refusal);
+        }
+        return claims;
+    };
+    const std::optional<Claims> sessionClaims = own(TokenKind::Session, token, "Session token invalid.");
+    const std::optional<Claims> refreshClaims = own(TokenKind::Refresh, refresh, "Refresh token invalid.");
     Store& store = _backend.GetStore();
     Store::Transaction transaction(store);
-    const std::int64_t now = Backend::Now();
     // Without tokens, the logout ends every session of the account.
-    if (token.empty() && refresh.empty())
+    if (!sessionClaims && !refreshClaims)
         store.EndAllSessions(session.Token.UserId);
-    if (const std::optional<Claims> claims = _signer.Check(TokenKind::Session, token, now);
-        claims && claims->UserId == session.Token.UserId)
-        store.Revoke(claims->TokenId, claims->Expires);
-    if (const std::optional<Claims> claims = _signer.Check(TokenKind::Refresh, refresh, now);
-        claims && claims->UserId == session.Token.UserId)
-        store.Revoke(claims->TokenId, claims->Expires);
+    for (const std::optional<Claims>& claims : {sessionClaims, refreshClaims})
+        if (claims)
+            store.Revoke(claims->TokenId, claims->Expires);
     transaction.Commit();
     return Json::Object();
 }
@@ -388,12 +400,7 @@ Json Api::UpdateAccount(const HttpRequest& request) {
     const Session session = RequireSession(request);
     const Json body = BeforeHook("updateaccount", &session, ParseBody(request.Body));
     UserUpdate update;
-    auto field = [&](const char* name) -> std::optional<std::string> {
-        const Json* member = body.Find(name);
-        if (member && member->IsObject())
-            return OptionalText(*member, "value");
-        return OptionalText(body, name);
-    };
+    auto field = [&](const char* name) { return OptionalText(body, name); };
     update.Username = field("username");
     update.DisplayName = field("display_name");
     update.AvatarUrl = field("avatar_url");
@@ -409,6 +416,8 @@ Json Api::UpdateAccount(const HttpRequest& request) {
 
 Json Api::DeleteAccount(const HttpRequest& request) {
     const Session session = RequireSession(request);
+    // The player's own deletion ends the account's sessions too: its tokens are refused from then on (code 16).
+    _backend.GetStore().EndAllSessions(session.Token.UserId);
     _backend.DeleteUser(session.Token.UserId);
     return Json::Object();
 }

@@ -33,6 +33,7 @@ struct HttpRequest {
 struct HttpResponse {
     int Status = 200;
     std::string Body = "{}";
+    std::string ContentType = "application/json";
 };
 
 /// Who a session token names, and which module hooks and procedures see as their context.
@@ -83,8 +84,9 @@ private:
     Json Event(const HttpRequest& request);
     Json Rpc(const HttpRequest& request, const std::string& id, std::optional<std::string>& raw);
 
-    /// The identity that a sign-in, link or unlink body names, checked for its kind.
-    std::string IdentityOf(IdentityKind kind, const Json& body);
+    /// The identity that a sign-in, link or unlink body names, checked for its kind. An unlink takes any text, since
+    /// it only has to find what was linked.
+    std::string IdentityOf(IdentityKind kind, const Json& body, bool unlink = false);
     /// A new session token, with `refresh` as its refresh token or else a new one.
     Json NewSession(const User& user, const Vars& variables, bool created, const std::string& refresh = {});
     /// Neither logged out nor ended with all the account's sessions.

@@ -2,6 +2,7 @@
 
 #include "api_input.h"
 #include "crypto.h"
+#include "json_text.h"
 #include "log.h"
 #include "lua_runtime.h"
 
@@ -145,7 +146,7 @@ Json Api::Rpc(const HttpRequest& request, const std::string& id, std::optional<s
     auto asString = [](const std::string& text) {
         Json body;
         try {
-            body = Json::Parse(text);
+            body = ParseStrictJson(text, JsonStrictness::Grammar);
         } catch (const JsonError&) {
             throw BadInput("Unable to parse RPC payload: it must be a JSON string.");
         }

@@ -1,5 +1,7 @@
 #include "api_input.h"
 
+#include "json_text.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -14,7 +16,7 @@ Json ParseBody(const std::string& body) {
         return Json::Object();
     Json json;
     try {
-        json = Json::Parse(body);
+        json = ParseStrictJson(body, JsonStrictness::Request);
     } catch (const JsonError& error) {
         throw BadInput(std::string("Unable to parse the request body: ") + error.what());
     }
@@ -48,8 +50,6 @@ std::optional<int> OptionalInteger(const Json& json, std::string_view name) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size())
             throw BadInput(fmt::format("The field {} must be an integer.", name));
-    } else if (member->IsObject() && member->Find("value")) {
-        return OptionalInteger(*member, "value");
     } else {
         throw BadInput(fmt::format("The field {} must be an integer.", name));
     }

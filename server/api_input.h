@@ -18,7 +18,7 @@ Json ParseBody(const std::string& body);
 /// A text member; nothing when it is absent or null.
 std::optional<std::string> OptionalText(const Json& json, std::string_view name);
 std::string Text(const Json& json, std::string_view name);
-/// An integer, as a number, a text or a {"value": …} wrapper.
+/// An integer, as a number or a text.
 std::optional<int> OptionalInteger(const Json& json, std::string_view name);
 /// A list of objects; an empty object stands for an empty list.
 const std::vector<Json>& List(const Json& json, std::string_view name);

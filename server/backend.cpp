@@ -1,6 +1,7 @@
 #include "backend.h"
 
 #include "crypto.h"
+#include "json_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,9 @@ constexpr std::size_t MaxNameBytes = 128;
 void CheckObjectName(const std::string& collection, const std::string& key) {
     if (collection.empty() || key.empty())
         throw ApiError(Code::InvalidArgument, "Invalid collection or key value supplied. They must be set.");
+    // A cluster's database cannot hold the character, so no object is found by such a name, nor stored under it.
+    if (collection.find('\0') != std::string::npos || key.find('\0') != std::string::npos)
+        throw ApiError(Code::InvalidArgument, "Invalid collection or key value supplied. They cannot hold \\u0000.");
 }
 
 /// No object has a longer name, so one is never found; writing one fails as the cluster's database refuses it.
@@ -49,9 +53,10 @@ std::string Backend::Timestamp(std::int64_t seconds) {
 void Backend::CheckUsername(const std::string& username) {
     if (username.empty() || username.size() > MaxNameBytes)
         throw ApiError(Code::InvalidArgument, "Username invalid, must be 1-128 bytes.");
-    for (const unsigned char c : username)
-        if (c <= ' ' || c == 0x7F)
-            throw ApiError(Code::InvalidArgument, "Username invalid, no spaces or control characters allowed.");
+    // As a cluster checks a name: spaces pass, control characters and "[]" do not.
+    if (std::any_of(username.begin(), username.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; }) ||
+        username.find("[]") != std::string::npos)
+        throw ApiError(Code::InvalidArgument, "Username invalid, no spaces or control characters allowed.");
 }
 
 Json Backend::ToJson(const StorageObject& object) {
@@ -93,7 +98,7 @@ std::vector<StorageObject> Backend::WriteObjects(const Caller& caller, const std
             throw ApiError(Code::InvalidArgument, "Invalid write permission supplied. It must be either 0 or 1.");
         bool isObject = false;
         try {
-            isObject = Json::Parse(op.Value).IsObject();
+            isObject = ParseStrictJson(op.Value, JsonStrictness::Storable).IsObject();
         } catch (const JsonError&) {
         }
         if (!isObject)
@@ -264,10 +269,7 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
     Store::Transaction transaction(_store);
     User user = GetUser(userId);
     if (update.Username && *update.Username != user.Username) {
-        if (update.Username->empty() || update.Username->size() > MaxNameBytes ||
-            std::any_of(update.Username->begin(), update.Username->end(),
-                        [](unsigned char c) { return c < ' ' || c == 0x7F; }))
-            throw ApiError(Code::InvalidArgument, "Username invalid, must be 1-128 bytes without control characters.");
+        CheckUsername(*update.Username);
         if (_store.FindUserByName(*update.Username))
             throw ApiError(Code::InvalidArgument, "Username is already in use.");
         user.Username = *update.Username;
@@ -275,7 +277,7 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
     if (update.Metadata) {
         bool isObject = false;
         try {
-            isObject = Json::Parse(*update.Metadata).IsObject();
+            isObject = ParseStrictJson(*update.Metadata, JsonStrictness::Storable).IsObject();
         } catch (const JsonError&) {
         }
         if (!isObject)

@@ -1,4 +1,5 @@
 #include "crypto.h"
+#include "json_text.h"
 #include "log.h"
 #include "lua_state.h"
 #include "lua_values.h"
@@ -277,7 +278,7 @@ int JsonDecode(lua_State* lua, State&) {
         throw LuaArgError(1, "expects JSON string");
     Json json;
     try {
-        json = Json::Parse(text);
+        json = ParseStrictJson(text, JsonStrictness::Grammar);
     } catch (const JsonError& error) {
         throw std::runtime_error(std::string("not a valid JSON string: ") + error.what());
     }

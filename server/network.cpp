@@ -1,5 +1,6 @@
 #include "network.h"
 
+#include "json_text.h"
 #include "log.h"
 
 #include <array>
@@ -21,6 +22,8 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto ReadTimeout = std::chrono::seconds(30);
+/// The request line and headers together, about as much as a cluster takes.
+constexpr std::uint32_t MaxHeaderBytes = 9 * 1024;
 /// How long a connection that the server ends may go on sending, and how much, before it is cut.
 constexpr auto LingerTimeout = std::chrono::seconds(5);
 constexpr std::size_t LingerBytes = 16 << 20;
@@ -164,7 +167,8 @@ private:
 
     void CloseNow() {
         Leave();
-        _socket.async_close(websocket::close_code::protocol_error,
+        // As a cluster does, with a close frame that gives no reason.
+        _socket.async_close(websocket::close_reason(),
                             [self = shared_from_this()](beast::error_code) { self->_expiry.cancel(); });
     }
 
@@ -176,7 +180,7 @@ private:
         Json envelope;
         std::string cid;
         try {
-            envelope = Json::Parse(text);
+            envelope = ParseStrictJson(text, JsonStrictness::Request);
             if (!envelope.IsObject())
                 throw JsonError("The message must be an object.");
             if (const Json* id = envelope.Find("cid"); id && id->IsString())
@@ -242,7 +246,7 @@ public:
 
     void Read() {
         _parser.emplace();
-        _parser->header_limit(16 * 1024);
+        _parser->header_limit(MaxHeaderBytes);
         _parser->body_limit(Network::MaxBodyBytes);
         _stream.expires_after(ReadTimeout);
         http::async_read(_stream, _buffer, *_parser,
@@ -257,12 +261,16 @@ private:
             return;
         }
         if (error) {
-            const bool tooLarge = error == http::error::body_limit || error == http::error::header_limit;
             LogLine("warn", fmt::format("request from {}: {}", Address(_stream.socket()), error.message()));
-            const ApiError refusal = tooLarge ? ApiError(Code::InvalidArgument, "The request is too large.")
-                                              : ApiError(Code::InvalidArgument, "The request is malformed.");
-            HttpResponse response = Api::ErrorResponse(refusal);
-            Reply(std::move(response), 11, false);
+            // Headers over the limit are refused by the HTTP layer, before the API, in its own plain form.
+            if (error == http::error::header_limit) {
+                Reply({431, "431 Request Header Fields Too Large", "text/plain; charset=utf-8"}, 11, false);
+                return;
+            }
+            const ApiError refusal = error == http::error::body_limit
+                                         ? ApiError(Code::InvalidArgument, "The request is too large.")
+                                         : ApiError(Code::InvalidArgument, "The request is malformed.");
+            Reply(Api::ErrorResponse(refusal), 11, false);
             return;
         }
         http::request<http::string_body> request = _parser->release();
@@ -303,14 +311,18 @@ private:
         } catch (const ApiError& error) {
             LogLine("warn", fmt::format("socket from {}: code {}, {}", Address(_stream.socket()),
                                         static_cast<int>(error.GetCode()), error.what()));
-            Reply(Api::ErrorResponse(error), request.version(), false);
+            // A socket refused for its token is answered in plain text, as a cluster answers it.
+            if (error.GetCode() == Code::Unauthenticated)
+                Reply({401, "Missing or invalid token\n", "text/plain; charset=utf-8"}, request.version(), false);
+            else
+                Reply(Api::ErrorResponse(error), request.version(), false);
         }
     }
 
     void Reply(HttpResponse answer, unsigned version, bool keepAlive) {
         auto response =
             std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.Status), version);
-        response->set(http::field::content_type, "application/json");
+        response->set(http::field::content_type, answer.ContentType);
         response->set(http::field::server, "pelagrin-server");
         response->keep_alive(keepAlive);
         response->body() = std::move(answer.Body);

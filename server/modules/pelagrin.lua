@@ -31,6 +31,36 @@ local function require_user(context)
   return context.user_id
 end
 
+-- What JSON text holds that no stored copy can: the database's JSON type takes neither \u0000 nor half of a
+-- surrogate pair. Nil when it holds neither; the rest of the grammar is the server's to check.
+local function unstorable(text)
+  local i = 1
+  while true do
+    local k = string.find(text, "\\", i, true)
+    if not k then
+      return nil
+    end
+    i = k + 2
+    if string.sub(text, k + 1, k + 1) == "u" then
+      local unit = tonumber(string.sub(text, k + 2, k + 5), 16)
+      if unit == 0 then
+        return "\\u0000"
+      end
+      i = k + 6
+      if unit and unit >= 0xD800 and unit < 0xE000 then
+        local low = nil
+        if unit < 0xDC00 and string.sub(text, i, i + 1) == "\\u" then
+          low = tonumber(string.sub(text, i + 2, i + 5), 16)
+        end
+        if not low or low < 0xDC00 or low >= 0xE000 then
+          return "a lone surrogate"
+        end
+        i = i + 6
+      end
+    end
+  end
+end
+
 -- The top level of a JSON object as its members' texts, so that a merge keeps each value exactly as the game wrote
 -- it. Nil when the text is no JSON object; the values themselves are checked when the server stores the result.
 
@@ -123,7 +153,11 @@ local function members_of(text)
     if not last then
       return nil
     end
-    members[#members + 1] = { name = nk.json_decode(key), key = key, value = string.sub(text, i, last) }
+    local decoded, name = pcall(nk.json_decode, key)
+    if not decoded or type(name) ~= "string" then
+      return nil
+    end
+    members[#members + 1] = { name = name, key = key, value = string.sub(text, i, last) }
     i = skip_space(text, last + 1)
     if not i then
       return nil
@@ -184,13 +218,34 @@ local function read_own(user_id, collection, key)
   return nk.storage_read({ { collection = collection, key = key, user_id = user_id } })[1]
 end
 
+-- Refuses, with a reason, an object that the server would fail to store rather than refuse.
+local function check_storable(object)
+  for _, name in ipairs({ "collection", "key" }) do
+    if type(object[name]) == "string" and string.find(object[name], "\0", 1, true) then
+      fail("The " .. name .. " of a storage object cannot hold \\u0000.")
+    end
+  end
+  if type(object.value) == "string" then
+    local fault = unstorable(object.value)
+    if fault then
+      fail("The value of " .. tostring(object.collection) .. "/" .. tostring(object.key) .. " cannot be stored: it holds "
+        .. fault .. ".")
+    end
+  end
+end
+
 -- A partial save carries only the records that changed. Laid over the stored copy it keeps the others. The write
 -- stays conditional on the copy it was merged with, so that a write landing in between is refused, never lost.
 local function merge_progress_writes(context, payload)
-  if type(context.user_id) ~= "string" or context.user_id == "" or type(payload) ~= "table" then
+  if type(payload) ~= "table" or type(payload.objects) ~= "table" then
     return payload
   end
-  if type(payload.objects) ~= "table" then
+  for _, object in ipairs(payload.objects) do
+    if type(object) == "table" then
+      check_storable(object)
+    end
+  end
+  if type(context.user_id) ~= "string" or context.user_id == "" then
     return payload
   end
   for _, object in ipairs(payload.objects) do
@@ -282,9 +337,14 @@ local function progress_summary(value, game_version)
   }
 end
 
+-- A procedure's payload: nothing, or a JSON object.
 local function decode_payload(payload)
   if payload == nil or payload == "" then
     return {}
+  end
+  local fault = unstorable(payload)
+  if fault then
+    fail("The payload must be a JSON object without " .. fault .. ".")
   end
   local ok, decoded = pcall(nk.json_decode, payload)
   if not ok or type(decoded) ~= "table" then
@@ -342,6 +402,7 @@ end
 -- Tells every socket of the account how many are connected, so that a device learns that another one plays.
 local function send_player_connected_notification(context, payload)
   local user_id = require_user(context)
+  decode_payload(payload)
   local count = nk.stream_count({ mode = NOTIFICATIONS_STREAM, subject = user_id })
   nk.notification_send(user_id, "user_connection", { count = count }, USER_CONNECTION_CODE, nil, false)
   return nk.json_encode({ count = count })
@@ -349,6 +410,7 @@ end
 
 local function delete_account(context, payload)
   local user_id = require_user(context)
+  decode_payload(payload)
   nk.account_delete_id(user_id, false)
   nk.logger_info("Deleted the account " .. user_id .. " at its own request.")
   return nk.json_encode({ deleted = true })

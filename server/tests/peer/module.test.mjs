@@ -1,7 +1,9 @@
 // The server module's behaviour, through the server.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { Server, codeOf, deviceId } from "./harness.mjs";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { Server, codeOf, deviceId, onNakama } from "./harness.mjs";
 
 let server;
 let client;
@@ -148,4 +150,58 @@ test("active days add up on the server, which the game may not overwrite", async
 test("an unknown procedure answers not found", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   assert.equal(await codeOf(client.rpc(session, "no_such_procedure", {})), 5);
+});
+
+test("the module refuses bad input with code 3 and a one-line reason, and changes nothing", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 7 } }]);
+  const stored = await readProgress(session);
+  const deep = `{"a":${"[".repeat(100000)}${"]".repeat(100000)}}`;
+  const texts = [
+    ["a bad escape in a member name", '{"a\\x":1}'],
+    ["a short \\u escape in a member name", '{"\\u12":1}'],
+    ["a trailing comma", '{"a":1,}'],
+    ["a comment", '{"a":1 /* c */}'],
+    ["broken JSON", "{x"],
+    ["a lone surrogate", '{"a":"\\ud800"}'],
+    ["a lone surrogate in a member name", '{"\\udc00x":1}'],
+    ["\\u0000", '{"a":"b\\u0000"}'],
+    ["100,000 levels of nesting", deep],
+    ["a member name that is not text", "{1:2}"],
+  ];
+  const save = (value, collection = progress.collection, key = progress.key) => ({
+    path: "/v2/storage", method: "PUT", token: session.token, body: JSON.stringify({ objects: [{ collection, key, value }] }),
+  });
+  const rpc = (id, body) => ({ path: `/v2/rpc/${id}`, method: "POST", token: session.token, body });
+  const procedures = ["read_storage_info_objects", "log_active_days", "send_player_connected_notification", "delete_account"];
+  const cases = [];
+  for (const [name, text] of texts) {
+    cases.push([`a partial save with ${name}`, save(text)]);
+    cases.push([`another object with ${name}`, save(text, "Notes", "n")]);
+    for (const id of procedures) cases.push([`${id} with ${name}`, rpc(id, JSON.stringify(text))]);
+  }
+  cases.push(["a partial save of no text", save("")]);
+  cases.push(["a key holding \\u0000", save("{}", "Notes", "n\u0000")]);
+  for (const id of procedures) cases.push([`${id} with an empty body`, rpc(id, "")]);
+  for (const [name, request] of cases) {
+    const answer = await server.fetch(request.path, request);
+    assert.equal(answer.status, 400, `${name}: ${answer.text}`);
+    assert.equal(answer.json?.code, 3, name);
+    assert.match(answer.json.message, /^[^\n]+$/, name);
+  }
+  assert.deepEqual(await readProgress(session), stored);
+  assert.equal((await client.getAccount(session)).user.id, session.user_id);
+
+  // A body of just the largest size is taken, by the hook and by a procedure.
+  const padded = (shell, bytes) => shell("x".repeat(bytes - shell("").length));
+  const full = padded((pad) => save(JSON.stringify({ Coins: 8, Pad: pad })).body, 256 * 1024);
+  assert.equal((await server.fetch("/v2/storage", { ...save(""), body: full })).status, 200);
+  assert.equal((await readProgress(session)).value.Coins, 8);
+  const days = padded((pad) => JSON.stringify(JSON.stringify({ activeDays: 1, pad })), 256 * 1024);
+  assert.deepEqual(JSON.parse((await server.fetch("/v2/rpc/log_active_days", rpc("log_active_days", days))).json.payload), { total: 1 });
+
+  // No refusal left a trace of the module's stack behind it.
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const log = onNakama ? readFileSync(join(server.data, "nakama.log"), "utf8") : server.log.join("\n");
+  assert.doesNotMatch(log, /stack traceback/);
 });
