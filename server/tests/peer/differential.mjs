@@ -1,12 +1,26 @@
 // One script of calls against a real Nakama and pelagrin-server side by side: each case must see the same statuses,
 // error codes and JSON on both. What differs only in ids, tokens, times, versions and the wording of messages is
-// the same. Prints each case that differs with both answers, and fails if any does.
+// the same. Prints each case that differs with both answers, and fails if any does, but for the differences that
+// `listed` names (docs/server.md lists them, with why); a listed difference that is gone fails too.
 //   NAKAMA=… PELAGRIN_SERVER=build/dev/bin/pelagrin-server node server/tests/peer/differential.mjs [NAME-PART]
 import assert from "node:assert/strict";
 import { WebSocket } from "ws";
 import { HTTP_KEY, Server, deviceId } from "./harness.mjs";
 
 const progress = { collection: "MainProgress", key: "PlayerProgress" };
+const nested = (levels) => "[".repeat(levels) + "]".repeat(levels);
+
+/// The differences that a client of the game cannot feel, by case and observation, as docs/server.md lists them.
+/// Messages are worded differently everywhere, and the game reads none, so `normal` leaves them out.
+const listed = {
+  "stored values that a strict reader refuses or a database cannot hold": {
+    "200 levels": "JSON is read to 128 levels locally, to 10,000 on Nakama",
+    "1e400": "numbers beyond a double's range are refused locally",
+  },
+  "request bodies that a strict reader refuses": {
+    "200 levels": "JSON is read to 128 levels locally, to 10,000 on Nakama",
+  },
+};
 const basic = (key = "defaultkey") => ({ Authorization: `Basic ${Buffer.from(`${key}:`).toString("base64")}` });
 
 /// What a client reads of an answer, without what differs from call to call.
@@ -47,7 +61,7 @@ class Side {
   async call(path, { method = "GET", body, token, headers = {} } = {}) {
     const all = { ...headers };
     if (token) all.Authorization = `Bearer ${token}`;
-    const text = typeof body === "string" || body === undefined ? body : JSON.stringify(body);
+    const text = typeof body === "string" || body === undefined || Buffer.isBuffer(body) ? body : JSON.stringify(body);
     const response = await fetch(this.server.base + path, { method, body: text, headers: all });
     const raw = await response.text();
     let json;
@@ -108,12 +122,12 @@ class Side {
       const socket = new WebSocket(`ws://127.0.0.1:${this.server.port}/ws?token=${session.token}&format=json`);
       const got = [];
       let timer;
-      const finish = (closed) => {
+      const finish = (closed, code) => {
         clearTimeout(timer);
         socket.removeAllListeners();
         socket.on("error", () => {});
         if (!closed) socket.close();
-        resolve({ got, closed });
+        resolve(closed ? { got, closed, code } : { got, closed });
       };
       socket.on("error", () => {});
       socket.on("open", () => {
@@ -129,7 +143,24 @@ class Side {
         }
         got.push(normal(parsed));
       });
-      socket.on("close", () => finish(true));
+      socket.on("close", (code) => finish(true, code));
+    });
+  }
+
+  /// A socket refused before it opens: the status, the kind and the text of the answer.
+  socketRefusal(query) {
+    return new Promise((resolve) => {
+      const socket = new WebSocket(`ws://127.0.0.1:${this.server.port}/ws?${query}`);
+      socket.on("unexpected-response", (request, response) => {
+        let text = "";
+        response.on("data", (data) => (text += data));
+        response.on("end", () => resolve({ status: response.statusCode, type: response.headers["content-type"], text }));
+      });
+      socket.on("open", () => {
+        socket.close();
+        resolve("opened");
+      });
+      socket.on("error", () => {});
     });
   }
 }
@@ -477,37 +508,152 @@ const cases = {
       malformed: await s.socketExchange(session, ["{not json"]),
       large: await s.socketExchange(session, [{ cid: "5", rpc: { id: "read_storage_info_objects", payload: JSON.stringify({ pad: "x".repeat(5000) }) } }]),
       unknown: await s.socketExchange(session, [{ cid: "4", nothing: {} }]),
-      badToken: await new Promise((resolve) => {
-        const socket = new WebSocket(`ws://127.0.0.1:${s.server.port}/ws?token=nonsense&format=json`);
-        socket.on("unexpected-response", (request, response) => resolve(response.statusCode));
-        socket.on("open", () => resolve("opened"));
-        socket.on("error", () => {});
-      }),
+      notObject: await s.socketExchange(session, ["[1]"]),
+      trailingComma: await s.socketExchange(session, ['{"cid":"6","ping":{},}']),
+      badToken: await s.socketRefusal("token=nonsense&format=json"),
+      noToken: await s.socketRefusal("format=json"),
     };
+  },
+
+  async "stored values that a strict reader refuses or a database cannot hold"(s) {
+    const session = await s.device();
+    const results = {};
+    for (const [name, value] of [
+      ["trailing comma", '{"a":1,}'],
+      ["comment", '{"a":1 /* c */}'],
+      ["lone surrogate", '{"a":"\\ud800"}'],
+      ["lone low surrogate", '{"a":"\\udc00\\ud800"}'],
+      ["\\u0000", '{"a":"\\u0000"}'],
+      ["pair", '{"a":"\\ud83d\\ude00"}'],
+      ["escaped backslash", '{"a":"\\\\u0000"}'],
+      ["control character", '{"a":"\u0001"}'],
+      ["200 levels", `{"a":${nested(199)}}`],
+      ["1e400", '{"a":1e400}'],
+    ])
+      results[name] = await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ collection: "Strict", key: name, value }] } });
+    results.read = await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: ["pair", "escaped backslash"].map((key) => ({ collection: "Strict", key, user_id: session.user_id })) } });
+    return results;
+  },
+
+  async "request bodies that a strict reader refuses"(s) {
+    const session = await s.device();
+    const put = (body) => s.seen("/v2/storage", { method: "PUT", token: session.token, body });
+    const raw = (bytes) => Buffer.concat([Buffer.from('{"objects":[{"collection":"C","key":"'), Buffer.from(bytes), Buffer.from('","value":"{}"}]}')]);
+    return {
+      "trailing comma": await put('{"objects":[{"collection":"C","key":"k","value":"{}"},]}'),
+      comment: await put('{"objects":[] /* c */}'),
+      "lone surrogate": await put('{"objects":[{"collection":"C","key":"\\ud800","value":"{}"}]}'),
+      "\\u0000 in a key": await put('{"objects":[{"collection":"C","key":"a\\u0000","value":"{}"}]}'),
+      "not UTF-8": await put(raw([0xff, 0xfe])),
+      "an encoded surrogate": await put(raw([0xed, 0xa0, 0x80])),
+      "200 levels": await put(`{"objects":[],"x":${nested(200)}}`),
+    };
+  },
+
+  async "the account deleted through the API"(s) {
+    const session = await s.device();
+    await s.write(session, [{ ...progress, value: '{"Coins": 1}' }]);
+    return {
+      deleted: await s.seen("/v2/account", { method: "DELETE", token: session.token }),
+      account: await s.account(session),
+      refresh: await s.seen("/v2/account/session/refresh", { method: "POST", headers: basic(), body: { token: session.refresh_token } }),
+      write: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: { objects: [{ ...progress, value: "{}" }] } }),
+      rpc: await s.rpc(session, "read_storage_info_objects", {}),
+      again: await s.seen("/v2/account", { method: "DELETE", token: session.token }),
+      signIn: (await s.call("/v2/account/authenticate/device?create=false", { method: "POST", headers: basic(), body: { id: session.device } })).status,
+    };
+  },
+
+  async "logouts naming tokens that are not the caller's"(s) {
+    const a = await s.device();
+    const b = await s.device();
+    const out = (body) => s.seen("/v2/session/logout", { method: "POST", token: a.token, body });
+    return {
+      otherSession: await out({ token: b.token }),
+      otherRefresh: await out({ refresh_token: b.refresh_token }),
+      garbage: await out({ token: "garbage" }),
+      garbageRefresh: await out({ refresh_token: "garbage" }),
+      refreshAsSession: await out({ token: a.refresh_token }),
+      sessionAsRefresh: await out({ refresh_token: a.token }),
+      otherSessionOwnRefresh: await out({ token: b.token, refresh_token: a.refresh_token }),
+      ownRefreshAfter: (await s.refresh(a)).status,
+      otherAfter: (await s.account(b)).status,
+      ownAfter: (await s.account(a)).status,
+    };
+  },
+
+  async "identities and usernames with spaces, brackets and control characters"(s) {
+    const results = {};
+    const signIn = (kind, id, query = "") =>
+      s.call(`/v2/account/authenticate/${kind}?create=true${query}`, { method: "POST", headers: basic(), body: { id } }).then((answer) => answer.status);
+    for (const id of ["device id with space", "device\tid-12345", "device\u007fid-123", "device-\u00fcn\u00efc\u00f6d\u00e9", "device\u00a0id-12345", "a b"])
+      results[`device ${JSON.stringify(id)}`] = await signIn("device", id);
+    results["custom with a space"] = await signIn("custom", "custom id space");
+    const phone = await s.device();
+    results.linkSpace = await s.seen("/v2/account/link/device", { method: "POST", token: phone.token, body: { id: "device id with space" } });
+    results.unlinkSpace = await s.seen("/v2/account/unlink/device", { method: "POST", token: phone.token, body: { id: "device id with space" } });
+    const unique = () => `${Date.now()}${Math.floor(Math.random() * 1e6)}`;
+    for (const name of ["a b", "b[]", "[]x", "a[b]", "a]", "a\u007f", "a\tb", "a\u0085b"]) {
+      results[`sign-in as ${JSON.stringify(name)}`] = await signIn("device", deviceId(), `&username=${encodeURIComponent(name + unique())}`);
+      results[`rename to ${JSON.stringify(name)}`] = (await s.seen("/v2/account", { method: "PUT", token: phone.token, body: { username: name + unique() } })).status;
+    }
+    return results;
+  },
+
+  async "fields given as {value: …}"(s) {
+    const session = await s.device();
+    const object = (extra) => ({ objects: [{ collection: "W", key: "k", value: "{}", ...extra }] });
+    return {
+      displayName: await s.seen("/v2/account", { method: "PUT", token: session.token, body: { display_name: { value: "Mira" } } }),
+      username: await s.seen("/v2/account", { method: "PUT", token: session.token, body: { username: { value: `w${Date.now()}` } } }),
+      emptyWrapper: await s.seen("/v2/account", { method: "PUT", token: session.token, body: { display_name: {} } }),
+      permissionRead: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: object({ permission_read: { value: 2 } }) }),
+      permissionWrite: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: object({ permission_write: { value: 0 } }) }),
+      permissionAsText: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: object({ permission_read: "2" }) }),
+      permissionFraction: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: '{"objects":[{"collection":"W","key":"k","value":"{}","permission_read":1.5}]}' }),
+      after: await s.account(session),
+      stored: await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: [{ collection: "W", key: "k", user_id: session.user_id }] } }),
+    };
+  },
+
+  async "a header block of 64 KiB"(s) {
+    const answer = await fetch(`${s.server.base}/v2/account`, { headers: { "X-Padding": "x".repeat(64 * 1024) } });
+    return { status: answer.status, type: answer.headers.get("content-type"), text: await answer.text() };
   },
 };
 
 const only = process.argv[2];
 const [nakama, local] = await Promise.all([Server.start({ kind: "nakama" }), Server.start({ kind: "local" })]);
 let differing = 0;
+let observations = 0;
+let known = 0;
 try {
   for (const [name, run] of Object.entries(cases)) {
     if (only && !name.includes(only)) continue;
     const [a, b] = await Promise.all([run(new Side(nakama)), run(new Side(local))]);
-    const same = JSON.stringify(a) === JSON.stringify(b);
-    if (same) {
+    const keys = a && typeof a === "object" ? [...new Set([...Object.keys(a), ...Object.keys(b)])] : [""];
+    const seen = (side, key) => JSON.stringify(key === "" ? side : side[key]);
+    const faults = [];
+    for (const key of keys) {
+      observations++;
+      const [x, y] = [seen(a, key), seen(b, key)];
+      const why = listed[name]?.[key];
+      if (why && x !== y) known++;
+      else if (why) faults.push(`  ${key} is listed (${why}) but the same on both: ${x}`);
+      else if (x !== y) faults.push(`  ${key}\n    nakama: ${x}\n    local:  ${y}`);
+    }
+    for (const key of Object.keys(listed[name] ?? {}))
+      if (!keys.includes(key)) faults.push(`  ${key} is listed but not observed`);
+    if (faults.length === 0) {
       console.log(`same: ${name}`);
       continue;
     }
     differing++;
-    console.log(`DIFFERENT: ${name}`);
-    for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) {
-      const [x, y] = [JSON.stringify(a[key]), JSON.stringify(b[key])];
-      if (x !== y) console.log(`  ${key}\n    nakama: ${x}\n    local:  ${y}`);
-    }
+    console.log(`DIFFERENT: ${name}\n${faults.join("\n")}`);
   }
 } finally {
   await Promise.all([nakama.stop(), local.stop()]);
 }
+console.log(`${observations} observations, ${known} of them listed differences`);
 console.log(differing ? `${differing} cases differ` : "every case is the same on both servers");
 process.exit(differing ? 1 : 0);
