@@ -416,9 +416,7 @@ Json Api::UpdateAccount(const HttpRequest& request) {
 
 Json Api::DeleteAccount(const HttpRequest& request) {
     const Session session = RequireSession(request);
-    // The player's own deletion ends the account's sessions too: its tokens are refused from then on (code 16).
-    _backend.GetStore().EndAllSessions(session.Token.UserId);
-    _backend.DeleteUser(session.Token.UserId);
+    _backend.DeleteOwnAccount(session.Token.UserId);
     return Json::Object();
 }
 

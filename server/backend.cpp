@@ -302,6 +302,12 @@ void Backend::UpdateUser(const std::string& userId, const UserUpdate& update) {
     transaction.Commit();
 }
 
+void Backend::DeleteOwnAccount(const std::string& userId) {
+    _store.EndAllSessions(userId);
+    DeleteUser(userId);
+    _presence.CloseSockets(userId);
+}
+
 void Backend::DeleteUser(const std::string& userId) {
     // As on a cluster, the account's open sockets stay open; their token finds no account from now on.
     Store::Transaction transaction(_store);

@@ -17,6 +17,7 @@ public:
     virtual ~IPresence() = default;
     virtual void Push(const std::string& userId, const Json& envelope) = 0;
     virtual int CountSockets(const std::string& userId) const = 0;
+    virtual void CloseSockets(const std::string& userId) = 0;
 };
 
 /// The one who asks: a signed-in user, whose permissions apply, or the server module, to which none do.
@@ -89,6 +90,9 @@ public:
     std::vector<Identity> IdentitiesOf(const std::string& userId) { return _store.IdentitiesOf(userId); }
     void UpdateUser(const std::string& userId, const UserUpdate& update);
     void DeleteUser(const std::string& userId);
+    /// The player's own deletion of the account: its sessions end with it (their tokens are refused with code 16) and
+    /// its open sockets are closed.
+    void DeleteOwnAccount(const std::string& userId);
     int CountSockets(const std::string& userId) const { return _presence.CountSockets(userId); }
 
     Store& GetStore() { return _store; }

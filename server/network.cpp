@@ -410,6 +410,16 @@ int Network::CountSockets(const std::string& userId) const {
     return found == _sockets.end() ? 0 : static_cast<int>(found->second.size());
 }
 
+void Network::CloseSockets(const std::string& userId) {
+    const auto found = _sockets.find(userId);
+    if (found == _sockets.end())
+        return;
+    // Each one leaves the set as it closes.
+    const std::set<SocketSession*> sockets = found->second;
+    for (SocketSession* session : sockets)
+        session->Close();
+}
+
 void Network::Leave(const std::string& userId, SocketSession* session) {
     const auto found = _sockets.find(userId);
     if (found == _sockets.end())

@@ -29,6 +29,7 @@ public:
 
     void Push(const std::string& userId, const Json& envelope) override;
     int CountSockets(const std::string& userId) const override;
+    void CloseSockets(const std::string& userId) override;
 
     void Join(const std::string& userId, SocketSession* session) { _sockets[userId].insert(session); }
     void Leave(const std::string& userId, SocketSession* session);

@@ -435,6 +435,7 @@ const cases = {
     return {
       logout: await watch((session) => s.call("/v2/session/logout", { method: "POST", token: session.token, body: {} })),
       deleted: await watch((session) => s.rpc(session, "delete_account", {})),
+      deletedThroughTheApi: await watch((session) => s.call("/v2/account", { method: "DELETE", token: session.token })),
     };
   },
 
