@@ -79,7 +79,16 @@ def stride_tracks(rig, period, lean, lift):
     tracks["head:rotation"] = cycle(period, 8, lambda u: 2 * math.sin(u * 4 * math.pi))
     tracks["arm_l:rotation"] = cycle(period, 8, lambda u: 18 * math.sin(u * 2 * math.pi))
     tracks["arm_r:rotation"] = cycle(period, 8, lambda u: -18 * math.sin(u * 2 * math.pi))
+    if has_forearms(rig):
+        # The forearm bends further the way its arm swings, so that the swing reads as a limb, not a pendulum.
+        tracks["forearm_l:rotation"] = cycle(period, 8, lambda u: 12 * max(0.0, math.sin(u * 2 * math.pi)))
+        tracks["forearm_r:rotation"] = cycle(period, 8, lambda u: 12 * max(0.0, -math.sin(u * 2 * math.pi)))
     return tracks, [[period * 0.0 + 0.001, "step_left"], [period * 0.5, "step_right"]]
+
+
+def has_forearms(rig):
+    names = {bone["name"] for bone in rig["bones"]}
+    return {"forearm_l", "forearm_r"} <= names
 
 
 def ramp(tracks, length, towards_stride):
@@ -124,7 +133,8 @@ def build(rig, name):
                                                 "events": [[0.33, "step_right"]]}
     animations["stand"] = {"loop": True, "length": 2, "tracks": {"body:rotation": [[0, 0], [1, 0.8], [2, 0]]}}
     animations["stand_start"] = {"length": 0.3, "tracks": {"body:rotation": [[0, 2], [0.3, 0, "OutBack"]]}}
-    # Raised arms stand out to the side, so that a hand never covers the face.
+    # Raised arms stand out to the side, so that a hand never covers the face; with an elbow, the forearm rises
+    # from there and the hand waves above the shoulder.
     animations["wave"] = {"loop": True, "length": 1.2,
                           "tracks": {"arm_r:rotation": [[0, 125], [0.3, 100], [0.6, 125], [0.9, 100], [1.2, 125]],
                                      "head:rotation": [[0, 0], [0.6, -4], [1.2, 0]]}}
@@ -132,6 +142,16 @@ def build(rig, name):
                            "tracks": {"body:y": [[0, 0], [0.25, 26, "OutQuad"], [0.5, 0, "InQuad"]],
                                       "arm_l:rotation": [[0, 0], [0.25, -125], [0.7, -125], [0.8, 0]],
                                       "arm_r:rotation": [[0, 0], [0.25, 125], [0.7, 125], [0.8, 0]]}}
+    if has_forearms(rig):
+        wave = animations["wave"]["tracks"]
+        wave["arm_r:rotation"] = [[0, 100], [0.3, 88], [0.6, 100], [0.9, 88], [1.2, 100]]
+        wave["forearm_r:rotation"] = [[0, 40], [0.3, 65], [0.6, 40], [0.9, 65], [1.2, 40]]
+        # Elbows out and fists up beside the head: a cheer, not arms held straight out.
+        cheer = animations["cheer"]["tracks"]
+        cheer["arm_l:rotation"] = [[0, 0], [0.25, -96], [0.7, -96], [0.8, 0]]
+        cheer["arm_r:rotation"] = [[0, 0], [0.25, 96], [0.7, 96], [0.8, 0]]
+        cheer["forearm_l:rotation"] = [[0, 0], [0.25, -58], [0.7, -58], [0.8, 0]]
+        cheer["forearm_r:rotation"] = [[0, 0], [0.25, 58], [0.7, 58], [0.8, 0]]
     breath = rig.get("breath", 3.2)
     animations["breath"] = {"loop": True, "length": breath,
                             "tracks": {"body:scaleY": [[0, 1], [breath * 0.45, 1.025, "InOutSine"],
