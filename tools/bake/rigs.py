@@ -150,8 +150,10 @@ def build(rig, name):
         cheer = animations["cheer"]["tracks"]
         cheer["arm_l:rotation"] = [[0, 0], [0.25, -96], [0.7, -96], [0.8, 0]]
         cheer["arm_r:rotation"] = [[0, 0], [0.25, 96], [0.7, 96], [0.8, 0]]
-        cheer["forearm_l:rotation"] = [[0, 0], [0.25, -58], [0.7, -58], [0.8, 0]]
-        cheer["forearm_r:rotation"] = [[0, 0], [0.25, 58], [0.7, 58], [0.8, 0]]
+        # The elbow bends before the arm rises and stays bent until it is down, so no moment of it holds the arms
+        # straight out.
+        cheer["forearm_l:rotation"] = [[0, 0], [0.12, -58], [0.76, -58], [0.8, 0]]
+        cheer["forearm_r:rotation"] = [[0, 0], [0.12, 58], [0.76, 58], [0.8, 0]]
     breath = rig.get("breath", 3.2)
     animations["breath"] = {"loop": True, "length": breath,
                             "tracks": {"body:scaleY": [[0, 1], [breath * 0.45, 1.025, "InOutSine"],
