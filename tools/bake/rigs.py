@@ -133,8 +133,8 @@ def build(rig, name):
                                                 "events": [[0.33, "step_right"]]}
     animations["stand"] = {"loop": True, "length": 2, "tracks": {"body:rotation": [[0, 0], [1, 0.8], [2, 0]]}}
     animations["stand_start"] = {"length": 0.3, "tracks": {"body:rotation": [[0, 2], [0.3, 0, "OutBack"]]}}
-    # Raised arms stand out to the side, so that a hand never covers the face; with an elbow, the forearm rises
-    # from there and the hand waves above the shoulder.
+    # Raised arms stand out to the side, so that a hand never covers the face; with an elbow, the upper arm
+    # stands out level, the forearm rises from there and the hand waves beside the head, clear of it.
     animations["wave"] = {"loop": True, "length": 1.2,
                           "tracks": {"arm_r:rotation": [[0, 125], [0.3, 100], [0.6, 125], [0.9, 100], [1.2, 125]],
                                      "head:rotation": [[0, 0], [0.6, -4], [1.2, 0]]}}
@@ -144,16 +144,16 @@ def build(rig, name):
                                       "arm_r:rotation": [[0, 0], [0.25, 125], [0.7, 125], [0.8, 0]]}}
     if has_forearms(rig):
         wave = animations["wave"]["tracks"]
-        wave["arm_r:rotation"] = [[0, 100], [0.3, 88], [0.6, 100], [0.9, 88], [1.2, 100]]
-        wave["forearm_r:rotation"] = [[0, 40], [0.3, 65], [0.6, 40], [0.9, 65], [1.2, 40]]
+        wave["arm_r:rotation"] = [[0, 78], [0.3, 68], [0.6, 78], [0.9, 68], [1.2, 78]]
+        wave["forearm_r:rotation"] = [[0, 50], [0.3, 76], [0.6, 50], [0.9, 76], [1.2, 50]]
         # Elbows out and fists up beside the head: a cheer, not arms held straight out.
         cheer = animations["cheer"]["tracks"]
-        cheer["arm_l:rotation"] = [[0, 0], [0.25, -96], [0.7, -96], [0.8, 0]]
-        cheer["arm_r:rotation"] = [[0, 0], [0.25, 96], [0.7, 96], [0.8, 0]]
+        cheer["arm_l:rotation"] = [[0, 0], [0.25, -80], [0.7, -80], [0.8, 0]]
+        cheer["arm_r:rotation"] = [[0, 0], [0.25, 80], [0.7, 80], [0.8, 0]]
         # The elbow bends before the arm rises and stays bent until it is down, so no moment of it holds the arms
         # straight out.
-        cheer["forearm_l:rotation"] = [[0, 0], [0.12, -58], [0.76, -58], [0.8, 0]]
-        cheer["forearm_r:rotation"] = [[0, 0], [0.12, 58], [0.76, 58], [0.8, 0]]
+        cheer["forearm_l:rotation"] = [[0, 0], [0.12, -62], [0.76, -62], [0.8, 0]]
+        cheer["forearm_r:rotation"] = [[0, 0], [0.12, 62], [0.76, 62], [0.8, 0]]
     breath = rig.get("breath", 3.2)
     animations["breath"] = {"loop": True, "length": breath,
                             "tracks": {"body:scaleY": [[0, 1], [breath * 0.45, 1.025, "InOutSine"],
