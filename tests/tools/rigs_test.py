@@ -36,6 +36,17 @@ class RigsTest(unittest.TestCase):
             self.assertEqual(list(animations["blink"]["tracks"]), ["lid_top:scaleY"])
         self.assertGreaterEqual(len(names), 2)
 
+    def test_every_track_names_a_bone_of_its_rig_with_or_without_forearms(self):
+        for name, description in self.shipped():
+            straight = dict(description, bones=[bone for bone in description["bones"]
+                                                if not bone["name"].startswith("forearm_")])
+            for rig in (description, straight):
+                skeleton, _ = rigs.build(rig, name)
+                bones = {bone["name"] for bone in skeleton["bones"]}
+                for animation, clip in skeleton["animations"].items():
+                    for track in clip["tracks"]:
+                        self.assertIn(track.partition(":")[0], bones, f"{name}: {animation}")
+
     def test_a_rig_without_a_required_bone_is_refused(self):
         name, description = next(self.shipped())
         description["bones"] = [bone for bone in description["bones"] if bone["name"] != "eyelid_низ"]

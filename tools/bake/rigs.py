@@ -79,7 +79,16 @@ def stride_tracks(rig, period, lean, lift):
     tracks["head:rotation"] = cycle(period, 8, lambda u: 2 * math.sin(u * 4 * math.pi))
     tracks["arm_l:rotation"] = cycle(period, 8, lambda u: 18 * math.sin(u * 2 * math.pi))
     tracks["arm_r:rotation"] = cycle(period, 8, lambda u: -18 * math.sin(u * 2 * math.pi))
+    if has_forearms(rig):
+        # The forearm bends further the way its arm swings, so that the swing reads as a limb, not a pendulum.
+        tracks["forearm_l:rotation"] = cycle(period, 8, lambda u: 12 * max(0.0, math.sin(u * 2 * math.pi)))
+        tracks["forearm_r:rotation"] = cycle(period, 8, lambda u: 12 * max(0.0, -math.sin(u * 2 * math.pi)))
     return tracks, [[period * 0.0 + 0.001, "step_left"], [period * 0.5, "step_right"]]
+
+
+def has_forearms(rig):
+    names = {bone["name"] for bone in rig["bones"]}
+    return {"forearm_l", "forearm_r"} <= names
 
 
 def ramp(tracks, length, towards_stride):
@@ -124,7 +133,8 @@ def build(rig, name):
                                                 "events": [[0.33, "step_right"]]}
     animations["stand"] = {"loop": True, "length": 2, "tracks": {"body:rotation": [[0, 0], [1, 0.8], [2, 0]]}}
     animations["stand_start"] = {"length": 0.3, "tracks": {"body:rotation": [[0, 2], [0.3, 0, "OutBack"]]}}
-    # Raised arms stand out to the side, so that a hand never covers the face.
+    # Raised arms stand out to the side, so that a hand never covers the face; with an elbow, the upper arm
+    # stands out level, the forearm rises from there and the hand waves beside the head, clear of it.
     animations["wave"] = {"loop": True, "length": 1.2,
                           "tracks": {"arm_r:rotation": [[0, 125], [0.3, 100], [0.6, 125], [0.9, 100], [1.2, 125]],
                                      "head:rotation": [[0, 0], [0.6, -4], [1.2, 0]]}}
@@ -132,6 +142,18 @@ def build(rig, name):
                            "tracks": {"body:y": [[0, 0], [0.25, 26, "OutQuad"], [0.5, 0, "InQuad"]],
                                       "arm_l:rotation": [[0, 0], [0.25, -125], [0.7, -125], [0.8, 0]],
                                       "arm_r:rotation": [[0, 0], [0.25, 125], [0.7, 125], [0.8, 0]]}}
+    if has_forearms(rig):
+        wave = animations["wave"]["tracks"]
+        wave["arm_r:rotation"] = [[0, 78], [0.3, 68], [0.6, 78], [0.9, 68], [1.2, 78]]
+        wave["forearm_r:rotation"] = [[0, 50], [0.3, 76], [0.6, 50], [0.9, 76], [1.2, 50]]
+        # Elbows out and fists up beside the head: a cheer, not arms held straight out.
+        cheer = animations["cheer"]["tracks"]
+        cheer["arm_l:rotation"] = [[0, 0], [0.25, -80], [0.7, -80], [0.8, 0]]
+        cheer["arm_r:rotation"] = [[0, 0], [0.25, 80], [0.7, 80], [0.8, 0]]
+        # The elbow bends before the arm rises and stays bent until it is down, so no moment of it holds the arms
+        # straight out.
+        cheer["forearm_l:rotation"] = [[0, 0], [0.12, -62], [0.76, -62], [0.8, 0]]
+        cheer["forearm_r:rotation"] = [[0, 0], [0.12, 62], [0.76, 62], [0.8, 0]]
     breath = rig.get("breath", 3.2)
     animations["breath"] = {"loop": True, "length": breath,
                             "tracks": {"body:scaleY": [[0, 1], [breath * 0.45, 1.025, "InOutSine"],
