@@ -476,6 +476,24 @@ protected:
         _driver->Wait(1);
         _driver.reset();
     }
+    /// Plays the next level to its win, as a calm player does, and comes back to the main screen, which uploads it.
+    int WinALevel() {
+        Watchdog watchdog(*_driver);
+        Random random(2);
+        Visitor visitor(*_driver, watchdog, random);
+        visitor.ReachTurn();
+        EXPECT_EQ(Do("play").At("result").AsString(), "won");
+        visitor.Reach("the main screen", [] { return CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings"); });
+        return Level();
+    }
+    /// The server holds the level in the copy whose version the game keeps as answered: what it acknowledged.
+    void ExpectOnTheServer(const CopyWatcher& copies, int level, const std::string& when) {
+        Await("the upload " + when, [&] {
+            const ServerCopy last = copies.Last();
+            return last.Level == level && Acknowledged() == last.Version;
+        });
+        EXPECT_EQ(copies.Last().Level, level) << when;
+    }
     /// The server's copies never go back: each is at the level of the one before or further on.
     static void ExpectNoCopyOlder(const std::vector<ServerCopy>& seen) {
         for (size_t copy = 1; copy < seen.size(); ++copy)
@@ -566,12 +584,8 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     }
     const Json tour = game.ReadAnswer(std::chrono::seconds(900));
     ASSERT_TRUE(tour.At("ok").AsBool()) << "no error beyond the lost connection: " << tour.Dump();
-    // Once the server is back, the next level's upload carries the game on. A Nakama that was restarted refuses the
-    // session it gave out before, so there the upload follows the next start's sign-in.
-    if (GetParam() == ServerKind::Nakama) {
-        game.Run("restart", std::chrono::seconds(120));
-        game.Run("wait 5", std::chrono::seconds(120));
-    }
+    // Once the server is back, the next level's upload carries the game on: the server refuses the session it gave
+    // out before its restart, and the game signs in again.
     const ServerCopy before = copies.Last();
     const Json next = game.Run("tour 1", std::chrono::seconds(300));
     ASSERT_TRUE(next.At("ok").AsBool()) << next.Dump();
@@ -587,6 +601,39 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     RecordProperty("outages", outages);
     RecordProperty("killed_writing", killedWriting);
     RecordProperty("uploads", static_cast<int>(copies.Seen().size()) - 1);
+}
+
+// A restarted server (every deploy of a Nakama node) refuses the session it gave out; the game signs in again as it
+// plays, and the server's copy never goes back on one it acknowledged.
+TEST_P(ServerKillRun, TheNextWonLevelAfterTheServerIsRestartedReachesItsCopyWithNoRestartOfTheGame) {
+    SignInAt(3);
+    CopyWatcher copies(Copies());
+    Reopen(Online());
+    ExpectOnTheServer(copies, WinALevel(), "before the restart");
+    _server->Stop(true);
+    _server->Start();
+    for (int win = 1; win <= 2; ++win)
+        ExpectOnTheServer(copies, WinALevel(), fmt::format("of win {} after the restart", win));
+    ExpectNoCopyOlder(copies.Seen());
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
+// Started while the server is down, with the session of an earlier run: once the server is back, it refuses that
+// session, and the first won level signs in again and carries the levels played meanwhile.
+TEST_P(ServerKillRun, AGameStartedWhileTheServerIsDownCatchesUpWithinOneLevelOfItsReturn) {
+    SignInAt(3);
+    CopyWatcher copies(Copies());
+    Await("the server's copy", [&] { return !copies.Seen().empty(); });
+    const int uploaded = copies.Last().Level;
+    _server->Stop(true);
+    Reopen(Online());
+    for (int win = 0; win < 3; ++win)
+        WinALevel();
+    EXPECT_EQ(copies.Last().Level, uploaded) << "nothing reached a server that is down";
+    _server->Start();
+    ExpectOnTheServer(copies, WinALevel(), "of the first win with the server back");
+    EXPECT_EQ(copies.Last().Level, uploaded + 4);
+    ExpectNoCopyOlder(copies.Seen());
 }
 
 /// An upload whose answer never came (the server was killed as it answered), as the upload kill run meets it: the
