@@ -8,6 +8,7 @@
 #include "core/data/roadmap.h"
 #include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
+#include "driver/puzzle_access.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
@@ -476,14 +477,25 @@ protected:
         _driver->Wait(1);
         _driver.reset();
     }
-    /// Plays the next level to its win, as a calm player does, and comes back to the main screen, which uploads it.
+    /// Plays the next level to its win, as a calm player does, and goes on to the main screen, which uploads it (the
+    /// player may press on into the next level from there).
     int WinALevel() {
         Watchdog watchdog(*_driver);
         Random random(2);
         Visitor visitor(*_driver, watchdog, random);
-        visitor.ReachTurn();
-        EXPECT_EQ(Do("play").At("result").AsString(), "won");
-        visitor.Reach("the main screen", [] { return CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings"); });
+        const int before = Level();
+        // The look-ahead player loses now and then, as a person does: the level is played again.
+        for (int attempt = 0; Level() == before; ++attempt) {
+            if (attempt == 10)
+                throw std::runtime_error("The level cannot be won");
+            visitor.Reach("a turn", [before] { return Level() > before || !TakeableTiles().empty(); });
+            if (Level() == before)
+                Do("play");
+        }
+        visitor.Reach("the main screen", [before] {
+            return (CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings")) ||
+                   (Level() > before && !TakeableTiles().empty());
+        });
         return Level();
     }
     /// The server holds the level in the copy whose version the game keeps as answered: what it acknowledged.
@@ -606,7 +618,7 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
 // A restarted server (every deploy of a Nakama node) refuses the session it gave out; the game signs in again as it
 // plays, and the server's copy never goes back on one it acknowledged.
 TEST_P(ServerKillRun, TheNextWonLevelAfterTheServerIsRestartedReachesItsCopyWithNoRestartOfTheGame) {
-    SignInAt(3);
+    SignInAt(25);
     CopyWatcher copies(Copies());
     Reopen(Online());
     ExpectOnTheServer(copies, WinALevel(), "before the restart");
@@ -621,9 +633,9 @@ TEST_P(ServerKillRun, TheNextWonLevelAfterTheServerIsRestartedReachesItsCopyWith
 // Started while the server is down, with the session of an earlier run: once the server is back, it refuses that
 // session, and the first won level signs in again and carries the levels played meanwhile.
 TEST_P(ServerKillRun, AGameStartedWhileTheServerIsDownCatchesUpWithinOneLevelOfItsReturn) {
-    SignInAt(3);
+    SignInAt(25);
     CopyWatcher copies(Copies());
-    Await("the server's copy", [&] { return !copies.Seen().empty(); });
+    ASSERT_TRUE(copies.AwaitChangeFrom({}, std::chrono::seconds(30))) << "the server's copy";
     const int uploaded = copies.Last().Level;
     _server->Stop(true);
     Reopen(Online());
