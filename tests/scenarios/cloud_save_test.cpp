@@ -155,17 +155,28 @@ TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheR
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), ConnectionModel::Session->AuthToken())
         << "the next start restores the new session";
 
+    // Two calls that meet the same refusal share one new sign-in.
     const Ref<Platform::Nakama::Session> second = ConnectionModel::Session;
     _server->Stop(true);
     _server->Start();
-    const auto summary = Run(Get<NakamaService>()->CallRpc(
-        RpcConsts::STORAGE_OBJECTS_INFO_RPC,
-        Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
-                                                                {"key", "PlayerProgress"},
-                                                                {"user_id", second->UserId()}})})}})
-            .Dump()));
-    ASSERT_TRUE(summary);
-    EXPECT_NE(summary->find("MainProgress"), std::string::npos) << *summary;
+    std::vector<Ref<Platform::Nakama::Session>> sessions;
+    Subscription seen = ConnectionModel::OnSessionConnected.Subscribe(Callback<>::Unowned([&sessions] {
+        if (std::ranges::find(sessions, ConnectionModel::Session) == sessions.end())
+            sessions.push_back(ConnectionModel::Session);
+    }));
+    const Finally unsubscribe([&seen] { seen.Dispose(); });
+    const Json ids = Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
+                                                                             {"key", "PlayerProgress"},
+                                                                             {"user_id", second->UserId()}})})}});
+    Task<std::optional<std::string>> summary =
+        Get<NakamaService>()->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
+    Task<std::optional<StorageObjectModel>> copy =
+        Get<NakamaService>()->LoadStorageObject({"MainProgress", "PlayerProgress", second->UserId()});
+    ASSERT_TRUE(Run(std::move(copy)));
+    const auto answer = Run(std::move(summary));
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find("MainProgress"), std::string::npos) << *answer;
+    EXPECT_EQ(sessions.size(), 1u) << "one new sign-in for both";
     EXPECT_NE(ConnectionModel::Session, second);
 }
 

@@ -55,9 +55,9 @@ bool ConnectionModel::IsSessionRefused(const std::exception& error) {
 }
 
 Task<bool> ConnectionModel::Renew(Ref<Platform::Nakama::Session> refused) {
-    // Another call met the same refusal first, and its sign-in is done.
-    if (Session != refused)
-        co_return Session != nullptr;
+    // Another call met the same refusal first, and its sign-in is done; one that is under way is waited for.
+    if (Session && Session != refused)
+        co_return true;
     if (!SignInAgain)
         co_return false;
     CompletionSource<bool> renewed;
