@@ -47,8 +47,11 @@ std::int64_t NumberOf(const Json& json, std::string_view name) {
 
 }
 
+// Each run signs with keys of its own, so that a server started again refuses the tokens it gave out before, as a
+// Nakama node does, whose sessions live in its memory: a client then signs in again.
 TokenSigner::TokenSigner(const std::string& secret)
-    : _sessionKey(HmacSha256(secret, "session token")), _refreshKey(HmacSha256(secret, "refresh token")) {}
+    : _run(RandomBytes(32)), _sessionKey(HmacSha256(secret, "session token" + _run)),
+      _refreshKey(HmacSha256(secret, "refresh token" + _run)) {}
 
 std::string TokenSigner::Sign(TokenKind kind, const Claims& claims) const {
     Json variables = Json::Object();

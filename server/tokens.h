@@ -29,6 +29,8 @@ enum class TokenKind { Session, Refresh };
 /// neither can stand in for the other.
 class TokenSigner {
 public:
+    /// The keys come from the secret and from this run: a server started again takes none of the tokens it signed
+    /// before.
     explicit TokenSigner(const std::string& secret);
 
     std::string Sign(TokenKind kind, const Claims& claims) const;
@@ -38,6 +40,7 @@ public:
 private:
     const std::string& KeyOf(TokenKind kind) const { return kind == TokenKind::Session ? _sessionKey : _refreshKey; }
 
+    std::string _run;
     std::string _sessionKey;
     std::string _refreshKey;
 };

@@ -139,6 +139,64 @@ TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
     EXPECT_TRUE(landed.Find("SavedElsewhere")) << "a partial upload, laid over the other device's copy";
 }
 
+// A restarted server refuses the session it gave out and its refresh: the game signs in again, silently, and the
+// refused call lands, whether a refresh came first (the upload) or not (the summary's procedure).
+TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheRefusedCallLands) {
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    Run(Persistence()->SaveProgress(true, true));
+    const Ref<Platform::Nakama::Session> first = ConnectionModel::Session;
+    _server->Stop(true);
+    _server->Start();
+    Get<ICoinProgress>()->AddCoins(30, "test");
+    Run(Persistence()->SaveProgress(false, false));
+    EXPECT_NE(ConnectionModel::Session, first);
+    EXPECT_EQ(ConnectionModel::UserId(), first->UserId()) << "the same account";
+    EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
+    EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), ConnectionModel::Session->AuthToken())
+        << "the next start restores the new session";
+
+    // Two calls that meet the same refusal share one new sign-in.
+    const Ref<Platform::Nakama::Session> second = ConnectionModel::Session;
+    _server->Stop(true);
+    _server->Start();
+    std::vector<Ref<Platform::Nakama::Session>> sessions;
+    Subscription seen = ConnectionModel::OnSessionConnected.Subscribe(Callback<>::Unowned([&sessions] {
+        if (std::ranges::find(sessions, ConnectionModel::Session) == sessions.end())
+            sessions.push_back(ConnectionModel::Session);
+    }));
+    const Finally unsubscribe([&seen] { seen.Dispose(); });
+    const Json ids = Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
+                                                                             {"key", "PlayerProgress"},
+                                                                             {"user_id", second->UserId()}})})}});
+    Task<std::optional<std::string>> summary =
+        Get<NakamaService>()->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
+    Task<std::optional<StorageObjectModel>> copy =
+        Get<NakamaService>()->LoadStorageObject({"MainProgress", "PlayerProgress", second->UserId()});
+    ASSERT_TRUE(Run(std::move(copy)));
+    const auto answer = Run(std::move(summary));
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find("MainProgress"), std::string::npos) << *answer;
+    EXPECT_EQ(sessions.size(), 1u) << "one new sign-in for both";
+    EXPECT_NE(ConnectionModel::Session, second);
+}
+
+// While the server is out of reach, a refusal brings one sign-in and then none until its pause has passed; the game
+// tries again on its own after the pause, with no call to wait for it.
+TEST_P(CloudSave, ANewSignInThatFindsNoServerWaitsAGrowingPauseAndThenTriesAgainOnItsOwn) {
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    const Ref<Platform::Nakama::Session> refused = ConnectionModel::Session;
+    _server->Stop(true);
+    EXPECT_FALSE(Run(ConnectionModel::Renew(refused)));
+    EXPECT_EQ(ConnectionModel::Session, refused) << "kept, so that a later refusal tries again";
+    _server->Start();
+    const double started = FrameTime::Now(TimeKind::Real);
+    EXPECT_FALSE(Run(ConnectionModel::Renew(refused))) << "no sign-in within the pause, though the server is back";
+    EXPECT_EQ(ConnectionModel::Session, refused);
+    Run(WaitUntil([refused] { return ConnectionModel::Session && ConnectionModel::Session != refused; }));
+    EXPECT_GE(FrameTime::Now(TimeKind::Real) - started, NakamaLoginService::FIRST_RENEWAL_PAUSE_SECONDS - 1);
+    EXPECT_EQ(ConnectionModel::UserId(), refused->UserId());
+}
+
 TEST_P(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntilALoadSucceeds) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
     Run(Persistence()->SaveProgress(true, true));

@@ -8,6 +8,7 @@
 #include "core/data/roadmap.h"
 #include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
+#include "driver/puzzle_access.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
@@ -476,6 +477,35 @@ protected:
         _driver->Wait(1);
         _driver.reset();
     }
+    /// Plays the next level to its win, as a calm player does, and goes on to the main screen, which uploads it (the
+    /// player may press on into the next level from there).
+    int WinALevel() {
+        Watchdog watchdog(*_driver);
+        Random random(2);
+        Visitor visitor(*_driver, watchdog, random);
+        const int before = Level();
+        // The look-ahead player loses now and then, as a person does: the level is played again.
+        for (int attempt = 0; Level() == before; ++attempt) {
+            if (attempt == 10)
+                throw std::runtime_error("The level cannot be won");
+            visitor.Reach("a turn", [before] { return Level() > before || !TakeableTiles().empty(); });
+            if (Level() == before)
+                Do("play");
+        }
+        visitor.Reach("the main screen", [before] {
+            return (CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings")) ||
+                   (Level() > before && !TakeableTiles().empty());
+        });
+        return Level();
+    }
+    /// The server holds the level in the copy whose version the game keeps as answered: what it acknowledged.
+    void ExpectOnTheServer(const CopyWatcher& copies, int level, const std::string& when) {
+        Await("the upload " + when, [&] {
+            const ServerCopy last = copies.Last();
+            return last.Level == level && Acknowledged() == last.Version;
+        });
+        EXPECT_EQ(copies.Last().Level, level) << when;
+    }
     /// The server's copies never go back: each is at the level of the one before or further on.
     static void ExpectNoCopyOlder(const std::vector<ServerCopy>& seen) {
         for (size_t copy = 1; copy < seen.size(); ++copy)
@@ -566,12 +596,8 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     }
     const Json tour = game.ReadAnswer(std::chrono::seconds(900));
     ASSERT_TRUE(tour.At("ok").AsBool()) << "no error beyond the lost connection: " << tour.Dump();
-    // Once the server is back, the next level's upload carries the game on. A Nakama that was restarted refuses the
-    // session it gave out before, so there the upload follows the next start's sign-in.
-    if (GetParam() == ServerKind::Nakama) {
-        game.Run("restart", std::chrono::seconds(120));
-        game.Run("wait 5", std::chrono::seconds(120));
-    }
+    // Once the server is back, the next level's upload carries the game on: the server refuses the session it gave
+    // out before its restart, and the game signs in again.
     const ServerCopy before = copies.Last();
     const Json next = game.Run("tour 1", std::chrono::seconds(300));
     ASSERT_TRUE(next.At("ok").AsBool()) << next.Dump();
@@ -587,6 +613,39 @@ TEST_P(ServerKillRun, TheGamePlaysOnWhileTheServerIsDownAndUploadsOnceItIsBack) 
     RecordProperty("outages", outages);
     RecordProperty("killed_writing", killedWriting);
     RecordProperty("uploads", static_cast<int>(copies.Seen().size()) - 1);
+}
+
+// A restarted server (every deploy of a Nakama node) refuses the session it gave out; the game signs in again as it
+// plays, and the server's copy never goes back on one it acknowledged.
+TEST_P(ServerKillRun, TheNextWonLevelAfterTheServerIsRestartedReachesItsCopyWithNoRestartOfTheGame) {
+    SignInAt(25);
+    CopyWatcher copies(Copies());
+    Reopen(Online());
+    ExpectOnTheServer(copies, WinALevel(), "before the restart");
+    _server->Stop(true);
+    _server->Start();
+    for (int win = 1; win <= 2; ++win)
+        ExpectOnTheServer(copies, WinALevel(), fmt::format("of win {} after the restart", win));
+    ExpectNoCopyOlder(copies.Seen());
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
+// Started while the server is down, with the session of an earlier run: once the server is back, it refuses that
+// session, and the first won level signs in again and carries the levels played meanwhile.
+TEST_P(ServerKillRun, AGameStartedWhileTheServerIsDownCatchesUpWithinOneLevelOfItsReturn) {
+    SignInAt(25);
+    CopyWatcher copies(Copies());
+    ASSERT_TRUE(copies.AwaitChangeFrom({}, std::chrono::seconds(30))) << "the server's copy";
+    const int uploaded = copies.Last().Level;
+    _server->Stop(true);
+    Reopen(Online());
+    for (int win = 0; win < 3; ++win)
+        WinALevel();
+    EXPECT_EQ(copies.Last().Level, uploaded) << "nothing reached a server that is down";
+    _server->Start();
+    ExpectOnTheServer(copies, WinALevel(), "of the first win with the server back");
+    EXPECT_EQ(copies.Last().Level, uploaded + 4);
+    ExpectNoCopyOlder(copies.Seen());
 }
 
 /// An upload whose answer never came (the server was killed as it answered), as the upload kill run meets it: the

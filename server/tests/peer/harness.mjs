@@ -92,6 +92,31 @@ export class Server {
     this.base = `http://127.0.0.1:${this.port}`;
   }
 
+  /// Kills the server at once, as a node is lost, and starts it again on its data: Nakama through serve's "kill" and
+  /// "start", on its ports; the local server as a new process on the same folder, on a new port (make clients after).
+  async restart() {
+    if (this.kind !== "nakama") {
+      await this.kill("SIGKILL");
+      await this.launch();
+      return;
+    }
+    for (const [command, answer] of [["kill", /stopped/], ["start", /listening on/]]) {
+      const said = new Promise((resolve, reject) => {
+        let out = "";
+        const listen = (text) => {
+          out += text;
+          if (!answer.test(out)) return;
+          this.child.stdout.off("data", listen);
+          resolve();
+        };
+        this.child.stdout.on("data", listen);
+        this.exited.then((code) => reject(new Error(`serve ended with ${code}`)));
+      });
+      this.child.stdin.write(`${command}\n`);
+      await said;
+    }
+  }
+
   client(key = "defaultkey") {
     return new Client(key, "127.0.0.1", String(this.port), false, 10000, false);
   }

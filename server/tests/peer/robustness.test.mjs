@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "node:net";
-import { HTTP_KEY, Server, deviceId, localOnly } from "./harness.mjs";
+import { HTTP_KEY, Server, codeOf, deviceId, localOnly } from "./harness.mjs";
 
 let server;
 let client;
@@ -103,10 +103,34 @@ test("identifiers with SQL or path text in them are only names", async () => {
   assert.equal(notFound.json.code, 5);
 });
 
+// A Nakama node keeps its sessions in memory; the local server signs with keys of each run. A client that meets the
+// refusal signs in again and finds its account as it left it.
+test("a restarted server refuses the sessions and refresh tokens it gave out, and a new sign-in finds the account", async () => {
+  const victim = await Server.start();
+  try {
+    const id = deviceId();
+    const session = await victim.client().authenticateDevice(id, true);
+    const ack = await victim.client().writeStorageObjects(session, [{ ...progress, value: { Coins: 25 } }]);
+    await victim.restart();
+    const after = victim.client();
+    assert.equal(await codeOf(after.getAccount(session)), 16, "the session");
+    assert.equal(await codeOf(after.sessionRefresh(session)), 16, "its refresh");
+    assert.equal(await codeOf(after.writeStorageObjects(session, [{ ...progress, value: { Coins: 26 } }])), 16, "a write");
+    const again = await after.authenticateDevice(id, false);
+    assert.equal(again.user_id, session.user_id);
+    const read = await after.readStorageObjects(again, { object_ids: [{ ...progress, user_id: again.user_id }] });
+    assert.deepEqual(read.objects[0].value, { Coins: 25 });
+    assert.equal(read.objects[0].version, ack.acks[0].version, "the refused write changed nothing");
+  } finally {
+    await victim.stop();
+  }
+});
+
 test("a server killed while writing reopens with every acknowledged write", { skip: localOnly("Nakama's data lives only while its harness runs") }, async () => {
   const victim = await Server.start();
   try {
-    const devices = await Promise.all(Array.from({ length: 20 }, () => victim.client().authenticateDevice(deviceId(), true)));
+    const ids = Array.from({ length: 20 }, () => deviceId());
+    let devices = await Promise.all(ids.map((id) => victim.client().authenticateDevice(id, true)));
     const acknowledged = devices.map(() => []);
     const versions = devices.map(() => "");
     for (let round = 0; round < 3; round++) {
@@ -129,8 +153,9 @@ test("a server killed while writing reopens with every acknowledged write", { sk
       await Promise.all(writers);
       await victim.launch();
 
-      // The sessions outlive the restart, since the token secret does.
+      // The restarted server takes none of the sessions it gave out before: the devices sign in again.
       const reading = victim.client();
+      devices = await Promise.all(ids.map((id) => reading.authenticateDevice(id, false)));
       for (const [d, session] of devices.entries()) {
         const read = await reading.readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] });
         const object = read.objects[0];

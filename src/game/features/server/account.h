@@ -135,7 +135,11 @@ public:
     static constexpr const char* AUTH_TOKEN_KEY = "NakamaAuthToken";
     static constexpr const char* REFRESH_TOKEN_KEY = "NakamaRefreshToken";
 
-    NakamaLoginService() { MakeServerClient(); }
+    /// The pauses between new sign-ins while they find the server out of reach: each is twice the one before.
+    static constexpr float FIRST_RENEWAL_PAUSE_SECONDS = 5;
+    static constexpr float LONGEST_RENEWAL_PAUSE_SECONDS = 300;
+
+    NakamaLoginService();
 
     Task<bool> PerformInstantLogin() override;
     Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) override;
@@ -148,15 +152,33 @@ public:
     static std::vector<std::string> SaveKeys();
 
 private:
+    /// How a new sign-in after a refusal ended.
+    enum class Renewal { SignedIn, Refused, Unreachable };
+
     void SetSession(Ref<Platform::Nakama::Session> session);
-    Task<> InstantLoginWithDevice();
-    Task<> InstantLoginUsingService(Ref<IServerSocialLoginService> service);
+    /// Signs in silently with every method that says it is signed in, the device last. False when one of them could
+    /// not reach the server.
+    Task<bool> SignInWithSignedInMethods();
+    Task<bool> InstantLoginWithDevice();
+    Task<bool> InstantLoginUsingService(Ref<IServerSocialLoginService> service);
+    void SignInAgainAfter(const Ref<Platform::Nakama::Session>& refused, const CompletionSource<bool>& renewed);
+    Task<> Renew(Ref<Platform::Nakama::Session> refused, CompletionSource<bool> renewed);
+    Task<Renewal> SignInAgain(Ref<Platform::Nakama::Session> refused);
+    Task<> RetryRenewal(Ref<Platform::Nakama::Session> refused);
     Task<LoginServiceResponse> TryLogin(Ref<IServerSocialLoginService> service, bool silent,
                                         bool createAccountIfDoesntExist);
     Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
     void AddLoggedInService(LoginServiceName name);
 
     std::vector<LoginServiceName> _loggedInServices;
+    /// The sign-ins under way: the start's and the player's make their own sessions, so a refusal meanwhile brings
+    /// none.
+    int _signingIn = 0;
+    bool _renewing = false;
+    bool _retryingRenewal = false;
+    float _renewalPause = 0;
+    /// Before this real time, a refusal brings no new sign-in: the last one found no server, or was refused.
+    double _renewAfter = 0;
     Inject<NakamaDeviceLoginService> _deviceLogin;
     InjectAll<IServerSocialLoginService> _socialServices;
 };

@@ -19,9 +19,18 @@ struct ConnectionModel {
     /// Each check that finds the session usable raises `OnSessionConnected` twice; one that does not, the other.
     static inline Event<> OnSessionConnected;
     static inline Event<> OnSessionDisconnected;
+    /// Signs in again, silently, after the server refused the session it is given, and settles whether another
+    /// session is current then. The login service sets it while it lives.
+    static inline Callback<Ref<Platform::Nakama::Session>, CompletionSource<bool>> SignInAgain;
 
-    /// Refreshes the session first: true while the server still takes it.
+    /// Refreshes the session first: true while the server still takes it, or took the new sign-in that its refusal
+    /// brought.
     static Task<bool> IsLoggedIn();
+    /// Whether the server refused the session or its refresh: a node that was restarted has forgotten its sessions.
+    static bool IsSessionRefused(const std::exception& error);
+    /// After the server refused `refused`: one new sign-in with the methods signed in, shared by every call that met
+    /// the same refusal. True when another session is current at its end.
+    static Task<bool> Renew(Ref<Platform::Nakama::Session> refused);
     /// The signed-in user, or the empty text.
     static std::string UserId() { return Session ? Session->UserId() : std::string(); }
 };

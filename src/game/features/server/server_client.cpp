@@ -49,21 +49,45 @@ void MakeServerClient() {
     }
 }
 
+bool ConnectionModel::IsSessionRefused(const std::exception& error) {
+    const auto* answered = dynamic_cast<const ServerError*>(&error);
+    return answered && (answered->Is(StatusCode::Unauthenticated) || answered->HttpStatus() == 401);
+}
+
+Task<bool> ConnectionModel::Renew(Ref<Platform::Nakama::Session> refused) {
+    // Another call met the same refusal first, and its sign-in is done; one that is under way is waited for.
+    if (Session && Session != refused)
+        co_return true;
+    if (!SignInAgain)
+        co_return false;
+    CompletionSource<bool> renewed;
+    SignInAgain(refused, renewed);
+    co_return co_await renewed.GetTask();
+}
+
 Task<bool> ConnectionModel::IsLoggedIn() {
     const auto session = Session;
     if (!session || !Client) {
         OnSessionDisconnected.Invoke();
         co_return false;
     }
+    bool refused = false;
     try {
         co_await Client->SessionRefresh(session);
     } catch (const ServerError& error) {
-        if (!error.Is(StatusCode::Unauthenticated))
+        refused = IsSessionRefused(error);
+        if (!refused) {
             Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
-        OnSessionDisconnected.Invoke();
-        co_return false;
+            OnSessionDisconnected.Invoke();
+            co_return false;
+        }
     } catch (const std::exception& error) {
         Log::Server::Info("[Authentication][ConnectionModel] Error: {0}", error.what());
+        OnSessionDisconnected.Invoke();
+        co_return false;
+    }
+    // A session the server no longer takes gives way to a new sign-in, whose session is fresh.
+    if (refused && !co_await Renew(session)) {
         OnSessionDisconnected.Invoke();
         co_return false;
     }
@@ -80,6 +104,29 @@ Task<bool> ConnectionModel::IsLoggedIn() {
 
 // The facade.
 
+namespace {
+
+/// Makes a call with the session. When the server refuses the session, the game signs in again and makes the call once
+/// more with the new session, if it is the same player's; otherwise the refusal stands.
+template <class T, class Call>
+Task<T> WithSession(Ref<Session> session, Call call) {
+    std::exception_ptr refusal;
+    try {
+        co_return co_await call(session);
+    } catch (const ServerError& error) {
+        if (!ConnectionModel::IsSessionRefused(error))
+            throw;
+        refusal = std::current_exception();
+    }
+    const bool renewed = co_await ConnectionModel::Renew(session);
+    const Ref<Session> current = ConnectionModel::Session;
+    if (!renewed || !current || current->UserId() != session->UserId())
+        std::rethrow_exception(refusal);
+    co_return co_await call(current);
+}
+
+}
+
 bool NakamaService::IsReachable() {
     return Platform::Get<Platform::IReachability>()->Reachability() != Platform::NetworkReachability::NotReachable;
 }
@@ -91,7 +138,10 @@ Task<std::optional<std::string>> NakamaService::CallRpc(std::string id, std::str
     if (!session || !ConnectionModel::Client)
         co_return std::string();
     try {
-        co_return (co_await ConnectionModel::Client->Rpc(session, id, std::move(payload))).Payload;
+        const RpcResult result = co_await WithSession<RpcResult>(session, [id, payload](const Ref<Session>& current) {
+            return ConnectionModel::Client->Rpc(current, id, payload);
+        });
+        co_return result.Payload;
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The call {0} failed: {1}", id, error.what());
         co_return std::string();
@@ -103,8 +153,10 @@ Task<> NakamaService::UpdateProfile(std::string location, std::optional<std::str
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return;
     try {
-        co_await ConnectionModel::Client->UpdateAccount(
-            session, {.DisplayName = std::move(newNickname), .Location = std::move(location)});
+        const AccountUpdate update{.DisplayName = std::move(newNickname), .Location = std::move(location)};
+        co_await WithSession<void>(session, [update](const Ref<Session>& current) {
+            return ConnectionModel::Client->UpdateAccount(current, update);
+        });
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The profile was not updated: {0}", error.what());
     }
@@ -115,7 +167,10 @@ Task<std::optional<std::string>> NakamaService::UploadStorageObject(WriteStorage
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return std::nullopt;
     try {
-        const auto acks = co_await ConnectionModel::Client->WriteStorageObjects(session, {std::move(object)});
+        const auto acks =
+            co_await WithSession<std::vector<StorageObjectAck>>(session, [object](const Ref<Session>& current) {
+                return ConnectionModel::Client->WriteStorageObjects(current, {object});
+            });
         if (acks.empty() || acks.front().Version.empty()) {
             Log::Server::Warn("[NakamaCommunicationService] The server acknowledged the write without a version");
             co_return std::nullopt;
@@ -132,7 +187,10 @@ Task<std::optional<StorageObjectModel>> NakamaService::LoadStorageObject(Storage
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return std::nullopt;
     try {
-        const auto objects = co_await ConnectionModel::Client->ReadStorageObjects(session, {std::move(id)});
+        const auto objects =
+            co_await WithSession<std::vector<StorageObject>>(session, [id](const Ref<Session>& current) {
+                return ConnectionModel::Client->ReadStorageObjects(current, {id});
+            });
         if (objects.empty())
             co_return std::nullopt;
         co_return StorageObjectModel{.ObjectJson = objects.front().Value, .Version = objects.front().Version};
@@ -147,7 +205,10 @@ Task<> NakamaService::DeleteProgress(StorageObjectId id) {
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return;
     try {
-        co_await ConnectionModel::Client->DeleteStorageObjects(session, {{.Collection = id.Collection, .Key = id.Key}});
+        co_await WithSession<void>(session, [id](const Ref<Session>& current) {
+            return ConnectionModel::Client->DeleteStorageObjects(current,
+                                                                 {{.Collection = id.Collection, .Key = id.Key}});
+        });
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The delete failed: {0}", error.what());
     }
@@ -158,7 +219,7 @@ Task<std::vector<Notification>> NakamaService::ListNotifications() {
     if (!IsReachable() || !session || !ConnectionModel::Client)
         co_return {};
     try {
-        co_return co_await PruneNotifications(session);
+        co_return co_await WithSession<std::vector<Notification>>(session, &NakamaService::PruneNotifications);
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The notifications were not listed: {0}", error.what());
         co_return {};
@@ -196,7 +257,9 @@ Task<> NakamaService::DeleteNotifications(std::vector<std::string> ids) {
     if (!IsReachable() || !session || !ConnectionModel::Client || ids.empty())
         co_return;
     try {
-        co_await ConnectionModel::Client->DeleteNotifications(session, std::move(ids));
+        co_await WithSession<void>(session, [ids](const Ref<Session>& current) {
+            return ConnectionModel::Client->DeleteNotifications(current, ids);
+        });
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The notifications were not deleted: {0}", error.what());
     }

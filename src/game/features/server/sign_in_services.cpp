@@ -12,8 +12,10 @@
 #include "platform/network.h"
 #include "platform/platform_installer.h"
 #include "runtime/files.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace Pelagrin::Game::Features::Server {
@@ -120,6 +122,11 @@ Task<> NakamaDeviceLoginService::Finish() {
     }
 }
 
+NakamaLoginService::NakamaLoginService() {
+    MakeServerClient();
+    ConnectionModel::SignInAgain = {this, &NakamaLoginService::SignInAgainAfter};
+}
+
 void NakamaLoginService::SetSession(Ref<Session> session) {
     if (!session)
         return;
@@ -147,6 +154,8 @@ std::vector<std::string> NakamaLoginService::SaveKeys() {
 }
 
 Task<bool> NakamaLoginService::PerformInstantLogin() {
+    ++_signingIn;
+    const Finally done([this] { --_signingIn; });
     const std::string authToken = SignInKeys::Get(AUTH_TOKEN_KEY);
     if (!authToken.empty() && !ConnectionModel::Session) {
         try {
@@ -157,17 +166,23 @@ Task<bool> NakamaLoginService::PerformInstantLogin() {
             Log::Server::Warn("[NakamaLoginService] The kept session was unreadable: {0}", error.what());
         }
     }
-    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
-        if (service->IsLoggedIn())
-            co_await InstantLoginUsingService(service);
-        else
-            Log::Server::Info("[NakamaLoginService] {0} is not logged in...", ToString(service->Name()));
-    }
-    co_await InstantLoginWithDevice();
+    co_await SignInWithSignedInMethods();
     co_return co_await ConnectionModel::IsLoggedIn();
 }
 
-Task<> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginService> service) {
+Task<bool> NakamaLoginService::SignInWithSignedInMethods() {
+    bool reached = true;
+    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
+        if (service->IsLoggedIn())
+            reached = co_await InstantLoginUsingService(service) && reached;
+        else
+            Log::Server::Info("[NakamaLoginService] {0} is not logged in...", ToString(service->Name()));
+    }
+    reached = co_await InstantLoginWithDevice() && reached;
+    co_return reached;
+}
+
+Task<bool> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginService> service) {
     const std::string name = ToString(service->Name());
     Log::Server::Info("[NakamaLoginService] Attempting to login using {0} login service...", name);
     Ref<Session> session;
@@ -177,34 +192,116 @@ Task<> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginServic
         throw;
     } catch (const ServerUnreachableException& error) {
         Log::Server::Warn("[NakamaLoginService] {0} could not reach the server: {1}", name, error.what());
-        co_return;
+        co_return false;
     } catch (const std::exception& error) {
         Log::Server::Error("[NakamaLoginService] {0}", error.what());
-        co_return;
+        co_return true;
     }
     if (!session) {
         Log::Server::Info("[NakamaLoginService] Failed to authenticated to {0} login service", name);
-        co_return;
+        co_return true;
     }
     SetSession(session);
     Log::Server::Info("[NakamaLoginService] Successfully authenticated to {0} login service", name);
     AddLoggedInService(service->Name());
+    co_return true;
 }
 
-Task<> NakamaLoginService::InstantLoginWithDevice() {
+Task<bool> NakamaLoginService::InstantLoginWithDevice() {
     // A save that was wiped has lost the flag, but the identifier beside it still finds the account.
     const bool signedInBefore =
         !Preferences::HasKey(NakamaDeviceLoginService::IS_LOGGED_IN_KEY) && AccountFiles::HasDeviceId();
     if (!_deviceLogin->IsLoggedIn() && !signedInBefore) {
         Log::Server::Info("[NakamaLoginService] DeviceId is not logged in...");
-        co_return;
+        co_return true;
     }
     try {
         SetSession(co_await _deviceLogin->TryLogin(false));
     } catch (const VersionTooOldException&) {
         throw;
+    } catch (const ServerUnreachableException& error) {
+        Log::Server::Warn("[NakamaLoginService] {0}", error.what());
+        co_return false;
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaLoginService] {0}", error.what());
+    }
+    co_return true;
+}
+
+// A new sign-in after a refusal.
+
+void NakamaLoginService::SignInAgainAfter(const Ref<Session>& refused, const CompletionSource<bool>& renewed) {
+    Renew(refused, renewed);
+}
+
+Task<> NakamaLoginService::Renew(Ref<Session> refused, CompletionSource<bool> renewed) {
+    // One sign-in at a time: a refusal that comes while one runs shares its end.
+    if (_renewing)
+        co_await WaitWhile([this] { return _renewing; });
+    if (ConnectionModel::Session != refused) {
+        renewed.TrySet(ConnectionModel::Session != nullptr);
+        co_return;
+    }
+    // A sign-in of the start's or the player's makes its own session; and after a sign-in that found no server, or
+    // was refused, the next waits for its pause.
+    if (_signingIn > 0 || FrameTime::Now(TimeKind::Real) < _renewAfter) {
+        renewed.TrySet(false);
+        co_return;
+    }
+    renewed.TrySet(co_await SignInAgain(refused) == Renewal::SignedIn);
+}
+
+Task<NakamaLoginService::Renewal> NakamaLoginService::SignInAgain(Ref<Session> refused) {
+    _renewing = true;
+    const Finally done([this] { _renewing = false; });
+    Log::Server::Info("[NakamaLoginService] The server refused the session of {0}: signing in again",
+                      refused->Describe());
+    // Without a session, the methods sign in afresh rather than refresh the refused one.
+    ConnectionModel::Session = nullptr;
+    bool reached = true;
+    bool tooOld = false;
+    try {
+        reached = co_await SignInWithSignedInMethods();
+    } catch (const VersionTooOldException&) {
+        // The account was saved by a newer game: no session, until the next start asks for the update.
+        Log::Server::Warn("[NakamaLoginService] The account was saved by a newer version of the game");
+        tooOld = true;
+    }
+    if (ConnectionModel::Session) {
+        _renewalPause = 0;
+        _renewAfter = 0;
+        Log::Server::Info("[NakamaLoginService] Signed in again: {0}", ConnectionModel::Session->Describe());
+        co_return Renewal::SignedIn;
+    }
+    // The refused session stays, so that a refusal after the pause tries again.
+    if (!tooOld)
+        ConnectionModel::Session = refused;
+    _renewalPause = std::clamp(_renewalPause * 2, FIRST_RENEWAL_PAUSE_SECONDS, LONGEST_RENEWAL_PAUSE_SECONDS);
+    _renewAfter = FrameTime::Now(TimeKind::Real) + _renewalPause;
+    Log::Server::Warn("[NakamaLoginService] No new session{0}; the next try in {1} s",
+                      reached ? "" : ": the server is out of reach", _renewalPause);
+    if (!reached && !tooOld && !_retryingRenewal)
+        RetryRenewal(refused);
+    co_return reached ? Renewal::Refused : Renewal::Unreachable;
+}
+
+// While the server is out of reach, the game tries again after each pause, with no call to wait for it.
+Task<> NakamaLoginService::RetryRenewal(Ref<Session> refused) {
+    _retryingRenewal = true;
+    const Finally done([this] { _retryingRenewal = false; });
+    while (ConnectionModel::Session == refused) {
+        co_await Delay(static_cast<float>(std::max(_renewAfter - FrameTime::Now(TimeKind::Real), 0.0)), {},
+                       TimeKind::Real);
+        if (_renewing) {
+            co_await WaitWhile([this] { return _renewing; });
+            continue;
+        }
+        if (ConnectionModel::Session != refused || _signingIn > 0)
+            co_return;
+        if (FrameTime::Now(TimeKind::Real) < _renewAfter)
+            continue;
+        if (co_await SignInAgain(refused) != Renewal::Unreachable)
+            co_return;
     }
 }
 
@@ -269,6 +366,8 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
                                                                  bool createAccountIfDoesntExist) {
     if (!NakamaService::IsReachable())
         co_return LoginServiceResponse::NetworkError;
+    ++_signingIn;
+    const Finally done([this] { --_signingIn; });
     if (name != LoginServiceName::DeviceId) {
         const Ref<IServerSocialLoginService> service = Social(name);
         if (!service)
