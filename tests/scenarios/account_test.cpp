@@ -521,9 +521,10 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     Answer(Platform::SignInAnswer::Pick);
     OpenLoginPopup();
     EXPECT_THAT(Popup(), HasSubstr("Save progress"));
+    EXPECT_THAT(Popup(), HasSubstr("another Android device with the same Google Play account"));
     Press("LoginPopup/Panel/Methods/Google");
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
-    EXPECT_THAT(Popup(), HasSubstr("google account"));
+    EXPECT_THAT(Popup(), HasSubstr("your Google account"));
     Press("LoginPopup/Panel/Big");
     Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
@@ -804,7 +805,7 @@ TEST_F(AppleSignIn, ConfirmingTheSheetLinksTheAppleIdAndSigningOutKeepsIt) {
     AwaitView("IAppleAccountChooserView");
     Press("AppleAccountChooser/Panel/Accounts/Row0");
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
-    EXPECT_THAT(Popup(), HasSubstr("apple account"));
+    EXPECT_THAT(Popup(), HasSubstr("your Apple account"));
     const std::string device = ConnectionModel::UserId();
     EXPECT_EQ(LinkedAppleId(), FirstAppleId()) << "the Apple ID joins the device's account";
     EXPECT_THAT(Preferences::GetString(NakamaAppleLoginService::APPLE_IDENTITY_TOKEN_KEY), Not(HasSubstr(".")))

@@ -1,5 +1,7 @@
 #include "core/network/network_time.h"
 #include "core/views/view_model.h"
+#include "driver/screen_tree.h"
+#include "engine/render/bitmap.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_rule.h"
@@ -228,6 +230,48 @@ TEST_F(CompetitionScreens, TwoQuickOpeningsMakeOneLeaderboardAndItsListPinsThePl
     Press("BottomAnchor/GoldenCupRow/Background");
     _driver->Wait(0.7);
     EXPECT_FALSE(IsVisible("BottomAnchor/GoldenCupRow"));
+}
+
+TEST_F(CompetitionScreens, ThePinnedRowHidesTheRowsThatScrollUnderIt) {
+    BootAt(GoldenCupRuns);
+    CloseStartedPopup();
+    Resolve<CompetitionEventScoreRule>()->ImplementScore(20);
+    Progress()->SetPrepareRewardClaimed(true);
+    Progress()->SetForcedShowLeaderboard(true);
+    RivalsScore(19, 500);
+    const Task<> shown = Resolve<ICompetitionEventProvider>()->ShowEventLeaderboardScreen(EventId::GoldenCup);
+    AwaitView("ICompetitionLeaderboardView");
+    _driver->Wait(1.5);
+    Do("drag 540 800 540 1500");
+    _driver->Wait(1.5);
+    // The copy stays where it is while other rows pass under it, so that its picture is the same at each stop.
+    const auto pinned = [&] {
+        const Handle<Node> row = FindVisible("BottomAnchor/GoldenCupRow/Background");
+        const std::string file = testing::TempDir() + "pinned_row.png";
+        _driver->Shot(file);
+        Rect bounds;
+        for (const VisibleNode& node : VisibleNodes())
+            bounds = node.Target == row ? node.Bounds : bounds;
+        return std::pair(Bitmap::ReadPng(file), bounds);
+    };
+    const auto [first, where] = pinned();
+    Do("drag 540 960 540 900");
+    _driver->Wait(1.5);
+    const auto [second, again] = pinned();
+    ASSERT_EQ(where.Min(), again.Min());
+    ASSERT_GT(where.Width, 0);
+    // The row's whole slot: its card, the card's rounded corners and the gaps above and below it.
+    const auto differing = [&](float top, float bottom) {
+        int count = 0;
+        for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+            for (int x = static_cast<int>(where.X); x < static_cast<int>(where.Max().x); ++x)
+                count += first.At(x, y) != second.At(x, y);
+        }
+        return count;
+    };
+    ASSERT_GT(differing(where.Y - 300, where.Y - 10), 0) << "The rows above the copy did not move.";
+    EXPECT_EQ(differing(where.Y - 4, where.Max().y + 4), 0)
+        << "of the pinned row's pixels changed as rows moved under it";
 }
 
 TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysEachOnce) {

@@ -125,6 +125,21 @@ TEST_F(Totems, ARewardedPieceGrowsInAndThePopupClosesByItself) {
     EXPECT_TRUE(again.IsDone()) << "Nothing is left to reveal.";
 }
 
+TEST_F(Totems, TheFirstRewardedPieceShowsTheCountItBringsFromTheStart) {
+    OpenMainScreen();
+    Service()->GetMegaBoosterPartsController(MegaBoosterType::Totem)->OpenAndGetPartId(true);
+    const Task<> reveal = Resolve<MegaBoosterPopupRule>()->StartFlowAsPuzzleReward();
+    std::vector<std::string> counts;
+    while (!reveal.IsDone() && counts.size() < 1000) {
+        _driver->Wait(1.0 / 60);
+        if (const auto bar = Scenes::FindFirst<MegaBoosterProgressBarView>();
+            bar && (counts.empty() || counts.back() != bar->ShownText()))
+            counts.push_back(bar->ShownText());
+    }
+    EXPECT_TRUE(reveal.IsDone());
+    EXPECT_THAT(counts, testing::ElementsAre("1/8"));
+}
+
 TEST_F(Totems, BelowItsLevelTheButtonTellsWhereItUnlocks) {
     OpenMainScreen();
     const int unlock = Service()->GetUnlockAfterLevel();

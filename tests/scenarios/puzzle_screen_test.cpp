@@ -1,12 +1,16 @@
 #include "core/services/ads_service.h"
 #include "core/services/settings_progress.h"
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "puzzle/api/game_services.h"
 #include "puzzle/api/hooks.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/result_calculation.h"
+#include "puzzle/chip/chip_renderer.h"
+#include "puzzle/field/mahjong_root.h"
+#include "puzzle/game/slots.h"
 #include "puzzle/mock/mock_requests.h"
 #include "puzzle/mock/mock_services.h"
 #include "puzzle/mock/standalone_puzzle.h"
@@ -332,6 +336,24 @@ TEST_F(PuzzleScreen, AFullRowIsAnnouncedAndThePopupWaitsOutTheShop) {
     EXPECT_EQ(TextOf("Buy/Price"), "1000");
 }
 
+TEST_F(PuzzleScreen, ThePopupShowsTheTilesThatAContinueLifts) {
+    _host->Coins = 5000;
+    Play(20);
+    Take("GFEDCBA");
+    AwaitPopup("ContinuePopup");
+    std::vector<std::string> lifted;
+    for (const Game::ChipInfo& tile : InSession<Game::IChipCollector>()->GetLastInHand(3))
+        lifted.push_back(tile.Chip->Get<Chip::ChipRenderer>()->FaceSpriteRenderer().Sprite.Name());
+    std::vector<std::string> shown;
+    for (const char* tile : {"ReturnChips/First/Face", "ReturnChips/Second/Face", "ReturnChips/Third/Face"})
+        shown.push_back(Part(ViewRootType::Popups, tile)->GetComponent<Image>()->Sprite.Name());
+    EXPECT_EQ(shown, lifted);
+
+    DoubleTap("Buy");
+    AwaitTurn();
+    EXPECT_EQ(Row(), "GFED");
+}
+
 TEST_F(PuzzleScreen, GivingUpWalksThroughTheStakesToTheRetryPopup) {
     _host->CupScore = 12;
     Play(20);
@@ -438,6 +460,23 @@ TEST_F(PuzzleScreen, TheWinScreenTakesTheWholeHudOffTheScreenAtEveryShape) {
         for (const VisibleNode& node : VisibleNodes())
             EXPECT_THAT(node.Path, testing::Not(HasSubstr("/Safe/"))) << "still on the screen at " << node.Bounds.Y;
     }
+}
+
+TEST_F(PuzzleScreen, TheTrayStandsAsHighAboveTheBottomAtEveryShape) {
+    std::vector<float> shares;
+    for (const Vec2& size : {Vec2(540, 960), Vec2(720, 1280), Vec2(768, 1024), Vec2(540, 1260)}) {
+        Screen::SetSize(size);
+        Play(10, "AAA");
+        _driver->Wait(1.5);
+        // The foot of the tray, as a share of the screen's height above its bottom.
+        const Vec3 slot = InSession<Game::ISlotsHandler>()->Points()[0]->Position();
+        const Handle<Camera> camera = InSession<Field::IMahjongRoot>()->Camera();
+        shares.push_back(camera->WorldToViewport(slot - Vec3(0, 1.1f, 0)).y);
+    }
+    const auto [lowest, highest] = std::ranges::minmax(std::span(shares).first(3));
+    EXPECT_LT(highest - lowest, 0.01f) << "the three usual shapes differ";
+    EXPECT_GE(shares.back(), lowest - 0.005f) << "at 540x1260";
+    EXPECT_LE(shares.back(), highest + 0.005f) << "at 540x1260";
 }
 
 TEST_F(PuzzleScreen, AClockLevelAnnouncesItsTimeAndClocksPulseTheCountdown) {

@@ -94,6 +94,19 @@ TEST_F(RewardPanel, APaperBoxWaitsForATapBurstsAndCreditsNothingItself) {
     EXPECT_EQ(CoinBalance(), coins);
 }
 
+TEST_F(RewardPanel, EachGiftSaysHowMuchOrWhatItIs) {
+    const Task<> show = Resolve<IBoxRewardService>()->ShowBoxReward(
+        InputOf({{Coins, 100}, {Bombs, 2}, {FreeLives, 30}, {MegaBooster, 1}}));
+    AwaitPrompt("Tap to open");
+    Do("tap Tap");
+    AwaitPrompt("Tap to continue");
+    std::vector<std::string> labels;
+    for (int reward = 1; reward <= 4; ++reward)
+        labels.push_back(TextOf(Format("Reward{0}/Count", reward)));
+    EXPECT_THAT(labels, ElementsAre("100", "x2", "30m", "Totem piece"));
+    Claim(show);
+}
+
 TEST_F(RewardPanel, EveryNumberOfGiftsComesOutOntoTheScreen) {
     for (const ResourceType last : {Bombs, NoAds}) {
         for (const int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20}) {

@@ -2,6 +2,7 @@
 
 #include "core/services/ads_service.h"
 #include "engine/render/screen.h"
+#include "engine/ui/graphic.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/no_ads_service.h"
@@ -95,6 +96,39 @@ TEST_F(Purchases, TheStoreAsksInItsDialogAndTheControllerSaysHowItWent) {
         ASSERT_TRUE(attempt.IsDone());
         EXPECT_EQ(attempt.Result(), each.Status);
         EXPECT_EQ(Coins(), before + each.Coins);
+    }
+    _driver->TakeErrors();
+}
+
+TEST_F(Purchases, TheStoresDialogShowsEachProductsOwnNameAndPicture) {
+    OpenMainScreen();
+    struct Case {
+        const char* Product;
+        const char* Title;
+        const char* Picture;
+    };
+    for (const Case& each : {Case{"coins_1000.1", "Pouch of Coins", "shop/coins/coins_1"},
+                             Case{"coins_80000.1", "Treasure Hoard", "shop/coins/coins_6"},
+                             Case{"pack_small.1", "Sailor's Pack", "shop/packs/pack_small"},
+                             Case{"no_ads.1", "No Ads", "shop/packs/no_ads"},
+                             Case{"comeback_pack", "Sailor's Pack", "shop/packs/pack_small"},
+                             Case{"energy_offer_25", "Energy x25", "ui/icons/energy"},
+                             Case{"ticket_sale_10", "Tickets x10", "ui/icons/ticket"},
+                             Case{"chain_step_2", "Treasure Trail", "shop/offers/chest_purple"}}) {
+        SCOPED_TRACE(each.Product);
+        const Task<PurchaseController::AttemptStatus> attempt =
+            Resolve<PurchaseControllerFactory>()
+                ->Create(Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true)
+                ->PurchaseAttempt({}, each.Product);
+        AwaitView("IStoreDialogView");
+        _driver->Wait(0.6);
+        EXPECT_EQ(TextOf("StoreDialog/Product"), each.Title);
+        EXPECT_EQ(FindVisible("StoreDialog/Icon")->GetComponent<Image>()->Sprite.Name(), each.Picture);
+        TapAndWait("StoreDialog/Close");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await("the attempt", [&] { return attempt.IsDone(); });
     }
     _driver->TakeErrors();
 }

@@ -85,8 +85,10 @@ Rect Camera::View() const {
 
 Rect Camera::ViewFor(Vec2 pixels) const {
     const float aspect = pixels.x / pixels.y;
-    const float height = 2 * OrthographicSize * std::max(1.0f, MinimumAspect / aspect);
-    return Rect::FromCenter(GetNode().Position(), {height * aspect, height});
+    const float growth = std::max(1.0f, MinimumAspect / aspect);
+    const float height = 2 * OrthographicSize * growth;
+    const Vec2 centre = Vec2(GetNode().Position()) + Vec2(0, GrowthPivot * (1 - growth));
+    return Rect::FromCenter(centre, {height * aspect, height});
 }
 
 float Camera::Roll() const {

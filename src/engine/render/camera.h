@@ -20,6 +20,9 @@ public:
     float OrthographicSize = 5;
     /// In a window narrower than this (width over height) the view keeps its width and grows in height. 0: never.
     float MinimumAspect = 0;
+    /// The height above its node, in world units, that keeps its share of the window's height when the view grows:
+    /// 0 grows it evenly up and down.
+    float GrowthPivot = 0;
     /// How far beyond the camera, in world units along z, it sees.
     float FarClip = 1000;
     int Depth = 0;
@@ -44,7 +47,7 @@ public:
     /// What it sees now, as a picture of its own.
     Sprite Capture(Vec2Int pixels) const;
 
-    FIELDS(Named("size", OrthographicSize), MinimumAspect, FarClip, Depth, Layers, Background);
+    FIELDS(Named("size", OrthographicSize), MinimumAspect, GrowthPivot, FarClip, Depth, Layers, Background);
 
     bool Sees(int layer) const;
     /// The running cameras, in the order they draw.

@@ -74,6 +74,7 @@ void OverlayCameraManager::LateUpdate() {
         return;
     _overlayCamera->GetNode().SetPosition(_targetCamera->GetNode().Position());
     _overlayCamera->OrthographicSize = _targetCamera->OrthographicSize;
+    _overlayCamera->GrowthPivot = _targetCamera->GrowthPivot;
 }
 
 }

@@ -13,6 +13,12 @@ using Core::Services::ILocalization;
 REGISTER_TYPE(StoryRoadmapRewardIcon);
 REGISTER_TYPE(NoAdsRewardIcon);
 
+namespace {
+
+constexpr const char* TotemPieceKey = "ui/totem/19";
+
+}
+
 std::string RewardCountText(const ResourceCase& data, const ILocalization& localization) {
     switch (data.ResourceType) {
     case ResourceType::Coins:
@@ -38,9 +44,10 @@ void ShowAvatar(Image& picture, const Core::Data::AvatarImageStorage& avatar) {
 }
 
 void StoryRoadmapRewardIcon::SetupText(const ResourceCase& data, const ILocalization& localization) {
-    // An avatar is its own label; a piece of the totem says how many, as every other reward does.
+    // An avatar is its own label. A piece of the totem is named, since its picture is one piece of many.
     _count->GetNode().SetActive(data.ResourceType != ResourceType::Avatar);
-    _count->SetText(RewardCountText(data, localization));
+    _count->SetText(data.ResourceType == ResourceType::MegaBooster ? localization.Localize(TotemPieceKey)
+                                                                   : RewardCountText(data, localization));
 }
 
 void StoryRoadmapRewardIcon::SetupAvatar(const Core::Data::AvatarImageStorage& avatar) {

@@ -130,17 +130,22 @@ void MegaBoosterPuzzleView::HighlightPartAnimation() {
 
 // The bar.
 
+namespace {
+
+float ShareOf(int currentValue, int maxValue) {
+    return maxValue > 0 ? std::clamp(static_cast<float>(currentValue) / static_cast<float>(maxValue), 0.f, 1.f) : 0.f;
+}
+
+}
+
 void MegaBoosterProgressBarView::UpdateProgressBarText(int currentValue, int maxValue) {
     _progressText->SetText(Format("{0}/{1}", currentValue, maxValue));
-    _sliderMask->FillAmount =
-        maxValue > 0 ? std::clamp(static_cast<float>(currentValue) / static_cast<float>(maxValue), 0.f, 1.f) : 0.f;
+    _sliderMask->FillAmount = ShareOf(currentValue, maxValue);
 }
 
 Task<> MegaBoosterProgressBarView::StartFillAnimation(int currentValue, int maxValue) {
     _progressText->SetText(Format("{0}/{1}", currentValue, maxValue));
-    const float share =
-        maxValue > 0 ? std::clamp(static_cast<float>(currentValue) / static_cast<float>(maxValue), 0.f, 1.f) : 0.f;
-    Tweens::FillAmount(_sliderMask, share, 0.3f);
+    Tweens::FillAmount(_sliderMask, ShareOf(currentValue, maxValue), 0.3f);
     return {};
 }
 
@@ -163,7 +168,10 @@ void MegaBoosterProgressBarView::UpdatePieceStatus(bool boosterIsCollected, int 
         SetDescription(Keys::PiecesDescriptionActive, true, 71);
     else
         SetDescription(Keys::PiecesDescriptionInProgress, false, 50);
-    UpdateProgressBarText(withAniamtion ? available - 1 : available, from);
+    // The count is the one the new piece brings from the start; only the bar grows to it.
+    UpdateProgressBarText(available, from);
+    if (withAniamtion)
+        _sliderMask->FillAmount = ShareOf(available - 1, from);
 }
 
 void MegaBoosterProgressBarView::UpdateStreakStatus(bool streakActivated, int targetProgress, int currentProgress) {

@@ -27,10 +27,13 @@ public:
 /// The simulated store's question: the product, its price, and buy or cancel.
 class StoreDialogInput final : public Object {
 public:
-    StoreDialogInput(std::string title, std::string price) : Title(std::move(title)), Price(std::move(price)) {}
+    StoreDialogInput(std::string title, std::string price, std::string picture = {})
+        : Title(std::move(title)), Price(std::move(price)), Picture(std::move(picture)) {}
 
     const std::string Title;
     const std::string Price;
+    /// The product's picture; empty, or one that is not there, leaves the dialog's own.
+    const std::string Picture;
     bool Bought = false;
 };
 

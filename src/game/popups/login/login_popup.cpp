@@ -37,6 +37,11 @@ constexpr const char* LogOutConfirmationTitle = "ui/login/title/4";
 constexpr const char* LogOutConfirmationDescription = "ui/login/description/5";
 constexpr const char* LogOutSuccessfulTitle = "ui/login/title/5";
 constexpr const char* LogOutSuccessfulDescription = "ui/login/description/6";
+constexpr const char* GoogleWord = "ui/login/word/google";
+constexpr const char* AppleWord = "ui/login/word/apple";
+constexpr const char* GooglePlayWord = "ui/login/word/google_play";
+constexpr const char* AndroidWord = "ui/login/word/android";
+constexpr const char* IosWord = "ui/login/word/ios";
 }
 
 namespace {
@@ -69,11 +74,13 @@ private:
     void UpdateVisual(LoginServiceName service) {
         NodeOf(_yesNoContainer.Get())->SetActive(false);
         const RuntimePlatform platform = _settings->Platform;
-        const std::string method = service == LoginServiceName::Google    ? "google"
-                                   : service == LoginServiceName::Apple   ? "apple"
-                                   : platform == RuntimePlatform::Android ? "google play"
-                                                                          : "apple";
-        const std::string platformWord = platform == RuntimePlatform::Android ? "android" : "ios";
+        // The names as the player knows them: "Google Play", "Android", "iOS".
+        const std::string method = _localization->Localize(service == LoginServiceName::Google    ? Keys::GoogleWord
+                                                           : service == LoginServiceName::Apple   ? Keys::AppleWord
+                                                           : platform == RuntimePlatform::Android ? Keys::GooglePlayWord
+                                                                                                  : Keys::AppleWord);
+        const std::string platformWord =
+            _localization->Localize(platform == RuntimePlatform::Android ? Keys::AndroidWord : Keys::IosWord);
         auto describe = [&](const char* title, const char* description, std::string argument) {
             _title->SetText(_localization->Localize(title));
             _description->SetText(Format(_localization->Localize(description), argument, method));

@@ -1,13 +1,29 @@
 #include "game/features/shop/core/lost_purchase_controller.h"
 
+#include "core/data/remote/offers_config.h"
+#include "core/data/remote/shop_config.h"
 #include "core/logging/log.h"
 #include "core/services/localization.h"
+#include "game/features/shop/deal_view_data.h"
 #include "game/features/shop/purchase_result_popup.h"
+#include "game/features/shop/shop_transaction.h"
+#include "runtime/format.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
 using Screens::Main::MainScreenSignals::ShowScreen;
+
+namespace {
+
+constexpr const char* EnergyTitle = "ui/shopwindow/12";
+constexpr const char* TicketsTitle = "ui/shopwindow/13";
+constexpr const char* ChainStepTitle = "ui/chainoffer/01";
+constexpr const char* EnergyPicture = "ui/icons/energy";
+constexpr const char* TicketsPicture = "ui/icons/ticket";
+constexpr const char* ChainStepPicture = "shop/offers/chest_purple";
+
+}
 
 LostPurchaseController::LostPurchaseController() {
     _signalBus->Subscribe<ShowScreen>(this, &LostPurchaseController::TryGiveLostPurchase);
@@ -73,13 +89,33 @@ void StoreDialogRule::OnConfirmationWanted(const Platform::StoreProduct& product
     Ask(product);
 }
 
-Task<> StoreDialogRule::Ask(Platform::StoreProduct product) {
-    std::string title = product.Title;
+StoreDialogRule::ShownProduct StoreDialogRule::ShownAs(const Platform::StoreProduct& product) const {
+    const std::string& id = product.Id;
     for (const Ref<DealViewData>& deal : _shopService->Products()) {
-        if (deal->DealId == product.Id && !deal->Title.empty())
-            title = _localization->Localize(deal->Title);
+        if (deal->DealId == id)
+            return {deal->Title.empty() ? product.Title : _localization->Localize(deal->Title), deal->ImageId};
     }
-    auto input = Make<StoreDialogInput>(title, product.PriceText);
+    for (const Core::Data::ActualInAppConfig& deal : _shopConfig->ComebackOfferConfig().InApps) {
+        if (deal.Id == id)
+            return {_localization->Localize(deal.LocalizationKey), deal.ImageId};
+    }
+    const auto sold = [&](const std::vector<Core::Data::OffersBaseData>& deals) {
+        const auto deal = std::ranges::find(deals, id, &Core::Data::OffersBaseData::DealId);
+        return deal == deals.end() ? std::nullopt : std::optional(deal->Value);
+    };
+    if (const std::optional<int> energy = sold(_shopConfig->EnergyOfferConfig().EnergyOfferData))
+        return {Format(_localization->Localize(EnergyTitle), *energy), EnergyPicture};
+    if (const std::optional<int> tickets = sold(_shopConfig->TicketsSaleConfig().TicketSaleData))
+        return {Format(_localization->Localize(TicketsTitle), *tickets), TicketsPicture};
+    const auto& steps = _shopConfig->ChainOfferConfig().Rewards.offers;
+    if (std::ranges::find(steps, id, &Core::Data::ChainOfferConfigData::productId) != steps.end())
+        return {_localization->Localize(ChainStepTitle), ChainStepPicture};
+    return {product.Title, {}};
+}
+
+Task<> StoreDialogRule::Ask(Platform::StoreProduct product) {
+    ShownProduct shown = ShownAs(product);
+    auto input = Make<StoreDialogInput>(std::move(shown.Title), product.PriceText, std::move(shown.Picture));
     bool answered = false;
     // A game that starts over while the dialog is up cancels the purchase, so that the store is free again.
     Finally unanswered([this, &answered] {

@@ -12,6 +12,8 @@
 
 namespace Pelagrin::Game::Features::Shop {
 
+class IShopConfigService;
+
 class ContainerPurchaseControllerFactory final : public PurchaseControllerFactory {
 public:
     Ref<PurchaseController> Create(Services::AnalyticsOpenType openType, std::string sourceWindow,
@@ -53,8 +55,17 @@ private:
     void OnConfirmationWanted(const Platform::StoreProduct& product);
     Task<> Ask(Platform::StoreProduct product);
 
+    struct ShownProduct {
+        std::string Title;
+        /// Empty for the dialog's own.
+        std::string Picture;
+    };
+    /// A deal of the shop by its title and picture; a deal of an offer by what it gives.
+    ShownProduct ShownAs(const Platform::StoreProduct& product) const;
+
     Inject<Platform::IInAppStore> _store;
     Inject<IShopService> _shopService;
+    Inject<IShopConfigService> _shopConfig;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Core::Services::ILocalization> _localization;
 };

@@ -96,13 +96,16 @@ class StoreDialogView final : public PopupView<IStoreDialogView> {
     void WhenShown() override {
         _titleText->SetText(_input->Title);
         _priceText->SetText(_input->Price);
+        if (const Sprite picture = _input->Picture.empty() ? Sprite() : Sprite::Find(_input->Picture))
+            _picture->Sprite = picture;
     }
 
     Handle<Button> _buyButton;
     Handle<Text> _titleText;
     Handle<Text> _priceText;
+    Handle<Image> _picture;
 
-    FIELDS_AFTER(PopupViewBase, _buyButton, _titleText, _priceText);
+    FIELDS_AFTER(PopupViewBase, _buyButton, _titleText, _priceText, _picture);
 };
 
 class StoreDialogController final : public PopupController<IStoreDialogView> {

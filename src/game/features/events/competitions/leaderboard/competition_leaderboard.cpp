@@ -82,6 +82,11 @@ void CompetitionEventBaseLeaderboardItemView::UpdateColors(bool isLocalProfile) 
     _cupBackgroundImage->Sprite = isLocalProfile ? _itemConfig.PlayerCupBackground : _itemConfig.EnemyCupBackground;
 }
 
+void CompetitionEventBaseLeaderboardItemView::ShowPinnedBacking() {
+    if (_pinnedBacking)
+        _pinnedBacking->SetActive(true);
+}
+
 void CompetitionEventBaseLeaderboardItemView::UpdatePrizes(const Core::ResourceSystem::ResourceBundle& bundle,
                                                            int position) {
     const auto& cases = bundle.ResourceCases;

@@ -49,13 +49,15 @@ public:
 
     void Initialize(const LeaderboardArgs& data, std::function<void(LeaderboardItemArgs)> onClick) override;
     void UpdateColors(bool isLocalProfile);
+    /// The copy of the player's row that stays at the list's edge hides the rows that pass under it.
+    void ShowPinnedBacking();
     void SetInvisible(bool invisible);
     /// Opens the tooltip of the row's prize; a row without a prize has none.
     Task<> ShowTooltip();
 
     FIELDS(_boxImage, _goldImage, _boxButton, _placeImage, _avatarImage, _boosterImage, _playerButton, _boxObject,
            _goldObject, _backgroundImage, _cupCountText, _goldCountText, _playerNameText, _canvasGroup,
-           _cupBackgroundImage, _boosterObject, _boosterCountText, _playerPositionText, _itemConfig);
+           _cupBackgroundImage, _boosterObject, _boosterCountText, _playerPositionText, _pinnedBacking, _itemConfig);
 
 protected:
     void WhenEnabled() override;
@@ -89,6 +91,8 @@ private:
     Handle<Node> _boosterObject;
     Handle<Text> _boosterCountText;
     Handle<Text> _playerPositionText;
+    /// An opaque plate over the row's whole slot, shown on the pinned copy only.
+    Handle<Node> _pinnedBacking;
     LeaderboardItemConfig _itemConfig;
 
     std::function<void(LeaderboardItemArgs)> _onClick;
@@ -124,7 +128,10 @@ public:
 private:
     std::vector<LeaderboardArgs> GetLeaderboardArgs(const Leaderboard& leaderboard) const override;
     void WhenInitialized(const Leaderboard& leaderboard) override { _isResultStage = leaderboard.IsResult; }
-    void DressCopy(CompetitionEventBaseLeaderboardItemView& copy) override { copy.UpdateColors(true); }
+    void DressCopy(CompetitionEventBaseLeaderboardItemView& copy) override {
+        copy.UpdateColors(true);
+        copy.ShowPinnedBacking();
+    }
     void PlaceCopy(float offset) override;
     void OnScrollChanged() override;
 
