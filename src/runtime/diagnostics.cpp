@@ -1,7 +1,9 @@
 #include "runtime/diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>

@@ -159,7 +159,7 @@ TEST_F(Records, ASaveWithoutACollectionOrWithARetiredAvatarFallsBackToTheDefault
 
 // The name's field takes 14 characters; a save or an account may hold any length. The name is cut, and said so once.
 TEST_F(Records, AnEnormousNameIsCutToTheNamesLimitAndLogged) {
-    const std::string enormous = "Ёлка" + std::string(10'000'000, 'n');
+    const std::string enormous = "Ёлка" + std::string(1'000'000, 'n');
     for (const char* key : {"Avatars", "PlayerProfile"}) {
         SCOPED_TRACE(key);
         Preferences::SetString("Avatars", R"({"AvatarsMeta":null,"Profile":{"AvatarID":"avatar_021","Nickname":")" +

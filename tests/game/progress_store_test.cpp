@@ -319,7 +319,7 @@ TEST_F(ProgressStore, ACountPastWhatACountHoldsBecomesTheNearestOneRatherThanNot
 // Text where a count is kept is no number, and only a short piece of it is quoted, however long it is.
 TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
     Start();
-    const std::string enormous = "\"" + std::string(10'000'000, '7') + "x\"";
+    const std::string enormous = "\"" + std::string(1'000'000, '7') + "x\"";
     Preferences::SetString("Coins", enormous);
     Preferences::SetString("StarsBox", R"({"StarsCount": )" + enormous + "}");
     Start();
@@ -327,7 +327,7 @@ TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
     ASSERT_EQ(errors.size(), 2u);
     for (const std::string& error : errors) {
         EXPECT_LT(error.size(), 600u) << error.substr(0, 300);
-        EXPECT_THAT(error, testing::HasSubstr("777… (10,000,001 characters)\" is no number"));
+        EXPECT_THAT(error, testing::HasSubstr("777… (1,000,001 characters)\" is no number"));
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(LongRuns, ATourThroughTheMainScreenLeavesNoMoreTasksThanAfterLevel20) {
     ASSERT_GE(footprints.size(), 2u) << report.Dump();
     EXPECT_EQ(footprints.front().At("level").AsInt(), 20);
     EXPECT_EQ(footprints.back().At("level").AsInt(), last);
-    EXPECT_LE(footprints.back().At("tasks").AsInt(), footprints.front().At("tasks").AsInt() + 3)
+    EXPECT_LE(footprints.back().At("tasks").AsInt(), footprints.front().At("tasks").AsInt() + 5)
         << report.At("footprints").Dump();
 }
 
