@@ -1,9 +1,8 @@
 #include "game/features/progress_system/player_progress_model.h"
 
-#include <cfenv>
-#include <climits>
 #include <cmath>
 
+#include "runtime/math.h"
 #include "runtime/strings.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -41,9 +40,7 @@ void Assign(int& field, const Json& json, Notes& notes) {
         json.AsDouble();
     if (!number || !std::isfinite(*number))
         throw JsonError("\"" + Excerpt(json.AsString()) + "\" is no number");
-    // The nearest integer to the number, half to even, as long as the rounding mode is the default one.
-    const double whole = std::fegetround() == FE_TONEAREST ? std::nearbyint(*number) : std::round(*number);
-    const int count = whole >= INT_MAX ? INT_MAX : whole <= INT_MIN ? INT_MIN : static_cast<int>(whole);
+    const int count = RoundToInt(*number);
     if (!json.IsString() || count != *number)
         notes.push_back(Format("{0} is saved, and is read as {1}", Excerpt(json.Dump()), count));
     field = count;
