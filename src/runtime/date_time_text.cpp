@@ -181,7 +181,7 @@ std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text) {
 TimeSpan TimeSpan::Parse(std::string_view text) {
     if (const auto span = TryParse(text))
         return *span;
-    throw std::invalid_argument(fmt::format("\"{}\" is not a time span", text));
+    throw std::invalid_argument(fmt::format("\"{}\" is not a time span", Excerpt(text)));
 }
 
 std::string TimeSpan::ToString(std::string_view format) const {
@@ -213,7 +213,7 @@ std::optional<DateTime> DateTime::TryParse(std::string_view text) {
 DateTime DateTime::Parse(std::string_view text) {
     if (const auto date = TryParse(text))
         return *date;
-    throw std::invalid_argument(fmt::format("\"{}\" is not a date", text));
+    throw std::invalid_argument(fmt::format("\"{}\" is not a date", Excerpt(text)));
 }
 
 std::string DateTime::ToString(std::string_view format) const {

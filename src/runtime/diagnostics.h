@@ -10,6 +10,15 @@ namespace Pelagrin::Diagnostics {
 
 enum class Severity { Info, Warning, Error };
 
+/// Whatever a text holds, no line of it that is logged is longer than this, and the text keeps at most
+/// `MostLoggedLength` characters: one bad value must not fill the console or a log file. A longer line keeps its
+/// beginning and its end, and says how much was left out between them.
+inline constexpr std::size_t MostLineLength = 2000;
+inline constexpr std::size_t MostLoggedLength = 10000;
+
+/// The text as it is logged.
+std::string Bounded(std::string_view text);
+
 void Write(Severity severity, std::string_view text);
 void Info(std::string_view text);
 void Warning(std::string_view text);

@@ -1,5 +1,6 @@
 #include "runtime/serialization.h"
 
+#include "runtime/strings.h"
 #include "runtime/type_registry.h"
 
 #include <charconv>
@@ -25,7 +26,7 @@ Number NumberIn(const Json& text) {
     Number number{};
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size())
-        throw JsonError("\"" + digits + "\" is no number");
+        throw JsonError("\"" + Excerpt(digits) + "\" is no number");
     return number;
 }
 
@@ -57,7 +58,7 @@ Color ColorFromText(const std::string& text) {
     if (!color && ColorNames())
         color = ColorNames()(text);
     if (!color)
-        throw JsonError("unknown colour \"" + text + "\"");
+        throw JsonError("unknown colour \"" + Excerpt(text) + "\"");
     return *color;
 }
 
@@ -104,7 +105,7 @@ void JsonReader::ReadFields(const FieldList& fields, const Json& json) {
             std::string known;
             for (const Field& each : fields.Items())
                 known += (known.empty() ? "" : ", ") + std::string(each.Name);
-            Fail(member, "unknown field \"" + name + "\" (known: " + known + ")");
+            Fail(member, "unknown field \"" + Excerpt(name) + "\" (known: " + known + ")");
         }
     }
 }
@@ -152,7 +153,7 @@ int32_t Detail::ReadEnum(const Json& json, const EnumTable* names) {
         if (std::optional<int32_t> value = names->ValueOf(json.AsString()))
             return *value;
         if (json.AsString().find_first_not_of("-0123456789") != std::string::npos)
-            throw JsonError("unknown name \"" + json.AsString() + "\"");
+            throw JsonError("unknown name \"" + Excerpt(json.AsString()) + "\"");
     }
     return static_cast<int32_t>(ReadInteger(json, INT32_MIN, INT32_MAX));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/utf8.h"
+
 namespace Pelagrin {
 
 namespace {
@@ -52,6 +54,17 @@ bool IsBlank(std::string_view text) {
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     return Join(to, Split(text, from));
+}
+
+std::string Excerpt(std::string_view text, int most) {
+    if (text.size() <= static_cast<std::size_t>(most))
+        return std::string(text);
+    std::size_t end = 0;
+    for (int taken = 0; taken < most && end < text.size(); ++taken)
+        Utf8::Next(text, end);
+    if (end == text.size())
+        return std::string(text);
+    return Format("{0}… ({1:N0} characters)", text.substr(0, end), most + Utf8::Length(text.substr(end)));
 }
 
 bool ContainsText(std::string_view text, std::string_view part) {

@@ -37,6 +37,10 @@ bool ContainsText(std::string_view text, std::string_view part);
 /// For names and keys: only ASCII letters are folded.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+/// What a log line quotes of a value that may be any length: the value when it is short, else its first `most`
+/// characters and its length, so that one bad value can't fill a log.
+std::string Excerpt(std::string_view text, int most = 200);
+
 /// The whole text must be the number, apart from white space around it and a leading '+'.
 std::optional<int> ParseInt(std::string_view text);
 std::optional<std::int64_t> ParseInt64(std::string_view text);

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "core/logging/log.h"
+#include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/preferences.h"
+#include "runtime/strings.h"
 #include "runtime/task.h"
 
 namespace Pelagrin::Game::Features::Logger {
@@ -87,6 +89,24 @@ TEST_F(LogFiles, TakeTurnsAndTheOneTakingOverIsEmptied) {
     Grow("Logs_1.txt", limit + 1);
     log("e");
     EXPECT_EQ(Read("Logs_2.txt"), entry("e"));
+}
+
+// A file at its limit still takes an entry, so an entry must stay small whatever it quotes.
+TEST_F(LogFiles, OneEnormousValueMakesOneShortEntry) {
+    constexpr auto limit = EngineLogger::MAX_FILE_SIZE_BYTES;
+    Grow("Logs_1.txt", limit);
+    Log::Persistence::Error("The saved value \"Coins\" can't be read: \"{0}\" is no number",
+                            std::string(10'000'000, 'x'));
+    EngineLogger::Log({std::string(10'000'000, 'y'), std::string(10'000'000, 'z'), LogType::Error});
+
+    // The first entry takes the full file past its limit, and the second goes to the other file.
+    const std::string entries = Read("Logs_1.txt").substr(limit) + Read("Logs_2.txt");
+    EXPECT_LT(entries.size(), 4 * Diagnostics::MostLoggedLength);
+    EXPECT_THAT(Read("Logs_2.txt"), StartsWith("2024-05-01 09:30:12.045 [ERROR] yyy"));
+    EXPECT_THAT(entries, HasSubstr("[Persistence] The saved value \"Coins\" can't be read: \"xxx"));
+    EXPECT_THAT(entries, HasSubstr("xxx\" is no number\n"));
+    for (const std::string& line : Split(entries, '\n'))
+        EXPECT_LE(line.size(), Diagnostics::MostLineLength) << line.substr(0, 80);
 }
 
 }

@@ -157,5 +157,32 @@ TEST_F(Records, ASaveWithoutACollectionOrWithARetiredAvatarFallsBackToTheDefault
     }
 }
 
+// The name's field takes 14 characters; a save or an account may hold any length. The name is cut, and said so once.
+TEST_F(Records, AnEnormousNameIsCutToTheNamesLimitAndLogged) {
+    const std::string enormous = "Ёлка" + std::string(1'000'000, 'n');
+    for (const char* key : {"Avatars", "PlayerProfile"}) {
+        SCOPED_TRACE(key);
+        Preferences::SetString("Avatars", R"({"AvatarsMeta":null,"Profile":{"AvatarID":"avatar_021","Nickname":")" +
+                                              std::string(key == std::string("Avatars") ? enormous : "Ann") + "\"}}");
+        Preferences::SetString("PlayerProfile",
+                               R"({"name":")" + enormous + R"(","avatarID":"avatar_021","isLocalPlayerProfile":true})");
+        Start();
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& error : errors) {
+            EXPECT_THAT(error, testing::HasSubstr("name is longer than 14 characters, and is cut"));
+            EXPECT_LT(error.size(), 300u);
+        }
+        // The avatar record's name is the player's: the preference follows it.
+        const std::string name = key == std::string("Avatars") ? "Ёлкаnnnnnnnnnn" : "Ann";
+        EXPECT_EQ(Get<Player::INicknameService>()->GetNickname(), name);
+        EXPECT_THAT(Preferences::GetString("Avatars"), testing::HasSubstr("\"Nickname\":\"" + name + "\""));
+        EXPECT_LT(Preferences::GetString("Avatars").size(), 20'000u);
+        EXPECT_LT(Preferences::GetString("PlayerProfile").size(), 200u);
+        Start();
+        EXPECT_THAT(TakeErrors(), testing::IsEmpty());
+    }
+}
+
 }
 }

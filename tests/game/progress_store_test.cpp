@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/player_progress_model.h"
@@ -267,6 +269,65 @@ TEST_F(ProgressStore, ACountThatPlayCannotReachIsLoggedOnceAndTheNearestSoundOne
         Start();
         EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended count was written back at once";
         EXPECT_EQ(damage.Count(), damage.Mended);
+    }
+}
+
+// Damage may leave a bare count past what a count holds, with a fraction, or as a number where text is kept: the
+// player keeps the nearest count that play can reach, and the record says so once and saves it as text.
+TEST_F(ProgressStore, ACountPastWhatACountHoldsBecomesTheNearestOneRatherThanNothing) {
+    struct Case {
+        std::string Saved;
+        std::optional<int> AsNumber;
+        int Coins;
+        std::string Fault;
+    };
+    const Case cases[] = {
+        {"2147483648", {}, INT_MAX, "2147483648 is saved, and is read as 2147483647"},
+        {"9.2e18", {}, INT_MAX, "is read as 2147483647"},
+        {"1e300", {}, INT_MAX, "is read as 2147483647"},
+        {"-1e300", {}, 0, "the balance is -2147483648, and becomes 0"},
+        {"4180.5", {}, 4180, "4180.5 is saved, and is read as 4180"},
+        {"\"4181.5\"", {}, 4182, "is read as 4182"},
+        {"", 4180, 4180, "Coins is saved as the number 4180, not as text"},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.AsNumber ? std::to_string(*damage.AsNumber) : damage.Saved);
+        Preferences::OpenInMemory();
+        Start();
+        if (damage.AsNumber)
+            Preferences::SetInt("Coins", *damage.AsNumber);
+        else
+            Preferences::SetString("Coins", damage.Saved);
+        Start();
+        EXPECT_THAT(TakeErrors(),
+                    testing::ElementsAre(testing::AllOf(testing::HasSubstr("CoinProgress] The save is damaged"),
+                                                        testing::HasSubstr(damage.Fault))));
+        EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), damage.Coins);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended count was written back at once";
+        EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), damage.Coins);
+        EXPECT_EQ(Preferences::GetString("Coins"), std::to_string(damage.Coins));
+    }
+
+    // The server's copy is read the same way.
+    Download(Json::Parse(R"({"Coins": 1e300, "Stars": 3.5})"));
+    EXPECT_THAT(TakeErrors(), testing::UnorderedElementsAre(testing::HasSubstr("is read as 2147483647"),
+                                                            testing::HasSubstr("3.5 is saved, and is read as 4")));
+    EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), INT_MAX);
+}
+
+// Text where a count is kept is no number, and only a short piece of it is quoted, however long it is.
+TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
+    Start();
+    const std::string enormous = "\"" + std::string(1'000'000, '7') + "x\"";
+    Preferences::SetString("Coins", enormous);
+    Preferences::SetString("StarsBox", R"({"StarsCount": )" + enormous + "}");
+    Start();
+    const std::vector<std::string> errors = TakeErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string& error : errors) {
+        EXPECT_LT(error.size(), 600u) << error.substr(0, 300);
+        EXPECT_THAT(error, testing::HasSubstr("777… (1,000,001 characters)\" is no number"));
     }
 }
 

@@ -1,5 +1,8 @@
+#include <cstdlib>
+
 #include "engine/input/input.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "runtime/format.h"
 #include "support/shell_scenario.h"
 
 namespace Pelagrin::Game {
@@ -18,6 +21,24 @@ TEST_F(LongRuns, ATourOfTheFirstLevelsMeetsAllThatANewPlayerShould) {
     for (const char* met : {"TutorialHandView", "OpenBoosterPanelView", "WinScreenView", "IPuzzleCollectPopupView",
                             "ExitPopupView", "IHealthStorePopupView"})
         EXPECT_THAT(report.At("views").Dump(), HasSubstr(met));
+}
+
+// Over a long session through the main screen nothing piles up: what runs there after level 20 is what runs later.
+// CI goes a few levels past it; TOUR_LAST_LEVEL=200 takes the long session (minutes with the release build).
+TEST_F(LongRuns, ATourThroughTheMainScreenLeavesNoMoreTasksThanAfterLevel20) {
+    const char* setting = std::getenv("TOUR_LAST_LEVEL");
+    const int last = setting ? std::atoi(setting) : 25;
+    Launch();
+    AwaitState("MahjongState");
+    Do("become 19");
+    const Json report = Do(Format("tour {0} {1}", last - 19, last > 40 ? 20 : 5));
+
+    const std::vector<Json>& footprints = report.At("footprints").Items();
+    ASSERT_GE(footprints.size(), 2u) << report.Dump();
+    EXPECT_EQ(footprints.front().At("level").AsInt(), 20);
+    EXPECT_EQ(footprints.back().At("level").AsInt(), last);
+    EXPECT_LE(footprints.back().At("tasks").AsInt(), footprints.front().At("tasks").AsInt() + 5)
+        << report.At("footprints").Dump();
 }
 
 TEST_F(LongRuns, AShakeBreaksNothing) {

@@ -5,6 +5,8 @@
 #include "game/rules/app_rules.h"
 #include "game/screens/core/mahjong_open_rule.h"
 #include "game/screens/core/screen_buttons_order.h"
+#include "runtime/strings.h"
+#include "runtime/task.h"
 
 namespace Pelagrin::Game {
 namespace {
@@ -76,6 +78,19 @@ TEST_F(TheMainScreen, ThePlayButtonMarksTheDifficulty) {
         EXPECT_EQ(MainScreen()->PlayButton->Find("Outline")->GetComponent<Image>()->IsEnabled(), !level.Title.empty());
         EXPECT_EQ(FindVisible("Play/Label")->Size().y, level.LabelHeight);
     }
+}
+
+// The main screen makes its parts again each time it comes back; none of them may leave a timer running that the next
+// making does not stop, or a long session piles timers up (the chain offer's countdown did, once a level).
+TEST_F(TheMainScreen, ComingBackAgainAndAgainLeavesNoMoreTimersRunning) {
+    OpenMainScreen();
+    ShowAgain();
+    _driver->Wait(2);
+    const size_t before = LiveTaskCount();
+    for (int again = 0; again < 6; ++again)
+        ShowAgain();
+    _driver->Wait(2);
+    EXPECT_LE(LiveTaskCount(), before + 2) << Join("\n", LiveTaskNames());
 }
 
 class OfferButton final : public Component, public Screens::Core::ISortableScreenElement {

@@ -13,10 +13,10 @@ namespace Pelagrin {
 
 namespace {
 
-/// A restart would hide a leak, so there is none between the two levels whose footprints are compared.
+/// A restart would hide a leak, so there is none between the levels whose footprints are compared.
 constexpr int FirstMeasuredLevel = 20;
-constexpr int LastMeasuredLevel = 100;
-constexpr int LevelsPerFootprint = 20;
+constexpr int LastMeasuredLevel = 200;
+constexpr int DefaultLevelsPerFootprint = 20;
 /// The hearts are used up in level 6, and again after every so many.
 constexpr int FirstLevelOfBadLuck = 6;
 constexpr int LevelsPerBadLuck = 17;
@@ -25,7 +25,7 @@ constexpr int MostAttempts = 150;
 /// Plays level after level as a person would, mishaps included.
 class Tour {
 public:
-    explicit Tour(Driver& driver) : _driver(driver) {}
+    Tour(Driver& driver, int levelsPerFootprint) : _driver(driver), _levelsPerFootprint(levelsPerFootprint) {}
 
     Json Run(int levels);
 
@@ -41,6 +41,7 @@ private:
     void MeasureFootprint();
 
     Driver& _driver;
+    int _levelsPerFootprint;
     Random _random{Random::Shared().NextBits()};
     Watchdog _watchdog{_driver};
     Visitor _visitor{_driver, _watchdog, _random};
@@ -73,7 +74,7 @@ void Tour::PassLevel(int number) {
         PlayWell();
         _visitor.Reach("a turn", [number] { return LevelsPassed() >= number || !TakeableTiles().empty(); });
     }
-    if (number % LevelsPerFootprint == 0)
+    if (number % _levelsPerFootprint == 0)
         MeasureFootprint();
     _visitor.ReachTurn();
 }
@@ -143,8 +144,11 @@ void Tour::MeasureFootprint() {
         Json::Object({{"level", LevelsPassed()}, {"objects", Object::LiveCount()}, {"tasks", LiveTaskCount()}}));
 }
 
+/// `tour LEVELS [EVERY]`: the footprints come after every EVERY-th level, by default every twentieth.
 Json RunTour(Driver& driver, CommandArguments& arguments) {
-    return Tour(driver).Run(RoundToInt(arguments.Number()));
+    const int levels = RoundToInt(arguments.Number());
+    const int every = arguments.IsEmpty() ? DefaultLevelsPerFootprint : std::max(RoundToInt(arguments.Number()), 1);
+    return Tour(driver, every).Run(levels);
 }
 
 const DriverCommand tour("tour", &RunTour);

@@ -47,6 +47,8 @@ struct GameConst {
 struct ProfileConst {
     static constexpr const char* DEFAULT_AVATAR_ID = "avatar_021";
     static constexpr const char* DEFAULT_NAME_PROFILE = "Player";
+    /// In characters: what the name's field takes.
+    static constexpr int NameLimit = 14;
 };
 
 struct StoryConst {

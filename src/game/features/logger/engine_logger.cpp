@@ -241,9 +241,12 @@ void EngineLogger::Log(const LogCallback& callback) {
     if (!logFiles || Preferences::Folder() / logFiles->InfoPath.filename() != logFiles->InfoPath)
         return;
     Writer().ReportFailures();
+    // The lines logged are bounded already; an entry given here directly is bounded the same way, so that no entry
+    // takes a file far past its limit.
     std::string entry = Format("{0:yyyy-MM-dd HH:mm:ss.fff} [{1}] {2}{3}\n", DateTime::Now(),
                                callback.LogType == LogType::Error ? "ERROR" : "EXCEPTION",
-                               callback.Condition ? *callback.Condition + "\n" : "", callback.StackTrace);
+                               callback.Condition ? Diagnostics::Bounded(*callback.Condition) + "\n" : "",
+                               Diagnostics::Bounded(callback.StackTrace));
     Writer().Post([files = *logFiles, entry = std::move(entry)] { Files::AppendText(files.Target(), entry); });
 }
 

@@ -1,7 +1,10 @@
 #include "game/features/player/profile_service.h"
 
+#include "core/logging/log.h"
 #include "game/features/player/profile.h"
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/strings.h"
+#include "runtime/utf8.h"
 
 namespace Pelagrin::Game::Features::Player {
 
@@ -17,11 +20,20 @@ struct StoredProfile {
     FIELDS(name, avatarID, isLocalPlayerProfile);
 };
 
+/// The name's field takes no more, but a damaged save or a server's account may hold any length.
+std::string WithinLimit(const std::string& name) {
+    if (Utf8::Length(name) <= Data::ProfileConst::NameLimit)
+        return name;
+    Log::Game::Error("The player's name is longer than {0} characters, and is cut: \"{1}\"",
+                     Data::ProfileConst::NameLimit, Excerpt(name, Data::ProfileConst::NameLimit));
+    return Utf8::Substring(name, 0, Data::ProfileConst::NameLimit);
+}
+
 }
 
 ProfileService::ProfileService() {
     const auto stored = ProgressSystem::SavedValue::Read<StoredProfile>(ProfileKey).value_or(StoredProfile());
-    _profile = Make<Profile>(stored.avatarID, stored.name);
+    _profile = Make<Profile>(stored.avatarID, WithinLimit(stored.name));
     Save();
 }
 
@@ -39,7 +51,7 @@ std::string ProfileService::GetNickname() const {
 }
 
 void ProfileService::SetNickname(const std::string& nickname) {
-    _profile->SetNickname(nickname);
+    _profile->SetNickname(WithinLimit(nickname));
     Save();
 }
 

@@ -1,5 +1,10 @@
 #include "game/features/progress_system/player_progress_model.h"
 
+#include <cmath>
+
+#include "runtime/math.h"
+#include "runtime/strings.h"
+
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 using Core::Data::ProgressType;
@@ -7,14 +12,38 @@ using Core::Services::ProgressValue;
 
 namespace {
 
+using Notes = std::vector<std::string>;
+
 template <class T>
-void Assign(T& field, const Json& json) {
+void Assign(T& field, const Json& json, Notes&) {
     field = FromJson<T>(json);
 }
 
 /// The general reader would take a number for text.
-void Assign(std::optional<std::string>& field, const Json& json) {
+void Assign(std::optional<std::string>& field, const Json& json, Notes&) {
     field = json.AsString();
+}
+
+/// A bare count. Damage may leave it past what a count holds (2147483648, 1e300), with a fraction, or as text: the
+/// nearest count is taken, rounding half to even, and the note tells the record. Text that is no number is an error.
+void Assign(int& field, const Json& json, Notes& notes) {
+    if (json.IsInteger() && std::in_range<int>(json.AsInt64())) {
+        field = static_cast<int>(json.AsInt64());
+        return;
+    }
+    std::optional<double> number;
+    if (json.IsNumber())
+        number = json.AsDouble();
+    else if (json.IsString())
+        number = ParseDouble(json.AsString());
+    else
+        json.AsDouble();
+    if (!number || !std::isfinite(*number))
+        throw JsonError("\"" + Excerpt(json.AsString()) + "\" is no number");
+    const int count = RoundToInt(*number);
+    if (!json.IsString() || count != *number)
+        notes.push_back(Format("{0} is saved, and is read as {1}", Excerpt(json.Dump()), count));
+    field = count;
 }
 
 template <class T>
@@ -34,19 +63,25 @@ bool Take(std::optional<T>& field, const ProgressValue& value) {
     return taken;
 }
 
-template <auto Member>
-constexpr ProgressField FieldAt(ProgressType type, std::string_view name) {
-    return {type, name, [](const PlayerProgressModel& model) { return ProgressValue(model.*Member); },
+template <auto Member, ProgressType Type>
+constexpr ProgressField FieldAt(std::string_view name) {
+    return {Type, name, [](const PlayerProgressModel& model) { return ProgressValue(model.*Member); },
             [](PlayerProgressModel& model, const Json& json) {
-                if (!json.IsNull())
-                    Assign(model.*Member, json);
+                if (json.IsNull())
+                    return;
+                Notes notes;
+                Assign(model.*Member, json, notes);
+                if (notes.empty())
+                    model.Mended.Remove(Type);
+                else
+                    model.Mended[Type] = std::move(notes);
             },
             [](PlayerProgressModel& model, const ProgressValue& value) {
                 return value.IsNull() || Take(model.*Member, value);
             }};
 }
 
-#define ROW(Type, Member) FieldAt<&PlayerProgressModel::Member>(ProgressType::Type, #Member)
+#define ROW(Type, Member) FieldAt<&PlayerProgressModel::Member, ProgressType::Type>(#Member)
 
 constexpr ProgressField Table[] = {
     ROW(App, AppPersistentModel),

@@ -64,6 +64,10 @@ struct PlayerProgressModel : virtual Object {
     Ref<BuildingData> SpecialQuestProgresses = Make<BuildingData>();
     Vantrel::TellAgain::TellAgainData StorySpecialTellAgain;
 
+    /// What reading a record's JSON had to mend, by its type: a bare count that no count holds (past the range, or
+    /// with a fraction) became the nearest one, and the record reports and saves it with what it mends itself.
+    OrderedMap<Core::Data::ProgressType, std::vector<std::string>> Mended;
+
     /// Null also for a type without a field.
     Core::Services::ProgressValue GetDataOfType(Core::Data::ProgressType progressType) const;
     Json ToJson() const;
@@ -75,7 +79,8 @@ struct ProgressField {
     /// The member's name in the model's JSON.
     std::string_view Name;
     Core::Services::ProgressValue (*Get)(const PlayerProgressModel& model);
-    /// Throws, and leaves the field as it was, when the JSON is not of the field's type.
+    /// Throws, and leaves the field as it was, when the JSON is not of the field's type. Otherwise the model's `Mended`
+    /// notes of the type are those of this reading.
     void (*Read)(PlayerProgressModel& model, const Json& json);
     /// Answers false, and leaves the field as it was, when the value is not of the field's type. Null leaves it too.
     bool (*Take)(PlayerProgressModel& model, const Core::Services::ProgressValue& value);

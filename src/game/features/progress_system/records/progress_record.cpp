@@ -7,7 +7,7 @@
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 void ProgressRecord::SetData(const ProgressValue& data, bool notify) {
-    _mended.clear();
+    _mended = std::exchange(_mendedOnReading, {});
     try {
         Take(data, notify);
         MendCounts();

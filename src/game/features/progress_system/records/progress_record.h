@@ -22,6 +22,8 @@ public:
     void SaveProgress(bool notify = true);
     /// Writes back what a load from this device's own save has mended, once the store hears the record.
     void SaveMendedProgress();
+    /// What reading the saved JSON mended before the next `SetData`, which reports it with its own mends.
+    void NoteMendedOnReading(std::vector<std::string> notes) { _mendedOnReading = std::move(notes); }
 
 protected:
     virtual void Take(const ProgressValue& data, bool notify) = 0;
@@ -44,6 +46,7 @@ protected:
 private:
     Core::Data::ProgressType _type;
     std::vector<std::string> _mended;
+    std::vector<std::string> _mendedOnReading;
     bool _savesMended = false;
 };
 

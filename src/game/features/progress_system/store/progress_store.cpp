@@ -5,6 +5,7 @@
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/format.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -39,6 +40,35 @@ void RemoveCustomSaveKey(ProgressType type, const std::string& key) {
     CustomKeys customKeys = ReadCustomKeys();
     std::erase(customKeys[ToString(type)], key);
     SavedValue::Write(CustomKeysKey, customKeys);
+}
+
+/// A record's key holds JSON text. Damage may leave a bare number there instead: its text is read, and the record
+/// saves it as text again.
+std::string SavedText(ProgressType type, std::vector<std::string>& notes) {
+    const std::string key = ToString(type);
+    const auto number = [&](std::string text) {
+        notes.push_back(Format("{0} is saved as the number {1}, not as text", key, text));
+        return text;
+    };
+    switch (Preferences::TypeOf(key).value_or(Preferences::Type::String)) {
+    case Preferences::Type::Int:
+        return number(std::to_string(Preferences::GetInt(key)));
+    case Preferences::Type::Float:
+        return number(Json(Preferences::GetFloat(key)).Dump());
+    case Preferences::Type::String:
+        break;
+    }
+    return Preferences::GetString(key);
+}
+
+/// Whether the field takes the text, for what a failure to map it has logged already.
+bool IsReadable(const ProgressField& field, const std::string& text) {
+    try {
+        field.Read(*Make<PlayerProgressModel>(), Json::Parse(text));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void SaveEntry(ProgressType type, const std::string& key, const ProgressValue& data) {
@@ -101,14 +131,24 @@ void ProgressService::SetProgress(Ref<PlayerProgressModel> playerProgressModel, 
         _transactions->ClearTransactions();
         DeleteRecordKeys();
     }
-    LoadProgress(saveFromServer);
+    // The whole model is written as it was read, mended, and is read back without a word: its records still say what
+    // was mended.
+    LoadProgress(saveFromServer, playerProgressModel->Mended);
 }
 
-void ProgressService::LoadProgress(bool fromServer) {
+void ProgressService::LoadProgress(bool fromServer, const OrderedMap<ProgressType, std::vector<std::string>>& mended) {
     _model = LoadFromPrefs(fromServer);
+    for (const auto& [type, notes] : mended) {
+        if (!_model->Mended.Find(type))
+            _model->Mended[type] = notes;
+    }
     for (const Ref<IPersistent>& record : _records.Items()) {
-        if (const ProgressValue value = _model->GetDataOfType(record->ProgressType()); !value.IsNull())
-            record->SetData(value, fromServer);
+        const ProgressValue value = _model->GetDataOfType(record->ProgressType());
+        if (value.IsNull())
+            continue;
+        if (auto* own = dynamic_cast<ProgressRecord*>(record.Get()))
+            own->NoteMendedOnReading(_model->Mended.GetOrDefault(record->ProgressType()));
+        record->SetData(value, fromServer);
     }
 }
 
@@ -118,8 +158,15 @@ Ref<PlayerProgressModel> ProgressService::LoadFromPrefs(bool fromServer) const {
     if (fromServer)
         return model;
     for (const ProgressField& field : ProgressFields()) {
-        if (const std::string key = ToString(field.Type); Preferences::HasKey(key))
-            _mapper->MapValueTo(field.Type, Preferences::GetString(key), *model);
+        if (!Preferences::HasKey(ToString(field.Type)))
+            continue;
+        std::vector<std::string> notes;
+        const std::string text = SavedText(field.Type, notes);
+        _mapper->MapValueTo(field.Type, text, *model);
+        if (!notes.empty() && IsReadable(field, text)) {
+            std::vector<std::string>& mended = model->Mended[field.Type];
+            mended.insert(mended.begin(), notes.begin(), notes.end());
+        }
     }
     const CustomKeys customKeys = ReadCustomKeys();
     for (const Ref<IMapperDeserializer>& deserializer : _deserializers.Items()) {

@@ -25,7 +25,9 @@ public:
     void WipeProgress() override;
 
 private:
-    void LoadProgress(bool fromServer);
+    /// Records also report what reading the model they come from mended.
+    void LoadProgress(bool fromServer,
+                      const OrderedMap<Core::Data::ProgressType, std::vector<std::string>>& mended = {});
     Ref<PlayerProgressModel> LoadFromPrefs(bool fromServer) const;
     void ReadWholeModel(PlayerProgressModel& model) const;
     void DeleteRecordKeys();

@@ -135,12 +135,13 @@ std::optional<DateTime> ChainOfferService::TimeExpire() {
 }
 
 void ChainOfferService::SetupTimer() {
+    // The main screen sets the service up each time it is made: one countdown replaces the other.
+    _timer.Dispose();
     const std::optional<DateTime> expire = TimeExpire();
-    if (!expire)
+    if (!expire || _isDisposed)
         return;
     const double seconds = std::max((*expire - DateTime::Now()).TotalSeconds(), 0.0);
     _timer = After(static_cast<float>(seconds), {this, &ChainOfferService::EndTimerFlow}, TimeKind::Real);
-    _disposables.Add(_timer);
 }
 
 void ChainOfferService::EndTimerFlow() {
@@ -258,7 +259,8 @@ bool ChainOfferService::CanShowFeature() {
 }
 
 void ChainOfferService::Dispose() {
-    _disposables.Dispose();
+    _isDisposed = true;
+    _timer.Dispose();
 }
 
 // The grants.

@@ -84,7 +84,7 @@ private:
 
     Ref<ProgressSystem::ChainOfferEventData> _currentEvent;
     Subscription _timer;
-    DisposableGroup _disposables;
+    bool _isDisposed = false;
     bool _reportedInvalid = false;
 };
 
