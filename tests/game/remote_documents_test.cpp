@@ -246,7 +246,8 @@ TEST_F(RemoteDocuments, AnEmptyPartialOrRepeatingDocumentIsRefusedAndTheShippedO
         for (std::string_view member : document.Rules.Filled) {
             SCOPED_TRACE(member);
             Json emptied = shipped;
-            Json* list = FindMember(emptied, member, [](const Json& item) { return item.IsArray() || item.IsObject(); });
+            Json* list =
+                FindMember(emptied, member, [](const Json& item) { return item.IsArray() || item.IsObject(); });
             ASSERT_TRUE(list);
             *list = list->IsObject() ? Json::Object() : Json::Array();
             ExpectRefused(document, emptied.Dump(), Format("\"{0}\" is empty", member));

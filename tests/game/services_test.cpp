@@ -184,7 +184,8 @@ TEST_F(ServicesTest, TicketsInNoRangeGetTheLastReward) {
     const Ref<Container> root = Container::CreateRoot();
     PlatformInstaller::Install(*root, _settings);
     QuenzelInstaller::Install(*root);
-    EXPECT_EQ(root->Instantiate<TicketsRewardsConfigService>()->ConversionToResources(5).at(0).Count, 100) << "the shipped one";
+    EXPECT_EQ(root->Instantiate<TicketsRewardsConfigService>()->ConversionToResources(5).at(0).Count, 100)
+        << "the shipped one";
     EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("holds 1 numbers")));
 }
 

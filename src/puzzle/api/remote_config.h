@@ -122,7 +122,7 @@ struct MahjongConfigContainer {
     std::optional<MahjongAdsSlotConfig> AdsSlotConfig;
     FIELDS(VersionKey, ModifyLevels, SwapLevels, BoostersConfig, InfinitySwapLevels, BubbleAdsConfig, AdsSlotConfig);
 
-    /// Without its settings the ads slot stays closed.
+    /// Left out, the ads slot opens at its usual level.
     static Pelagrin::Core::Data::DocumentRules Rules() {
         return {.Optional = {"AdsSlotConfig"},
                 .Ranges = {Pelagrin::Core::Data::EnumRange<MechanicsTypes>("MechanicsTypes")}};

@@ -70,7 +70,7 @@ namespace Mahjong::API {
 void MahjongConfigContainer::CheckRules() const {
     const auto sets = Assets::LoadConfig(Configs::VersionsPath).As<Configs::MahjongVersionConfigComposite>();
     if (sets && !sets->HasKey(VersionKey))
-        throw JsonError(Format("\"VersionKey\" is \"{0}\", which names no set of levels", VersionKey));
+        throw JsonError(Format("\"VersionKey\" is \"{0}\", which names no set of levels", VersionKey.substr(0, 40)));
 }
 
 }

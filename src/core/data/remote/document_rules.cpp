@@ -43,8 +43,8 @@ void CheckNumbers(const Json& value, std::string_view member, const NumberRange&
 }
 
 void CheckFilled(const Json& value, std::string_view member, const DocumentRules& rules) {
-    const bool isEmpty = value.IsNull() || (value.IsArray() && value.Items().empty()) ||
-                         (value.IsObject() && value.Members().empty());
+    const bool isEmpty =
+        value.IsNull() || (value.IsArray() && value.Items().empty()) || (value.IsObject() && value.Members().empty());
     if (isEmpty && Contains(rules.Filled, member))
         throw JsonError(Format("\"{0}\" is empty", member));
     if (value.IsArray()) {

@@ -22,8 +22,10 @@ struct BackgroundSystemConfigContainer {
 
     FIELDS(Levels, BackgroundSystemConfig, BackgroundTicketsSystemConfig);
 
-    /// A background is earned at its level and pays its reward.
-    static DocumentRules Rules() { return {.Filled = {"Levels", "BackgroundSystemConfig", "BackgroundTicketsSystemConfig"}}; }
+    /// A background is earned at its levels and pays its reward. The special story's list may be left out.
+    static DocumentRules Rules() {
+        return {.Optional = {"BackgroundTicketsSystemConfig"}, .Filled = {"Levels", "BackgroundSystemConfig"}};
+    }
 };
 
 struct StarBoxConfig {

@@ -52,7 +52,7 @@ struct StoryConfigContainer {
 
     FIELDS(IsFeatureEnabled, RewindTimeScale, DefaultTimeScale, IsCinematicSkipEnabled, StoryMigrationConfigContainer);
 
-    /// The game runs at the default scale, so 0 would stop it.
+    /// The game runs at the default scale and the story rewinds at the other, so 0 would stop either.
     static DocumentRules Rules() { return {.Ranges = {{"RewindTimeScale", 1, 10}, {"DefaultTimeScale", 1, 10}}}; }
 };
 

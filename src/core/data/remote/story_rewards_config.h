@@ -32,7 +32,7 @@ struct RoadmapRewardsConfigContainer {
     FIELDS(Data);
 
     /// A group that names no stage or pays nothing would leave a stage's box empty.
-    static DocumentRules Rules() { return {.Filled = {"Data", "StageIds", "Rewards"}, .Ranges = {{"Amount", 1, 1'000'000}}}; }
+    static DocumentRules Rules() { return {.Filled = {"Data", "StageIds", "Rewards"}}; }
     /// A stage's reward is looked up by its id.
     void CheckRules() const;
 };
@@ -51,7 +51,7 @@ struct ChapterRewardsConfigContainer {
     FIELDS(Data);
 
     /// A finished chapter pays what its entry gives.
-    static DocumentRules Rules() { return {.Filled = {"Data", "Rewards"}, .Ranges = {{"Count", 1, 1'000'000}}}; }
+    static DocumentRules Rules() { return {.Filled = {"Data", "Rewards"}}; }
 };
 
 }
