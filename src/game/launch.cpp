@@ -21,7 +21,7 @@ Handle<Container> root;
 /// A level file that can't be read would leave the player on the loader, so it stops the start, as a broken template
 /// does.
 void CheckLevelFiles() {
-    Assets::LoadConfig("puzzle/versions/versions")
+    Assets::LoadConfig(Mahjong::Configs::VersionsPath)
         .As<Mahjong::Configs::MahjongVersionConfigComposite>()
         ->CheckLevelFiles();
 }

@@ -115,6 +115,8 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
     Json repeated = calendar;
     for (const Json& entry : calendar.At("DailyRewardConfigs").Items())
         repeated.Set("DailyRewardConfigs", repeated.At("DailyRewardConfigs")).Push(entry);
+    std::string unknownSet = shipped("mahjong_config");
+    unknownSet.replace(unknownSet.find(R"("VersionKey": "C")"), 17, R"("VersionKey": "Z")");
     std::string huge = calendar.Dump(true);
     huge.insert(1, std::string(Core::Data::MaxDocumentBytes, ' '));
 
@@ -131,6 +133,7 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         {"daily_reward_config", R"({"DailyRewardConfigs": [{"Id": 1}]})", "day 2 of the week is missing"},
         {"daily_reward_config", repeated.Dump(), "holds the entry 1 twice"},
         {"daily_reward_config", huge, "over the limit"},
+        {"mahjong_config", unknownSet, "\"VersionKey\" is \"Z\", which names no set"},
     };
     for (const auto& [key, text, fault] : cases) {
         SCOPED_TRACE(key + ": " + fault);
@@ -148,6 +151,7 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         EXPECT_TRUE(config->GetMegaBoostersConfig().ConfigItems.Contains(Core::ResourceSystem::MegaBoosterType::Totem));
         EXPECT_FALSE(config->GetShopConfig().StoreConfig.FirstCohortItems.InApps.empty());
         EXPECT_EQ(config->GetComebackRewardConfig().rewardConfigs.at(1).id, 7) << "the shipped one";
+        EXPECT_EQ(config->GetMahjongConfig().VersionKey, "C");
         // Each document is read when it is first asked for, and reported then, once.
         EXPECT_THAT(TakeErrors(), ElementsAre(AllOf(HasSubstr("\"" + key + "\""), HasSubstr(fault))));
         config->GetShopConfig();
@@ -172,6 +176,17 @@ TEST_F(ServicesTest, TicketsInNoRangeGetTheLastReward) {
     auto rewards = _root->Instantiate<TicketsRewardsConfigService>();
     for (auto [tickets, expected] : {std::pair{9, 1}, {10, 2}, {20, 3}, {-1, 3}})
         EXPECT_EQ(rewards->ConversionToResources(tickets).at(0).Count, expected) << tickets;
+
+    // One bound alone is no range, and the tickets would fall through it unseen.
+    Overlay("remote/delivered/tickets_rewards_config.json", R"({"RewardConfig": [
+        {"TicketsRange": [10], "ResourceCases": [{"Count": 1}]},
+        {"TicketsRange": [], "ResourceCases": [{"Count": 3}]}]})");
+    const Ref<Container> root = Container::CreateRoot();
+    PlatformInstaller::Install(*root, _settings);
+    QuenzelInstaller::Install(*root);
+    EXPECT_EQ(root->Instantiate<TicketsRewardsConfigService>()->ConversionToResources(5).at(0).Count, 100)
+        << "the shipped one";
+    EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("holds 1 numbers")));
 }
 
 TEST_F(ServicesTest, ACountdownShowsItsTwoLargestUnits) {

@@ -133,6 +133,28 @@ TEST_F(Purchases, TheStoresDialogShowsEachProductsOwnNameAndPicture) {
     _driver->TakeErrors();
 }
 
+TEST_F(Purchases, APackWhoseDeliveredAmountIsOutOfRangeAsTextPaysWhatTheShippedOneGives) {
+    std::string shop = Assets::ReadText("remote/shop_config.json");
+    shop.replace(shop.find(R"("Amount": 1000)"), 14, R"("Amount": "-1000")");
+    Overlay("remote/delivered/shop_config.json", shop);
+    OpenMainScreen();
+    const int before = Coins();
+    Ref<PurchaseController> controller =
+        Resolve<PurchaseControllerFactory>()->Create(Services::AnalyticsOpenType::SelfOpened, "MainScreen_Coins", true);
+    Task<PurchaseController::AttemptStatus> attempt = controller->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("IStoreDialogView");
+    _driver->Wait(0.6);
+    TapAndWait("StoreDialog/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    ASSERT_TRUE(attempt.IsDone());
+    EXPECT_EQ(attempt.Result(), PurchaseController::AttemptStatus::Complete);
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::AllOf(testing::HasSubstr("\"shop_config\""),
+                                                                           testing::HasSubstr("\"Amount\" is -1000"))));
+}
+
 TEST_F(Purchases, ThirtyDaysWithoutAdsStopInterstitialsAndTheOfferCountsThemDown) {
     OpenMainScreen();
     const int before = Coins();

@@ -206,24 +206,33 @@ TEST_F(StartUp, StoryOrEventDataThatCantBeReadStopsTheStartWithItsFileAndLine) {
 }
 
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
-    const std::pair<std::string, std::string> cases[] = {
-        {R"({"StartCoins": -5})", R"({"NormalLevel": -2, "HardLevel": 2, "SuperHardLevel": 3})"},
-        {"{}", R"({"NormalLevel": 1, "HardLevel": 2})"},
+    struct Case {
+        std::string StartCoins;
+        std::string Multiplier;
+        std::string FtueFault;
+        std::string MultiplierFault;
     };
-    for (const auto& [ftue, multiplier] : cases) {
+    // A number written as text is held to the same range as the number.
+    const Case cases[] = {
+        {"-5", R"({"NormalLevel": -2, "HardLevel": 2, "SuperHardLevel": 3})", "-5", "outside 1 to 100"},
+        {"", R"({"NormalLevel": 1, "HardLevel": 2})", "no \"", "no \"SuperHardLevel\""},
+        {R"("-5000")", R"({"NormalLevel": "-2", "HardLevel": 2, "SuperHardLevel": 3})", "-5000", "outside 1 to 100"},
+        {R"("2000000000")", R"({"NormalLevel": "1", "HardLevel": "200", "SuperHardLevel": 3})", "2000000000",
+         "\"HardLevel\" is 200"},
+    };
+    for (const auto& [startCoins, multiplier, ftueFault, multiplierFault] : cases) {
+        SCOPED_TRACE(startCoins);
         std::string delivered = Assets::ReadText("remote/ftue_config.json");
-        if (ftue != "{}")
-            delivered.replace(delivered.find(R"("StartCoins": 3000)"), 18, ftue.substr(1, ftue.size() - 2));
-        Overlay("remote/delivered/ftue_config.json", ftue == "{}" ? ftue : delivered);
+        delivered.replace(delivered.find(R"("StartCoins": 3000)"), 18, R"("StartCoins": )" + startCoins);
+        Overlay("remote/delivered/ftue_config.json", startCoins.empty() ? "{}" : delivered);
         Overlay("remote/delivered/multiplier_config.json", multiplier);
         Boot();
         EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), 3000);
         EXPECT_EQ(Resolve<Mahjong::API::IMultiplierConfigService>()->NormalLevel(), 1);
         // A document is read, and refused, when it is first asked for.
         EXPECT_THAT(_driver->TakeErrors(),
-                    ElementsAre(AllOf(HasSubstr("\"ftue_config\""), HasSubstr(ftue == "{}" ? "no \"" : "-5")),
-                                AllOf(HasSubstr("\"multiplier_config\""),
-                                      HasSubstr(ftue == "{}" ? "no \"SuperHardLevel\"" : "outside 1 to 100"))));
+                    ElementsAre(AllOf(HasSubstr("\"ftue_config\""), HasSubstr(ftueFault)),
+                                AllOf(HasSubstr("\"multiplier_config\""), HasSubstr(multiplierFault))));
     }
 }
 

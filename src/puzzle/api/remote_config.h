@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "puzzle/api/level_lists.h"
 
 namespace Mahjong::API {
@@ -120,6 +121,14 @@ struct MahjongConfigContainer {
     MahjongBubbleAdsConfig BubbleAdsConfig;
     std::optional<MahjongAdsSlotConfig> AdsSlotConfig;
     FIELDS(VersionKey, ModifyLevels, SwapLevels, BoostersConfig, InfinitySwapLevels, BubbleAdsConfig, AdsSlotConfig);
+
+    /// Left out, the ads slot opens at its usual level.
+    static Pelagrin::Core::Data::DocumentRules Rules() {
+        return {.Optional = {"AdsSlotConfig"},
+                .Ranges = {Pelagrin::Core::Data::EnumRange<MechanicsTypes>("MechanicsTypes")}};
+    }
+    /// The version key names one of the puzzle's sets of levels and tutorials.
+    void CheckRules() const;
 };
 
 class IMahjongConfigService : public virtual Object {

@@ -52,11 +52,25 @@ void MahjongVersionConfigComposite::CheckLevelFiles() const {
         pair.Config->CheckLevelFiles();
 }
 
+bool MahjongVersionConfigComposite::HasKey(std::string_view key) const {
+    return std::ranges::find(_pairs, key, &Pair::Key) != _pairs.end();
+}
+
 Ref<MahjongVersionConfig> MahjongVersionConfigComposite::Get(const std::string& key) const {
     if (const auto pair = std::ranges::find(_pairs, key, &Pair::Key); pair != _pairs.end())
         return pair->Config;
     Log::Mahjong::Error("Can't find config with key {0}, return default", key);
     return _default;
+}
+
+}
+
+namespace Mahjong::API {
+
+void MahjongConfigContainer::CheckRules() const {
+    const auto sets = Assets::LoadConfig(Configs::VersionsPath).As<Configs::MahjongVersionConfigComposite>();
+    if (sets && !sets->HasKey(VersionKey))
+        throw JsonError(Format("\"VersionKey\" is \"{0}\", which names no set of levels", VersionKey.substr(0, 40)));
 }
 
 }

@@ -61,12 +61,16 @@ private:
            MechanicsTutorial);
 };
 
+/// The sets of levels and tutorials, by the remote document's version key.
+inline constexpr std::string_view VersionsPath = "puzzle/versions/versions";
+
 class MahjongVersionConfigComposite : public virtual Object {
 public:
     /// An unknown key logs an error and gives the default set.
     Ref<MahjongVersionConfig> Get(const std::string& key) const;
     /// The level files of every set, at start: a broken one would otherwise show first deep in a flow.
     void CheckLevelFiles() const;
+    bool HasKey(std::string_view key) const;
 
 private:
     struct Pair {

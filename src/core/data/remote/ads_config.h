@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "core/resource_system/resource_case.h"
 #include "runtime/serialization.h"
 
@@ -36,6 +37,9 @@ struct BubbleAdsConfigContainer {
     std::vector<BubbleAdsConfigData> RewardData;
 
     FIELDS(Duration, GameCooldown, OutGameCooldown, RewardData);
+
+    /// A bubble's prize is drawn from these by their chances.
+    static DocumentRules Rules() { return {.Filled = {"RewardData", "RewardRatios"}}; }
 };
 
 /// The document "energy_ads_config".

@@ -83,6 +83,14 @@ void RoadmapRewardsConfigContainer::CheckRules() const {
     }
 }
 
+void TicketsRewardsConfigContainer::CheckRules() const {
+    for (const TicketsRewardsConfigData& entry : RewardConfig) {
+        if (!entry.TicketsRange.empty() && entry.TicketsRange.size() != 2)
+            throw JsonError(Format("a \"TicketsRange\" holds {0} numbers, not a lower and an upper bound",
+                                   entry.TicketsRange.size()));
+    }
+}
+
 void MegaBoostersConfigContainer::CheckRules() const {
     if (!ConfigItems.Contains(ResourceSystem::MegaBoosterType::Totem))
         throw JsonError("\"ConfigItems\" has no \"Totem\"");

@@ -20,6 +20,11 @@ void CheckEntriesOnce(const Json& list, std::string_view member) {
     }
 }
 
+const NumberRange& RangeOf(std::string_view member, const DocumentRules& rules) {
+    const auto own = std::ranges::find(rules.Ranges, member, &NumberRange::Member);
+    return own == rules.Ranges.end() ? DefaultRange : *own;
+}
+
 void CheckNumbers(const Json& value, std::string_view member, const NumberRange& range, const DocumentRules& rules) {
     if (value.IsNumber()) {
         const double number = value.AsDouble();
@@ -32,10 +37,22 @@ void CheckNumbers(const Json& value, std::string_view member, const NumberRange&
         for (const Json& item : value.Items())
             CheckNumbers(item, member, range, rules);
     } else if (value.IsObject()) {
-        for (const auto& [name, item] : value.Members()) {
-            const auto own = std::ranges::find(rules.Ranges, std::string_view(name), &NumberRange::Member);
-            CheckNumbers(item, name, own == rules.Ranges.end() ? DefaultRange : *own, rules);
-        }
+        for (const auto& [name, item] : value.Members())
+            CheckNumbers(item, name, RangeOf(name, rules), rules);
+    }
+}
+
+void CheckFilled(const Json& value, std::string_view member, const DocumentRules& rules) {
+    const bool isEmpty =
+        value.IsNull() || (value.IsArray() && value.Items().empty()) || (value.IsObject() && value.Members().empty());
+    if (isEmpty && Contains(rules.Filled, member))
+        throw JsonError(Format("\"{0}\" is empty", member));
+    if (value.IsArray()) {
+        for (const Json& item : value.Items())
+            CheckFilled(item, member, rules);
+    } else if (value.IsObject()) {
+        for (const auto& [name, item] : value.Members())
+            CheckFilled(item, name, rules);
     }
 }
 
@@ -47,6 +64,11 @@ void CheckDocument(const Json& document, const DocumentRules& rules, const std::
             throw JsonError(Format("it has no \"{0}\"", member), document.Line());
     }
     CheckNumbers(document, "", DefaultRange, rules);
+}
+
+void CheckRecord(const Json& written, const DocumentRules& rules) {
+    CheckNumbers(written, "", DefaultRange, rules);
+    CheckFilled(written, "", rules);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/collections.h"
 #include "runtime/json.h"
 #include "runtime/serialization.h"
 
@@ -14,11 +15,15 @@ struct NumberRange {
 };
 
 /// What a delivered document must hold before the game uses it in place of the shipped one. A record declares its
-/// own as `static DocumentRules Rules()`. Without one, members may be missing and numbers lie in `DefaultRange`.
-/// What its readers rely on beyond that, a record checks in `void CheckRules() const`, which throws JsonError.
+/// own as `static DocumentRules Rules()`. Without one, each of its members must be there and numbers lie in
+/// `DefaultRange`. What its readers rely on beyond that, a record checks in `void CheckRules() const`, which throws
+/// JsonError.
 struct DocumentRules {
-    /// Each of the record's own members must be there: the document leaves nothing to a default.
-    bool NeedsEveryMember = false;
+    /// Each of the record's own members must be there, but for `Optional`: the document leaves nothing to a default.
+    bool NeedsEveryMember = true;
+    std::vector<std::string_view> Optional;
+    /// Lists or objects, at any depth and by name, that must hold an entry wherever the record has them.
+    std::vector<std::string_view> Filled;
     std::vector<NumberRange> Ranges;
 };
 
@@ -53,6 +58,11 @@ inline constexpr size_t MaxDocumentBytes = 1 << 20;
 /// entry of a list that has the "Id" of an earlier one.
 void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members);
 
+/// Throws JsonError at the first number out of its range, or list that must be filled and is empty, in the record as
+/// read. The reader takes a number written as text, and a member left out as its default, so the document alone would
+/// show neither.
+void CheckRecord(const Json& written, const DocumentRules& rules);
+
 template <class T>
 void CheckDocument(const Json& document, const T& read) {
     DocumentRules rules;
@@ -62,10 +72,13 @@ void CheckDocument(const Json& document, const T& read) {
     if (rules.NeedsEveryMember) {
         T record;
         const FieldList fields = FieldsOf(record);
-        for (const Field& field : fields.Items())
-            members.push_back(field.Name);
+        for (const Field& field : fields.Items()) {
+            if (!Contains(rules.Optional, field.Name))
+                members.push_back(field.Name);
+        }
     }
     CheckDocument(document, rules, members);
+    CheckRecord(ToJson(read), rules);
     if constexpr (requires { read.CheckRules(); })
         read.CheckRules();
 }

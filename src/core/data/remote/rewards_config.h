@@ -21,6 +21,11 @@ struct BackgroundSystemConfigContainer {
     std::vector<BackgroundSystemConfigData> BackgroundTicketsSystemConfig;
 
     FIELDS(Levels, BackgroundSystemConfig, BackgroundTicketsSystemConfig);
+
+    /// A background is earned at its levels and pays its reward. The special story's list may be left out.
+    static DocumentRules Rules() {
+        return {.Optional = {"BackgroundTicketsSystemConfig"}, .Filled = {"Levels", "BackgroundSystemConfig"}};
+    }
 };
 
 struct StarBoxConfig {
@@ -111,6 +116,11 @@ struct TicketsRewardsConfigContainer {
     std::vector<TicketsRewardsConfigData> RewardConfig;
 
     FIELDS(RewardConfig);
+
+    /// The last entry takes the tickets that fall in no range, so there must be one.
+    static DocumentRules Rules() { return {.Filled = {"RewardConfig", "ResourceCases"}}; }
+    /// Each range is a lower and an upper bound, or empty where an entry takes only what falls in no range.
+    void CheckRules() const;
 };
 
 }

@@ -21,9 +21,13 @@ struct MultiplierConfigContainer {
 
 /// The document "notification_config".
 struct NotificationConfigContainer {
+    /// In hours.
     int PopupInterval = 0;
 
     FIELDS(PopupInterval);
+
+    /// A suggestion waits at most a year: far more hours would be past what a time span holds.
+    static DocumentRules Rules() { return {.Ranges = {{"PopupInterval", 0, 24 * 365}}}; }
 };
 
 /// The document "service_config".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/remote/document_rules.h"
 #include "runtime/serialization.h"
 
 namespace Pelagrin::Core::Data {
@@ -50,6 +51,9 @@ struct StoryConfigContainer {
     MigrationConfigContainer StoryMigrationConfigContainer;
 
     FIELDS(IsFeatureEnabled, RewindTimeScale, DefaultTimeScale, IsCinematicSkipEnabled, StoryMigrationConfigContainer);
+
+    /// The game runs at the default scale and the story rewinds at the other, so 0 would stop either.
+    static DocumentRules Rules() { return {.Ranges = {{"RewindTimeScale", 1, 10}, {"DefaultTimeScale", 1, 10}}}; }
 };
 
 struct StoryConfigSingleValuesData {

@@ -31,6 +31,8 @@ struct RoadmapRewardsConfigContainer {
 
     FIELDS(Data);
 
+    /// A group that names no stage or pays nothing would leave a stage's box empty.
+    static DocumentRules Rules() { return {.Filled = {"Data", "StageIds", "Rewards"}}; }
     /// A stage's reward is looked up by its id.
     void CheckRules() const;
 };
@@ -47,6 +49,9 @@ struct ChapterRewardsConfigContainer {
     std::vector<ChapterRewardsConfigData> Data;
 
     FIELDS(Data);
+
+    /// A finished chapter pays what its entry gives.
+    static DocumentRules Rules() { return {.Filled = {"Data", "Rewards"}}; }
 };
 
 }
