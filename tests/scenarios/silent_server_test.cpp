@@ -2,6 +2,7 @@
 #include "game/features/server/account_key_files.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/server_notifications.h"
+#include "platform/nakama/transport.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/preferences.h"
@@ -190,12 +191,14 @@ TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) 
     ::Mahjong::Game::AutoWinHandler::Instance()->Request();
     BackToTheMainScreen();
     EXPECT_EQ(Level(), 4);
-    _driver->Wait(8);
+    Await("the upload after the level", [] { return Platform::Nakama::Transport::RequestsUnderWay() == 0; }, 60);
     const auto copy = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
         other, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
     ASSERT_EQ(copy.size(), 1);
     EXPECT_EQ(Json::Parse(copy.front().Value).At("MahjongLevel").AsInt(), 9) << "the fuller copy stands";
 
+    // The reload needs no answer of the check; the start that follows gets its answers in time again.
+    _proxy->Delay = std::chrono::milliseconds(0);
     _driver->Tap("GoMahjongButton/Play");
     Await("the server's copy", [] { return DescribeGame().State == "GameState" && Level() == 9; }, 60);
     AwaitOpenCurtain();
