@@ -39,6 +39,8 @@ protected:
     /// Starts the signed-in player's game against the server, and answers how long it took to the main screen.
     StartTimes StartAgainst(const std::string& server, const std::function<void()>& onceTheClientIsMade = {}) {
         const auto started = std::chrono::steady_clock::now();
+        // That of a game before is kept until this one makes its own.
+        ConnectionModel::Client = nullptr;
         _save.emplace();
         Start({.Data = _save->Path(), .Overlay = OverlayFolder(), .Server = server, .BeforeLaunch = [] {
                    // The server never looks at the session, so any well-formed token stands for the one kept.
@@ -66,11 +68,12 @@ protected:
     }
 
     /// From Play to the main screen after the level is won, the popups of the win answered: always the same level.
+    /// `_playToLevel` holds the time until the level began.
     Seconds PlayALevel() {
         MarkTutorialsViewed();
         SetLevelNumber(11);
         const auto tapped = std::chrono::steady_clock::now();
-        PlayToLevel();
+        _playToLevel = PlayToLevel();
         AwaitOpenCurtain();
         EXPECT_EQ(Do("play").At("result").AsString(), "won");
         BackToTheMainScreen();
@@ -107,6 +110,7 @@ protected:
 
     SilentServer _silent;
     std::optional<Files::TemporaryFolder> _save;
+    Seconds _playToLevel{};
 };
 
 TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
@@ -115,11 +119,17 @@ TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
     _driver.reset();
 
-    EXPECT_LT(StartAgainst(_silent.Address()).Unlocked.count(), 25) << "the start keeps to its budget";
+    const StartTimes start = StartAgainst(_silent.Address());
+    EXPECT_LT(start.Unlocked.count(), 25) << "the start keeps to its budget";
     EXPECT_GT(_silent.Connections(), 0) << "the game did ask the server";
     const Seconds level = PlayALevel();
+    EXPECT_LT(_playToLevel.count(), 2);
     EXPECT_LT(level.count(), 2 * withoutServer.count() + 0.5)
         << "a level took " << level.count() << " s, and " << withoutServer.count() << " s without a server";
+    RecordProperty("start_s", std::to_string(start.Unlocked.count()));
+    RecordProperty("play_to_level_s", std::to_string(_playToLevel.count()));
+    RecordProperty("level_s", std::to_string(level.count()));
+    RecordProperty("level_without_server_s", std::to_string(withoutServer.count()));
 }
 
 // Each call of the server then waits out its whole time-out: the loader still keeps to the start's budget, and Play
