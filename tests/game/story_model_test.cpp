@@ -34,7 +34,7 @@ struct CountedUploads final : Core::Services::IPersistenceService {
         ++Count;
         return {};
     }
-    Task<bool> LoadProgress() override { return FromResult(false); }
+    Task<bool> LoadProgress(CancellationToken) override { return FromResult(false); }
 };
 
 struct Clip final : IReactionPayload {

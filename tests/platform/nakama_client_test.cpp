@@ -1,6 +1,7 @@
 #include "platform/nakama/client.h"
 #include "runtime/diagnostics.h"
 #include "runtime/loop.h"
+#include "support/slow_servers.h"
 
 #include <gmock/gmock.h>
 #include <netinet/in.h>
@@ -280,6 +281,38 @@ TEST_F(NakamaClientTest, ACancelledCallEndsAtOnceAndATimeOutEndsInTime) {
     impatient->GlobalRetryConfiguration.MaxRetries = 0;
     EXPECT_THROW(Await(impatient->GetAccount(_session)), ConnectionError);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+}
+
+// A server that takes the connection and never answers costs one call its time-out, tries again included; the calls
+// after it then fail at once without a connection, for a while that grows with each silence.
+TEST_F(NakamaClientTest, AServerThatNeverAnswersCostsOneTimeOutAndIsThenLeftAloneForAWhile) {
+    SilentServer silent;
+    ServerSettings settings;
+    settings.Scheme = "http";
+    settings.Host = "127.0.0.1";
+    settings.Port = silent.Port;
+    settings.TimeoutSeconds = 0.5f;
+    auto client = Make<Client>(settings, _logger);
+    client->GlobalRetryConfiguration = {.BaseDelayMilliseconds = 10, .MaxRetries = 4};
+    client->Silence = {.FirstSeconds = 1, .LongestSeconds = 1.5f};
+    const auto failsAfter = [&](const auto& call) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(Await(call), ConnectionError);
+        return std::chrono::steady_clock::now() - started;
+    };
+
+    EXPECT_LT(failsAfter(client->GetAccount(_session)), std::chrono::milliseconds(900));
+    EXPECT_EQ(silent.Connections(), 1) << "no try is begun past the time-out";
+    EXPECT_TRUE(client->IsServerSilent());
+    EXPECT_LT(failsAfter(client->SessionRefresh(_session)), std::chrono::milliseconds(100));
+    EXPECT_EQ(silent.Connections(), 1) << "a silent server is not asked";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_FALSE(client->IsServerSilent());
+    EXPECT_GT(failsAfter(client->GetAccount(_session)), std::chrono::milliseconds(400)) << "it is asked again";
+    EXPECT_EQ(silent.Connections(), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(client->IsServerSilent()) << "the second silence is longer";
 }
 
 TEST(NakamaSettings, TheShippedFileNamesTheLocalServerAndBadSettingsAreRefused) {

@@ -17,8 +17,9 @@ public:
     virtual Ref<Solo::ISoloThread> UploadSoloThread() = 0;
     /// Uploads the changed records, or all. `forceSave` writes whatever version the server holds.
     virtual Task<> SaveProgress(bool saveAllData, bool forceSave) = 0;
-    /// True when the server's copy has become the local progress.
-    virtual Task<bool> LoadProgress() = 0;
+    /// True when the server's copy has become the local progress. Once the token is cancelled the copy is never
+    /// taken, whenever it comes.
+    virtual Task<bool> LoadProgress(CancellationToken token = {}) = 0;
 };
 
 }

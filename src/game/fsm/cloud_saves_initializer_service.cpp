@@ -10,9 +10,13 @@ using Features::Server::CanLoadStatus;
 
 Task<> CloudSavesInitializerService::InitializeSaves() {
     _executionService->Run(STATE_NAME);
-    co_await _accountDeletionRule->RetrieveNotifications();
+    // What the start asks of the server shares one budget: a server that takes its calls but never answers them must
+    // not keep the player on the loader.
+    const double start = FrameTime::Now(TimeKind::Real);
+    co_await _accountDeletionRule->RetrieveNotifications(STATUS_BUDGET_SECONDS);
+    const auto spent = static_cast<float>(FrameTime::Now(TimeKind::Real) - start);
     if (_reachability->Reachability() != Platform::NetworkReachability::NotReachable)
-        co_await ReconcileWithServer();
+        co_await ReconcileWithServer(std::max(STATUS_BUDGET_SECONDS - spent, 0.0f));
 
     // Saving the hearts ends the first launch.
     bool isFirstLaunch = _progressService->IsFirstLaunch();
@@ -23,20 +27,27 @@ Task<> CloudSavesInitializerService::InitializeSaves() {
     _executionService->Stop(STATE_NAME);
 }
 
-Task<> CloudSavesInitializerService::ReconcileWithServer() {
+Task<> CloudSavesInitializerService::ReconcileWithServer(float budgetSeconds) {
     while (_viewService->IsShown<Popups::IUpdatePopupView>())
         co_await NextFrame();
 
-    // A server that takes its calls but never answers must not keep the player on the loader.
-    const Task<CanLoadStatus> status = _cloudSavesStatusService->GetCanLoadStatus();
-    if (co_await WhenAny(status, Delay(STATUS_BUDGET_SECONDS, {}, TimeKind::Real)) != 0) {
+    // Past the budget the comparison may still run on, but a copy that comes later is never laid under a game begun.
+    CancellationSource late;
+    const Task<> settling = SettleWithServer(late.Token());
+    if (co_await WhenAny(settling, Delay(budgetSeconds, {}, TimeKind::Real)) != 0) {
+        late.Cancel();
         Log::Server::Warn(
             "[CloudSavesInitializerService] The server gave no answer in time; the game starts on its own save");
         co_return;
     }
-    switch (status.Result()) {
+    settling.Result();
+}
+
+Task<> CloudSavesInitializerService::SettleWithServer(CancellationToken late) {
+    co_await EndsWith(late);
+    switch (co_await _cloudSavesStatusService->GetCanLoadStatus()) {
     case CanLoadStatus::MustLoad:
-        co_await _persistenceService->LoadProgress();
+        co_await _persistenceService->LoadProgress(late);
         break;
     case CanLoadStatus::MustUpload:
         co_await _persistenceService->SaveProgress(true, true);

@@ -17,13 +17,15 @@ namespace Pelagrin::Game::FSM {
 class CloudSavesInitializerService final : public Object {
 public:
     static constexpr const char* STATE_NAME = "CloudSavesInitializerService";
-    /// How long the start waits for the server to say which save is fuller.
+    /// How long the start waits for the server, all its calls together: the account's deletion notices, which save is
+    /// fuller and the load or upload that follows.
     static constexpr float STATUS_BUDGET_SECONDS = 20;
 
     Task<> InitializeSaves();
 
 private:
-    Task<> ReconcileWithServer();
+    Task<> ReconcileWithServer(float budgetSeconds);
+    Task<> SettleWithServer(CancellationToken late);
 
     Inject<IViewService> _viewService;
     Inject<Platform::IReachability> _reachability;

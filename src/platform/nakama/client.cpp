@@ -26,6 +26,12 @@ std::string Describe(const Transport::Request& request) {
     return request.Verb + " " + request.Target.substr(0, request.Target.find('?'));
 }
 
+constexpr const char* SilentServer = "The server has not been answering; calls wait for a while";
+
+std::chrono::milliseconds Milliseconds(float seconds) {
+    return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+}
+
 bool IsWorthRetrying(const Transport::Response& response) {
     return response.Status == 0 || response.Status == 502 || response.Status == 503 || response.Status == 504;
 }
@@ -164,15 +170,27 @@ Ref<Socket> Client::NewSocket() const {
 }
 
 Task<std::string> Client::Call(Transport::Request request, CancellationToken token) {
+    using Clock = std::chrono::steady_clock;
     const std::string what = Describe(request);
+    const Clock::time_point deadline = Clock::now() + Milliseconds(_timeoutSeconds);
     for (int attempt = 0;; ++attempt) {
+        if (IsServerSilent()) {
+            _logger->WarnFormat(fmt::format("{}: {}", what, SilentServer));
+            throw ConnectionError(SilentServer);
+        }
         _logger->DebugFormat(fmt::format("{} {}", what, _address));
-        const Transport::Response response = co_await Transport::Send(_endpoint, request, _timeoutSeconds, token);
+        const float secondsLeft = std::chrono::duration<float>(deadline - Clock::now()).count();
+        const Transport::Response response = co_await Transport::Send(_endpoint, request, secondsLeft, token);
+        if (response.Status != 0)
+            HeardFromServer();
+        else if (response.TimedOut)
+            BeginSilence();
         if (response.Status >= 200 && response.Status < 300)
             co_return response.Body;
 
-        if (IsWorthRetrying(response) && attempt < GlobalRetryConfiguration.MaxRetries) {
-            const int milliseconds = GlobalRetryConfiguration.BaseDelayMilliseconds << std::min(attempt, 16);
+        const int milliseconds = GlobalRetryConfiguration.BaseDelayMilliseconds << std::min(attempt, 16);
+        const bool hasTimeForAnother = Clock::now() + std::chrono::milliseconds(milliseconds) < deadline;
+        if (IsWorthRetrying(response) && attempt < GlobalRetryConfiguration.MaxRetries && hasTimeForAnother) {
             _logger->InfoFormat(fmt::format("{}: {}; trying again in {} ms", what,
                                             response.Status ? fmt::format("HTTP {}", response.Status) : response.Error,
                                             milliseconds));
@@ -187,6 +205,26 @@ Task<std::string> Client::Call(Transport::Request request, CancellationToken tok
         _logger->InfoFormat(fmt::format("{}: {}", what, error.what()));
         throw error;
     }
+}
+
+bool Client::IsServerSilent() const {
+    return std::chrono::steady_clock::now() < _silentUntil;
+}
+
+void Client::HeardFromServer() {
+    _silentUntil = {};
+    _lastSilenceSeconds = 0;
+}
+
+void Client::BeginSilence() {
+    // The calls that were under way with the one that ran out run out too: one silence counts once.
+    if (IsServerSilent() || Silence.FirstSeconds <= 0)
+        return;
+    _lastSilenceSeconds =
+        _lastSilenceSeconds > 0 ? std::min(_lastSilenceSeconds * 2, Silence.LongestSeconds) : Silence.FirstSeconds;
+    _silentUntil = std::chrono::steady_clock::now() + Milliseconds(_lastSilenceSeconds);
+    _logger->WarnFormat(
+        fmt::format("{} did not answer in time; calls fail at once for the next {} s", _address, _lastSilenceSeconds));
 }
 
 }

@@ -9,13 +9,24 @@
 #include "platform/nakama/transport.h"
 #include "runtime/task.h"
 
+#include <chrono>
+
 namespace Pelagrin::Platform::Nakama {
 
 /// How often a call is tried again after no answer came or the server was unavailable. The waits grow twofold
-/// from the base delay. Refusals are never retried.
+/// from the base delay. Refusals are never retried. The tries and the waits between them all fit in the call's
+/// time-out: a try that would begin after it is not made.
 struct RetryConfiguration {
     int BaseDelayMilliseconds = 500;
     int MaxRetries = 4;
+};
+
+/// A server that lets a call run out of time without a word (one that takes connections and never answers them) is
+/// left alone for a while: until then every call fails at once as no answer, so that nothing waits on it again and
+/// again. Each further silence lasts twice as long, up to the longest; any answer of the server starts over.
+struct SilenceConfiguration {
+    float FirstSeconds = 60;
+    float LongestSeconds = 300;
 };
 
 /// The game server's HTTP API, call by call. Each call is a task on the main loop that ends with the answer or
@@ -30,6 +41,9 @@ public:
     const std::string& Address() const { return _address; }
     /// Applies to every call from now on.
     RetryConfiguration GlobalRetryConfiguration;
+    SilenceConfiguration Silence;
+    /// Whether calls now fail at once, the server having let one run out of time.
+    bool IsServerSilent() const;
 
     /// Signs in with a device's id, a custom id, or an identity token from Google or Apple. Without `create`, an
     /// identity that no account has fails with code 5. `vars` are written into the session's token.
@@ -86,14 +100,20 @@ public:
 private:
     Task<Ref<Session>> Authenticate(Protocol::Identity kind, std::string identity, std::optional<std::string> username,
                                     bool create, Variables vars, CancellationToken token);
-    /// Sends the request, tries again where that may help, and answers the body of a successful answer.
+    /// Sends the request, tries again where that may help, and answers the body of a successful answer, all within
+    /// the time-out.
     Task<std::string> Call(Transport::Request request, CancellationToken token);
+    void HeardFromServer();
+    void BeginSilence();
 
     std::string _address;
     std::string _serverKey;
     float _timeoutSeconds;
     Transport::Endpoint _endpoint;
     Ref<ILogger> _logger;
+    std::chrono::steady_clock::time_point _silentUntil;
+    /// 0 until the server first fell silent since it last answered.
+    float _lastSilenceSeconds = 0;
 };
 
 }

@@ -31,7 +31,7 @@ public:
     /// Sent as the user name of basic authentication when signing in. It is no password: every copy of the game
     /// carries it. Still it is never logged.
     std::string ServerKey;
-    /// How long a call waits for its answer.
+    /// How long a call may take, from the connection to the answer, its tries again included.
     float TimeoutSeconds = 15;
     /// For the debug sign-in only; never logged.
     std::vector<CheatAccount> CheatAccounts;

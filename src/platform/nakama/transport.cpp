@@ -348,7 +348,7 @@ Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, Ca
         if (exchange->IsDone())
             co_return exchange->Result();
         if (std::chrono::steady_clock::now() >= deadline)
-            co_return Response{.Error = "The server did not answer in time"};
+            co_return Response{.Error = "The server did not answer in time", .TimedOut = true};
         co_await NextFrame(token);
     }
 }

@@ -31,6 +31,8 @@ struct Response {
     int Status = 0;
     std::string Body;
     std::string Error;
+    /// No answer came before the time-out: the server may have taken the connection and said nothing.
+    bool TimedOut = false;
 };
 
 /// Runs whatever the sockets have ready. The waits below call it; a frame loop may call it too.
@@ -47,6 +49,7 @@ void AfterFork(bool inChild);
 int RequestsUnderWay();
 
 /// Never throws for trouble on the way, which ends as a response without a status; cancellation ends it at once.
+/// The time-out runs from the start, over the name lookup, the connection and the answer alike.
 Task<Response> Send(Endpoint endpoint, Request request, float timeoutSeconds, CancellationToken token = {});
 
 /// One WebSocket connection of text messages. It is made connecting; `Poll` moves it on.

@@ -119,16 +119,17 @@ Task<> ServerPersistenceService::SaveProgress(bool saveAllData, bool forceSave) 
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
 }
 
-Task<bool> ServerPersistenceService::LoadProgress() {
+Task<bool> ServerPersistenceService::LoadProgress(CancellationToken token) {
     if (!NakamaService::IsReachable())
         co_return false;
-    const bool loaded = co_await ReadServerCopy();
+    const bool loaded = co_await ReadServerCopy(token);
     // A copy that could not be loaded may still be the fuller one: nothing may overwrite it until it is settled.
     SetUploadsHeld(!loaded);
     co_return loaded;
 }
 
-Task<bool> ServerPersistenceService::ReadServerCopy() {
+Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
+    co_await EndsWith(token);
     const auto object =
         co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                     .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
@@ -363,8 +364,32 @@ CanLoadStatus ServerCloudSavesStatusService::Prioritize(const std::vector<Storag
 // The check before a level.
 
 Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionConflict() {
+    // What a check found after its flow had gone on is settled at the start of the next flow that asks.
+    switch (std::exchange(_due, Due::Nothing)) {
+    case Due::Nothing:
+        break;
+    case Due::Update:
+        co_await _updateBlocker->Block();
+        co_return VersionConflictResponse::Ok;
+    case Due::Reload:
+        co_return Reload(_dueVersion);
+    }
     if (!NakamaService::IsReachable() || !ConnectionModel::Session)
         co_return VersionConflictResponse::Ok;
+    // One check at a time: a flow that asks while one is under way waits for that one.
+    _isWaitedFor = true;
+    if (!_check || _check->IsDone())
+        _check = Check();
+    const Task<VersionConflictResponse> check = *_check;
+    if (co_await WhenAny(check, Delay(AnswerGraceSeconds, {}, TimeKind::Real)) == 0)
+        co_return check.Result();
+    _isWaitedFor = false;
+    Log::Server::Info("[VersionConflictCheckService] The server has not answered yet: the game goes on, and the next "
+                      "check settles what this one finds");
+    co_return VersionConflictResponse::Ok;
+}
+
+Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
     Log::Server::Info("Starting Version conflict check.");
     const auto infos = co_await _statusService->GetStorageObjectInfo();
@@ -390,6 +415,10 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
         break;
     case Core::Utilities::VersionEquality::Greater:
         ConnectionModel::Session = nullptr;
+        if (!_isWaitedFor) {
+            _due = Due::Update;
+            co_return VersionConflictResponse::Ok;
+        }
         co_await _updateBlocker->Block();
         break;
     case Core::Utilities::VersionEquality::Equal:
@@ -404,18 +433,32 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
     }
     Log::Server::Info("Version: Server: {0} Local: {1}", main->Version, Preferences::GetString(key));
     const bool ownUpload = ServerPersistenceService::MayHoldOwnUpload(main->Version);
-    Preferences::SetString(key, main->Version);
-    Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
+    const bool isLocalFuller = ownUpload || _statusService->Prioritize(*infos) == CanLoadStatus::MustUpload;
     Log::Server::Info("Version Check Failed.");
-    if (ownUpload || _statusService->Prioritize(*infos) == CanLoadStatus::MustUpload) {
+    if (!isLocalFuller && !_isWaitedFor) {
+        // The player has gone on meanwhile. The version kept stays the old one until the reload, so that the
+        // server refuses every upload that would be laid over its fuller copy.
+        Log::Server::Info("Server saves are more accurate. Loading at the next check...");
+        _due = Due::Reload;
+        _dueVersion = main->Version;
+        co_return VersionConflictResponse::Ok;
+    }
+    Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
+    if (isLocalFuller) {
+        Preferences::SetString(key, main->Version);
         Log::Server::Info("Local saves are more accurate. Saving...");
         // It runs once this check lets go of the gate, over the server's version.
         _persistenceService->SaveProgress(true, false);
         co_return VersionConflictResponse::Ok;
     }
+    co_return Reload(main->Version);
+}
+
+VersionConflictResponse ServerVersionConflictCheckService::Reload(const std::string& serverVersion) {
+    Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, serverVersion);
     Log::Server::Info("Server saves are more accurate. Loading...");
     FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = true});
-    co_return VersionConflictResponse::MustReload;
+    return VersionConflictResponse::MustReload;
 }
 
 // The first sign-in.

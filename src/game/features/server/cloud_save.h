@@ -65,7 +65,7 @@ public:
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<> SaveProgress(bool saveAllData, bool forceSave) override;
-    Task<bool> LoadProgress() override;
+    Task<bool> LoadProgress(CancellationToken token = {}) override;
 
     static bool UploadsHeld();
     static void SetUploadsHeld(bool held);
@@ -74,7 +74,7 @@ public:
     static bool MayHoldOwnUpload(const std::string& serverVersion);
 
 private:
-    Task<bool> ReadServerCopy();
+    Task<bool> ReadServerCopy(CancellationToken token);
 
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
     Inject<ProgressSystem::IProgressService> _progressService;
@@ -131,13 +131,27 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
-/// Before a level, whether another device has saved since this one: the fuller copy wins.
+/// Before a level or a purchase, whether another device has saved since this one: the fuller copy wins. A flow
+/// waits for the server's answer a moment only: past that it goes on, and what the check finds later (the server's
+/// copy is fuller, or a newer game saved it) is settled when the next flow asks.
 class ServerVersionConflictCheckService final : public VersionConflictCheckService {
 public:
+    static constexpr float AnswerGraceSeconds = 1;
+
     bool ShouldCheckVersionConflict() override { return true; }
     Task<VersionConflictResponse> CheckVersionConflict() override;
 
 private:
+    enum class Due { Nothing, Update, Reload };
+
+    Task<VersionConflictResponse> Check();
+    VersionConflictResponse Reload(const std::string& serverVersion);
+
+    std::optional<Task<VersionConflictResponse>> _check;
+    /// Whether a flow still waits for the check under way.
+    bool _isWaitedFor = false;
+    Due _due = Due::Nothing;
+    std::string _dueVersion;
     Inject<ServerCloudSavesStatusService> _statusService;
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<INakamaCommunicationService> _nakamaService;

@@ -242,11 +242,19 @@ void SocketNotificationsListener::OnNotificationReceived(const Notification& not
 
 // A compensation is paid once: its id is remembered from its payment until the server no longer lists it, so a
 // deletion that failed does not pay it again.
+//
+// It runs in a turn of the main screen's gate, which keeps the screen locked: a server that does not list the
+// notifications in time leaves them for the next retrieval.
 Task<> ServerCompensationRule::RetrieveNotifications() {
-    if (!co_await ConnectionModel::IsLoggedIn())
+    const Task<std::optional<std::vector<Notification>>> listing = ListWhenSignedIn();
+    if (co_await WhenAny(listing, Delay(ListBudgetSeconds, {}, TimeKind::Real)) != 0) {
+        Log::Server::Info("The server did not list the notifications in time");
         co_return;
-    Log::Server::Info("Retrieving notifications...");
-    const std::vector<Notification> listed = co_await _communication->ListNotifications();
+    }
+    const std::optional<std::vector<Notification>> answered = listing.Result();
+    if (!answered)
+        co_return;
+    const std::vector<Notification>& listed = *answered;
     std::vector<ApiNotification> working;
     for (const Notification& notification : listed)
         if (notification.Code == static_cast<int>(ServerNotificationCode::Compensation))
@@ -294,6 +302,13 @@ Task<> ServerCompensationRule::RetrieveNotifications() {
     }
 }
 
+Task<std::optional<std::vector<Notification>>> ServerCompensationRule::ListWhenSignedIn() {
+    if (!co_await ConnectionModel::IsLoggedIn())
+        co_return std::nullopt;
+    Log::Server::Info("Retrieving notifications...");
+    co_return co_await _communication->ListNotifications();
+}
+
 Task<> ServerCompensationRule::ShowPlayerCompensation(ApiNotification notification) {
     const std::vector<ResourceCase> cases = FromJsonText<ResourcesModel>(notification.Content).GetResourceCases();
     Log::Server::Info("Activating compensation. Showing compensation popup");
@@ -332,11 +347,11 @@ Task<long> AccountDeletionRule::CountDeletionNotices() {
 }
 
 // At start, before the loader goes: a server that takes the calls but never answers must not keep the player there.
-Task<> AccountDeletionRule::RetrieveNotifications() {
+Task<> AccountDeletionRule::RetrieveNotifications(float budgetSeconds) {
     if (!NakamaService::IsReachable())
         co_return;
     const Task<long> notices = CountDeletionNotices();
-    if (co_await WhenAny(notices, Delay(ServerBudgetSeconds, {}, TimeKind::Real)) != 0) {
+    if (co_await WhenAny(notices, Delay(budgetSeconds, {}, TimeKind::Real)) != 0) {
         Log::Server::Info("[AccountDeletionRule] The server gave no answer in time");
         co_return;
     }

@@ -137,10 +137,14 @@ private:
 class ServerCompensationRule : public virtual Object {
 public:
     static constexpr const char* PAID_COMPENSATIONS_KEY = "PaidCompensations";
+    /// How long the retrieval waits for the server's list.
+    static constexpr float ListBudgetSeconds = 3;
 
     Task<> RetrieveNotifications();
 
 private:
+    /// None without a session.
+    Task<std::optional<std::vector<Platform::Nakama::Notification>>> ListWhenSignedIn();
     Task<> ShowPlayerCompensation(ApiNotification notification);
 
     Inject<INakamaCommunicationService> _communication;
@@ -150,9 +154,8 @@ private:
 /// Obeys the server's deletion of the account: tells the player, wipes the save and quits.
 class AccountDeletionRule : public virtual Object {
 public:
-    static constexpr float ServerBudgetSeconds = 20;
-
-    Task<> RetrieveNotifications();
+    /// Reads the notices within the budget; those the server has not listed by then wait for the next start.
+    Task<> RetrieveNotifications(float budgetSeconds);
 
 private:
     Task<long> CountDeletionNotices();

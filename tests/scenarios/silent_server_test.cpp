@@ -1,0 +1,219 @@
+#include "game/features/server/account.h"
+#include "game/features/server/account_key_files.h"
+#include "game/features/server/cloud_save.h"
+#include "game/features/server/server_notifications.h"
+#include "platform/nakama/transport.h"
+#include "puzzle/api/progress.h"
+#include "puzzle/game/auto_win_handler.h"
+#include "runtime/preferences.h"
+#include "scenarios/local_server.h"
+#include "scenarios/main_screen_scenario.h"
+#include "support/slow_servers.h"
+
+#include <netinet/in.h>
+
+namespace Pelagrin::Game {
+namespace {
+
+using namespace Features::Server;
+using Seconds = std::chrono::duration<double>;
+
+/// A player who signed in on an earlier start meets a server that takes every connection and never answers. What is
+/// measured is the wall clock: the driver keeps its frames to real time while a call waits for the server.
+class SilentServerScenario : public MainScreenScenario {
+protected:
+    void SetUp() override {
+        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                       {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+                                       {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+            Patch("remote/ftue_config.json", from, to);
+    }
+
+    struct StartTimes {
+        /// Until the loader has gone and the main screen shows.
+        Seconds Shown;
+        /// Until it takes taps.
+        Seconds Unlocked;
+    };
+
+    /// Starts the signed-in player's game against the server, and answers how long it took to the main screen.
+    StartTimes StartAgainst(const std::string& server, const std::function<void()>& onceTheClientIsMade = {}) {
+        const auto started = std::chrono::steady_clock::now();
+        // That of a game before is kept until this one makes its own.
+        ConnectionModel::Client = nullptr;
+        _save.emplace();
+        Start({.Data = _save->Path(), .Overlay = OverlayFolder(), .Server = server, .BeforeLaunch = [] {
+                   // The server never looks at the session, so any well-formed token stands for the one kept.
+                   SignInKeys::Set(NakamaLoginService::AUTH_TOKEN_KEY, KeptToken);
+                   SignInKeys::Set(NakamaLoginService::REFRESH_TOKEN_KEY, KeptToken);
+                   Preferences::SetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY, 1);
+                   Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, "a-version");
+               }});
+        if (onceTheClientIsMade) {
+            Await("the server's client", [] { return static_cast<bool>(ConnectionModel::Client); });
+            onceTheClientIsMade();
+        }
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        const Seconds shown = std::chrono::steady_clock::now() - started;
+        AwaitUnlocked();
+        return {shown, std::chrono::steady_clock::now() - started};
+    }
+
+    Seconds PlayToLevel() {
+        const auto tapped = std::chrono::steady_clock::now();
+        _driver->Tap("GoMahjongButton/Play");
+        AwaitState("MahjongState");
+        return std::chrono::steady_clock::now() - tapped;
+    }
+
+    /// From Play to the main screen after the level is won, the popups of the win answered: always the same level.
+    /// `_playToLevel` holds the time until the level began.
+    Seconds PlayALevel() {
+        MarkTutorialsViewed();
+        SetLevelNumber(11);
+        const auto tapped = std::chrono::steady_clock::now();
+        _playToLevel = PlayToLevel();
+        AwaitOpenCurtain();
+        EXPECT_EQ(Do("play").At("result").AsString(), "won");
+        BackToTheMainScreen();
+        return std::chrono::steady_clock::now() - tapped;
+    }
+
+    void BackToTheMainScreen() {
+        Await("the win screen to take a tap", [this] { return _driver->Run("tap Continue").At("ok").AsBool(); });
+        Await("the main screen", [this] {
+            for (const char* button : {"Claim", "PiecePopup/Confirm"})
+                if (CanPress(button))
+                    _driver->Tap(button);
+            return DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play");
+        });
+    }
+
+    static void MarkTutorialsViewed() {
+        for (const auto tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
+            Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
+    }
+
+    static int ClosedPort() {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        bind(probe, reinterpret_cast<sockaddr*>(&address), size);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+        close(probe);
+        return ntohs(address.sin_port);
+    }
+
+    /// {"uid": "u1", "exp": 4102444800}: a session of a user that lasts to 2100.
+    static constexpr const char* KeptToken = "eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiJ1MSIsImV4cCI6NDEwMjQ0NDgwMH0.c2ln";
+
+    SilentServer _silent;
+    std::optional<Files::TemporaryFolder> _save;
+    Seconds _playToLevel{};
+};
+
+TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
+    StartAgainst("127.0.0.1:" + std::to_string(ClosedPort()));
+    const Seconds withoutServer = PlayALevel();
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+    _driver.reset();
+
+    const StartTimes start = StartAgainst(_silent.Address());
+    EXPECT_LT(start.Unlocked.count(), 25) << "the start keeps to its budget";
+    EXPECT_GT(_silent.Connections(), 0) << "the game did ask the server";
+    const Seconds level = PlayALevel();
+    EXPECT_LT(_playToLevel.count(), 2);
+    EXPECT_LT(level.count(), 2 * withoutServer.count() + 0.5)
+        << "a level took " << level.count() << " s, and " << withoutServer.count() << " s without a server";
+    RecordProperty("start_s", std::to_string(start.Unlocked.count()));
+    RecordProperty("play_to_level_s", std::to_string(_playToLevel.count()));
+    RecordProperty("level_s", std::to_string(level.count()));
+    RecordProperty("level_without_server_s", std::to_string(withoutServer.count()));
+}
+
+// Each call of the server then waits out its whole time-out: the loader still keeps to the start's budget, and Play
+// does not wait for the check of the server's copy.
+TEST_F(SilentServerScenario, WhileEveryCallWaitsOutItsTimeOutTheStartKeepsToItsBudgetAndPlayDoesNotWait) {
+    const StartTimes start = StartAgainst(_silent.Address(), [] { ConnectionModel::Client->Silence = {0, 0}; });
+    EXPECT_LT(start.Shown.count(), 25);
+    EXPECT_LT(start.Unlocked.count(), start.Shown.count() + ServerCompensationRule::ListBudgetSeconds + 2)
+        << "the retrieval of compensations waits for its list a moment only";
+    const int asked = _silent.Connections();
+    EXPECT_LT(PlayToLevel().count(), 2);
+    Await("the check of the server's copy", [&] { return _silent.Connections() > asked; });
+}
+
+/// A server that answers, but later than a flow waits for it.
+class LateServer : public SilentServerScenario, public testing::WithParamInterface<ServerKind> {
+protected:
+    void SetUp() override {
+        _server = StartGameServer(GetParam());
+        if (!_server)
+            GTEST_SKIP() << NoNakama;
+        _proxy.emplace(_server->Port());
+        SilentServerScenario::SetUp();
+    }
+
+    template <class T>
+    T AwaitTask(Task<T> task) {
+        Await("the server's answer", [&] { return task.IsDone(); });
+        return task.Result();
+    }
+    static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+
+    std::unique_ptr<GameServer> _server;
+    std::optional<LateProxy> _proxy;
+};
+
+INSTANTIATE_TEST_SUITE_P(, LateServer, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+// The check before a level gets its answer once the level has begun: the fuller copy that another device saved is not
+// written over by the upload after the level, and the next Play loads it.
+TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) {
+    _save.emplace();
+    Start(
+        {.Data = _save->Path(), .Overlay = OverlayFolder(), .Server = _proxy->Address(), .ServerKey = _server->Key()});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    ASSERT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::DeviceId, true)),
+              LoginServiceResponse::Success);
+    AwaitTask(Resolve<Core::Services::IPersistenceService>()->SaveProgress(true, false));
+    ASSERT_TRUE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));
+
+    // Another device of the same account has played on to level 9.
+    const std::string deviceId = Files::ReadText(_save->Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 9})"}}));
+
+    _proxy->Delay = std::chrono::milliseconds(3000);
+    MarkTutorialsViewed();
+    SetLevelNumber(3);
+    const auto tapped = std::chrono::steady_clock::now();
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - tapped).count(), 2)
+        << "Play does not wait for the late answer";
+    AwaitOpenCurtain();
+    _driver->Wait(1);
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    BackToTheMainScreen();
+    EXPECT_EQ(Level(), 4);
+    Await("the upload after the level", [] { return Platform::Nakama::Transport::RequestsUnderWay() == 0; }, 60);
+    const auto copy = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+        other, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
+    ASSERT_EQ(copy.size(), 1);
+    EXPECT_EQ(Json::Parse(copy.front().Value).At("MahjongLevel").AsInt(), 9) << "the fuller copy stands";
+
+    // The reload needs no answer of the check; the start that follows gets its answers in time again.
+    _proxy->Delay = std::chrono::milliseconds(0);
+    _driver->Tap("GoMahjongButton/Play");
+    Await("the server's copy", [] { return DescribeGame().State == "GameState" && Level() == 9; }, 60);
+    AwaitOpenCurtain();
+    EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+}
+
+}
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace Pelagrin {
+
+/// A server on a free loopback port that takes every connection, reads what comes and never answers: a captive
+/// portal, or a load balancer whose servers have gone. The connections stay open until it is destroyed.
+class SilentServer {
+public:
+    SilentServer() {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(_listener, 64) != 0)
+            throw std::runtime_error("The silent server has no port");
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+        _thread = std::thread([this] { Serve(); });
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    ~SilentServer() {
+        _stopping = true;
+        _thread.join();
+        for (const int connection : _connections)
+            close(connection);
+        close(_listener);
+    }
+
+    std::string Address() const { return "127.0.0.1:" + std::to_string(Port); }
+    /// How many connections it has taken.
+    int Connections() const { return _accepted; }
+
+    int Port = 0;
+
+private:
+    void Serve() {
+        while (!_stopping) {
+            std::vector<pollfd> watched{{.fd = _listener, .events = POLLIN, .revents = 0}};
+            for (const int connection : _connections)
+                watched.push_back({.fd = connection, .events = POLLIN, .revents = 0});
+            if (poll(watched.data(), watched.size(), 50) <= 0)
+                continue;
+            if (watched[0].revents & POLLIN) {
+                if (const int connection = accept(_listener, nullptr, nullptr); connection >= 0) {
+                    _connections.push_back(connection);
+                    ++_accepted;
+                }
+            }
+            // What the client sends is read and dropped, so that it never waits to send; a client that leaves is let
+            // go.
+            for (size_t i = 1; i < watched.size(); ++i) {
+                if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char chunk[4096];
+                if (recv(watched[i].fd, chunk, sizeof chunk, 0) <= 0) {
+                    close(watched[i].fd);
+                    std::erase(_connections, watched[i].fd);
+                }
+            }
+        }
+    }
+
+    int _listener = socket(AF_INET, SOCK_STREAM, 0);
+    std::vector<int> _connections;
+    std::atomic<int> _accepted = 0;
+    std::atomic<bool> _stopping = false;
+    std::thread _thread;
+};
+
+/// Passes every connection on to a server on the loopback, and holds back what the server sends for `Delay` before it
+/// passes it on: a server that answers, but late.
+class LateProxy {
+public:
+    explicit LateProxy(int serverPort) : _serverPort(serverPort) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(_listener, 64) != 0)
+            throw std::runtime_error("The proxy has no port");
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+        _thread = std::thread([this] { Serve(); });
+    }
+    LateProxy(const LateProxy&) = delete;
+    LateProxy& operator=(const LateProxy&) = delete;
+    ~LateProxy() {
+        _stopping = true;
+        _thread.join();
+        {
+            const std::lock_guard lock(_mutex);
+            for (const int connection : _sockets)
+                shutdown(connection, SHUT_RDWR);
+        }
+        for (std::thread& pump : _pumps)
+            pump.join();
+        for (const int connection : _sockets)
+            close(connection);
+        close(_listener);
+    }
+
+    std::string Address() const { return "127.0.0.1:" + std::to_string(Port); }
+
+    int Port = 0;
+    std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
+
+private:
+    void Serve() {
+        while (!_stopping) {
+            pollfd watched{.fd = _listener, .events = POLLIN, .revents = 0};
+            if (poll(&watched, 1, 50) <= 0)
+                continue;
+            const int client = accept(_listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            const int server = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{.sin_family = AF_INET,
+                                .sin_port = htons(static_cast<uint16_t>(_serverPort)),
+                                .sin_addr = {htonl(INADDR_LOOPBACK)}};
+            if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                close(server);
+                close(client);
+                continue;
+            }
+            const std::lock_guard lock(_mutex);
+            _sockets.insert(_sockets.end(), {client, server});
+            _pumps.emplace_back([this, client, server] { Pump(client, server, false); });
+            _pumps.emplace_back([this, client, server] { Pump(server, client, true); });
+        }
+    }
+
+    void Pump(int from, int to, bool isLate) {
+        char chunk[16384];
+        while (true) {
+            const ssize_t count = recv(from, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                break;
+            if (isLate)
+                std::this_thread::sleep_for(Delay.load());
+            if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
+                break;
+        }
+        shutdown(to, SHUT_WR);
+    }
+
+    int _serverPort;
+    int _listener = socket(AF_INET, SOCK_STREAM, 0);
+    std::mutex _mutex;
+    std::vector<int> _sockets;
+    std::vector<std::thread> _pumps;
+    std::atomic<bool> _stopping = false;
+    std::thread _thread;
+};
+
+}
