@@ -27,6 +27,8 @@ public:
     /// corner, a blade of grass.
     static constexpr float MostOfAHeadHidden = 0.08f;
     static constexpr float MostOfABodyHidden = 0.2f;
+    /// Of a face, this much may hide behind the head of someone who stands before it, as people who stand close do.
+    static constexpr float MostOfAFaceBehindSomeone = 0.25f;
 
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
@@ -42,12 +44,25 @@ public:
             // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
             if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
                 faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
-            const auto self = std::ranges::find_if(shown, [&](const VisibleNode& node) {
-                return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
-                       node.Target->Name() == name;
-            });
+            const auto drawnAs = [&](const std::string& someone) {
+                return std::ranges::find_if(shown, [&](const VisibleNode& node) {
+                    return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
+                           node.Target->Name() == someone;
+                });
+            };
+            const auto self = drawnAs(name);
             if (self == shown.end())
                 continue;
+            for (const Json& other : story.At("characters").Items()) {
+                if (!other.At("active").AsBool() || other.At("head").IsNull() || other.At("name").AsString() == name)
+                    continue;
+                if (const auto theirs = drawnAs(other.At("name").AsString()); theirs == shown.end() || theirs < self)
+                    continue;
+                const float hidden = Share(RectOf(other.At("head")), head);
+                if (hidden > MostOfAFaceBehindSomeone)
+                    faults.push_back(fmt::format("{}: {} stands before {:.0f}% of {}'s face {}", where,
+                                                 other.At("name").AsString(), hidden * 100, name, Print(head)));
+            }
             const Node& scene = SceneRootOf(*self->Target);
             for (auto later = self + 1; later != shown.end(); ++later) {
                 const Node& node = *later->Target;
