@@ -241,6 +241,37 @@ TEST_F(Pages, TheLetterTypesACharacterEveryTenthOfASecondAndATapCompletesThePara
     EXPECT_EQ(typewriter->VisibleCount(), typewriter->Length());
 }
 
+// A paragraph that holds the letter until a tap says so once it stands whole, and the hint goes with the tap that
+// reads on; a paragraph that holds the letter for a while never shows it.
+TEST_F(Pages, ALetterThatWaitsForATapShowsItsHintOnceTheParagraphIsWhole) {
+    const Handle<Node> letter = Build(R"({"name": "Letter",
+        "PlayableDirector": {"Timeline": {"length": 3, "signals": [[0.1, "LetterController.PauseAutoResume"],
+                                                                   [0.2, "LetterController.Pause"]]}},
+        "StoppableTimelineDirector": {"hintLabel": "Hint"},
+        "LetterController": {"typewriterEffect": "Text", "director": "."},
+        "children": [{"name": "Text", "Text": {"text": "Dear Mira,\n\nCome home.", "size": 40},
+                      "TypewriterEffect": {"text": "."}},
+                     {"name": "Hint", "active": false}]})",
+                                      _container);
+    const auto director = letter->GetComponent<PlayableDirector>();
+    const auto controller = letter->GetComponent<LetterController>();
+    const Handle<Node> hint = letter->Find("Hint");
+    director->Play();
+    Wait(2.5);
+    EXPECT_FALSE(hint->IsActive()) << "a hold of its own time asks for nothing";
+    EXPECT_EQ(controller->State(), LetterState::Typing) << "the second paragraph types";
+    Wait(1);
+    ASSERT_EQ(controller->State(), LetterState::Paused);
+    EXPECT_FALSE(hint->IsActive()) << "not yet: the reader reads";
+    Wait(1.6);
+    EXPECT_TRUE(hint->IsActive()) << "the whole paragraph waits for a tap, and says so";
+    EXPECT_EQ(director->State(), PlayState::Paused);
+    controller->PlayerInput();
+    RunFrames(2);
+    EXPECT_FALSE(hint->IsActive());
+    EXPECT_EQ(director->State(), PlayState::Playing);
+}
+
 TEST_F(Pages, AFullScreenPictureDimsTheSceneAndHoldsTheCutsceneUntilATap) {
     const Handle<Node> scene = Build(R"({"name": "Cut", "PlayableDirector": {"Timeline": {"length": 6, "tracks": [
         {"$type": "FullscreenItemTrack", "clips": [{"start": 0.5, "duration": 3,

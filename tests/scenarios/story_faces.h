@@ -3,9 +3,12 @@
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/text.h"
+#include "game/features/story/pages/fullscreen_items.h"
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/json.h"
@@ -24,6 +27,8 @@ public:
     /// corner, a blade of grass.
     static constexpr float MostOfAHeadHidden = 0.08f;
     static constexpr float MostOfABodyHidden = 0.2f;
+    /// Of a face, this much may hide behind the head of someone who stands before it, as people who stand close do.
+    static constexpr float MostOfAFaceBehindSomeone = 0.25f;
 
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
@@ -39,12 +44,25 @@ public:
             // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
             if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
                 faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
-            const auto self = std::ranges::find_if(shown, [&](const VisibleNode& node) {
-                return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
-                       node.Target->Name() == name;
-            });
+            const auto drawnAs = [&](const std::string& someone) {
+                return std::ranges::find_if(shown, [&](const VisibleNode& node) {
+                    return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
+                           node.Target->Name() == someone;
+                });
+            };
+            const auto self = drawnAs(name);
             if (self == shown.end())
                 continue;
+            for (const Json& other : story.At("characters").Items()) {
+                if (!other.At("active").AsBool() || other.At("head").IsNull() || other.At("name").AsString() == name)
+                    continue;
+                if (const auto theirs = drawnAs(other.At("name").AsString()); theirs == shown.end() || theirs < self)
+                    continue;
+                const float hidden = Share(RectOf(other.At("head")), head);
+                if (hidden > MostOfAFaceBehindSomeone)
+                    faults.push_back(fmt::format("{}: {} stands before {:.0f}% of {}'s face {}", where,
+                                                 other.At("name").AsString(), hidden * 100, name, Print(head)));
+            }
             const Node& scene = SceneRootOf(*self->Target);
             for (auto later = self + 1; later != shown.end(); ++later) {
                 const Node& node = *later->Target;
@@ -67,6 +85,30 @@ public:
                     faults.push_back(fmt::format("{}: {} {} covers {}'s {} {}", where, later->Path, Print(cover), name,
                                                  covered, Print(covered == "head" ? head : body)));
             }
+        }
+        return faults;
+    }
+
+    /// The lantern of a stage's lighthouse (the top of its picture, down to the gallery) is what the stage is about:
+    /// the bars at the top of the screen, the status bar and the story's progress, stand clear of it.
+    static std::vector<std::string> LanternFaults(const std::string& where) {
+        constexpr float LanternShare = 112.f / 480;
+        std::vector<std::string> faults;
+        const std::vector<VisibleNode> shown = VisibleNodes();
+        const auto tower = std::ranges::find_if(shown, [](const VisibleNode& node) {
+            const Handle<SpriteRenderer> renderer = node.Target->GetComponent<SpriteRenderer>();
+            return node.Target->Name() == "Lighthouse" && renderer && renderer->Sprite;
+        });
+        if (tower == shown.end())
+            return faults;
+        const Rect& bounds = tower->Bounds;
+        const Rect lantern{bounds.X, bounds.Y, bounds.Width, bounds.Height * LanternShare};
+        for (auto later = tower + 1; later != shown.end(); ++later) {
+            const bool bar = later->Path.find("/StatusBar/") != std::string::npos ||
+                             later->Path.find("/StoryScreen/ProgressBar/") != std::string::npos;
+            if (bar && Meets(later->Bounds, lantern))
+                faults.push_back(fmt::format("{}: {} {} covers the lighthouse's lantern {}", where, later->Path,
+                                             Print(later->Bounds), Print(lantern)));
         }
         return faults;
     }
@@ -106,8 +148,9 @@ public:
     }
 
     /// Run after every frame of a story (`Scenario::_eachFrame`): the faults that a look now and then misses, which
-    /// last a few frames. A bubble points at its speaker from the first frame that draws it, and no picture of the
-    /// sky or its clouds ends inside the screen, however the camera pans.
+    /// last a few frames. A bubble points at its speaker and shows words from the first frame that draws it, and no
+    /// picture of the sky or its clouds ends inside the screen, nor does a picture of the hills end at its top, however
+    /// the camera pans.
     class EveryFrame {
     public:
         void Check() {
@@ -115,9 +158,15 @@ public:
                 fmt::format("{} at {:.0f}x{:.0f}", Scenes::ActiveName(), Screen::Width(), Screen::Height());
             for (const Handle<Game::Components::Bubbles::SpeechView>& bubble :
                  Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active)) {
-                if (!bubble->Speaker() || !bubble->Tail() || bubble->GetNode().LocalScale().x <= 0.01f)
+                if (!bubble->Speaker() || bubble->GetNode().LocalScale().x <= 0.01f)
                     continue;
                 const std::string line = bubble->m_text ? bubble->m_text->GetText() : "";
+                if (!line.empty() && bubble->m_text->GetNode().IsActive() &&
+                    bubble->m_text->MaxVisibleCharacters.value_or(1) == 0)
+                    Add(fmt::format("{}: the bubble of \"{}\" is drawn empty, at {:.0f}% of its size", where, line,
+                                    bubble->GetNode().LocalScale().x * 100));
+                if (!bubble->Tail())
+                    continue;
                 if (!bubble->Tail()->Visible())
                     Add(fmt::format("{}: the bubble of \"{}\" shows without its tail, at {:.0f}% of its size", where,
                                     line, bubble->GetNode().LocalScale().x * 100));
@@ -128,6 +177,7 @@ public:
             }
             for (const Ref<Node>& root : Scenes::Roots())
                 CheckSky(*root, where);
+            CheckCards(where);
         }
         const std::vector<std::string>& Faults() const { return _faults; }
 
@@ -150,6 +200,36 @@ public:
             const float off = glm::distance(tip, aim);
             return off > radius / 4 + 4 ? std::optional(off) : std::nullopt;
         }
+        /// A character's card: its title and its lines stand clear of the figure on it, head and body, whatever it
+        /// does as it comes and goes.
+        void CheckCards(const std::string& where) {
+            using Game::Features::Story::SkeletonFullscreenItem;
+            for (const Handle<SkeletonFullscreenItem>& card : Scenes::FindAll<SkeletonFullscreenItem>(Search::Active)) {
+                if (!card->SkeletonView || !card->SkeletonView->GetNode().IsActive())
+                    continue;
+                const Node& figure = card->SkeletonView->GetNode();
+                const Skeleton& posed = card->SkeletonView->GetSkeleton();
+                const Rect head = OnScreen(figure, posed.Bounds("head"));
+                const Rect body = OnScreen(figure, posed.Bounds("root", {"head", "shadow"}));
+                for (const Handle<Text>& text : card->GetNode().GetComponentsInChildren<Text>(Search::Active)) {
+                    if (text->GetText().empty() || text->GetNode().IsUnder(figure))
+                        continue;
+                    const Rect lines = OnScreen(text->GetNode(), text->Layout().Bounds);
+                    for (const auto& [part, rect] : {std::pair{"head", head}, std::pair{"body", body}})
+                        if (Meets(lines, rect))
+                            Add(fmt::format("{}: the figure's {} covers \"{}\" on its card, at {:.0f}% of its height",
+                                            where, part, text->GetText(),
+                                            100 * lines.Intersection(rect).Height / std::max(1.f, lines.Height)));
+                }
+            }
+        }
+        /// A rectangle measured in pixels around the node, on the screen from the bottom left.
+        static Rect OnScreen(const Node& node, const Rect& pixels) {
+            const Rect world = PixelSpaceOf(node).Bounds(pixels);
+            const float z = node.Position().z;
+            return Rect::FromMinMax(WorldToScreen(node, Vec3(world.Min(), z)),
+                                    WorldToScreen(node, Vec3(world.Max(), z)));
+        }
         /// The first frame of each fault tells it; its size or place in the frames after would only repeat it.
         void Add(std::string fault) {
             const std::string kind = fault.substr(0, fault.rfind(", "));
@@ -158,7 +238,8 @@ public:
         }
         /// The layers tagged "Background" named Sky… or Clouds…: a side of one of their pictures that its paint
         /// reaches is a straight edge, which must stay off the screen unless another picture of the layer goes on
-        /// past it. Their feet stand behind the land.
+        /// past it. Their feet stand behind the land. The hills (Hills…) stand on the sky: their pictures tile side by
+        /// side and stand on what is before them, but the sky must go on above each of them.
         void CheckSky(const Node& node, const std::string& where) {
             if (!node.IsActive())
                 return;
@@ -168,7 +249,8 @@ public:
                 return;
             }
             const Handle<Camera> camera = Camera::Main();
-            if (!camera || (!node.Name().starts_with("Sky") && !node.Name().starts_with("Clouds")))
+            const bool hills = node.Name().starts_with("Hills");
+            if (!camera || (!node.Name().starts_with("Sky") && !node.Name().starts_with("Clouds") && !hills))
                 return;
             std::vector<std::pair<Rect, Rect>>
                 pictures; // Each picture's rectangle and the part that its paint reaches.
@@ -183,7 +265,7 @@ public:
                     continue;
                 const float middleY = std::clamp(rect.Center().y, 0.f, height);
                 const float middleX = std::clamp(rect.Center().x, 0.f, width);
-                const auto sideShows = [&](float x) { return x > 1 && x < width - 1; };
+                const auto sideShows = [&](float x) { return !hills && x > 1 && x < width - 1; };
                 if (painted.X <= rect.X + 0.5f && sideShows(rect.X) && !goesOn(rect, {rect.X - 2, middleY}))
                     Add(fmt::format("{}: {}'s picture ends inside the screen on its left, at x {:.0f}", where,
                                     node.Name(), rect.X));

@@ -155,6 +155,8 @@ void SpeechView::SetContent(const std::string& text) {
     if (m_image)
         m_image->GetNode().SetActive(false);
     _characterCount = std::max(1, CountCharacters(text));
+    const size_t start = std::min(text.find_first_not_of(" \n"), text.size());
+    _firstWordCharacters = CountCharacters(std::string_view(text).substr(0, text.find_first_of(" \n", start)));
 }
 
 void SpeechView::SetContent(const Pelagrin::Sprite& image) {
@@ -178,7 +180,9 @@ void SpeechView::SetVisiblePercentage(float value) {
     if (!m_text)
         return;
     m_text->MaxVisibleCharacters =
-        value >= 1 ? 99999 : static_cast<int>(std::ceil(static_cast<float>(_characterCount) * value));
+        value >= 1
+            ? 99999
+            : std::max(_firstWordCharacters, static_cast<int>(std::ceil(static_cast<float>(_characterCount) * value)));
 }
 
 void SpeechView::SetActive(bool active) {

@@ -102,6 +102,7 @@ public:
     void SetContent(const std::string& text) override;
     void SetContent(const Pelagrin::Sprite& image) override;
     float VisiblePercentage() const override;
+    /// Never fewer than the line's first word: a bubble is never drawn empty, as it grows in or as its reveal begins.
     void SetVisiblePercentage(float value) override;
     Ref<ISpeaker> Speaker() const override { return _speaker; }
     void SetSpeaker(Ref<ISpeaker> speaker) override { _speaker = std::move(speaker); }
@@ -133,6 +134,7 @@ private:
     BubbleRect _bubbleRect;
     std::optional<BubbleRect> _idealRect;
     int _characterCount = 1;
+    int _firstWordCharacters = 0;
 };
 
 /// Hears taps anywhere on the screen for one bubble. A tap counts for a listen from the frame after it began.

@@ -185,8 +185,12 @@ bool LetterController::AutoPlays() const {
 Task<> LetterController::RunTypewriter(LetterState stateAfter) {
     _ctsTypewriter.emplace();
     co_await _typewriterEffect->RunWithTextFromLabel(_ctsTypewriter->Token());
-    if (_currentState != LetterState::Skip)
-        _currentState = stateAfter;
+    if (_currentState == LetterState::Skip)
+        co_return;
+    _currentState = stateAfter;
+    // A paragraph that waits for the reader says so once it stands whole, until the tap that reads on.
+    if (stateAfter == LetterState::Paused && !AutoPlays() && _director)
+        _director->PauseWithText();
 }
 
 Task<> LetterController::RunDirectorPause(std::optional<float> resumeTime) {

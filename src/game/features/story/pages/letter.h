@@ -68,7 +68,7 @@ class LetterController final : public Component {
 public:
     /// Types the next paragraph and holds the timeline for a while.
     void PauseAutoResume();
-    /// Types the next paragraph and holds the timeline until a tap.
+    /// Types the next paragraph and holds the timeline until a tap; the paragraph once whole shows the hint to tap.
     void Pause();
     void PlayerInput();
     LetterState State() const { return _currentState; }
