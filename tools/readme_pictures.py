@@ -5,7 +5,7 @@
 
 Each picture is a start of its own on an empty save, at a phone's shape, and is written as a JPEG of half its size:
 the main screen of a player at level 42 with its popups answered, a level, a level with blockers, the win screen and
-a story stage.
+the jetty's stage of the story with its first repairs bought.
 """
 
 import argparse
@@ -112,9 +112,10 @@ def win(game, png):
 
 
 def story(game, png):
-    game.must("wait 15")
-    game.must("stage story/strange_signal/jetty still")
-    game.must("wait 4")
+    player_at(game, 42)
+    if game.must("journey 5")["stage"] != "signal_jetty":
+        sys.exit("the story's walk did not end on the jetty")
+    game.must("wait 2")
     game.shot(png)
 
 
