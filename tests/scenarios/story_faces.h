@@ -147,6 +147,29 @@ public:
         return faults;
     }
 
+    /// Whether every bubble that has grown to its size shows its whole line: its words have typed out.
+    static bool LinesWhole() {
+        return std::ranges::all_of(Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
+                                   [](const auto& bubble) {
+                                       return bubble->GetNode().LocalScale().x < 0.999f || !bubble->m_text ||
+                                              !bubble->m_text->GetNode().IsActive() || bubble->VisiblePercentage() >= 1;
+                                   });
+    }
+
+    /// The lines of the bubbles that have grown to their size, one after another: the same again means that a look
+    /// would show the same talk twice.
+    static std::string StandingLines() {
+        std::string lines;
+        for (const auto& bubble : Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active))
+            if (bubble->GetNode().LocalScale().x >= 0.999f && bubble->m_text && bubble->m_text->GetNode().IsActive())
+                lines += bubble->m_text->GetText() + "\n";
+        return lines;
+    }
+
+    /// Lets the bubbles that stand type their lines out (at most so long), as a player reads them: a look at someone
+    /// who speaks sees the line whole, not half typed.
+    static void AwaitWholeLines(Driver& driver, double mostSeconds = 10) { driver.WaitUntil(LinesWhole, mostSeconds); }
+
     /// Run after every frame of a story (`Scenario::_eachFrame`): the faults that a look now and then misses, which
     /// last a few frames. A bubble points at its speaker and shows words from the first frame that draws it, and no
     /// picture of the sky or its clouds ends inside the screen, nor does a picture of the hills end at its top, however
