@@ -534,6 +534,7 @@ protected:
         // One that comes as the story goes home shows once the curtain has opened on it.
         AwaitOpenCurtain();
         _driver->Wait(1);
+        Testing::StoryFaces::AwaitWholeTitles(*_driver);
         Look(group, page);
     }
 

@@ -341,6 +341,7 @@ protected:
         if (!folder || !_popupsSeen.insert(group).second)
             return;
         _driver->Wait(1);
+        Testing::StoryFaces::AwaitWholeTitles(*_driver);
         std::string stage = GetParam().StageId;
         std::ranges::replace(stage, ' ', '_');
         _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, group, GetParam().Size.x, GetParam().Size.y,

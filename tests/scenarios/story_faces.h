@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text_animator/text_animator.h"
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
 #include "engine/render/camera.h"
@@ -169,6 +170,17 @@ public:
     /// Lets the bubbles that stand type their lines out (at most so long), as a player reads them: a look at someone
     /// who speaks sees the line whole, not half typed.
     static void AwaitWholeLines(Driver& driver, double mostSeconds = 10) { driver.WaitUntil(LinesWhole, mostSeconds); }
+
+    /// Lets the titles that hop in letter by letter, as a popup's headline does, land (at most so long): a picture of
+    /// the popup shows its title whole.
+    static void AwaitWholeTitles(Driver& driver, double mostSeconds = 3) {
+        driver.WaitUntil(
+            [] {
+                return std::ranges::all_of(Scenes::FindAll<Core::TextAnimator::TextAnimatorController>(Search::Active),
+                                           [](const auto& title) { return title->Progress() >= 1; });
+            },
+            mostSeconds);
+    }
 
     /// Run after every frame of a story (`Scenario::_eachFrame`): the faults that a look now and then misses, which
     /// last a few frames. A bubble points at its speaker and shows words from the first frame that draws it, and no
