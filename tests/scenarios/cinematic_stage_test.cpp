@@ -431,13 +431,20 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
     Open(showing.Folder, showing.StageId, showing.Size);
     std::vector<std::string> faults;
     int looks = 0;
+    std::string linesShown;
     const Vec2 story(showing.Size.x * 0.5f, showing.Size.y * 0.3f);
     int padTaps = 0;
     for (double waited = 0; waited < 240 && !_run->Done; waited += 0.4) {
         const bool asksForTaps = Tappable("Pad");
         if (BubbleStands() || (asksForTaps && padTaps++ % 6 == 0)) {
+            // A quick-time event's taps do not wait for a line to type out.
+            if (!asksForTaps)
+                Testing::StoryFaces::AwaitWholeLines(*_driver);
             ++looks;
-            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+            // A line still standing since the last picture is no new one.
+            const std::string lines = Testing::StoryFaces::StandingLines();
+            const bool again = !lines.empty() && std::exchange(linesShown, lines) == lines;
+            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !again)
                 _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, showing.StageId, showing.Size.x,
                                           showing.Size.y, looks, Page()));
             std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, Page());

@@ -520,7 +520,10 @@ protected:
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
-        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+        // A line still standing since the last picture is no new one.
+        const std::string lines = Testing::StoryFaces::StandingLines();
+        const bool again = !lines.empty() && std::exchange(_linesShown, lines) == lines;
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !again)
             _driver->Shot(fmt::format("{}/{}_{}x{}_{:03}{}.png", folder, group, size.x, size.y, ++_looks,
                                       page.empty() ? "" : "_" + page));
     }
@@ -531,12 +534,14 @@ protected:
         // One that comes as the story goes home shows once the curtain has opened on it.
         AwaitOpenCurtain();
         _driver->Wait(1);
+        Testing::StoryFaces::AwaitWholeTitles(*_driver);
         Look(group, page);
     }
 
     std::vector<std::string> _faults;
     Testing::StoryFaces::EveryFrame _everyFrame;
     int _looks = 0;
+    std::string _linesShown;
     std::set<std::string> _lookedAt;
 };
 
@@ -570,6 +575,7 @@ TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerO
         } else if (IsShown("IStorySpecialPopupView")) {
             LookAtPopup("special_popup", StageName() + "_done");
         } else if (BubbleStands()) {
+            Testing::StoryFaces::AwaitWholeLines(*_driver);
             Look(StageName());
             _driver->TapAt(TalkPoint());
         } else if (const Json marks = Do("tree QuestMark/Button"); !marks.At("nodes").Items().empty()) {

@@ -325,8 +325,11 @@ protected:
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
-        // An offer that has raised itself over the stage is no picture of the stage.
-        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !PopupClose())
+        // An offer that has raised itself over the stage is no picture of the stage, and a line still standing
+        // since the last picture is no new one.
+        const std::string lines = Testing::StoryFaces::StandingLines();
+        const bool again = !lines.empty() && std::exchange(_linesShown, lines) == lines;
+        if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"); folder && !PopupClose() && !again)
             _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}.png", folder, GetParam().StageId, GetParam().Size.x,
                                       GetParam().Size.y, ++_looks));
     }
@@ -338,6 +341,7 @@ protected:
         if (!folder || !_popupsSeen.insert(group).second)
             return;
         _driver->Wait(1);
+        Testing::StoryFaces::AwaitWholeTitles(*_driver);
         std::string stage = GetParam().StageId;
         std::ranges::replace(stage, ' ', '_');
         _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, group, GetParam().Size.x, GetParam().Size.y,
@@ -384,6 +388,7 @@ protected:
     std::vector<std::string> _faults;
     Testing::StoryFaces::EveryFrame _everyFrame;
     int _looks = 0;
+    std::string _linesShown;
     int _padTaps = 0;
     std::set<std::string> _popupsSeen;
 };
@@ -430,6 +435,7 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->Wait(0.1);
         } else if (const Handle<Components::Bubbles::SpeechView> bubble = StandingBubble()) {
             _driver->Wait(0.4);
+            Testing::StoryFaces::AwaitWholeLines(*_driver);
             Look(where);
             _driver->TapAt({showing.Size.x / 2.f, showing.Size.y * 0.3f});
         } else if (ShownMark()) {

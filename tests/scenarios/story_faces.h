@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text_animator/text_animator.h"
 #include "driver/driver.h"
 #include "driver/screen_tree.h"
 #include "engine/render/camera.h"
@@ -145,6 +146,40 @@ public:
                     fmt::format("{}: the bubble of {}'s \"{}\" does not point at {}", where, name, line, name));
         }
         return faults;
+    }
+
+    /// Whether every bubble that has grown to its size shows its whole line: its words have typed out.
+    static bool LinesWhole() {
+        return std::ranges::all_of(Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
+                                   [](const auto& bubble) {
+                                       return bubble->GetNode().LocalScale().x < 0.999f || !bubble->m_text ||
+                                              !bubble->m_text->GetNode().IsActive() || bubble->VisiblePercentage() >= 1;
+                                   });
+    }
+
+    /// The lines of the bubbles that have grown to their size, one after another: the same again means that a look
+    /// would show the same talk twice.
+    static std::string StandingLines() {
+        std::string lines;
+        for (const auto& bubble : Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active))
+            if (bubble->GetNode().LocalScale().x >= 0.999f && bubble->m_text && bubble->m_text->GetNode().IsActive())
+                lines += bubble->m_text->GetText() + "\n";
+        return lines;
+    }
+
+    /// Lets the bubbles that stand type their lines out (at most so long), as a player reads them: a look at someone
+    /// who speaks sees the line whole, not half typed.
+    static void AwaitWholeLines(Driver& driver, double mostSeconds = 10) { driver.WaitUntil(LinesWhole, mostSeconds); }
+
+    /// Lets the titles that hop in letter by letter, as a popup's headline does, land (at most so long): a picture of
+    /// the popup shows its title whole.
+    static void AwaitWholeTitles(Driver& driver, double mostSeconds = 3) {
+        driver.WaitUntil(
+            [] {
+                return std::ranges::all_of(Scenes::FindAll<Core::TextAnimator::TextAnimatorController>(Search::Active),
+                                           [](const auto& title) { return title->Progress() >= 1; });
+            },
+            mostSeconds);
     }
 
     /// Run after every frame of a story (`Scenario::_eachFrame`): the faults that a look now and then misses, which

@@ -6,7 +6,7 @@
 
 It plays the story's walks of `scenarios_tests` (every building stage entered through the story state and bought
 through, the special story from its popup, both cinematics tapped through, looked at whenever marks stand, someone
-speaks or a quick-time event asks for taps, and the story's popups as they come: the special story's, the boxes of
+has spoken a whole line or a quick-time event asks for taps, and the story's popups as they come: the special story's, the boxes of
 the repairs and of a chapter; after the last stage the story button opens the coming-soon stage with its popup), and
 writes story_<width>x<height>.jpg: a few looks at each stage, page and popup, labelled. An offer that raises itself over
 a stage is left out. Build `scenarios_tests` of that preset first.
