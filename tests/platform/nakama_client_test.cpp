@@ -198,16 +198,6 @@ protected:
         return task.Result();
     }
 
-    static int FreePort() {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-        close(probe);
-        return ntohs(address.sin_port);
-    }
-
     Ref<RecordingLogger> _logger = Make<RecordingLogger>();
     Ref<Session> _session = Make<Session>("eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiJ1MSIsImV4cCI6NDEwMjQ0NDgwMH0.c2ln", "");
 };
@@ -238,7 +228,7 @@ TEST_F(NakamaClientTest, ARefusalCarriesTheServersCodeAndNoSecretReachesTheLog) 
 }
 
 TEST_F(NakamaClientTest, NoAnswerIsTriedAgainAndThenFailsAsAConnectionError) {
-    auto client = ClientFor(FreePort());
+    auto client = ClientFor(UnusedLoopbackPort());
     EXPECT_THROW(Await(client->AuthenticateDevice("device-1")), ConnectionError);
     EXPECT_THAT(_logger->Lines, Contains(HasSubstr("trying again in 10 ms")));
     for (const std::string& line : _logger->Lines)

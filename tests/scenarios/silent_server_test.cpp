@@ -95,16 +95,6 @@ protected:
             Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
     }
 
-    static int ClosedPort() {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-        close(probe);
-        return ntohs(address.sin_port);
-    }
-
     /// {"uid": "u1", "exp": 4102444800}: a session of a user that lasts to 2100.
     static constexpr const char* KeptToken = "eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiJ1MSIsImV4cCI6NDEwMjQ0NDgwMH0.c2ln";
 
@@ -114,7 +104,7 @@ protected:
 };
 
 TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
-    StartAgainst("127.0.0.1:" + std::to_string(ClosedPort()));
+    StartAgainst("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
     const Seconds withoutServer = PlayALevel();
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
     _driver.reset();

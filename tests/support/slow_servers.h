@@ -15,6 +15,17 @@
 
 namespace Pelagrin {
 
+/// A loopback port that nothing listens on, just now: a server that is down, or one to start there later.
+inline int UnusedLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
 /// A server on a free loopback port that takes every connection, reads what comes and never answers: a captive
 /// portal, or a load balancer whose servers have gone. The connections stay open until it is destroyed.
 class SilentServer {
