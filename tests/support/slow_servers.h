@@ -15,15 +15,25 @@
 
 namespace Pelagrin {
 
-/// A loopback port that nothing listens on, just now: a server that is down, or one to start there later.
-inline int UnusedLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+/// A socket that listens on a free loopback port, which it writes to `port`.
+inline int ListenOnLoopback(int& port, const std::string& who) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener, 64) != 0) {
+        close(listener);
+        throw std::runtime_error(who + " has no port");
+    }
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+/// A loopback port that nothing listens on, just now: a server that is down, or one to start there later.
+inline int UnusedLoopbackPort() {
+    int port = 0;
+    close(ListenOnLoopback(port, "A probe"));
+    return port;
 }
 
 /// A server on a free loopback port that takes every connection, reads what comes and never answers: a captive
@@ -31,12 +41,7 @@ inline int UnusedLoopbackPort() {
 class SilentServer {
 public:
     SilentServer() {
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(_listener, 64) != 0)
-            throw std::runtime_error("The silent server has no port");
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        Port = ntohs(address.sin_port);
+        _listener = ListenOnLoopback(Port, "The silent server");
         _thread = std::thread([this] { Serve(); });
     }
     SilentServer(const SilentServer&) = delete;
@@ -83,7 +88,7 @@ private:
         }
     }
 
-    int _listener = socket(AF_INET, SOCK_STREAM, 0);
+    int _listener = -1;
     std::vector<int> _connections;
     std::atomic<int> _accepted = 0;
     std::atomic<bool> _stopping = false;
@@ -95,12 +100,7 @@ private:
 class LateProxy {
 public:
     explicit LateProxy(int serverPort) : _serverPort(serverPort) {
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        socklen_t size = sizeof address;
-        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(_listener, 64) != 0)
-            throw std::runtime_error("The proxy has no port");
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        Port = ntohs(address.sin_port);
+        _listener = ListenOnLoopback(Port, "The proxy");
         _thread = std::thread([this] { Serve(); });
     }
     LateProxy(const LateProxy&) = delete;
@@ -165,7 +165,7 @@ private:
     }
 
     int _serverPort;
-    int _listener = socket(AF_INET, SOCK_STREAM, 0);
+    int _listener = -1;
     std::mutex _mutex;
     std::vector<int> _sockets;
     std::vector<std::thread> _pumps;
