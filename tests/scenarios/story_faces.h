@@ -5,8 +5,10 @@
 #include "driver/screen_tree.h"
 #include "engine/render/camera.h"
 #include "engine/render/pixel_space.h"
+#include "engine/render/placement.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "game/features/story/pages/fullscreen_items.h"
@@ -16,6 +18,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,15 @@ public:
                         covered = "head";
                     else if (Share(cover, body) > MostOfABodyHidden)
                         covered = "body";
+                    // However little of them it hides, a post or a rope drawn over someone cuts them in two.
+                    for (const auto& [part, rect] : {std::pair{"head", head}, std::pair{"body", body}}) {
+                        const std::string way = covered.empty() ? Crossing(node, rect) : "";
+                        if (!way.empty()) {
+                            faults.push_back(fmt::format("{}: {} crosses {}'s {} {} {}", where, later->Path, name, part,
+                                                         way, Print(rect)));
+                            break;
+                        }
+                    }
                 }
                 if (!covered.empty())
                     faults.push_back(fmt::format("{}: {} {} covers {}'s {} {}", where, later->Path, Print(cover), name,
@@ -91,7 +104,8 @@ public:
     }
 
     /// The lantern of a stage's lighthouse (the top of its picture, down to the gallery) is what the stage is about:
-    /// the bars at the top of the screen, the status bar and the story's progress, stand clear of it.
+    /// the bars at the top of the screen, the status bar and the story's progress, stand clear of it, and so does the
+    /// tutorial's text over the first mark.
     static std::vector<std::string> LanternFaults(const std::string& where) {
         constexpr float LanternShare = 112.f / 480;
         std::vector<std::string> faults;
@@ -107,7 +121,8 @@ public:
         for (auto later = tower + 1; later != shown.end(); ++later) {
             const bool bar = later->Path.find("/StatusBar/") != std::string::npos ||
                              later->Path.find("/StoryScreen/ProgressBar/") != std::string::npos;
-            if (bar && Meets(later->Bounds, lantern))
+            const bool hint = later->Path.find("/TutorialText") != std::string::npos;
+            if ((bar || hint) && Meets(later->Bounds, lantern))
                 faults.push_back(fmt::format("{}: {} {} covers the lighthouse's lantern {}", where, later->Path,
                                              Print(later->Bounds), Print(lantern)));
         }
@@ -425,6 +440,116 @@ private:
             if (ancestor->GetComponent<Game::Components::Character::CharacterComponent>())
                 return false;
         return true;
+    }
+    /// Which way the paint of a picture runs right across `part` of someone (on the screen from the top left), if it
+    /// does: "from side to side" when it joins the part's left edge to its right, above the feet, or "from top to
+    /// bottom". However thin, a post or a rope drawn so cuts the person in two; a corner, a tuft at the feet or a
+    /// prop held beside them does not.
+    static std::string Crossing(const Node& node, const Rect& part) {
+        const Handle<SpriteRenderer> renderer = node.GetComponent<SpriteRenderer>();
+        if (!renderer || !renderer->Sprite || renderer->Color.A < 0.5f || part.Width < 4 || part.Height < 4)
+            return "";
+        const Paint& paint = PaintOf(renderer->Sprite);
+        if (paint.Alpha.empty())
+            return "";
+        // From the screen (pixels from the bottom left) to the picture, (0, 0) at its bottom left and (1, 1).
+        Affine placement = PlacementOf(node);
+        if (renderer->FlipX)
+            placement.XAxis = -placement.XAxis;
+        if (renderer->FlipY)
+            placement.YAxis = -placement.YAxis;
+        const Affine toLocal = placement.Inverse();
+        const Rect area = renderer->Size ? Rect::FromMinMax(-renderer->Sprite.Pivot() * *renderer->Size,
+                                                            (Vec2(1) - renderer->Sprite.Pivot()) * *renderer->Size)
+                                         : renderer->Sprite.Bounds();
+        const float height = Screen::Height();
+        const auto opaqueAt = [&](Vec2 topLeft) {
+            const Vec2 local = toLocal.Point(Vec2(ScreenToWorld(node, {topLeft.x, height - topLeft.y})));
+            const Vec2 at = (local - area.Min()) / area.Size();
+            if (at.x < 0 || at.x >= 1 || at.y < 0 || at.y >= 1)
+                return false;
+            const int x = std::clamp(static_cast<int>(at.x * paint.Width), 0, paint.Width - 1);
+            const int y = std::clamp(static_cast<int>((1 - at.y) * paint.Height), 0, paint.Height - 1);
+            return paint.Alpha[static_cast<size_t>(y) * paint.Width + x] >= 128;
+        };
+        // A grid of about a pixel and a half over the part, and the pieces of paint on it, joined across corners.
+        constexpr float Step = 1.5f;
+        const int columns = std::max(3, static_cast<int>(part.Width / Step));
+        const int rows = std::max(3, static_cast<int>(part.Height / Step));
+        std::vector<int> piece(static_cast<size_t>(columns) * rows, -1);
+        std::vector<bool> opaque(piece.size());
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                opaque[static_cast<size_t>(row) * columns + column] = opaqueAt(
+                    {part.X + (column + 0.5f) * part.Width / columns, part.Y + (row + 0.5f) * part.Height / rows});
+        // The lowest rows hold the feet, which grass and the near edge of the ground may hide.
+        const int aboveTheFeet = rows - std::max(1, rows / 7);
+        for (size_t start = 0; start < piece.size(); ++start) {
+            if (!opaque[start] || piece[start] >= 0)
+                continue;
+            bool left = false, right = false, top = false, bottom = false;
+            std::vector<size_t> open{start};
+            piece[start] = static_cast<int>(start);
+            while (!open.empty()) {
+                const size_t cell = open.back();
+                open.pop_back();
+                const int row = static_cast<int>(cell) / columns, column = static_cast<int>(cell) % columns;
+                left |= column == 0 && row < aboveTheFeet;
+                right |= column == columns - 1 && row < aboveTheFeet;
+                top |= row == 0;
+                bottom |= row == rows - 1;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int r = row + dy, c = column + dx;
+                        if (r < 0 || r >= rows || c < 0 || c >= columns)
+                            continue;
+                        const size_t next = static_cast<size_t>(r) * columns + c;
+                        if (opaque[next] && piece[next] < 0) {
+                            piece[next] = static_cast<int>(start);
+                            open.push_back(next);
+                        }
+                    }
+            }
+            if (left && right)
+                return "from side to side";
+            if (top && bottom)
+                return "from top to bottom";
+        }
+        return "";
+    }
+    /// The alpha of a picture's pixels, top row first; none for a picture that is not painted from a file.
+    struct Paint {
+        int Width = 0;
+        int Height = 0;
+        std::vector<std::uint8_t> Alpha;
+    };
+    static const Paint& PaintOf(const Sprite& sprite) {
+        static std::map<std::string, Paint> known;
+        if (const auto found = known.find(sprite.Name()); found != known.end())
+            return found->second;
+        Paint& paint = known[sprite.Name()];
+        const Texture* page = sprite.Page();
+        if (sprite.Name().empty() || !page || page->GetKind() != Texture::Kind::Picture)
+            return paint;
+        const Vec2 uv = sprite.UvAt({0, 1}), end = sprite.UvAt({1, 0});
+        const int left = static_cast<int>(uv.x * page->Width()), top = static_cast<int>(uv.y * page->Height());
+        paint.Width = std::max(1, static_cast<int>(end.x * page->Width()) - left);
+        paint.Height = std::max(1, static_cast<int>(end.y * page->Height()) - top);
+        paint.Alpha.assign(static_cast<size_t>(paint.Width) * paint.Height, 0);
+        page->PaintSince(0, [&](int level, int x, int y, const Bitmap& pixels) {
+            if (level != 0 || pixels.Channels != 4)
+                return;
+            for (int row = 0; row < pixels.Height; ++row) {
+                const int inside = y + row - top;
+                if (inside < 0 || inside >= paint.Height)
+                    continue;
+                for (int column = 0; column < pixels.Width; ++column)
+                    if (const int across = x + column - left; across >= 0 && across < paint.Width)
+                        paint.Alpha[static_cast<size_t>(inside) * paint.Width + across] =
+                            pixels.Bytes[(static_cast<size_t>(row) * pixels.Width + column) * 4 + 3];
+            }
+        });
+        return paint;
     }
     /// The part of a picture's rectangle that its pixels show in, on the screen from the top left.
     static Rect ShownPart(const VisibleNode& node) {

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/pixel_space.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scenes.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/canvas.h"
@@ -282,6 +283,23 @@ std::vector<Rect> PeopleOnTheScreen() {
     return people;
 }
 
+/// The lantern of the stage's lighthouse, if one stands on it: the top of its picture, down to the gallery, in
+/// screen pixels from the bottom left. It is what the stage is about.
+std::optional<Rect> LanternOnTheScreen() {
+    constexpr float LanternShare = 112.f / 480;
+    for (const Handle<SpriteRenderer>& renderer : Scenes::FindAll<SpriteRenderer>(Search::Active)) {
+        const Node& node = renderer->GetNode();
+        if (node.Name() != "Lighthouse" || !renderer->Sprite || !renderer->IsEnabled())
+            continue;
+        const Rect world = renderer->WorldBounds();
+        const float z = node.Position().z;
+        const Rect tower =
+            Rect::FromMinMax(WorldToScreen(node, Vec3(world.Min(), z)), WorldToScreen(node, Vec3(world.Max(), z)));
+        return Rect{tower.X, tower.Max().y - tower.Height * LanternShare, tower.Width, tower.Height * LanternShare};
+    }
+    return std::nullopt;
+}
+
 /// Screen pixels from the bottom left.
 Rect ScreenRectOf(const Node& node) {
     const Rect world = node.WorldRect();
@@ -307,21 +325,30 @@ float MarksController::TutorialTextHeight(const Node& mark, Vec2 pointedAt) {
     std::vector<Rect> clear = PeopleOnTheScreen();
     clear.push_back(ScreenRectOf(mark));
     clear.push_back(hand);
+    if (const std::optional<Rect> lantern = LanternOnTheScreen())
+        clear.push_back(*lantern);
     // The story screen's progress bar hangs from the top, its buttons stand at the bottom.
     const Rect safe = Screen::SafeArea();
     const float lowest = safe.Y + 340 * scale;
     const float highest = safe.Max().y - 372 * scale;
     const float gap = 12 * scale;
-    // The place nearest the usual three quarters of the screen that is clear of the people, the mark and the hand;
-    // between the screen's bars if one is.
+    const auto isClear = [&](float anchor) {
+        const Rect placed = Grown(Rect::FromCenter({screen.x / 2, anchor * screen.y}, plate), gap);
+        return std::ranges::none_of(clear, [&](const Rect& other) { return placed.Overlaps(other); });
+    };
+    // The place nearest the usual three quarters of the screen that is clear of the people, the mark, the hand and
+    // the lantern; between the screen's bars if one is. Where none is, the plate stands over the progress bar,
+    // hiding it whole rather than leaving its edges and its title showing around it.
     for (const bool withinTheBars : {true, false}) {
+        if (const float overTheBar = (highest - gap + plate.y / 2) / screen.y; !withinTheBars && isClear(overTheBar))
+            return overTheBar;
         std::optional<float> best;
-        for (int percent = 5; percent <= 95; ++percent) {
-            const float anchor = percent / 100.f;
+        // In steps of two pixels: a gap between the lantern and the mark may be only a little taller than the plate.
+        const int steps = std::max(1, static_cast<int>(screen.y / 2));
+        for (int step = steps / 20; step <= steps - steps / 20; ++step) {
+            const float anchor = static_cast<float>(step) / static_cast<float>(steps);
             const Rect placed = Rect::FromCenter({screen.x / 2, anchor * screen.y}, plate);
-            if (withinTheBars && (placed.Y < lowest || placed.Max().y > highest))
-                continue;
-            if (std::ranges::any_of(clear, [&](const Rect& other) { return Grown(placed, gap).Overlaps(other); }))
+            if ((withinTheBars && (placed.Y < lowest || placed.Max().y > highest)) || !isClear(anchor))
                 continue;
             if (!best || std::abs(anchor - TutorialTextAnchor) < std::abs(*best - TutorialTextAnchor))
                 best = anchor;

@@ -88,7 +88,8 @@ public:
 private:
     static Handle<QuestMarks> FindView();
     /// The height for the tutorial's text, as a share of the screen's from its bottom: clear of the stage's people,
-    /// of the mark and of the hand pointing at `pointedAt` (screen pixels from the bottom left).
+    /// of its lighthouse's lantern, of the mark and of the hand pointing at `pointedAt` (screen pixels from the
+    /// bottom left).
     static float TutorialTextHeight(const Node& mark, Vec2 pointedAt);
     Task<> FlyCurrency(Core::Data::BuildingModeRepairInfo record, Handle<QuestMarkElement> questMark,
                        CancellationToken ct);
