@@ -343,10 +343,8 @@ float MarksController::TutorialTextHeight(const Node& mark, Vec2 pointedAt) {
         if (const float overTheBar = (highest - gap + plate.y / 2) / screen.y; !withinTheBars && isClear(overTheBar))
             return overTheBar;
         std::optional<float> best;
-        // In steps of two pixels: a gap between the lantern and the mark may be only a little taller than the plate.
-        const int steps = std::max(1, static_cast<int>(screen.y / 2));
-        for (int step = steps / 20; step <= steps - steps / 20; ++step) {
-            const float anchor = static_cast<float>(step) / static_cast<float>(steps);
+        for (int percent = 5; percent <= 95; ++percent) {
+            const float anchor = percent / 100.f;
             const Rect placed = Rect::FromCenter({screen.x / 2, anchor * screen.y}, plate);
             if ((withinTheBars && (placed.Y < lowest || placed.Max().y > highest)) || !isClear(anchor))
                 continue;
