@@ -30,6 +30,8 @@ public:
     static constexpr float MostOfABodyHidden = 0.2f;
     /// Of a face, this much may hide behind the head of someone who stands before it, as people who stand close do.
     static constexpr float MostOfAFaceBehindSomeone = 0.25f;
+    /// Of someone who stands with a speaker, this much may be past the screen's edge while they listen.
+    static constexpr float MostOfAListenerOffTheScreen = 0.25f;
 
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
@@ -144,6 +146,18 @@ public:
             else if (bubble->Tail() && !bubble->Tail()->Visible())
                 faults.push_back(
                     fmt::format("{}: the bubble of {}'s \"{}\" does not point at {}", where, name, line, name));
+            // The camera that comes to a speaker keeps those who stand with them: no one listens half off the
+            // screen. Someone wholly off it is not in the scene, nor yet someone who walks in.
+            for (const Json& other : story.At("characters").Items()) {
+                if (&other == speaker || !other.At("active").AsBool() || other.At("box").IsNull() ||
+                    OnTheirWay(other.At("name").AsString()))
+                    continue;
+                const Rect theirs = RectOf(other.At("box"));
+                const float off = 1 - Share(screen, theirs);
+                if (off > MostOfAListenerOffTheScreen && off < 1)
+                    faults.push_back(fmt::format("{}: {} listens to \"{}\" {:.0f}% off the screen {}", where,
+                                                 other.At("name").AsString(), line, off * 100, Print(theirs)));
+            }
         }
         return faults;
     }
@@ -337,6 +351,15 @@ public:
     };
 
 private:
+    /// Someone who walks a path now, as someone who comes onto the stage does.
+    static bool OnTheirWay(const std::string& name) {
+        using namespace Game::Components::Character;
+        for (const Handle<CharacterComponent>& character : Scenes::FindAll<CharacterComponent>(Search::Active))
+            if (character->GetNode().Name() == name)
+                if (const auto* walk = dynamic_cast<const FollowPathBehaviour*>(character->Behaviour().Get()))
+                    return walk->PathAnimation() && walk->Time < walk->PathAnimation()->Duration();
+        return false;
+    }
     static bool SomeoneSpeaks() {
         return std::ranges::any_of(
             Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
