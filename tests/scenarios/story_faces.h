@@ -30,8 +30,6 @@ public:
     static constexpr float MostOfABodyHidden = 0.2f;
     /// Of a face, this much may hide behind the head of someone who stands before it, as people who stand close do.
     static constexpr float MostOfAFaceBehindSomeone = 0.25f;
-    /// Of someone who stands with a speaker, this much may be past the screen's edge while they listen.
-    static constexpr float MostOfAListenerOffTheScreen = 0.25f;
 
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
@@ -121,6 +119,8 @@ public:
     static std::vector<std::string> SpeakerFaults(Driver& driver, const std::string& where) {
         using Game::Components::Bubbles::SpeechView;
         using Game::Components::Character::CharacterComponent;
+        // Of someone who stands with a speaker, this much may be past the screen's edge while they listen.
+        constexpr float MostOfAListenerOffTheScreen = 0.25f;
         std::vector<std::string> faults;
         const Json story = driver.Run("story");
         const Rect screen{0, 0, Screen::Width(), Screen::Height()};
