@@ -247,5 +247,42 @@ TEST(BubblePlacement, ATailTouchesTheAnchorUnlessTheBubbleIsSlidInsideTheSpace) 
     EXPECT_FALSE(ClampQuadratic(screen, Rect::FromCenter(screen.Center(), {100, 100})));
 }
 
+// Near a side, a bubble slides in sideways and its tail moves the other way along its lower edge, so that its tip stays
+// on the head, as far as the tail reaches; past that, or where the top is in the way, the bubble is clamped as before.
+TEST(BubblePlacement, ATailFollowsTheAnchorAlongTheBubblesEdgeAsFarAsItReaches) {
+    const Rect screen{0, 0, 1080, 1920};
+    const Rect margin{-10, -10, 20, 20};
+    const Vec2 size{400, 200};
+    const Vec2 pivot{0.5f, 0};
+    const Vec2 tail{0, -40};
+    struct Case {
+        Vec2 Anchor;
+        float Reach;
+        float Scale;
+        bool Clamped;
+        float Shift;
+    };
+    for (const Case& c : {Case{{960, 900}, 150, 1, false, 90}, Case{{120, 900}, 150, 1, false, -90},
+                          Case{{1040, 900}, 150, 0.5f, false, 65}, Case{{960, 900}, 60, 1, true, 0},
+                          Case{{960, 1850}, 150, 1, true, 0}, Case{{540, 900}, 150, 1, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.Anchor.x << "," << c.Anchor.y << " reach " << c.Reach << " at "
+                                        << c.Scale);
+        const BubblePlacement placed = PlaceBubble(c.Anchor, size, pivot, tail, margin, c.Scale, screen, c.Reach);
+        EXPECT_EQ(placed.Clamped, c.Clamped);
+        EXPECT_NEAR(placed.TailShift, c.Shift, 0.01f);
+        if (c.Clamped)
+            continue;
+        EXPECT_NEAR(glm::distance(placed.Rect.Origin() + placed.Rect._tailOffset, c.Anchor), 0, 0.01f)
+            << "the tip is on the anchor";
+        const Rect full = placed.Rect.FullRect();
+        EXPECT_TRUE(full.X >= -0.01f && full.Max().x <= 1080.01f) << "inside the screen";
+        EXPECT_NEAR(
+            full.Y,
+            PlaceBubble(c.Anchor, size, pivot, tail, margin, c.Scale, {-1e6f, -1e6f, 2e6f, 2e6f}).Rect.FullRect().Y,
+            0.01f)
+            << "at the height it would have in the open";
+    }
+}
+
 }
 }

@@ -1,4 +1,5 @@
 #include "engine/render/bitmap.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/timeline/playable_director.h"
 #include "kits/bubbles/speech_timeline.h"
@@ -140,12 +141,28 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         EXPECT_FALSE(Bubble("story/speech/test_02"));
         EXPECT_EQ(_director->State(), PlayState::Playing);
 
-        // Near the edge the bubble slides in and drops its tail.
+        // Near the edge the bubble slides in and its tail moves along its edge to stay on Orrick's head; at the very
+        // edge the tail cannot follow, and the bubble drops it.
         const float halfWidth = 4.2f * static_cast<float>(size.x) / static_cast<float>(size.y);
-        _scene->Find("Orrick")->SetPosition(Vec3(0.3f - halfWidth, 0, 0));
+        _scene->Find("Orrick")->SetPosition(Vec3(0.55f - halfWidth, 0, 0));
         Do("wait 0.6");
         ASSERT_TRUE(Bubble("story/speech/test_03"));
         ASSERT_EQ(Views().size(), 1u);
+        {
+            SpeechView& near = *Views()[0];
+            const Node& tail = dynamic_cast<const Component*>(near.Tail())->GetNode();
+            const Rect drawn = tail.WorldRect();
+            const Vec2 tip = WorldToScreen(tail, Vec3(drawn.Center().x, drawn.Y, 0));
+            const Vec2 head =
+                Camera::Main()->WorldToScreen(near.Speaker()->Head() + Vec3(0, near.Speaker()->HeadSize(), 0));
+            EXPECT_FALSE(near.IdealRect()) << "not clamped";
+            EXPECT_TRUE(near.Tail()->Visible());
+            EXPECT_NEAR(tip.x, head.x, 2) << "the tail points at the head";
+            EXPECT_GT(ScreenPointOf(near.GetNode()).x, head.x + 20) << "from a bubble slid in";
+            Shot("speech_near_edge_" + tag);
+        }
+        _scene->Find("Orrick")->SetPosition(Vec3(0.05f - halfWidth, 0, 0));
+        Do("wait 0.1");
         EXPECT_TRUE(Views()[0]->IdealRect()) << "clamped";
         EXPECT_FALSE(Views()[0]->Tail()->Visible());
         Shot("speech_edge_" + tag);

@@ -134,6 +134,8 @@ public:
     static std::vector<std::string> SpeakerFaults(Driver& driver, const std::string& where) {
         using Game::Components::Bubbles::SpeechView;
         using Game::Components::Character::CharacterComponent;
+        // Of someone who stands with a speaker, this much may be past the screen's edge while they listen.
+        constexpr float MostOfAListenerOffTheScreen = 0.25f;
         std::vector<std::string> faults;
         const Json story = driver.Run("story");
         const Rect screen{0, 0, Screen::Width(), Screen::Height()};
@@ -159,6 +161,18 @@ public:
             else if (bubble->Tail() && !bubble->Tail()->Visible())
                 faults.push_back(
                     fmt::format("{}: the bubble of {}'s \"{}\" does not point at {}", where, name, line, name));
+            // The camera that comes to a speaker keeps those who stand with them: no one listens half off the
+            // screen. Someone wholly off it is not in the scene, nor yet someone who walks in.
+            for (const Json& other : story.At("characters").Items()) {
+                if (&other == speaker || !other.At("active").AsBool() || other.At("box").IsNull() ||
+                    OnTheirWay(other.At("name").AsString()))
+                    continue;
+                const Rect theirs = RectOf(other.At("box"));
+                const float off = 1 - Share(screen, theirs);
+                if (off > MostOfAListenerOffTheScreen && off < 1)
+                    faults.push_back(fmt::format("{}: {} listens to \"{}\" {:.0f}% off the screen {}", where,
+                                                 other.At("name").AsString(), line, off * 100, Print(theirs)));
+            }
         }
         return faults;
     }
@@ -352,6 +366,15 @@ public:
     };
 
 private:
+    /// Someone who walks a path now, as someone who comes onto the stage does.
+    static bool OnTheirWay(const std::string& name) {
+        using namespace Game::Components::Character;
+        for (const Handle<CharacterComponent>& character : Scenes::FindAll<CharacterComponent>(Search::Active))
+            if (character->GetNode().Name() == name)
+                if (const auto* walk = dynamic_cast<const FollowPathBehaviour*>(character->Behaviour().Get()))
+                    return walk->PathAnimation() && walk->Time < walk->PathAnimation()->Duration();
+        return false;
+    }
     static bool SomeoneSpeaks() {
         return std::ranges::any_of(
             Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),

@@ -28,8 +28,8 @@ void SpeakerFraming::LateUpdate() {
     if (!pan)
         return;
     // From the bubble's first frame, while it still waits unseen or grows: at its largest, as it swells past its size,
-    // it would slide by this much to stay on the screen, so the speaker must come in by as much again as the camera
-    // has panned already, and a margin more.
+    // it would slide by this much more than its tail can follow to stay on the screen, so the speaker must come in by
+    // as much again as the camera has panned already, and a margin more.
     if (const float slide = _view->SlideAtFullSize(SpeechView::LargestScale); std::abs(slide) > 0.5f) {
         const Vec3 head = _view->Speaker()->Head();
         const float pixelsPerUnit = camera->WorldToScreen(head + Vec3(1, 0, 0)).x - camera->WorldToScreen(head).x;

@@ -7,9 +7,11 @@ namespace Pelagrin::Game::Components::Bubbles {
 
 class SpeechView;
 
-/// Beside a bubble's `SpeechView`: while the bubble has to slide in from the screen's side, which hides its tail, the
-/// story camera pans toward its speaker until the bubble stands over them with its tail, and holds there while the
-/// bubble lasts. So every speaker of a line is framed, at every shape, whatever the scene's own frames say.
+/// Beside a bubble's `SpeechView`: while the bubble has to slide in from the screen's side further than its tail can
+/// follow along its edge, which hides the tail, the story camera pans toward its speaker by what the tail cannot
+/// follow, until the bubble stands over them with its tail, and holds there while the bubble lasts. So every speaker
+/// of a line is framed, at every shape, whatever the scene's own frames say, and the camera moves no more than that
+/// away from those who listen.
 class SpeakerFraming final : public Component {
 public:
     /// Screen pixels that the bubble keeps from the side once the camera has come.

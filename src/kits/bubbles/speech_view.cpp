@@ -11,6 +11,7 @@
 #include "kits/storyteller/character_component.h"
 #include "runtime/loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Pelagrin::Game::Components::Bubbles {
@@ -50,7 +51,7 @@ std::optional<Rect> ClampQuadratic(const Rect& outer, const Rect& inner) {
 }
 
 BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset, const Rect& safeExtents, float scale,
-                            const Rect& allowedSpace) {
+                            const Rect& allowedSpace, float tailReach) {
     BubblePlacement placement;
     BubbleRect& rect = placement.Rect;
     rect._pivot = pivot;
@@ -60,7 +61,17 @@ BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset,
     rect._contentRect.Width = size.x * scale;
     rect._contentRect.Height = size.y * scale;
     rect.SetOrigin(anchor - tailOffset * scale);
-    if (const std::optional<Rect> clamped = ClampQuadratic(allowedSpace, rect.FullRect())) {
+    const Rect full = rect.FullRect();
+    const float slide =
+        full.X < allowedSpace.X ? allowedSpace.X - full.X : std::min(0.f, allowedSpace.Max().x - full.Max().x);
+    const bool upright = full.Y >= allowedSpace.Y && full.Max().y <= allowedSpace.Max().y;
+    if (slide != 0 && upright && full.Width <= allowedSpace.Width && std::abs(slide) <= tailReach * scale) {
+        rect.SetOrigin(rect.Origin() + Vec2(slide, 0));
+        rect._tailOffset.x -= slide;
+        placement.TailShift = -slide;
+        return placement;
+    }
+    if (const std::optional<Rect> clamped = ClampQuadratic(allowedSpace, full)) {
         rect.SetFullRect(*clamped);
         placement.Clamped = true;
     }
@@ -69,7 +80,18 @@ BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset,
 
 Vec2 SpeechTail::Offset() const {
     const Vec3 position = GetNode().LocalPosition();
-    return Vec2(position.x, position.y) + m_offset;
+    return Vec2(position.x - _shift, position.y) + m_offset;
+}
+
+float SpeechTail::Reach(float bubbleWidth) const {
+    return m_keepFromSide > 0 ? std::max(0.f, bubbleWidth / 2 - m_keepFromSide) : 0;
+}
+
+void SpeechTail::Shift(float shift) {
+    if (std::abs(shift - _shift) < 0.01f)
+        return;
+    GetNode().SetAnchoredPosition(GetNode().AnchoredPosition() + Vec2(shift - _shift, 0));
+    _shift = shift;
 }
 
 bool SpeechTail::Visible() const {
@@ -208,16 +230,20 @@ void SpeechView::Place() {
     const float s = _canvas ? _canvas->ScaleFactor() : 1;
     const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
     const float f = GetNode().LocalScale().z;
+    const float reach = _tail ? _tail->Reach(GetNode().Size().x) * s : 0;
     const BubblePlacement placement = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
-                                                  m_safeExtents, f, GetAllowedSpaceRect(s));
+                                                  m_safeExtents, f, GetAllowedSpaceRect(s), reach);
     _idealRect.reset();
     if (placement.Clamped)
         _idealRect = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset, m_safeExtents, f,
                                  Rect{-1e9f, -1e9f, 2e9f, 2e9f})
                          .Rect;
     _bubbleRect = placement.Rect;
-    if (_tail)
+    if (_tail) {
         _tail->SetVisible(!placement.Clamped);
+        // The tail, drawn at the bubble's scale, moves with the pixels of its tip.
+        _tail->Shift(f > 0.001f ? placement.TailShift / (s * f) : 0);
+    }
     const Vec2 target = _bubbleRect.Origin();
     const Vec2 now = ScreenPointOf(GetNode());
     if (glm::length(target - now) > 1 && GetNode().Parent())
@@ -232,13 +258,16 @@ float SpeechView::SlideAtFullSize(float scale) const {
     const Vec2 anchor = camera->WorldToScreen(_speaker->Head() + direction * _speaker->HeadSize());
     const float s = _canvas ? _canvas->ScaleFactor() : 1;
     const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
+    const float reach = _tail ? _tail->Reach(GetNode().Size().x) * s : 0;
     const BubblePlacement placed = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
-                                               m_safeExtents, scale, GetAllowedSpaceRect(s));
+                                               m_safeExtents, scale, GetAllowedSpaceRect(s), reach);
     if (!placed.Clamped)
         return 0;
     const BubblePlacement ideal = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
                                               m_safeExtents, scale, Rect{-1e9f, -1e9f, 2e9f, 2e9f});
-    return ideal.Rect.FullRect().X - placed.Rect.FullRect().X;
+    // What the tail can follow along the bubble's edge needs no pan.
+    const float slide = ideal.Rect.FullRect().X - placed.Rect.FullRect().X;
+    return slide - std::copysign(std::min(std::abs(slide), reach * scale), slide);
 }
 
 Task<> SpeechInput::ListenForTap(CancellationToken token, BubbleStatus) {

@@ -37,13 +37,18 @@ struct BubbleRect {
 std::optional<Rect> ClampQuadratic(const Rect& outer, const Rect& inner);
 
 /// Places a bubble for a head at `anchor` (screen pixels): its tail tip at the anchor, or, when the full rectangle
-/// would leave the allowed space, slid toward the centre of that space. `scale` is the appear animation's.
+/// would leave the allowed space, slid toward the centre of that space. A bubble that only sticks out at a side, by
+/// no more than `tailReach` (pixels at full size), slides in sideways while its tail moves along its lower edge by as
+/// much the other way and stays on the anchor; past that it is clamped and its tail cannot point. `scale` is the
+/// appear animation's.
 struct BubblePlacement {
     BubbleRect Rect;
     bool Clamped = false;
+    /// How far the tail's tip stands from its place under the bubble, in screen pixels along x.
+    float TailShift = 0;
 };
 BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset, const Pelagrin::Rect& safeExtents,
-                            float scale, const Pelagrin::Rect& allowedSpace);
+                            float scale, const Pelagrin::Rect& allowedSpace, float tailReach = 0);
 
 class ISpeechTail : public virtual Object {
 public:
@@ -60,13 +65,25 @@ class SpeechTail final : public Component, public ISpeechTail {
 public:
     Vec2 m_offset;
     Handle<Graphic> m_graphics;
+    /// The tail may move along the bubble's lower edge, toward a speaker whom the bubble has slid away from, as far
+    /// as keeps its middle this far (the view's units) from the bubble's side, clear of its rounded corner. 0: it
+    /// stays in the middle.
+    float m_keepFromSide = 0;
 
+    /// The tip relative to the view's pivot where it stands in the middle, however far it has moved.
     Vec2 Offset() const override;
     Vec3 TailDirection() const override { return {0, 1, 0}; }
     bool Visible() const override;
     void SetVisible(bool visible) override;
+    /// How far the tail's middle may move from the middle of a bubble so wide (the view's units).
+    float Reach(float bubbleWidth) const;
+    /// Moves the tail so far from the middle along x (the view's units).
+    void Shift(float shift);
 
-    FIELDS(m_offset, m_graphics);
+    FIELDS(m_offset, m_graphics, m_keepFromSide);
+
+private:
+    float _shift = 0;
 };
 
 class SpeakerComponent : public Component, public ISpeaker {};
@@ -114,7 +131,8 @@ public:
     /// Places the bubble now, as each frame does.
     void Place();
     /// How far the bubble at that scale (its full size, by default) must slide along x, in screen pixels, to stay
-    /// inside its space: plus when it sticks out on the right. 0 when it fits or has no speaker.
+    /// inside its space beyond what its tail can follow: plus when it sticks out on the right. 0 when it fits (its
+    /// tail pointing at the speaker) or has no speaker.
     float SlideAtFullSize(float scale = 1) const;
     /// As it grows in, and again as it shrinks away, the bubble swells past its full size by this much.
     static constexpr float LargestScale = 1.1f;
