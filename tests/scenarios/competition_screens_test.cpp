@@ -233,45 +233,62 @@ TEST_F(CompetitionScreens, TwoQuickOpeningsMakeOneLeaderboardAndItsListPinsThePl
 }
 
 TEST_F(CompetitionScreens, ThePinnedRowHidesTheRowsThatScrollUnderIt) {
-    BootAt(GoldenCupRuns);
-    CloseStartedPopup();
-    Resolve<CompetitionEventScoreRule>()->ImplementScore(20);
-    Progress()->SetPrepareRewardClaimed(true);
-    Progress()->SetForcedShowLeaderboard(true);
-    RivalsScore(19, 500);
-    const Task<> shown = Resolve<ICompetitionEventProvider>()->ShowEventLeaderboardScreen(EventId::GoldenCup);
-    AwaitView("ICompetitionLeaderboardView");
-    _driver->Wait(1.5);
-    Do("drag 540 800 540 1500");
-    _driver->Wait(1.5);
-    // The copy stays where it is while other rows pass under it, so that its picture is the same at each stop.
-    const auto pinned = [&] {
-        const Handle<Node> row = FindVisible("BottomAnchor/GoldenCupRow/Background");
-        const std::string file = testing::TempDir() + "pinned_row.png";
-        _driver->Shot(file);
-        Rect bounds;
-        for (const VisibleNode& node : VisibleNodes())
-            bounds = node.Target == row ? node.Bounds : bounds;
-        return std::pair(Bitmap::ReadPng(file), bounds);
+    struct Case {
+        const char* Edge;
+        int RivalPoints;  // 500 leaves the player last, pinned at the bottom; 0 first, pinned at the top.
+        const char* Pin;  // Scrolls the player's row out past that edge.
+        const char* Move; // Then moves the rows under the copy a little.
     };
-    const auto [first, where] = pinned();
-    Do("drag 540 960 540 900");
-    _driver->Wait(1.5);
-    const auto [second, again] = pinned();
-    ASSERT_EQ(where.Min(), again.Min());
-    ASSERT_GT(where.Width, 0);
-    // The row's whole slot: its card, the card's rounded corners and the gaps above and below it.
-    const auto differing = [&](float top, float bottom) {
-        int count = 0;
-        for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
-            for (int x = static_cast<int>(where.X); x < static_cast<int>(where.Max().x); ++x)
-                count += first.At(x, y) != second.At(x, y);
-        }
-        return count;
-    };
-    ASSERT_GT(differing(where.Y - 300, where.Y - 10), 0) << "The rows above the copy did not move.";
-    EXPECT_EQ(differing(where.Y - 4, where.Max().y + 4), 0)
-        << "of the pinned row's pixels changed as rows moved under it";
+    for (const Case& each : {Case{"BottomAnchor", 500, "drag 540 800 540 1500", "drag 540 960 540 900"},
+                             Case{"TopAnchor", 0, "drag 540 1500 540 800", "drag 540 900 540 960"}}) {
+        SCOPED_TRACE(each.Edge);
+        BootAt(GoldenCupRuns);
+        CloseStartedPopup();
+        Resolve<CompetitionEventScoreRule>()->ImplementScore(20);
+        Progress()->SetPrepareRewardClaimed(true);
+        Progress()->SetForcedShowLeaderboard(true);
+        RivalsScore(19, each.RivalPoints);
+        const Task<> shown = Resolve<ICompetitionEventProvider>()->ShowEventLeaderboardScreen(EventId::GoldenCup);
+        AwaitView("ICompetitionLeaderboardView");
+        _driver->Wait(1.5);
+        Do(each.Pin);
+        _driver->Wait(1.5);
+        const auto boundsOf = [](const Handle<Node>& target) {
+            Rect bounds;
+            for (const VisibleNode& node : VisibleNodes())
+                bounds = node.Target == target ? node.Bounds : bounds;
+            return bounds;
+        };
+        // The copy stays where it is while other rows pass under it, so that its picture is the same at each stop.
+        const auto pinned = [&] {
+            const Handle<Node> row = FindVisible(std::string(each.Edge) + "/GoldenCupRow/Background");
+            const std::string file = testing::TempDir() + "pinned_row.png";
+            _driver->Shot(file);
+            return std::pair(Bitmap::ReadPng(file), boundsOf(row));
+        };
+        const auto [first, where] = pinned();
+        Do(each.Move);
+        _driver->Wait(1.5);
+        const auto [second, again] = pinned();
+        ASSERT_EQ(where.Min(), again.Min());
+        ASSERT_GT(where.Width, 0);
+        const Rect list = boundsOf(FindVisible("List/Viewport"));
+        const auto differing = [&](float top, float bottom) {
+            int count = 0;
+            for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y) {
+                for (int x = static_cast<int>(where.X); x < static_cast<int>(where.Max().x); ++x)
+                    count += first.At(x, y) != second.At(x, y);
+            }
+            return count;
+        };
+        const bool atTop = std::string_view(each.Edge) == "TopAnchor";
+        const float away = atTop ? where.Max().y + 10 : where.Y - 300;
+        ASSERT_GT(differing(away, away + 290), 0) << "The rows beside the copy did not move.";
+        // From the list's edge over the row's whole slot (its card, the card's rounded corners and the gaps above and
+        // below it): no sliver of a row shows between the edge and the copy.
+        EXPECT_EQ(atTop ? differing(list.Y, where.Max().y + 4) : differing(where.Y - 4, list.Max().y), 0)
+            << "of the pinned row's pixels changed as rows moved under it";
+    }
 }
 
 TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysEachOnce) {
