@@ -303,7 +303,8 @@ public:
         /// The layers tagged "Background" named Sky… or Clouds…: a side of one of their pictures that its paint
         /// reaches is a straight edge, which must stay off the screen unless another picture of the layer goes on
         /// past it. Their feet stand behind the land. The hills (Hills…) stand on the sky: their pictures tile side by
-        /// side and stand on what is before them, but the sky must go on above each of them.
+        /// side and stand on what is before them, but the sky must go on above each of them. The sea (Sea… or
+        /// Water…) meets the sky at its top, but runs on past both sides of the screen.
         void CheckSky(const Node& node, const std::string& where) {
             if (!node.IsActive())
                 return;
@@ -314,7 +315,8 @@ public:
             }
             const Handle<Camera> camera = Camera::Main();
             const bool hills = node.Name().starts_with("Hills");
-            if (!camera || (!node.Name().starts_with("Sky") && !node.Name().starts_with("Clouds") && !hills))
+            const bool sea = node.Name().starts_with("Sea") || node.Name().starts_with("Water");
+            if (!camera || (!node.Name().starts_with("Sky") && !node.Name().starts_with("Clouds") && !hills && !sea))
                 return;
             std::vector<std::pair<Rect, Rect>>
                 pictures; // Each picture's rectangle and the part that its paint reaches.
@@ -337,7 +339,7 @@ public:
                     !goesOn(rect, {rect.Max().x + 2, middleY}))
                     Add(fmt::format("{}: {}'s picture ends inside the screen on its right, at x {:.0f}", where,
                                     node.Name(), rect.Max().x));
-                if (painted.Max().y >= rect.Max().y - 0.5f && rect.Max().y > 1 && rect.Max().y < height - 1 &&
+                if (!sea && painted.Max().y >= rect.Max().y - 0.5f && rect.Max().y > 1 && rect.Max().y < height - 1 &&
                     !goesOn(rect, {middleX, rect.Max().y + 2}))
                     Add(fmt::format("{}: {}'s picture ends inside the screen at its top, {:.0f} from the bottom", where,
                                     node.Name(), rect.Max().y));
