@@ -181,6 +181,20 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     _driver->Wait(1);
     EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1500");
     EXPECT_EQ(TextOf("coins_1000.1/OldAmount"), "1000");
+    // Each amount the coupon raises shows the old one struck out inside its own pill.
+    std::map<std::string, Rect> pills, strikes;
+    for (const VisibleNode& node : VisibleNodes()) {
+        if (node.Path.ends_with("/Coins"))
+            pills[node.Path] = node.Bounds;
+        else if (node.Path.ends_with("/Coins/OldAmount/Strike"))
+            strikes[node.Path.substr(0, node.Path.size() - std::string_view("/OldAmount/Strike").size())] = node.Bounds;
+    }
+    EXPECT_FALSE(strikes.empty());
+    for (const auto& [pill, strike] : strikes) {
+        ASSERT_TRUE(pills.contains(pill)) << pill;
+        // Its ends stop short of the pill's rounded end, a sixth of its height in.
+        EXPECT_LE(strike.Max().x, pills[pill].Max().x - pills[pill].Height / 6) << pill;
+    }
 
     const int before = Coins();
     BuyInTheStore();
