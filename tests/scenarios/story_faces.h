@@ -34,6 +34,8 @@ public:
     static constexpr float MostOfABodyHidden = 0.2f;
     /// Of a face, this much may hide behind the head of someone who stands before it, as people who stand close do.
     static constexpr float MostOfAFaceBehindSomeone = 0.25f;
+    /// Of a body, this much may stand behind someone before it: more, and one stands on the other's head.
+    static constexpr float MostOfABodyBehindSomeone = 0.5f;
 
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
@@ -67,6 +69,10 @@ public:
                 if (hidden > MostOfAFaceBehindSomeone)
                     faults.push_back(fmt::format("{}: {} stands before {:.0f}% of {}'s face {}", where,
                                                  other.At("name").AsString(), hidden * 100, name, Print(head)));
+                const float bodyHidden = Share(RectOf(other.At("head")), body) + Share(RectOf(other.At("body")), body);
+                if (bodyHidden > MostOfABodyBehindSomeone)
+                    faults.push_back(fmt::format("{}: {} stands before {:.0f}% of {}'s body {}", where,
+                                                 other.At("name").AsString(), bodyHidden * 100, name, Print(body)));
             }
             const Node& scene = SceneRootOf(*self->Target);
             for (auto later = self + 1; later != shown.end(); ++later) {
