@@ -449,6 +449,11 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
                 _driver->Tap(mark->QuestButton()->GetNode());
                 ++repairs;
                 _driver->Wait(1);
+                // The repair's own scene, as its camera holds on what it mends: whoever stands there stands whole.
+                _driver->Wait(2);
+                for (std::string& fault : Testing::StoryFaces::EdgeFaults(*_driver, where, true))
+                    if (!Contains(_faults, fault))
+                        _faults.push_back(std::move(fault));
             }
         }
         _driver->Wait(0.3);

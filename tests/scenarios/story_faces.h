@@ -37,9 +37,25 @@ public:
     /// Of a body, this much may stand behind someone before it: more, and one stands on the other's head.
     static constexpr float MostOfABodyBehindSomeone = 0.5f;
 
+    /// Each person whom the screen's side cuts while no one speaks: while someone speaks the camera is theirs, and
+    /// then only the speaker must stand whole (`SpeakerFaults`). With `standing`, not someone who walks on or off.
+    static std::vector<std::string> EdgeFaults(Driver& driver, const std::string& where, bool standing = false) {
+        std::vector<std::string> faults;
+        if (SomeoneSpeaks())
+            return faults;
+        const Json story = driver.Run("story");
+        for (const Json& character : story.At("characters").Items())
+            if (character.At("active").AsBool() && !character.At("head").IsNull() &&
+                !(standing && OnTheirWay(character.At("name").AsString())))
+                if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty())
+                    faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where,
+                                                 character.At("name").AsString(), side));
+        return faults;
+    }
+
     /// Each fault on the screen now as a sentence, "signal_jetty at 720x1280: the mark's Price covers Mira's head".
     static std::vector<std::string> Faults(Driver& driver, const std::string& where) {
-        std::vector<std::string> faults;
+        std::vector<std::string> faults = EdgeFaults(driver, where);
         const std::vector<VisibleNode> shown = VisibleNodes();
         const Json story = driver.Run("story");
         for (const Json& character : story.At("characters").Items()) {
@@ -48,9 +64,6 @@ public:
             const std::string name = character.At("name").AsString();
             const Rect head = RectOf(character.At("head"));
             const Rect body = RectOf(character.At("body"));
-            // While someone speaks the camera is theirs: then only the speaker must stand whole (`SpeakerFaults`).
-            if (const std::string side = SideTouched(RectOf(character.At("box"))); !side.empty() && !SomeoneSpeaks())
-                faults.push_back(fmt::format("{}: {} stands against the screen's {} edge", where, name, side));
             const auto drawnAs = [&](const std::string& someone) {
                 return std::ranges::find_if(shown, [&](const VisibleNode& node) {
                     return node.Target->GetComponent<Game::Components::Character::CharacterComponent>() &&
