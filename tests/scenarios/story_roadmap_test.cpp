@@ -176,6 +176,25 @@ TEST_F(StoryRoadmap, AFiveStageChapterWindsLeftRightThenRightLeftThenEndsOnOneWi
     _driver->Wait(0.6);
     EXPECT_NEAR(lock->LocalAngle(), 0, 0.01f);
     EXPECT_TRUE(IsShown("IStoryRoadmapScreenView"));
+
+    // A taller screen shows more of the road, its cards and signs as large on the screen as at 540x960.
+    auto onScreen = [&](const std::string& path) {
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.ends_with(path))
+                return node.Bounds.Width;
+        }
+        return 0.f;
+    };
+    Pelagrin::Screen::SetSize({540, 960});
+    _driver->Wait(0.5);
+    const float card = onScreen("[Cells - 2]/Slot0/Root/Outline/Body");
+    const float sign = onScreen("Title/Root/Sign");
+    EXPECT_NEAR(card, 225, 1);
+    EXPECT_NEAR(sign, 390, 1);
+    Pelagrin::Screen::SetSize({540, 1260});
+    _driver->Wait(0.5);
+    EXPECT_NEAR(onScreen("[Cells - 2]/Slot0/Root/Outline/Body"), card, 1);
+    EXPECT_NEAR(onScreen("Title/Root/Sign"), sign, 1);
 }
 
 TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxAndClosesASecondAfterTheClaim) {
