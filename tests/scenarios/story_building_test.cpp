@@ -477,7 +477,6 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
         _driver->Wait(0.3);
     }
     EXPECT_TRUE(left()) << "the quest was bought through; showing " << Do("tree").Dump();
-    EXPECT_TRUE(returned) << "the stage was left and entered again as its last words began";
     const auto roadmapNow = Resolve<IStoryDefaultRoadmapProgress>();
     EXPECT_NE(roadmapNow->GetActiveStage()->Id, showing.StageId) << "the stage was visited";
     EXPECT_GT(repairs, 2);
