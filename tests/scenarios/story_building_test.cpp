@@ -305,6 +305,15 @@ protected:
                     return mark;
         return nullptr;
     }
+    /// Whether every repair of the stage's quest is done: what plays now are its last words.
+    static bool EveryRepairComplete(const std::string& stageId) {
+        const Ref<Vantrel::Building::Progress> progress =
+            Resolve<Vantrel::Building::IStoryQuestProgressProvider>()->GetProgress(stageId);
+        return progress && !progress->repairs.empty() &&
+               std::ranges::all_of(progress->repairs, [](const Vantrel::Building::Progress::Repair& repair) {
+                   return repair.status == Vantrel::Building::RepairStatus::Complete;
+               });
+    }
     static std::optional<Vec2> Tappable(const std::function<bool(const std::string&)>& named) {
         for (const VisibleNode& node : VisibleNodes())
             if (node.Tappable && named(node.Path))
@@ -410,6 +419,7 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
     Await("the stage's scene", [&] { return Scenes::ActiveName() == scene; });
     const std::string where = fmt::format("{} at {}x{}", showing.StageId, showing.Size.x, showing.Size.y);
     int repairs = 0;
+    bool returned = false;
     const auto left = [&] { return Game::DescribeGame().State != "StoryState" || Scenes::ActiveName() != scene; };
     for (double waited = 0; waited < 400 && !left(); waited += 0.3) {
         if (const std::optional<Vec2> close = PopupClose()) {
@@ -434,6 +444,19 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->TapAt(*pad);
             _driver->Wait(0.1);
         } else if (const Handle<Components::Bubbles::SpeechView> bubble = StandingBubble()) {
+            if (!returned && EveryRepairComplete(showing.StageId)) {
+                // A player who quits as the stage's last words begin hears them again on return, with the people
+                // where the save puts them rather than where they walked.
+                returned = true;
+                _driver->Restart();
+                AwaitState("GameState");
+                AwaitOpenCurtain();
+                _driver->Wait(1);
+                FSM::GoStory(Resolve<FSM::IStateMachine>(), {.StoryType = Core::Data::StoryType::Default,
+                                                             .CurtainType = Core::Data::CurtainType::None});
+                Await("the stage's scene again", [&] { return Scenes::ActiveName() == scene; });
+                continue;
+            }
             _driver->Wait(0.4);
             Testing::StoryFaces::AwaitWholeLines(*_driver);
             Look(where);
@@ -459,10 +482,11 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
         _driver->Wait(0.3);
     }
     EXPECT_TRUE(left()) << "the quest was bought through; showing " << Do("tree").Dump();
-    EXPECT_NE(roadmap->GetActiveStage()->Id, showing.StageId) << "the stage was visited";
+    const auto roadmapNow = Resolve<IStoryDefaultRoadmapProgress>();
+    EXPECT_NE(roadmapNow->GetActiveStage()->Id, showing.StageId) << "the stage was visited";
     EXPECT_GT(repairs, 2);
-    if (roadmap->GetActiveStage()->Type == Core::Data::StageType::ComingSoon)
-        VisitTheComingSoonStage(roadmap->GetActiveStage()->Id);
+    if (roadmapNow->GetActiveStage()->Type == Core::Data::StageType::ComingSoon)
+        VisitTheComingSoonStage(roadmapNow->GetActiveStage()->Id);
     EXPECT_THAT(_faults, testing::IsEmpty());
     EXPECT_THAT(_everyFrame.Faults(), testing::IsEmpty());
 }
