@@ -465,9 +465,11 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->Wait(0.8);
             Look(where);
             // The stage at rest, between its repairs: what it is about stands clear of the screen's bars.
-            for (std::string& fault : Testing::StoryFaces::LanternFaults(where))
-                if (!Contains(_faults, fault))
-                    _faults.push_back(std::move(fault));
+            for (std::vector<std::string> found :
+                 {Testing::StoryFaces::LanternFaults(where), Testing::StoryFaces::MarkFaults(where)})
+                for (std::string& fault : found)
+                    if (!Contains(_faults, fault))
+                        _faults.push_back(std::move(fault));
             if (const Handle<QuestMarkElement> mark = ShownMark(); mark && !PopupClose()) {
                 _driver->Tap(mark->QuestButton()->GetNode());
                 ++repairs;

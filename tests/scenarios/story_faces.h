@@ -148,6 +148,26 @@ public:
         return faults;
     }
 
+    /// A standing repair mark is what the player taps next: the status bar and the story's progress at the top of
+    /// the screen stand clear of all of it, its tools, its price and its red dot.
+    static std::vector<std::string> MarkFaults(const std::string& where) {
+        std::vector<std::string> faults;
+        const std::vector<VisibleNode> shown = VisibleNodes();
+        for (const VisibleNode& part : shown) {
+            if (!IsPartOfAMark(*part.Target))
+                continue;
+            for (const VisibleNode& bar : shown)
+                if ((bar.Path.find("/StatusBar/") != std::string::npos ||
+                     bar.Path.find("/StoryScreen/ProgressBar/") != std::string::npos) &&
+                    Meets(bar.Bounds, part.Bounds)) {
+                    faults.push_back(fmt::format("{}: {} {} stands under {} {}", where, part.Path, Print(part.Bounds),
+                                                 bar.Path, Print(bar.Bounds)));
+                    break;
+                }
+        }
+        return faults;
+    }
+
     /// Each line that stands in a bubble now and whose speaker the screen cuts or hides, or whose bubble does not
     /// point at its speaker.
     static std::vector<std::string> SpeakerFaults(Driver& driver, const std::string& where) {
