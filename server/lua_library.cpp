@@ -59,7 +59,14 @@ void PushObject(lua_State* lua, const StorageObject& object) {
     SetField(lua, "permission_write", object.PermissionWrite);
     SetField(lua, "create_time", static_cast<double>(object.CreateTime));
     SetField(lua, "update_time", static_cast<double>(object.UpdateTime));
-    PushJson(lua, Json::Parse(object.Value), 0);
+    Json value;
+    try {
+        value = Json::Parse(object.Value);
+    } catch (const JsonError& error) {
+        // As a cluster fails a stored value that it cannot turn back into values (a number beyond a double's range).
+        throw std::runtime_error(std::string("failed to convert value to json: ") + error.what());
+    }
+    PushJson(lua, value, 0);
     lua_setfield(lua, -2, "value");
 }
 

@@ -5,7 +5,8 @@
 
 Each picture is a start of its own on an empty save, at a phone's shape, and is written as a JPEG of half its size:
 the main screen of a player at level 42 with its popups answered, a level, a level with blockers, the win screen and
-the jetty's stage of the story with its first repairs bought.
+the jetty's stage of the story with its first repairs bought. The level is taken on a tall phone, 20:9; the others at
+16:9.
 """
 
 import argparse
@@ -19,12 +20,13 @@ from PIL import Image
 
 ROOT = Path(__file__).resolve().parents[1]
 SIZE = (1080, 1920)
+TALL = (1080, 2400)
 
 
 class Game:
-    def __init__(self, driver, seed=3):
+    def __init__(self, driver, size, seed=3):
         self.process = subprocess.Popen(
-            [str(driver), "--size", f"{SIZE[0]}x{SIZE[1]}", "--seed", str(seed)],
+            [str(driver), "--size", f"{size[0]}x{size[1]}", "--seed", str(seed)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
 
     def do(self, line):
@@ -120,11 +122,11 @@ def story(game, png):
 
 
 PICTURES = {
-    "home": home,
-    "level": level(32),
-    "blockers": level(33),
-    "win": win,
-    "story": story,
+    "home": (home, SIZE),
+    "level": (level(32), TALL),
+    "blockers": (level(33), SIZE),
+    "win": (win, SIZE),
+    "story": (story, SIZE),
 }
 
 
@@ -136,11 +138,12 @@ def main():
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
         for name in args.names:
-            game = Game(args.driver)
+            take, size = PICTURES[name]
+            game = Game(args.driver, size)
             png = Path(folder) / f"{name}.png"
-            PICTURES[name](game, png)
+            take(game, png)
             game.quit()
-            Image.open(png).convert("RGB").resize((SIZE[0] // 2, SIZE[1] // 2), Image.LANCZOS).save(
+            Image.open(png).convert("RGB").resize((size[0] // 2, size[1] // 2), Image.LANCZOS).save(
                 args.out / f"{name}.jpg", quality=86, optimize=True)
             print(f"{args.out / name}.jpg")
 

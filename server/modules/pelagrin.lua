@@ -62,7 +62,7 @@ local function unstorable(text)
 end
 
 -- The top level of a JSON object as its members' texts, so that a merge keeps each value exactly as the game wrote
--- it. Nil when the text is no JSON object; the values themselves are checked when the server stores the result.
+-- it. Nil when the text is no JSON object, or more than one; `check_records` checks the values.
 
 local function skip_space(text, i)
   return string.find(text, "[^ \t\r\n]", i)
@@ -130,6 +130,9 @@ local function members_of(text)
     return nil
   end
   if string.sub(text, i, i) == "}" then
+    if skip_space(text, i + 1) then
+      return nil
+    end
     return members
   end
   while true do
@@ -164,6 +167,10 @@ local function members_of(text)
     end
     local c = string.sub(text, i, i)
     if c == "}" then
+      -- One object and nothing after it: text that follows would be dropped without a word.
+      if skip_space(text, i + 1) then
+        return nil
+      end
       return members
     end
     if c ~= "," then
@@ -193,11 +200,7 @@ end
 
 -- The stored copy with the members of a partial save laid over it, member by member. The members it keeps are
 -- written out by the runtime in one call, however many there are; those the save carries keep their text.
-local function merged(stored, incoming_text)
-  local incoming = members_of(incoming_text)
-  if not incoming then
-    return nil
-  end
+local function merged(stored, incoming)
   if #incoming == 0 then
     return nk.json_encode(stored)
   end
@@ -218,6 +221,88 @@ local function read_own(user_id, collection, key)
   return nk.storage_read({ { collection = collection, key = key, user_id = user_id } })[1]
 end
 
+-- What the server says of a stored value that it cannot turn back into values: Nakama stores a number beyond a
+-- double's range, which an older module let into saves, and then fails every read of it.
+local UNREADABLE_VALUE = "failed to convert value to json"
+
+-- The stored object, or nil; and true when there is one that cannot be read. Nothing of such a copy can be merged or
+-- summed up, so it counts as holding nothing until a write without a version replaces it whole.
+local function read_readable(user_id, collection, key)
+  local ok, result = pcall(read_own, user_id, collection, key)
+  if ok then
+    return result, false
+  end
+  if type(result) == "string" and string.find(result, UNREADABLE_VALUE, 1, true) then
+    return nil, true
+  end
+  error(result, 0)
+end
+
+-- The records of the save, by name, as the game writes them: a count, text, a list, a map (an object, or [] when it
+-- is empty, as a merge may give it back) or a record (an object). Any of them may be null, a record the game does not
+-- hold. A restore takes the copy whole or not at all, so one member of another kind would stop every restore; members
+-- of other names are no record of the game's, which the game passes over, and are taken as they come.
+local COUNT, TEXT, LIST, MAP, RECORD = "count", "text", "list", "map", "record"
+local MOST_COUNT = 2147483647
+local SAVE_RECORDS = {
+  App = RECORD, Avatars = RECORD, BackgroundSystem = RECORD, Booster = RECORD, ChainOffer = RECORD, Coins = COUNT,
+  Decoration = RECORD, DailyShopRewards = RECORD, Energy = COUNT, Tickets = COUNT, Health = RECORD,
+  InfinityLevels = RECORD, MahjongData = RECORD, MahjongLevel = COUNT, MegaBooster = MAP, NoAds = RECORD,
+  OneTimePopups = LIST, Settings = RECORD, Shop = RECORD, ShopCascade = RECORD, SoloBasicEvent = RECORD,
+  CompetitionEvent = RECORD, Stars = COUNT, StarsBox = RECORD, Tutorial = RECORD, TicketSaleOffer = RECORD,
+  MahjongBubbleAds = RECORD, DailyRewards = RECORD, DailyRewardsNew = RECORD, EnergyAds = RECORD, EnergyOffer = RECORD,
+  ComebackOffer = RECORD, RoadmapPersistent = RECORD, Chapter = TEXT, Quest = RECORD, TellAgainData = MAP,
+  StorySpecial = RECORD, StorySpecialRoadmap = RECORD, StorySpecialChapter = TEXT, StorySpecialQuest = RECORD,
+  StorySpecialTellAgain = MAP,
+}
+local KIND_WORDS = {
+  [COUNT] = "a whole number from 0 to " .. MOST_COUNT,
+  [TEXT] = "text",
+  [LIST] = "a list",
+  [MAP] = "an object",
+  [RECORD] = "an object",
+}
+
+local function is_empty(value)
+  return type(value) == "table" and next(value) == nil
+end
+
+local function fits(kind, text, value)
+  local first = string.sub(text, 1, 1)
+  if first == "n" then
+    return true
+  end
+  if kind == COUNT then
+    return type(value) == "number" and value == math.floor(value) and value >= 0 and value <= MOST_COUNT
+  elseif kind == TEXT then
+    return first == '"'
+  elseif kind == LIST then
+    return first == "[" or (first == "{" and is_empty(value))
+  elseif kind == MAP then
+    return first == "{" or (first == "[" and is_empty(value))
+  end
+  return first == "{"
+end
+
+-- Refuses, with a reason, a save that the server would store and then fail to read, or that no device could restore.
+local function check_records(members)
+  for _, member in ipairs(members) do
+    local kind = SAVE_RECORDS[member.name]
+    local decoded, value = pcall(nk.json_decode, member.value)
+    if not decoded then
+      if kind then
+        fail("The save's " .. member.name .. " holds JSON that the server cannot read back, such as a number beyond "
+          .. "a double's range.")
+      end
+      fail("A member of the save holds JSON that the server cannot read back, such as a number beyond a double's "
+        .. "range.")
+    end
+    if kind and not fits(kind, member.value, value) then
+      fail("The save's " .. member.name .. " must be " .. KIND_WORDS[kind] .. " or null.")
+    end
+  end
+end
+
 -- Refuses, with a reason, an object that the server would fail to store rather than refuse.
 local function check_storable(object)
   for _, name in ipairs({ "collection", "key" }) do
@@ -230,6 +315,11 @@ local function check_storable(object)
     if fault then
       fail("The value of " .. tostring(object.collection) .. "/" .. tostring(object.key) .. " cannot be stored: it holds "
         .. fault .. ".")
+    end
+    -- The service flags are read back by the summary, which must not fail on them.
+    if object.collection == SERVICE_COLLECTION and object.key == SERVICE_KEY and object.value ~= ""
+        and not pcall(nk.json_decode, object.value) then
+      fail("The service flags hold JSON that the server cannot read back, such as a number beyond a double's range.")
     end
   end
 end
@@ -251,18 +341,25 @@ local function merge_progress_writes(context, payload)
   for _, object in ipairs(payload.objects) do
     if type(object) == "table" and object.collection == PROGRESS_COLLECTION and object.key == PROGRESS_KEY
         and type(object.value) == "string" then
-      local stored = read_own(context.user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
-      local unconditional = object.version == nil or object.version == ""
-      if stored then
-        local value = merged(stored.value, object.value)
-        if value then
-          object.value = value
+      -- A save that is not one JSON object is left as it is, for the server to refuse.
+      local incoming = members_of(object.value)
+      if incoming then
+        check_records(incoming)
+        local stored, unreadable = read_readable(context.user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
+        local unconditional = object.version == nil or object.version == ""
+        if unreadable then
+          -- A copy that cannot be read cannot take a few records: only a save without a version replaces it, whole.
+          if not unconditional then
+            fail("The stored save cannot be read; a save without a version replaces it.")
+          end
+        elseif stored then
+          object.value = merged(stored.value, incoming)
           if unconditional then
             object.version = stored.version
           end
+        elseif unconditional then
+          object.version = "*"
         end
-      elseif unconditional then
-        object.version = "*"
       end
     end
   end
@@ -383,15 +480,18 @@ local function read_storage_info_objects(context, payload)
   local wanted = wanted_objects(payload)
   local entries = {}
   if wanted[PROGRESS_COLLECTION] then
-    local progress = read_own(user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
-    if progress then
+    local progress, unreadable = read_readable(user_id, PROGRESS_COLLECTION, PROGRESS_KEY)
+    if progress or unreadable then
+      -- A copy that cannot be read is summed up as one that holds nothing, without a version, so that the game
+      -- holds its own save as the fuller one and uploads it whole.
       local account = nk.account_get_id(user_id)
-      local summary = progress_summary(progress.value, account.location or "")
-      entries[#entries + 1] = entry(PROGRESS_COLLECTION, nk.json_encode(summary), progress.version)
+      local summary = progress_summary(progress and progress.value or {}, account.location or "")
+      entries[#entries + 1] = entry(PROGRESS_COLLECTION, nk.json_encode(summary), progress and progress.version or "")
     end
   end
   if wanted[SERVICE_COLLECTION] then
-    local service = read_own(user_id, SERVICE_COLLECTION, SERVICE_KEY)
+    -- Flags that cannot be read set nothing.
+    local service = read_readable(user_id, SERVICE_COLLECTION, SERVICE_KEY)
     if service then
       entries[#entries + 1] = entry(SERVICE_COLLECTION, nk.json_encode(service.value), service.version)
     end

@@ -164,4 +164,8 @@ TimeSpan Clock::UtcOffset(DateTime utc) {
     return TimeSpan(local.tm_gmtoff * TimeSpan::TicksPerSecond);
 }
 
+TimeSpan TimeLeft(DateTime start, DateTime end, DateTime now) {
+    return std::clamp(end - now, TimeSpan::Zero(), std::max(end - start, TimeSpan::Zero()));
+}
+
 }

@@ -156,6 +156,10 @@ private:
     DateTimeKind _kind = DateTimeKind::Unspecified;
 };
 
+/// What a countdown shows of a period from `start` to `end` at `now`: never below zero, and never more than the whole
+/// period, whatever the clock has been set to.
+TimeSpan TimeLeft(DateTime start, DateTime end, DateTime now);
+
 /// The one source of the date: the system's, or a virtual one that moves only when told to, so that runs replay.
 class Clock {
 public:

@@ -56,8 +56,14 @@ public:
     static Json Object(std::vector<Member> members);
     static Json Object();
 
+    /// What becomes of a number beyond what a double holds, such as 1e309.
+    enum class HugeNumbers {
+        Refuse,
+        /// The nearest double: the largest one, or 0 for one too small. Saves are read so, and mended.
+        Nearest,
+    };
     /// Allows comments and trailing commas. Of members with the same name, the last one's value is kept.
-    static Json Parse(std::string_view text);
+    static Json Parse(std::string_view text, HugeNumbers huge = HugeNumbers::Refuse);
     /// Numbers that are not finite are written as null.
     std::string Dump(bool indent = false) const;
 

@@ -5,13 +5,14 @@
 #include <fmt/format.h>
 
 #include "runtime/json.h"
+#include "runtime/strings.h"
 #include "runtime/utf8.h"
 
 namespace Pelagrin {
 
 class JsonParser {
 public:
-    explicit JsonParser(std::string_view text) : _text(text) {}
+    JsonParser(std::string_view text, Json::HugeNumbers huge) : _text(text), _huge(huge) {}
 
     Json ParseDocument() {
         constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -115,7 +116,10 @@ private:
         if (Cursor() == wholeEnd && std::from_chars(begin, wholeEnd, integer).ec == std::errc())
             return integer;
         double real = 0;
-        if (std::from_chars(begin, Cursor(), real).ec != std::errc())
+        const std::errc error = std::from_chars(begin, Cursor(), real).ec;
+        if (error == std::errc::result_out_of_range && _huge == Json::HugeNumbers::Nearest)
+            return *ParseNearestDouble(std::string_view(begin, Cursor()));
+        if (error != std::errc())
             Fail("The number is out of range");
         return real;
     }
@@ -231,13 +235,14 @@ private:
     }
 
     std::string_view _text;
+    Json::HugeNumbers _huge;
     std::size_t _offset = 0;
     std::size_t _lineStart = 0;
     int _line = 1;
 };
 
-Json Json::Parse(std::string_view text) {
-    return JsonParser(text).ParseDocument();
+Json Json::Parse(std::string_view text, HugeNumbers huge) {
+    return JsonParser(text, huge).ParseDocument();
 }
 
 }

@@ -171,14 +171,40 @@ void LoadSave(Store& store) {
     }
 }
 
+/// A save deleted while the game runs, folder and all, would take the session's writes with it, and the next start
+/// would be a new game: the save is made again where it was, whole.
+void MakeAgainIfDeleted(Store& store) {
+    std::error_code error;
+    if (!store.Database || fs::exists(store.File(), error) || error)
+        return;
+    Diagnostics::Error(
+        Format("The save {0} was deleted while the game ran; it is written again whole", store.File().string()));
+    store.Database.reset();
+    fs::create_directories(store.Folder, error);
+    try {
+        store.Lock = std::make_unique<FolderLock>(store.Folder);
+    } catch (const std::exception&) {
+        // The folder can't be made again: the write fails, and is tried again like any other.
+    }
+    // Its descriptor held the deleted file.
+    store.Marker = std::make_unique<WriteMarker>(store.Folder / "preferences.written");
+    store.Marker->Remove();
+    for (const auto& [key, value] : store.Values)
+        store.Changed.insert(key);
+}
+
 /// Answers whether all changes are stored.
 bool Write(Store& store) {
     if (store.Changed.empty() || store.Folder.empty() || store.IsReadOnly)
         return true;
     store.LastTry = FrameTime::Now(TimeKind::Real);
+    MakeAgainIfDeleted(store);
     try {
-        if (!store.Database)
+        if (!store.Database) {
+            std::error_code ignored;
+            fs::create_directories(store.Folder, ignored);
             store.Database = std::make_unique<PreferenceDatabase>(store.File());
+        }
         store.Database->Store(store.Values, store.Changed);
         store.Marker->Write(store.Database->WriteNumber());
         store.Changed.clear();
@@ -292,6 +318,10 @@ void Preferences::Checkpoint() {
 
 bool Preferences::IsReadOnly() {
     return Current().IsReadOnly;
+}
+
+bool Preferences::IsFailing() {
+    return Current().IsFailing;
 }
 
 const fs::path& Preferences::Folder() {

@@ -39,6 +39,9 @@ public:
     static void Checkpoint();
     /// The save could be read but not written, as in a read-only folder: the session's progress is not kept.
     static bool IsReadOnly();
+    /// The last write failed, as on a full disk: the changes wait in memory for the next try, and are lost if the
+    /// game ends first.
+    static bool IsFailing();
     /// Empty while values live in memory only.
     static const std::filesystem::path& Folder();
 

@@ -114,9 +114,20 @@ void JsonReader::Fail(const Json& where, const std::string& problem) const {
     std::string place = _source.empty() ? "JSON" : _source;
     if (where.Line() > 0)
         place += ":" + std::to_string(where.Line());
-    for (size_t i = 0; i < _members.size(); ++i)
-        place += (i == 0 ? " at " : ".") + std::string(_members[i]);
+    if (!_members.empty())
+        place += " at " + MemberPath();
     throw PlacedError(place + ": " + problem);
+}
+
+std::string JsonReader::MemberPath() const {
+    std::string path;
+    for (std::string_view member : _members)
+        path += (path.empty() ? "" : ".") + std::string(member);
+    return path;
+}
+
+int64_t JsonReader::ReadInteger(const Json& json, int64_t least, int64_t most, int64_t) {
+    return Detail::ReadInteger(json, least, most);
 }
 
 Ref<Object> JsonReader::ReadReference(const Json& json, TypeId) {

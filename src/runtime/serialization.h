@@ -39,11 +39,17 @@ public:
 
     /// Throws an error that names the source, the line and the member.
     [[noreturn]] void Fail(const Json& where, const std::string& problem) const;
+    /// The members being read, from the outermost, joined by dots.
+    std::string MemberPath() const;
     const std::string& Source() const { return _source; }
 
     /// For a `Ref`: an object that the JSON names and does not hold (an asset, a component), or one of the class
     /// given by its "$type". Null leaves the reading to the converter.
     virtual Ref<Object> ReadReference(const Json& json, TypeId type);
+
+    /// Every integer member comes through here, with the value it holds before the reading: its default, in a record
+    /// being made. Throws when the JSON is no integer in [least, most].
+    virtual int64_t ReadInteger(const Json& json, int64_t least, int64_t most, int64_t before);
 
 private:
     UnknownFields _unknown;
@@ -160,9 +166,10 @@ struct MapConverter {
 
 template <std::integral T>
 struct JsonConverter<T> {
-    static void Read(T& value, const Json& json, JsonReader&) {
+    static void Read(T& value, const Json& json, JsonReader& reader) {
         constexpr int64_t most = sizeof(T) < 8 ? static_cast<int64_t>(std::numeric_limits<T>::max()) : INT64_MAX;
-        value = static_cast<T>(Detail::ReadInteger(json, std::numeric_limits<T>::min(), most));
+        value =
+            static_cast<T>(reader.ReadInteger(json, std::numeric_limits<T>::min(), most, static_cast<int64_t>(value)));
     }
     static Json Write(T value, JsonWriter&) { return value; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "runtime/utf8.h"
 
@@ -15,15 +16,57 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(0, text.find_last_not_of(whiteSpace) + 1);
 }
 
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
+std::string_view Unsigned(std::string_view text) {
     text = Trimmed(text);
     if (text.starts_with('+') && !text.starts_with("+-"))
         text.remove_prefix(1);
+    return text;
+}
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    text = Unsigned(text);
     Number value{};
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end ? std::optional(value) : std::nullopt;
+}
+
+bool IsDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+/// Of a decimal number that a double can't hold, whether it is too large rather than too small: whether its first
+/// significant digit stands at or above the units.
+bool IsBeyondOne(std::string_view number) {
+    std::size_t at = number.starts_with('-') ? 1 : 0;
+    int64_t place = 0;
+    bool isSignificant = false;
+    for (; at < number.size() && IsDigit(number[at]); ++at) {
+        if (isSignificant)
+            ++place;
+        isSignificant = isSignificant || number[at] != '0';
+    }
+    if (at < number.size() && number[at] == '.') {
+        for (++at; at < number.size() && IsDigit(number[at]); ++at) {
+            if (!isSignificant)
+                --place;
+            isSignificant = isSignificant || number[at] != '0';
+        }
+    }
+    int64_t exponent = 0;
+    if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
+        ++at;
+        const bool isNegative = at < number.size() && number[at] == '-';
+        if (at < number.size() && (number[at] == '-' || number[at] == '+'))
+            ++at;
+        // Past a million the exponent decides alone.
+        for (; at < number.size() && IsDigit(number[at]); ++at)
+            exponent = std::min<int64_t>(exponent * 10 + (number[at] - '0'), 1'000'000'000);
+        if (isNegative)
+            exponent = -exponent;
+    }
+    return isSignificant && place + exponent >= 0;
 }
 
 }
@@ -90,6 +133,19 @@ std::optional<float> ParseFloat(std::string_view text) {
 
 std::optional<double> ParseDouble(std::string_view text) {
     return ParseNumber<double>(text);
+}
+
+std::optional<double> ParseNearestDouble(std::string_view text) {
+    text = Unsigned(text);
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range))
+        return std::nullopt;
+    if (error == std::errc())
+        return value;
+    const double nearest = IsBeyondOne(text) ? std::numeric_limits<double>::max() : 0.0;
+    return text.starts_with('-') ? -nearest : nearest;
 }
 
 }

@@ -46,5 +46,8 @@ std::optional<int> ParseInt(std::string_view text);
 std::optional<std::int64_t> ParseInt64(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 std::optional<double> ParseDouble(std::string_view text);
+/// As `ParseDouble`, but a number beyond what a double holds (1e309, or a thousand digits) is the nearest double: the
+/// largest one, or 0 for one too small. So a damaged save reads as the nearest value rather than as nothing.
+std::optional<double> ParseNearestDouble(std::string_view text);
 
 }

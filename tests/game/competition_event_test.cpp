@@ -287,12 +287,29 @@ TEST_F(CompetitionEventTest, WinsWithinADayAreCountedForTheHardRivals) {
     EXPECT_EQ(Progress()->GetCompletedLevelsForUpdateBots(), 0);
     EXPECT_EQ(Progress()->GetDateTimeToUpdateBots(), DateTime(2026, 1, 15, 11));
 }
+// A clock turned back shows no more than the competition's own length.
+TEST_F(CompetitionEventTest, TheCountdownShowsNoMoreThanTheCompetitionsLengthWhateverTheClockSays) {
+    std::vector<TimeSpan> ticks;
+    Service()->OnTimerUpdated.Subscribe(_events.Get(), [&](bool, TimeSpan left) { ticks.push_back(left); });
+    for (const DateTime back : {DateTime(2025, 1, 14, 10), DateTime(1970, 1, 1)}) {
+        SCOPED_TRACE(back.ToString("o"));
+        const TimeSpan shift = back - DateTime::Now();
+        Clock::Advance(shift);
+        auto group = std::make_shared<DisposableGroup>();
+        Service()->RunUpdateTimer(group, DateTime(2026, 1, 14, 8), DateTime(2026, 1, 16, 8));
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_EQ(ticks.back(), TimeSpan::FromDays(2));
+        group->Dispose();
+        Clock::Advance(-shift);
+    }
+}
+
 TEST_F(CompetitionEventTest, TheCountdownTicksAtOnceAndStopsItsGroupAtTheEnd) {
     std::vector<std::pair<bool, TimeSpan>> ticks;
     Service()->OnTimerUpdated.Subscribe(_events.Get(),
                                         [&](bool isOver, TimeSpan left) { ticks.emplace_back(isOver, left); });
     auto group = std::make_shared<DisposableGroup>();
-    Service()->RunUpdateTimer(group, DateTime(2026, 1, 14, 10, 0, 1));
+    Service()->RunUpdateTimer(group, DateTime(2026, 1, 14, 9), DateTime(2026, 1, 14, 10, 0, 1));
     ASSERT_EQ(ticks.size(), 1U);
     EXPECT_EQ(ticks[0], std::pair(false, TimeSpan(0, 0, 1)));
     Wait(1.5);
@@ -306,7 +323,7 @@ TEST_F(CompetitionEventTest, TheCountdownTicksAtOnceAndStopsItsGroupAtTheEnd) {
 
     // A countdown that has ended before it starts leaves nothing running.
     auto late = std::make_shared<DisposableGroup>();
-    Service()->RunUpdateTimer(late, DateTime(2026, 1, 14, 9));
+    Service()->RunUpdateTimer(late, DateTime(2026, 1, 14, 8), DateTime(2026, 1, 14, 9));
     EXPECT_TRUE(late->IsDisposed());
     Wait(1);
     EXPECT_EQ(ticks.size(), count + 1);

@@ -88,6 +88,7 @@ struct ProgressDocuments final : Core::Services::INorvaConfigService, Core::Serv
 class NoSpecialStory final : public Story::IStorySpecialConfigService {
 public:
     bool IsAvailable() override { return false; }
+    bool IsRunning() override { return false; }
     bool IsEventEnded() override { return false; }
     bool IsOfferAvailable() override { return false; }
     bool IsStoryCompleted() override { return false; }

@@ -65,6 +65,64 @@ TEST_F(Records, UnlimitedHeartsAddUpAndMakeLevelsFree) {
     EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(60));
 }
 
+// The phone's clock is the player's to set. Turned back, it opens no unlimited period, neither one that has ended nor
+// one from before the first start, and it makes no wait longer than a heart takes.
+TEST_F(Records, AClockTurnedBackMakesNoHeartsFreeAndNoWaitLongerThanAHeart) {
+    struct Case {
+        std::string Name;
+        TimeSpan Back;
+        /// A save from before the period's start was kept.
+        bool IsOldSave = false;
+    };
+    const DateTime now = DateTime::Now();
+    const Case cases[] = {
+        {"a day", TimeSpan::FromDays(-1)},
+        {"a year", TimeSpan::FromDays(-365)},
+        {"to 1970", DateTime(1970, 1, 1) - now},
+        {"a day, on an old save", TimeSpan::FromDays(-1), true},
+    };
+    for (const Case& clock : cases) {
+        SCOPED_TRACE(clock.Name);
+        Preferences::OpenInMemory();
+        Start();
+        Hearts()->UseHealth();
+        Hearts()->UseHealth();
+        Clock::Advance(Minutes(10));
+        if (clock.IsOldSave) {
+            Preferences::DeleteKey("freePeriodStart");
+            Json saved = Json::Parse(Preferences::GetString("Health"));
+            saved.Remove("FreePeriodStart");
+            Preferences::SetString("Health", saved.Dump());
+            Start();
+        }
+        Clock::Advance(clock.Back);
+        for (int start = 0; start < 2; ++start) {
+            const HealthStatus status = Hearts()->GetHealthStatus(true);
+            EXPECT_TRUE(status.OutOfFreePeriod);
+            EXPECT_EQ(status.FreeTimeLeft, TimeSpan::Zero());
+            EXPECT_EQ(status.Hearts, 3);
+            EXPECT_EQ(status.TimeToNextHeart, Minutes(30));
+            Start();
+        }
+        EXPECT_TRUE(Hearts()->UseHealth());
+        EXPECT_EQ(Refill().first, 2) << "a level costs a heart";
+        Clock::Advance(-clock.Back);
+    }
+
+    // A period that was given: before its start it is closed, and after it never longer than it was given.
+    Preferences::OpenInMemory();
+    Start();
+    Hearts()->MakeFreePeriod(Minutes(60));
+    Clock::Advance(TimeSpan::FromDays(-1));
+    EXPECT_TRUE(Hearts()->GetHealthStatus(false).OutOfFreePeriod);
+    Clock::Advance(TimeSpan::FromDays(1) + Minutes(15));
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(45));
+    // One given while the clock is back starts then, and lasts as long as it was given.
+    Clock::Advance(TimeSpan::FromDays(-30));
+    Hearts()->MakeFreePeriod(Minutes(20));
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(20));
+}
+
 TEST_F(Records, CoinEventsCarryTheBalanceBeforeAndAnUncoveredPriceTakesNothing) {
     const auto coins = Get<ICoinProgress>();
     std::vector<std::pair<int, int>> changes;
@@ -91,6 +149,31 @@ TEST_F(Records, BoostersAreGivenOnceByTheirTutorialAndFreeDuringAFreePeriod) {
     EXPECT_TRUE(boosters->RemoveBoosterCount(BoosterType::Glove, 3, "level"));
     EXPECT_EQ(boosters->GetBoostersCount(BoosterType::Glove).Count, 2);
     EXPECT_THROW(boosters->GetBoostersCount(BoosterType::none), std::out_of_range);
+}
+
+// As with hearts, a clock turned back opens no free period, nor one that ended in a save from before its start was
+// kept.
+TEST_F(Records, AClockTurnedBackMakesNoBoosterFree) {
+    const auto boosters = [&] { return Get<BoosterProgress>(); };
+    boosters()->BoosterProgressData().Gloves.MakeFreePeriod(Minutes(5));
+    boosters()->SaveProgress();
+    Clock::Advance(Minutes(10));
+    const Json saved = Json::Parse(Preferences::GetString("Booster"));
+    Json old = saved;
+    ASSERT_TRUE(old.Find("Gloves")->Remove("FreeTimeStart"));
+    for (const Json& save : {saved, old}) {
+        SCOPED_TRACE(save.Dump());
+        Preferences::SetString("Booster", save.Dump());
+        Start();
+        Clock::Advance(TimeSpan::FromDays(-1));
+        for (int start = 0; start < 2; ++start) {
+            const BoosterStock gloves = boosters()->GetBoostersCount(BoosterType::Glove);
+            EXPECT_TRUE(gloves.OutOfFreePeriod);
+            EXPECT_EQ(gloves.FreeTimeLeft, TimeSpan::Zero());
+            Start();
+        }
+        Clock::Advance(TimeSpan::FromDays(1));
+    }
 }
 
 TEST_F(Records, OnlyTheLastHundredLevelsAreKept) {

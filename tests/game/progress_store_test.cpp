@@ -286,6 +286,12 @@ TEST_F(ProgressStore, ACountPastWhatACountHoldsBecomesTheNearestOneRatherThanNot
         {"9.2e18", {}, INT_MAX, "is read as 2147483647"},
         {"1e300", {}, INT_MAX, "is read as 2147483647"},
         {"-1e300", {}, 0, "the balance is -2147483648, and becomes 0"},
+        // Beyond what a double holds.
+        {"1e309", {}, INT_MAX, "is read as 2147483647"},
+        {"-1e309", {}, 0, "the balance is -2147483648, and becomes 0"},
+        {"\"1e309\"", {}, INT_MAX, "is read as 2147483647"},
+        {std::string(10'000'000, '9'), {}, INT_MAX, "is read as 2147483647"},
+        {"1e-400", {}, 0, "is saved, and is read as 0"},
         {"4180.5", {}, 4180, "4180.5 is saved, and is read as 4180"},
         {"\"4181.5\"", {}, 4182, "is read as 4182"},
         {"", 4180, 4180, "Coins is saved as the number 4180, not as text"},
@@ -316,6 +322,106 @@ TEST_F(ProgressStore, ACountPastWhatACountHoldsBecomesTheNearestOneRatherThanNot
     EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), INT_MAX);
 }
 
+// The level goes the same way, as far as the last level that play can reach, rather than back to the first.
+TEST_F(ProgressStore, ALevelBeyondWhatADoubleHoldsBecomesTheLastOneThatPlayCanReach) {
+    for (const std::string& saved : {std::string("1e309"), std::string(10'000'000, '7')}) {
+        SCOPED_TRACE(saved.substr(0, 10));
+        Preferences::OpenInMemory();
+        Start();
+        Preferences::SetString("MahjongLevel", saved);
+        Start();
+        EXPECT_THAT(TakeErrors(),
+                    testing::ElementsAre(testing::HasSubstr("the level is 2147483647, and becomes 1000000")));
+        EXPECT_EQ(Get<IMahjongLevelProgress>()->LevelNumber(), HighestLevelIndex);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty());
+        EXPECT_EQ(Get<IMahjongLevelProgress>()->LevelNumber(), HighestLevelIndex);
+    }
+}
+
+// A damaged count inside a record costs only itself, and the rest of the record stays: one past what a count holds
+// becomes the nearest count, and is mended further where play can't reach it; one that holds no number at all reads as
+// the member's default, as a bare count reads as its record's.
+TEST_F(ProgressStore, ADamagedCountInsideARecordCostsOnlyItself) {
+    const auto boosters = [&] {
+        std::vector<int> counts;
+        for (BoosterType type : {BoosterType::Bomb, BoosterType::Glove, BoosterType::Boomerang, BoosterType::Shuffle})
+            counts.push_back(Get<IBoosterProgress>()->GetBoostersCount(type).Count);
+        return counts;
+    };
+    const auto health = [&] {
+        const HealthStatus status = Get<IHealthProgress>()->GetHealthStatus(false);
+        return std::vector{status.Hearts, static_cast<int>(status.TimeToNextHeart.TotalMinutes())};
+    };
+    const auto booster = [](const std::string& bombs) {
+        return R"({"Bombs": {"Count": )" + bombs +
+               R"(}, "Gloves": {"Count": 4}, "Boomerangs": {"Count": 1}, "Shuffle": {"Count": 4}})";
+    };
+    const std::string dates = R"("NextEnergyTime": {"data": 0}, "LastAddedTime": {"data": 0})";
+    const auto offers = [&] {
+        const auto& left = Get<IShopProgress>()->Model()->CounterOffersLeftCount;
+        return std::vector{left.at("pack.1"), left.at("pack.2")};
+    };
+    struct Case {
+        std::string Key;
+        std::string Saved;
+        std::string Fault;
+        std::function<std::vector<int>()> Counts;
+        std::vector<int> Mended;
+    };
+    const Case cases[] = {
+        {"Booster",
+         booster("1e300"),
+         "Bombs.Count is saved as 1e+300, and is read as 2147483647",
+         boosters,
+         {INT_MAX, 4, 1, 4}},
+        {"Booster", booster("1e309"), "Bombs.Count is saved as", boosters, {INT_MAX, 4, 1, 4}},
+        {"Booster",
+         booster("\"" + std::string(10'000'000, '9') + "\""),
+         "(10,000,002 characters)",
+         boosters,
+         {INT_MAX, 4, 1, 4}},
+        {"Booster", booster("-1e300"), "the bombs is -2147483648, and becomes 0", boosters, {0, 4, 1, 4}},
+        {"Booster", booster("2.5"), "Bombs.Count is saved as 2.5, and is read as 2", boosters, {2, 4, 1, 4}},
+        {"Health",
+         R"({"TotalEnergy": 2147483648, )" + dates + "}",
+         "hearts is 2147483647, and becomes 5",
+         health,
+         {5, 0}},
+        // No number at all.
+        {"Booster", booster("\"many\""), "Bombs.Count is saved as \"many\", and is read as 0", boosters, {0, 4, 1, 4}},
+        {"Booster", booster("true"), "Bombs.Count is saved as true, and is read as 0", boosters, {0, 4, 1, 4}},
+        {"Booster", booster("[3]"), "Bombs.Count is saved as [3], and is read as 0", boosters, {0, 4, 1, 4}},
+        {"Booster", booster(R"({"Count": 3})"), R"(Bombs.Count is saved as {"Count":3}, and)", boosters, {0, 4, 1, 4}},
+        {"Booster", booster("null"), "Bombs.Count is saved as null, and is read as 0", boosters, {0, 4, 1, 4}},
+        {"Booster",
+         booster("\"" + std::string(10'000'000, 'x') + "\""),
+         "xxx… (10,000,002 characters), and is read as 0",
+         boosters,
+         {0, 4, 1, 4}},
+        {"Health", R"({"TotalEnergy": "five", )" + dates + "}", "TotalEnergy is saved as \"five\"", health, {5, 0}},
+        {"Shop",
+         R"({"CounterOffersLeftCount": {"pack.1": "lots", "pack.2": 3}})",
+         "CounterOffersLeftCount is saved as \"lots\", and is read as 0",
+         offers,
+         {0, 3}},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.Key + " = " + damage.Saved.substr(0, 120));
+        Preferences::OpenInMemory();
+        Start();
+        Preferences::SetString(damage.Key, damage.Saved);
+        Start();
+        const std::vector<std::string> errors = TakeErrors();
+        EXPECT_THAT(errors, testing::ElementsAre(testing::HasSubstr(damage.Fault)));
+        EXPECT_THAT(errors, testing::Each(testing::Not(testing::HasSubstr("Failed to map"))));
+        EXPECT_EQ(damage.Counts(), damage.Mended);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended count was written back at once";
+        EXPECT_EQ(damage.Counts(), damage.Mended);
+    }
+}
+
 // Text where a count is kept is no number, and only a short piece of it is quoted, however long it is.
 TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
     Start();
@@ -325,10 +431,12 @@ TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
     Start();
     const std::vector<std::string> errors = TakeErrors();
     ASSERT_EQ(errors.size(), 2u);
-    for (const std::string& error : errors) {
+    EXPECT_THAT(errors, testing::UnorderedElementsAre(
+                            testing::HasSubstr("777… (1,000,001 characters)\" is no number"),
+                            testing::AllOf(testing::HasSubstr("StarsCount is saved as \"777"),
+                                           testing::HasSubstr("777… (1,000,003 characters), and is read as 0"))));
+    for (const std::string& error : errors)
         EXPECT_LT(error.size(), 600u) << error.substr(0, 300);
-        EXPECT_THAT(error, testing::HasSubstr("777… (1,000,001 characters)\" is no number"));
-    }
 }
 
 TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {

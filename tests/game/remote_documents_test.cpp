@@ -154,6 +154,14 @@ Json* FindListWithIds(Json& value) {
     return nullptr;
 }
 
+/// The member of an object, to change in place.
+Json& In(Json& object, std::string_view member) {
+    Json* found = object.Find(member);
+    if (!found)
+        throw std::logic_error("no " + std::string(member));
+    return *found;
+}
+
 class RemoteDocuments : public EngineFixture {
 protected:
     RemoteDocuments() { _settings->Isolate(); }
@@ -294,6 +302,70 @@ TEST_F(RemoteDocuments, ACheckedNumberIsCheckedAsReadWhetherWrittenAsANumberOrAs
             }
         }
     }
+}
+
+TEST_F(RemoteDocuments, ANestedRecordThatLeavesAMemberOutOrNamesNothingIsRefused) {
+    struct Case {
+        std::string_view Key;
+        std::function<void(Json&)> Change;
+        std::string_view Fault;
+    };
+    auto firstOf = [](Json& document, std::string_view list) -> Json& {
+        return In(In(document, "Data").Items().front(), list).Items().front();
+    };
+    const std::vector<Case> cases = {
+        // A stage's box or a chapter's reward that reads its count as 0 pays nothing.
+        {"special_roadmap_rewards_config", [&](Json& d) { firstOf(d, "Rewards").Remove("Amount"); },
+         "an entry of \"Rewards\" has no \"Amount\""},
+        {"special_roadmap_chapter_rewards_config", [&](Json& d) { firstOf(d, "Rewards").Remove("Count"); },
+         "an entry of \"Rewards\" has no \"Count\""},
+        {"star_box_config",
+         [](Json& d) { In(In(d, "StarsBoxConfig"), "Goals").Items().front().Remove("RewardConfig"); },
+         "an entry of \"Goals\" has no \"RewardConfig\""},
+        {"story_special_config", [](Json& d) { In(d, "MapData").Items().front().Remove("SpecialChapterId"); },
+         "an entry of \"MapData\" has no \"SpecialChapterId\""},
+        // An id that names no chapter of its own story leaves the one it was meant for without its reward.
+        {"special_roadmap_chapter_rewards_config",
+         [](Json& d) { In(d, "Data").Items().front().Set("Id", "Lost Lagoon"); },
+         "the chapter \"Lost Lagoon\" is not in the story"},
+        {"roadmap_chapter_rewards_config", [](Json& d) { In(d, "Data").Items().front().Set("Id", "Sea Pearl"); },
+         "the chapter \"Sea Pearl\" is not in the story"},
+        // The upper bound is left out: a range that does not rise holds no count.
+        {"tickets_rewards_config",
+         [](Json& d) { In(d, "RewardConfig").Items().back().Set("TicketsRange", Json::Array({Json(60), Json(20)})); },
+         "the \"TicketsRange\" [60, 20] holds no count"},
+        {"tickets_rewards_config",
+         [](Json& d) { In(d, "RewardConfig").Items().back().Set("TicketsRange", Json::Array({Json(20), Json(20)})); },
+         "the \"TicketsRange\" [20, 20] holds no count"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.Key) + ": " + std::string(each.Fault));
+        const Document& document = *std::ranges::find(Documents(), each.Key, &Document::Key);
+        Json changed = ShippedDocument(document);
+        each.Change(changed);
+        ExpectRefused(document, changed.Dump(), each.Fault);
+    }
+}
+
+TEST_F(RemoteDocuments, TextThatIsNotUtf8IsRefusedWithItsLine) {
+    const Document& document =
+        *std::ranges::find(Documents(), "special_roadmap_chapter_rewards_config", &Document::Key);
+    for (std::string_view id : {"ab\xff\xfe"
+                                "cd",
+                                "\xc0\xaf", "\xed\xa0\x80", "caf\xc3"}) {
+        SCOPED_TRACE(Json(std::string(id)).Dump());
+        const std::string text = "{\n\"Data\": [{\"Id\": \"" + std::string(id) +
+                                 "\", \"Rewards\": [{\"ResourceType\": \"Coins\", \"Count\": 1}]}]}";
+        ExpectRefused(document, text, "a byte that is not UTF-8 (line 2)");
+    }
+    // Characters beyond ASCII, and the replacement character itself, are text like any other.
+    Json written = ShippedDocument(document);
+    In(In(written, "Data").Items().front(), "Rewards")
+        .Items()
+        .front()
+        .Set("Meta", "\xef\xbf\xbd caf\xc3\xa9 \xf0\x9f\x90\x9a");
+    const Answer answer = Deliver(document, written.Dump());
+    EXPECT_THAT(answer.Errors, IsEmpty());
 }
 
 }

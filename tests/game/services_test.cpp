@@ -117,6 +117,8 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         repeated.Set("DailyRewardConfigs", repeated.At("DailyRewardConfigs")).Push(entry);
     std::string unknownSet = shipped("mahjong_config");
     unknownSet.replace(unknownSet.find(R"("VersionKey": "C")"), 17, R"("VersionKey": "Z")");
+    const std::string_view noGoals =
+        R"({"LoopLevel": 0, "NormalLevelReward": 1, "HardLevelReward": 1, "SuperHardLevelReward": 1, "Goals": []})";
     std::string huge = calendar.Dump(true);
     huge.insert(1, std::string(Core::Data::MaxDocumentBytes, ' '));
 
@@ -124,13 +126,16 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
         {"roadmap_rewards_config", twoGroups, "the stage \"Lighthouse\" is in two reward groups"},
         {"comeback_reward_config", backwards, "the entry 2 does not follow 3"},
         {"star_box_config", "{}", "no \"StarsBoxConfig\""},
-        {"star_box_config", R"({"StarsBoxConfig": {}, "StarsBoxTicketsConfig": {}})", "has no goals"},
+        {"star_box_config",
+         "{\"StarsBoxConfig\": " + std::string(noGoals) + ", \"StarsBoxTicketsConfig\": " + std::string(noGoals) + "}",
+         "has no goals"},
         {"mega_booster_config", "{}", "no \"IsFeatureEnabled\""},
         {"mega_booster_config", R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "A", "ConfigItems": {}})",
          "no \"Totem\""},
         {"shop_config", "{}", "no \"StoreConfig\""},
         {"daily_reward_config", "{}", "no \"DailyRewardConfigs\""},
-        {"daily_reward_config", R"({"DailyRewardConfigs": [{"Id": 1}]})", "day 2 of the week is missing"},
+        {"daily_reward_config", R"({"DailyRewardConfigs": [{"Id": 1, "ChestId": "", "AvatarId": "", "Rewards": []}]})",
+         "day 2 of the week is missing"},
         {"daily_reward_config", repeated.Dump(), "holds the entry 1 twice"},
         {"daily_reward_config", huge, "over the limit"},
         {"mahjong_config", unknownSet, "\"VersionKey\" is \"Z\", which names no set"},
@@ -170,17 +175,17 @@ TEST_F(ServicesTest, TheDocumentsThatPlayDependsOnHaveNoMisspeltMembers) {
 
 TEST_F(ServicesTest, TicketsInNoRangeGetTheLastReward) {
     Overlay("remote/delivered/tickets_rewards_config.json", R"({"RewardConfig": [
-        {"TicketsRange": [0, 10], "ResourceCases": [{"Count": 1}]},
-        {"TicketsRange": [10, 20], "ResourceCases": [{"Count": 2}]},
-        {"TicketsRange": [], "ResourceCases": [{"Count": 3}]}]})");
+        {"TicketsRange": [0, 10], "ResourceCases": [{"ResourceType": "Coins", "Count": 1}]},
+        {"TicketsRange": [10, 20], "ResourceCases": [{"ResourceType": "Coins", "Count": 2}]},
+        {"TicketsRange": [], "ResourceCases": [{"ResourceType": "Coins", "Count": 3}]}]})");
     auto rewards = _root->Instantiate<TicketsRewardsConfigService>();
     for (auto [tickets, expected] : {std::pair{9, 1}, {10, 2}, {20, 3}, {-1, 3}})
         EXPECT_EQ(rewards->ConversionToResources(tickets).at(0).Count, expected) << tickets;
 
     // One bound alone is no range, and the tickets would fall through it unseen.
     Overlay("remote/delivered/tickets_rewards_config.json", R"({"RewardConfig": [
-        {"TicketsRange": [10], "ResourceCases": [{"Count": 1}]},
-        {"TicketsRange": [], "ResourceCases": [{"Count": 3}]}]})");
+        {"TicketsRange": [10], "ResourceCases": [{"ResourceType": "Coins", "Count": 1}]},
+        {"TicketsRange": [], "ResourceCases": [{"ResourceType": "Coins", "Count": 3}]}]})");
     const Ref<Container> root = Container::CreateRoot();
     PlatformInstaller::Install(*root, _settings);
     QuenzelInstaller::Install(*root);

@@ -30,7 +30,7 @@ struct CountedUploads final : Core::Services::IPersistenceService {
     int Count = 0;
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return nullptr; }
-    Task<> SaveProgress(bool, bool) override {
+    Task<> SaveProgress(Core::Services::SaveScope) override {
         ++Count;
         return {};
     }
@@ -244,10 +244,28 @@ TEST_F(StoryModel, TheEventTimerStopsOnceItIsOver) {
     const auto special = Get<Story::IStoryRoadmapSpecialService>();
     std::vector<bool> ticks;
     special->OnTimerUpdated.Subscribe(_container.Get(), [&](bool isOver, TimeSpan) { ticks.push_back(isOver); });
-    special->RunTimer(DateTime::Now().AddHours(1));
+    special->RunTimer(DateTime::Now(), DateTime::Now().AddHours(1));
     Clock::Advance(TimeSpan::FromHours(1));
     Wait(2);
     EXPECT_THAT(ticks, ElementsAre(false, true));
+}
+
+// A clock turned back shows no more than the special story's own length, for the button, its popups and the sale.
+TEST_F(StoryModel, TheEventTimerShowsNoMoreThanTheEventsLengthWhateverTheClockSays) {
+    const auto special = Get<Story::IStoryRoadmapSpecialService>();
+    std::vector<TimeSpan> ticks;
+    special->OnTimerUpdated.Subscribe(_container.Get(), [&](bool, TimeSpan left) { ticks.push_back(left); });
+    const DateTime start = DateTime::Now();
+    Subscription timer = special->RunTimer(start, start.AddDays(14));
+    for (const DateTime back : {start.AddDays(-365), DateTime(1970, 1, 1)}) {
+        SCOPED_TRACE(back.ToString("o"));
+        const TimeSpan shift = back - DateTime::Now();
+        Clock::Advance(shift);
+        Wait(2);
+        EXPECT_EQ(ticks.back(), TimeSpan::FromDays(14));
+        Clock::Advance(-shift);
+    }
+    timer.Dispose();
 }
 
 TEST_F(StoryModel, AfterTheActiveStageIsRenamedTheStoryResumesThereWithItsRepairs) {

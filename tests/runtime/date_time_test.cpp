@@ -31,6 +31,24 @@ TEST_F(Dates, KeepTheirKindThroughTextAndBinary) {
         EXPECT_FALSE(DateTime::TryParse(text)) << text;
 }
 
+// A phone's clock is the player's to set: before its start a period shows no more than its length, after its end
+// nothing.
+TEST(TimeSpan, ACountdownIsNeverLongerThanItsPeriod) {
+    const DateTime start(2026, 12, 1, 10);
+    const DateTime end(2026, 12, 3, 10);
+    const std::pair<DateTime, TimeSpan> cases[] = {
+        {DateTime(2026, 12, 2, 10), TimeSpan::FromDays(1)},
+        {start, TimeSpan::FromDays(2)},
+        {DateTime(2025, 12, 2, 10), TimeSpan::FromDays(2)},
+        {DateTime(1970, 1, 1), TimeSpan::FromDays(2)},
+        {end, TimeSpan::Zero()},
+        {DateTime(2027, 1, 1), TimeSpan::Zero()},
+    };
+    for (const auto& [now, left] : cases)
+        EXPECT_EQ(TimeLeft(start, end, now), left) << now.ToString("o");
+    EXPECT_EQ(TimeLeft(end, start, start), TimeSpan::Zero()) << "a period that ends before it starts has no length";
+}
+
 TEST(TimeSpan, ReadsWhatItWrites) {
     for (const char* text : {"00:00:00", "-1.02:03:04.5000000", "23:59:59", "10675199.02:48:05.4775807"})
         EXPECT_EQ(TimeSpan::Parse(text).ToString(), text);

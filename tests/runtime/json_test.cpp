@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace Pelagrin {
 
 TEST(Json, KeepsOrderExactIntegersAndText) {
@@ -33,6 +36,28 @@ TEST(Json, FaultsAreErrorsWithAPosition) {
         } catch (const JsonError& error) {
             EXPECT_EQ(std::pair(error.Line(), error.Column()), std::pair(line, column)) << error.what();
         }
+    }
+}
+
+// Where damage is mended, as in saves, a number beyond what a double holds reads as the nearest double.
+TEST(Json, CanReadANumberBeyondADoubleAsTheNearestOne) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    const std::pair<std::string, double> cases[] = {
+        {"1e309", largest},
+        {"-1e309", -largest},
+        {"179769313486231590000" + std::string(300, '0'), largest},
+        {std::string(10'000'000, '9'), largest},
+        {"0.000" + std::string(400, '0') + "1e5", 0},
+        {"1e-400", 0},
+        {"-1e-99999999999999999999", 0},
+        {"1e99999999999999999999", largest},
+        {"1e300", 1e300},
+    };
+    for (const auto& [text, nearest] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_EQ(Json::Parse("[" + text + "]", Json::HugeNumbers::Nearest).Items()[0].AsDouble(), nearest);
+        if (std::abs(nearest) == largest)
+            EXPECT_THROW(Json::Parse(text), JsonError) << "refused everywhere else";
     }
 }
 

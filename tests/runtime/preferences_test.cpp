@@ -175,6 +175,8 @@ TEST_F(SavedPreferences, AFullDiskKeepsTheChangesForALaterFrame) {
 }
 
 TEST_F(SavedPreferences, AFullDiskIsTriedAgainAfterAFewSecondsOrAtOnceAtACheckpoint) {
+    // Whoever tells the player reads whether the writes fail now.
+    const auto failing = [] { return Preferences::IsFailing(); };
     const auto writeNumber = [&] { return std::stoll(Files::ReadText(_folder.Path() / "preferences.written")); };
     Loop::Reset();
     Open();
@@ -188,6 +190,7 @@ TEST_F(SavedPreferences, AFullDiskIsTriedAgainAfterAFewSecondsOrAtOnceAtACheckpo
             Loop::RunFrame();
         }
         EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("Can't write")));
+        EXPECT_TRUE(failing());
         Loop::RunFrame();
         EXPECT_EQ(writeNumber(), before);
         if (checkpoint) {
@@ -197,8 +200,41 @@ TEST_F(SavedPreferences, AFullDiskIsTriedAgainAfterAFewSecondsOrAtOnceAtACheckpo
                 Loop::RunFrame(0.3f);
         }
         EXPECT_EQ(writeNumber(), before + 1);
+        EXPECT_FALSE(failing());
     }
     Loop::Reset();
+}
+
+// Deleted while the game runs, the save would take every later write with it, and the next start would be a new
+// game: it is noticed at the next write and made again whole.
+TEST_F(SavedPreferences, ASaveDeletedWhileTheGameRunsIsWrittenAgainWhole) {
+    for (const bool wholeFolder : {true, false}) {
+        SCOPED_TRACE(wholeFolder ? "the folder" : "the file and its log");
+        Open();
+        Preferences::SetInt("level", 3);
+        Preferences::SetString("name", "Marina");
+        Preferences::Checkpoint();
+        if (wholeFolder) {
+            std::filesystem::remove_all(_folder.Path());
+        } else {
+            for (const char* file : {"preferences.db", "preferences.db-wal", "preferences.written"})
+                std::filesystem::remove(_folder.Path() / file);
+        }
+        Preferences::SetInt("level", 4);
+        Preferences::Flush();
+        EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("was deleted while the game ran")));
+        EXPECT_FALSE(Preferences::IsFailing());
+        Preferences::SetInt("level", 5);
+        Preferences::Flush();
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "told once";
+
+        Preferences::Close();
+        Open();
+        EXPECT_EQ(Preferences::GetInt("level"), 5);
+        EXPECT_EQ(Preferences::GetString("name"), "Marina");
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the new save's count of writes starts afresh";
+        Preferences::Close();
+    }
 }
 
 TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {

@@ -102,6 +102,11 @@ protected:
             ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
         return objects.empty() ? Json() : Json::Parse(objects.front().Value);
     }
+    /// The level a copy holds; -1 for none.
+    static int LevelOf(const Json& copy) {
+        const Json* level = copy.IsObject() ? copy.Find("MahjongLevel") : nullptr;
+        return level && level->IsInteger() ? level->AsInt() : -1;
+    }
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
     static std::string Stage() {
         const auto stage = Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetActiveStage();
@@ -159,6 +164,28 @@ TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     EXPECT_EQ(Coins(), coins);
 }
 
+// The game was closed, or the server lost, right after the device's first sign-in and before its upload: the account
+// holds nothing, and the next start lays the whole save there.
+TEST_P(Account, AnAccountWhoseFirstUploadNeverLandedGetsTheWholeSaveAtTheNextStart) {
+    Play();
+    WinLevel(3);
+    ASSERT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::DeviceId, true)),
+              LoginServiceResponse::Success);
+    ASSERT_TRUE(ServerCopy().IsNull()) << "the sign-in alone uploads nothing";
+    const std::string account = ConnectionModel::UserId();
+    const int coins = Coins();
+    _driver.reset();
+
+    Play();
+    Await("the upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    EXPECT_EQ(ConnectionModel::UserId(), account);
+    const Json copy = ServerCopy();
+    EXPECT_EQ(LevelOf(copy), 3);
+    for (const char* record : {"Coins", "Health", "Settings", "Chapter", "Quest", "RoadmapPersistent"})
+        EXPECT_TRUE(copy.Find(record)) << "the copy is whole, and holds " << record;
+    EXPECT_EQ(Coins(), coins) << "the save on the device is kept";
+}
+
 TEST_P(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {
     if (Kind() == ServerKind::Nakama)
         GTEST_SKIP() << "Nakama's data goes with it when it stops";
@@ -210,7 +237,110 @@ TEST_P(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     AwaitState("GameState");
     Await("the server's copy", [] { return Level() == 9; });
     AwaitOpenCurtain();
-    EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+    EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
+}
+
+// The player's device account is A. On this device they signed in to B, their account from another phone, and play on
+// it. A restarted server refuses B's session, and the one method that still signs in, the device's, gives A: the game
+// keeps no session of A's, writes nothing to A, and keeps what it plays until it is signed in to B again.
+TEST_P(Account, ARenewalThatOnlyFindsTheDevicesOtherAccountKeepsNoSessionAndLeavesTheOtherAccountAlone) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copyOf = [this](const std::string& device) {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(device, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const std::string a = ConnectionModel::UserId();
+    const Json aLeft = copyOf(deviceId);
+    ASSERT_EQ(aLeft.At("MahjongLevel").AsInt(), 5);
+
+    const std::string phone = "the-players-other-phone";
+    const auto b = AwaitTask(ConnectionModel::Client->AuthenticateDevice(phone, {}, true));
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        b, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 12})"}}));
+    // As a sign-in with B's identity leaves the game: B's session is kept, and at start the device finds that another
+    // device owns B, so the game stays on B and loads its fuller copy.
+    _driver.reset();
+    Start({.Data = _save.Path(),
+           .Overlay = OverlayFolder(),
+           .Server = _server->Address(),
+           .ServerKey = _server->Key(),
+           .BeforeLaunch = [&b] {
+               SignInKeys::Set(NakamaLoginService::AUTH_TOKEN_KEY, b->AuthToken());
+               SignInKeys::Set(NakamaLoginService::REFRESH_TOKEN_KEY, b->RefreshToken());
+           }});
+    AwaitState("GameState");
+    Await("B's copy", [] { return Level() == 12; });
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    ASSERT_EQ(ConnectionModel::UserId(), b->UserId());
+    WinLevel(13);
+    Await("the upload to B", [&] { return copyOf(phone).At("MahjongLevel").AsInt() == 13; });
+
+    _server->Stop(true);
+    _server->Start();
+    // The player wins a level: its check meets the refusal, the upload after it follows, and the next level's check
+    // compares with whatever session that left.
+    const auto check = Resolve<VersionConflictCheckService>();
+    const auto persistence = Resolve<Core::Services::IPersistenceService>();
+    SetLevelNumber(14);
+    AwaitTask(check->CheckVersionConflict());
+    AwaitTask(persistence->SaveProgress(Core::Services::SaveScope::Changes));
+    AwaitTask(check->CheckVersionConflict());
+    _driver->Wait(3);
+    EXPECT_TRUE(!ConnectionModel::Session || ConnectionModel::UserId() == b->UserId())
+        << "the session is of " << ConnectionModel::UserId() << ", and A is " << a;
+    EXPECT_EQ(copyOf(deviceId), aLeft) << "A's copy is as A left it";
+    EXPECT_EQ(copyOf(phone).At("MahjongLevel").AsInt(), 13);
+    EXPECT_EQ(Level(), 14) << "nothing is lost on the device";
+    // The login popup's backup before a sign-in, which gives a guest the device's account, leaves A alone too.
+    AwaitTask(Resolve<GuestAccountBackupService>()->TryBackupGuestAccount());
+    EXPECT_NE(ConnectionModel::UserId(), a);
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+
+    // Signed in to B again, the game's next upload brings B's copy to the game's level.
+    ConnectionModel::Session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(phone, {}, false));
+    AwaitTask(persistence->SaveProgress(Core::Services::SaveScope::Changes));
+    EXPECT_EQ(copyOf(phone).At("MahjongLevel").AsInt(), 14);
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+}
+
+// A module that let a number beyond a double's range into the copy left it unreadable to the server, which then failed
+// every save and summary of the account. The summary now finds nothing in such a copy, so the check before a level
+// holds the game's own save the fuller one, and its whole save replaces the copy.
+TEST_P(Account, ACopyThatTheServerCannotReadIsReplacedByTheWholeSaveWhenPlayIsPressed) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    _server->SetStoredValue(ConnectionModel::UserId(), "MainProgress", "PlayerProgress",
+                            R"({"MahjongLevel": 5, "Coins": 1e400})");
+
+    WinLevel(6);
+    const int level = Level();
+    Press("GoMahjongButton/Play");
+    AwaitState("GameState");
+    // Until it is replaced the copy holds a number that no JSON reader of the game's takes.
+    const auto readable = [this] {
+        try {
+            return ServerCopy();
+        } catch (const JsonError&) {
+            return Json();
+        }
+    };
+    Await("the whole save on the server", [&] {
+        const Json copy = readable();
+        return copy.IsObject() && copy.Find("Coins") && copy.At("Coins").IsInteger();
+    });
+    const Json copy = readable();
+    EXPECT_EQ(copy.At("MahjongLevel").AsInt(), level);
+    for (const char* record : {"Health", "Booster", "Quest", "RoadmapPersistent"})
+        EXPECT_TRUE(copy.Find(record)) << "the copy is whole again, and holds " << record;
 }
 
 /// The start's comparison of the two copies, when level and stage are the same.
@@ -507,6 +637,25 @@ protected:
         _driver->Wait(1);
     }
     std::string Popup() { return Do("tree LoginPopup").Dump(); }
+    /// From the popup's main state, with the Google method signed in.
+    void SignOut() {
+        Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+        Press("LoginPopup/Panel/Methods/Google");
+        Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+        Press("LoginPopup/Panel/YesNo/Yes");
+        Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 60);
+        Press("LoginPopup/Panel/Big");
+    }
+    /// The copy on the account of the first test identity, as the server holds it.
+    Json AdasCopy() {
+        const auto ada = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+            Platform::DesktopGoogleSignIn::TokenOf(
+                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
+            {}, false));
+        const auto objects = AwaitTask(
+            ConnectionModel::Client->ReadStorageObjects(ada, {{"MainProgress", "PlayerProgress", ada->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
     void Press(const std::string& path) {
         Await(path, [&] { return CanPress(path); });
         _driver->Wait(0.5);
@@ -521,13 +670,15 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     Answer(Platform::SignInAnswer::Pick);
     OpenLoginPopup();
     EXPECT_THAT(Popup(), HasSubstr("Save progress"));
-    EXPECT_THAT(Popup(), HasSubstr("another Android device with the same Google Play account"));
+    EXPECT_THAT(Popup(),
+                HasSubstr("With a Google Play account your town is kept safe: play on another Android device"));
     Press("LoginPopup/Panel/Methods/Google");
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
     EXPECT_THAT(Popup(), HasSubstr("your Google account"));
     Press("LoginPopup/Panel/Big");
     Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
+    EXPECT_THAT(Popup(), Not(HasSubstr("Sign in to"))) << "Signed in, the popup asks for no sign-in.";
     EXPECT_THAT(Preferences::GetString(NakamaGoogleLoginService::GOOGLE_ID_KEY), Not(HasSubstr("test-google-ada")))
         << "The identity is sealed in the save.";
     Press("LoginPopup/Panel/Close");
@@ -618,6 +769,60 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     EXPECT_THAT(sent, HasSubstr("\"OldPlatform\":\"android\""));
     EXPECT_THAT(sent, Not(HasSubstr(firstDevice)));
     EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
+}
+
+// The device's first sign-in happened, but its upload never landed (the game was closed, or the server lost, right
+// after it): the identity linked now must find the progress on the account all the same. A second device that switches
+// to the identity plays on that progress, and has its own back when it signs out.
+TEST_F(GoogleSignIn, TheIdentitysAccountHoldsTheProgressOfTheDeviceThatLeftItAndTheNextDeviceGetsItsOwnBack) {
+    Play();
+    WinLevel(3);
+    const auto signIn = [] { return Resolve<IServerGlobalLoginService>(); };
+    ASSERT_EQ(AwaitTask(signIn()->ForceLoginService(LoginServiceName::DeviceId, true)), LoginServiceResponse::Success);
+    ASSERT_TRUE(ServerCopy().IsNull()) << "the account holds no copy yet";
+    const std::string first = ConnectionModel::UserId();
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    SignOut();
+    Press("LoginPopup/Panel/Close");
+    EXPECT_EQ(ConnectionModel::UserId(), first) << "the device's account, which the identity stays linked to";
+    EXPECT_EQ(LevelOf(AdasCopy()), 3);
+    _driver.reset();
+
+    Files::TemporaryFolder other;
+    Start(
+        {.Data = other.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    WinLevel(6);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const std::string own = ConnectionModel::UserId();
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    Await("the game to start over on the identity's progress", [&] { return Level() == 3; }, 90);
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    EXPECT_EQ(ConnectionModel::UserId(), first);
+    const std::string version = Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
+    WinLevel(4);
+    Await("the level's upload",
+          [&] { return Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY) != version; });
+    EXPECT_EQ(LevelOf(AdasCopy()), 4);
+
+    OpenLoginPopup();
+    SignOut();
+    Await("the game to start over on the device's own progress", [&] { return Level() == 6; }, 90);
+    EXPECT_EQ(ConnectionModel::UserId(), own);
+    EXPECT_EQ(LevelOf(ServerCopy()), 6) << "the device's own account kept its progress";
+    EXPECT_EQ(LevelOf(AdasCopy()), 4) << "and the identity's its own";
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the

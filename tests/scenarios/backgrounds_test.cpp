@@ -1,3 +1,5 @@
+#include "engine/render/bitmap.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_controller.h"
@@ -266,6 +268,35 @@ TEST_F(Backgrounds, TheUpdatedListIsPreferredAndABrokenEntryFallsBackOnTheFirst)
                                                    HasSubstr("Failed to download mahjong background from server: 1.")));
     EXPECT_EQ(Picture()->Name(), "SunsetPier");
     EXPECT_EQ(StartPuzzle(), "backgrounds/sunset_pier/calm");
+}
+
+TEST_F(Backgrounds, ALevelsPictureCoversTheScreenAtEveryShape) {
+    OpenMainScreen();
+    // From 3:4 to 9:21, the smallest board and the largest, which widens the camera's view.
+    for (const Vec2Int& size : {Vec2Int(768, 1024), Vec2Int(540, 960), Vec2Int(720, 1280), Vec2Int(540, 1200),
+                                Vec2Int(1080, 2400), Vec2Int(540, 1260)}) {
+        for (const char* level : {"levels/main/003.json", "levels/main/006.json"}) {
+            SCOPED_TRACE(Format("{0} at {1}x{2}", level, size.x, size.y));
+            Screen::SetSize(Vec2(size));
+            Do(Format("level {0}", level));
+            AwaitVisible("Calm");
+            AwaitOpenCurtain();
+            _driver->Wait(2);
+            const std::string file = testing::TempDir() + "level_shape.png";
+            _driver->Shot(file);
+            const Bitmap shot = Bitmap::ReadPng(file);
+            ASSERT_EQ(shot.Width, size.x);
+            // The camera's clear colour shows wherever the picture ends.
+            const auto cleared = [&](int x, int y) {
+                const auto pixel = shot.At(x, y);
+                return pixel[0] == 0x2f && pixel[1] == 0x9f && pixel[2] == 0xc9;
+            };
+            int bare = 0;
+            for (int y = 0; y < shot.Height; ++y)
+                bare += cleared(0, y) && cleared(shot.Width / 2, y) && cleared(shot.Width - 1, y);
+            EXPECT_EQ(bare, 0) << "rows of bare clear colour";
+        }
+    }
 }
 
 }

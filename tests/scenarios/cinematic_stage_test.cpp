@@ -230,6 +230,28 @@ TEST_F(CinematicStage, LighthouseStormPlaysToItsEndAtTheTallerScreen) {
     EXPECT_EQ(mira.At("name").AsString(), "Mira");
 }
 
+/// The storm's crank asks for taps; a player who never taps is not held there: Mira comes to turn it with him a
+/// little later, and the story goes on to the lamp's shine.
+TEST_F(CinematicStage, LeftUntappedTheStormsCrankIsTurnedWithMirasHelpAndTheStoryGoesOn) {
+    Open("story/lighthouse_shine/lighthouse_storm", "lighthouse_storm");
+    TapThrough("title");
+    TapThrough("storm");
+    ASSERT_EQ(Page(), "crank");
+    AwaitVisible("Pad");
+    double untouched = 0;
+    for (; untouched < 30 && Page() == "crank"; untouched += 0.25)
+        Do("wait 0.25");
+    EXPECT_EQ(Page(), "crank_help") << "the crank still waits for taps after 30 s";
+    EXPECT_GT(untouched, 5) << "a player who taps has the time to turn it";
+    EXPECT_FALSE(IsVisible("Pad")) << "the event's input goes with it";
+    Do("wait 1.5");
+    Shot("crank_help");
+    TapThrough("crank_help");
+    EXPECT_EQ(Page(), "shine");
+    TapThrough("shine");
+    EXPECT_TRUE(_run->Done);
+}
+
 TEST_F(CinematicStage, TheOpeningFitsTheNarrowestScreen) {
     Open("story/strange_signal/signal_arrival", "signal_arrival", {540, 1260});
     Do("wait 1");

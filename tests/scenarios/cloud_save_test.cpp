@@ -11,6 +11,7 @@ namespace Pelagrin::Game::Features::ProgressSystem {
 namespace {
 
 using namespace Server;
+using Core::Services::SaveScope;
 using Platform::Nakama::ServerSettings;
 
 class CloudSave : public ProgressFixture, public testing::WithParamInterface<Game::ServerKind> {
@@ -88,7 +89,7 @@ TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
     EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
     Get<ProgressTransactionService>()->ClearTransactions();
     Get<ICoinProgress>()->AddCoins(30, "test");
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     const Json first = Json::Parse(ServerCopy());
     EXPECT_GT(first.Members().size(), 10u) << "a save without a version carries every record, not the one that changed";
     EXPECT_EQ(first.At("Coins").AsInt(), Coins());
@@ -97,16 +98,16 @@ TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
     Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
     const std::string before = ServerCopy();
     Get<ICoinProgress>()->AddCoins(70, "test");
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_EQ(ServerCopy(), before);
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().Contains(Core::Data::ProgressType::Coins))
         << "the records of the failed write wait for the next";
 
     // A forced save, after a comparison, writes over it; the version then lets partial saves through.
-    Run(Persistence()->SaveProgress(true, true));
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
     Get<ICoinProgress>()->AddCoins(5, "test");
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().empty());
 }
@@ -115,7 +116,7 @@ TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
 // until the device has settled on the server's version, and then reach the server with a partial upload.
 TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
-    Run(Persistence()->SaveProgress(true, true));
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     const Ref<Platform::Nakama::Session> own = ConnectionModel::Session;
     const auto other = Run(ConnectionModel::Client->AuthenticateDevice(AccountFiles::DeviceId(), {}, false));
     Json copy = Json::Parse(ServerCopy());
@@ -125,7 +126,7 @@ TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
 
     Get<ProgressTransactionService>()->ClearTransactions();
     Get<ICoinProgress>()->AddCoins(40, "test");
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_NE(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins()) << "the write was refused";
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().Contains(Core::Data::ProgressType::Coins));
 
@@ -133,7 +134,7 @@ TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
     const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
         own, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
     Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     const Json landed = Json::Parse(ServerCopy());
     EXPECT_EQ(landed.At("Coins").AsInt(), Coins()) << "the refused record comes with the next upload";
     EXPECT_TRUE(landed.Find("SavedElsewhere")) << "a partial upload, laid over the other device's copy";
@@ -143,12 +144,12 @@ TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
 // refused call lands, whether a refresh came first (the upload) or not (the summary's procedure).
 TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheRefusedCallLands) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
-    Run(Persistence()->SaveProgress(true, true));
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     const Ref<Platform::Nakama::Session> first = ConnectionModel::Session;
     _server->Stop(true);
     _server->Start();
     Get<ICoinProgress>()->AddCoins(30, "test");
-    Run(Persistence()->SaveProgress(false, false));
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_NE(ConnectionModel::Session, first);
     EXPECT_EQ(ConnectionModel::UserId(), first->UserId()) << "the same account";
     EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
@@ -199,11 +200,12 @@ TEST_P(CloudSave, ANewSignInThatFindsNoServerWaitsAGrowingPauseAndThenTriesAgain
 
 TEST_P(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntilALoadSucceeds) {
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
-    Run(Persistence()->SaveProgress(true, true));
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     Json whole = Json::Parse(ServerCopy());
     const int coins = Coins();
-    // The server lays each write over its copy, member by member: a member of the wrong shape spoils the copy.
-    for (const std::string copy : {R"({"Coins": "not a record"})", R"({"MahjongLevel": [1, 2]})"}) {
+    // The server lays each write over its copy, member by member, and checks only the kind of each record: a field
+    // of the wrong shape inside one spoils the copy.
+    for (const std::string copy : {R"({"Booster": {"Bombs": "lots"}})", R"({"Settings": {"MusicState": [1, 2]}})"}) {
         SCOPED_TRACE(copy);
         WriteServerCopy(copy);
         EXPECT_FALSE(Run(Persistence()->LoadProgress()));
@@ -212,7 +214,7 @@ TEST_P(CloudSave, AServerCopyThatCannotBeLoadedLeavesTheSaveAndHoldsUploadsUntil
     }
     const std::string spoilt = ServerCopy();
     Get<ICoinProgress>()->AddCoins(10, "test");
-    Run(Persistence()->SaveProgress(true, false));
+    Run(Persistence()->SaveProgress(SaveScope::All));
     EXPECT_EQ(ServerCopy(), spoilt) << "no upload while held";
 
     whole.Set("Coins", 900);

@@ -9,6 +9,7 @@
 #include "game/features/events/competitions/competition_views.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/event_progress.h"
+#include "game/features/progress_system/story_progress.h"
 #include "puzzle/api/chip_types.h"
 #include "scenarios/main_screen_scenario.h"
 
@@ -337,6 +338,39 @@ TEST_F(CompetitionScreens, AWholeFortnightOfCompetitionsStartsScoresEndsAndPaysE
         Restart();
         EXPECT_EQ(Coins(), coins);
     }
+}
+
+// The cup ends as the player opens the story at its first repair, whose tutorial takes its turn at the gate and lets
+// the player go nowhere but to its mark. The next competition's popup comes by itself and waits for the main screen,
+// and the solo event's next occurrence waits for the gate too; neither may keep the stage from taking taps.
+TEST_F(CompetitionScreens, ACupThatEndsAsTheStoryOpensLeavesTheFirstRepairsTutorialItsTurn) {
+    BootAt(GoldenCupRuns);
+    CloseStartedPopup();
+    AwaitUnlocked();
+    Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>()->MarkStageVisited("signal_arrival");
+    Resolve<ProgressSystem::IEnergyProgress>()->AddEnergies(20);
+    SetLevelNumber(20);
+    _driver->Wait(1);
+    TapAndWait("GoStoryButton/Button");
+    AwaitState("StoryState");
+    ASSERT_FALSE(Views()->IsCreatedOrShown<Screens::Main::IMainScreenView>());
+    // Two days on: the cup is over, its successor's popup and the solo event's next one are queued.
+    Do(Format("clock {0}", TwoDays));
+    Await(
+        "the tutorial's hand",
+        [this] {
+            if (IsShown("ITutorialHandView"))
+                return true;
+            _driver->Wait(0.5);
+            _driver->TapAt({540, 1500});
+            return false;
+        },
+        120);
+    const int energy = Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy();
+    Do("tap QuestMark/Button");
+    Await("the repair to be paid", [&] { return Resolve<ProgressSystem::IEnergyProgress>()->GetEnergy() < energy; });
+    Await("the tutorial to go", [] { return !IsShown("ITutorialHandView"); });
+    EXPECT_EQ(Game::DescribeGame().State, "StoryState");
 }
 
 TEST_F(CompetitionScreens, ASaveOfAKindThatIsNoCompetitionStartsAfresh) {

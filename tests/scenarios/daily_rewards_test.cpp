@@ -6,12 +6,16 @@
 #include "game/features/daily_rewards/daily_reward_popup.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/popups/player_compensation/player_compensation_popup.h"
+#include "runtime/enums.h"
 #include "runtime/signal_bus.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::DailyRewards {
 namespace {
 
+using Core::ResourceSystem::ResourceCase;
+using Core::ResourceSystem::ResourceType;
 using testing::HasSubstr;
 
 /// The driver's day begins at noon.
@@ -156,7 +160,7 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     EXPECT_LE(hint->X + hint->Width, panel->X + panel->Width);
     EXPECT_NEAR(tail->X + tail->Width / 2, chests.back().X + chests.back().Width / 2, 20)
         << "It points at the last chest.";
-    EXPECT_EQ(TextOf(Format("{0}/Label", Hint)), "Claim every day to open this chest!");
+    EXPECT_EQ(TextOf(Format("{0}/Label", Hint)), "Keep going to win this avatar!");
     // Day 30's coins and boomerangs; its avatar is the portrait.
     EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot1/Amount", Hint)), "1000");
     EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot2/Amount", Hint)), "x2");
@@ -177,7 +181,8 @@ TEST_F(LoginCalendar, TheCardsKeepTheirPicturesAndTheCountdownKeepsClearOfItsBut
     BootToGameState();
     AwaitCalendar();
     Claim();
-    for (const Vec2& size : {Vec2(720, 1280), Vec2(540, 960), Vec2(540, 1260), Vec2(768, 1024)}) {
+    for (const Vec2& size :
+         {Vec2(720, 1280), Vec2(540, 960), Vec2(540, 1260), Vec2(768, 1024), Vec2(540, 1200), Vec2(1080, 2400)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         OpenFromTheMenu();
@@ -380,6 +385,72 @@ TEST_F(ComebackGift, TenDaysAwayOpenTheSeventhDaysChestOnce) {
     EXPECT_FALSE(IsShown("IComebackRewardPopupView"));
     EXPECT_EQ(Coins(), coins + 600);
 }
+
+/// The ways coins arrive outside a level. Each is paid into the save and flies to the status bar, whose counter counts
+/// up as the coins land.
+ENUM(CoinArrival, CalendarDay = 0, WelcomeBackGift = 1, Compensation = 2);
+
+class CoinsArrive : public ComebackGift, public testing::WithParamInterface<CoinArrival> {
+protected:
+    /// Taps the reward panels away until none is left.
+    void ClaimPanels() {
+        Await(
+            "the panels to go",
+            [&] {
+                if (IsShown("IRewardPanelView"))
+                    _driver->TapAt({540, 700});
+                return !IsShown("IRewardPanelView") && !IsShown("IComebackRewardPopupView") &&
+                       !IsShown("IPlayerCompensationPopupView");
+            },
+            60);
+    }
+};
+
+TEST_P(CoinsArrive, AtTheCounterWithAFlight) {
+    int before = 0;
+    std::optional<CoinCounterWatch> watch;
+    const auto startWatching = [&] {
+        before = Coins();
+        watch.emplace();
+    };
+    switch (GetParam()) {
+    case CoinArrival::CalendarDay:
+        BootToGameState();
+        AwaitCalendar();
+        startWatching();
+        Claim();
+        break;
+    case CoinArrival::WelcomeBackGift:
+        OpenMainScreen();
+        Resolve<ComebackRewards::ComebackRewardProgress>()->SaveProgress(DateTime::Now() - TimeSpan::FromDays(10));
+        Do("restart");
+        AwaitState("GameState");
+        Await("the gift", [] { return IsShown("IRewardPanelView"); }, 60);
+        startWatching();
+        ClaimPanels();
+        break;
+    case CoinArrival::Compensation:
+        OpenMainScreen();
+        startWatching();
+        Views()->Show<Popups::IPlayerCompensationPopupView>(Make<Popups::PlayerCompensationInput>(
+            Popups::CompensationMessageType::PlayerSupport, std::vector<ResourceCase>{{ResourceType::Coins, 500}},
+            Popups::CustomCompensation{}));
+        AwaitVisible("PlayerCompensationPopup/Panel/Claim");
+        _driver->Wait(1);
+        _driver->Tap("PlayerCompensationPopup/Panel/Claim");
+        Await("its panel", [] { return IsShown("IRewardPanelView"); });
+        ClaimPanels();
+        break;
+    }
+    _driver->Wait(3);
+    ASSERT_GT(Coins(), before);
+    EXPECT_TRUE(watch->CountedUp(before, Coins())) << testing::PrintToString(watch->Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, CoinsArrive,
+                         testing::Values(CoinArrival::CalendarDay, CoinArrival::WelcomeBackGift,
+                                         CoinArrival::Compensation),
+                         [](const testing::TestParamInfo<CoinArrival>& info) { return ToString(info.param); });
 
 }
 }

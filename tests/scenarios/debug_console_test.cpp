@@ -237,6 +237,31 @@ TEST_F(TheDebugConsole, GoFromAStoryStageLeavesTheStageForTheLevel) {
     EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 20);
 }
 
+// Left open, the offer of hearts stays over the level, and once answered there its flow brings the main screen back
+// over the tiles.
+TEST_F(TheDebugConsole, GoWhileTheOfferOfHeartsIsUpClosesItAndTheLevelStaysInFront) {
+    OpenPage("Giveout");
+    TapAndWait("Lives/Zero");
+    TapAndWait("DebugMenu/Safe/Panel/Close");
+    TapAndWait("GoMahjongButton/Play");
+    AwaitView("IHealthStorePopupView");
+    _driver->Wait(1);
+    OpenPage("Mahjong");
+    TypeInto("MahjongPage/Content/Select/Global", "12");
+    _driver->Tap("MahjongPage/Content/Select/Go");
+    AwaitState("MahjongState");
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("IHealthStorePopupView")) << "Closed before the level came.";
+    // A player answers whatever is still open.
+    for (const char* close : {"HealthStorePopup/Panel/Close", "HealthStorePopup/Close"})
+        if (IsVisible(close))
+            TapAndWait(close);
+    _driver->Wait(12);
+    EXPECT_EQ(Game::DescribeGame().State, "MahjongState");
+    EXPECT_FALSE(IsShown("IMainScreenView")) << "The level keeps the screen.";
+    EXPECT_EQ(Resolve<::Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->LevelID(), 11);
+}
+
 TEST_F(TheDebugConsole, GoOnAnEndlessLevelBelowTheEndlessIndexKeepsTheMainLevelsDone) {
     using ::Mahjong::API::SequenceBranch;
     const auto sequences = Resolve<::Mahjong::API::IMahjongSequenceManager>();

@@ -1,3 +1,4 @@
+#include "driver/driver.h"
 #include "engine/render/bitmap.h"
 #include "support/scenario.h"
 
@@ -68,6 +69,43 @@ TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
     Diagnostics::Error("Overboard");
     EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));
     EXPECT_EQ(Do("state").At("errors"), Json::Array());
+}
+
+}
+}
+
+namespace Pelagrin {
+namespace {
+
+// A long run that never asks for `stats` keeps the frame times of a few minutes, not of every frame it ran.
+TEST(FrameRecordTest, ALongRunStaysInItsRoomCountsEveryFrameAndKeepsItsSlowest) {
+    struct Case {
+        std::int64_t Frames;
+        std::int64_t Slowest;
+    };
+    for (const Case& run :
+         {Case{1000, 7}, Case{std::int64_t{FrameRecord::Room} * 5 + 3, 1}, Case{1'000'003, 999'999}}) {
+        FrameRecord record;
+        std::vector<double> all;
+        // Times spread over 0 to 100 ms, with one slow frame of a second.
+        std::uint64_t state = 1;
+        for (std::int64_t frame = 0; frame < run.Frames; ++frame) {
+            state = state * 6364136223846793005U + 1442695040888963407U;
+            all.push_back(frame == run.Slowest ? 1000.0 : static_cast<double>((state >> 33) % 10000) / 100);
+            record.Add(all.back());
+        }
+        EXPECT_EQ(record.Count(), run.Frames);
+        std::vector<double> kept = record.Take();
+        EXPECT_LE(kept.size(), FrameRecord::Room) << run.Frames;
+        std::ranges::sort(kept);
+        std::ranges::sort(all);
+        EXPECT_EQ(kept.back(), 1000.0) << run.Frames;
+        for (const size_t rank : {50, 99})
+            EXPECT_NEAR(kept[(kept.size() - 1) * rank / 100], all[(all.size() - 1) * rank / 100], 1.0)
+                << run.Frames << " frames, percentile " << rank;
+        EXPECT_EQ(record.Count(), 0);
+        EXPECT_TRUE(record.Take().empty()) << "It starts again empty.";
+    }
 }
 
 }

@@ -120,6 +120,24 @@ TEST_F(EnergyOffer, TheFirstRepairOnOfferOpensTheDealsAndABuyAddsTheEnergy) {
     EXPECT_EQ(Energy(), energy + 25) << "a close buys nothing";
 }
 
+// A delivered deal at the bound of what a document may hold: its flight shows a few icons, and the counter the whole.
+TEST_F(EnergyOffer, ADealOfAThousandMillionFliesAFewIconsAndTheCounterShowsTheWhole) {
+    Patch("remote/shop_config.json", R"({"Value": 25, "DealId": "energy_offer_25")",
+          R"({"Value": 1000000000, "DealId": "energy_offer_25")");
+    OpenTheStory();
+    const int energy = Energy();
+    Store().Answer = Platform::StoreAnswer::Buy;
+    _driver->Tap("EnergyOfferPopup/One/Buy");
+    AwaitView("IPurchaseResultPopupView");
+    EXPECT_EQ(Energy(), energy + 1'000'000'000);
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the popup to close", [] { return !IsShown("IEnergyOfferPopupView"); });
+    _driver->Wait(1.5);
+    EXPECT_EQ(TextOf("Bar/Energy"), std::to_string(energy + 1'000'000'000));
+    AwaitVisible("EnergyOfferButton");
+}
+
 TEST_F(EnergyOffer, MidnightClosesThePopupQuietlyAndTheButtonComesBackMarkedWithFullStock) {
     OpenTheStory();
     Record()->MarkDealAsBought("energy_offer_25");

@@ -655,7 +655,8 @@ TEST_P(ServerKillRun, ACopyThatMayBeTheDevicesOwnUnansweredUploadIsWrittenOverNo
     Reopen(Online());
     _driver->Wait(3);
     const auto upload = [this] {
-        const Task<> task = Resolve<Core::Services::IPersistenceService>()->SaveProgress(false, false);
+        const Task<> task =
+            Resolve<Core::Services::IPersistenceService>()->SaveProgress(Core::Services::SaveScope::Changes);
         Await("the upload", [&] { return task.IsDone(); });
     };
     const auto coins = [] { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); };

@@ -38,6 +38,29 @@ public:
             throw std::runtime_error("The notification was not stored");
     }
 
+    /// Sets a stored value in the database, past every check of the API and the module, as an older module may have
+    /// left it.
+    void SetStoredValue(const std::string& userId, const std::string& collection, const std::string& key,
+                        const std::string& value) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(Database().c_str(), &db) != SQLITE_OK)
+            throw std::runtime_error("The local server's database does not open");
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE storage SET value = ? WHERE collection = ? AND key = ? AND user_id = ?", -1,
+                           &update, nullptr);
+        sqlite3_bind_text(update, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 2, collection.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 4, userId.c_str(), -1, SQLITE_TRANSIENT);
+        const int done = sqlite3_step(update);
+        const int changed = sqlite3_changes(db);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+        if (done != SQLITE_DONE || changed != 1)
+            throw std::runtime_error("The stored value was not set");
+    }
+
 private:
     int _notifications = 0;
 };
@@ -60,6 +83,9 @@ public:
     /// A notice of the support team for the user: it shows in the next list.
     virtual void Notify(const std::string& userId, int code, const std::string& subject,
                         const std::string& content) = 0;
+    /// Sets a stored value past every check of the API and the module.
+    virtual void SetStoredValue(const std::string& userId, const std::string& collection, const std::string& key,
+                                const std::string& value) = 0;
     /// Goes down, abruptly or not, and comes back with its data.
     virtual void Stop(bool abruptly = false) = 0;
     virtual void Start() = 0;
@@ -72,6 +98,10 @@ public:
     const std::string& Key() const override { return Server.Key; }
     void Notify(const std::string& userId, int code, const std::string& subject, const std::string& content) override {
         Server.Notify(userId, code, subject, content);
+    }
+    void SetStoredValue(const std::string& userId, const std::string& collection, const std::string& key,
+                        const std::string& value) override {
+        Server.SetStoredValue(userId, collection, key, value);
     }
     void Stop(bool abruptly) override { Server.Stop(abruptly); }
     void Start() override { Server.Start(); }
@@ -91,6 +121,10 @@ public:
             Json::Object({{"user_id", userId}, {"code", code}, {"subject", subject}, {"content", content}}).Dump());
         if (status != 200)
             throw std::runtime_error("The support team's notice was refused: " + body);
+    }
+    void SetStoredValue(const std::string& userId, const std::string& collection, const std::string& key,
+                        const std::string& value) override {
+        Server.SetStoredValue(userId, collection, key, value);
     }
     /// Nakama is killed either way; its database stays.
     void Stop(bool) override {

@@ -8,6 +8,7 @@
 #include "game/screens/main/main_screen_view.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/format.h"
+#include "runtime/streams.h"
 #include "support/shell_scenario.h"
 
 #include <algorithm>
@@ -67,6 +68,31 @@ protected:
     static Handle<Screens::Components::IStatusBarWidgetView> StatusBar() {
         return Resolve<ViewModel>()->GetView<Screens::Components::IStatusBarWidgetView>();
     }
+
+    /// The counts that the status bar's coin counter shows, each change of it, from its making on.
+    class CoinCounterWatch {
+    public:
+        CoinCounterWatch()
+            : _watch(EveryFrame(Callback<>::Unowned([this] {
+                  if (const auto bar = StatusBar()) {
+                      const int count = bar->CoinView()->GetCounter();
+                      if (Shown.empty() || Shown.back() != count)
+                          Shown.push_back(count);
+                  }
+              }))) {}
+
+        /// Whether the counter went from `before` to `after` through a count between them, as a flight's coins land,
+        /// rather than in one jump.
+        bool CountedUp(int before, int after) const {
+            return !Shown.empty() && Shown.back() == after &&
+                   std::ranges::any_of(Shown, [&](int count) { return count > before && count < after; });
+        }
+
+        std::vector<int> Shown;
+
+    private:
+        Subscription _watch;
+    };
 };
 
 }

@@ -1,6 +1,9 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/render/screen.h"
+#include "engine/text/text.h"
 #include "game/features/player/player_services.h"
 #include "game/features/server/connection_model.h"
 #include "game/popups/account_settings/account_settings_popup.h"
@@ -51,7 +54,8 @@ TEST_F(TheMenu, SlidesInOverADarkScreenAndOffersOnlyWhatWorks) {
 }
 
 TEST_F(TheMenu, EveryEntryStandsClearOfTheShoreAtEveryShape) {
-    for (const Vec2& size : {Vec2(540, 960), Vec2(768, 1024), Vec2(720, 1280), Vec2(540, 1260)}) {
+    for (const Vec2& size :
+         {Vec2(540, 960), Vec2(768, 1024), Vec2(720, 1280), Vec2(540, 1260), Vec2(540, 1200), Vec2(1080, 2400)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         _driver->Wait(1);
@@ -153,6 +157,30 @@ TEST_F(TheMenu, NoSwitchMovesWhileTheSettingsAppear) {
 
     TapAndWait("Notifications");
     EXPECT_TRUE(IsOn("Notifications"));
+}
+
+TEST_F(TheMenu, EachSettingsLabelEndsWellShortOfItsSwitch) {
+    Screen::SetSize({540, 960});
+    _driver->Wait(1);
+    OpenSettings();
+    _driver->Wait(0.5);
+    int rows = 0;
+    for (const std::string row : {"Sound", "Music", "Voice", "Vibration", "Notifications"}) {
+        if (!IsVisible(row + "/Label"))
+            continue;
+        ++rows;
+        const Handle<Text> label = FindVisible(row + "/Label")->GetComponent<Text>();
+        const Node& node = label->GetNode();
+        const Rect ink = PixelSpaceOf(node).Bounds(label->RebuildLayout().Bounds);
+        const float end =
+            std::max(WorldToScreen(node, Vec3(ink.Min(), 0)).x, WorldToScreen(node, Vec3(ink.Max(), 0)).x);
+        float track = 0;
+        for (const VisibleNode& visible : VisibleNodes())
+            track = visible.Path.ends_with(row + "/Track") ? visible.Bounds.X : track;
+        ASSERT_GT(track, 0) << row;
+        EXPECT_GE(track - end, 20) << row << " runs up to its switch";
+    }
+    EXPECT_GE(rows, 4);
 }
 
 class TheAccountSettings : public MainScreenScenario {

@@ -1,4 +1,6 @@
 #include "core/views/view_holder.h"
+#include "engine/render/pixel_space.h"
+#include "engine/text/text.h"
 #include "game/components/rewards/floating_reward.h"
 #include "game/components/rewards/floating_reward_panel.h"
 #include "game/components/rewards/reward_icon.h"
@@ -126,6 +128,84 @@ TEST_F(RewardPanel, EveryNumberOfGiftsComesOutOntoTheScreen) {
                 const Rect place = icon->GetNode().WorldRect();
                 EXPECT_TRUE(place.Width > 100 && place.X >= 0 && place.Max().x <= 1080) << count << " gifts";
             }
+            Claim(show);
+        }
+    }
+}
+
+/// The boxes of the story and its chapters as they are paid: each gift, its picture and its label, stands clear of
+/// the others, and two pieces of the totem show as one gift that says how many. `REWARD_PANEL_SHOTS=FOLDER` keeps a
+/// picture of each.
+TEST_F(RewardPanel, TheStorysBoxesShowEachGiftApartWithALabelOfItsOwn) {
+    struct Case {
+        const char* Name;
+        std::vector<ResourceCase> Rewards;
+        std::vector<std::string> Labels;
+    };
+    const Case cases[] = {
+        {"the radio hut's box",
+         {{MegaBooster, 1}, {MegaBooster, 1}, {Coins, 400}, {Gloves, 1}, {Shuffle, 1}},
+         {"Totem pieces x2", "400", "x1", "x1"}},
+        {"the first chapter's reward",
+         {{Coins, 1000}, {Bombs, 1}, {Gloves, 1}, {Shuffle, 1}},
+         {"1000", "x1", "x1", "x1"}},
+        {"the lantern's box",
+         {{MegaBooster, 1}, {MegaBooster, 1}, {Coins, 600}, {Bombs, 2}, {Gloves, 1}},
+         {"Totem pieces x2", "600", "x2", "x1"}},
+        {"a box of every booster",
+         {{MegaBooster, 1}, {Gloves, 1}, {Shuffle, 1}, {Bombs, 1}, {Boomerangs, 1}, {FreeLives, 30}, {Coins, 50}},
+         {"Totem piece", "x1", "x1", "x1", "x1", "30m", "50"}},
+    };
+    // Where a node draws, in the world: a label by the words it lays out, a picture by its rectangle.
+    const auto drawn = [](const Node& node) {
+        if (const Handle<Text> text = node.GetComponent<Text>())
+            return PixelSpaceOf(node).Bounds(text->Layout().Bounds);
+        return node.WorldRect();
+    };
+    for (const Vec2Int& size : {Vec2Int{1080, 1920}, Vec2Int{540, 960}, Vec2Int{768, 1024}}) {
+        _driver.reset();
+        Start({.Overlay = OverlayFolder(), .Size = size});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        for (const Case& shown : cases) {
+            SCOPED_TRACE(Format("{0} at {1}x{2}", shown.Name, size.x, size.y));
+            const Task<> show = Views()->Show<IRewardPanelView>(InputOf(shown.Rewards, {.BoxType = BoxType::Wooden}));
+            AwaitPrompt("Tap to continue");
+            if (const char* folder = std::getenv("REWARD_PANEL_SHOTS"))
+                _driver->Shot(Format("{0}/{1}_{2}x{3}.png", folder, shown.Name, size.x, size.y));
+            const auto icons = Scenes::FindFirst<IRewardPanelView>()
+                                   .As<Component>()
+                                   ->GetComponentsInChildren<StoryRoadmapRewardIcon>();
+            std::vector<std::string> labels;
+            struct Part {
+                std::string Name;
+                Rect Place;
+                size_t Gift;
+                bool Label;
+            };
+            std::vector<Part> parts;
+            for (const auto& icon : icons) {
+                const Handle<Node> count = icon->GetNode().Find("Count");
+                const Handle<Node> picture = icon->GetNode().Find("Icon");
+                ASSERT_TRUE(count && picture);
+                const std::string label = count->GetComponent<Text>()->GetText();
+                labels.push_back(label);
+                parts.push_back({"\"" + label + "\"", drawn(*count), labels.size(), true});
+                parts.push_back({"the picture over \"" + label + "\"", drawn(*picture), labels.size(), false});
+            }
+            EXPECT_EQ(labels, shown.Labels);
+            for (const Part& one : parts)
+                for (const Part& other : parts) {
+                    // A gift's label stands under its own picture; the labels of a line keep a letter's height apart,
+                    // or they read as one.
+                    if (one.Gift == other.Gift || (!one.Label && !other.Label && &one > &other))
+                        continue;
+                    const float gap = one.Label && other.Label ? one.Place.Height / 2 : 0;
+                    const Rect spread{one.Place.X - gap, one.Place.Y, one.Place.Width + 2 * gap, one.Place.Height};
+                    const Rect both = spread.Intersection(other.Place);
+                    EXPECT_FALSE(both.Width > 1 && both.Height > 1)
+                        << one.Name << " " << (gap > 0 ? "runs into " : "meets ") << other.Name;
+                }
             Claim(show);
         }
     }

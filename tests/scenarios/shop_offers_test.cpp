@@ -1,10 +1,12 @@
 #include "core/solo/solo_thread.h"
 #include "driver/puzzle_access.h"
+#include "engine/render/pixel_space.h"
 #include "engine/scene/scenes.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/track_entry.h"
+#include "engine/text/text.h"
 #include "engine/ui/canvas.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/shop_progress.h"
@@ -37,6 +39,11 @@ protected:
         AwaitUnlocked();
     }
     static int Coins() { return Resolve<ProgressSystem::ICoinProgress>()->GetCoins(); }
+    /// Where a text's letters stand, in the canvas's space, with y up.
+    static Rect Ink(const std::string& path) {
+        const Handle<Text> text = FindVisible(path)->GetComponent<Text>();
+        return PixelSpaceOf(text->GetNode()).Bounds(text->RebuildLayout().Bounds);
+    }
     static void BuyInTheStore() { Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy; }
     /// Starts again at that level, so that the main screen runs its steps after a level.
     void RestartAtLevel(int number) {
@@ -181,6 +188,15 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     _driver->Wait(1);
     EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1500");
     EXPECT_EQ(TextOf("coins_1000.1/OldAmount"), "1000");
+    // The struck amount keeps a clear gap from the new one, and from its card's title.
+    for (const char* deal : {"pack_big.1", "coins_1000.1", "coins_2750.1"}) {
+        const std::string amount =
+            std::string(deal) + (std::string_view(deal).starts_with("pack") ? "/Coins/Count" : "/Amount");
+        const Rect old = Ink(std::string(deal) + "/OldAmount");
+        const Rect now = Ink(amount);
+        EXPECT_GE(std::max(old.X - now.Max().x, now.X - old.Max().x), 24) << deal;
+        EXPECT_GE(Ink(std::string(deal) + "/Title").Y - old.Max().y, 20) << deal;
+    }
     // Each amount the coupon raises shows the old one struck out inside its own pill.
     std::map<std::string, Rect> pills, strikes;
     for (const VisibleNode& node : VisibleNodes()) {
@@ -211,6 +227,24 @@ TEST_F(ShopOffers, TheLuckyCouponOpensTheShopWithMoreCoinsUntilAPurchaseUsesIt) 
     EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1000");
     EXPECT_FALSE(IsVisible("coins_1000.1/OldAmount"));
     _driver->TakeErrors();
+}
+
+TEST_F(ShopOffers, AStruckOutAmountAlwaysStandsUnderTheCouponsBanner) {
+    OpenMainScreenWith({{R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"}});
+    SetLevelNumber(40);
+    // As a record restored from the server leaves the shop: the coupon claimed, and the wait for the next one begun,
+    // so that its discount cannot run.
+    const auto shop = Resolve<IShopConfig>();
+    shop->MarkCouponApplied();
+    shop->RefreshCooldownForNextDiscount();
+    _driver->Wait(0.5);
+    TapAndWait("Bar/Coins");
+    AwaitVisible("ShopScreen");
+    _driver->Drag({540, 1500}, {540, 500});
+    _driver->Wait(1);
+    EXPECT_FALSE(IsVisible("ShopScreen/Discount"));
+    EXPECT_FALSE(IsVisible("coins_1000.1/OldAmount"));
+    EXPECT_EQ(TextOf("coins_1000.1/Amount"), "1000");
 }
 
 TEST_F(ShopOffers, TheContinuePopupOffersAPackBesideItAndATapBuysItOnce) {
@@ -385,6 +419,20 @@ TEST_F(ChainOffers, APurchaseAnsweredAfterItsPopupHasGoneIsPaidAndBreaksNothing)
     ConfirmPurchase();
     _driver->Wait(3);
     EXPECT_EQ(Coins(), before + 1000);
+}
+
+// The counter stays under the popup, and counts up as the claimed coins fly to it once the popup has gone.
+TEST_F(ChainOffers, ClaimedCoinsFlyToTheCounterAsThePopupCloses) {
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    const int before = Coins();
+    const CoinCounterWatch watch;
+    _driver->Tap("Slots/First/Buy");
+    _driver->Wait(2.5);
+    ASSERT_EQ(Coins(), before + 100);
+    TapAndWait("ChainOffer/Fit/Panel/Close");
+    _driver->Wait(3);
+    EXPECT_TRUE(watch.CountedUp(before, Coins())) << testing::PrintToString(watch.Shown);
 }
 
 TEST_F(ChainOffers, StepsAreClaimedInOrderAndOwedStepsArePaidInTheNextWindow) {

@@ -302,7 +302,8 @@ TEST_F(Purchases, TheShopShowsMoreAndStaysOpenAfterACancel) {
 TEST_F(Purchases, TheShopsBalanceAndCloseButtonKeepToItsColumnOfDealsAtEveryShape) {
     OpenMainScreen();
     SetLevelNumber(20);
-    for (const Vec2& size : {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024)}) {
+    for (const Vec2& size :
+         {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(540, 1200), Vec2(1080, 2400)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         _driver->Wait(0.5);

@@ -1,8 +1,11 @@
+#include "game/features/progress_system/currency_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/account_key_files.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/server_notifications.h"
+#include "game/fsm/cloud_saves_initializer_service.h"
 #include "platform/nakama/transport.h"
+#include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "runtime/preferences.h"
@@ -145,12 +148,41 @@ protected:
         SilentServerScenario::SetUp();
     }
 
+    DriverOptions Options() const {
+        return {.Data = _save->Path(),
+                .Overlay = OverlayFolder(),
+                .Server = _proxy->Address(),
+                .ServerKey = _server->Key()};
+    }
+
+    /// A new save through the late proxy, signed in by device, with its whole save on the server.
+    void StartSignedIn() {
+        _save.emplace();
+        Start(Options());
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        ASSERT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::DeviceId, true)),
+                  LoginServiceResponse::Success);
+        AwaitTask(Resolve<Core::Services::IPersistenceService>()->SaveProgress(Core::Services::SaveScope::All));
+    }
+
+    /// Another device of the same account writes `copy` as the server's copy; its session reads the copy back.
+    Ref<Platform::Nakama::Session> AnotherDeviceSaves(const std::string& copy) {
+        const std::string deviceId = Files::ReadText(_save->Path() / AccountFiles::DEVICE_ID_FILE);
+        const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+            other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy}}));
+        return other;
+    }
+
     template <class T>
     T AwaitTask(Task<T> task) {
         Await("the server's answer", [&] { return task.IsDone(); });
         return task.Result();
     }
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+    static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
 
     std::unique_ptr<GameServer> _server;
     std::optional<LateProxy> _proxy;
@@ -161,22 +193,11 @@ INSTANTIATE_TEST_SUITE_P(, LateServer, testing::Values(ServerKind::Local, Server
 // The check before a level gets its answer once the level has begun: the fuller copy that another device saved is not
 // written over by the upload after the level, and the next Play loads it.
 TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) {
-    _save.emplace();
-    Start(
-        {.Data = _save->Path(), .Overlay = OverlayFolder(), .Server = _proxy->Address(), .ServerKey = _server->Key()});
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitUnlocked();
-    ASSERT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::DeviceId, true)),
-              LoginServiceResponse::Success);
-    AwaitTask(Resolve<Core::Services::IPersistenceService>()->SaveProgress(true, false));
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     ASSERT_TRUE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));
 
     // Another device of the same account has played on to level 9.
-    const std::string deviceId = Files::ReadText(_save->Path() / AccountFiles::DEVICE_ID_FILE);
-    const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
-        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 9})"}}));
+    const auto other = AnotherDeviceSaves(R"({"MahjongLevel": 9})");
 
     _proxy->Delay = std::chrono::milliseconds(3000);
     MarkTutorialsViewed();
@@ -202,7 +223,74 @@ TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) 
     _driver->Tap("GoMahjongButton/Play");
     Await("the server's copy", [] { return DescribeGame().State == "GameState" && Level() == 9; }, 60);
     AwaitOpenCurtain();
-    EXPECT_TRUE(ConnectionModel::Session) << "the wipe before the reload keeps the account";
+    EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
+}
+
+// Every answer of the server comes 5 s late: the start, from launch to a Play that takes a tap, keeps to its budget.
+TEST_P(LateServer, WithEveryAnswerLateTheStartToATappablePlayKeepsToItsBudget) {
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    _driver.reset();
+
+    _proxy->Delay = std::chrono::milliseconds(5000);
+    const auto started = std::chrono::steady_clock::now();
+    Start(Options());
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    const Seconds shown = std::chrono::steady_clock::now() - started;
+    Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
+    const Seconds tappable = std::chrono::steady_clock::now() - started;
+    RecordProperty("shown_s", std::to_string(shown.count()));
+    RecordProperty("tappable_s", std::to_string(tappable.count()));
+    EXPECT_LT(tappable.count(), shown.count() + 1) << "nothing waits for the server once the loader has gone";
+    // The launch and the curtain take a few seconds of their own under the sanitizers on a busy machine.
+    EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 8)
+        << "the budget, the launch and the curtain";
+}
+
+// The late answer finds the fuller copy, and the device then goes offline: Play starts the level on the save as it
+// stands. Back online, the reload brings the server's copy, which it holds already when its start runs out of time.
+TEST_P(LateServer, AReloadDueOfflineWaitsForTheNetworkAndTheCopyInHandOutlastsTheStartsBudget) {
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    const auto other = AnotherDeviceSaves(R"({"MahjongLevel": 9})");
+
+    _proxy->Delay = std::chrono::milliseconds(3000);
+    MarkTutorialsViewed();
+    SetLevelNumber(3);
+    Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(100, "test");
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    _driver->Wait(1);
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    BackToTheMainScreen();
+    Await(
+        "the late answer and the copy it brings", [] { return Platform::Nakama::Transport::RequestsUnderWay() == 0; },
+        60);
+    ASSERT_EQ(Level(), 4);
+    const int coins = Coins();
+
+    auto& settings = *Resolve<Platform::PlatformSettings>();
+    settings.Reachability = Platform::NetworkReachability::NotReachable;
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    EXPECT_EQ(Level(), 4) << "offline the save stays as it is";
+    EXPECT_EQ(Coins(), coins);
+    AwaitOpenCurtain();
+    _driver->Wait(1);
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    BackToTheMainScreen();
+    EXPECT_EQ(Level(), 5);
+
+    // Every answer now comes 5 s late, so that the start after the reload runs out of its budget: the copy in hand is
+    // the save all the same.
+    settings.Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    _proxy->Delay = std::chrono::milliseconds(5000);
+    _driver->Tap("GoMahjongButton/Play");
+    Await("the server's copy", [] { return DescribeGame().State == "GameState" && Level() == 9; }, 60);
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    EXPECT_EQ(Level(), 9);
+    EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
 }
 
 }

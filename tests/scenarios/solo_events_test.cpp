@@ -379,6 +379,21 @@ TEST_F(SoloEvents, RubberDucksPayByTheAttemptOfTheWin) {
     EXPECT_EQ(scores->InfoBlockOf(scores->StoredKind()), "event_ducks") << "The stakes show the ducks' block.";
 }
 
+// The phone's clock is the player's to set: turned back, the widget's countdown shows no more than the event's 42
+// hours.
+TEST_F(SoloEvents, AClockSetBackShowsNoMoreThanTheEventsLength) {
+    OpenAtLevel();
+    CloseAnnouncement();
+    constexpr std::string_view Timer = "SoloEventWidget/Timer/Label";
+    for (const char* back : {"clock -86400", "clock -31536000"}) {
+        SCOPED_TRACE(back);
+        Do(back);
+        _driver->Wait(2);
+        ASSERT_TRUE(IsVisible(Timer));
+        EXPECT_LE(std::stoi(TextOf(Timer)), 1) << TextOf(Timer);
+    }
+}
+
 TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
     OpenAtLevel();
     CloseAnnouncement();

@@ -1,12 +1,18 @@
+#include "core/services/norva_config_service.h"
 #include "core/views/view_holder.h"
 #include "core/views/view_model.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/components/rewards/reward_service.h"
+#include "game/features/background_system/background_service.h"
+#include "game/features/events/solo/solo_event_config.h"
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/store/saved_value.h"
 #include "game/features/progress_system/story_progress.h"
+#include "game/features/star_box/star_box.h"
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/special/special_rules.h"
 #include "game/features/story/special/special_views.h"
@@ -110,6 +116,23 @@ protected:
         EXPECT_EQ(Scenes::FindAll<QuestMarks>(Search::All).size(), 1U);
         EXPECT_EQ(entries(), 1) << "Only the last entry waits for its play.";
     }
+    /// By feature, whether what it pays now holds tickets.
+    static std::map<std::string, bool> TicketPayers() {
+        const auto holdsTickets = [](const std::vector<Core::ResourceSystem::ResourceCase>& cases) {
+            return std::ranges::any_of(cases, [](const Core::ResourceSystem::ResourceCase& reward) {
+                return reward.ResourceType == Core::ResourceSystem::ResourceType::Tickets;
+            });
+        };
+        bool soloStages = false;
+        for (const auto& stage : Resolve<Events::ISoloBasicEventConfigService>()->GetCurrentEventConfig())
+            soloStages |= holdsTickets(stage.RewardConfig);
+        const auto background = Resolve<BackgroundSystem::IBackgroundSystemService>()->GetRewards(false).first;
+        const bool starBox = &Resolve<StarBox::IStarBoxGoals>()->GetStarBoxConfigData() ==
+                             &Resolve<Core::Services::INorvaConfigService>()->GetStarBoxConfig().StarsBoxTicketsConfig;
+        return {{"solo event stages", soloStages},
+                {"puzzle background", holdsTickets(background.ResourceCases)},
+                {"star box", starBox}};
+    }
     static std::string StageScene() { return Resolve<IStoryRoadmapProgressProvider>()->GetActiveStage()->SceneName; }
     /// Opens the main screen during the event, with the first chapter done.
     void OpenDuringTheEvent(std::optional<Vec2Int> size = std::nullopt) {
@@ -138,8 +161,22 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     _driver->Wait(1);
     EXPECT_FALSE(GameplayIsOn()) << "The main screen steps aside under the popup.";
     EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Start/Label"), "Start");
-    EXPECT_TRUE(ShowsText("Claim every day to open this chest!")) << "The avatar's tooltip.";
+    EXPECT_TRUE(ShowsText("Keep going to win this avatar!")) << "The avatar's tooltip.";
     Shot("popup_first");
+    // It hangs clear of the popup's title, its timer and its chapter's name.
+    {
+        const auto boundsOf = [](std::string_view ending) {
+            for (const VisibleNode& node : VisibleNodes())
+                if (node.Path.ends_with(ending))
+                    return node.Bounds;
+            return Rect{};
+        };
+        const Rect bubble = boundsOf("/Box/avatar/Body/Background");
+        ASSERT_GT(bubble.Width, 0) << "the avatar's tooltip hangs from the box";
+        for (const char* heading : {"StorySpecialPopup/Panel/Ribbon/Title", "StorySpecialPopup/Panel/Timer",
+                                    "StorySpecialPopup/Panel/Chapter"})
+            EXPECT_TRUE(bubble.Intersection(boundsOf(heading)).IsEmpty()) << "the tooltip covers " << heading;
+    }
 
     // The info page's button answers once its lines have come in.
     TapAndWait("StorySpecialPopup/Panel/Info");
@@ -158,6 +195,22 @@ TEST_F(SpecialStory, OpensJustAfterTenOnTheSecondFridayOnceTheFirstChapterIsDone
     Await("the popup to close", [&] { return raise.IsDone(); });
     EXPECT_TRUE(GameplayIsOn());
     AwaitVisible("GoMahjongButton/Play");
+}
+
+TEST_F(SpecialStory, AChapterRewardUnderAnIdOfNoChapterIsRefusedAndThePopupsBoxKeepsItsAvatar) {
+    Overlay("remote/delivered/special_roadmap_chapter_rewards_config.json",
+            "{\"Data\": [{\"Id\": \"ab\xff\xfe"
+            "cd\", \"Rewards\": [{\"ResourceType\": \"Avatar\", \"Count\": 1, \"Meta\": \"avatar_055\"}]}]}");
+    OpenDuringTheEvent();
+    const Task<> raise = PopupRule()->TryAutoRaiseAtEventStart();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_TRUE(ShowsText("Keep going to win this avatar!")) << "The avatar's tooltip.";
+    EXPECT_THAT(_driver->TakeErrors(),
+                testing::ElementsAre(testing::AllOf(testing::HasSubstr("\"special_roadmap_chapter_rewards_config\""),
+                                                    testing::HasSubstr("not UTF-8"))));
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [&] { return raise.IsDone(); });
 }
 
 TEST_F(SpecialStory, TheInfoPageAnswersWhenTheDeviceClockIsSetBackUnderIt) {
@@ -297,6 +350,40 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     EXPECT_FALSE(Config()->IsAvailable()) << "The event is closed.";
 }
 
+/// The event ends on the clock, whatever shows: while another panel stands, the cup's "Your reward" for one, the
+/// tickets' panel waits its turn and comes once that one has gone.
+TEST_F(SpecialStory, TheTicketsPanelOfTheEndWaitsForThePanelThatStands) {
+    OpenDuringTheEvent();
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IStorySpecialPopupView"); });
+    Resolve<Components::IRewardService>()->AddResources({{Core::ResourceSystem::ResourceType::Avatar, 1, "avatar_055"}},
+                                                        "story_special");
+    Resolve<ITicketsProgress>()->AddTickets(3);
+
+    const Task<> reward = Views()->Show<Components::IRewardPanelView>(Make<Components::RewardPanelInput>(
+        Core::ResourceSystem::ResourceBundle{{{Core::ResourceSystem::ResourceType::Coins, 100}}}, "",
+        Components::RewardBoxData{}));
+    AwaitView("IRewardPanelView");
+    MoveTo(SecondFriday.AddHours(48).AddSeconds(5));
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("IStorySpecialTicketsConversionView")) << "It opened over the reward.";
+    for (int step = 0; step < 100 && !reward.IsDone(); ++step) {
+        if (IsVisible("Prompt") && TextOf("Prompt").starts_with("Tap to"))
+            Do("tap Tap");
+        _driver->Wait(0.1);
+        EXPECT_FALSE(IsShown("IStorySpecialTicketsConversionView") && IsShown("IRewardPanelView"))
+            << "It opened over the reward.";
+    }
+    ASSERT_TRUE(reward.IsDone());
+    AwaitView("IStorySpecialTicketsConversionView");
+    EXPECT_EQ(Tickets(), 3) << "the tickets go as the panel closes";
+}
+
 TEST_F(SpecialStory, AMarkThatTheTicketsCannotPayFloatsItsWordForASecondAndAHalf) {
     OpenDuringTheEvent();
     const Task<> raise = PopupRule()->StartFlow();
@@ -404,6 +491,73 @@ TEST_F(SpecialStory, TheLastStagePaysTheChaptersAvatarOnceThroughItsBox) {
     EXPECT_FALSE(IsShown("IStorySpecialPopupView"));
     EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
     EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500) << "Once.";
+}
+
+// A player who leaves the story between stages comes back to the main screen, which converts the tickets of a story
+// that is over; the chapter finished later must still pay its avatar and coins when the story next opens.
+TEST_F(SpecialStory, AChapterFinishedAfterAReturnToTheMainScreenStillPaysItsRewardWhenTheStoryOpens) {
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    const auto conversion = Resolve<IStorySpecialConversionService>();
+    special->MarkStageVisited("pearl_boathouse");
+    // As after every story: nothing is over yet, and the avatar is still to come.
+    const Task<> first = conversion->TryShowConversionPanelAfterComplete();
+    for (const char* id : {"pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    ProgressSystem::SavedValue::Write("is_roadmap_special_reward_chapter_scheduled", true);
+    // The ending tapped through: the main screen comes again before the story's screen has paid the chapter.
+    const Task<> second = conversion->TryShowConversionPanelAfterComplete();
+    _driver->Wait(0.5);
+    EXPECT_FALSE(special->IsAvatarClaimedAndConversed()) << "Nothing is claimed before the avatar is paid.";
+    ASSERT_TRUE(Config()->IsAvailable()) << "The finished chapter stays in the event until its reward is paid.";
+    const int coins = Resolve<ProgressSystem::ICoinProgress>()->GetCoins();
+
+    const Task<> flow = PopupRule()->StartRoadmapFlow();
+    AwaitView("IStorySpecialPopupView");
+    EXPECT_TRUE(Resolve<Player::IAvatarService>()->GetAvatarIsOpen("avatar_055"));
+    EXPECT_EQ(Resolve<ProgressSystem::ICoinProgress>()->GetCoins(), coins + 500);
+    Await(
+        "the popup to close",
+        [&] {
+            if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                Do("tap Tap");
+            _driver->Wait(0.2);
+            return flow.IsDone();
+        },
+        60);
+    EXPECT_FALSE(Config()->IsAvailable()) << "Paid, and with no ticket left, the special story is complete.";
+}
+
+// A save made before carries the flag although the avatar is still closed: the reward is still due.
+TEST_F(SpecialStory, AFinishedChapterWhoseAvatarIsClosedStaysInTheEventWhateverTheSaveSays) {
+    OpenDuringTheEvent();
+    const auto special = Resolve<IStorySpecialRoadmapProgress>();
+    for (const char* id : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+        special->MarkStageVisited(id);
+    special->SetAvatarClaimedAndConversed(true);
+    EXPECT_TRUE(Config()->IsAvailable());
+    Resolve<Player::IAvatarService>()->UnlockAvatar("avatar_055", Core::Data::AvatarLocationSource::Roadmap);
+    Resolve<ITicketsProgress>()->AddTickets(1);
+    EXPECT_FALSE(Config()->IsAvailable()) << "Paid and converted, the chapter leaves the event.";
+}
+
+// On the last day of a month whose window was in its middle, the event that nobody closed is still there for its
+// leftover tickets; what the other features pay is their own again.
+TEST_F(SpecialStory, PastItsWindowAnEventLeftOpenPaysNoTicketsOfItsOwn) {
+    OpenDuringTheEvent();
+    for (const auto& [feature, pays] : TicketPayers())
+        EXPECT_TRUE(pays) << "While the event runs, the " << feature << " pays tickets.";
+    MoveTo(DateTime(2026, 3, 31, 12, 0, 0));
+    ASSERT_TRUE(Config()->IsAvailable()) << "Ended, not closed.";
+    EXPECT_FALSE(Config()->IsRunning());
+    for (const auto& [feature, pays] : TicketPayers())
+        EXPECT_FALSE(pays) << "After the window, the " << feature << " pays no tickets.";
+    Resolve<IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+    const Task<> start = Resolve<StorySpecialRule>()->StartFlow();
+    _driver->Wait(1);
+    EXPECT_EQ(Tickets(), 0) << "Nor does the special story grant its chapter's start tickets.";
+    EXPECT_FALSE(Resolve<ProgressSystem::IStorySpecialProgress>()->GetIsChapterRewardClaimed("Sea Pearl"));
 }
 
 TEST_F(SpecialStory, TheBoathouseIsRepairedWithTicketsAndItsRowIsCheckedOffAfterwards) {
@@ -612,7 +766,8 @@ TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerO
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, SpecialStoryPeople,
-                         testing::Values(Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{768, 1024}),
+                         testing::Values(Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1200}, Vec2Int{540, 1260},
+                                         Vec2Int{768, 1024}, Vec2Int{1080, 2400}),
                          [](const testing::TestParamInfo<Vec2Int>& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });

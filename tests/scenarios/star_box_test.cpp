@@ -178,21 +178,23 @@ TEST_F(StarBoxes, ATapExplainsTheBoxOverAScreenThatStepsAside) {
 class StarBoxesWithBadLists : public StarBoxes {
 protected:
     StarBoxesWithBadLists() {
-        UseGoals(R"({"LoopLevel": 7, "NormalLevelReward": 3, "Goals": [
-            {"StarsCount": 0, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 1}]},
+        UseGoals(R"({"LoopLevel": 7, "NormalLevelReward": 3, "HardLevelReward": 3, "SuperHardLevelReward": 3, "Goals": [
+            {"StarsCount": 4, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 1}]},
             {"StarsCount": 5, "ChestId": "", "RewardConfig": [{"ResourceType": "Coins", "Count": 1}]}]})",
                  Goals);
     }
 };
 
-TEST_F(StarBoxesWithBadLists, AGoalOfNothingPaysNothingAndAnIndexBeyondTheListLoops) {
+// A goal of no stars, which would pay on every visit, is refused with its document.
+TEST_F(StarBoxesWithBadLists, AnIndexBeyondTheListLoopsToTheFirstGoal) {
     OpenMainScreen();
     const int coins = Coins();
     Box()->AddStars(3);
-    EXPECT_FALSE(Rule()->CanClaimReward()) << "A goal of 0 stars would pay on every visit.";
+    EXPECT_FALSE(Rule()->CanClaimReward());
 
     Box()->Data().IterationCount = 9;
-    EXPECT_FALSE(Box()->Config());
+    ASSERT_TRUE(Box()->Config());
+    EXPECT_EQ(Box()->Config()->StarsCount, 4);
     EXPECT_EQ(Stored().IterationCount, 0) << "The loop level lies beyond the list too: the list starts again.";
     const Task<> paying = Rule()->TryCompleteIteration();
     _driver->Wait(1);

@@ -15,7 +15,12 @@
 #include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
+#include "runtime/preferences.h"
 #include "support/shell_scenario.h"
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace Pelagrin::Game {
 namespace {
@@ -164,6 +169,64 @@ TEST_F(StartUp, ASaveThatCantBeWrittenIsPlayedOnceThePlayerIsToldSo) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(Files::ReadText(data.Path() / "preferences.db"), saved);
+}
+
+// A full disk: the writes fail, and the player is told as for a save that can't be written. The game keeps trying,
+// and once there is room again what was played is kept.
+TEST_F(StartUp, AFullDiskIsToldToThePlayerAndTriedAgainUntilTheSaveIsKept) {
+    const Files::TemporaryFolder data;
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    _driver->TakeErrors();
+    const int coins = Resolve<ICoinProgress>()->GetCoins();
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    {
+        // Every write that would grow a file fails, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+        Resolve<ICoinProgress>()->AddCoins(250, "test");
+        AwaitView("ISaveReadOnlyPopupView");
+        EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Progress not saved");
+        EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("no room left"));
+        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("Can't write the save")));
+        _driver->Tap("PlayOn");
+        _driver->Wait(5);
+        EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView")) << "told once while the disk stays full";
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    _driver->Wait(4);
+    EXPECT_FALSE(Preferences::IsFailing());
+    _driver->Restart();
+    AwaitState("MahjongState");
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 250);
+    EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+}
+
+// The save folder deleted while the game runs: the save is made again whole, and the next start goes on from there.
+TEST_F(StartUp, ASaveFolderDeletedWhileTheGameRunsIsWrittenAgainWhole) {
+    const Files::TemporaryFolder data;
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    ASSERT_EQ(Do("play").At("result").AsString(), "won");
+    _driver->Wait(2);
+    const int level = Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber();
+    _driver->TakeErrors();
+    std::filesystem::remove_all(data.Path());
+    const int coins = Resolve<ICoinProgress>()->GetCoins();
+    Resolve<ICoinProgress>()->AddCoins(250, "test");
+    _driver->Wait(1);
+    EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("was deleted while the game ran")));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "preferences.db"));
+
+    _driver->Restart();
+    AwaitState("MahjongState");
+    EXPECT_GT(level, 0);
+    EXPECT_EQ(Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber(), level);
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 250);
 }
 
 TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) {

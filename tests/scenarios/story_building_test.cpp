@@ -2,9 +2,12 @@
 #include "core/services/story_provider.h"
 #include "core/solo/solo_thread.h"
 #include "core/views/view_holder.h"
+#include "engine/render/pixel_space.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/text/text.h"
 #include "engine/ui/toggle.h"
+#include "game/components/rewards/reward_icon.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
 #include "game/features/energy_ads/energy_ads.h"
 #include "game/features/progress_system/currency_progress.h"
@@ -464,9 +467,13 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
         } else if (ShownMark()) {
             _driver->Wait(0.8);
             Look(where);
-            // The stage at rest, between its repairs: what it is about stands clear of the screen's bars.
+            // The stage at rest, between its repairs: what it is about stands clear of the screen's bars, and what
+            // its marks mend clear of the screen's buttons (so far on the jetty: the cottage's chimney and garden,
+            // the radio hut's mast and the stairs' landing still stand under them).
+            const bool repairsClear = std::string_view(showing.StageId) == "signal_jetty";
             for (std::vector<std::string> found :
-                 {Testing::StoryFaces::LanternFaults(where), Testing::StoryFaces::MarkFaults(where)})
+                 {Testing::StoryFaces::LanternFaults(where), Testing::StoryFaces::MarkFaults(where),
+                  repairsClear ? Testing::StoryFaces::RepairFaults(where) : std::vector<std::string>{}})
                 for (std::string& fault : found)
                     if (!Contains(_faults, fault))
                         _faults.push_back(std::move(fault));
@@ -498,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<StageShowing> showings;
         for (const char* stage : {"Lighthouse", "signal_jetty", "signal_cottage", "signal_radio_hut",
                                   "lighthouse_stairs", "Decorative pond", "lighthouse_lantern"})
-            for (const Vec2Int size : {Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{768, 1024}})
+            for (const Vec2Int size : {Vec2Int{720, 1280}, Vec2Int{540, 960}, Vec2Int{540, 1200}, Vec2Int{540, 1260},
+                                       Vec2Int{768, 1024}, Vec2Int{1080, 2400}})
                 showings.push_back({stage, size});
         return showings;
     }()),
@@ -507,6 +515,134 @@ INSTANTIATE_TEST_SUITE_P(
         std::ranges::replace(name, ' ', '_');
         return name + "_" + std::to_string(info.param.Size.x) + "x" + std::to_string(info.param.Size.y);
     });
+
+namespace {
+
+class StoryCrank : public StoryPeople {};
+
+}
+
+/// The radio hut's generator is cranked by taps; a player who never taps is not held there: the mayor gets it going
+/// on his own a little later, and the story goes on to the generator's repair.
+TEST_P(StoryCrank, LeftUntappedTheCrankCatchesByItselfAndTheStoryGoesOn) {
+    BootAt("signal_radio_hut", 5000, {.Size = GetParam().Size});
+    const std::string scene = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage()->SceneName;
+    FSM::GoStory(Resolve<FSM::IStateMachine>(),
+                 {.StoryType = Core::Data::StoryType::Default, .CurtainType = Core::Data::CurtainType::None});
+    Await("the stage's scene", [&] { return Scenes::ActiveName() == scene; });
+    bool crankAsked = false;
+    for (double waited = 0; waited < 300 && !crankAsked; waited += 0.3) {
+        if (const std::optional<Vec2> close = PopupClose())
+            _driver->TapAt(*close);
+        else if (Pad())
+            crankAsked = true;
+        else if (StandingBubble())
+            _driver->TapAt({GetParam().Size.x / 2.f, GetParam().Size.y * 0.3f});
+        else if (ShownMark()) {
+            // As a player who looks before tapping: the curtain over a new block has gone by then.
+            _driver->Wait(1);
+            if (const Handle<QuestMarkElement> mark = ShownMark(); mark && !PopupClose())
+                _driver->Tap(mark->QuestButton()->GetNode());
+        }
+        _driver->Wait(0.3);
+    }
+    ASSERT_TRUE(crankAsked) << "the crank asks for taps; showing " << Do("tree").Dump();
+    double untouched = 0;
+    for (; untouched < 30 && Pad(); untouched += 0.25)
+        _driver->Wait(0.25);
+    EXPECT_FALSE(Pad()) << "the crank still waits for taps after 30 s";
+    EXPECT_GT(untouched, 5) << "a player who taps has the time to crank it";
+    Await(
+        "the generator's repair to play on",
+        [] { return static_cast<bool>(StandingBubble()) || static_cast<bool>(ShownMark()); }, 30);
+    EXPECT_EQ(Scenes::ActiveName(), scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneShape, StoryCrank, testing::Values(StageShowing{"signal_radio_hut", {540, 960}}),
+                         [](const testing::TestParamInfo<StageShowing>&) { return std::string("signal_radio_hut"); });
+
+namespace {
+
+class StoryChapterEnd : public StoryPeople {};
+
+}
+
+/// The radio hut ends the first chapter: its box gives two pieces of the totem as one gift that says how many, whose
+/// popup shows them, and then the roadmap pays the chapter's box. That box shows its own gifts alone, each apart with a
+/// label of its own: nothing of the totem's stays over it. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each box.
+TEST_P(StoryChapterEnd, TheChaptersBoxShowsItsOwnGiftsAloneEachApart) {
+    BootAt("signal_radio_hut", 5000, {.Size = GetParam().Size});
+    const std::string scene = Resolve<IStoryDefaultRoadmapProgress>()->GetActiveStage()->SceneName;
+    FSM::GoStory(Resolve<FSM::IStateMachine>(),
+                 {.StoryType = Core::Data::StoryType::Default, .CurtainType = Core::Data::CurtainType::None});
+    Await("the stage's scene", [&] { return Scenes::ActiveName() == scene; });
+    const auto claimable = [] { return IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue"; };
+    // Where a node draws, in the world: a label by the words it lays out, a picture by its rectangle.
+    const auto drawn = [](const Node& node) {
+        if (const Handle<Text> text = node.GetComponent<Text>())
+            return PixelSpaceOf(node).Bounds(text->Layout().Bounds);
+        return node.WorldRect();
+    };
+    // The labels of the gifts of the box that shows, sorted.
+    const auto labelsOf = [] {
+        std::vector<std::string> labels;
+        for (const auto& icon : Scenes::FindAll<Components::StoryRoadmapRewardIcon>(Search::Active))
+            if (const Handle<Node> count = icon->GetNode().Find("Count"))
+                labels.push_back(count->GetComponent<Text>()->GetText());
+        std::ranges::sort(labels);
+        return labels;
+    };
+    std::vector<std::string> stageBox;
+    bool seen = false;
+    for (double waited = 0; waited < 400 && !seen && Game::DescribeGame().State == "StoryState"; waited += 0.3) {
+        if (IsShown("IStoryRoadmapScreenView") && IsShown("IRewardPanelView") && claimable()) {
+            seen = true;
+            _driver->Wait(1);
+            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+                _driver->Shot(fmt::format("{}/chapter_end_{}x{}.png", folder, GetParam().Size.x, GetParam().Size.y));
+            std::vector<std::string> labels;
+            std::vector<std::pair<std::string, Rect>> parts;
+            for (const auto& icon : Scenes::FindAll<Components::StoryRoadmapRewardIcon>(Search::Active)) {
+                const Handle<Node> count = icon->GetNode().Find("Count");
+                const Handle<Node> picture = icon->GetNode().Find("Icon");
+                ASSERT_TRUE(count && picture);
+                const std::string label = count->GetComponent<Text>()->GetText();
+                labels.push_back(label);
+                parts.push_back({"\"" + label + "\" with its picture", drawn(*count).Union(drawn(*picture))});
+            }
+            std::ranges::sort(labels);
+            EXPECT_EQ(labels, (std::vector<std::string>{"1000", "x1", "x1", "x1"})) << "the chapter's own gifts";
+            for (size_t one = 0; one < parts.size(); ++one)
+                for (size_t other = one + 1; other < parts.size(); ++other) {
+                    const Rect both = parts[one].second.Intersection(parts[other].second);
+                    EXPECT_FALSE(both.Width > 1 && both.Height > 1)
+                        << parts[one].first << " meets " << parts[other].first;
+                }
+        } else if (IsShown("IRewardPanelView") && claimable()) {
+            stageBox = labelsOf();
+            if (const char* folder = std::getenv("STORY_PEOPLE_SHOTS"))
+                _driver->Shot(fmt::format("{}/stage_box_{}x{}.png", folder, GetParam().Size.x, GetParam().Size.y));
+            _driver->TapAt({GetParam().Size.x / 2.f, GetParam().Size.y / 2.f});
+        } else if (const std::optional<Vec2> close = PopupClose()) {
+            _driver->TapAt(*close);
+        } else if (const std::optional<Vec2> pad = Pad()) {
+            _driver->TapAt(*pad);
+            _driver->Wait(0.1);
+        } else if (StandingBubble()) {
+            _driver->TapAt({GetParam().Size.x / 2.f, GetParam().Size.y * 0.3f});
+        } else if (ShownMark()) {
+            _driver->Wait(1);
+            if (const Handle<QuestMarkElement> mark = ShownMark(); mark && !PopupClose())
+                _driver->Tap(mark->QuestButton()->GetNode());
+        }
+        _driver->Wait(0.3);
+    }
+    ASSERT_TRUE(seen) << "the chapter's box opens on the roadmap; showing " << Do("tree").Dump();
+    EXPECT_EQ(stageBox, (std::vector<std::string>{"400", "Totem pieces x2", "x1", "x1"})) << "the stage's box";
+}
+
+INSTANTIATE_TEST_SUITE_P(OneShape, StoryChapterEnd, testing::Values(StageShowing{"signal_radio_hut", {720, 1280}}),
+                         [](const testing::TestParamInfo<StageShowing>&) { return std::string("signal_radio_hut"); });
 
 TEST_F(StoryBuilding, AStageLeftDuringTheTutorialTakesItsHandAwayFreesTheGateAndShowsTheTutorialNextTime) {
     BootAtLighthouse(5);

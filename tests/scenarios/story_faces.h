@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
+#include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/pages/fullscreen_items.h"
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +120,17 @@ public:
                     faults.push_back(fmt::format("{}: {} {} covers {}'s {} {}", where, later->Path, Print(cover), name,
                                                  covered, Print(covered == "head" ? head : body)));
             }
+            // A line that stands over a face, the speaker's own or a listener's, hides who says it or who hears it.
+            for (const VisibleNode& node : shown) {
+                const Handle<Game::Components::Bubbles::SpeechView> bubble =
+                    node.Target->GetComponent<Game::Components::Bubbles::SpeechView>();
+                if (!bubble || bubble->GetNode().LocalScale().x < 0.999f)
+                    continue;
+                if (const float hidden = Share(node.Bounds, head); hidden > MostOfAHeadHidden)
+                    faults.push_back(fmt::format("{}: the bubble of \"{}\" {} covers {:.0f}% of {}'s face {}", where,
+                                                 bubble->m_text ? bubble->m_text->GetText() : "", Print(node.Bounds),
+                                                 hidden * 100, name, Print(head)));
+            }
         }
         return faults;
     }
@@ -164,6 +177,35 @@ public:
                                                  bar.Path, Print(bar.Bounds)));
                     break;
                 }
+        }
+        return faults;
+    }
+
+    /// What a standing mark mends, its picture as it stands now, shows clear of the story screen's buttons and offers:
+    /// a lamp post under the offers' column is a repair the player cannot see.
+    static std::vector<std::string> RepairFaults(const std::string& where) {
+        constexpr float MostOfARepairHidden = 0.03f;
+        std::vector<std::string> faults;
+        const std::vector<VisibleNode> shown = VisibleNodes();
+        for (const Handle<Game::Features::Story::QuestMarkElement>& mark :
+             Scenes::FindAll<Game::Features::Story::QuestMarkElement>(Search::Active)) {
+            if (!mark->TargetTransform || !mark->TargetTransform->Parent())
+                continue;
+            const Node& repair = *mark->TargetTransform->Parent();
+            for (const VisibleNode& picture : shown) {
+                if (picture.Target->Parent() != &repair || !picture.Target->GetComponent<SpriteRenderer>())
+                    continue;
+                const Rect painted = ShownPart(picture);
+                for (const VisibleNode& control : shown)
+                    if (IsPartOfAControl(*control.Target) && Meets(control.Bounds, painted))
+                        if (const float hidden = PaintShare(*picture.Target, painted, control.Bounds);
+                            hidden > MostOfARepairHidden) {
+                            faults.push_back(fmt::format("{}: {} {} covers {:.0f}% of {}'s {} {}", where, control.Path,
+                                                         Print(control.Bounds), hidden * 100, repair.Name(),
+                                                         picture.Target->Name(), Print(painted)));
+                            break;
+                        }
+            }
         }
         return faults;
     }
@@ -505,17 +547,15 @@ private:
                 return false;
         return true;
     }
-    /// Which way the paint of a picture runs right across `part` of someone (on the screen from the top left), if it
-    /// does: "from side to side" when it joins the part's left edge to its right, above the feet, or "from top to
-    /// bottom". However thin, a post or a rope drawn so cuts the person in two; a corner, a tuft at the feet or a
-    /// prop held beside them does not.
-    static std::string Crossing(const Node& node, const Rect& part) {
+    /// Whether the picture's paint shows at a point on the screen (from the top left); nothing for a node that draws
+    /// no picture painted from a file, or draws it faint.
+    static std::function<bool(Vec2)> OpaqueAt(const Node& node) {
         const Handle<SpriteRenderer> renderer = node.GetComponent<SpriteRenderer>();
-        if (!renderer || !renderer->Sprite || renderer->Color.A < 0.5f || part.Width < 4 || part.Height < 4)
-            return "";
+        if (!renderer || !renderer->Sprite || renderer->Color.A < 0.5f)
+            return nullptr;
         const Paint& paint = PaintOf(renderer->Sprite);
         if (paint.Alpha.empty())
-            return "";
+            return nullptr;
         // From the screen (pixels from the bottom left) to the picture, (0, 0) at its bottom left and (1, 1).
         Affine placement = PlacementOf(node);
         if (renderer->FlipX)
@@ -527,7 +567,7 @@ private:
                                                             (Vec2(1) - renderer->Sprite.Pivot()) * *renderer->Size)
                                          : renderer->Sprite.Bounds();
         const float height = Screen::Height();
-        const auto opaqueAt = [&](Vec2 topLeft) {
+        return [&node, &paint, toLocal, area, height](Vec2 topLeft) {
             const Vec2 local = toLocal.Point(Vec2(ScreenToWorld(node, {topLeft.x, height - topLeft.y})));
             const Vec2 at = (local - area.Min()) / area.Size();
             if (at.x < 0 || at.x >= 1 || at.y < 0 || at.y >= 1)
@@ -536,6 +576,32 @@ private:
             const int y = std::clamp(static_cast<int>((1 - at.y) * paint.Height), 0, paint.Height - 1);
             return paint.Alpha[static_cast<size_t>(y) * paint.Width + x] >= 128;
         };
+    }
+    /// How much of a picture's paint, shown on the screen in `shown` (from the top left), lies inside `cover`, 0 to 1.
+    static float PaintShare(const Node& node, const Rect& shown, const Rect& cover) {
+        const std::function<bool(Vec2)> opaqueAt = OpaqueAt(node);
+        if (!opaqueAt || shown.Width < 1 || shown.Height < 1)
+            return 0;
+        constexpr float Step = 1.5f;
+        int painted = 0, hidden = 0;
+        for (float y = shown.Y + Step / 2; y < shown.Y + shown.Height; y += Step)
+            for (float x = shown.X + Step / 2; x < shown.X + shown.Width; x += Step)
+                if (opaqueAt({x, y})) {
+                    ++painted;
+                    hidden += cover.Contains({x, y}) ? 1 : 0;
+                }
+        return painted == 0 ? 0 : static_cast<float>(hidden) / painted;
+    }
+    /// Which way the paint of a picture runs right across `part` of someone (on the screen from the top left), if it
+    /// does: "from side to side" when it joins the part's left edge to its right, above the feet, or "from top to
+    /// bottom". However thin, a post or a rope drawn so cuts the person in two; a corner, a tuft at the feet or a
+    /// prop held beside them does not.
+    static std::string Crossing(const Node& node, const Rect& part) {
+        if (part.Width < 4 || part.Height < 4)
+            return "";
+        const std::function<bool(Vec2)> opaqueAt = OpaqueAt(node);
+        if (!opaqueAt)
+            return "";
         // A grid of about a pixel and a half over the part, and the pieces of paint on it, joined across corners.
         constexpr float Step = 1.5f;
         const int columns = std::max(3, static_cast<int>(part.Width / Step));

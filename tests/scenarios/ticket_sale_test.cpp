@@ -22,6 +22,7 @@ public:
         _record->OnTicketsChanged.Subscribe(this, [this] { OnTicketsOfferAvailableChange.Invoke(IsOfferAvailable()); });
     }
     bool IsAvailable() override { return true; }
+    bool IsRunning() override { return true; }
     bool IsEventEnded() override { return false; }
     bool IsStoryCompleted() override { return false; }
     TimeSpan PopupAutoRaisingLeftHours() const override { return {}; }
@@ -54,7 +55,8 @@ protected:
         _sale->Bind<RunningSpecialStory>();
         TicketSaleInstaller::InstallRules(*_sale);
         _sale->Initialize();
-        _countdown = Resolve<Story::IStoryRoadmapSpecialService>()->RunTimer(DateTime::Now().AddDays(3));
+        _countdown =
+            Resolve<Story::IStoryRoadmapSpecialService>()->RunTimer(DateTime::Now(), DateTime::Now().AddDays(3));
         _sale->Resolve<Screens::Core::IMainScreenPartsFactory>()->MainScreenCreated(false);
         _driver->Wait(1);
     }

@@ -90,6 +90,8 @@ public:
             const std::string text = Files::TryReadText(output).value_or("");
             if (std::smatch match; std::regex_search(text, match, listening)) {
                 Port = std::stoi(match[1].str());
+                if (std::regex_search(text, match, std::regex(R"(database on [^\s]*:(\d+))")))
+                    _databasePort = std::stoi(match[1].str());
                 return;
             }
             if (waitpid(_process, nullptr, WNOHANG) == _process) {
@@ -163,11 +165,39 @@ public:
                 head.find("transfer-encoding: chunked") == std::string::npos ? text : Unchunked(text, rpc)};
     }
 
+    /// Sets a stored value in Nakama's database, past every check of the API and the module, as an older module may
+    /// have left it.
+    void SetStoredValue(const std::string& userId, const std::string& collection, const std::string& key,
+                        const std::string& value) const {
+        const auto literal = [](const std::string& text) {
+            std::string quoted = "'";
+            for (const char c : text)
+                quoted += c == '\'' ? std::string("''") : std::string(1, c);
+            return quoted + "'";
+        };
+        std::string update = "UPDATE storage SET value = " + literal(value) +
+                             "::jsonb WHERE collection = " + literal(collection) + " AND key = " + literal(key) +
+                             " AND user_id = " + literal(userId);
+        std::string port = std::to_string(_databasePort);
+        std::vector<std::string> arguments{"psql",   "-h", "127.0.0.1",       "-p",  port,  "-U", "postgres", "-d",
+                                           "nakama", "-v", "ON_ERROR_STOP=1", "-qc", update};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t process = 0;
+        int status = 0;
+        if (posix_spawnp(&process, "psql", nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(process, &status, 0) != process || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("Nakama's database took no update");
+    }
+
     int Port = 0;
     const std::string Key = "scenario-server-key";
     const std::string HttpKey = "scenario-http-key";
 
 private:
+    int _databasePort = 0;
     /// A long answer comes in chunks, each after its length in hexadecimal.
     static std::string Unchunked(const std::string& text, const std::string& rpc) {
         std::string body;

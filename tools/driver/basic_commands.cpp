@@ -126,19 +126,13 @@ double Rounded(double value) {
     return std::round(value * 1000) / 1000;
 }
 
-double ResidentMegabytes() {
-    long totalPages = 0;
-    long residentPages = 0;
-    std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
-    return static_cast<double>(residentPages * sysconf(_SC_PAGESIZE)) / (1024 * 1024);
-}
-
 Json Stats(Driver& driver, CommandArguments&) {
+    const std::int64_t frames = driver.FramesSinceTaken();
     std::vector<double> times = driver.TakeFrameMilliseconds();
     std::ranges::sort(times);
     auto percentile = [&](size_t rank) { return times.empty() ? 0 : Rounded(times[(times.size() - 1) * rank / 100]); };
     const DrawList& frame = driver.BuildFrame();
-    return Json::Object({{"frames", times.size()},
+    return Json::Object({{"frames", frames},
                          {"cpu_ms_p50", percentile(50)},
                          {"cpu_ms_p99", percentile(99)},
                          {"cpu_ms_max", percentile(100)},

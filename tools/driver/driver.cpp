@@ -23,7 +23,9 @@
 #include "runtime/random.h"
 
 #include <ctime>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace Pelagrin {
 
@@ -140,6 +142,43 @@ Json Driver::Run(std::string_view line) {
     return answer;
 }
 
+double ResidentMegabytes() {
+    long totalPages = 0;
+    long residentPages = 0;
+    std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
+    return static_cast<double>(residentPages * sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+void FrameRecord::Add(double milliseconds) {
+    const bool kept = _count++ % _stride == 0;
+    if (milliseconds > _slowest) {
+        _slowest = milliseconds;
+        _slowestKept = kept;
+    }
+    if (!kept)
+        return;
+    if (_kept.size() == Room)
+        MakeRoom();
+    _kept.push_back(milliseconds);
+}
+
+void FrameRecord::MakeRoom() {
+    // Every second one goes, and the frames to come are kept at the same pace as those that stay.
+    for (size_t i = 0; i < _kept.size() / 2; ++i)
+        _kept[i] = _kept[2 * i];
+    _kept.resize(_kept.size() / 2);
+    _stride *= 2;
+    _slowestKept = std::ranges::find(_kept, _slowest) != _kept.end();
+}
+
+std::vector<double> FrameRecord::Take() {
+    std::vector<double> kept = std::exchange(_kept, {});
+    if (!_slowestKept && !kept.empty())
+        *std::ranges::max_element(kept) = _slowest;
+    *this = FrameRecord();
+    return kept;
+}
+
 void Driver::RunSlowFrame(int frames) {
     // While the game waits for a game server, whose answers and time-outs come on the wall clock, its clock may run
     // no faster than the wall's: a busy machine's slow server then gets the time that the game and a test give it.
@@ -153,7 +192,7 @@ void Driver::RunSlowFrame(int frames) {
     Engine::RunFrame(static_cast<float>(frames) / FramesPerSecond);
     if (_options.BuildsEveryFrame)
         BuildFrame();
-    _frameMilliseconds.push_back(ProcessorMilliseconds() - start);
+    _frameMilliseconds.Add(ProcessorMilliseconds() - start);
     if (_options.AfterFrame)
         _options.AfterFrame(*_drawList);
 }

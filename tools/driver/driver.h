@@ -39,6 +39,33 @@ struct DriverOptions {
     std::function<void(const DrawList&)> AfterFrame;
 };
 
+/// The memory of this process that is resident now.
+double ResidentMegabytes();
+
+/// The processor time of frames, in a room of bounded size however long the run: once it is full, every second frame
+/// kept makes room (and every second frame from then on is left out), but the slowest frame always stays. Percentiles
+/// of what is kept are those of the whole run, near enough; the count is exact.
+class FrameRecord {
+public:
+    static constexpr size_t Room = size_t{1} << 16;
+
+    void Add(double milliseconds);
+    /// Frames added since the last `Take`, kept or not.
+    std::int64_t Count() const { return _count; }
+    /// What is kept, in the order of the frames; the record starts again empty.
+    std::vector<double> Take();
+
+private:
+    void MakeRoom();
+
+    std::vector<double> _kept;
+    /// Of so many frames, the first is kept.
+    std::int64_t _stride = 1;
+    std::int64_t _count = 0;
+    double _slowest = 0;
+    bool _slowestKept = true;
+};
+
 /// Runs the real game with no window, on a virtual 60 Hz clock. Only one exists at a time. Points are pixels from the
 /// top left, and whatever cannot be done throws. docs/driver.md lists the commands.
 class Driver {
@@ -79,8 +106,10 @@ public:
 
     /// The lines logged as errors since the last call.
     std::vector<std::string> TakeErrors() { return _errors.Take(); }
-    /// The processor time of each frame since the last call.
-    std::vector<double> TakeFrameMilliseconds() { return std::exchange(_frameMilliseconds, {}); }
+    /// The processor time of each frame since the last call (of a long run, a sample that keeps the slowest).
+    std::vector<double> TakeFrameMilliseconds() { return _frameMilliseconds.Take(); }
+    /// How many frames ran since the last `TakeFrameMilliseconds`.
+    std::int64_t FramesSinceTaken() const { return _frameMilliseconds.Count(); }
     const DrawList& BuildFrame();
     std::int64_t FrameCount() const { return _frames; }
     /// The save folder.
@@ -101,7 +130,7 @@ private:
     std::optional<Files::TemporaryFolder> _serverOverlay;
     Diagnostics::ErrorRecorder _errors;
     std::unique_ptr<DrawList> _drawList;
-    std::vector<double> _frameMilliseconds;
+    FrameRecord _frameMilliseconds;
     std::int64_t _frames = 0;
     std::chrono::steady_clock::time_point _lastFrameStart;
     Vec2 _finger;

@@ -140,8 +140,10 @@ void Tour::MeasureFootprint() {
         _visitor.Reach("the main screen", offersPlay);
         _driver.Wait(15);
     } while (!offersPlay());
-    _footprints.Push(
-        Json::Object({{"level", LevelsPassed()}, {"objects", Object::LiveCount()}, {"tasks", LiveTaskCount()}}));
+    _footprints.Push(Json::Object({{"level", LevelsPassed()},
+                                   {"objects", Object::LiveCount()},
+                                   {"tasks", LiveTaskCount()},
+                                   {"rss_mb", std::round(ResidentMegabytes() * 1000) / 1000}}));
 }
 
 /// `tour LEVELS [EVERY]`: the footprints come after every EVERY-th level, by default every twentieth.

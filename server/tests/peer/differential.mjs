@@ -20,6 +20,10 @@ const listed = {
   "request bodies that a strict reader refuses": {
     "200 levels": "JSON is read to 128 levels locally, to 10,000 on Nakama",
   },
+  "what the game never asks of a server": {
+    email: "the local server has no e-mail sign-in: its path is unknown there (404, code 5)",
+    chat: "the local server has no chat: a socket message of a kind it does not know ends the socket",
+  },
 };
 const basic = (key = "defaultkey") => ({ Authorization: `Basic ${Buffer.from(`${key}:`).toString("base64")}` });
 
@@ -614,6 +618,20 @@ const cases = {
       permissionFraction: await s.seen("/v2/storage", { method: "PUT", token: session.token, body: '{"objects":[{"collection":"W","key":"k","value":"{}","permission_read":1.5}]}' }),
       after: await s.account(session),
       stored: await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: [{ collection: "W", key: "k", user_id: session.user_id }] } }),
+    };
+  },
+
+  async "what the game never asks of a server"(s) {
+    const email = await s.call("/v2/account/authenticate/email?create=true", {
+      method: "POST",
+      headers: basic(),
+      body: { email: `${deviceId()}@example.com`, password: "a password of the player's" },
+    });
+    const session = await s.device();
+    const chat = await s.socketExchange(session, [{ cid: "1", channel_join: { target: "lobby", type: 1 } }]);
+    return {
+      email: { status: email.status, code: email.json?.code, signedIn: typeof email.json?.token === "string" },
+      chat: { closed: chat.closed, joined: chat.got.some((message) => message.channel) },
     };
   },
 

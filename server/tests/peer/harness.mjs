@@ -1,5 +1,5 @@
 // Starts pelagrin-server for a test and talks to it, with the server's own JavaScript client as the peer.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -84,6 +84,8 @@ export class Server {
         const consoleFound = out.match(/console on [\d.]+:(\d+)/);
         if (found && (!nakama || consoleFound)) {
           if (consoleFound) this.consolePort = Number(consoleFound[1]);
+          const database = out.match(/database on [\d.]+:(\d+)/);
+          if (database) this.databasePort = Number(database[1]);
           resolve(Number(found[1]));
         }
       });
@@ -129,6 +131,21 @@ export class Server {
   async stop() {
     if (this.child.exitCode === null && this.child.signalCode === null) await this.kill("SIGTERM");
     rmSync(this.data, { recursive: true, force: true });
+  }
+
+  /// Sets a stored value in the server's database, past every check of the API and the module, as an older module or
+  /// a tool of the studio's may have left it. The local server is stopped for it and started again (make clients after).
+  async setStoredValue({ collection, key, user_id }, value) {
+    const sql = (text) => `'${String(text).replaceAll("'", "''")}'`;
+    const where = `collection = ${sql(collection)} AND key = ${sql(key)} AND user_id = ${sql(user_id)}`;
+    if (this.kind === "nakama") {
+      const update = `UPDATE storage SET value = ${sql(value)}::jsonb WHERE ${where}`;
+      execFileSync("psql", ["-h", "127.0.0.1", "-p", String(this.databasePort), "-U", "postgres", "-d", "nakama", "-v", "ON_ERROR_STOP=1", "-qc", update]);
+      return;
+    }
+    await this.kill("SIGKILL");
+    execFileSync("sqlite3", [join(this.data, "pelagrin.db"), `UPDATE storage SET value = ${sql(value)} WHERE ${where}`]);
+    await this.launch();
   }
 
   /// A call of the support team's tools: a server-to-server procedure with the HTTP key.

@@ -29,14 +29,14 @@ test("a partial save keeps the members it does not carry, and takes its own as t
   const session = await client.authenticateDevice(deviceId(), true);
   const full = { Coins: 10, Stars: 3, ShownOneTimePopups: ["intro"], Booster: { Bombs: 2, FreeTime: "2024-05-01T09:30:00.5+02:00" } };
   const first = (await client.writeStorageObjects(session, [{ ...progress, value: full }])).acks[0];
-  const second = (await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 25, Stars: [] }, version: first.version }])).acks[0];
+  const second = (await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 25, ShownOneTimePopups: [] }, version: first.version }])).acks[0];
   const stored = await readProgress(session);
   assert.equal(stored.version, second.version);
-  assert.deepEqual(stored.value, { ...full, Coins: 25, Stars: [] });
+  assert.deepEqual(stored.value, { ...full, Coins: 25, ShownOneTimePopups: [] });
 
   // A partial save over a stale version is refused and changes nothing.
   assert.equal(await codeOf(client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1 }, version: first.version }])), 3);
-  assert.deepEqual((await readProgress(session)).value, { ...full, Coins: 25, Stars: [] });
+  assert.deepEqual((await readProgress(session)).value, { ...full, Coins: 25, ShownOneTimePopups: [] });
 });
 
 test("a partial save's members keep strings, brackets, escapes and numbers of any shape", async () => {
@@ -63,6 +63,68 @@ test("the members a partial save does not carry come back as they were stored", 
   const first = (await client.writeStorageObjects(session, [{ ...progress, value: kept }])).acks[0];
   await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 1 }, version: first.version }]);
   assert.deepEqual((await readProgress(session)).value, { ...kept, Coins: 1 });
+});
+
+test("every record of the save is taken in each form the game writes it", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const save = {
+    MahjongLevel: 0,
+    Coins: 2147483647,
+    Stars: 3,
+    Chapter: "chapter-2",
+    OneTimePopups: ["intro"],
+    TellAgainData: { "scene-1": { Step: 2 } },
+    Quest: { QuestProgresses: {} },
+    RoadmapPersistent: { StageStatus: { "stage-1": 1 } },
+    NoRecordOfTheGame: "kept as it came",
+  };
+  await client.writeStorageObjects(session, [{ ...progress, value: save }]);
+  // An empty map comes back from a merge as [], and an empty list as {}: the game reads either as empty. Null is a
+  // record the game does not hold.
+  const emptied = { StorySpecialTellAgain: [], OneTimePopups: {}, Energy: 0, StorySpecialChapter: null, MegaBooster: null, InfinityLevels: null };
+  await client.writeStorageObjects(session, [{ ...progress, value: emptied }]);
+  assert.deepEqual((await readProgress(session)).value, { ...save, ...emptied });
+});
+
+test("a stored copy that the server cannot read is summed up as empty, and a save without a version replaces it", async () => {
+  const id = deviceId();
+  let session = await client.authenticateDevice(id, true);
+  await client.writeStorageObjects(session, [{ ...progress, value: { MahjongLevel: 25, Coins: 1 } }, { ...service, value: { ForceLoad: true } }]);
+  // As a module that let such a number through left it. The local server starts again for it, with new tokens.
+  await server.setStoredValue({ ...progress, user_id: session.user_id }, '{"MahjongLevel":25,"Coins":1e400}');
+  await server.setStoredValue({ ...service, user_id: session.user_id }, '{"ForceLoad":1e400}');
+  client = server.client();
+  session = await client.authenticateDevice(id, true);
+  const { version } = await readProgress(session);
+
+  // The game finds nothing it could load, so its own save is the fuller one; flags that cannot be read set nothing.
+  const entries = (await client.rpc(session, "read_storage_info_objects", {})).payload;
+  assert.equal(entries.length, 1);
+  const [entry] = entries;
+  assert.equal(entry.collection, "MainProgress");
+  assert.equal(entry.version ?? "", "");
+  assert.deepEqual(JSON.parse(entry.value), { MahjongLevel: 0, GameVersion: "", ActiveStageId: "" });
+
+  // A few records cannot be laid over what cannot be read; the whole save, without a version, replaces it.
+  const partial = await server.fetch("/v2/storage", {
+    method: "PUT",
+    token: session.token,
+    body: JSON.stringify({ objects: [{ ...progress, value: '{"Coins":2}', version }] }),
+  });
+  assert.equal(partial.status, 400, partial.text);
+  assert.equal(partial.json.code, 3);
+  assert.match(partial.json.message, /^[^\n]+$/);
+  const whole = { MahjongLevel: 26, Coins: 2, Quest: { QuestProgresses: {} } };
+  await client.writeStorageObjects(session, [{ ...progress, value: whole }]);
+  const replaced = await readProgress(session);
+  assert.deepEqual(replaced.value, whole);
+
+  // From then on the copy reads, merges and sums up as any other.
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 3 }, version: replaced.version }]);
+  assert.deepEqual((await readProgress(session)).value, { ...whole, Coins: 3 });
+  const [summed] = (await client.rpc(session, "read_storage_info_objects", {})).payload;
+  assert.equal(JSON.parse(summed.value).MahjongLevel, 26);
+  assert.equal(summed.version, (await readProgress(session)).version);
 });
 
 test("a partial save over a copy of thousands of members keeps every one", async () => {
@@ -154,7 +216,7 @@ test("an unknown procedure answers not found", async () => {
 
 test("the module refuses bad input with code 3 and a one-line reason, and changes nothing", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
-  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 7 } }]);
+  await client.writeStorageObjects(session, [{ ...progress, value: { Coins: 7, MahjongLevel: 25 } }]);
   const stored = await readProgress(session);
   const deep = `{"a":${"[".repeat(100000)}${"]".repeat(100000)}}`;
   const texts = [
@@ -180,6 +242,29 @@ test("the module refuses bad input with code 3 and a one-line reason, and change
     cases.push([`another object with ${name}`, save(text, "Notes", "n")]);
     for (const id of procedures) cases.push([`${id} with ${name}`, rpc(id, JSON.stringify(text))]);
   }
+  // What only the save must not hold: no device could restore it, or the server could not read it back.
+  for (const [name, text] of [
+    ["a second object after the first", '{"Coins":6}{"MahjongLevel":99}'],
+    ["text after the object", '{"Coins":6} x'],
+    ["a number beyond a double's range", '{"Coins":6,"MahjongLevel":1e400}'],
+    ["such a number in a member of no record", '{"Coins":6,"Notes":[1,-1e400]}'],
+    ["the level as text", '{"MahjongLevel":"26"}'],
+    ["a level below 0", '{"MahjongLevel":-5}'],
+    ["the level as a list", '{"MahjongLevel":[26]}'],
+    ["a level of 40 digits", '{"MahjongLevel":1234567890123456789012345678901234567890}'],
+    ["coins with a fraction", '{"Coins":6.5}'],
+    ["coins past what a count holds", '{"Coins":2147483648}'],
+    ["coins as an object", '{"Coins":{"Count":6}}'],
+    ["the endless levels as text", '{"InfinityLevels":"5"}'],
+    ["the roadmap as a list", '{"RoadmapPersistent":[{"StageStatus":{}}]}'],
+    ["the roadmap as an empty list", '{"RoadmapPersistent":[]}'],
+    ["the quests as false", '{"Quest":false}'],
+    ["the chapter as a number", '{"Chapter":2}'],
+    ["the popups shown as an object", '{"OneTimePopups":{"intro":true}}'],
+    ["the scenes as a list", '{"TellAgainData":[1]}'],
+  ])
+    cases.push([`a partial save with ${name}`, save(text)]);
+  cases.push(["service flags that the server could not read back", save('{"ForceLoad":1e400}', service.collection, service.key)]);
   cases.push(["a partial save of no text", save("")]);
   cases.push(["a key holding \\u0000", save("{}", "Notes", "n\u0000")]);
   for (const id of procedures) cases.push([`${id} with an empty body`, rpc(id, "")]);

@@ -33,7 +33,8 @@ test("bad requests are refused with the right code and one log line, and leave t
     ["a key of the wrong type", write(JSON.stringify({ objects: [{ ...progress, key: 5, value: "{}" }] })), 400, 3],
     ["a permission out of range", write(JSON.stringify({ objects: [{ ...progress, value: "{}", permission_read: 9 }] })), 400, 3],
     ["a deeply nested body", write(`{"objects": ${deep}}`), 400, 3],
-    ["a deeply nested value", write(JSON.stringify({ objects: [{ ...progress, value: `{"a": ${deep}}` }] })), 400, 3],
+    // Not the save, whose members the module reads first and refuses itself.
+    ["a deeply nested value", write(JSON.stringify({ objects: [{ collection: "Notes", key: "n", value: `{"a": ${deep}}` }] })), 400, 3],
     ["a body over the limit", write(JSON.stringify({ objects: [{ ...progress, value: JSON.stringify({ pad: "x".repeat(2 << 20) }) }] })), 400, 3],
     ["an unknown path", { path: "/v2/nothing/here", token }, 404, 5],
     ["a wrong server key", { path: "/v2/account/authenticate/device", method: "POST", key: "guess", body: '{"id":"device-123456"}' }, 401, 16],

@@ -1,6 +1,7 @@
 #include "game/fsm/cloud_saves_initializer_service.h"
 
 #include "core/logging/log.h"
+#include "game/features/server/cloud_save.h"
 #include "game/popups/update/update_popup.h"
 #include "runtime/loop.h"
 
@@ -10,9 +11,13 @@ using Features::Server::CanLoadStatus;
 
 Task<> CloudSavesInitializerService::InitializeSaves() {
     _executionService->Run(STATE_NAME);
+    // A reload before a level brought the server's copy: the game that played on the old save has ended.
+    _serverPersistence->TakeKeptCopy();
     // What the start asks of the server shares one budget: a server that takes its calls but never answers them must
     // not keep the player on the loader.
     const double start = FrameTime::Now(TimeKind::Real);
+    // So does the main screen's retrieval of compensations that follows, before the player's first tap.
+    Features::Server::ServerCompensationRule::KeepToTheStartsBudget(start + STATUS_BUDGET_SECONDS);
     co_await _accountDeletionRule->RetrieveNotifications(STATUS_BUDGET_SECONDS);
     const auto spent = static_cast<float>(FrameTime::Now(TimeKind::Real) - start);
     if (_reachability->Reachability() != Platform::NetworkReachability::NotReachable)
@@ -50,7 +55,7 @@ Task<> CloudSavesInitializerService::SettleWithServer(CancellationToken late) {
         co_await _persistenceService->LoadProgress(late);
         break;
     case CanLoadStatus::MustUpload:
-        co_await _persistenceService->SaveProgress(true, true);
+        co_await _persistenceService->SaveProgress(Core::Services::SaveScope::AllOverServer);
         break;
     case CanLoadStatus::Equal:
         break;

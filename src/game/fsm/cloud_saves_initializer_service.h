@@ -11,6 +11,10 @@
 #include "platform/network.h"
 #include "runtime/inject.h"
 
+namespace Pelagrin::Game::Features::Server {
+class ServerPersistenceService;
+}
+
 namespace Pelagrin::Game::FSM {
 
 /// Settles which save the game starts on, and gives a new player the starting resources.
@@ -36,6 +40,7 @@ private:
     Inject<Features::Server::AccountDeletionRule> _accountDeletionRule;
     Inject<Features::Player::IPlayerResourcesService> _playerResourcesService;
     Inject<Features::Server::CloudSavesStatusService> _cloudSavesStatusService;
+    Inject<Features::Server::ServerPersistenceService> _serverPersistence;
 };
 
 }

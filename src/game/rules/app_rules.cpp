@@ -52,7 +52,7 @@ public:
     Task<> OnSessionEnded(Ref<Mahjong::API::SessionResult> sessionResult, CancellationToken) override {
         using enum Mahjong::API::SessionResultType;
         if (sessionResult->ResultType != None && sessionResult->ResultType != Canceled)
-            _persistenceService->SaveProgress(false, false);
+            _persistenceService->SaveProgress(Core::Services::SaveScope::Changes);
         return {};
     }
 

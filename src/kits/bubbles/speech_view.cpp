@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Pelagrin::Game::Components::Bubbles {
 
@@ -80,7 +82,18 @@ BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset,
 
 Vec2 SpeechTail::Offset() const {
     const Vec3 position = GetNode().LocalPosition();
-    return Vec2(position.x - _shift, position.y) + m_offset;
+    return Vec2(position.x - _shift, position.y - _stretch) + m_offset;
+}
+
+void SpeechTail::Stretch(float length) {
+    length = std::max(0.f, length);
+    if (std::abs(length - _stretch) < 0.01f)
+        return;
+    Node& node = GetNode();
+    if (_drawnLength < 0)
+        _drawnLength = node.Size().y;
+    node.SetSize({node.Size().x, _drawnLength + length});
+    _stretch = length;
 }
 
 float SpeechTail::Reach(float bubbleWidth) const {
@@ -228,11 +241,22 @@ void SpeechView::Place() {
     const Vec3 direction = _tail ? _tail->TailDirection() : Vec3(0, 1, 0);
     const Vec2 anchor = camera->WorldToScreen(_speaker->Head() + direction * _speaker->HeadSize());
     const float s = _canvas ? _canvas->ScaleFactor() : 1;
-    const Vec2 tailOffset = (_tail ? _tail->Offset() : Vec2(0)) * s;
+    // Where the tail's tip stands under the bubble as drawn, before any lift.
+    Vec2 tailOffset = (_tail ? _tail->Offset() + Vec2(0, _tail->Stretched()) : Vec2(0)) * s;
     const float f = GetNode().LocalScale().z;
     const float reach = _tail ? _tail->Reach(GetNode().Size().x) * s : 0;
+    // The lift is measured at full size, so that the bubble grows in along one line.
+    const Rect allowed = GetAllowedSpaceRect(s);
+    const BubblePlacement standing =
+        PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset, m_safeExtents, 1, allowed, reach);
+    const Vec2 clear = standing.Clamped ? Vec2(0)
+                                        : ClearOfListeners(standing.Rect._contentRect, allowed,
+                                                           std::max(0.f, reach - std::abs(standing.TailShift)));
+    if (_tail)
+        _tail->Stretch(clear.y / s);
+    tailOffset -= clear;
     const BubblePlacement placement = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset,
-                                                  m_safeExtents, f, GetAllowedSpaceRect(s), reach);
+                                                  m_safeExtents, f, allowed, std::max(0.f, reach - std::abs(clear.x)));
     _idealRect.reset();
     if (placement.Clamped)
         _idealRect = PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset, m_safeExtents, f,
@@ -242,12 +266,77 @@ void SpeechView::Place() {
     if (_tail) {
         _tail->SetVisible(!placement.Clamped);
         // The tail, drawn at the bubble's scale, moves with the pixels of its tip.
-        _tail->Shift(f > 0.001f ? placement.TailShift / (s * f) : 0);
+        _tail->Shift((f > 0.001f ? placement.TailShift / (s * f) : 0) - clear.x / s);
     }
     const Vec2 target = _bubbleRect.Origin();
     const Vec2 now = ScreenPointOf(GetNode());
     if (glm::length(target - now) > 1 && GetNode().Parent())
         GetNode().SetPosition(ScreenToWorld(*GetNode().Parent(), target));
+}
+
+Vec2 SpeechView::ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach) const {
+    // A head is kept clear by a little more than its own size, hair and hat and all.
+    constexpr float HeadRoom = 1.15f;
+    constexpr float Margin = 6;
+    const Handle<Camera> camera = Camera::Main();
+    if (!camera || !_speaker)
+        return Vec2(0);
+    const Vec3 speakerHead = _speaker->Head();
+    struct Head {
+        Vec2 Middle;
+        float Radius;
+    };
+    std::vector<Head> heads;
+    for (const Handle<Character::CharacterComponent>& someone :
+         Scenes::FindAll<Character::CharacterComponent>(Search::Active)) {
+        const Vec3 head = someone->HeadPosition();
+        if (glm::distance(head, speakerHead) < 0.01f)
+            continue;
+        const Vec2 middle = camera->WorldToScreen(head);
+        heads.push_back(
+            {middle, HeadRoom * glm::distance(camera->WorldToScreen(head + Vec3(0, someone->HeadSize(), 0)), middle)});
+    }
+    const auto meets = [&](const Head& head, float slide, float lift) {
+        return head.Middle.x + head.Radius > bubble.X + slide + Margin &&
+               head.Middle.x - head.Radius < bubble.Max().x + slide - Margin &&
+               head.Middle.y - head.Radius < bubble.Max().y + lift && head.Middle.y + head.Radius > bubble.Y + lift;
+    };
+    const auto meetsAny = [&](float slide, float lift) {
+        return std::ranges::any_of(heads, [&](const Head& head) { return meets(head, slide, lift); });
+    };
+    if (!meetsAny(0, 0))
+        return Vec2(0);
+    // First sideways, as far as the tail can follow along the lower edge and the screen allows: the bubble keeps its
+    // place over the speaker and its tail its length.
+    float best = 0;
+    for (const Head& head : heads) {
+        if (!meets(head, 0, 0))
+            continue;
+        for (const float slide :
+             {head.Middle.x + head.Radius + Margin - bubble.X, head.Middle.x - head.Radius - Margin - bubble.Max().x}) {
+            const bool inside = bubble.X + m_safeExtents.X + slide >= allowedSpace.X &&
+                                bubble.Max().x + m_safeExtents.X + m_safeExtents.Width + slide <= allowedSpace.Max().x;
+            if (std::abs(slide) <= reach && inside && !meetsAny(slide, 0) &&
+                (best == 0 || std::abs(slide) < std::abs(best)))
+                best = slide;
+        }
+    }
+    if (best != 0)
+        return {best, 0};
+    // Then up, over the heads beneath it; risen over one, it may meet another that stands higher, and rises on.
+    float lift = 0;
+    for (size_t round = 0; round <= heads.size(); ++round) {
+        float needed = lift;
+        for (const Head& head : heads)
+            if (meets(head, 0, lift))
+                needed = std::max(needed, head.Middle.y + head.Radius + Margin - bubble.Y);
+        if (needed <= lift)
+            break;
+        lift = needed;
+    }
+    // A bubble that would leave the screen's top rises only as far as it may.
+    const float room = allowedSpace.Max().y - (bubble.Max().y + m_safeExtents.Y + m_safeExtents.Height);
+    return {0, std::clamp(lift, 0.f, std::max(0.f, room))};
 }
 
 float SpeechView::SlideAtFullSize(float scale) const {

@@ -79,11 +79,17 @@ public:
     float Reach(float bubbleWidth) const;
     /// Moves the tail so far from the middle along x (the view's units).
     void Shift(float shift);
+    /// Draws the tail so much longer than its picture (the view's units), its tip so much lower: how a bubble lifted
+    /// over a listener's head still points at its speaker.
+    void Stretch(float length);
+    float Stretched() const { return _stretch; }
 
     FIELDS(m_offset, m_graphics, m_keepFromSide);
 
 private:
     float _shift = 0;
+    float _stretch = 0;
+    float _drawnLength = -1;
 };
 
 class SpeakerComponent : public Component, public ISpeaker {};
@@ -145,6 +151,10 @@ private:
     void WhenCreated() override;
     void LateUpdate() override { Place(); }
     Rect GetAllowedSpaceRect(float scaleFactor) const;
+    /// How far (screen pixels at full size) the bubble that stands so must move to keep clear of the heads of the
+    /// others on the stage, whose faces it would hide: sideways, by no more than `reach` that its tail can follow, or
+    /// else up, on a longer tail; within the allowed space.
+    Vec2 ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach) const;
 
     Handle<Canvas> _canvas;
     Handle<SpeechTail> _tail;

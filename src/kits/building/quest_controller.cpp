@@ -77,7 +77,7 @@ void QuestController::CheckUnShownRepairs(const std::vector<Repair*>& repairs) {
         SaveProgress();
     }
     if (unlockedAny)
-        _persistenceService->SaveProgress(false, false);
+        _persistenceService->SaveProgress(Core::Services::SaveScope::Changes);
 }
 
 void QuestController::SaveProgress() {

@@ -3,12 +3,15 @@
 namespace Mahjong::API {
 
 void ResourceContainer::MakeFreePeriod(TimeSpan timeSpan) {
-    FreeTime = DateTime::Now() + timeSpan;
+    FreeTimeStart = DateTime::Now();
+    FreeTime = *FreeTimeStart + timeSpan;
 }
 
 std::pair<bool, TimeSpan> ResourceContainer::OutOfFreePeriod() const {
-    const TimeSpan left = std::max(FreeTime - DateTime::Now(), TimeSpan::Zero());
-    return {left == TimeSpan::Zero(), left};
+    const DateTime now = DateTime::Now();
+    if ((FreeTimeStart && now < *FreeTimeStart) || now >= FreeTime)
+        return {true, TimeSpan::Zero()};
+    return {false, FreeTime - now};
 }
 
 LevelProgress LevelProgressBase::GetLevelProgress(int levelIndex) {

@@ -43,11 +43,13 @@ struct InfinityMahjongData : virtual Object {
     FIELDS(LevelProgress, GroupIndex, LevelsLimitation, LevelsProgress);
 };
 
-/// The stock of one booster, which is free to use until `FreeTime`.
+/// The stock of one booster, which is free to use from `FreeTimeStart` until `FreeTime`.
 struct ResourceContainer {
     int Count = 0;
     DateTime FreeTime;
-    FIELDS(Count, FreeTime);
+    /// A date before it is outside the free period, as when the clock is turned back. Older saves have none.
+    std::optional<DateTime> FreeTimeStart;
+    FIELDS(Count, FreeTime, FreeTimeStart);
 
     void MakeFreePeriod(TimeSpan timeSpan);
     /// Whether the free period has ended, and the time that is left of it.

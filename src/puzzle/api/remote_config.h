@@ -122,9 +122,10 @@ struct MahjongConfigContainer {
     std::optional<MahjongAdsSlotConfig> AdsSlotConfig;
     FIELDS(VersionKey, ModifyLevels, SwapLevels, BoostersConfig, InfinitySwapLevels, BubbleAdsConfig, AdsSlotConfig);
 
-    /// Left out, the ads slot opens at its usual level.
+    /// Left out, the ads slot opens at its usual level. A level's change overrides nothing and scales nothing unless
+    /// it says so.
     static Pelagrin::Core::Data::DocumentRules Rules() {
-        return {.Optional = {"AdsSlotConfig"},
+        return {.Optional = {"AdsSlotConfig", "Override", "Coefficient"},
                 .Ranges = {Pelagrin::Core::Data::EnumRange<MechanicsTypes>("MechanicsTypes")}};
     }
     /// The version key names one of the puzzle's sets of levels and tutorials.

@@ -88,6 +88,10 @@ void TicketsRewardsConfigContainer::CheckRules() const {
         if (!entry.TicketsRange.empty() && entry.TicketsRange.size() != 2)
             throw JsonError(Format("a \"TicketsRange\" holds {0} numbers, not a lower and an upper bound",
                                    entry.TicketsRange.size()));
+        // The upper bound is left out, so a range must rise to hold a count at all.
+        if (entry.TicketsRange.size() == 2 && entry.TicketsRange[0] >= entry.TicketsRange[1])
+            throw JsonError(
+                Format("the \"TicketsRange\" [{0}, {1}] holds no count", entry.TicketsRange[0], entry.TicketsRange[1]));
     }
 }
 

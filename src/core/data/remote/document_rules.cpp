@@ -56,6 +56,26 @@ void CheckFilled(const Json& value, std::string_view member, const DocumentRules
     }
 }
 
+/// Walks the document beside the record written back: where both hold an object, each member of the record must be in
+/// the document. The document's own members are checked by name before.
+void CheckMembersOf(const Json& document, const Json& written, std::string_view member, bool isEntry,
+                    const DocumentRules& rules) {
+    if (written.IsArray() && document.IsArray() && written.Items().size() == document.Items().size()) {
+        for (size_t i = 0; i < written.Items().size(); ++i)
+            CheckMembersOf(document.Items()[i], written.Items()[i], member, true, rules);
+    } else if (written.IsObject() && document.IsObject()) {
+        for (const auto& [name, value] : written.Members()) {
+            if (const Json* given = document.FindIgnoringCase(name)) {
+                CheckMembersOf(*given, value, name, false, rules);
+            } else if (!member.empty() && !value.IsNull() && !Contains(rules.Optional, name)) {
+                throw JsonError(isEntry ? Format("an entry of \"{0}\" has no \"{1}\"", member, name)
+                                        : Format("\"{0}\" has no \"{1}\"", member, name),
+                                document.Line());
+            }
+        }
+    }
+}
+
 }
 
 void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members) {
@@ -64,6 +84,10 @@ void CheckDocument(const Json& document, const DocumentRules& rules, const std::
             throw JsonError(Format("it has no \"{0}\"", member), document.Line());
     }
     CheckNumbers(document, "", DefaultRange, rules);
+}
+
+void CheckNestedMembers(const Json& document, const Json& written, const DocumentRules& rules) {
+    CheckMembersOf(document, written, "", false, rules);
 }
 
 void CheckRecord(const Json& written, const DocumentRules& rules) {

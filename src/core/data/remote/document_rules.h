@@ -58,6 +58,11 @@ inline constexpr size_t MaxDocumentBytes = 1 << 20;
 /// entry of a list that has the "Id" of an earlier one.
 void CheckDocument(const Json& document, const DocumentRules& rules, const std::vector<std::string_view>& members);
 
+/// Throws JsonError, with its line, at the first member of a nested record that the document leaves out: the record as
+/// read, written back, names each member that the document's object in the same place must hold, but for `Optional`
+/// and those that read as nothing (null).
+void CheckNestedMembers(const Json& document, const Json& written, const DocumentRules& rules);
+
 /// Throws JsonError at the first number out of its range, or list that must be filled and is empty, in the record as
 /// read. The reader takes a number written as text, and a member left out as its default, so the document alone would
 /// show neither.
@@ -78,7 +83,10 @@ void CheckDocument(const Json& document, const T& read) {
         }
     }
     CheckDocument(document, rules, members);
-    CheckRecord(ToJson(read), rules);
+    const Json written = ToJson(read);
+    if (rules.NeedsEveryMember)
+        CheckNestedMembers(document, written, rules);
+    CheckRecord(written, rules);
     if constexpr (requires { read.CheckRules(); })
         read.CheckRules();
 }

@@ -53,7 +53,8 @@ struct StarBoxConfigContainer {
 
     FIELDS(StarsBoxConfig, StarsBoxTicketsConfig);
 
-    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// A goal of no stars is never reached: the box and its button would be gone.
+    static DocumentRules Rules() { return {.NeedsEveryMember = true, .Ranges = {{"StarsCount", 1, 1'000'000'000}}}; }
     /// Without goals the box and its button are gone.
     void CheckRules() const;
 };
@@ -119,7 +120,8 @@ struct TicketsRewardsConfigContainer {
 
     /// The last entry takes the tickets that fall in no range, so there must be one.
     static DocumentRules Rules() { return {.Filled = {"RewardConfig", "ResourceCases"}}; }
-    /// Each range is a lower and an upper bound, or empty where an entry takes only what falls in no range.
+    /// Each range is a lower and an upper bound, the lower one below, or empty where an entry takes only what falls in
+    /// no range.
     void CheckRules() const;
 };
 

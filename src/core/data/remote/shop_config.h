@@ -104,7 +104,12 @@ struct ShopConfigContainer {
     FIELDS(StoreConfig, CascadeConfig, ChainOfferConfig, LuckyCouponConfig, DailyRewardConfig, StarterPackConfig,
            TicketsSaleConfig, EnergyOfferConfig, ComebackOfferConfig);
 
-    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
+    /// A pack's marks, discount and looks are left out where it has none.
+    static DocumentRules Rules() {
+        return {.NeedsEveryMember = true,
+                .Optional = {"IsExclusive", "IsNoAds", "IsStarter", "Tag", "DiscountMultiplier", "ExclusivePackCounter",
+                             "BackgroundHexColor", "isInChest"}};
+    }
     /// Each cohort has packs to sell, and a pack grants only what a purchase can give.
     void CheckRules() const;
 };

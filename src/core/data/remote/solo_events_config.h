@@ -32,6 +32,10 @@ struct SoloBasicEventConfigContainer {
 
     FIELDS(EventAvailable);
 
+    /// A kind's lists are read under whatever names the document gives them, and written back under names of their
+    /// own.
+    static DocumentRules Rules() { return {.Optional = {"VadeziruRadConfig"}}; }
+
     /// Empty lists for a kind that the document leaves out.
     const SoloEventStages& StagesOf(EventId kind) const;
 };

@@ -31,8 +31,8 @@ struct RoadmapRewardsConfigContainer {
 
     FIELDS(Data);
 
-    /// A group that names no stage or pays nothing would leave a stage's box empty.
-    static DocumentRules Rules() { return {.Filled = {"Data", "StageIds", "Rewards"}}; }
+    /// A group that names no stage or pays nothing would leave a stage's box empty. Most groups give no avatar.
+    static DocumentRules Rules() { return {.Optional = {"AvatarId"}, .Filled = {"Data", "StageIds", "Rewards"}}; }
     /// A stage's reward is looked up by its id.
     void CheckRules() const;
 };

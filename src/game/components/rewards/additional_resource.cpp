@@ -13,12 +13,20 @@ REGISTER_TYPE(BoxRewardIconsConfig);
 std::vector<AdditionalResourceModel>
 AdditionalResourceModel::GenerateAdditionalResourcesList(const std::vector<Core::ResourceSystem::ResourceCase>& cases,
                                                          Features::MegaBoosters::IMegaBoosterIconGenerator& generator) {
-    std::vector<AdditionalResourceModel> models;
+    // The pieces of the totem look alike: one icon comes out for all of them and says how many.
+    std::optional<Core::ResourceSystem::ResourceCase> pieces;
     for (const auto& resource : cases) {
         if (resource.ResourceType != ResourceType::MegaBooster)
             continue;
+        if (pieces)
+            pieces->Count += resource.Count;
+        else
+            pieces = resource;
+    }
+    std::vector<AdditionalResourceModel> models;
+    if (pieces) {
         if (const Handle<StoryRoadmapRewardIcon> icon = generator.GetCurrentIcon())
-            models.push_back({icon, resource, icon->GetNode().Parent()});
+            models.push_back({icon, *pieces, icon->GetNode().Parent()});
     }
     return models;
 }

@@ -18,7 +18,7 @@ struct AdditionalResourceModel {
     /// Where the icon goes back to.
     Handle<Node> Parent;
 
-    /// One for each mega booster case.
+    /// One for all the mega booster cases together, counting their pieces.
     static std::vector<AdditionalResourceModel>
     GenerateAdditionalResourcesList(const std::vector<Core::ResourceSystem::ResourceCase>& resourceCases,
                                     Features::MegaBoosters::IMegaBoosterIconGenerator& iconGenerator);

@@ -25,6 +25,15 @@ void StoryRoadmapGiftRewardsFlight::SpawnRewards(const ResourceBundle& resourceB
         std::erase_if(rewards,
                       [&](const auto& reward) { return reward.ResourceType == model.ResourceCase.ResourceType; });
 
+    // The pieces of the totem look alike: they come as one gift that says how many.
+    const auto isPiece = [](const ResourceCase& reward) { return reward.ResourceType == ResourceType::MegaBooster; };
+    if (const auto first = std::ranges::find_if(rewards, isPiece); first != rewards.end()) {
+        for (auto other = std::find_if(std::next(first), rewards.end(), isPiece); other != rewards.end();
+             other = std::find_if(std::next(first), rewards.end(), isPiece)) {
+            first->Count += other->Count;
+            rewards.erase(other);
+        }
+    }
     for (const ResourceCase& reward : rewards) {
         if (const Handle<StoryRoadmapRewardIcon> icon = MakeIcon(reward))
             AddIcon(*icon, reward);

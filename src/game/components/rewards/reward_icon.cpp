@@ -16,6 +16,7 @@ REGISTER_TYPE(NoAdsRewardIcon);
 namespace {
 
 constexpr const char* TotemPieceKey = "ui/totem/19";
+constexpr const char* TotemPiecesKey = "ui/totem/20";
 
 }
 
@@ -46,8 +47,12 @@ void ShowAvatar(Image& picture, const Core::Data::AvatarImageStorage& avatar) {
 void StoryRoadmapRewardIcon::SetupText(const ResourceCase& data, const ILocalization& localization) {
     // An avatar is its own label. A piece of the totem is named, since its picture is one piece of many.
     _count->GetNode().SetActive(data.ResourceType != ResourceType::Avatar);
-    _count->SetText(data.ResourceType == ResourceType::MegaBooster ? localization.Localize(TotemPieceKey)
-                                                                   : RewardCountText(data, localization));
+    if (data.ResourceType != ResourceType::MegaBooster)
+        _count->SetText(RewardCountText(data, localization));
+    else if (data.Count > 1)
+        _count->SetText(Format(localization.Localize(TotemPiecesKey), data.Count));
+    else
+        _count->SetText(localization.Localize(TotemPieceKey));
 }
 
 void StoryRoadmapRewardIcon::SetupAvatar(const Core::Data::AvatarImageStorage& avatar) {

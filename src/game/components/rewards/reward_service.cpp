@@ -61,7 +61,9 @@ private:
         if (!parts)
             return;
         int lastPart = -1;
-        for (int i = 0; i < count; ++i)
+        // Once every part is open, each further one opens the first again, and changes nothing more.
+        const int closed = Count(parts->GetPartsStatus()) - parts->OpenPartsCount();
+        for (int i = 0; i < std::min(count, closed + 1); ++i)
             lastPart = parts->OpenAndGetPartId(true);
         if (lastPart >= 0 && lastPart <= LastHintedPart) {
             _megaBoosterService->GetMegaBoosterTutorialController(MegaBoosterType::Totem)

@@ -115,7 +115,7 @@ Task<> BackgroundSystemController::GoNewBackgroundFlow(bool isComingSoon) {
         changeBackground();
 
     _signalBus->Fire<BackgroundSignals::BackgroundChanged>();
-    _persistenceService->SaveProgress(false, false);
+    _persistenceService->SaveProgress(Core::Services::SaveScope::Changes);
     co_await _mahjongBackgroundLoader->LoadAndUpdateBackground();
 }
 

@@ -63,8 +63,8 @@ public:
 
     std::pair<ResourceBundle, Components::RewardBoxData> GetRewards(bool previous) const override {
         const Core::Data::BackgroundSystemConfigContainer& config = _norvaConfigService->GetBackgroundConfig();
-        const auto& rewards = _storySpecialConfigService->IsAvailable() ? config.BackgroundTicketsSystemConfig
-                                                                        : config.BackgroundSystemConfig;
+        const auto& rewards = _storySpecialConfigService->IsRunning() ? config.BackgroundTicketsSystemConfig
+                                                                      : config.BackgroundSystemConfig;
         const int index = std::max(Saturating::Subtract(GetBackgroundIndex(), previous ? 1 : 0), 0);
 
         // The list of backgrounds is updated apart from the rewards, and may run ahead of them.

@@ -1,6 +1,8 @@
 #include "game/features/background_system/mahjong_background.h"
 
 #include "core/extensions/container_extensions.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_service.h"
 #include "game/installers/installer_registry.h"
@@ -36,6 +38,27 @@ public:
 
     void SetState(bool shown) override { _root->SetActive(shown); }
 
+    /// The template's scale fills the camera at 9:16 and wider. A taller screen, or a larger board, lets the camera
+    /// see past the picture's top; then the picture grows about its centre until it covers the view again.
+    void LateUpdate() override {
+        if (!_fill)
+            _fill = _root->LocalScale().x;
+        const Handle<Camera> camera = Camera::Main();
+        const Handle<SpriteRenderer> picture = _instance ? _instance->GetComponent<SpriteRenderer>() : nullptr;
+        if (!_root->IsActive() || !camera || !picture)
+            return;
+        const float scale = _root->LocalScale().x;
+        const Vec2 half = picture->WorldBounds().Size() / (2 * scale);
+        if (half.x <= 0 || half.y <= 0)
+            return;
+        const Vec2 centre(_root->Position());
+        const Rect view = camera->View();
+        const Vec2 reach = glm::max(view.Max() - centre, centre - view.Min());
+        const float cover = std::max({*_fill, reach.x / half.x, reach.y / half.y});
+        if (std::abs(cover - scale) > 1e-4f)
+            _root->SetLocalScale(cover);
+    }
+
     void TryClear() {
         if (_instance)
             _instance->Destroy();
@@ -45,6 +68,8 @@ public:
 private:
     Handle<Node> _root;
     Handle<Node> _instance;
+    /// The template's scale, which the picture never goes below.
+    std::optional<float> _fill;
 
     FIELDS(_root);
 };

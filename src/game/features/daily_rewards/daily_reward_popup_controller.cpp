@@ -16,6 +16,8 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/shop/resource_flights.h"
+#include "game/features/shop/shop_view_factory.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/format.h"
 #include "runtime/signal_bus.h"
@@ -294,10 +296,10 @@ private:
 
         const int monthIndex = _progress->GetMonthIndex();
         _rewardService->AddResources(rewards, RewardsPlace);
-        UpdateCoinCounter(rewards);
         _signalBus->Fire(DailyRewardSignals::RewardsCollected{dayIndex + 1, 1, rewards});
         PayMonthlyReward(monthIndex);
         AdvanceProgress();
+        co_await FlyToCounters(rewards);
         _playerInput.TrySet();
     }
 
@@ -306,14 +308,12 @@ private:
         _vibration->VibrateLight();
     }
 
-    void UpdateCoinCounter(const std::vector<ResourceCase>& rewards) {
-        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
-        if (!bar)
-            return;
-        for (const ResourceCase& reward : rewards) {
-            if (reward.ResourceType == ResourceType::Coins)
-                bar->CoinView()->UpdateCounter(_coins->GetCoins());
-        }
+    /// The card's coins fly to the status bar, whose counter counts up as they land.
+    Task<> FlyToCounters(std::vector<ResourceCase> rewards) {
+        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
+            co_return;
+        if (const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
+            co_await flight->Setup(std::move(rewards), 0, false);
     }
 
     void PayMonthlyReward(int monthIndex) {
@@ -361,7 +361,6 @@ private:
     Inject<Core::SoundSystem::ISoundService> _sounds;
     Inject<Core::Vibration::IVibrate> _vibration;
     Inject<Player::IAvatarService> _avatarService;
-    Inject<ProgressSystem::ICoinProgress> _coins;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Core::Tooltips::ITooltipController> _tooltips;
     Inject<Core::Effects::IResourceFlyController> _flights;
@@ -369,6 +368,7 @@ private:
     Inject<IViewService> _viewService;
     Inject<ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
+    InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
 
     CompletionSource<> _playerInput;
     std::optional<Task<>> _claim;

@@ -247,7 +247,9 @@ Task<> EnergyOfferRewardRule::EnergyFly() {
     const Vec3 target(ScreenPointOf(*counter->Icon()), 0);
     const Vec3 from(ScreenPointOf(*button->SceneObject()), 0);
     counter->AnimateCounterToValue(_energyProgress->GetEnergy(), true);
-    for (int i = 0; i < deal.Value; ++i)
+    // The counter takes the whole value; the flight only shows it, with no more icons than a screen holds.
+    constexpr int MostIconsFlown = 30;
+    for (int i = 0; i < std::min(deal.Value, MostIconsFlown); ++i)
         _resourceFlyController->Fly(Core::ResourceSystem::ResourceVisualType::Energy, from, target);
     // As the first icons land.
     co_await Delay(FlightSeconds);

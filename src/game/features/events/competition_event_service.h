@@ -47,7 +47,7 @@ public:
     virtual Core::Data::EventResponse GetAvailableEvent() = 0;
     virtual std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() = 0;
     /// Raises `OnTimerUpdated` at once and every 0.2 s; at `endDate` it disposes the whole group, itself with it.
-    virtual void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) = 0;
+    virtual void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate, DateTime endDate) = 0;
 };
 
 }

@@ -273,7 +273,7 @@ bool CompetitionEventConfigService::IsFeatureAvailable() const {
 
 const std::vector<Core::ResourceSystem::ResourceBundle>& CompetitionEventConfigService::ResourceBundles() const {
     const auto& rewards = GetLeaderboardConfig().RewardConfig;
-    return _storySpecialConfigService->IsAvailable() ? rewards.ResourceTicketsBundles : rewards.ResourceBundles;
+    return _storySpecialConfigService->IsRunning() ? rewards.ResourceTicketsBundles : rewards.ResourceBundles;
 }
 
 EventResponse CompetitionEventService::FirstRunning() {
@@ -364,11 +364,12 @@ std::vector<Ref<ICompetitionMember>> CompetitionEventService::GetLeaderboardMemb
     return members;
 }
 
-void CompetitionEventService::RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) {
-    const auto tick = [this, group, endDate] {
+void CompetitionEventService::RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate,
+                                             DateTime endDate) {
+    const auto tick = [this, group, startDate, endDate] {
         const DateTime now = NetworkTime::GetLocalTime();
         const bool isOver = now >= endDate;
-        OnTimerUpdated.Invoke(isOver, endDate - now);
+        OnTimerUpdated.Invoke(isOver, isOver ? endDate - now : TimeLeft(startDate, endDate, now));
         if (isOver)
             group->Dispose();
     };

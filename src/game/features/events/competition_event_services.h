@@ -132,7 +132,7 @@ public:
     std::pair<bool, bool> GetEventAvailable() override;
     Core::Data::EventResponse GetAvailableEvent() override;
     std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() override;
-    void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime endDate) override;
+    void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate, DateTime endDate) override;
 
 private:
     /// The first competition, in the order of the kinds, that runs and has its settings.

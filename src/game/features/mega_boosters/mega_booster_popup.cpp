@@ -60,6 +60,10 @@ public:
     Task<> StartFlowAsPuzzleReward() override {
         if (!_service->IsFeatureEnabled())
             co_return;
+        // With no new piece there is nothing to reveal, and no popup comes up to take the screen's parts away.
+        const Ref<MegaBoosterPartsController> parts = _service->GetMegaBoosterPartsController(MegaBoosterType::Totem);
+        if (!parts || !parts->NeedIntroduceNewPart())
+            co_return;
         co_await _iconGenerator->HideShine();
         co_await Show(IntroductionType::ShowPuzzleProgress);
     }

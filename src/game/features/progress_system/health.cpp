@@ -12,6 +12,7 @@ constexpr auto CountKey = Data::GameConst::HEALTH_KEY;
 constexpr auto NextTimeKey = "nextEnergyTime";
 constexpr auto LastTimeKey = "lastAddedTime";
 constexpr auto FreePeriodKey = "freePeriod";
+constexpr auto FreePeriodStartKey = "freePeriodStart";
 
 DateTime StoredDate(const char* key) {
     return SavedValue::ReadDate(key).value_or(DateTime::Now());
@@ -27,7 +28,15 @@ void Health::Reset() {
     _totalHealth = 0;
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
-    _freePeriod = StoredDate(FreePeriodKey);
+    LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), SavedValue::ReadDate(FreePeriodStartKey));
+}
+
+void Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start) {
+    const DateTime now = DateTime::Now();
+    _freePeriod = end.value_or(now);
+    // A save from before the start was kept: a period that runs goes on from now, and one that has ended stays so
+    // whatever the clock says later.
+    _freePeriodStart = start.value_or(std::min(_freePeriod, now));
 }
 
 void Health::Load(bool notify) {
@@ -35,7 +44,11 @@ void Health::Load(bool notify) {
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
     if (Preferences::TypeOf(CountKey) == Preferences::Type::Int) {
-        _freePeriod = StoredDate(FreePeriodKey);
+        const std::optional<DateTime> start = SavedValue::ReadDate(FreePeriodStartKey);
+        LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start);
+        // Read so once, and the same way whatever the clock says later.
+        if (!start)
+            SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
         return;
     }
     Preferences::SetInt(CountKey, _totalHealth);
@@ -48,6 +61,7 @@ void Health::Save(bool notify) {
     SavedValue::WriteDate(NextTimeKey, _nextEnergyTime);
     SavedValue::WriteDate(LastTimeKey, _lastAddedTime);
     SavedValue::WriteDate(FreePeriodKey, _freePeriod);
+    SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
     if (notify)
         OnHealthUpdated.Invoke(Snapshot());
 }
@@ -58,7 +72,10 @@ void Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
     _totalHealth = std::clamp(model.TotalEnergy, 0, MAX_HEALTH);
     _nextEnergyTime = model.NextEnergyTime->Data;
     _lastAddedTime = model.LastAddedTime->Data;
-    _freePeriod = model.FreePeriod ? model.FreePeriod->Data : DateTime::Now();
+    const auto dateOf = [](const std::optional<Core::Data::SerializableDateTime>& date) {
+        return date ? std::optional(date->Data) : std::nullopt;
+    };
+    LoadFreePeriod(dateOf(model.FreePeriod), dateOf(model.FreePeriodStart));
     Save(notify);
 }
 
@@ -70,7 +87,7 @@ HealthPersistentModel Health::GetPersistent() {
 HealthPersistentModel Health::Snapshot() const {
     using Core::Data::SerializableDateTime;
     return {_totalHealth, SerializableDateTime(_nextEnergyTime), SerializableDateTime(_lastAddedTime),
-            SerializableDateTime(_freePeriod)};
+            SerializableDateTime(_freePeriod), SerializableDateTime(_freePeriodStart)};
 }
 
 std::pair<int, TimeSpan> Health::GetHealthCount(bool notify) {
@@ -86,6 +103,11 @@ std::pair<int, TimeSpan> Health::GetHealthCount(bool notify) {
             _nextEnergyTime += _restoreInterval();
         Save(true);
         OnHeartRegenerated.Invoke();
+    }
+    // A clock turned back would make the wait longer than a heart takes.
+    if (_totalHealth < MAX_HEALTH && _nextEnergyTime - now > _restoreInterval()) {
+        _nextEnergyTime = now + _restoreInterval();
+        Save(true);
     }
     return {_totalHealth, std::max(_nextEnergyTime - now, TimeSpan::Zero())};
 }
@@ -124,13 +146,19 @@ void Health::SetHealthCount(int hearts) {
 
 void Health::MakeFreePeriod(TimeSpan span) {
     Load(true);
-    _freePeriod = std::max(_freePeriod, DateTime::Now()) + span;
+    if (OutOfFreePeriod().first) {
+        _freePeriodStart = DateTime::Now();
+        _freePeriod = _freePeriodStart;
+    }
+    _freePeriod += span;
     Save(true);
 }
 
 std::pair<bool, TimeSpan> Health::OutOfFreePeriod() const {
-    const TimeSpan left = std::max(_freePeriod - DateTime::Now(), TimeSpan::Zero());
-    return {left == TimeSpan::Zero(), left};
+    const DateTime now = DateTime::Now();
+    if (now < _freePeriodStart || now >= _freePeriod)
+        return {true, TimeSpan::Zero()};
+    return {false, _freePeriod - now};
 }
 
 }

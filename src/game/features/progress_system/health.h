@@ -11,8 +11,11 @@ struct HealthPersistentModel {
     int TotalEnergy = 0;
     std::optional<Core::Data::SerializableDateTime> NextEnergyTime;
     std::optional<Core::Data::SerializableDateTime> LastAddedTime;
+    /// The end of the unlimited period.
     std::optional<Core::Data::SerializableDateTime> FreePeriod;
-    FIELDS(TotalEnergy, NextEnergyTime, LastAddedTime, FreePeriod);
+    /// Its start: a date before it is outside the period, as when the clock is turned back. Older saves have none.
+    std::optional<Core::Data::SerializableDateTime> FreePeriodStart;
+    FIELDS(TotalEnergy, NextEnergyTime, LastAddedTime, FreePeriod, FreePeriodStart);
 
     bool IsEmpty() const { return !NextEnergyTime || !LastAddedTime; }
 };
@@ -46,18 +49,21 @@ public:
     bool IsHealthAvailable() const { return _totalHealth > 0; }
     bool IsFullHealth() const { return _totalHealth == MAX_HEALTH; }
 
+    /// Lengthens the unlimited period that runs, or starts one now.
     void MakeFreePeriod(TimeSpan span);
-    /// Whether the unlimited period has ended, and the time that is left of it.
+    /// Whether the unlimited period is not running now, and the time that is left of it.
     std::pair<bool, TimeSpan> OutOfFreePeriod() const;
 
 private:
     HealthPersistentModel Snapshot() const;
+    void LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start);
 
     std::function<TimeSpan()> _restoreInterval;
     int _totalHealth = 0;
     DateTime _nextEnergyTime;
     DateTime _lastAddedTime;
     DateTime _freePeriod;
+    DateTime _freePeriodStart;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "game/features/progress_system/player_progress_model.h"
 
+#include <climits>
 #include <cmath>
 
 #include "runtime/math.h"
@@ -14,9 +15,48 @@ namespace {
 
 using Notes = std::vector<std::string>;
 
+/// The nearest count to a number, rounding half to even, within [least, most]; nothing for what is no number.
+std::optional<int64_t> NearestCount(const Json& json, int64_t least, int64_t most) {
+    std::optional<double> number;
+    if (json.IsNumber())
+        number = json.AsDouble();
+    else if (json.IsString())
+        number = ParseNearestDouble(json.AsString());
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    return static_cast<int64_t>(
+        std::clamp(std::nearbyint(*number), static_cast<double>(least), static_cast<double>(most)));
+}
+
+/// Reads a record as it was saved. Damage may leave a count inside it past what a count holds, with a fraction, or as
+/// the text of a number: that member alone becomes the nearest count, as a bare count does. Where it holds no number at
+/// all (letters, true, a list), the member keeps its default, as a bare count keeps its record's. Either way the note
+/// tells the record, which mends the count further where play can't reach it and saves it. Wider integers are dates and
+/// sizes, not counts: their damage still costs the record.
+class SavedRecordReader final : public JsonReader {
+public:
+    explicit SavedRecordReader(Notes& notes) : _notes(notes) {}
+
+    int64_t ReadInteger(const Json& json, int64_t least, int64_t most, int64_t before) override {
+        try {
+            return JsonReader::ReadInteger(json, least, most, before);
+        } catch (const JsonError&) {
+            if (most > INT32_MAX)
+                throw;
+            const int64_t count = NearestCount(json, least, most).value_or(before);
+            _notes.push_back(
+                Format("{0} is saved as {1}, and is read as {2}", MemberPath(), Excerpt(json.Dump()), count));
+            return count;
+        }
+    }
+
+private:
+    Notes& _notes;
+};
+
 template <class T>
-void Assign(T& field, const Json& json, Notes&) {
-    field = FromJson<T>(json);
+void Assign(T& field, const Json& json, Notes& notes) {
+    field = SavedRecordReader(notes).Read<T>(json);
 }
 
 /// The general reader would take a number for text.
@@ -31,17 +71,13 @@ void Assign(int& field, const Json& json, Notes& notes) {
         field = static_cast<int>(json.AsInt64());
         return;
     }
-    std::optional<double> number;
-    if (json.IsNumber())
-        number = json.AsDouble();
-    else if (json.IsString())
-        number = ParseDouble(json.AsString());
-    else
+    if (!json.IsNumber() && !json.IsString())
         json.AsDouble();
-    if (!number || !std::isfinite(*number))
+    const std::optional<int64_t> nearest = NearestCount(json, INT_MIN, INT_MAX);
+    if (!nearest)
         throw JsonError("\"" + Excerpt(json.AsString()) + "\" is no number");
-    const int count = RoundToInt(*number);
-    if (!json.IsString() || count != *number)
+    const int count = static_cast<int>(*nearest);
+    if (!json.IsString() || count != *ParseNearestDouble(json.AsString()))
         notes.push_back(Format("{0} is saved, and is read as {1}", Excerpt(json.Dump()), count));
     field = count;
 }

@@ -104,8 +104,9 @@ public:
 
     bool IsLoggedIn() const;
     /// The session, or none when the server did not give one. Throws `VersionTooOldException`,
-    /// `AccountAlreadyInUseException` and `ServerUnreachableException`.
-    Task<Ref<Platform::Nakama::Session>> TryLogin(bool createAccountIfDoesntExist);
+    /// `AccountAlreadyInUseException` and `ServerUnreachableException`: the first also when the device's account is
+    /// another than `onlyUser`.
+    Task<Ref<Platform::Nakama::Session>> TryLogin(bool createAccountIfDoesntExist, std::string onlyUser = {});
 
 private:
     Task<> Finish();
@@ -118,7 +119,8 @@ class IServerGlobalLoginService : public virtual Object {
 public:
     /// Whether a usable session exists at the end. Throws `VersionTooOldException`.
     virtual Task<bool> PerformInstantLogin() = 0;
-    /// An identity that belongs to another account switches to that account: `SuccessWithAccountSwitch`.
+    /// An identity that belongs to another account switches to that account, and the device, signed in to an
+    /// account that another device owns, switches to its own: `SuccessWithAccountSwitch`.
     virtual Task<LoginServiceResponse> ForceLoginService(LoginServiceName name, bool createAccountIfDoesntExist) = 0;
     /// Signs out of one method; without another, the device's account takes over.
     virtual Task<LoginServiceResponse> Logout(LoginServiceName name) = 0;
@@ -158,15 +160,16 @@ private:
     void SetSession(Ref<Platform::Nakama::Session> session);
     /// Signs in silently with every method that says it is signed in, the device last. False when one of them could
     /// not reach the server.
-    Task<bool> SignInWithSignedInMethods();
-    Task<bool> InstantLoginWithDevice();
-    Task<bool> InstantLoginUsingService(Ref<IServerSocialLoginService> service);
+    Task<bool> SignInWithSignedInMethods(std::string onlyUser = {});
+    Task<bool> InstantLoginWithDevice(std::string onlyUser);
+    Task<bool> InstantLoginUsingService(Ref<IServerSocialLoginService> service, std::string onlyUser);
     void SignInAgainAfter(const Ref<Platform::Nakama::Session>& refused, const CompletionSource<bool>& renewed);
     Task<> Renew(Ref<Platform::Nakama::Session> refused, CompletionSource<bool> renewed);
     Task<Renewal> SignInAgain(Ref<Platform::Nakama::Session> refused);
     Task<> RetryRenewal(Ref<Platform::Nakama::Session> refused);
     Task<LoginServiceResponse> TryLogin(Ref<IServerSocialLoginService> service, bool silent,
                                         bool createAccountIfDoesntExist);
+    Task<LoginServiceResponse> TryDeviceLogin(bool createAccountIfDoesntExist);
     Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
     void AddLoggedInService(LoginServiceName name);
 
@@ -176,6 +179,11 @@ private:
     int _signingIn = 0;
     bool _renewing = false;
     bool _retryingRenewal = false;
+    /// Whether a method of the sign-in under way signed in to another account than the one it was to renew.
+    bool _metAnotherUser = false;
+    /// The user whose session no method gives back: until the player signs in again, or out, the device's account
+    /// does not take its place.
+    std::string _lostUser;
     float _renewalPause = 0;
     /// Before this real time, a refusal brings no new sign-in: the last one found no server, or was refused.
     double _renewAfter = 0;

@@ -30,6 +30,7 @@ class IStoryDefaultQuestProgress;
 }
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
+struct PlayerProgressModel;
 class ProgressMapperService;
 class ProgressTransactionService;
 class IStoryDefaultRoadmapProgress;
@@ -52,6 +53,14 @@ struct RpcConsts {
     static constexpr const char* PLAYER_CONNECTED = "send_player_connected_notification";
 };
 
+/// The server's copy, read and checked whole, that a reload hands to the next start.
+struct FetchedCopy {
+    Ref<ProgressSystem::PlayerProgressModel> Model;
+    std::string Version;
+    /// The account it was read from.
+    std::string UserId;
+};
+
 /// Uploads what changed and loads the server's copy.
 class ServerPersistenceService final : public Core::Services::IPersistenceService {
 public:
@@ -64,7 +73,7 @@ public:
     static constexpr const char* UNANSWERED_UPLOAD_KEY = "CloudSaveUnansweredUpload";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
-    Task<> SaveProgress(bool saveAllData, bool forceSave) override;
+    Task<> SaveProgress(Core::Services::SaveScope scope) override;
     Task<bool> LoadProgress(CancellationToken token = {}) override;
 
     static bool UploadsHeld();
@@ -73,8 +82,18 @@ public:
     /// lose what changed here since.
     static bool MayHoldOwnUpload(const std::string& serverVersion);
 
+    /// The server's copy for a reload: none when it did not come or cannot be taken whole. Nothing of the save on
+    /// the device changes, the version it was laid over included.
+    Task<std::optional<FetchedCopy>> FetchServerCopy();
+    /// Keeps the copy for the next start, which makes it the save once the game that played on the old one has ended.
+    static void KeepForStart(FetchedCopy copy);
+    /// Makes the kept copy the local progress: false when none is kept.
+    bool TakeKeptCopy();
+
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
+    /// The version of the copy that came, and the copy when it can be taken whole.
+    Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
     Inject<ProgressSystem::IProgressService> _progressService;
@@ -145,15 +164,17 @@ private:
     enum class Due { Nothing, Update, Reload };
 
     Task<VersionConflictResponse> Check();
-    VersionConflictResponse Reload(const std::string& serverVersion);
+    VersionConflictResponse Reload(FetchedCopy copy);
 
     std::optional<Task<VersionConflictResponse>> _check;
     /// Whether a flow still waits for the check under way.
     bool _isWaitedFor = false;
     Due _due = Due::Nothing;
-    std::string _dueVersion;
+    /// The server's fuller copy, in hand, that a due reload makes the save.
+    std::optional<FetchedCopy> _dueCopy;
     Inject<ServerCloudSavesStatusService> _statusService;
     Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<ServerPersistenceService> _serverPersistence;
     Inject<INakamaCommunicationService> _nakamaService;
     Inject<IViewService> _viewService;
     Inject<Popups::UpdateBlocker> _updateBlocker;

@@ -29,7 +29,7 @@ struct ConnectionModel {
     /// Whether the server refused the session or its refresh: a node that was restarted has forgotten its sessions.
     static bool IsSessionRefused(const std::exception& error);
     /// After the server refused `refused`: one new sign-in with the methods signed in, shared by every call that met
-    /// the same refusal. True when another session is current at its end.
+    /// the same refusal. True when another session of the same user is current at its end.
     static Task<bool> Renew(Ref<Platform::Nakama::Session> refused);
     /// The signed-in user, or the empty text.
     static std::string UserId() { return Session ? Session->UserId() : std::string(); }

@@ -55,14 +55,16 @@ bool ConnectionModel::IsSessionRefused(const std::exception& error) {
 }
 
 Task<bool> ConnectionModel::Renew(Ref<Platform::Nakama::Session> refused) {
+    // Only the same user's session goes on from a refused one: a call of one account is never made as another's.
+    const auto renewed = [&refused] { return Session && Session != refused && Session->UserId() == refused->UserId(); };
     // Another call met the same refusal first, and its sign-in is done; one that is under way is waited for.
     if (Session && Session != refused)
-        co_return true;
+        co_return renewed();
     if (!SignInAgain)
         co_return false;
-    CompletionSource<bool> renewed;
-    SignInAgain(refused, renewed);
-    co_return co_await renewed.GetTask();
+    CompletionSource<bool> signedIn;
+    SignInAgain(refused, signedIn);
+    co_return co_await signedIn.GetTask() && renewed();
 }
 
 Task<bool> ConnectionModel::IsLoggedIn() {

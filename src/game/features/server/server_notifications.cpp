@@ -245,9 +245,22 @@ void SocketNotificationsListener::OnNotificationReceived(const Notification& not
 //
 // It runs in a turn of the main screen's gate, which keeps the screen locked: a server that does not list the
 // notifications in time leaves them for the next retrieval.
+namespace {
+
+std::optional<double> StartsBudgetEnd;
+
+}
+
+void ServerCompensationRule::KeepToTheStartsBudget(double endsAt) {
+    StartsBudgetEnd = endsAt;
+}
+
 Task<> ServerCompensationRule::RetrieveNotifications() {
+    float budget = ListBudgetSeconds;
+    if (const std::optional<double> end = std::exchange(StartsBudgetEnd, std::nullopt))
+        budget = std::clamp(static_cast<float>(*end - FrameTime::Now(TimeKind::Real)), 0.0f, ListBudgetSeconds);
     const Task<std::optional<std::vector<Notification>>> listing = ListWhenSignedIn();
-    if (co_await WhenAny(listing, Delay(ListBudgetSeconds, {}, TimeKind::Real)) != 0) {
+    if (co_await WhenAny(listing, Delay(budget, {}, TimeKind::Real)) != 0) {
         Log::Server::Info("The server did not list the notifications in time");
         co_return;
     }

@@ -141,6 +141,9 @@ public:
     static constexpr float ListBudgetSeconds = 3;
 
     Task<> RetrieveNotifications();
+    /// The first retrieval after a start waits for the list no later than the real time the start's budget ends, since
+    /// the player's first tap waits for it.
+    static void KeepToTheStartsBudget(double endsAt);
 
 private:
     /// None without a session.

@@ -52,22 +52,23 @@ bool NakamaDeviceLoginService::IsLoggedIn() const {
     return Preferences::GetInt(IS_LOGGED_IN_KEY) == 1;
 }
 
-Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesntExist) {
+Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesntExist, std::string onlyUser) {
     const std::string deviceId = AccountFiles::DeviceId();
     if (!ConnectionModel::Client)
         co_return nullptr;
     const Ref<Client> client = ConnectionModel::Client;
     std::optional<std::string> unreachable;
+    Ref<Session> authenticated;
     try {
         if (!co_await ConnectionModel::IsLoggedIn()) {
-            ConnectionModel::Session =
+            authenticated =
                 co_await client->AuthenticateDevice(deviceId, {}, createAccountIfDoesntExist, _metaData->Data());
         } else {
             const Account account = co_await client->GetAccount(ConnectionModel::Session);
             if (account.Devices.empty() || account.Devices.front().Id.empty())
                 co_await client->LinkDevice(ConnectionModel::Session, deviceId);
             else if (EqualIgnoringCase(account.Devices.front().Id, deviceId))
-                ConnectionModel::Session =
+                authenticated =
                     co_await client->AuthenticateDevice(deviceId, {}, createAccountIfDoesntExist, _metaData->Data());
             else
                 throw ServerError(static_cast<int>(StatusCode::AlreadyExists), 409, "Another device owns the account");
@@ -91,6 +92,16 @@ Task<Ref<Session>> NakamaDeviceLoginService::TryLogin(bool createAccountIfDoesnt
         Log::Server::Warn("[NakamaDeviceLoginService] {0}", *unreachable);
         throw ServerUnreachableException(*unreachable);
     }
+    // The device's account is not the one this save plays on: nothing is done with its session, which would carry
+    // this progress to an account the player did not sign in to.
+    if (authenticated && !onlyUser.empty() && authenticated->UserId() != onlyUser) {
+        Log::Server::Warn("[NakamaDeviceLoginService] The device signs in to {0}, not to the account signed in, {1}: "
+                          "that session is not kept",
+                          authenticated->UserId(), onlyUser);
+        throw AccountAlreadyInUseException("The device belongs to another account than the one signed in");
+    }
+    if (authenticated)
+        ConnectionModel::Session = authenticated;
     if (!ConnectionModel::Session)
         co_return nullptr;
     co_await Finish();
@@ -130,6 +141,8 @@ NakamaLoginService::NakamaLoginService() {
 void NakamaLoginService::SetSession(Ref<Session> session) {
     if (!session)
         return;
+    // A session the game takes is the account the player plays on from now on.
+    _lostUser.clear();
     ConnectionModel::Session = session;
     SignInKeys::Set(AUTH_TOKEN_KEY, session->AuthToken());
     SignInKeys::Set(REFRESH_TOKEN_KEY, session->RefreshToken());
@@ -170,21 +183,22 @@ Task<bool> NakamaLoginService::PerformInstantLogin() {
     co_return co_await ConnectionModel::IsLoggedIn();
 }
 
-Task<bool> NakamaLoginService::SignInWithSignedInMethods() {
+Task<bool> NakamaLoginService::SignInWithSignedInMethods(std::string onlyUser) {
     bool reached = true;
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (service->IsLoggedIn())
-            reached = co_await InstantLoginUsingService(service) && reached;
+            reached = co_await InstantLoginUsingService(service, onlyUser) && reached;
         else
             Log::Server::Info("[NakamaLoginService] {0} is not logged in...", ToString(service->Name()));
     }
-    reached = co_await InstantLoginWithDevice() && reached;
+    reached = co_await InstantLoginWithDevice(onlyUser) && reached;
     co_return reached;
 }
 
-Task<bool> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginService> service) {
+Task<bool> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginService> service, std::string onlyUser) {
     const std::string name = ToString(service->Name());
     Log::Server::Info("[NakamaLoginService] Attempting to login using {0} login service...", name);
+    const Ref<Session> before = ConnectionModel::Session;
     Ref<Session> session;
     try {
         session = co_await service->TrySilentLogin(false);
@@ -201,13 +215,21 @@ Task<bool> NakamaLoginService::InstantLoginUsingService(Ref<IServerSocialLoginSe
         Log::Server::Info("[NakamaLoginService] Failed to authenticated to {0} login service", name);
         co_return true;
     }
+    if (!onlyUser.empty() && session->UserId() != onlyUser) {
+        Log::Server::Warn("[NakamaLoginService] {0} signs in to {1}, not to the account signed in, {2}: that session "
+                          "is not kept",
+                          name, session->UserId(), onlyUser);
+        ConnectionModel::Session = before;
+        _metAnotherUser = true;
+        co_return true;
+    }
     SetSession(session);
     Log::Server::Info("[NakamaLoginService] Successfully authenticated to {0} login service", name);
     AddLoggedInService(service->Name());
     co_return true;
 }
 
-Task<bool> NakamaLoginService::InstantLoginWithDevice() {
+Task<bool> NakamaLoginService::InstantLoginWithDevice(std::string onlyUser) {
     // A save that was wiped has lost the flag, but the identifier beside it still finds the account.
     const bool signedInBefore =
         !Preferences::HasKey(NakamaDeviceLoginService::IS_LOGGED_IN_KEY) && AccountFiles::HasDeviceId();
@@ -216,9 +238,13 @@ Task<bool> NakamaLoginService::InstantLoginWithDevice() {
         co_return true;
     }
     try {
-        SetSession(co_await _deviceLogin->TryLogin(false));
+        SetSession(co_await _deviceLogin->TryLogin(false, onlyUser.empty() ? _lostUser : onlyUser));
     } catch (const VersionTooOldException&) {
         throw;
+    } catch (const AccountAlreadyInUseException& error) {
+        Log::Server::Warn("[NakamaLoginService] {0}", error.what());
+        if (!onlyUser.empty())
+            _metAnotherUser = true;
     } catch (const ServerUnreachableException& error) {
         Log::Server::Warn("[NakamaLoginService] {0}", error.what());
         co_return false;
@@ -256,12 +282,13 @@ Task<NakamaLoginService::Renewal> NakamaLoginService::SignInAgain(Ref<Session> r
     const Finally done([this] { _renewing = false; });
     Log::Server::Info("[NakamaLoginService] The server refused the session of {0}: signing in again",
                       refused->Describe());
-    // Without a session, the methods sign in afresh rather than refresh the refused one.
+    // Without a session, the methods sign in afresh rather than refresh the refused one; and only as the same user.
     ConnectionModel::Session = nullptr;
+    _metAnotherUser = false;
     bool reached = true;
     bool tooOld = false;
     try {
-        reached = co_await SignInWithSignedInMethods();
+        reached = co_await SignInWithSignedInMethods(refused->UserId());
     } catch (const VersionTooOldException&) {
         // The account was saved by a newer game: no session, until the next start asks for the update.
         Log::Server::Warn("[NakamaLoginService] The account was saved by a newer version of the game");
@@ -272,6 +299,15 @@ Task<NakamaLoginService::Renewal> NakamaLoginService::SignInAgain(Ref<Session> r
         _renewAfter = 0;
         Log::Server::Info("[NakamaLoginService] Signed in again: {0}", ConnectionModel::Session->Describe());
         co_return Renewal::SignedIn;
+    }
+    // What the methods sign in to now is another account: the game keeps no session, and its uploads wait, until
+    // the player signs in again.
+    if (_metAnotherUser && !tooOld) {
+        _lostUser = refused->UserId();
+        Log::Server::Warn("[NakamaLoginService] No method signs in to {0} again: the progress waits on the device "
+                          "until the player signs in",
+                          refused->Describe());
+        co_return Renewal::Refused;
     }
     // The refused session stays, so that a refusal after the pause tries again.
     if (!tooOld)
@@ -385,9 +421,23 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
         AddLoggedInService(name);
         co_return LoginServiceResponse::SuccessWithAccountSwitch;
     }
+    const LoginServiceResponse first = co_await TryDeviceLogin(createAccountIfDoesntExist);
+    // While a refused session waits to be renewed, the device's own account is no place to switch to: it is another
+    // account than the one the player signed in to.
+    if (first != LoginServiceResponse::AccountAlreadyAuthorized || !_lostUser.empty())
+        co_return first;
+    // The session is of an account that another device owns, the one of an identity signed out of here: leave it
+    // for this device's own account, so that the progress played here is never laid over the other's.
+    Log::Server::Info("[NakamaLoginService] The account signed in belongs to another device: switching to this one's");
+    co_await LogoutEverything({LoginServiceName::DeviceId});
+    const LoginServiceResponse second = co_await TryDeviceLogin(createAccountIfDoesntExist);
+    co_return second == LoginServiceResponse::Success ? LoginServiceResponse::SuccessWithAccountSwitch : second;
+}
+
+Task<LoginServiceResponse> NakamaLoginService::TryDeviceLogin(bool createAccountIfDoesntExist) {
     Ref<Session> session;
     try {
-        session = co_await _deviceLogin->TryLogin(createAccountIfDoesntExist);
+        session = co_await _deviceLogin->TryLogin(createAccountIfDoesntExist, _lostUser);
     } catch (const VersionTooOldException&) {
         co_return LoginServiceResponse::VersionTooOldException;
     } catch (const AccountAlreadyInUseException&) {
@@ -425,6 +475,8 @@ Task<LoginServiceResponse> NakamaLoginService::Logout(LoginServiceName name) {
                                           [](LoginServiceName left) { return left != LoginServiceName::DeviceId; });
     if (anotherStays)
         co_return LoginServiceResponse::Success;
+    // The player leaves the account: the device's own takes over, whichever it is.
+    _lostUser.clear();
     co_return co_await ForceLoginService(LoginServiceName::DeviceId, true);
 }
 
@@ -454,6 +506,7 @@ Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except
         }
     }
     ConnectionModel::Session = nullptr;
+    _lostUser.clear();
     Preferences::DeleteKey(AUTH_TOKEN_KEY);
     Preferences::DeleteKey(REFRESH_TOKEN_KEY);
 }

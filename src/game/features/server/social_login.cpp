@@ -4,6 +4,7 @@
 #include "core/services/persistence_service.h"
 #include "core/utilities/version_comparer_utility.h"
 #include "game/features/player/player_services.h"
+#include "game/features/server/cloud_save.h"
 #include "game/features/server/connection_model.h"
 #include "platform/device.h"
 #include "platform/nakama/server_error.h"
@@ -331,11 +332,16 @@ Task<> AuthDataBackUp::SignInAgain() {
 }
 
 Task<> GuestAccountBackupService::TryBackupGuestAccount() {
-    if (co_await ConnectionModel::IsLoggedIn())
+    if (co_await ConnectionModel::IsLoggedIn()) {
+        // An account whose first upload never landed (the game was closed, or the server lost, right after its
+        // sign-in) holds nothing yet: the identity about to be linked to it must find the progress there.
+        if (!Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY))
+            co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
         co_return;
+    }
     co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
     if (co_await ConnectionModel::IsLoggedIn())
-        co_await _persistence->SaveProgress(true, false);
+        co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
 }
 
 }

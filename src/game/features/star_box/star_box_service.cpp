@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "puzzle/api/mahjong_const.h"
 #include "puzzle/api/session.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::StarBox {
 
@@ -26,7 +27,7 @@ int NextValidIndex(const StarBoxConfigData& goals, int index) {
 
 const StarBoxConfigData& StarBoxConfigService::GetStarBoxConfigData() const {
     const auto& container = _configService->GetStarBoxConfig();
-    return _storySpecial->IsAvailable() ? container.StarsBoxTicketsConfig : container.StarsBoxConfig;
+    return _storySpecial->IsRunning() ? container.StarsBoxTicketsConfig : container.StarsBoxConfig;
 }
 
 int StarBoxConfigService::CurrentStars(LevelDifficulty difficulty) const {
@@ -69,7 +70,7 @@ const StarBoxConfig* StarBoxDataService::Config() {
 
 void StarBoxDataService::AddStars(int count) {
     _data.IsCollectingScheduled = true;
-    _data.StarsCount += std::max(count, 0);
+    _data.StarsCount = Saturating::Add(_data.StarsCount, std::max(count, 0));
     Save();
 }
 

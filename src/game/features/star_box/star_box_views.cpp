@@ -19,6 +19,7 @@
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/random.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::StarBox {
 
@@ -89,7 +90,9 @@ private:
         _shownBeforeFill = count;
     }
 
+    /// However many stars the wins brought, the flight shows at most `MostStarsFlown`, each bringing its share.
     Task<> AddStarsAnimation(int countStars, CancellationToken token) {
+        constexpr int MostStarsFlown = 10;
         if (countStars == 0)
             co_return;
         _isPlayingHitEffect = true;
@@ -97,7 +100,9 @@ private:
         const Finally done([this] { _isPlayingHitEffect = false; });
         Vec3 from(ScreenPointOf(*_startPositionStars), 0);
         const Vec3 to(ScreenPointOf(*_icon), 0);
-        for (int star = 0; star < countStars; ++star) {
+        const int flown = std::min(countStars, MostStarsFlown);
+        _starsPerHit = flown > 0 ? countStars / flown + (countStars % flown != 0 ? 1 : 0) : 1;
+        for (int star = 0; star < flown; ++star) {
             from.x += static_cast<float>(Random::Shared().Range(-75, 76));
             from.y += static_cast<float>(Random::Shared().Range(-75, 76));
             _resourceFlyController->Fly(ResourceVisualType::Stars, from, to,
@@ -117,7 +122,8 @@ private:
         _effectController->PlayEffect(EffectName::UIStarHit, _icon);
         Tweens::CompleteAll(_icon);
         Tweens::Scale(_icon, 1.1f, 0.1f).SetLoops(2, LoopType::Yoyo);
-        _lastVisualProgress = std::max(0, std::min({_lastVisualProgress + 1, _currentProgress, _lastVisualGoal}));
+        _lastVisualProgress = std::max(
+            0, std::min({Saturating::Add(_lastVisualProgress, _starsPerHit), _currentProgress, _lastVisualGoal}));
         _fill.Kill();
         if (_lastVisualGoal > 0)
             _fill = Tweens::FillAmount(_progressBarFill,
@@ -156,6 +162,7 @@ private:
     int _currentProgress = 0;
     int _currentGoal = 0;
     int _shownBeforeFill = 0;
+    int _starsPerHit = 1;
     bool _isPlayingHitEffect = false;
     Tween _fill;
     Inject<Core::SoundSystem::ISoundService> _soundService;

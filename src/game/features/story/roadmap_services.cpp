@@ -222,11 +222,12 @@ std::vector<StoryRoadmapRewardsData> StoryRoadmapSpecialService::RewardGroups() 
     return _configService->GetSpecialRoadmapRewardsConfig().Data;
 }
 
-Subscription StoryRoadmapSpecialService::RunTimer(DateTime endDate) {
+Subscription StoryRoadmapSpecialService::RunTimer(DateTime startDate, DateTime endDate) {
     const auto timer = std::make_shared<Subscription>();
-    const auto tick = [this, timer, endDate] {
-        const TimeSpan remaining = endDate - DateTime::Now();
-        const bool isOver = remaining <= TimeSpan::Zero();
+    const auto tick = [this, timer, startDate, endDate] {
+        const DateTime now = DateTime::Now();
+        const bool isOver = now >= endDate;
+        const TimeSpan remaining = isOver ? endDate - now : TimeLeft(startDate, endDate, now);
         OnTimerUpdated.Invoke(isOver, remaining);
         if (isOver)
             timer->Dispose();

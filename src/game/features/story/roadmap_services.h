@@ -103,7 +103,7 @@ public:
 
     StoryRoadmapSpecialService();
 
-    Subscription RunTimer(DateTime endDate) override;
+    Subscription RunTimer(DateTime startDate, DateTime endDate) override;
 
 private:
     ProgressSystem::IStoryRoadmapProgress& RoadmapProgress() const override;

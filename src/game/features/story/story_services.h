@@ -61,7 +61,7 @@ public:
     Event<bool, TimeSpan> OnTimerUpdated;
 
     /// Ticks at once, and then five times a second until the local time has reached the date.
-    virtual Subscription RunTimer(DateTime endDate) = 0;
+    virtual Subscription RunTimer(DateTime startDate, DateTime endDate) = 0;
 };
 
 /// Answers for the story being played.

@@ -15,6 +15,9 @@ public:
 
     /// Chooses the current entry and its window anew at every call.
     virtual bool IsAvailable() = 0;
+    /// Available and inside its window now: only then does the special story pay tickets of its own. An event that has
+    /// ended stays available until it is closed, for its leftover tickets, but pays nothing more.
+    virtual bool IsRunning() = 0;
     /// Whether the window of the first entry of this month is over.
     virtual bool IsEventEnded() = 0;
     /// The ticket sale has stock, and the window chosen last has not ended.

@@ -13,6 +13,8 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/features/shop/no_ads_service.h"
+#include "game/features/shop/resource_flights.h"
+#include "game/features/shop/shop_view_factory.h"
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/loop.h"
 #include "runtime/strings.h"
@@ -117,6 +119,17 @@ private:
         }
         for (const ResourceCase& gift : _input->ResourceCases)
             ApplyReward(gift);
+        co_await FlyToCounters();
+    }
+
+    /// The gifts fly to the status bar, whose counters count up as they land.
+    Task<> FlyToCounters() {
+        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
+        if (!bar || bar->ViewState() != Core::ViewSystem::ViewState::Shown)
+            co_return;
+        if (const Handle<Features::Shop::IBoughtResourcesFlight> flight =
+                co_await _shopViewFactory->MakeShopResourcesFlight())
+            co_await flight->Setup(_input->ResourceCases, 0, false);
     }
 
     void ApplyReward(const ResourceCase& gift) {
@@ -133,31 +146,19 @@ private:
         case ResourceType::Boomerangs:
         case ResourceType::Gloves:
         case ResourceType::Shuffle:
-            _rewards->AddResources({gift}, Place);
-            return UpdateCounters();
+            return _rewards->AddResources({gift}, Place);
         default:
             return;
         }
     }
 
-    void UpdateCounters() {
-        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
-        if (!bar)
-            return;
-        if (const auto coins = bar->CoinView())
-            coins->UpdateCounter(_coins->GetCoins());
-        if (const auto energy = bar->EnergyView())
-            energy->UpdateCounter(_energy->GetEnergy());
-    }
-
     Inject<IViewService> _views;
     Inject<ViewModel> _viewModel;
     Inject<Components::IRewardService> _rewards;
-    Inject<Features::ProgressSystem::ICoinProgress> _coins;
-    Inject<Features::ProgressSystem::IEnergyProgress> _energy;
     Inject<Features::ProgressSystem::IHealthProgress> _hearts;
     Inject<Features::Shop::INoAdsService> _noAds;
     Inject<Features::Player::IAvatarService> _avatars;
+    InjectLazy<Features::Shop::IShopViewFactory> _shopViewFactory;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/text.h"
 #include "game/components/curtains/curtain.h"
 #include "game/installers/installer_registry.h"
 #include "runtime/loop.h"
@@ -28,15 +29,23 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
         ForwardClose(OnCloseClick);
     }
 
-    Handle<Button> _okButton;
+    void SayWritesFail() override { _description->SetKey("ui/save_read_only/description_failing"); }
 
-    FIELDS_AFTER(PopupViewBase, _okButton);
+    Handle<Button> _okButton;
+    Handle<Text> _description;
+
+    FIELDS_AFTER(PopupViewBase, _okButton, _description);
 };
 
 class SaveReadOnlyPopupViewController final : public PopupController<ISaveReadOnlyPopupView> {
 public:
     Task<> StartFlow() override {
-        _view->OnCloseClick.Subscribe(this, [this] { _closed.TrySet(); });
+        _view->OnCloseClick.Subscribe(this, [this] {
+            _input->IsRead = true;
+            _closed.TrySet();
+        });
+        if (_input->WritesFail)
+            _view->SayWritesFail();
         co_await ShowView();
         co_await _closed;
     }
@@ -51,12 +60,27 @@ REGISTER_VIEW(ISaveReadOnlyPopupView, Popup, SaveReadOnlyPopupViewController);
 void SaveReadOnlyRule::Initialize() {
     if (Preferences::IsReadOnly())
         Tell();
+    else
+        WatchWrites();
 }
 
 Task<> SaveReadOnlyRule::Tell() {
     const Ref<Core::FSM::IStateMachine> states = _states;
     co_await WaitUntil([states] { return IsPlayerLooking(*states); });
     co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>());
+}
+
+Task<> SaveReadOnlyRule::WatchWrites() {
+    const Ref<Core::FSM::IStateMachine> states = _states;
+    for (;;) {
+        // The store keeps trying on its own; a failure that passes before the player looks is not worth a word.
+        co_await WaitUntil([states] { return Preferences::IsFailing() && IsPlayerLooking(*states); });
+        const auto input = Make<SaveReadOnlyPopupViewInput>(true);
+        co_await _views->Show<ISaveReadOnlyPopupView>(input);
+        // One that the end of a level took away comes back on the next screen.
+        if (input->IsRead)
+            co_await WaitUntil([] { return !Preferences::IsFailing(); });
+    }
 }
 
 REGISTER_RULE(GlobalServices, SaveReadOnlyRule);

@@ -7,21 +7,34 @@
 
 namespace Pelagrin::Game::Popups {
 
-class SaveReadOnlyPopupViewInput final : public Object {};
+class SaveReadOnlyPopupViewInput final : public Object {
+public:
+    SaveReadOnlyPopupViewInput() = default;
+    explicit SaveReadOnlyPopupViewInput(bool writesFail) : WritesFail(writesFail) {}
 
-/// Says that the save can be read but not written, so that what is played now is not kept.
+    /// The save could be written, and its writes now fail, as on a full disk.
+    bool WritesFail = false;
+    /// The player closed the popup, rather than a change of screen taking it away.
+    bool IsRead = false;
+};
+
+/// Says that what is played now is not kept: the save can be read but not written, or its writes fail.
 class ISaveReadOnlyPopupView : public IView<SaveReadOnlyPopupViewInput> {
 public:
     Event<> OnCloseClick;
+
+    virtual void SayWritesFail() = 0;
 };
 
-/// Shows the popup once a session, when the player can first see it: a main screen or a puzzle, with no curtain.
+/// Shows the popup when the player can first see it: a main screen or a puzzle, with no curtain. For a save that
+/// can't be written, once a session; for writes that fail, each time they start failing.
 class SaveReadOnlyRule final : public IInitializable {
 public:
     void Initialize() override;
 
 private:
     Task<> Tell();
+    Task<> WatchWrites();
 
     Inject<Core::FSM::IStateMachine> _states;
     Inject<IViewService> _views;

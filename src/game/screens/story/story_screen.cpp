@@ -10,6 +10,7 @@
 #include "game/data/constants.h"
 #include "game/features/energy_ads/energy_ads.h"
 #include "game/features/energy_offer/energy_offer.h"
+#include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_flows.h"
 #include "game/features/story/story_special.h"
@@ -169,6 +170,10 @@ public:
                 co_await _energyOfferRule->StartFlow();
             if (_progressBarRule)
                 co_await _progressBarRule->StartFlow(nullptr);
+            // The box may have given a piece of the totem: its popup takes the piece away before the chapter's box
+            // opens, which it would otherwise stand over.
+            if (_megaBoosterPopupRule)
+                co_await _megaBoosterPopupRule->StartFlowAsPuzzleReward();
             if (_chapterRewardRule)
                 co_await _chapterRewardRule->StartFlow(nullptr);
             if (_specialPopupRule)
@@ -194,6 +199,7 @@ private:
     InjectAll<IStoryScreenPartsFactory> _partsFactories;
     InjectOptional<Features::Story::IStoryProgressBarRule> _progressBarRule;
     InjectOptional<Features::Story::IStoryChapterRewardRule> _chapterRewardRule;
+    InjectOptional<Features::MegaBoosters::MegaBoosterPopupRule> _megaBoosterPopupRule;
     InjectOptional<Features::EnergyAds::EnergyAdsRule> _energyAdsRule;
     InjectOptional<Features::EnergyOffers::EnergyOfferRule> _energyOfferRule;
     InjectOptional<Features::Story::StorySpecialPopupRule> _specialPopupRule;

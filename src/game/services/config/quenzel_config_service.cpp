@@ -13,10 +13,13 @@
 #include "core/data/remote/solo_events_config.h"
 #include "core/data/remote/story_config.h"
 #include "core/data/remote/story_rewards_config.h"
+#include "core/data/roadmap.h"
 #include "core/logging/log.h"
+#include "engine/assets/assets.h"
 #include "platform/quenzel_config.h"
 #include "puzzle/api/remote_config.h"
 #include "runtime/format.h"
+#include "runtime/utf8.h"
 
 namespace Pelagrin::Game::Services {
 
@@ -24,17 +27,55 @@ namespace {
 
 using namespace Core::Data;
 
+/// Ids and names from the publisher end up in logs, saves and on the screen, which all take UTF-8. A save or a level
+/// with such a byte is still read, as it stands; a delivered document has the shipped one to fall back on.
+void CheckUtf8(std::string_view text) {
+    int line = 1;
+    for (size_t offset = 0; offset < text.size();) {
+        const size_t start = offset;
+        if (text[start] == '\n')
+            ++line;
+        if (Utf8::Next(text, offset) == Utf8::Replacement && offset - start == 1)
+            throw JsonError("it holds a byte that is not UTF-8", line);
+    }
+}
+
+/// An id as a line of the log shows it.
+std::string Shown(std::string_view id) {
+    constexpr int longest = 40;
+    return Utf8::Length(id) > longest ? Utf8::Substring(id, 0, longest) + "…" : std::string(id);
+}
+
+bool HasChapter(const Roadmap& roadmap, std::string_view id) {
+    return std::ranges::any_of(roadmap.Chapters, [id](const Ref<Chapter>& chapter) { return chapter->Id == id; });
+}
+
+/// A chapter's reward is found by the chapter's id: an entry under any other pays nothing, and the chapter goes
+/// without.
+void CheckNamesOf(const ChapterRewardsConfigContainer& record, const Roadmap& roadmap) {
+    for (const ChapterRewardsConfigData& entry : record.Data) {
+        if (!HasChapter(roadmap, entry.Id))
+            throw JsonError(Format("the chapter \"{0}\" is not in the story", Shown(entry.Id)));
+    }
+}
+
+/// `story` is the roadmap asset whose chapters the document's ids name, if it names any.
 template <class T>
-T ParseDocument(const std::optional<std::string>& text) {
+T ParseDocument(const std::optional<std::string>& text, std::string_view story) {
     if (!text)
         throw JsonError("it is missing");
     if (text->size() > MaxDocumentBytes)
         throw JsonError(Format("it is {0} bytes long, over the limit of {1}", text->size(), MaxDocumentBytes));
+    CheckUtf8(*text);
     const Json document = Json::Parse(*text);
     if (!document.IsObject())
         throw JsonError("it is not an object");
     T record = FromJson<T>(document);
     CheckDocument(document, record);
+    if constexpr (requires(const Roadmap& roadmap) { CheckNamesOf(record, roadmap); }) {
+        if (!story.empty())
+            CheckNamesOf(record, *Assets::Load<RoadmapAsset>(story)->Roadmap);
+    }
     return record;
 }
 
@@ -43,7 +84,7 @@ T ParseDocument(const std::optional<std::string>& text) {
 template <HasFields T>
 class RemoteDocument {
 public:
-    explicit RemoteDocument(std::string_view key) : _key(key) {}
+    explicit RemoteDocument(std::string_view key, std::string_view story = {}) : _key(key), _story(story) {}
 
     const T& Get(const Platform::IQuenzelConfig& sdk) const {
         if (!_record)
@@ -53,15 +94,19 @@ public:
 
 private:
     T Read(const Platform::IQuenzelConfig& sdk) const {
+        const std::optional<std::string> shipped = sdk.GetShippedDocument(_key);
+        const std::optional<std::string> delivered = sdk.GetDocument(_key);
+        // The shipped one goes with the content it names, even where that content comes in another version.
         try {
-            return ParseDocument<T>(sdk.GetDocument(_key));
+            return ParseDocument<T>(delivered, delivered == shipped ? std::string_view() : _story);
         } catch (const std::exception& error) {
             Log::Game::Error("The remote document \"{0}\" is unusable, so the shipped one stands in: {1}", _key, error);
-            return ParseDocument<T>(sdk.GetShippedDocument(_key));
+            return ParseDocument<T>(shipped, {});
         }
     }
 
     std::string_view _key;
+    std::string_view _story;
     mutable std::optional<T> _record;
 };
 
@@ -128,10 +173,11 @@ private:
     const RemoteDocument<ComebackRewardConfigContainer> _comebackReward{"comeback_reward_config"};
     const RemoteDocument<TicketsRewardsConfigContainer> _ticketsRewards{"tickets_rewards_config"};
     const RemoteDocument<EnergyOfferConfigContainer> _energy{"energy_offer_config"};
-    const RemoteDocument<ChapterRewardsConfigContainer> _roadmapChapterRewards{"roadmap_chapter_rewards_config"};
+    const RemoteDocument<ChapterRewardsConfigContainer> _roadmapChapterRewards{"roadmap_chapter_rewards_config",
+                                                                               "story/roadmap"};
     const RemoteDocument<RoadmapRewardsConfigContainer> _specialRoadmapRewards{"special_roadmap_rewards_config"};
     const RemoteDocument<ChapterRewardsConfigContainer> _specialRoadmapChapterRewards{
-        "special_roadmap_chapter_rewards_config"};
+        "special_roadmap_chapter_rewards_config", "story/special_roadmap"};
     const RemoteDocument<CompetitionEventConfigContainer> _competitionEvent{"competition_events_config"};
     const RemoteDocument<ComebackOfferConfigContainer> _comebackOffer{"comeback_offer_config"};
 };

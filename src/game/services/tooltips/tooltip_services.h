@@ -15,8 +15,10 @@ struct TooltipOffsets {
     Vec2 SpawnOffset;
     /// The margin to the screen's left and right edges.
     float ScreenBordersOffset = 0;
+    /// The bubble hangs below what it points at, its tail up: for what has a title just above it.
+    bool Below = false;
 
-    FIELDS(SpawnOffset, ScreenBordersOffset);
+    FIELDS(SpawnOffset, ScreenBordersOffset, Below);
 };
 
 struct TooltipOffsetConfig : Object {

@@ -57,6 +57,17 @@ Task<> TooltipViewBase::Show(TooltipContent content, float margin, CancellationT
         TryChangeBubblePosition(margin);
 }
 
+void TooltipViewBase::HangBelow(bool below) {
+    // The bubble stands this far from the tip, either way.
+    constexpr float TailLength = 25;
+    if (_backgroundRect) {
+        _backgroundRect->SetPivot({0.5f, below ? 1.0f : 0.0f});
+        _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, below ? -TailLength : TailLength});
+    }
+    if (_tail)
+        _tail->SetLocalRotation(Vec3(0, 0, below ? 180 : 0));
+}
+
 Task<> TooltipViewBase::Hide(CancellationToken token) {
     _animator->SetTrigger(HideTrigger);
     return DelayFrames(ANIMATION_DELAY, std::move(token));

@@ -43,6 +43,8 @@ public:
     Task<> Hide(CancellationToken token);
     /// The panel of the popup that the bubble is shown from, if any, for its next show.
     void KeepWithin(Handle<Node> panel) { _panel = std::move(panel); }
+    /// Whether the next show hangs the bubble below its tail's tip, the tail pointing up, or stands it above.
+    void HangBelow(bool below);
 
 protected:
     using RewardSlots = std::vector<Handle<TooltipRewardElementView>>;

@@ -140,7 +140,9 @@ private:
             co_return;
         if (label)
             label->CreateResourceCountText(count, config, button->StartResourceFlyPoint());
-        for (int cup = 0; cup < count; ++cup) {
+        // The label shows the whole count; the flight shows no more icons than a screen holds.
+        constexpr int MostIconsFlown = 10;
+        for (int cup = 0; cup < std::min(count, MostIconsFlown); ++cup) {
             if (!button)
                 co_return;
             _resourceFlyController->Fly(icon, Vec3(ScreenPointOf(*button->StartResourceFlyPoint()), 0),

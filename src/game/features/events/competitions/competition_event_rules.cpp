@@ -279,7 +279,7 @@ private:
                 _competitionEventProgress->SetEventId(current.EventID);
                 _competitionEventProgress->SetEventType(current.EventType);
             }
-            _competitionEventService->RunUpdateTimer(_csTimer, current.EndDate);
+            _competitionEventService->RunUpdateTimer(_csTimer, current.StartDate, current.EndDate);
         }
         if (_competitionEventProgress->GetEventType() != EventId::None)
             co_await _competitionEventProvider->ShowEventButton(_competitionEventProgress->GetEventType());
@@ -322,12 +322,27 @@ private:
     }
 
     // The buttons hear the same tick after this rule; the next competition's button comes a frame later, so that it
-    // does not take the old one's end for its own. Its popup comes by itself, so it waits its turn at the gate.
+    // does not take the old one's end for its own. Its popup comes by itself, so it waits its turn at the gate. In a
+    // story it waits for the main screen without the turn: the story's repairs and its tutorial wait for the gate, and
+    // a stage that lets the player go nowhere but to its mark would never end.
     Task<> OnCountdownEnded() {
         co_await NextFrame();
         co_await TryStartEvent();
-        const Core::Solo::SoloControl turn = co_await Core::Solo::AwaitQuietTurn(_soloThread, _viewModel);
-        co_await TryShowEvent();
+        while (true) {
+            if (!CanShowStartedPopup())
+                co_await WaitUntil([this] { return CanShowStartedPopup(); });
+            const Core::Solo::SoloControl turn = co_await Core::Solo::AwaitQuietTurn(_soloThread, _viewModel);
+            // A story entered while it waited in line: the turn goes back, and the popup waits on.
+            if (CanShowStartedPopup()) {
+                co_await TryShowEvent();
+                co_return;
+            }
+        }
+    }
+
+    /// Outside a story, or in one with the main screen still made beneath it, where the started popup shows at once.
+    bool CanShowStartedPopup() {
+        return !IsStoryState(*_stateMachine) || _viewService->IsCreatedOrShown<Screens::Main::IMainScreenView>();
     }
 
     Task<> OnEventClosed() {

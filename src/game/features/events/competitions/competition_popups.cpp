@@ -99,7 +99,8 @@ public:
         this->_view->SetupProgressBar(prepare.GoalCount, prepare.EndlessHeartsInMinutes,
                                       _progress->GetLeaderboardData()->PointsCount);
         if (const auto running = _competitionEventService->GetAvailableEvent(); running.Available)
-            this->_view->UpdateTimer(running.EndDate - Core::Network::NetworkTime::GetLocalTime());
+            this->_view->UpdateTimer(
+                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetLocalTime()));
         co_await this->ShowView();
         co_await this->_closed;
     }
@@ -308,7 +309,8 @@ public:
         if (!active)
             this->_view->UpdateTimer({}, true);
         else if (const auto running = _service->GetAvailableEvent(); running.Available)
-            this->_view->UpdateTimer(running.EndDate - Core::Network::NetworkTime::GetLocalTime(), false);
+            this->_view->UpdateTimer(
+                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetLocalTime()), false);
         if (pending)
             ShowButton(false);
         else

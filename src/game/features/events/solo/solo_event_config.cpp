@@ -79,7 +79,7 @@ EventResponse SoloBasicEventConfigService::GetAvailableEvent() {
 
 const StageList& SoloBasicEventConfigService::StagesOf(EventId kind) const {
     const SoloEventStages& stages = _config.StagesOf(kind);
-    return _storySpecialConfigService->IsAvailable() ? stages.Special : stages.Usual;
+    return _storySpecialConfigService->IsRunning() ? stages.Special : stages.Usual;
 }
 
 int SoloBasicEventConfigService::GetCurrentStageIndex() const {

@@ -122,7 +122,7 @@ void SoloBasicEventFlowRule::TryStartEvent() {
 void SoloBasicEventFlowRule::StartTimer() {
     _compositeDisposable.Dispose();
     _compositeDisposable = DisposableGroup();
-    _soloBasicEventService->RunUpdateEventTimer(_compositeDisposable, _eventInfo.EndDate);
+    _soloBasicEventService->RunUpdateEventTimer(_compositeDisposable, _eventInfo.StartDate, _eventInfo.EndDate);
     if (!_timerSubscribed) {
         _soloBasicEventService->OnTimerUpdated.Subscribe(this, &SoloBasicEventFlowRule::OnTimerUpdated);
         _timerSubscribed = true;

@@ -5,6 +5,7 @@
 #include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::Events {
 
@@ -22,7 +23,8 @@ int SoloBasicEventScoreService::AttemptScore(const EventConfig& kind, const Sess
     const int target = attemptUnderWay ? attempts : attempts + 1;
     const auto row = std::ranges::find(rows, target, &AttemptReward::Attempt);
     const int base = row == rows.end() ? rows.back().Reward : row->Reward;
-    return base * _multiplierConfigService->CurrentMultiplier(sessionResult.Payload->LevelDifficulty());
+    return Saturating::Multiply(base,
+                                _multiplierConfigService->CurrentMultiplier(sessionResult.Payload->LevelDifficulty()));
 }
 
 int SoloBasicEventScoreService::Score(EventId kind, const SessionResult& sessionResult, bool attemptUnderWay) {

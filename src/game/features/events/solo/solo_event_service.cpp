@@ -71,25 +71,26 @@ CollectMechanics SoloBasicEventService::GetCurrentSlotMechanic(EventId eventId) 
     return kind ? kind->Mechanic : CollectMechanics::None;
 }
 
-void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) {
+void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) {
     // A tick that reports the end stops this timer only: a handler may already have started the next one.
     auto timer = std::make_shared<Timer>();
     const Subscription ticks =
-        Interval(TimerPeriod, {this, [this, endDate, timer] { Tick(endDate, *timer); }}, FirstTick::AtOnce);
+        Interval(TimerPeriod, {this, [this, startDate, endDate, timer] { Tick(startDate, endDate, *timer); }},
+                 FirstTick::AtOnce);
     timer->Ticks = ticks;
     if (timer->IsOver)
         timer->Ticks.Dispose();
     disposables.Add(ticks);
 }
 
-void SoloBasicEventService::Tick(DateTime endDate, Timer& timer) {
+void SoloBasicEventService::Tick(DateTime startDate, DateTime endDate, Timer& timer) {
     if (timer.IsOver)
         return;
     const DateTime now = Core::Network::NetworkTime::GetLocalTime();
     timer.IsOver = now >= endDate;
     if (timer.IsOver)
         timer.Ticks.Dispose();
-    OnTimerUpdated.Invoke(timer.IsOver, endDate - now);
+    OnTimerUpdated.Invoke(timer.IsOver, timer.IsOver ? endDate - now : TimeLeft(startDate, endDate, now));
 }
 
 }

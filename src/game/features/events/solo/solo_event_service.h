@@ -45,7 +45,7 @@ public:
     virtual bool CheckEventAvailable(Core::Data::EventId eventType) = 0;
     virtual ::Mahjong::API::CollectMechanics GetCurrentSlotMechanic(Core::Data::EventId eventId) const = 0;
     /// Ticks every 0.2 s, and once at once, until the end or until `disposables` is disposed.
-    virtual void RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) = 0;
+    virtual void RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) = 0;
 
 protected:
     virtual int CurrentIndex() const = 0;
@@ -60,7 +60,7 @@ public:
     std::vector<Core::ResourceSystem::ResourceCase> GetStageRewards(int stageIndex) const override;
     bool CheckEventAvailable(Core::Data::EventId eventType) override;
     ::Mahjong::API::CollectMechanics GetCurrentSlotMechanic(Core::Data::EventId eventId) const override;
-    void RunUpdateEventTimer(DisposableGroup& disposables, DateTime endDate) override;
+    void RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) override;
 
 private:
     struct Timer {
@@ -69,7 +69,7 @@ private:
     };
 
     int CurrentIndex() const override { return _soloBasicEventConfigService->GetCurrentStageIndex(); }
-    void Tick(DateTime endDate, Timer& timer);
+    void Tick(DateTime startDate, DateTime endDate, Timer& timer);
 
     Inject<Core::Services::IEventCalendarService> _eventCalendarService;
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;

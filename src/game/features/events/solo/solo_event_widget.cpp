@@ -199,7 +199,7 @@ private:
         if (!stage)
             co_return;
         _view->SetupScoreProgress(_soloBasicEventProgress->GetInitialProgressBarScore(), stage->Stage);
-        _view->UpdateTimer(_input->EventInfo.EndDate - DateTime::Now(), false);
+        _view->UpdateTimer(TimeLeft(_input->EventInfo.StartDate, _input->EventInfo.EndDate, DateTime::Now()), false);
         co_await _view->SetupVisual(
             _soloBasicEventConfigService->GetEventConfig(), _soloBasicEventService->GetRewardSprite(),
             _soloBasicEventService->GetRewardCountText(), _soloBasicEventService->GetStageRewards().size() > 1);

@@ -204,7 +204,7 @@ void MahjongBubbleAdsDebug::WhenEnabled() {
 
 Task<> MahjongBubbleAdsDebug::ResetProgress() {
     _mahjongBubbleAdsProgress->ClearData();
-    co_await _persistenceService->SaveProgress(true, true);
+    co_await _persistenceService->SaveProgress(Core::Services::SaveScope::AllOverServer);
     FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = false});
 }
 

@@ -1,6 +1,7 @@
 #include "game/features/in_game_debug/pages/mahjong_page.h"
 
 #include "core/fsm/states.h"
+#include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "engine/ui/text_field.h"
 #include "game/features/in_game_debug/in_game_debug_service.h"
@@ -95,6 +96,21 @@ void SelectMahjongLevelAction::SetMahjongLevel(int globalIndex) {
 }
 
 void SelectMahjongLevelAction::Invoke() {
+    CloseAndStart();
+}
+
+Task<> SelectMahjongLevelAction::CloseAndStart() {
+    if (std::exchange(_isStarting, true))
+        co_return;
+    const Finally done([this] { _isStarting = false; });
+    // What is open goes first. A popup left up (the offer of hearts) stays over the level, and its flow, answered
+    // there, brings the main screen back over it; closed now, that flow ends before the level comes.
+    co_await _viewService->HideAllViews(Core::ViewSystem::ViewType::Popup);
+    co_await NextFrame();
+    StartLevel();
+}
+
+void SelectMahjongLevelAction::StartLevel() {
     // From a story stage the level goes through the game's state, as the story's own way to play does: entered at once,
     // the level would play over the stage's scene, which nothing then takes away.
     if (dynamic_cast<const Core::FSM::IStoryState*>(_stateMachine->CurrentState().Get())) {

@@ -15,6 +15,9 @@ class TextField;
 namespace Pelagrin::Core::FSM {
 class IStateMachine;
 }
+namespace Pelagrin::Core::ViewSystem {
+class IViewService;
+}
 namespace Mahjong::API {
 class IMahjongSequenceManager;
 class IMahjongLevelProgress;
@@ -117,8 +120,11 @@ public:
 
 private:
     ::Mahjong::API::ILevelsProgress& GetProgress(int globalIndex);
+    Task<> CloseAndStart();
+    void StartLevel();
 
     Inject<Core::FSM::IStateMachine> _stateMachine;
+    Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
     Inject<IMahjongCollectService> _mahjongCollectService;
     Inject<::Mahjong::API::IMahjongProgress> _progress;
@@ -126,6 +132,7 @@ private:
     Inject<::Mahjong::API::IMahjongLevelProvider> _levelProvider;
     Inject<::Mahjong::API::ISwapLevelProvider> _swapProvider;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelService;
+    bool _isStarting = false;
 };
 
 /// The filter of the level list: one member of the mechanics, `All` until another is chosen.

@@ -154,7 +154,7 @@ void MegaBoosterProgressCleaner::WhenCreated() {
 
 Task<> MegaBoosterProgressCleaner::Clean() {
     _megaBoosterProgress->ClearData();
-    co_await _persistenceService->SaveProgress(true, true);
+    co_await _persistenceService->SaveProgress(Core::Services::SaveScope::AllOverServer);
     FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = false});
 }
 

@@ -96,7 +96,7 @@ Task<> SelectStoryLevelAction::UpdateStory(std::string stageId, StoryType storyT
         for (const Ref<Core::Data::Stage>& stage : stages)
             GetQuest(storyType).ResetProgress(stage->Id);
         roadmap.PersistProgress(true);
-        co_await _persistenceService->SaveProgress(false, false);
+        co_await _persistenceService->SaveProgress(Core::Services::SaveScope::Changes);
         FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = false});
     } catch (const std::exception& error) {
         Core::Logging::Log::Story::Error(error.what());
@@ -302,7 +302,7 @@ Task<> SkipTutorialAction::UpdateStory(std::string stageId) {
         for (const auto& [saveId, scene] :
              FromJson<Vantrel::TellAgain::TellAgainData>(Assets::ReadJson(TextResourcePath(DEBUG_SKIP_TUTORIAL_JSON))))
             _tellAgainDefaultProgress->Save(saveId, scene);
-        co_await _serverPersistenceService->SaveProgress(false, false);
+        co_await _serverPersistenceService->SaveProgress(Core::Services::SaveScope::Changes);
         co_await NextFrame();
         _reinitialization->Initialize({.Reinitialize = true, .ClearPrefs = false});
     } catch (const std::exception& error) {

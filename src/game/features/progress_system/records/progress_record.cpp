@@ -19,6 +19,10 @@ void ProgressRecord::SetData(const ProgressValue& data, bool notify) {
     Log::Persistence::Error("[{0}] The save is damaged, and play can't reach what it holds: {1}", LogName(),
                             Join("; ", _mended));
     // A load at the start comes before the store hears the record.
+    SaveWhenHeard(notify);
+}
+
+void ProgressRecord::SaveWhenHeard(bool notify) {
     if (notify)
         SaveProgress();
     else

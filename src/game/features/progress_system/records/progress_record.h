@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/persistent.h"
+#include "runtime/saturating.h"
 
 #include <climits>
 
@@ -32,6 +33,9 @@ protected:
     /// Only damage leaves a count that play can't reach: it becomes the nearest one that play can, and the record
     /// logs that once and saves itself. Every count a record keeps goes through here, in `Take` or `MendCounts`.
     void Mend(int& count, std::string_view name, int least = 0, int most = INT_MAX);
+    /// Saves what a load completed without damage, such as a member that older saves lack, so that it is read the
+    /// same way next time: at once, or once the store hears the record.
+    void SaveWhenHeard(bool notify);
     /// How a failure names the record.
     virtual std::string LogName() const;
     virtual void ReportFailure(const ProgressValue& data, const std::exception& error);
@@ -41,7 +45,7 @@ protected:
         field = std::forward<Value>(value);
         SaveProgress();
     }
-    void AddAndSave(int& field, int amount) { SetAndSave(field, field + amount); }
+    void AddAndSave(int& field, int amount) { SetAndSave(field, Saturating::Add(field, amount)); }
 
 private:
     Core::Data::ProgressType _type;

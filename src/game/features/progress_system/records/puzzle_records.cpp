@@ -60,16 +60,28 @@ Mahjong::API::BoosterStock BoosterProgress::GetBoostersCount(BoosterType booster
     return {stock.Count, outOfFreePeriod, freeTimeLeft};
 }
 
-void BoosterProgress::Take(const ProgressValue& data, bool) {
+void BoosterProgress::Take(const ProgressValue& data, bool notify) {
     auto model = data.CopyAs<Ref<Mahjong::API::BoosterProgressData>>();
+    bool isCompleted = false;
     if (model) {
         // As with a balance: a debt must not be paid off by the next gift.
         Mend(model->Bombs.Count, "the bombs");
         Mend(model->Gloves.Count, "the gloves");
         Mend(model->Boomerangs.Count, "the boomerangs");
         Mend(model->Shuffle.Count, "the shuffles");
+        // A save from before the start was kept: a free period that runs goes on from now, and one that has ended
+        // stays so whatever the clock says later. A booster that was never free needs none.
+        for (Mahjong::API::ResourceContainer* stock :
+             {&model->Bombs, &model->Gloves, &model->Boomerangs, &model->Shuffle}) {
+            if (!stock->FreeTimeStart && stock->FreeTime != DateTime()) {
+                stock->FreeTimeStart = std::min(stock->FreeTime, DateTime::Now());
+                isCompleted = true;
+            }
+        }
     }
     _model = std::move(model);
+    if (isCompleted)
+        SaveWhenHeard(notify);
 }
 
 void MahjongLevelProgress::SetLevelNumber(int levelIndex, bool notify) {

@@ -1,6 +1,7 @@
 #include "game/features/progress_system/records/reward_records.h"
 
 #include "core/data/remote/rewards_config.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -31,7 +32,7 @@ void StarBoxProgress::MendCounts() {
             std::max({largestWin, goals->NormalLevelReward, goals->HardLevelReward, goals->SuperHardLevelReward});
     }
     Mend(_model->StarsCount, "the star box's stars", 0,
-         largestGoal > 0 ? largestGoal + LevelsInARow * largestWin : INT_MAX);
+         largestGoal > 0 ? Saturating::Add(largestGoal, Saturating::Multiply(LevelsInARow, largestWin)) : INT_MAX);
     Mend(_model->IterationCount, "the star box's goal");
 }
 

@@ -11,7 +11,7 @@ PlayerProgressModel& ProgressMapperService::MapValueTo(Core::Data::ProgressType 
                                                        PlayerProgressModel& target) const {
     try {
         if (const ProgressField* field = FindProgressField(progressType))
-            field->Read(target, Json::Parse(value));
+            field->Read(target, Json::Parse(value, Json::HugeNumbers::Nearest));
     } catch (const std::exception& error) {
         Log::Persistence::Error("[ProgressMapperService] Failed to map {0} to target.\nException: {1}", progressType,
                                 error);

@@ -64,7 +64,7 @@ std::string SavedText(ProgressType type, std::vector<std::string>& notes) {
 /// Whether the field takes the text, for what a failure to map it has logged already.
 bool IsReadable(const ProgressField& field, const std::string& text) {
     try {
-        field.Read(*Make<PlayerProgressModel>(), Json::Parse(text));
+        field.Read(*Make<PlayerProgressModel>(), Json::Parse(text, Json::HugeNumbers::Nearest));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -10,7 +10,7 @@ bool TryRead(const std::string& key, const std::function<void(const Json&)>& rea
     if (text.empty())
         return false;
     try {
-        read(Json::Parse(text));
+        read(Json::Parse(text, Json::HugeNumbers::Nearest));
         return true;
     } catch (const std::exception& error) {
         Log::Persistence::Error("The saved value \"{0}\" can't be read and is ignored: {1}", key, error);

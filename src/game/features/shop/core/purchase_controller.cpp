@@ -86,7 +86,7 @@ Task<PurchaseController::AttemptStatus> PurchaseController::ShowPurchaseResultVi
             purchaseResult.Status == PurchaseStatus::Successful ? PurchaseResultViewType::Succeeded
                                                                 : PurchaseResultViewType::Delayed,
             _bought));
-        _persistenceService->SaveProgress(false, false);
+        _persistenceService->SaveProgress(Core::Services::SaveScope::Changes);
         co_return AttemptStatus::Complete;
     case PurchaseStatus::Cancelled:
     case PurchaseStatus::Failed:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Pelagrin::Game::Features::Story {
 
@@ -15,6 +16,18 @@ REGISTER_TYPE(VibroReaction);
 REGISTER_TYPE(WarpCharacterReaction);
 REGISTER_TYPE(BumpReaction);
 REGISTER_TYPE(QteShowReaction);
+REGISTER_TYPE(FinishReaction);
+
+void FinishReaction::SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) {
+    // Each build of the event is helped on its own.
+    const auto helping = std::make_shared<bool>(false);
+    player->Subscribe(m_signal, [helping] { *helping = true; });
+    Vantrel::Qte::IQtePlayer* const played = player.Get();
+    player->WillUpdate.Subscribe(this, [this, helping, played] {
+        if (*helping && played->Progress() < 1)
+            played->SetProgress(std::min(1.0f, played->Progress() + m_progressPerSecond * FrameTime::Delta()));
+    });
+}
 
 void QteShowReaction::WhenCreated() {
     if (m_worked) {

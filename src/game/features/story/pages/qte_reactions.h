@@ -25,6 +25,18 @@ private:
     FIELDS(m_signal, m_type);
 };
 
+/// Once the signal fires (a timeout's, for one), someone lends a hand: the event plays on to its end by itself, at so
+/// much progress a second, through its intervals and their signals, so that a player who does not tap is not held.
+class FinishReaction final : public Vantrel::Qte::ReactionComponent {
+private:
+    void SubscribeEvents(Ref<Vantrel::Qte::IQtePlayer> player) override;
+
+    std::string m_signal;
+    float m_progressPerSecond = 0.8f;
+
+    FIELDS(m_signal, m_progressPerSecond);
+};
+
 /// Bumps the story camera when the signal fires; a second signal within the bump starts it over.
 class BumpReaction final : public Vantrel::Qte::ReactionComponent {
 public:

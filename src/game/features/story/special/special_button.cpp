@@ -140,7 +140,7 @@ private:
         const DateTime end = _config->EndEventData();
         const DateTime now = DateTime::Now();
         if (end > DateTime::MinValue())
-            _view->UpdateTimer(end <= now, end - now);
+            _view->UpdateTimer(end <= now, TimeLeft(_config->StartEventData(), end, now));
     }
 
     void UpdateBadge() { _view->UpdateNotification(_storyScreen->GetNotificationShow(Core::Data::StoryType::Special)); }

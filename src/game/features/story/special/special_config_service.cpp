@@ -106,7 +106,9 @@ void StorySpecialConfigService::ReportPlacesBeyondTheSpecialStory() {
 std::optional<StorySpecialMapData> StorySpecialConfigService::ChooseEntry() {
     const std::vector<std::string> specialDone = _specialRoadmap->CompetedChapters();
     const std::vector<std::string> defaultDone = _defaultRoadmap->CompetedChapters();
-    const bool converted = _specialRoadmap->IsAvatarClaimedAndConversed();
+    // A save may carry the flag while the avatar is still closed: that chapter's reward is due, and its entry stays.
+    const bool converted =
+        _specialRoadmap->IsAvatarClaimedAndConversed() && _avatarService->GetAvatarIsOpen(SpecialAvatarId);
     std::optional<StorySpecialMapData> chosen;
     for (const StorySpecialMapData& entry : _config.MapData) {
         if (converted && Contains(specialDone, entry.SpecialChapterId))
@@ -137,6 +139,10 @@ bool StorySpecialConfigService::IsAvailable() {
     if (now > window.End)
         return !_specialProgress->IsEventClosed();
     return inside;
+}
+
+bool StorySpecialConfigService::IsRunning() {
+    return IsAvailable() && SpecialWindow{_startEventData, _endEventData}.Contains(Now());
 }
 
 bool StorySpecialConfigService::IsEventEnded() {

@@ -47,6 +47,7 @@ public:
     void Dispose() override;
 
     bool IsAvailable() override;
+    bool IsRunning() override;
     bool IsEventEnded() override;
     bool IsOfferAvailable() override;
     bool IsStoryCompleted() override;

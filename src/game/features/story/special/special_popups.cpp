@@ -443,7 +443,8 @@ private:
 
     void ShowTimeLeft() {
         if (_view && !_input->IsTimerExpire)
-            _view->UpdateTimer(_config->EndEventData() <= Now(), _config->EndEventData() - Now());
+            _view->UpdateTimer(_config->EndEventData() <= Now(),
+                               TimeLeft(_config->StartEventData(), _config->EndEventData(), Now()));
     }
 
     void OnTimer(bool isOver, TimeSpan remaining) {

@@ -60,7 +60,7 @@ void StorySpecialTimerRule::StartTimer() {
     if (_timer)
         return;
     // The popups, the buttons and the conversion hear its ticks; the ticket sale's button goes by itself at the end.
-    _timer = _roadmapService->RunTimer(_config->EndEventData());
+    _timer = _roadmapService->RunTimer(_config->StartEventData(), _config->EndEventData());
 }
 
 Task<> StorySpecialTimerRule::HideButtons() {
@@ -71,7 +71,8 @@ Task<> StorySpecialTimerRule::HideButtons() {
 }
 
 Task<> StorySpecialTimerRule::StartFlow() {
-    if (!_config->IsAvailable() || _roadmapProvider->StoryType() == StoryType::Default)
+    // An event past its window that is still open takes its leftover tickets, but grants none.
+    if (!_config->IsRunning() || _roadmapProvider->StoryType() == StoryType::Default)
         co_return;
     const std::optional<Core::Data::StorySpecialMapData> entry = _config->CurrentData();
     if (!entry || _specialProgress->GetIsChapterRewardClaimed(entry->SpecialChapterId))

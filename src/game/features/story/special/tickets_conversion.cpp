@@ -11,6 +11,7 @@
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
 #include "core/views/view_holder.h"
+#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
@@ -160,7 +161,7 @@ public:
     void Initialize() override {
         _roadmapService->OnTimerUpdated.Subscribe(this, [this](bool isOver, TimeSpan) {
             if (isOver)
-                TryShowConversionPanelAfterComplete();
+                ConvertOnceThePanelsAreGone();
         });
     }
     void Dispose() override { _roadmapService->OnTimerUpdated.Unsubscribe(this); }
@@ -169,9 +170,13 @@ public:
         if (!_config->IsAvailable())
             co_return;
         const int count = _tickets->GetTickets();
-        if (_avatars->GetAvatarIsOpen(SpecialAvatarId) && count >= 1 && !IsPanelUp())
+        const bool avatarClaimed = _avatars->GetAvatarIsOpen(SpecialAvatarId);
+        if (avatarClaimed && count >= 1 && !IsPanelUp())
             co_await Convert(count);
-        _specialRoadmap->SetAvatarClaimedAndConversed(true);
+        // Only once the chapter's reward is paid: the flag takes a finished chapter out of the event, and with it the
+        // popup that pays the reward.
+        if (avatarClaimed)
+            _specialRoadmap->SetAvatarClaimedAndConversed(true);
     }
 
     Task<> TryShowConversionPanelAfterEnded() override {
@@ -188,6 +193,31 @@ public:
 
 private:
     bool IsPanelUp() const { return _views->IsCreatedOrShown<IStorySpecialTicketsConversionView>(); }
+
+    /// Another popup or panel that stands now (the cup's reward, a chest, an offer), other than a dimmer.
+    bool AnotherPanelStands() const {
+        using Core::ViewSystem::ViewState;
+        using Core::ViewSystem::ViewType;
+        for (const Core::ViewSystem::ViewData& data : _viewModel->GetViewsData()) {
+            if ((data.ViewType != ViewType::Popup && data.ViewType != ViewType::Panel) || !data.View ||
+                data.ViewConcreteType == TypeId::Of<IScreenFadePopup>() ||
+                data.ViewConcreteType == TypeId::Of<IStorySpecialTicketsConversionView>())
+                continue;
+            if (const ViewState state = data.View->ViewState();
+                state == ViewState::Created || state == ViewState::Shown)
+                return true;
+        }
+        return false;
+    }
+
+    /// The end of the event comes on the clock, whatever shows: the panel waits its turn, one panel at a time.
+    Task<> ConvertOnceThePanelsAreGone() {
+        if (!_config->IsAvailable())
+            co_return;
+        if (_avatars->GetAvatarIsOpen(SpecialAvatarId) && _tickets->GetTickets() >= 1)
+            co_await WaitWhile([this] { return AnotherPanelStands(); });
+        co_await TryShowConversionPanelAfterComplete();
+    }
 
     Task<> Convert(int count) {
         co_await _views->Show<IStorySpecialTicketsConversionView>(Make<StorySpecialConversionInput>());
@@ -206,6 +236,7 @@ private:
     InjectLazy<Core::Services::ITicketsRewardsConfigService> _table;
     InjectLazy<Components::IRewardService> _rewards;
     InjectLazy<Core::ViewSystem::IViewService> _views;
+    InjectLazy<Core::ViewSystem::ViewModel> _viewModel;
 };
 
 }

@@ -7,6 +7,7 @@
 #include "core/vibration/vibrate.h"
 #include "core/views/popup_animator.h"
 #include "core/views/view_holder.h"
+#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/clips/animator.h"
 #include "engine/render/sprite.h"
@@ -21,9 +22,11 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/rewards_extensions.h"
 #include "game/features/shop/deal_looks.h"
+#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -473,21 +476,39 @@ Task<> ChainOfferController::ShowChainOffer(CancellationToken ct) {
         _view = nullptr;
         co_return;
     }
-    SetActiveGameplayRoot(false);
-    const Finally back([this] {
-        SetActiveGameplayRoot(true);
-        _view = nullptr;
-    });
-    if (view) {
-        co_await view->AwaitPlayerInput();
-        if (view)
-            view->ClosePopup();
+    {
+        SetActiveGameplayRoot(false);
+        const Finally back([this] {
+            SetActiveGameplayRoot(true);
+            _view = nullptr;
+        });
+        if (view) {
+            co_await view->AwaitPlayerInput();
+            if (view)
+                view->ClosePopup();
+        }
     }
+    co_await FlyToCounters(std::exchange(_claimedWhileOpen, {}));
+}
+
+void ChainOfferController::Claimed(const std::vector<ChainOfferReward>& rewards) {
+    if (_view)
+        _claimedWhileOpen.insert(_claimedWhileOpen.end(), rewards.begin(), rewards.end());
+    else
+        FlyToCounters(rewards);
+}
+
+Task<> ChainOfferController::FlyToCounters(std::vector<ChainOfferReward> rewards) {
+    if (rewards.empty() || !_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
+        co_return;
+    if (const Handle<IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
+        co_await flight->Setup(Components::RewardsExtensions::ToResourceBundle(rewards), 0, false);
 }
 
 Task<> ChainOfferController::OnClaimedReward(ChainOfferItem item, CompletionSource<bool> answer, CancellationToken ct) {
     if (item.itemState.isFree) {
         _service->ClaimReward(item);
+        Claimed(item.rewards);
         answer.TrySet(true);
         co_return;
     }
@@ -515,6 +536,7 @@ Task<> ChainOfferController::OnClaimedReward(ChainOfferItem item, CompletionSour
 
 void ChainOfferController::ProcessPurchase(const ChainOfferItem& item) {
     _service->ClaimReward(item);
+    Claimed(item.rewards);
     _shopService->SettleCoupon();
 }
 
@@ -537,6 +559,7 @@ Task<> ChainOfferController::ShowUnclaimedFlow() {
         }
     }
     _service->AddUnclaimedPaidRewards();
+    co_await FlyToCounters(rewards);
 }
 
 void ChainOfferController::Dispose() {

@@ -24,6 +24,7 @@ class IVibrate;
 namespace Pelagrin::Core::ViewSystem {
 class IViewHolder;
 class IViewService;
+class ViewModel;
 }
 namespace Pelagrin::Game::Utilities {
 class ObservableTimer;
@@ -147,6 +148,9 @@ private:
     void ProcessPurchase(const Core::Data::ChainOfferItem& item);
     Task<> ShowUnclaimedFlow();
     void SetActiveGameplayRoot(bool isActive);
+    /// What was claimed flies to the status bar, whose counters count up as it lands; with the popup up, once it goes.
+    void Claimed(const std::vector<Core::Data::ChainOfferReward>& rewards);
+    Task<> FlyToCounters(std::vector<Core::Data::ChainOfferReward> rewards);
 
     Inject<IChainOfferService> _service;
     Inject<IShopService> _shopService;
@@ -154,9 +158,11 @@ private:
     Inject<IShopViewFactory> _shopViewFactory;
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     Inject<Core::ViewSystem::IViewService> _viewService;
+    Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<Core::Services::ILocalization> _localization;
     Inject<PurchaseFlow> _purchaseFlow;
     Handle<IChainOfferView> _view;
+    std::vector<Core::Data::ChainOfferReward> _claimedWhileOpen;
 };
 
 }

@@ -272,9 +272,8 @@ void ChainOfferTransactionController::AddResources(const std::vector<ChainOfferR
             continue;
         switch (reward.type) {
         case ResourceType::Coins:
+            // The popup's controller flies the coins to the counter.
             _coinProgress->AddCoins(reward.amount, Place);
-            if (const auto statusBar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-                statusBar->CoinView()->UpdateCounter(_coinProgress->GetCoins());
             break;
         case ResourceType::Bombs:
             _boosterProgress->AddBoosterCount(::Mahjong::API::BoosterType::Bomb, reward.amount, Place);

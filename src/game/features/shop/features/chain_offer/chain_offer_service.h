@@ -93,7 +93,6 @@ public:
     void AddResources(const std::vector<Core::Data::ChainOfferReward>& rewards) override;
 
 private:
-    Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<ProgressSystem::ICoinProgress> _coinProgress;
     Inject<ProgressSystem::IHealthProgress> _healthProgress;
     Inject<::Mahjong::API::IBoosterProgress> _boosterProgress;

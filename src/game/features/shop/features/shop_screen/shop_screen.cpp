@@ -464,7 +464,9 @@ public:
             SetActiveGameplayRoot(true);
             co_return ShopResult{};
         }
-        if (_shopConfig->CouponHasBeenClaimed())
+        // Prices are struck out only under the coupon's banner: a claimed coupon whose discount cannot run now (its
+        // time is up, or a record restored from the server brought the wait for the next one) raises no amount.
+        if (_shopConfig->CouponHasBeenClaimed() && _shopConfig->IsDiscountAvailable())
             _shopService->ApplyDiscount();
         else
             _shopService->RemoveDiscount();

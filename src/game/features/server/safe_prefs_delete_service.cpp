@@ -1,0 +1,36 @@
+#include "game/features/server/cloud_save.h"
+
+#include "game/features/progress_system/progress_service.h"
+#include "runtime/preferences.h"
+
+namespace Pelagrin::Game::Features::Server {
+
+void ServerSafePrefsDeleteService::DeleteAllPrefsWithExceptions() {
+    struct Kept {
+        std::string Key;
+        Preferences::Type Type;
+        int Int = 0;
+        std::string Text;
+    };
+    std::vector<Kept> kept;
+    for (const std::string& key : NakamaLoginService::SaveKeys())
+        if (const auto type = Preferences::TypeOf(key))
+            kept.push_back({.Key = key,
+                            .Type = *type,
+                            .Int = *type == Preferences::Type::Int ? Preferences::GetInt(key) : 0,
+                            .Text = *type == Preferences::Type::String ? Preferences::GetString(key) : std::string()});
+    Preferences::DeleteAll();
+    _progressService->WipeProgress();
+    // Some records save as they clear, which would make the next start no first launch.
+    Preferences::DeleteAll();
+    for (const Kept& entry : kept) {
+        if (entry.Type == Preferences::Type::Int)
+            Preferences::SetInt(entry.Key, entry.Int);
+        else if (entry.Type == Preferences::Type::String)
+            Preferences::SetString(entry.Key, entry.Text);
+    }
+    // A crash now must not lose the account.
+    Preferences::Flush();
+}
+
+}

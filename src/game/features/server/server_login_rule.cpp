@@ -1,0 +1,83 @@
+#include "game/features/server/cloud_save.h"
+
+#include "core/logging/log.h"
+#include "core/services/ftue_config_service.h"
+#include "game/popups/update/update_popup.h"
+#include "puzzle/api/level_services.h"
+
+namespace Pelagrin::Game::Features::Server {
+
+void ServerLoginRule::Initialize() {
+    _currentLevel = _levelNumberProvider->GetMahjongLevel() + 1;
+    Start();
+}
+
+Task<> ServerLoginRule::Start() {
+    if (co_await TryPerformLogin())
+        co_return;
+    const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
+    if (_currentLevel > saveAfterLevel) {
+        co_await ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
+        co_return;
+    }
+    if (_isDone)
+        co_return;
+    _sequence = _sequenceManager->ActualSequence();
+    if (_sequence)
+        _sequence->OnLevelUpdated.Subscribe(this, &ServerLoginRule::TryLoginAfterLevel);
+}
+
+Task<bool> ServerLoginRule::TryPerformLogin() {
+    bool tooOld = false;
+    try {
+        co_return co_await _loginService->PerformInstantLogin();
+    } catch (const VersionTooOldException&) {
+        tooOld = true;
+    }
+    if (tooOld)
+        co_await _updateBlocker->Block();
+    co_return false;
+}
+
+void ServerLoginRule::TryLoginAfterLevel(int level) {
+    _currentLevel = level;
+    const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
+    if (level < saveAfterLevel || _isLoggingIn)
+        return;
+    Log::Server::Info("[Authentication][ServerLoginRule] Trying to authenticate first time at level reached");
+    ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
+}
+
+Task<> ServerLoginRule::ForceLogin(std::string reason) {
+    if (_isLoggingIn)
+        co_return;
+    _isLoggingIn = true;
+    const Finally done([this] { _isLoggingIn = false; });
+    if (co_await ConnectionModel::IsLoggedIn()) {
+        UnSubscribeLogin();
+        co_return;
+    }
+    const LoginServiceResponse response = co_await _loginService->ForceLoginService(LoginServiceName::DeviceId, true);
+    if (response == LoginServiceResponse::VersionTooOldException)
+        _updateBlocker->Block();
+    co_await _persistenceService->SaveProgress(Core::Services::SaveScope::All);
+    if (co_await ConnectionModel::IsLoggedIn()) {
+        Log::Server::Info("[Authentication][ServerLoginRule] Succeeded to authenticate. {0}", reason);
+        UnSubscribeLogin();
+    } else {
+        Log::Server::Info("[Authentication][ServerLoginRule] Failed login even after {0} level", _currentLevel);
+    }
+}
+
+void ServerLoginRule::UnSubscribeLogin() {
+    _isDone = true;
+    if (_sequence)
+        _sequence->OnLevelUpdated.Unsubscribe(this);
+    _sequence = nullptr;
+}
+
+void ServerLoginRule::Dispose() {
+    UnSubscribeLogin();
+}
+
+}
