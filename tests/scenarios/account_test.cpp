@@ -692,6 +692,50 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
 }
 
+// A player who leaves the popup, after a sign-in's outcome or after the sign-out's question, taps the gear at once:
+// it answers as soon as the popup's close and the screen's fade have cleared.
+TEST_F(GoogleSignIn, TheGearAnswersAsSoonAsTheSaveProgressPopupHasClosed) {
+    Play();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    const auto closeAndTapTheGear = [&](const char* after) {
+        SCOPED_TRACE(after);
+        Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+        Vec2 gear;
+        for (const VisibleNode& node : VisibleNodes())
+            if (node.Path.ends_with("Bar/Settings"))
+                gear = node.Bounds.Center();
+        Await("the close button", [] { return CanPress("LoginPopup/Panel/Close"); });
+        _driver->Wait(0.5);
+        _driver->Tap("LoginPopup/Panel/Close");
+        // A tap every fourth frame, as a player who taps and taps again.
+        int frames = 0;
+        for (; frames < 180 && !IsShown("IMenuPopupView"); frames += 4) {
+            _driver->TapAt(gear);
+            _driver->RunFrames(3);
+        }
+        const double waited = frames / 60.0;
+        EXPECT_LT(waited, 0.5) << "the gear took no tap for " << waited << " s";
+        Await("the menu", [] { return IsShown("IMenuPopupView"); });
+        _driver->Wait(1);
+        Press("MenuPopup/Drawer/Close");
+        Await("the menu to close", [] { return !IsShown("IMenuPopupView") && !IsShown("IScreenFadePopup"); });
+        _driver->Wait(1);
+    };
+
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    closeAndTapTheGear("after the sign-in's outcome");
+
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+    Press("LoginPopup/Panel/YesNo/No");
+    closeAndTapTheGear("after the sign-out's question");
+}
+
 // The network goes while the player confirms the sign-out: the popup that says so is the one to answer.
 TEST_F(GoogleSignIn, ASignOutConfirmedOfflineAsksForTheNetworkOverEverythingElse) {
     Play();

@@ -493,10 +493,14 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, CinematicPeople,
                              {"story/strange_signal/signal_arrival", "signal_arrival", {540, 960}},
                              {"story/strange_signal/signal_arrival", "signal_arrival", {540, 1260}},
                              {"story/strange_signal/signal_arrival", "signal_arrival", {768, 1024}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {540, 1200}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {1080, 2400}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {720, 1280}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 960}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 1260}},
-                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024}}}),
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 1200}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {1080, 2400}}}),
                          [](const testing::TestParamInfo<Showing>& info) {
                              return std::string(info.param.StageId) + "_" + std::to_string(info.param.Size.x) + "x" +
                                     std::to_string(info.param.Size.y);

@@ -465,7 +465,9 @@ TEST_F(PuzzleScreen, TheWinScreenTakesTheWholeHudOffTheScreenAtEveryShape) {
 
 TEST_F(PuzzleScreen, TheTrayStandsAsHighAboveTheBottomAtEveryShape) {
     std::vector<float> shares;
-    for (const Vec2& size : {Vec2(540, 960), Vec2(720, 1280), Vec2(768, 1024), Vec2(540, 1260)}) {
+    const std::vector<Vec2> sizes{Vec2(540, 960),  Vec2(720, 1280), Vec2(768, 1024),
+                                  Vec2(540, 1260), Vec2(540, 1200), Vec2(1080, 2400)};
+    for (const Vec2& size : sizes) {
         Screen::SetSize(size);
         Play(10, "AAA");
         _driver->Wait(1.5);
@@ -476,8 +478,11 @@ TEST_F(PuzzleScreen, TheTrayStandsAsHighAboveTheBottomAtEveryShape) {
     }
     const auto [lowest, highest] = std::ranges::minmax(std::span(shares).first(3));
     EXPECT_LT(highest - lowest, 0.01f) << "the three usual shapes differ";
-    EXPECT_GE(shares.back(), lowest - 0.005f) << "at 540x1260";
-    EXPECT_LE(shares.back(), highest + 0.005f) << "at 540x1260";
+    // The tall phones keep it within the usual shapes' band.
+    for (size_t tall = 3; tall < sizes.size(); ++tall) {
+        EXPECT_GE(shares[tall], lowest - 0.005f) << "at " << sizes[tall].x << "x" << sizes[tall].y;
+        EXPECT_LE(shares[tall], highest + 0.005f) << "at " << sizes[tall].x << "x" << sizes[tall].y;
+    }
 }
 
 TEST_F(PuzzleScreen, AClockLevelAnnouncesItsTimeAndClocksPulseTheCountdown) {

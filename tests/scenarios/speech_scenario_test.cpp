@@ -107,7 +107,8 @@ protected:
 };
 
 TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitForTaps) {
-    for (const Vec2Int& size : {Vec2Int(540, 960), Vec2Int(540, 1260), Vec2Int(768, 1024)}) {
+    for (const Vec2Int& size : {Vec2Int(540, 960), Vec2Int(540, 1260), Vec2Int(768, 1024), Vec2Int(720, 1280),
+                                Vec2Int(540, 1200), Vec2Int(1080, 2400)}) {
         SCOPED_TRACE(size.y);
         _driver.reset();
         Open(size);

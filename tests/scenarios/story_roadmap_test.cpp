@@ -191,10 +191,15 @@ TEST_F(StoryRoadmap, AFiveStageChapterWindsLeftRightThenRightLeftThenEndsOnOneWi
     const float sign = onScreen("Title/Root/Sign");
     EXPECT_NEAR(card, 225, 1);
     EXPECT_NEAR(sign, 390, 1);
-    Pelagrin::Screen::SetSize({540, 1260});
-    _driver->Wait(0.5);
-    EXPECT_NEAR(onScreen("[Cells - 2]/Slot0/Root/Outline/Body"), card, 1);
-    EXPECT_NEAR(onScreen("Title/Root/Sign"), sign, 1);
+    // At any width, as large a share of it.
+    for (const Vec2Int& size : {Vec2Int(540, 1260), Vec2Int(540, 1200), Vec2Int(720, 1280), Vec2Int(1080, 2400)}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.x, size.y));
+        Pelagrin::Screen::SetSize(size);
+        _driver->Wait(0.5);
+        const float scale = static_cast<float>(size.x) / 540;
+        EXPECT_NEAR(onScreen("[Cells - 2]/Slot0/Root/Outline/Body") / scale, card, 1);
+        EXPECT_NEAR(onScreen("Title/Root/Sign") / scale, sign, 1);
+    }
 }
 
 TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxAndClosesASecondAfterTheClaim) {
