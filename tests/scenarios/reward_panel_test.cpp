@@ -162,7 +162,8 @@ TEST_F(RewardPanel, TheStorysBoxesShowEachGiftApartWithALabelOfItsOwn) {
             return PixelSpaceOf(node).Bounds(text->Layout().Bounds);
         return node.WorldRect();
     };
-    for (const Vec2Int& size : {Vec2Int{1080, 1920}, Vec2Int{540, 960}, Vec2Int{768, 1024}}) {
+    for (const Vec2Int& size : {Vec2Int{1080, 1920}, Vec2Int{540, 960}, Vec2Int{768, 1024}, Vec2Int{540, 1260},
+                                Vec2Int{540, 1200}, Vec2Int{1080, 2400}}) {
         _driver.reset();
         Start({.Overlay = OverlayFolder(), .Size = size});
         AwaitState("GameState");
