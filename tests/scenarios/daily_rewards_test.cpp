@@ -6,6 +6,9 @@
 #include "game/features/daily_rewards/daily_reward_popup.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/progress_system/store/saved_value.h"
+#include "game/features/progress_system/story_progress.h"
+#include "game/features/story/story_special.h"
 #include "game/popups/player_compensation/player_compensation_popup.h"
 #include "runtime/enums.h"
 #include "runtime/signal_bus.h"
@@ -387,8 +390,10 @@ TEST_F(ComebackGift, TenDaysAwayOpenTheSeventhDaysChestOnce) {
 }
 
 /// The ways coins arrive outside a level. Each is paid into the save and flies to the status bar, whose counter counts
-/// up as the coins land.
-ENUM(CoinArrival, CalendarDay = 0, WelcomeBackGift = 1, Compensation = 2);
+/// up as the coins land: a month's chest whose day pays no coins of its own, the special story's chapter reward and its
+/// leftover tickets among them.
+ENUM(CoinArrival, CalendarDay = 0, WelcomeBackGift = 1, Compensation = 2, MonthChest = 3, SpecialChapterReward = 4,
+     TicketsConversion = 5);
 
 class CoinsArrive : public ComebackGift, public testing::WithParamInterface<CoinArrival> {
 protected:
@@ -403,6 +408,16 @@ protected:
                        !IsShown("IPlayerCompensationPopupView");
             },
             60);
+    }
+    /// On the main screen in the special story's window, which the first chapter has opened.
+    void OpenDuringTheSpecialStory() {
+        OpenMainScreen();
+        const auto roadmap = Resolve<ProgressSystem::IStoryDefaultRoadmapProgress>();
+        for (const char* stage : {"signal_arrival", "Lighthouse", "signal_jetty", "signal_cottage", "signal_radio_hut"})
+            roadmap->MarkStageVisited(stage);
+        // The second Friday of the driver's month, just after ten.
+        Do(Format("clock {0}", (DateTime(2026, 3, 13, 10, 0, 30) - DateTime::Now()).TotalSeconds()));
+        _driver->Wait(0.1);
     }
 };
 
@@ -441,15 +456,60 @@ TEST_P(CoinsArrive, AtTheCounterWithAFlight) {
         Await("its panel", [] { return IsShown("IRewardPanelView"); });
         ClaimPanels();
         break;
+    case CoinArrival::MonthChest:
+        BootToGameState();
+        AwaitCalendar();
+        TapAndWait("DailyRewardPopup/Close");
+        Await("the calendar to close", [] { return !CalendarIsUp(); });
+        // The second day's glove, and the tenth claim's chest of 300 coins.
+        Record()->SetDayIndex(1);
+        Record()->SetMonthIndex(9);
+        OpenFromTheMenu();
+        startWatching();
+        _driver->Tap("DailyRewardPopup/Panel/Claim");
+        Await("the chest", [] { return IsShown("IRewardPanelView"); }, 30);
+        ClaimPanels();
+        Await("the calendar to close", [] { return !CalendarIsUp(); });
+        break;
+    case CoinArrival::SpecialChapterReward: {
+        OpenDuringTheSpecialStory();
+        const auto special = Resolve<ProgressSystem::IStorySpecialRoadmapProgress>();
+        for (const char* stage : {"pearl_boathouse", "pearl_grotto", "pearl_lighthouse"})
+            special->MarkStageVisited(stage);
+        Resolve<ProgressSystem::IStoryRoadmapProgressProvider>()->SetStoryType(Core::Data::StoryType::Special);
+        // As the chapter's last quest leaves it.
+        ProgressSystem::SavedValue::Write("is_roadmap_special_reward_chapter_scheduled", true);
+        startWatching();
+        const Task<> flow = Resolve<Story::StorySpecialPopupRule>()->StartRoadmapFlow();
+        Await(
+            "the chapter's box to be claimed",
+            [&] {
+                if (IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue")
+                    Do("tap Tap");
+                _driver->Wait(0.2);
+                return flow.IsDone();
+            },
+            60);
+        break;
+    }
+    case CoinArrival::TicketsConversion: {
+        OpenDuringTheSpecialStory();
+        Resolve<ProgressSystem::ITicketsProgress>()->AddTickets(3);
+        startWatching();
+        const Task<> conversion = Resolve<Story::IStorySpecialConversionService>()->TryShowConversionPanelAfterEnded();
+        Await("the continue button", [] { return CanPress("StorySpecialConversion/Panel/Continue"); }, 30);
+        _driver->Wait(0.5);
+        _driver->Tap("StorySpecialConversion/Panel/Continue");
+        Await("the panel to close", [&] { return conversion.IsDone(); });
+        break;
+    }
     }
     _driver->Wait(3);
     ASSERT_GT(Coins(), before);
     EXPECT_TRUE(watch->CountedUp(before, Coins())) << testing::PrintToString(watch->Shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, CoinsArrive,
-                         testing::Values(CoinArrival::CalendarDay, CoinArrival::WelcomeBackGift,
-                                         CoinArrival::Compensation),
+INSTANTIATE_TEST_SUITE_P(EveryWay, CoinsArrive, testing::ValuesIn(EnumValues<CoinArrival>()),
                          [](const testing::TestParamInfo<CoinArrival>& info) { return ToString(info.param); });
 
 }

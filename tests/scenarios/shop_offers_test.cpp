@@ -90,6 +90,8 @@ TEST_F(ShopOffers, TheDailyRewardIsClaimedInTheShopAndTheNextOneCountsDown) {
 
     // A second tap pays nothing: the item shows the reward that waits.
     TapAndWait("ShopScreen/Close");
+    EXPECT_EQ(StatusBar()->CoinView()->GetCounter(), before + 50)
+        << "the status bar that lay under the shop shows them once it has gone";
     Do("clock 1830");
     TapAndWait("Bar/Coins");
     _driver->Drag({540, 1500}, {540, 500});

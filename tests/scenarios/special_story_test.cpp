@@ -703,7 +703,8 @@ protected:
 
 /// The special story opened from its popup in its window and bought through with tickets to spare, stage by stage,
 /// looked at whenever its marks stand, someone has spoken up or a popup has come, until the main screen follows its
-/// last stage. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each look.
+/// last stage, whose status bar then shows the chapter's coins. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture of each
+/// look.
 TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerOnTheScreen) {
     _eachFrame = [this] { _everyFrame.Check(); };
     OpenDuringTheEvent(GetParam());
@@ -761,6 +762,9 @@ TEST_P(SpecialStoryPeople, ItsPopupsAndStagesLeaveEveryFaceClearAndEverySpeakerO
         << "the story was bought through and left for the main screen; showing " << Do("state").Dump();
     EXPECT_THAT(stages, testing::ElementsAre("boathouse", "grotto", "pearl_light"));
     EXPECT_GT(repairs, 8);
+    _driver->Wait(2);
+    EXPECT_EQ(StatusBar()->CoinView()->GetCounter(), Resolve<ProgressSystem::ICoinProgress>()->GetCoins())
+        << "the chapter's coins reached the status bar";
     EXPECT_THAT(_faults, testing::IsEmpty());
     EXPECT_THAT(_everyFrame.Faults(), testing::IsEmpty());
 }

@@ -9,6 +9,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/roadmap/roadmap_screen.h"
 #include "game/features/story/story_reward_rules.h"
+#include "runtime/streams.h"
 #include "scenarios/story_scenario.h"
 
 namespace Pelagrin::Game {
@@ -225,9 +226,20 @@ TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxA
     const Handle<BuildingRowCellView> card = Card("lighthouse_stairs");
     ASSERT_TRUE(card);
     EXPECT_FALSE(IsVisible("Top/Close")) << "Nothing of the player's interrupts the flow.";
+    // Both of the card's faces see through to its picture: the full percentage gives way before "Finished" comes.
+    const Handle<Node> inProgress = card->CardStates()->GetNode().Find("InProgress");
+    const Handle<Node> completed = card->CardStates()->GetNode().Find("Completed");
+    ASSERT_TRUE(inProgress && completed);
+    int framesWithBoth = 0;
+    const Subscription faces = EveryFrame(Callback<>::Unowned([&] {
+        if (card && inProgress->IsActive() && inProgress->LocalScale().y > 0.01f && completed->IsActive())
+            ++framesWithBoth;
+    }));
     _driver->Wait(0.3);
     EXPECT_TRUE(ShowsText("4 / 5"));
+    EXPECT_TRUE(inProgress->IsActive() && !completed->IsActive()) << "It reads as a stage at 100%, as the bar does.";
     Await("the check mark", [&] { return card->CardStates()->CompletedCheckMark()->LocalScale().x > 0.99f; });
+    EXPECT_EQ(framesWithBoth, 0) << "\"Finished\" stood over the full percentage.";
     Await("the bar to fill", [&] { return ShowsText("5 / 5"); });
     Shot("roadmap_chapter_completed");
     AwaitView("IRewardPanelView");

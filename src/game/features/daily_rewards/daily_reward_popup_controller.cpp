@@ -295,12 +295,19 @@ private:
         co_await _view->AnimateProgressBar(_progress->GetMonthIndex());
 
         const int monthIndex = _progress->GetMonthIndex();
+        // Once paid, the popup closes however its flights end.
+        const Finally close([this] { _playerInput.TrySet(); });
         _rewardService->AddResources(rewards, RewardsPlace);
         _signalBus->Fire(DailyRewardSignals::RewardsCollected{dayIndex + 1, 1, rewards});
-        PayMonthlyReward(monthIndex);
+        std::optional<MonthlyChest> chest = PayMonthlyReward(monthIndex);
         AdvanceProgress();
         co_await FlyToCounters(rewards);
-        _playerInput.TrySet();
+        if (chest) {
+            // The chest's coins fly once its panel has gone, as the day's do.
+            if (chest->Panel)
+                co_await *chest->Panel;
+            co_await FlyToCounters(std::move(chest->Rewards));
+        }
     }
 
     void FlyCheckMark(Vec3 from, Vec3 to) {
@@ -316,30 +323,38 @@ private:
             co_await flight->Setup(std::move(rewards), 0, false);
     }
 
-    void PayMonthlyReward(int monthIndex) {
+    /// A month's chest that a claim has paid, and its panel while that shows.
+    struct MonthlyChest {
+        std::vector<ResourceCase> Rewards;
+        std::optional<Task<>> Panel;
+    };
+
+    std::optional<MonthlyChest> PayMonthlyReward(int monthIndex) {
         const std::vector<Handle<MonthlyRewardResourceView>>& items = _view->MonthlyRewardItems();
         const auto found = std::ranges::find_if(items, [monthIndex](const Handle<MonthlyRewardResourceView>& item) {
             return item->MonthlyId() == monthIndex + 1;
         });
         if (found == items.end())
-            return;
+            return std::nullopt;
         const auto position = static_cast<size_t>(found - items.begin());
         if (position >= _monthlyRewards.size())
-            return;
+            return std::nullopt;
         std::vector<ResourceCase> rewards = CasesOf(_monthlyRewards[position]);
         if (_avatarService->GetAvatarIsOpen(_monthlyRewardAvatarId))
             std::erase_if(rewards,
                           [](const ResourceCase& reward) { return reward.ResourceType == ResourceType::Avatar; });
         (*found)->EnableShine(false);
+        MonthlyChest chest{rewards, std::nullopt};
         // With another panel up, the chest is still paid: only its own panel is left out.
         if (!_viewService->IsShown<Components::IRewardPanelView>()) {
             auto input = Make<Components::RewardPanelInput>(Core::ResourceSystem::ResourceBundle{rewards}, "");
             input->WoodenBoxSkin = Components::WoodenBoxSkin::Purple;
             input->BoxColorId = (*found)->ChestId();
-            _viewService->Show<Components::IRewardPanelView>(input);
+            chest.Panel = _viewService->Show<Components::IRewardPanelView>(input);
         }
         _rewardService->AddResources(rewards, RewardsPlace);
         _signalBus->Fire(DailyRewardSignals::RewardsCollected{monthIndex + 1, 0, rewards});
+        return chest;
     }
 
     void AdvanceProgress() {

@@ -118,8 +118,7 @@ void CardVisualStateView::AddOffsetToProgressState(bool isLastElement) {
 void CardVisualStateView::PrepareToChangeToComplete() {
     SetState(BuildingCellStatus::InProgress);
     SetPercentage(100);
-    SetActive(_completedStateObject, true);
-    // The face that the in-progress one uncovers says so, though the card was filled as in progress.
+    // The face that the in-progress one gives way to says so, though the card was filled as in progress.
     BuildingRowCellData completed;
     completed.CellStatus = BuildingCellStatus::Completed;
     SetText(completed);
@@ -130,6 +129,12 @@ Sequence CardVisualStateView::PlayCompletedAnimation() {
     Sequence sequence(this);
     if (_inProgressStateObject)
         sequence.Append(Tweens::Scale(_inProgressStateObject, 0, CompletedShrink));
+    // Both faces see through to the picture: the completed one comes only once the in-progress one has gone, so that
+    // "Finished" never stands over the full percentage.
+    sequence.AppendCallback({this, [this] {
+                                 SetActive(_inProgressStateObject, false);
+                                 SetActive(_completedStateObject, true);
+                             }});
     return sequence;
 }
 

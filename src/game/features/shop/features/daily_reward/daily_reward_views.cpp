@@ -8,6 +8,7 @@
 #include "core/sound/sound_service.h"
 #include "core/utilities/observable_timer.h"
 #include "core/vibration/vibrate.h"
+#include "core/views/view_model.h"
 #include "engine/render/sprite.h"
 #include "engine/text/text.h"
 #include "engine/tween/tween.h"
@@ -17,6 +18,7 @@
 #include "game/components/rewards/reward_animation.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/services/analytics/ad_analytic_service.h"
 #include "runtime/loop.h"
 #include "runtime/saturating.h"
@@ -288,9 +290,10 @@ Task<> ShopInsideResourceFlight::Play(Handle<Node> fromObject, int rewardAmount,
         if (_canvasGroup)
             _canvasGroup->Interactable = true;
     });
-    if (resourceType == ResourceType::Coins)
+    if (resourceType == ResourceType::Coins) {
+        CountIntoStatusBar(rewardAmount);
         co_await CoinFlight(rewardAmount, fromObject->Position());
-    else
+    } else
         co_await FloatingReward(fromObject->Position(), resourceType, rewardAmount);
 }
 
@@ -312,6 +315,14 @@ Task<> ShopInsideResourceFlight::CoinFlight(int rewardAmount, Vec3 from) {
     _shownCoins = _coinProgress->GetCoins();
     if (_coinsLabel)
         _coinsLabel->SetText(std::to_string(_shownCoins));
+}
+
+/// The status bar lies under the shop, whose own counter the coins fly to: it takes them at once, and shows them when
+/// the shop has gone. It adds them to what it shows, so that a purchase that flies to it after the shop still counts
+/// up.
+void ShopInsideResourceFlight::CountIntoStatusBar(int rewardAmount) {
+    if (const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
+        bar->CoinView()->UpdateCounter(Saturating::Add(bar->CoinView()->GetCounter(), rewardAmount));
 }
 
 void ShopInsideResourceFlight::AddCoinCount() {

@@ -26,6 +26,9 @@ class IVibrate;
 namespace Pelagrin::Core::Effects {
 class IResourceFlyController;
 }
+namespace Pelagrin::Core::ViewSystem {
+class ViewModel;
+}
 namespace Pelagrin::Game::Features::ProgressSystem {
 class ICoinProgress;
 }
@@ -151,6 +154,7 @@ private:
     Task<> CoinFlight(int rewardAmount, Vec3 from);
     Task<> FloatingReward(Vec3 from, Core::ResourceSystem::ResourceType type, int amount);
     void AddCoinCount();
+    void CountIntoStatusBar(int rewardAmount);
 
     Handle<Text> _coinsLabel;
     Handle<Node> _coinIcon;
@@ -160,6 +164,7 @@ private:
     Inject<Core::Effects::IResourceFlyController> _resourceFlyController;
     Inject<Core::SoundSystem::ISoundService> _soundService;
     Inject<ProgressSystem::ICoinProgress> _coinProgress;
+    Inject<Core::ViewSystem::ViewModel> _viewModel;
     int _coinsPerIteration = 0;
     int _shownCoins = 0;
 
