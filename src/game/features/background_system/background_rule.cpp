@@ -3,8 +3,6 @@
 #include "core/services/localization.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/background_system/background_popups.h"
-#include "game/features/shop/resource_flights.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 
 namespace Pelagrin::Game::Features::BackgroundSystem {
 
@@ -47,14 +45,7 @@ Task<> BackgroundSystemRule::ShowReward() {
     input->WoodenBoxSkin = Components::WoodenBoxSkin::Red;
     input->Title = _localization->Localize("ui/text/75");
     co_await _viewService->Show<Components::IRewardPanelView>(input);
-    co_await ShowResourcesTransaction(bundle.ResourceCases);
-}
-
-Task<> BackgroundSystemRule::ShowResourcesTransaction(std::vector<Core::ResourceSystem::ResourceCase> rewards) {
-    if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-        co_return;
-    const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight();
-    co_await flight->Setup(std::move(rewards), 0, false);
+    co_await _shopViewFactory->FlyToStatusBar(bundle.ResourceCases);
 }
 
 void BackgroundSystemRule::TrySetMahjongStartedLevelForMigration() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "game/components/rewards/reward_service.h"
 #include "game/features/background_system/background_service.h"
@@ -32,7 +31,6 @@ public:
     void CreditReward();
     /// Presents what `CreditReward` has paid.
     Task<> ShowReward();
-    Task<> ShowResourcesTransaction(std::vector<Core::ResourceSystem::ResourceCase> rewards);
     /// The schedule of pieces counts from the level at which the player first meets it.
     void TrySetMahjongStartedLevelForMigration();
 
@@ -43,7 +41,6 @@ private:
     Inject<IBackgroundSystemService> _service;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<IViewService> _viewService;
-    Inject<ViewModel> _viewModel;
     Inject<Core::Services::ILocalization> _localization;
     InjectLazy<Components::IRewardService> _rewardService;
     InjectLazy<Components::IBoxRewardService> _boxRewardService;

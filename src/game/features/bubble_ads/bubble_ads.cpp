@@ -11,7 +11,6 @@
 #include "core/views/reward_badge.h"
 #include "core/views/view_base.h"
 #include "core/views/view_controller.h"
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/clips/animation.h"
 #include "engine/tween/gradient.h"
@@ -22,11 +21,9 @@
 #include "game/features/bubble_ads/bubble_ads_rule.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/installers/installer_registry.h"
 #include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/main/main_screen_widget_factory.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/level_services.h"
@@ -126,14 +123,8 @@ public:
     }
 
 private:
-    Task<> AnimationResource(BubbleReward reward) {
-        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            co_return;
-        const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight();
-        co_await flight->Setup(ToResourceBundle(reward), 0, false);
-    }
+    Task<> AnimationResource(BubbleReward reward) { return _shopViewFactory->FlyToStatusBar(ToResourceBundle(reward)); }
 
-    Inject<ViewModel> _viewModel;
     Inject<ProgressSystem::ICoinProgress> _coins;
     Inject<::Mahjong::API::IBoosterProgress> _boosters;
     Inject<ProgressSystem::IHealthProgress> _health;

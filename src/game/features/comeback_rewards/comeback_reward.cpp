@@ -8,7 +8,6 @@
 #include "core/services/norva_config_service.h"
 #include "core/views/popup_view.h"
 #include "core/views/view_controller.h"
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/text/text.h"
 #include "game/components/rewards/reward_panel.h"
@@ -16,10 +15,8 @@
 #include "game/features/comeback_rewards/comeback_reward_controller.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/installers/installer_registry.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
@@ -65,18 +62,11 @@ public:
         for (const ResourceCase& reward : _resourceCases)
             Credit(reward);
         _analyticsService->TrackComebackRewardCollected(_currentDayIndex, _resourceCases, GetContext());
-        co_await FlyToCounters();
+        // The gift flies to the status bar as every other reward does.
+        co_await _shopViewFactory->FlyToStatusBar(_resourceCases);
     }
 
 private:
-    /// The gift flies to the status bar as every other reward does, and the counters count up as it lands.
-    Task<> FlyToCounters() {
-        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            co_return;
-        if (const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
-            co_await flight->Setup(_resourceCases, 0, false);
-    }
-
     /// The entry with the largest id that the days away reach; the document's ids ascend.
     void PickEntry() {
         for (size_t i = 0; i < _configs.size(); ++i) {
@@ -121,7 +111,6 @@ private:
     Inject<ComebackRewardProgress> _progress;
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequences;
     Inject<IViewService> _viewService;
-    Inject<ViewModel> _viewModel;
     InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
 
     std::string _chestId;

@@ -7,7 +7,6 @@
 #include "core/tooltips/tooltip_controller.h"
 #include "core/vibration/vibrate.h"
 #include "core/views/view_controller.h"
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/assets/assets.h"
 #include "game/components/rewards/reward_panel.h"
@@ -16,9 +15,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/reward_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/format.h"
 #include "runtime/signal_bus.h"
 
@@ -301,26 +298,18 @@ private:
         _signalBus->Fire(DailyRewardSignals::RewardsCollected{dayIndex + 1, 1, rewards});
         std::optional<MonthlyChest> chest = PayMonthlyReward(monthIndex);
         AdvanceProgress();
-        co_await FlyToCounters(rewards);
+        co_await _shopViewFactory->FlyToStatusBar(rewards);
         if (chest) {
             // The chest's coins fly once its panel has gone, as the day's do.
             if (chest->Panel)
                 co_await *chest->Panel;
-            co_await FlyToCounters(std::move(chest->Rewards));
+            co_await _shopViewFactory->FlyToStatusBar(std::move(chest->Rewards));
         }
     }
 
     void FlyCheckMark(Vec3 from, Vec3 to) {
         _flights->Fly(ResourceVisualType::CheckBox, from, to);
         _vibration->VibrateLight();
-    }
-
-    /// The card's coins fly to the status bar, whose counter counts up as they land.
-    Task<> FlyToCounters(std::vector<ResourceCase> rewards) {
-        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            co_return;
-        if (const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
-            co_await flight->Setup(std::move(rewards), 0, false);
     }
 
     /// A month's chest that a claim has paid, and its panel while that shows.
@@ -381,7 +370,6 @@ private:
     Inject<Core::Effects::IResourceFlyController> _flights;
     Inject<Components::IRewardService> _rewardService;
     Inject<IViewService> _viewService;
-    Inject<ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
     InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
 

@@ -2,13 +2,17 @@
 
 #include "core/extensions/container_extensions.h"
 #include "core/views/view_holder.h"
+#include "core/views/view_model.h"
 #include "engine/assets/assets.h"
 #include "game/features/mahjong/complete_reward_view.h"
+#include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/features/no_ads/no_ads_offer.h"
 #include "game/features/shop/features/starter_pack/starter_pack.h"
 #include "game/features/shop/shop_view.h"
 #include "game/installers/installer_registry.h"
+#include "game/screens/components/status_bar/status_bar_counters.h"
+#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -17,6 +21,17 @@ class ShopViewFactory final : public IShopViewFactory {
 public:
     Task<Handle<IBoughtResourcesFlight>> MakeShopResourcesFlight() override {
         return MakeView<IBoughtResourcesFlight>(_viewConfig->ShopResourcesFlight, _viewHolder->Gameplay());
+    }
+    Task<> FlyToStatusBar(std::vector<Core::ResourceSystem::ResourceCase> rewards) override {
+        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
+        if (!bar || rewards.empty())
+            co_return;
+        if (bar->ViewState() != Core::ViewSystem::ViewState::Shown) {
+            bar->CoinView()->UpdateCounter(_coins->GetCoins());
+            co_return;
+        }
+        if (const Handle<IBoughtResourcesFlight> flight = co_await MakeShopResourcesFlight())
+            co_await flight->Setup(std::move(rewards), 0, false);
     }
     Task<Handle<IHeartFlight>> MakeHealthFlight() override {
         return MakeView<IHeartFlight>(_viewConfig->HealthFlight, _viewHolder->Gameplay());
@@ -52,6 +67,8 @@ private:
     Inject<Container> _container;
     Inject<ShopViewConfig> _viewConfig;
     Inject<IViewHolder> _viewHolder;
+    Inject<Core::ViewSystem::ViewModel> _viewModel;
+    Inject<ProgressSystem::ICoinProgress> _coins;
 };
 
 REGISTER_TYPE(ShopViewConfig);

@@ -32,10 +32,13 @@ public:
            HealthFlight);
 };
 
-/// Every call makes a new view, which belongs to the caller.
+/// Every Make call makes a new view, which belongs to the caller.
 class IShopViewFactory : public virtual Object {
 public:
     virtual Task<Handle<IBoughtResourcesFlight>> MakeShopResourcesFlight() = 0;
+    /// Flies what a reward paid to the status bar, whose counters count up as it lands. A bar out of sight takes the
+    /// coin balance at once, so that it shows the whole count when it comes back; with no bar, nothing flies.
+    virtual Task<> FlyToStatusBar(std::vector<Core::ResourceSystem::ResourceCase> rewards) = 0;
     virtual Task<Handle<IHeartFlight>> MakeHealthFlight() = 0;
     virtual Task<Handle<IMahjongCompleteRewardView>> MakeMahjongCompleteReward() = 0;
     /// None while the configuration names no template.

@@ -5,11 +5,9 @@
 #include "core/views/view_service.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/reward_service.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/star_box/star_box_service.h"
 #include "game/installers/installer_registry.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "runtime/loop.h"
@@ -143,15 +141,8 @@ private:
         co_await _viewService->Show<Components::IRewardPanelView>(input);
         _signalBus->Fire(StarBoxSignals::StarBoxClaimed{
             {_dataService->Data().IterationCount, paid.StarsCount, paid.ChestId, paid.RewardConfig}});
-        co_await ShowResourcesTransaction(paid.RewardConfig);
+        co_await _shopViewFactory->FlyToStatusBar(paid.RewardConfig);
         co_return true;
-    }
-
-    Task<> ShowResourcesTransaction(std::vector<ResourceCase> rewards) {
-        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            co_return;
-        const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight();
-        co_await flight->Setup(std::move(rewards), 0, false);
     }
 
     void InvokeStarBoxSpawnedEvent() {

@@ -13,9 +13,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/health_progress.h"
 #include "game/features/shop/no_ads_service.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/loop.h"
 #include "runtime/strings.h"
 
@@ -119,17 +117,7 @@ private:
         }
         for (const ResourceCase& gift : _input->ResourceCases)
             ApplyReward(gift);
-        co_await FlyToCounters();
-    }
-
-    /// The gifts fly to the status bar, whose counters count up as they land.
-    Task<> FlyToCounters() {
-        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
-        if (!bar || bar->ViewState() != Core::ViewSystem::ViewState::Shown)
-            co_return;
-        if (const Handle<Features::Shop::IBoughtResourcesFlight> flight =
-                co_await _shopViewFactory->MakeShopResourcesFlight())
-            co_await flight->Setup(_input->ResourceCases, 0, false);
+        co_await _shopViewFactory->FlyToStatusBar(_input->ResourceCases);
     }
 
     void ApplyReward(const ResourceCase& gift) {

@@ -4,7 +4,6 @@
 #include "core/logging/log.h"
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
-#include "core/views/view_model.h"
 #include "core/views/view_service.h"
 #include "engine/render/camera.h"
 #include "game/components/rewards/reward_panel.h"
@@ -18,9 +17,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/health_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/signal_bus.h"
@@ -114,7 +111,7 @@ public:
         TrackReward(credited, eventId, place);
         _competitionEventProgress->ClearData();
         // A single prize flies to its counter too, so that the counter does not seem to lag behind.
-        co_await ShowResourcesTransaction(credited);
+        co_await _shopViewFactory->FlyToStatusBar(credited);
     }
 
 private:
@@ -192,14 +189,6 @@ private:
         _signalBus->Fire(CompetitionReward{std::move(reward), std::move(eventId), place});
     }
 
-    Task<> ShowResourcesTransaction(std::vector<ResourceCase> rewards) {
-        if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-            co_return;
-        const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight();
-        if (flight)
-            co_await flight->Setup(std::move(rewards), 0, false);
-    }
-
     /// None once the competition has lapsed or been settled: cups still in the air then have no button to land on.
     Handle<ICompetitionEventButtonView> View() {
         if (_competitionEventProgress->GetEventType() == EventId::None)
@@ -207,7 +196,6 @@ private:
         return _competitionEventProvider->GetButtonView();
     }
 
-    Inject<ViewModel> _viewModel;
     Inject<SignalBus> _signalBus;
     Inject<IViewService> _viewService;
     Inject<CompetitionKinds> _kinds;

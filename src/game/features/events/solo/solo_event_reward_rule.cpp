@@ -9,9 +9,7 @@
 #include "game/features/events/solo/solo_event_rule.h"
 #include "game/features/events/solo/solo_event_views.h"
 #include "game/features/progress_system/event_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/format.h"
 #include "runtime/signal_bus.h"
 
@@ -214,14 +212,7 @@ Task<> SoloBasicEventRewardRule::ShowRewards(SoloWalk walk, std::string eventId,
     input->Place = walk.IsLastReward ? 0 : 3;
     input->BoxColorId = !walk.IsLastReward && !_isBoxReward ? BOX_VIEW : "";
     co_await _viewService->Show<Components::IRewardPanelView>(input);
-    co_await ShowResourcesTransaction(std::move(resources));
-}
-
-Task<> SoloBasicEventRewardRule::ShowResourcesTransaction(std::vector<ResourceCase> rewards) {
-    if (!_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-        co_return;
-    const Handle<Shop::IBoughtResourcesFlight> flight = co_await _uiFactory->MakeShopResourcesFlight();
-    co_await flight->Setup(std::move(rewards), 0, false);
+    co_await _uiFactory->FlyToStatusBar(std::move(resources));
 }
 
 }

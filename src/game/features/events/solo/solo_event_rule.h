@@ -73,7 +73,6 @@ private:
     Task<> AnimateProgressBar(Handle<ISoloBasicEventWidgetView> view);
     /// Waits for any other panel, pays only what is still due, and saves the walk's end in the same step.
     Task<> ShowRewards(SoloWalk walk, std::string eventId, Handle<ISoloBasicEventWidgetView> view);
-    Task<> ShowResourcesTransaction(std::vector<Core::ResourceSystem::ResourceCase> rewards);
     Task<> StageChanged(int index, int totalScore);
     void SaveWalkEnd(const SoloWalk& walk);
     Handle<ISoloBasicEventWidgetView> Widget() const;

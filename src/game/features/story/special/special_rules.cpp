@@ -8,7 +8,6 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/special/special_config_service.h"
 #include "game/features/ticket_sale/ticket_sale.h"
@@ -114,20 +113,7 @@ Task<> StorySpecialPopupFlows::Show(Ref<StorySpecialPopupInput> input) {
         co_return;
     co_await _views->Show<IStorySpecialPopupView>(input);
     if (input->IsRoadmapView && input->RewardScheduled)
-        co_await FlyToCounters(input->ResourceCases);
-}
-
-Task<> StorySpecialPopupFlows::FlyToCounters(std::vector<Core::ResourceSystem::ResourceCase> rewards) {
-    const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
-    if (!bar)
-        co_return;
-    // A bar out of sight takes the new count at once.
-    if (bar->ViewState() != Core::ViewSystem::ViewState::Shown) {
-        bar->CoinView()->UpdateCounter(_coins->GetCoins());
-        co_return;
-    }
-    if (const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
-        co_await flight->Setup(std::move(rewards), 0, false);
+        co_await _shopViewFactory->FlyToStatusBar(input->ResourceCases);
 }
 
 Task<> StorySpecialPopupFlows::StartFlow() {

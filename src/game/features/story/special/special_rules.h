@@ -20,7 +20,6 @@ namespace Pelagrin::Game::Features::Shop {
 class IShopViewFactory;
 }
 namespace Pelagrin::Game::Features::ProgressSystem {
-class ICoinProgress;
 class IStoryRoadmapProgressProvider;
 class IStorySpecialRoadmapProgress;
 class IStorySpecialProgress;
@@ -77,8 +76,6 @@ public:
 
 private:
     Task<> Show(Ref<StorySpecialPopupInput> input);
-    /// The chapter's reward, paid as the popup opened, flies to the status bar once the popup has gone.
-    Task<> FlyToCounters(std::vector<Core::ResourceSystem::ResourceCase> rewards);
     Task<> AfterStory();
     ProgressSystem::ChapterProgressStatus ActiveChapterStatus();
     /// None when nothing was stored, or what is stored cannot be read.
@@ -95,9 +92,7 @@ private:
     InjectLazy<ProgressSystem::IStorySpecialProgress> _specialProgress;
     InjectLazy<Player::IAvatarService> _avatars;
     InjectLazy<Core::ViewSystem::IViewService> _views;
-    InjectLazy<Core::ViewSystem::ViewModel> _viewModel;
     InjectLazy<Core::FSM::IStateMachine> _stateMachine;
-    InjectLazy<ProgressSystem::ICoinProgress> _coins;
     InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
 };
 

@@ -26,14 +26,12 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/features/shop/resource_flights.h"
 #include "game/features/shop/shop_view_factory.h"
 #include "game/features/story/special/special_config_service.h"
 #include "game/features/story/special/special_rules.h"
 #include "game/fsm/state_machine.h"
 #include "game/popups/screen_fade/screen_fade_popup.h"
 #include "game/screens/components/go_story_special_button/go_story_special_button_view.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/streams.h"
@@ -229,21 +227,8 @@ private:
         _tickets->RemoveTickets(count);
         _rewards->AddResources(rewards, RewardPlace);
         OnStoryEnded.Invoke();
-        co_await FlyToCounters(rewards);
-    }
-
-    /// The panel's gifts go on to the status bar, whose counters count up as they land.
-    Task<> FlyToCounters(std::vector<Core::ResourceSystem::ResourceCase> rewards) {
-        const auto bar = _viewModel->GetView<Screens::Components::IStatusBarWidgetView>();
-        if (!bar)
-            co_return;
-        // A bar out of sight, under a puzzle for one, takes the new count at once.
-        if (bar->ViewState() != Core::ViewSystem::ViewState::Shown) {
-            bar->CoinView()->UpdateCounter(_coins->GetCoins());
-            co_return;
-        }
-        if (const Handle<Shop::IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
-            co_await flight->Setup(std::move(rewards), 0, false);
+        // The panel's gifts go on to the status bar.
+        co_await _shopViewFactory->FlyToStatusBar(rewards);
     }
 
     InjectLazy<IStorySpecialConfigService> _config;
@@ -255,7 +240,6 @@ private:
     InjectLazy<Components::IRewardService> _rewards;
     InjectLazy<Core::ViewSystem::IViewService> _views;
     InjectLazy<Core::ViewSystem::ViewModel> _viewModel;
-    InjectLazy<ProgressSystem::ICoinProgress> _coins;
     InjectLazy<Shop::IShopViewFactory> _shopViewFactory;
 };
 

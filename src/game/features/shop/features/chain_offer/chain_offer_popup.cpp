@@ -26,7 +26,6 @@
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
-#include "game/screens/components/status_bar/status_bar_widget.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -499,10 +498,7 @@ void ChainOfferController::Claimed(const std::vector<ChainOfferReward>& rewards)
 }
 
 Task<> ChainOfferController::FlyToCounters(std::vector<ChainOfferReward> rewards) {
-    if (rewards.empty() || !_viewModel->GetView<Screens::Components::IStatusBarWidgetView>())
-        co_return;
-    if (const Handle<IBoughtResourcesFlight> flight = co_await _shopViewFactory->MakeShopResourcesFlight())
-        co_await flight->Setup(Components::RewardsExtensions::ToResourceBundle(rewards), 0, false);
+    co_await _shopViewFactory->FlyToStatusBar(Components::RewardsExtensions::ToResourceBundle(rewards));
 }
 
 Task<> ChainOfferController::OnClaimedReward(ChainOfferItem item, CompletionSource<bool> answer, CancellationToken ct) {

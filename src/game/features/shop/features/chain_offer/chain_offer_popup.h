@@ -24,7 +24,6 @@ class IVibrate;
 namespace Pelagrin::Core::ViewSystem {
 class IViewHolder;
 class IViewService;
-class ViewModel;
 }
 namespace Pelagrin::Game::Utilities {
 class ObservableTimer;
@@ -158,7 +157,6 @@ private:
     Inject<IShopViewFactory> _shopViewFactory;
     Inject<Core::ViewSystem::IViewHolder> _viewHolder;
     Inject<Core::ViewSystem::IViewService> _viewService;
-    Inject<Core::ViewSystem::ViewModel> _viewModel;
     Inject<Core::Services::ILocalization> _localization;
     Inject<PurchaseFlow> _purchaseFlow;
     Handle<IChainOfferView> _view;
