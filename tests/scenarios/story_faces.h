@@ -94,6 +94,8 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
+                if (IsPartOfAMark(node))
+                    cover = AtItsPop(*later, shown);
                 if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node) ||
                     IsPartOfAControl(node)) {
                     if (Meets(cover, head))
@@ -499,6 +501,22 @@ private:
         while (root->Parent())
             root = root->Parent();
         return *root;
+    }
+    /// A part of a repair mark as large as it is drawn: each time the mark comes it pops to 1.2 times its size
+    /// about the foot of its button, so a price that stands a few pixels beside someone's cap sits on it then.
+    static Rect AtItsPop(const VisibleNode& part, const std::vector<VisibleNode>& shown) {
+        constexpr float MarkPopScale = 1.2f;
+        const Node* button = part.Target.Get();
+        while (button && !(button->Name() == "Button" && button->Parent() && button->Parent()->Name() == "QuestMark"))
+            button = button->Parent();
+        const auto drawn =
+            std::ranges::find_if(shown, [&](const VisibleNode& node) { return node.Target.Get() == button; });
+        if (!button || drawn == shown.end() || button->LocalScale().x <= 0.01f)
+            return part.Bounds;
+        const float grow = MarkPopScale / button->LocalScale().x;
+        const float footX = drawn->Bounds.X + drawn->Bounds.Width / 2, footY = drawn->Bounds.Y + drawn->Bounds.Height;
+        return {footX + (part.Bounds.X - footX) * grow, footY + (part.Bounds.Y - footY) * grow,
+                part.Bounds.Width * grow, part.Bounds.Height * grow};
     }
     static bool IsPartOfAMark(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
