@@ -183,8 +183,8 @@ public:
         return faults;
     }
 
-    /// What a standing mark mends, its picture as it stands now, shows clear of the story screen's buttons and offers:
-    /// a lamp post under the offers' column is a repair the player cannot see.
+    /// What a standing mark mends, its picture as it stands now, shows clear of the story screen's buttons, offers and
+    /// Repairs bar: a lamp post under the offers' column is a repair the player cannot see.
     static std::vector<std::string> RepairFaults(const std::string& where) {
         constexpr float MostOfARepairHidden = 0.03f;
         std::vector<std::string> faults;
@@ -199,7 +199,9 @@ public:
                     continue;
                 const Rect painted = ShownPart(picture);
                 for (const VisibleNode& control : shown)
-                    if (IsPartOfAControl(*control.Target) && Meets(control.Bounds, painted))
+                    if ((IsPartOfAControl(*control.Target) ||
+                         control.Path.find("/StoryScreen/ProgressBar/") != std::string::npos) &&
+                        Meets(control.Bounds, painted))
                         if (const float hidden = PaintShare(*picture.Target, painted, control.Bounds);
                             hidden > MostOfARepairHidden) {
                             faults.push_back(fmt::format("{}: {} {} covers {:.0f}% of {}'s {} {}", where, control.Path,
