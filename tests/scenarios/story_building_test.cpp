@@ -468,12 +468,10 @@ TEST_P(StoryPeople, MarksAndPicturesLeaveEveryFaceClearAndEverySpeakerOnTheScree
             _driver->Wait(0.8);
             Look(where);
             // The stage at rest, between its repairs: what it is about stands clear of the screen's bars, and what
-            // its marks mend clear of the screen's buttons (so far on the jetty: the cottage's chimney and garden,
-            // the radio hut's mast and the stairs' landing still stand under them).
-            const bool repairsClear = std::string_view(showing.StageId) == "signal_jetty";
+            // its marks mend clear of the screen's buttons.
             for (std::vector<std::string> found :
                  {Testing::StoryFaces::LanternFaults(where), Testing::StoryFaces::MarkFaults(where),
-                  repairsClear ? Testing::StoryFaces::RepairFaults(where) : std::vector<std::string>{}})
+                  Testing::StoryFaces::RepairFaults(where)})
                 for (std::string& fault : found)
                     if (!Contains(_faults, fault))
                         _faults.push_back(std::move(fault));

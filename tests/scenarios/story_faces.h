@@ -94,6 +94,8 @@ public:
                 const Node& node = *later->Target;
                 std::string covered;
                 Rect cover = later->Bounds;
+                if (IsPartOfAMark(node))
+                    cover = AtItsPop(*later, shown);
                 if (IsPartOfAMark(node) || IsPartOfAQuickTimeEvent(node) || IsPartOfAHint(node) ||
                     IsPartOfAControl(node)) {
                     if (Meets(cover, head))
@@ -181,8 +183,8 @@ public:
         return faults;
     }
 
-    /// What a standing mark mends, its picture as it stands now, shows clear of the story screen's buttons and offers:
-    /// a lamp post under the offers' column is a repair the player cannot see.
+    /// What a standing mark mends, its picture as it stands now, shows clear of the story screen's buttons, offers and
+    /// Repairs bar: a lamp post under the offers' column is a repair the player cannot see.
     static std::vector<std::string> RepairFaults(const std::string& where) {
         constexpr float MostOfARepairHidden = 0.03f;
         std::vector<std::string> faults;
@@ -197,7 +199,9 @@ public:
                     continue;
                 const Rect painted = ShownPart(picture);
                 for (const VisibleNode& control : shown)
-                    if (IsPartOfAControl(*control.Target) && Meets(control.Bounds, painted))
+                    if ((IsPartOfAControl(*control.Target) ||
+                         control.Path.find("/StoryScreen/ProgressBar/") != std::string::npos) &&
+                        Meets(control.Bounds, painted))
                         if (const float hidden = PaintShare(*picture.Target, painted, control.Bounds);
                             hidden > MostOfARepairHidden) {
                             faults.push_back(fmt::format("{}: {} {} covers {:.0f}% of {}'s {} {}", where, control.Path,
@@ -499,6 +503,22 @@ private:
         while (root->Parent())
             root = root->Parent();
         return *root;
+    }
+    /// A part of a repair mark as large as it is drawn: each time the mark comes it pops to 1.2 times its size
+    /// about the foot of its button, so a price that stands a few pixels beside someone's cap sits on it then.
+    static Rect AtItsPop(const VisibleNode& part, const std::vector<VisibleNode>& shown) {
+        constexpr float MarkPopScale = 1.2f;
+        const Node* button = part.Target.Get();
+        while (button && !(button->Name() == "Button" && button->Parent() && button->Parent()->Name() == "QuestMark"))
+            button = button->Parent();
+        const auto drawn =
+            std::ranges::find_if(shown, [&](const VisibleNode& node) { return node.Target.Get() == button; });
+        if (!button || drawn == shown.end() || button->LocalScale().x <= 0.01f)
+            return part.Bounds;
+        const float grow = MarkPopScale / button->LocalScale().x;
+        const float footX = drawn->Bounds.X + drawn->Bounds.Width / 2, footY = drawn->Bounds.Y + drawn->Bounds.Height;
+        return {footX + (part.Bounds.X - footX) * grow, footY + (part.Bounds.Y - footY) * grow,
+                part.Bounds.Width * grow, part.Bounds.Height * grow};
     }
     static bool IsPartOfAMark(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
