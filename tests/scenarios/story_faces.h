@@ -135,6 +135,33 @@ public:
         return faults;
     }
 
+    /// Each two people who stand side by side on the same boards with less than a fifth of the narrower one between
+    /// them: shoulder to shoulder, they read as one figure of two heads. Not someone who walks on or off.
+    static std::vector<std::string> ApartFaults(Driver& driver, const std::string& where) {
+        constexpr float LeastGap = 0.2f;
+        std::vector<std::string> faults;
+        const Json story = driver.Run("story");
+        const auto& characters = story.At("characters").Items();
+        for (std::size_t one = 0; one < characters.size(); ++one)
+            for (std::size_t other = one + 1; other < characters.size(); ++other) {
+                const Json& a = characters[one];
+                const Json& b = characters[other];
+                if (!a.At("active").AsBool() || !b.At("active").AsBool() || a.At("box").IsNull() ||
+                    b.At("box").IsNull() || OnTheirWay(a.At("name").AsString()) || OnTheirWay(b.At("name").AsString()))
+                    continue;
+                const Rect first = RectOf(a.At("box")), second = RectOf(b.At("box"));
+                // Feet on the same boards: within a tenth of the taller one's height.
+                if (std::abs(first.Max().y - second.Max().y) > 0.1f * std::max(first.Height, second.Height))
+                    continue;
+                const float gap = std::max(second.X - first.Max().x, first.X - second.Max().x);
+                if (gap < LeastGap * std::min(first.Width, second.Width))
+                    faults.push_back(fmt::format("{}: {} and {} stand shoulder to shoulder, {:.0f} pixels apart {} {}",
+                                                 where, a.At("name").AsString(), b.At("name").AsString(), gap,
+                                                 Print(first), Print(second)));
+            }
+        return faults;
+    }
+
     /// The lantern of a stage's lighthouse (the top of its picture, down to the gallery) is what the stage is about:
     /// the bars at the top of the screen, the status bar and the story's progress, stand clear of it, and so does the
     /// tutorial's text over the first mark.
