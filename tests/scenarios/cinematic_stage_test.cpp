@@ -471,6 +471,7 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
                                           showing.Size.y, looks, Page()));
             std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, Page());
             std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, Page()), std::back_inserter(seen));
+            std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, Page()), std::back_inserter(seen));
             for (std::string& fault : seen)
                 if (!Contains(faults, fault))
                     faults.push_back(std::move(fault));
@@ -493,10 +494,14 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, CinematicPeople,
                              {"story/strange_signal/signal_arrival", "signal_arrival", {540, 960}},
                              {"story/strange_signal/signal_arrival", "signal_arrival", {540, 1260}},
                              {"story/strange_signal/signal_arrival", "signal_arrival", {768, 1024}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {540, 1200}},
+                             {"story/strange_signal/signal_arrival", "signal_arrival", {1080, 2400}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {720, 1280}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 960}},
                              {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 1260}},
-                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024}}}),
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {768, 1024}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {540, 1200}},
+                             {"story/lighthouse_shine/lighthouse_storm", "lighthouse_storm", {1080, 2400}}}),
                          [](const testing::TestParamInfo<Showing>& info) {
                              return std::string(info.param.StageId) + "_" + std::to_string(info.param.Size.x) + "x" +
                                     std::to_string(info.param.Size.y);
