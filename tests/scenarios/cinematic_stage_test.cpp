@@ -2,6 +2,7 @@
 #include "core/fsm/states.h"
 #include "engine/assets/assets.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/color_grading.h"
 #include "engine/render/render_system.h"
@@ -289,6 +290,24 @@ TEST_F(CinematicStage, ATapShowsThePanelAndSkipEndsTheStageAtOnce) {
     EXPECT_TRUE(Do("pref TellAgainData.story/strange_signal/signal_arrival").At("value").IsString());
 }
 
+// A mouse's click reaches the window as a press and a release that come within one frame, and so does a quick tap.
+TEST_F(CinematicStage, AClickWhosePressAndReleaseComeInOneFrameSkipsAsATapDoes) {
+    Open("story/strange_signal/signal_arrival", "signal_arrival");
+    TapThrough("title");
+    TapThrough("letter");
+    ASSERT_EQ(Page(), "arrival");
+    Do("wait 1");
+    ShowPanel();
+    const Json skip = Do("tree Buttons/Skip").At("nodes").Items().front();
+    const auto& rect = skip.At("rect").Items();
+    const Vec2 middle(rect[0].AsFloat() + rect[2].AsFloat() / 2, rect[1].AsFloat() + rect[3].AsFloat() / 2);
+    for (const auto kind :
+         {WindowEvent::Kind::PointerMove, WindowEvent::Kind::PointerDown, WindowEvent::Kind::PointerUp})
+        Input::Push({.Type = kind, .Position = middle});
+    Do("wait 0.5");
+    EXPECT_TRUE(_run->Done) << "one click on skip ends the stage";
+}
+
 TEST_F(CinematicStage, OnceSkippedNoPageStartsAndNoneIsInPlay) {
     Open("story/strange_signal/signal_arrival", "signal_arrival");
     TapThrough("title");
@@ -471,6 +490,7 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
                                           showing.Size.y, looks, Page()));
             std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, Page());
             std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, Page()), std::back_inserter(seen));
+            std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, Page()), std::back_inserter(seen));
             for (std::string& fault : seen)
                 if (!Contains(faults, fault))
                     faults.push_back(std::move(fault));

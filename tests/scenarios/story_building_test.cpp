@@ -334,6 +334,9 @@ protected:
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
         std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
+        // So far only on the jetty: at the lighthouse Mira stands close behind her grandfather.
+        if (std::string_view(GetParam().StageId) == "signal_jetty")
+            std::ranges::move(Testing::StoryFaces::ApartFaults(*_driver, where), std::back_inserter(seen));
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));

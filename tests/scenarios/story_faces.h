@@ -13,6 +13,7 @@
 #include "engine/text/text.h"
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/pages/fullscreen_items.h"
+#include "game/features/story/pages/story_control_panel.h"
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/json.h"
@@ -133,6 +134,59 @@ public:
                                                  bubble->m_text ? bubble->m_text->GetText() : "", Print(node.Bounds),
                                                  hidden * 100, name, Print(head)));
             }
+        }
+        return faults;
+    }
+
+    /// Each two people who stand side by side on the same boards with less than a fifth of the narrower one between
+    /// them: shoulder to shoulder, they read as one figure of two heads. Not someone who walks on or off.
+    static std::vector<std::string> ApartFaults(Driver& driver, const std::string& where) {
+        constexpr float LeastGap = 0.2f;
+        std::vector<std::string> faults;
+        const Json story = driver.Run("story");
+        const auto& characters = story.At("characters").Items();
+        for (std::size_t one = 0; one < characters.size(); ++one)
+            for (std::size_t other = one + 1; other < characters.size(); ++other) {
+                const Json& a = characters[one];
+                const Json& b = characters[other];
+                if (!a.At("active").AsBool() || !b.At("active").AsBool() || a.At("box").IsNull() ||
+                    b.At("box").IsNull() || OnTheirWay(a.At("name").AsString()) || OnTheirWay(b.At("name").AsString()))
+                    continue;
+                const Rect first = RectOf(a.At("box")), second = RectOf(b.At("box"));
+                // Feet on the same boards: within a tenth of the taller one's height.
+                if (std::abs(first.Max().y - second.Max().y) > 0.1f * std::max(first.Height, second.Height))
+                    continue;
+                const float gap = std::max(second.X - first.Max().x, first.X - second.Max().x);
+                if (gap < LeastGap * std::min(first.Width, second.Width))
+                    faults.push_back(fmt::format("{}: {} and {} stand shoulder to shoulder, {:.0f} pixels apart {} {}",
+                                                 where, a.At("name").AsString(), b.At("name").AsString(), gap,
+                                                 Print(first), Print(second)));
+            }
+        return faults;
+    }
+
+    /// While the story's control panel shows, its buttons stand clear of what the scene shows: its people and the
+    /// ground at their feet, a person's width to either side and a head's height below them, where what they stand
+    /// beside stands (the quay's barrel by Orrick). The panel is a moment's aid over a scene, not a curtain on it.
+    static std::vector<std::string> PanelFaults(Driver& driver, const std::string& where) {
+        std::vector<std::string> faults;
+        const auto panels = Scenes::FindAll<Game::Features::Story::StoryControlPanelView>(Search::Active);
+        if (std::ranges::none_of(panels, [](const auto& panel) { return panel->IsPanelActive(); }))
+            return faults;
+        const std::vector<VisibleNode> shown = VisibleNodes();
+        const Json story = driver.Run("story");
+        for (const Json& character : story.At("characters").Items()) {
+            if (!character.At("active").AsBool() || character.At("box").IsNull())
+                continue;
+            const Rect box = RectOf(character.At("box"));
+            const Rect scene{box.X - box.Width, box.Y, box.Width * 3, box.Height + RectOf(character.At("head")).Height};
+            for (const VisibleNode& button : shown)
+                if (IsAPanelButton(*button.Target) && Meets(button.Bounds, scene)) {
+                    faults.push_back(fmt::format("{}: the panel's {} {} covers {} or the ground at their feet {}",
+                                                 where, button.Target->Name(), Print(button.Bounds),
+                                                 character.At("name").AsString(), Print(scene)));
+                    break;
+                }
         }
         return faults;
     }
@@ -546,6 +600,14 @@ private:
                 parent == "OffersParent" || (name == "Panel" && parent == "DecorationPanel"))
                 return true;
         }
+        return false;
+    }
+    /// A button of the story's control panel (rewind, skip, home), with its label.
+    static bool IsAPanelButton(const Node& node) {
+        for (const Node* ancestor = &node; ancestor && ancestor->Parent(); ancestor = ancestor->Parent())
+            if (ancestor->Parent()->Name() == "Buttons" && ancestor->Parent()->Parent() &&
+                ancestor->Parent()->Parent()->Name() == "StoryControlPanel")
+                return true;
         return false;
     }
     /// The ring, the hand and the call of a quick-time event's input, which stand low on the screen; not the pad
