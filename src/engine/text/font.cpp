@@ -15,10 +15,14 @@ struct ShippedFonts {
 
     Font View{"view", "Comfortaa:bold", Rounded, 0.017f};
     Font Bubble{"bubble", "Comfortaa:bold", Rounded, 0.008f};
+    Font Letter{"letter", "DkgHandwriting:bold", "/usr/share/fonts/truetype/fifthhorseman/dkgBd.ttf", 0.008f};
     Font Chinese{"chinese", "WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0.012f};
     Font Symbols{"symbols", "DejaVu Sans:bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0.002f};
 
-    ShippedFonts() { View.Fallbacks = Bubble.Fallbacks = {&Symbols, &Chinese}; }
+    ShippedFonts() {
+        View.Fallbacks = Bubble.Fallbacks = {&Symbols, &Chinese};
+        Letter.Fallbacks = {&View, &Symbols, &Chinese};
+    }
 };
 
 ShippedFonts& Shipped() {
@@ -35,7 +39,7 @@ struct Font::Glyphs {
 
 Font& Font::Get(std::string_view name) {
     ShippedFonts& fonts = Shipped();
-    for (Font* font : {&fonts.View, &fonts.Bubble, &fonts.Chinese, &fonts.Symbols}) {
+    for (Font* font : {&fonts.View, &fonts.Bubble, &fonts.Letter, &fonts.Chinese, &fonts.Symbols}) {
         if (font->Name() == name) {
             return *font;
         }

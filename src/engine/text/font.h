@@ -12,7 +12,8 @@ struct Glyph;
 /// A typeface and the fonts to try for characters that it lacks. Fonts last as long as the program.
 class Font {
 public:
-    /// "view" (the interface), "bubble" (speech, lighter), "chinese" or "symbols". Throws for any other name.
+    /// "view" (the interface), "bubble" (speech, lighter), "letter" (a hand, for what the story's people write),
+    /// "chinese" or "symbols". Throws for any other name.
     static Font& Get(std::string_view name);
     static Font& Default();
 

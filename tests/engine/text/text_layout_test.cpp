@@ -81,4 +81,10 @@ TEST(Font, FallsBackForCharactersItLacks) {
     EXPECT_EQ(&font.GlyphFor(0x10FFFD), &font.GlyphFor(U'?'));
 }
 
+TEST(Font, TheLetterIsWrittenInAHandOfItsOwnThatFallsBackForWhatItLacks) {
+    Font& letter = Font::Get("letter");
+    EXPECT_NE(letter.GlyphFor(U'm').Advance, Font::Default().GlyphFor(U'm').Advance);
+    EXPECT_EQ(&letter.GlyphFor(U'海'), &Font::Get("chinese").GlyphFor(U'海'));
+}
+
 }
