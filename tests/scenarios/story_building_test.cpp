@@ -331,12 +331,19 @@ protected:
     static std::optional<Vec2> Pad() {
         return Tappable([](const std::string& path) { return path.ends_with("QteInput/Pad"); });
     }
+    /// The stages whose conversations and repairs frame their people clear of the control panel at the foot of the
+    /// screen.
+    static bool PanelFramed(std::string_view stageId) { return stageId == "signal_jetty" || stageId == "Lighthouse"; }
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
         std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
         // So far only on the jetty: at the lighthouse Mira stands close behind her grandfather.
         if (std::string_view(GetParam().StageId) == "signal_jetty")
             std::ranges::move(Testing::StoryFaces::ApartFaults(*_driver, where), std::back_inserter(seen));
+        // The control panel keeps clear of the people on the stages framed for it so far; the others wait for their
+        // reframing.
+        if (PanelFramed(GetParam().StageId))
+            std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, where), std::back_inserter(seen));
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
