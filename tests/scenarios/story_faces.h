@@ -11,9 +11,14 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
+#include "engine/timeline/playable_director.h"
+#include "engine/timeline/timeline.h"
+#include "engine/timeline/timeline_track.h"
 #include "game/features/story/marks/quest_marks.h"
 #include "game/features/story/pages/fullscreen_items.h"
 #include "game/features/story/pages/story_control_panel.h"
+#include "game/features/story/quest/quest_component.h"
+#include "game/features/story/quest/reactions.h"
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/json.h"
@@ -245,11 +250,10 @@ public:
         const std::vector<VisibleNode> shown = VisibleNodes();
         for (const Handle<Game::Features::Story::QuestMarkElement>& mark :
              Scenes::FindAll<Game::Features::Story::QuestMarkElement>(Search::Active)) {
-            if (!mark->TargetTransform || !mark->TargetTransform->Parent())
-                continue;
-            const Node& repair = *mark->TargetTransform->Parent();
+            const std::vector<const Node*> mended = MendedBy(*mark);
             for (const VisibleNode& picture : shown) {
-                if (picture.Target->Parent() != &repair || !picture.Target->GetComponent<SpriteRenderer>())
+                if (std::ranges::find(mended, picture.Target.Get()) == mended.end() ||
+                    !picture.Target->GetComponent<SpriteRenderer>())
                     continue;
                 const Rect painted = ShownPart(picture);
                 for (const VisibleNode& control : shown)
@@ -259,7 +263,7 @@ public:
                         if (const float hidden = PaintShare(*picture.Target, painted, control.Bounds);
                             hidden > MostOfARepairHidden) {
                             faults.push_back(fmt::format("{}: {} {} covers {:.0f}% of {}'s {} {}", where, control.Path,
-                                                         Print(control.Bounds), hidden * 100, repair.Name(),
+                                                         Print(control.Bounds), hidden * 100, mark->Info().ID,
                                                          picture.Target->Name(), Print(painted)));
                             break;
                         }
@@ -507,6 +511,32 @@ public:
     };
 
 private:
+    /// The pictures that a mark's repair mends: those beside its anchor, as a stage that keeps each repair in a node
+    /// of its own has them, and those that the repair's timelines switch on or off, wherever the stage draws them (the
+    /// lighthouse keeps its anchors together and its broken and mended pictures in its scene).
+    static std::vector<const Node*> MendedBy(const Game::Features::Story::QuestMarkElement& mark) {
+        using Vantrel::Building::QuestPosition;
+        std::vector<const Node*> mended;
+        if (mark.TargetTransform && mark.TargetTransform->Parent())
+            for (const Ref<Node>& beside : mark.TargetTransform->Parent()->Children())
+                mended.push_back(beside.Get());
+        for (const Handle<Game::Features::Story::QuestComponent>& quest :
+             Scenes::FindAll<Game::Features::Story::QuestComponent>(Search::Active))
+            for (const Vantrel::Building::QuestReaction& reaction : quest->Reactions()) {
+                const auto* played =
+                    dynamic_cast<const Game::Features::Story::PlayableReaction*>(reaction.m_reaction.Get());
+                if (reaction.m_position.m_id != mark.Info().ID ||
+                    reaction.m_position.m_relative != QuestPosition::Relative::After || !played ||
+                    !played->Director() || !played->Director()->GetTimeline())
+                    continue;
+                const PlayableDirector& director = *played->Director();
+                for (const Ref<TimelineTrack>& track : director.GetTimeline()->OutputTracks())
+                    if (dynamic_cast<const ActivationTrack*>(track.Get()))
+                        if (const auto* node = dynamic_cast<const Node*>(director.GetBinding(*track).Get()))
+                            mended.push_back(node);
+            }
+        return mended;
+    }
     /// Someone who walks a path now, as someone who comes onto the stage does.
     static bool OnTheirWay(const std::string& name) {
         using namespace Game::Components::Character;
