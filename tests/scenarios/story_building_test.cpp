@@ -336,7 +336,8 @@ protected:
     /// at the feet of the frame (at 9:16 and 3:4, and the stairs and the pond at the tall phones too); they wait for
     /// the reframing under way.
     static bool PanelFramed(std::string_view stageId) {
-        return stageId == "Lighthouse" || stageId == "signal_jetty" || stageId == "lighthouse_lantern";
+        return stageId == "Lighthouse" || stageId == "signal_jetty" || stageId == "lighthouse_lantern" ||
+               stageId == "lighthouse_stairs" || stageId == "Decorative pond";
     }
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
