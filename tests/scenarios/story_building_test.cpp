@@ -332,11 +332,11 @@ protected:
         return Tappable([](const std::string& path) { return path.ends_with("QteInput/Pad"); });
     }
     /// The stages whose conversations and repairs frame their people clear of the control panel at the foot of the
-    /// screen. The tower's stairs and the pond still stand someone where the panel shows, at the feet of the frame;
-    /// they wait for the reframing under way.
+    /// screen: so far every building stage of the default story.
     static bool PanelFramed(std::string_view stageId) {
         return stageId == "Lighthouse" || stageId == "signal_jetty" || stageId == "signal_cottage" ||
-               stageId == "signal_radio_hut" || stageId == "lighthouse_lantern";
+               stageId == "signal_radio_hut" || stageId == "lighthouse_stairs" || stageId == "Decorative pond" ||
+               stageId == "lighthouse_lantern";
     }
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
