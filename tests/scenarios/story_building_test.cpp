@@ -331,22 +331,14 @@ protected:
     static std::optional<Vec2> Pad() {
         return Tappable([](const std::string& path) { return path.ends_with("QteInput/Pad"); });
     }
-    /// The stages whose conversations and repairs frame their people clear of the control panel at the foot of the
-    /// screen: so far every building stage of the default story.
-    static bool PanelFramed(std::string_view stageId) {
-        return stageId == "Lighthouse" || stageId == "signal_jetty" || stageId == "signal_cottage" ||
-               stageId == "signal_radio_hut" || stageId == "lighthouse_stairs" || stageId == "Decorative pond" ||
-               stageId == "lighthouse_lantern";
-    }
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
         std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
         // So far only on the jetty: at the lighthouse Mira stands close behind her grandfather.
         if (std::string_view(GetParam().StageId) == "signal_jetty")
             std::ranges::move(Testing::StoryFaces::ApartFaults(*_driver, where), std::back_inserter(seen));
-        // The control panel keeps clear of the people, on the stages framed for it so far.
-        if (PanelFramed(GetParam().StageId))
-            std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, where), std::back_inserter(seen));
+        // Each stage's conversations and repairs frame its people clear of the control panel at the screen's foot.
+        std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, where), std::back_inserter(seen));
         for (std::string& fault : seen)
             if (!Contains(_faults, fault))
                 _faults.push_back(std::move(fault));
