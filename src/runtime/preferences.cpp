@@ -104,7 +104,7 @@ struct FileStamp {
 
 /// Nothing when the path can't be looked at; `missing` tells a file that is not there from one that can't be seen.
 std::optional<FileStamp> StampOf(const fs::path& path, bool* missing = nullptr) {
-    struct stat status {};
+    struct stat status{};
     if (stat(path.c_str(), &status) != 0) {
         if (missing)
             *missing = errno == ENOENT || errno == ENOTDIR;

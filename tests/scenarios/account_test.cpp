@@ -2,9 +2,9 @@
 #include "core/views/view_model.h"
 #include "engine/engine.h"
 #include "game/components/rewards/reward_panel.h"
+#include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
-#include "game/features/logger/engine_logger.h"
 #include "game/features/server/account.h"
 #include "game/features/server/apple_login.h"
 #include "game/features/server/cheat_login.h"
@@ -203,7 +203,8 @@ TEST_P(Account, ASaveFolderDeletedUnderASignedInGameKeepsItsAccountAndItsUploads
     _driver->Wait(3);
     EXPECT_EQ(Files::TryReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE), deviceId);
     EXPECT_EQ(Files::TryReadText(_save.Path() / AccountFiles::KEY_FILE), key);
-    EXPECT_EQ(std::filesystem::status(_save.Path() / AccountFiles::KEY_FILE).permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(_save.Path() / AccountFiles::KEY_FILE).permissions() &
+                  std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Features::Logger::EngineLogger::Flush();
     EXPECT_TRUE(std::filesystem::exists(_save.Path() / "Info.txt")) << "this start's header goes with the save";
