@@ -15,6 +15,7 @@
 #include "kits/building/quest_progress.h"
 #include "kits/tell_again/tell_again_progress.h"
 #include "puzzle/api/progress.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 namespace {
@@ -279,7 +280,9 @@ TEST_F(ProgressStore, ACountThatPlayCannotReachIsLoggedOnceAndTheNearestSoundOne
 // too, so one past the main sequence's last is play, not damage.
 TEST_F(ProgressStore, WhatPlayCannotGiveIsMendedAndLoggedOnceAndWhatItCanIsLeftAlone) {
     const DateTime start = DateTime::Now();
-    const auto date = [](DateTime when) { return Format(R"({{"data": {0}}})", when.ToBinary()); };
+    // A record's date, and a live key's.
+    const auto date = [](DateTime when) { return "{\"Data\": \"" + Format("{0:o}", when) + "\"}"; };
+    const auto binary = [](DateTime when) { return R"({"data": )" + std::to_string(when.ToBinary()) + "}"; };
     const DateTime farOff(9999, 12, 30);
     const auto heartsLeft = [&] { return Get<IHealthProgress>()->GetHealthStatus(false).FreeTimeLeft; };
     const auto noAdsEnd = [&] {
@@ -298,7 +301,8 @@ TEST_F(ProgressStore, WhatPlayCannotGiveIsMendedAndLoggedOnceAndWhatItCanIsLeftA
          R"({"TotalEnergy": 5, "NextEnergyTime": )" + date(start) + R"(, "LastAddedTime": )" + date(start) +
              R"(, "FreePeriod": )" + date(farOff) + R"(, "FreePeriodStart": )" + date(start) + "}",
          "the unlimited hearts from", heartsLeft},
-        {"freePeriod", date(farOff), "the unlimited hearts from", heartsLeft},
+        // The live copy, as a save holds it before the record's own key was kept.
+        {"freePeriod", binary(farOff), "the unlimited hearts from", heartsLeft},
         {"NoAds",
          R"({"noAdsData": {"purchaseDate": )" + date(start) + R"(, "expireDate": )" + date(farOff) +
              R"(, "period": 30, "isActive": true, "isPurchased": true}})",
@@ -309,6 +313,8 @@ TEST_F(ProgressStore, WhatPlayCannotGiveIsMendedAndLoggedOnceAndWhatItCanIsLeftA
         Preferences::OpenInMemory();
         Start();
         Preferences::SetString(damage.Key, damage.Saved);
+        if (damage.Key == "freePeriod")
+            Preferences::DeleteKey("Health");
         Start();
         const TimeSpan left = damage.Left();
         EXPECT_THAT(TakeErrors(), testing::ElementsAre(

@@ -240,12 +240,14 @@ TEST_F(StartUp, ASaveReplacedWhileTheGameRunsIsWrittenAgainWhole) {
     ASSERT_EQ(Do("play").At("result").AsString(), "won");
     _driver->Wait(2);
     std::filesystem::copy_file(file, data.Path() / "older");
-    ASSERT_EQ(Do("play").At("result").AsString(), "won");
-    _driver->Wait(2);
+    // What was played since the copy, and written into the save.
+    const int coins = Resolve<ICoinProgress>()->GetCoins();
+    Resolve<ICoinProgress>()->AddCoins(100, "test");
+    _driver->Wait(1);
+    Preferences::Checkpoint();
     const int level = Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber();
     _driver->TakeErrors();
     std::filesystem::rename(data.Path() / "older", file);
-    const int coins = Resolve<ICoinProgress>()->GetCoins();
     Resolve<ICoinProgress>()->AddCoins(250, "test");
     _driver->Wait(1);
     EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("was replaced or changed while the game ran")));
@@ -254,7 +256,7 @@ TEST_F(StartUp, ASaveReplacedWhileTheGameRunsIsWrittenAgainWhole) {
     _driver->Restart();
     AwaitState("MahjongState");
     EXPECT_EQ(Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber(), level);
-    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 250);
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 350);
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "nothing lost";
 }
 
@@ -292,14 +294,19 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
 // whichever file (the save, the error log) reaches it first.
 TEST_F(StartUp, AFileSizeLimitIsAFullDiskAndNeverEndsTheGame) {
     const Files::TemporaryFolder data;
+    // Every write that would grow a file goes past the limit.
+    const auto limitFiles = [] {
+        rlimit none{};
+        none.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &none);
+    };
     EXPECT_EXIT(
         {
             std::signal(SIGXFSZ, SIG_DFL);
             Start({.Data = data.Path()});
             AwaitState("MahjongState");
             _driver->Wait(3);
-            const rlimit none{0, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &none);
+            limitFiles();
             Diagnostics::Error("An error for the error log");
             Features::Logger::EngineLogger::Flush();
             Resolve<ICoinProgress>()->AddCoins(250, "test");
