@@ -1,5 +1,7 @@
 #include "game/launch.h"
 
+#include <csignal>
+
 #include "core/fsm/states.h"
 #include "core/services/story_provider.h"
 #include "core/views/view_model.h"
@@ -73,6 +75,9 @@ void LaunchPuzzle(Container& container) {
 }
 
 void OpenSave(const std::filesystem::path& folder) {
+    // A write past the process's file size limit then fails as one on a full disk does (told, and tried again),
+    // rather than ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Features::Logger::EngineLogger::HoldEarlyErrors();
     Preferences::Open(folder);
 }

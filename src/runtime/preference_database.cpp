@@ -171,10 +171,10 @@ void PreferenceDatabase::Checkpoint() {
     Execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-fs::path PreferenceDatabase::MoveAside(const fs::path& file) {
+fs::path PreferenceDatabase::MoveAside(const fs::path& file, std::string_view why) {
     std::string aside;
     for (int number = 1; aside.empty() || fs::exists(aside); ++number)
-        aside = fmt::format("{}.damaged-{}", file.string(), number);
+        aside = fmt::format("{}.{}-{}", file.string(), why, number);
     for (const char* suffix : {"-wal", ""}) {
         if (fs::exists(file.string() + suffix))
             fs::rename(file.string() + suffix, aside + suffix);

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 struct sqlite3;
@@ -46,8 +47,9 @@ public:
     /// Counts the transactions that Store committed over the save's life; 0 for a save older than the count.
     int64_t WriteNumber() const { return _writeNumber; }
 
-    /// Renames a closed database and its log to a name that is still free, and answers that name.
-    static std::filesystem::path MoveAside(const std::filesystem::path& file);
+    /// Renames a closed database and its log to a name that is still free, "preferences.db.<why>-N", and answers
+    /// that name.
+    static std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view why = "damaged");
 
 private:
     struct CloseConnection {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/diagnostics.h"
@@ -87,6 +88,37 @@ private:
     int _descriptor = -1;
 };
 
+/// Which file lies at a path, and as whom the game last left it: another file renamed there, or other bytes written
+/// into it, differ.
+struct FileStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    bool operator==(const FileStamp& other) const {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+/// Nothing when the path can't be looked at; `missing` tells a file that is not there from one that can't be seen.
+std::optional<FileStamp> StampOf(const fs::path& path, bool* missing = nullptr) {
+    struct stat status{};
+    if (stat(path.c_str(), &status) != 0) {
+        if (missing)
+            *missing = errno == ENOENT || errno == ENOTDIR;
+        return std::nullopt;
+    }
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+using RewriteListeners = std::vector<std::function<void(const fs::path&)>>;
+RewriteListeners& WrittenAgainListeners() {
+    static RewriteListeners listeners;
+    return listeners;
+}
+
 struct Store {
     fs::path Folder;
     std::unique_ptr<FolderLock> Lock;
@@ -98,8 +130,13 @@ struct Store {
     PreferenceDatabase::Keys ReportedMismatches;
     /// Text still to be made, by key; see `SetStringLater`.
     std::map<std::string, std::function<std::string()>, std::less<>> Later;
+    /// The database file as the game last left it, so that one put there by someone else shows.
+    std::optional<FileStamp> Stamp;
     bool IsReadOnly = false;
     bool IsFailing = false;
+    bool WasFoundDamaged = false;
+    /// The save is being written again whole; once it is, the files beside it are made again too.
+    bool IsWritingAgain = false;
     /// In real frame time.
     double NextTry = 0;
     double LastTry = 0;
@@ -156,6 +193,7 @@ void LoadSave(Store& store) {
         store.Values = database->Load();
         WarnOfLostWrites(store, database->WriteNumber());
         store.Database = std::move(database);
+        store.Stamp = StampOf(store.File());
     } catch (const PreferenceDatabase::Error& error) {
         if (!error.IsDamage) {
             // Starting empty would later overwrite progress that is still there.
@@ -166,20 +204,27 @@ void LoadSave(Store& store) {
             return;
         }
         const fs::path aside = PreferenceDatabase::MoveAside(store.File());
+        // This device's last write left a sound save: the player lost progress, and is told so.
+        const std::optional<int64_t> written = store.Marker->Read();
+        store.WasFoundDamaged = written && *written > 0;
         store.Marker->Remove();
         Diagnostics::Error(Format("The save is damaged ({0}); it was moved to {1}", error, aside.string()));
     }
 }
 
+void WriteAllAgain(Store& store) {
+    for (const auto& [key, value] : store.Values)
+        store.Changed.insert(key);
+    store.IsWritingAgain = true;
+}
+
 /// A save deleted while the game runs, folder and all, would take the session's writes with it, and the next start
 /// would be a new game: the save is made again where it was, whole.
-void MakeAgainIfDeleted(Store& store) {
-    std::error_code error;
-    if (!store.Database || fs::exists(store.File(), error) || error)
-        return;
+void MakeAgainAfterDeletion(Store& store) {
     Diagnostics::Error(
         Format("The save {0} was deleted while the game ran; it is written again whole", store.File().string()));
     store.Database.reset();
+    std::error_code error;
     fs::create_directories(store.Folder, error);
     try {
         store.Lock = std::make_unique<FolderLock>(store.Folder);
@@ -189,8 +234,58 @@ void MakeAgainIfDeleted(Store& store) {
     // Its descriptor held the deleted file.
     store.Marker = std::make_unique<WriteMarker>(store.Folder / "preferences.written");
     store.Marker->Remove();
-    for (const auto& [key, value] : store.Values)
-        store.Changed.insert(key);
+    WriteAllAgain(store);
+}
+
+/// Another file renamed over the save (an older copy, as a backup or sync tool restores one) or other bytes written
+/// into it would take the session's writes away from the path, or damage what they land in: the game's own save is
+/// written there again whole, and what was found there is kept aside.
+void MakeAgainAfterReplacement(Store& store) {
+    // Closing folds the log into the file that the game held, which is no longer the save, and removes the log.
+    store.Database.reset();
+    try {
+        const fs::path aside = PreferenceDatabase::MoveAside(store.File(), "replaced");
+        Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran; it is written again whole, "
+                                  "and what was found there is kept as {1}",
+                                  store.File().string(), aside.string()));
+    } catch (const std::exception& error) {
+        Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran, and can't be moved "
+                                  "aside ({1}); it is written again whole",
+                                  store.File().string(), error.what()));
+        std::error_code ignored;
+        fs::remove(store.File(), ignored);
+    }
+    WriteAllAgain(store);
+}
+
+/// The game holds its save open: a file deleted, or another put at its path, is noticed at the next write.
+void MakeAgainIfLost(Store& store) {
+    if (!store.Database || !store.Stamp)
+        return;
+    bool isMissing = false;
+    const std::optional<FileStamp> stamp = StampOf(store.File(), &isMissing);
+    if (isMissing)
+        MakeAgainAfterDeletion(store);
+    else if (stamp && *stamp != *store.Stamp)
+        MakeAgainAfterReplacement(store);
+}
+
+/// Whatever became of a write, the file is as the game left it.
+void StampAfterWrite(Store& store) {
+    if (store.Database)
+        store.Stamp = StampOf(store.File());
+}
+
+void TellWrittenAgain(Store& store) {
+    if (!std::exchange(store.IsWritingAgain, false))
+        return;
+    for (const auto& listener : WrittenAgainListeners()) {
+        try {
+            listener(store.Folder);
+        } catch (const std::exception& error) {
+            Diagnostics::Error(Format("Can't make again a file beside the save ({0})", error));
+        }
+    }
 }
 
 /// Answers whether all changes are stored.
@@ -198,7 +293,7 @@ bool Write(Store& store) {
     if (store.Changed.empty() || store.Folder.empty() || store.IsReadOnly)
         return true;
     store.LastTry = FrameTime::Now(TimeKind::Real);
-    MakeAgainIfDeleted(store);
+    MakeAgainIfLost(store);
     try {
         if (!store.Database) {
             std::error_code ignored;
@@ -206,11 +301,14 @@ bool Write(Store& store) {
             store.Database = std::make_unique<PreferenceDatabase>(store.File());
         }
         store.Database->Store(store.Values, store.Changed);
+        StampAfterWrite(store);
         store.Marker->Write(store.Database->WriteNumber());
         store.Changed.clear();
         store.IsFailing = false;
+        TellWrittenAgain(store);
         return true;
     } catch (const PreferenceDatabase::Error& error) {
+        StampAfterWrite(store);
         store.NextTry = store.LastTry + RetrySeconds;
         if (!std::exchange(store.IsFailing, true))
             Diagnostics::Error(Format("Can't write the save ({0}); the changes are kept and tried again", error));
@@ -314,6 +412,7 @@ void Preferences::Checkpoint() {
         // The log keeps everything, so this costs nothing yet.
         Diagnostics::Warning(Format("Can't fold the save's log into it ({0})", error));
     }
+    StampAfterWrite(store);
 }
 
 bool Preferences::IsReadOnly() {
@@ -322,6 +421,14 @@ bool Preferences::IsReadOnly() {
 
 bool Preferences::IsFailing() {
     return Current().IsFailing;
+}
+
+bool Preferences::WasFoundDamaged() {
+    return Current().WasFoundDamaged;
+}
+
+void Preferences::WhenWrittenAgain(std::function<void(const fs::path& folder)> listener) {
+    WrittenAgainListeners().push_back(std::move(listener));
 }
 
 const fs::path& Preferences::Folder() {

@@ -42,6 +42,11 @@ public:
     /// The last write failed, as on a full disk: the changes wait in memory for the next try, and are lost if the
     /// game ends first.
     static bool IsFailing();
+    /// The save that this device last wrote was found damaged at the start: it was moved aside, and a new game began.
+    static bool WasFoundDamaged();
+    /// Adds a call for each time the save has been written again whole, in place of one deleted or replaced while the
+    /// game ran, so that the files kept beside it are made again from what the game holds. It is given the folder.
+    static void WhenWrittenAgain(std::function<void(const std::filesystem::path& folder)> listener);
     /// Empty while values live in memory only.
     static const std::filesystem::path& Folder();
 

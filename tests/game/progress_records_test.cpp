@@ -267,5 +267,24 @@ TEST_F(Records, AnEnormousNameIsCutToTheNamesLimitAndLogged) {
     }
 }
 
+// Bytes that are no text in the name would become U+FFFD at the next write anyway: they do so at once, said once.
+TEST_F(Records, ANameWithBytesThatAreNoTextIsMendedAndLogged) {
+    const std::string bad = "Ann\xff\xc3";
+    for (const char* key : {"Avatars", "PlayerProfile"}) {
+        SCOPED_TRACE(key);
+        const bool inAvatars = key == std::string("Avatars");
+        Preferences::SetString("Avatars", R"({"AvatarsMeta":null,"Profile":{"AvatarID":"avatar_021","Nickname":")" +
+                                              (inAvatars ? bad : "Ann") + "\"}}");
+        Preferences::SetString("PlayerProfile",
+                               R"({"name":")" + bad + R"(","avatarID":"avatar_021","isLocalPlayerProfile":true})");
+        Start();
+        const std::vector<std::string> errors = TakeErrors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_THAT(errors, testing::Each(testing::HasSubstr("name holds bytes that are no text")));
+        EXPECT_EQ(Get<Player::INicknameService>()->GetNickname(), inAvatars ? "Ann\uFFFD\uFFFD" : "Ann");
+        Start();
+        EXPECT_THAT(TakeErrors(), testing::IsEmpty());
+    }
+}
 }
 }

@@ -2,6 +2,8 @@
 
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/event_progress.h"
+#include "game/features/progress_system/health.h"
+#include "game/features/progress_system/player_progress.h"
 #include "game/features/progress_system/player_progress_model.h"
 #include "game/features/progress_system/records/player_records.h"
 #include "game/features/progress_system/records/settings_record.h"
@@ -13,6 +15,7 @@
 #include "kits/building/quest_progress.h"
 #include "kits/tell_again/tell_again_progress.h"
 #include "puzzle/api/progress.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 namespace {
@@ -269,6 +272,67 @@ TEST_F(ProgressStore, ACountThatPlayCannotReachIsLoggedOnceAndTheNearestSoundOne
         Start();
         EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended count was written back at once";
         EXPECT_EQ(damage.Count(), damage.Mended);
+    }
+}
+
+// A free period that ends thousands of years on (9999) is no gift that play gives: it is damage, cut to the longest
+// period from its start, logged once and written back. The level a background started at counts the endless levels
+// too, so one past the main sequence's last is play, not damage.
+TEST_F(ProgressStore, WhatPlayCannotGiveIsMendedAndLoggedOnceAndWhatItCanIsLeftAlone) {
+    const DateTime start = DateTime::Now();
+    // A record's date, and a live key's.
+    const auto date = [](DateTime when) { return "{\"Data\": \"" + Format("{0:o}", when) + "\"}"; };
+    const auto binary = [](DateTime when) { return R"({"data": )" + std::to_string(when.ToBinary()) + "}"; };
+    const DateTime farOff(9999, 12, 30);
+    const auto heartsLeft = [&] { return Get<IHealthProgress>()->GetHealthStatus(false).FreeTimeLeft; };
+    const auto noAdsEnd = [&] {
+        const auto& model = Get<NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel;
+        return model && model->expireDate ? model->expireDate->Data - start : TimeSpan();
+    };
+    const TimeSpan longest = Health::LONGEST_FREE_PERIOD;
+    struct Case {
+        std::string Key;
+        std::string Saved;
+        std::string Fault;
+        std::function<TimeSpan()> Left;
+    };
+    const Case cases[] = {
+        {"Health",
+         R"({"TotalEnergy": 5, "NextEnergyTime": )" + date(start) + R"(, "LastAddedTime": )" + date(start) +
+             R"(, "FreePeriod": )" + date(farOff) + R"(, "FreePeriodStart": )" + date(start) + "}",
+         "the unlimited hearts from", heartsLeft},
+        // The live copy, as a save holds it before the record's own key was kept.
+        {"freePeriod", binary(farOff), "the unlimited hearts from", heartsLeft},
+        {"NoAds",
+         R"({"noAdsData": {"purchaseDate": )" + date(start) + R"(, "expireDate": )" + date(farOff) +
+             R"(, "period": 30, "isActive": true, "isPurchased": true}})",
+         "the period without advertisements from", noAdsEnd},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.Key);
+        Preferences::OpenInMemory();
+        Start();
+        Preferences::SetString(damage.Key, damage.Saved);
+        if (damage.Key == "freePeriod")
+            Preferences::DeleteKey("Health");
+        Start();
+        const TimeSpan left = damage.Left();
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(
+                                      testing::AllOf(testing::HasSubstr("damaged"), testing::HasSubstr(damage.Fault))));
+        EXPECT_LE(left, longest);
+        EXPECT_GT(left, longest - TimeSpan::FromDays(1));
+        Start();
+        EXPECT_LE(damage.Left(), longest);
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << "the mended period was written back at once";
+    }
+
+    for (const int started : {HighestLevelIndex + 2, HighestLevelNumber}) {
+        Preferences::OpenInMemory();
+        Start();
+        Get<IBackgroundSystemProgress>()->SetBackgroundStartedLevel(started);
+        Get<IBackgroundSystemProgress>()->SetStartingMahjongLevel(started);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << started;
     }
 }
 

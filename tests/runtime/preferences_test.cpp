@@ -1,6 +1,8 @@
 #include "runtime/preferences.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
@@ -153,6 +155,67 @@ TEST_F(SavedPreferences, DamagedSavesAreMovedAsideUntouched) {
         EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("damaged")));
         EXPECT_FALSE(Preferences::HasKey("level"));
         EXPECT_EQ(Files::ReadText(file.string() + ".damaged-" + std::to_string(++number)), damaged);
+        EXPECT_TRUE(Preferences::WasFoundDamaged()) << "this device wrote it last";
+    }
+    // One that this device never wrote, as one brought from elsewhere, is not this player's loss.
+    Preferences::Close();
+    std::filesystem::remove(_folder.Path() / "preferences.written");
+    Files::WriteText(file, std::string(5000, 'x'));
+    Open();
+    EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("damaged")));
+    EXPECT_FALSE(Preferences::WasFoundDamaged());
+}
+
+// Another file renamed over the save, as when a backup or sync tool puts back an older copy, or other bytes written
+// into it: the game would write on into a file that is no longer at the path, or into damage, and lose all since.
+// It notices at the next write, keeps what it found aside and writes its own save there again whole.
+TEST_F(SavedPreferences, ASaveReplacedWhileTheGameRunsIsWrittenAgainWhole) {
+    namespace fs = std::filesystem;
+    const fs::path file = _folder.Path() / "preferences.db";
+    const fs::path copy = _folder.Path() / "copy";
+    const std::pair<const char*, std::function<void()>> replacements[] = {
+        {"an older copy renamed over it", [&] { fs::rename(copy, file); }},
+        {"garbage renamed over it",
+         [&] {
+             Files::WriteText(copy, std::string(5000, 'x'));
+             fs::rename(copy, file);
+         }},
+        {"garbage written into it",
+         [&] {
+             // The file system's clock moves on in steps of a few milliseconds.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             std::FILE* same = std::fopen(file.c_str(), "r+b");
+             ASSERT_TRUE(same);
+             std::fwrite(std::string(200, 'x').data(), 200, 1, same);
+             std::fclose(same);
+         }},
+    };
+    int number = 0;
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        Open();
+        Preferences::SetString("name", "Marina");
+        Preferences::SetInt("level", 20);
+        Preferences::Checkpoint();
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        Preferences::SetInt("level", 22);
+        Preferences::Checkpoint();
+        const std::string found = (replace(), Files::ReadText(file));
+
+        Preferences::SetInt("level", 24);
+        Preferences::Flush();
+        EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("was replaced or changed while the game ran")));
+        EXPECT_EQ(Files::ReadText(file.string() + ".replaced-" + std::to_string(++number)), found);
+        Preferences::SetInt("level", 25);
+        Preferences::Flush();
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "told once";
+
+        Preferences::Close();
+        Open();
+        EXPECT_EQ(Preferences::GetInt("level"), 25);
+        EXPECT_EQ(Preferences::GetString("name"), "Marina");
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "nothing lost, nothing damaged";
+        Preferences::Close();
     }
 }
 
@@ -235,6 +298,41 @@ TEST_F(SavedPreferences, ASaveDeletedWhileTheGameRunsIsWrittenAgainWhole) {
         EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the new save's count of writes starts afresh";
         Preferences::Close();
     }
+}
+
+// The files kept beside the save (the device's identity, the error log's header) are made again with it, once the
+// save is whole again, and not while its writes fail.
+TEST_F(SavedPreferences, TheFilesBesideASaveWrittenAgainAreMadeAgainOnceItIsWhole) {
+    static std::vector<std::filesystem::path>* made = nullptr;
+    std::vector<std::filesystem::path> calls;
+    made = &calls;
+    static const bool listening = [] {
+        Preferences::WhenWrittenAgain([](const std::filesystem::path& folder) {
+            if (made) {
+                EXPECT_TRUE(std::filesystem::exists(folder / "preferences.db"));
+                made->push_back(folder);
+            }
+        });
+        return true;
+    }();
+    ASSERT_TRUE(listening);
+    Open();
+    Preferences::SetInt("level", 3);
+    Preferences::Checkpoint();
+    std::filesystem::remove_all(_folder.Path());
+    {
+        FullDisk fullDisk;
+        Preferences::SetInt("level", 4);
+        Preferences::Flush();
+    }
+    EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("was deleted"), HasSubstr("Can't write")));
+    EXPECT_THAT(calls, testing::IsEmpty());
+    Preferences::Checkpoint();
+    EXPECT_THAT(calls, ElementsAre(_folder.Path()));
+    Preferences::SetInt("level", 5);
+    Preferences::Checkpoint();
+    EXPECT_THAT(calls, testing::SizeIs(1));
+    made = nullptr;
 }
 
 TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {

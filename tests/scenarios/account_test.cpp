@@ -2,6 +2,7 @@
 #include "core/views/view_model.h"
 #include "engine/engine.h"
 #include "game/components/rewards/reward_panel.h"
+#include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
@@ -184,6 +185,39 @@ TEST_P(Account, AnAccountWhoseFirstUploadNeverLandedGetsTheWholeSaveAtTheNextSta
     for (const char* record : {"Coins", "Health", "Settings", "Chapter", "Quest", "RoadmapPersistent"})
         EXPECT_TRUE(copy.Find(record)) << "the copy is whole, and holds " << record;
     EXPECT_EQ(Coins(), coins) << "the save on the device is kept";
+}
+
+// The save folder deleted under a signed-in game: the save is written again, and the device's identity and the key of
+// its sign-in with it, so that the next start is the same device on the same account, and its uploads go on.
+TEST_P(Account, ASaveFolderDeletedUnderASignedInGameKeepsItsAccountAndItsUploads) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string account = ConnectionModel::UserId();
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const std::string key = Files::ReadText(_save.Path() / AccountFiles::KEY_FILE);
+
+    std::filesystem::remove_all(_save.Path());
+    WinLevel(6);
+    _driver->Wait(3);
+    EXPECT_EQ(Files::TryReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE), deviceId);
+    EXPECT_EQ(Files::TryReadText(_save.Path() / AccountFiles::KEY_FILE), key);
+    EXPECT_EQ(std::filesystem::status(_save.Path() / AccountFiles::KEY_FILE).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Features::Logger::EngineLogger::Flush();
+    EXPECT_TRUE(std::filesystem::exists(_save.Path() / "Info.txt")) << "this start's header goes with the save";
+    _driver->TakeErrors();
+
+    _driver.reset();
+    Play();
+    EXPECT_EQ(ConnectionModel::UserId(), account) << "the same account, and no new one";
+    EXPECT_EQ(Level(), 6);
+    WinLevel(7);
+    _driver->Wait(5);
+    EXPECT_EQ(LevelOf(ServerCopy()), 7) << "the uploads go on";
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 }
 
 TEST_P(Account, AServerThatStopsLeavesTheGamePlayingOfflineOnItsOwnSave) {

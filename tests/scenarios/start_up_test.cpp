@@ -229,6 +229,96 @@ TEST_F(StartUp, ASaveFolderDeletedWhileTheGameRunsIsWrittenAgainWhole) {
     EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 250);
 }
 
+// An older copy of the save renamed over it while the game runs, as a backup or sync tool puts one back: the game
+// notices at its next write, and its own save goes on at the path, whole.
+TEST_F(StartUp, ASaveReplacedWhileTheGameRunsIsWrittenAgainWhole) {
+    const Files::TemporaryFolder data;
+    const auto file = data.Path() / "preferences.db";
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    ASSERT_EQ(Do("play").At("result").AsString(), "won");
+    _driver->Wait(2);
+    std::filesystem::copy_file(file, data.Path() / "older");
+    // What was played since the copy, and written into the save.
+    const int coins = Resolve<ICoinProgress>()->GetCoins();
+    Resolve<ICoinProgress>()->AddCoins(100, "test");
+    _driver->Wait(1);
+    Preferences::Checkpoint();
+    const int level = Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber();
+    _driver->TakeErrors();
+    std::filesystem::rename(data.Path() / "older", file);
+    Resolve<ICoinProgress>()->AddCoins(250, "test");
+    _driver->Wait(1);
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("was replaced or changed while the game ran")));
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".replaced-1"));
+
+    _driver->Restart();
+    AwaitState("MahjongState");
+    EXPECT_EQ(Resolve<Mahjong::API::IMahjongLevelProgress>()->LevelNumber(), level);
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins + 350);
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "nothing lost";
+}
+
+// A save that this device left whole is found damaged at the next start: the new game begins with a word to the
+// player, once. One brought from elsewhere was never theirs, and is only logged (above).
+TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
+    const Files::TemporaryFolder data;
+    const auto file = data.Path() / "preferences.db";
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    ASSERT_EQ(Do("play").At("result").AsString(), "won");
+    _driver->Wait(2);
+    _driver.reset();
+    std::string damaged = Files::ReadText(file);
+    damaged.replace(0, 200, 200, 'x');
+    Files::WriteText(file, damaged);
+
+    Start({.Data = data.Path()});
+    AwaitView("ISaveReadOnlyPopupView");
+    EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("damaged"));
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("The save is damaged")));
+    EXPECT_EQ(Files::ReadText(file.string() + ".damaged-1"), damaged);
+    _driver->Tap("PlayOn");
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+
+    _driver->Restart();
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+}
+
+// A file size limit makes a write past it fail as on a full disk: told and tried again, never the end of the game,
+// whichever file (the save, the error log) reaches it first.
+TEST_F(StartUp, AFileSizeLimitIsAFullDiskAndNeverEndsTheGame) {
+    const Files::TemporaryFolder data;
+    // Every write that would grow a file goes past the limit.
+    const auto limitFiles = [] {
+        rlimit none{};
+        none.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &none);
+    };
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            Start({.Data = data.Path()});
+            AwaitState("MahjongState");
+            _driver->Wait(3);
+            limitFiles();
+            Diagnostics::Error("An error for the error log");
+            Features::Logger::EngineLogger::Flush();
+            Resolve<ICoinProgress>()->AddCoins(250, "test");
+            AwaitView("ISaveReadOnlyPopupView");
+            const bool isTold = TextOf("SaveReadOnlyPopup/Title") == "Progress not saved";
+            _driver->Tap("PlayOn");
+            _driver->Wait(2);
+            std::_Exit(isTold && Preferences::IsFailing() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) {
     const std::pair<std::string, std::string> cases[] = {
         {"levels/level_list.json", "ended (line "},

@@ -181,6 +181,8 @@ FileWriter& Writer() {
 }
 
 std::optional<LogFiles> logFiles;
+/// This start's header, for a folder made again under the game.
+std::string startHeader;
 std::optional<Diagnostics::Listener> subscription;
 std::optional<Diagnostics::ErrorRecorder> earlyErrors;
 
@@ -207,18 +209,39 @@ void EngineLogger::HoldEarlyErrors() {
     earlyErrors.emplace();
 }
 
+namespace {
+
+void StartFiles(const LogFiles& files, std::string header) {
+    Writer().Post([files, header = std::move(header)] {
+        Files::AppendText(files.PathFirst, "");
+        Files::AppendText(files.PathSecond, "");
+        Files::AppendText(files.InfoPath, header);
+    });
+}
+
+/// The files go with the save: where the save was written again after its folder was deleted, this start's header is
+/// too, and the log files begin again.
+void WriteAgainWithTheSave(const fs::path& folder) {
+    if (!logFiles || logFiles->InfoPath.parent_path() != folder || fs::exists(logFiles->InfoPath))
+        return;
+    StartFiles(*logFiles, startHeader);
+}
+
+}
+
 void EngineLogger::Initialize(Borrowed<Platform::IDevice> device) {
+    [[maybe_unused]] static const bool isWrittenWithTheSave = [] {
+        Preferences::WhenWrittenAgain(WriteAgainWithTheSave);
+        return true;
+    }();
     const std::vector<std::string> heldErrors = earlyErrors ? earlyErrors->Take() : std::vector<std::string>();
     Dispose();
     if (Preferences::Folder().empty())
         return;
     logFiles.emplace(Preferences::Folder());
     subscription.emplace(OnEngineLog);
-    Writer().Post([files = *logFiles, header = HeaderOf(InfoFileBuilder::GetInfo(*device))] {
-        Files::AppendText(files.PathFirst, "");
-        Files::AppendText(files.PathSecond, "");
-        Files::AppendText(files.InfoPath, header);
-    });
+    startHeader = HeaderOf(InfoFileBuilder::GetInfo(*device));
+    StartFiles(*logFiles, startHeader);
     for (const std::string& error : heldErrors)
         Log({error, "", LogType::Error});
 }

@@ -20,8 +20,20 @@ struct StoredProfile {
     FIELDS(name, avatarID, isLocalPlayerProfile);
 };
 
+/// Bytes that are no text would become U+FFFD at the next write of the save: they do so at once, and are logged.
+std::string WellFormed(const std::string& name) {
+    std::string formed;
+    for (std::size_t offset = 0; offset < name.size();)
+        Utf8::Append(formed, Utf8::Next(name, offset));
+    if (formed != name)
+        Log::Game::Error("The player's name holds bytes that are no text, and they become \"\uFFFD\": \"{0}\"",
+                         Excerpt(formed, Data::ProfileConst::NameLimit));
+    return formed;
+}
+
 /// The name's field takes no more, but a damaged save or a server's account may hold any length.
-std::string WithinLimit(const std::string& name) {
+std::string WithinLimit(const std::string& given) {
+    const std::string name = WellFormed(given);
     if (Utf8::Length(name) <= Data::ProfileConst::NameLimit)
         return name;
     Log::Game::Error("The player's name is longer than {0} characters, and is cut: \"{1}\"",

@@ -1,5 +1,6 @@
 #include "game/features/progress_system/health.h"
 
+#include "core/logging/log.h"
 #include "game/data/constants.h"
 #include "game/features/progress_system/store/saved_value.h"
 #include "runtime/preferences.h"
@@ -28,15 +29,26 @@ void Health::Reset() {
     _totalHealth = 0;
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
-    LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), SavedValue::ReadDate(FreePeriodStartKey));
+    if (LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), SavedValue::ReadDate(FreePeriodStartKey))) {
+        SavedValue::WriteDate(FreePeriodKey, _freePeriod);
+        SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
+    }
 }
 
-void Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start) {
+bool Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start) {
     const DateTime now = DateTime::Now();
     _freePeriod = end.value_or(now);
     // A save from before the start was kept: a period that runs goes on from now, and one that has ended stays so
     // whatever the clock says later.
     _freePeriodStart = start.value_or(std::min(_freePeriod, now));
+    if (_freePeriod <= _freePeriodStart || _freePeriod - _freePeriodStart <= LONGEST_FREE_PERIOD)
+        return false;
+    const DateTime mended = _freePeriodStart + LONGEST_FREE_PERIOD;
+    Log::Persistence::Error("[HealthProgress] The save is damaged, and play can't reach what it holds: the unlimited "
+                            "hearts from {0:u} end on {1:u}, and now end on {2:u}",
+                            _freePeriodStart, _freePeriod, mended);
+    _freePeriod = mended;
+    return true;
 }
 
 void Health::Load(bool notify) {
@@ -45,10 +57,11 @@ void Health::Load(bool notify) {
     _lastAddedTime = StoredDate(LastTimeKey);
     if (Preferences::TypeOf(CountKey) == Preferences::Type::Int) {
         const std::optional<DateTime> start = SavedValue::ReadDate(FreePeriodStartKey);
-        LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start);
         // Read so once, and the same way whatever the clock says later.
-        if (!start)
+        if (LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start) || !start) {
+            SavedValue::WriteDate(FreePeriodKey, _freePeriod);
             SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
+        }
         return;
     }
     Preferences::SetInt(CountKey, _totalHealth);
@@ -66,17 +79,18 @@ void Health::Save(bool notify) {
         OnHealthUpdated.Invoke(Snapshot());
 }
 
-void Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
+bool Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
     if (model.IsEmpty())
-        return;
+        return false;
     _totalHealth = std::clamp(model.TotalEnergy, 0, MAX_HEALTH);
     _nextEnergyTime = model.NextEnergyTime->Data;
     _lastAddedTime = model.LastAddedTime->Data;
     const auto dateOf = [](const std::optional<Core::Data::SerializableDateTime>& date) {
         return date ? std::optional(date->Data) : std::nullopt;
     };
-    LoadFreePeriod(dateOf(model.FreePeriod), dateOf(model.FreePeriodStart));
+    const bool isMended = LoadFreePeriod(dateOf(model.FreePeriod), dateOf(model.FreePeriodStart));
     Save(notify);
+    return isMended;
 }
 
 HealthPersistentModel Health::GetPersistent() {

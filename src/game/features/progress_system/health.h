@@ -25,6 +25,9 @@ struct HealthPersistentModel {
 class Health {
 public:
     static constexpr int MAX_HEALTH = 5;
+    /// Far past what play gives (a reward's hours, or many of them), and far short of a year like 9999: only damage
+    /// makes an unlimited period longer.
+    static constexpr TimeSpan LONGEST_FREE_PERIOD = TimeSpan::FromDays(3653);
 
     Event<HealthPersistentModel> OnHealthUpdated;
     Event<> OnHeartRegenerated;
@@ -35,7 +38,8 @@ public:
     void Reset();
     void Load(bool notify);
     void Save(bool notify);
-    void LoadPersistent(const HealthPersistentModel& model, bool notify);
+    /// Answers whether the model held damage that it mended and logged, such as a period that play can't give.
+    bool LoadPersistent(const HealthPersistentModel& model, bool notify);
     HealthPersistentModel GetPersistent();
 
     /// Refills, and answers the hearts and the time until the next one.
@@ -56,7 +60,8 @@ public:
 
 private:
     HealthPersistentModel Snapshot() const;
-    void LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start);
+    /// Answers whether it mended the period.
+    bool LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start);
 
     std::function<TimeSpan()> _restoreInterval;
     int _totalHealth = 0;

@@ -15,9 +15,43 @@ struct MemoryFiles {
     std::string DeviceId;
     std::string Key;
 };
+
+void WriteOwnerOnly(const std::filesystem::path& path, std::string_view text) {
+    Files::WriteText(path, text);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+void WriteAgainWithTheSave(const std::filesystem::path& folder);
+
 MemoryFiles& Held() {
     static MemoryFiles held;
+    [[maybe_unused]] static const bool isWrittenWithTheSave = [] {
+        Preferences::WhenWrittenAgain(WriteAgainWithTheSave);
+        return true;
+    }();
     return held;
+}
+
+/// The identity belongs with the save: a save written again after its folder was deleted under the game keeps its
+/// account, since the next start reads the same device and the same key. What the session has not read is gone.
+void WriteAgainWithTheSave(const std::filesystem::path& folder) {
+    const MemoryFiles& held = Held();
+    if (held.Folder != folder)
+        return;
+    const std::pair<const char*, std::string> files[] = {
+        {AccountFiles::DEVICE_ID_FILE, held.DeviceId},
+        {AccountFiles::KEY_FILE, held.Key.empty() ? "" : ToHex(held.Key)},
+    };
+    for (const auto& [name, text] : files) {
+        if (text.empty() || Files::TryReadText(folder / name) == text)
+            continue;
+        try {
+            WriteOwnerOnly(folder / name, text);
+            Log::Server::Info("[AccountFiles] {0} is written again with the save", name);
+        } catch (const std::exception& error) {
+            Log::Server::Warn("[AccountFiles] {0} can't be written again with the save: {1}", name, error.what());
+        }
+    }
 }
 
 /// What is held belongs to the save folder it was read from.
@@ -41,8 +75,7 @@ std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* n
     }
     const std::string made = ToHex(RandomBytes(bytes));
     try {
-        Files::WriteText(path, made);
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        WriteOwnerOnly(path, made);
     } catch (const std::exception& error) {
         // As the save beside it: what can't be kept lasts the session.
         Log::Server::Warn("[AccountFiles] {0} can't be written, and is kept for this session only: {1}", name,

@@ -29,12 +29,25 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
         ForwardClose(OnCloseClick);
     }
 
-    void SayWritesFail() override { _description->SetKey("ui/save_read_only/description_failing"); }
+    void Say(SaveTrouble trouble) override {
+        switch (trouble) {
+        case SaveTrouble::ReadOnly:
+            return;
+        case SaveTrouble::WritesFail:
+            _description->SetKey("ui/save_read_only/description_failing");
+            return;
+        case SaveTrouble::FoundDamaged:
+            _title->SetKey("ui/save_read_only/title_damaged");
+            _description->SetKey("ui/save_read_only/description_damaged");
+            return;
+        }
+    }
 
     Handle<Button> _okButton;
+    Handle<Text> _title;
     Handle<Text> _description;
 
-    FIELDS_AFTER(PopupViewBase, _okButton, _description);
+    FIELDS_AFTER(PopupViewBase, _okButton, _title, _description);
 };
 
 class SaveReadOnlyPopupViewController final : public PopupController<ISaveReadOnlyPopupView> {
@@ -44,8 +57,7 @@ public:
             _input->IsRead = true;
             _closed.TrySet();
         });
-        if (_input->WritesFail)
-            _view->SayWritesFail();
+        _view->Say(_input->Trouble);
         co_await ShowView();
         co_await _closed;
     }
@@ -58,16 +70,19 @@ REGISTER_TYPE(SaveReadOnlyPopupView);
 REGISTER_VIEW(ISaveReadOnlyPopupView, Popup, SaveReadOnlyPopupViewController);
 
 void SaveReadOnlyRule::Initialize() {
-    if (Preferences::IsReadOnly())
-        Tell();
-    else
-        WatchWrites();
+    if (Preferences::IsReadOnly()) {
+        Tell(SaveTrouble::ReadOnly);
+        return;
+    }
+    if (Preferences::WasFoundDamaged())
+        Tell(SaveTrouble::FoundDamaged);
+    WatchWrites();
 }
 
-Task<> SaveReadOnlyRule::Tell() {
+Task<> SaveReadOnlyRule::Tell(SaveTrouble trouble) {
     const Ref<Core::FSM::IStateMachine> states = _states;
     co_await WaitUntil([states] { return IsPlayerLooking(*states); });
-    co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>());
+    co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>(trouble));
 }
 
 Task<> SaveReadOnlyRule::WatchWrites() {
@@ -75,7 +90,7 @@ Task<> SaveReadOnlyRule::WatchWrites() {
     for (;;) {
         // The store keeps trying on its own; a failure that passes before the player looks is not worth a word.
         co_await WaitUntil([states] { return Preferences::IsFailing() && IsPlayerLooking(*states); });
-        const auto input = Make<SaveReadOnlyPopupViewInput>(true);
+        const auto input = Make<SaveReadOnlyPopupViewInput>(SaveTrouble::WritesFail);
         co_await _views->Show<ISaveReadOnlyPopupView>(input);
         // One that the end of a level took away comes back on the next screen.
         if (input->IsRead)

@@ -7,13 +7,22 @@
 
 namespace Pelagrin::Game::Popups {
 
+/// Why what the player has won is not kept.
+enum class SaveTrouble {
+    /// The save can be read but not written.
+    ReadOnly,
+    /// The save could be written, and its writes now fail, as on a full disk.
+    WritesFail,
+    /// The save that this device last wrote was damaged at the start, and a new game began.
+    FoundDamaged,
+};
+
 class SaveReadOnlyPopupViewInput final : public Object {
 public:
     SaveReadOnlyPopupViewInput() = default;
-    explicit SaveReadOnlyPopupViewInput(bool writesFail) : WritesFail(writesFail) {}
+    explicit SaveReadOnlyPopupViewInput(SaveTrouble trouble) : Trouble(trouble) {}
 
-    /// The save could be written, and its writes now fail, as on a full disk.
-    bool WritesFail = false;
+    SaveTrouble Trouble = SaveTrouble::ReadOnly;
     /// The player closed the popup, rather than a change of screen taking it away.
     bool IsRead = false;
 };
@@ -23,17 +32,17 @@ class ISaveReadOnlyPopupView : public IView<SaveReadOnlyPopupViewInput> {
 public:
     Event<> OnCloseClick;
 
-    virtual void SayWritesFail() = 0;
+    virtual void Say(SaveTrouble trouble) = 0;
 };
 
 /// Shows the popup when the player can first see it: a main screen or a puzzle, with no curtain. For a save that
-/// can't be written, once a session; for writes that fail, each time they start failing.
+/// can't be written or was found damaged, once a session; for writes that fail, each time they start failing.
 class SaveReadOnlyRule final : public IInitializable {
 public:
     void Initialize() override;
 
 private:
-    Task<> Tell();
+    Task<> Tell(SaveTrouble trouble);
     Task<> WatchWrites();
 
     Inject<Core::FSM::IStateMachine> _states;

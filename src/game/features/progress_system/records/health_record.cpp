@@ -47,10 +47,12 @@ void HealthProgress::MakeFull(HeartsRestoreType restoreType) {
     OnHeartsRestored.Invoke(restoreType, Health::MAX_HEALTH);
 }
 
-void HealthProgress::Take(const ProgressValue& data, bool) {
+void HealthProgress::Take(const ProgressValue& data, bool notify) {
     HealthPersistentModel model = data.As<HealthPersistentModel>();
     Mend(model.TotalEnergy, "the hearts", 0, Health::MAX_HEALTH);
-    _health.LoadPersistent(model, false);
+    // The period was mended and logged where the hearts read it.
+    if (_health.LoadPersistent(model, false))
+        SaveWhenHeard(notify);
 }
 
 }

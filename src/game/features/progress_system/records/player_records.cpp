@@ -43,8 +43,9 @@ void BackgroundProgress::Take(const ProgressValue& data, bool notify) {
     _model = data.As<BackgroundSystemModel>();
     Mend(_model.PuzzleIndex, "the background's puzzle", 0, HighestLevelIndex);
     Mend(_model.BackgroundIndex, "the background", 0, HighestLevelIndex);
-    Mend(_model.StartingMahjongLevel, "the background's first level", 0, HighestLevelIndex);
-    Mend(_model.BackgroundStartedLevel, "the background's started level", 0, HighestLevelIndex);
+    // Both are the player's level when they were set.
+    Mend(_model.StartingMahjongLevel, "the background's first level", 0, HighestLevelNumber);
+    Mend(_model.BackgroundStartedLevel, "the background's started level", 0, HighestLevelNumber);
     SaveProgress(notify);
 }
 

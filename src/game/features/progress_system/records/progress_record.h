@@ -11,6 +11,8 @@ using Core::Services::ProgressValue;
 
 /// Only a damaged save goes beyond it. Level numbers are added to one another, and must not overflow then.
 constexpr int HighestLevelIndex = 1'000'000;
+/// The player's level counts the main sequence's levels and the endless ones' together, each up to the highest index.
+constexpr int HighestLevelNumber = 2 * HighestLevelIndex;
 
 /// What every record shares. A record saves by reporting its data; the store does the writing.
 class ProgressRecord : public virtual Core::Services::IPersistent {
@@ -33,6 +35,8 @@ protected:
     /// Only damage leaves a count that play can't reach: it becomes the nearest one that play can, and the record
     /// logs that once and saves itself. Every count a record keeps goes through here, in `Take` or `MendCounts`.
     void Mend(int& count, std::string_view name, int least = 0, int most = INT_MAX);
+    /// The same for damage that is no count, such as a date that play can't reach, which the record has mended.
+    void NoteMended(std::string note) { _mended.push_back(std::move(note)); }
     /// Saves what a load completed without damage, such as a member that older saves lack, so that it is read the
     /// same way next time: at once, or once the store hears the record.
     void SaveWhenHeard(bool notify);

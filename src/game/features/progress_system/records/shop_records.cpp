@@ -37,7 +37,21 @@ void NoAdsProgress::SaveNoAds(Ref<NoAdsPurchaseModel> noAdsPersistent, bool noti
 }
 
 void NoAdsProgress::Take(const ProgressValue& data, bool) {
-    SaveNoAds(data.CopyAs<Ref<ProgressSystem::NoAdsPersistentModel>>()->NoAdsModel, false);
+    Ref<NoAdsPurchaseModel> model = data.CopyAs<Ref<ProgressSystem::NoAdsPersistentModel>>()->NoAdsModel;
+    MendPeriod(model);
+    SaveNoAds(std::move(model), false);
+}
+
+void NoAdsProgress::MendPeriod(const Ref<NoAdsPurchaseModel>& model) {
+    if (!model || !model->expireDate)
+        return;
+    const DateTime start = model->purchaseDate ? model->purchaseDate->Data : Clock::UtcNow();
+    const DateTime end = model->expireDate->Data;
+    if (end <= start || end - start <= LongestNoAdsPeriod)
+        return;
+    model->expireDate = Core::Data::SerializableDateTime(start + LongestNoAdsPeriod);
+    NoteMended(Format("the period without advertisements from {0:u} ends on {1:u}, and now ends on {2:u}", start, end,
+                      model->expireDate->Data));
 }
 
 void EnergyOfferProgress::SetFirstOpened(bool flag) {

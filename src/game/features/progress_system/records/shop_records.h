@@ -27,8 +27,13 @@ public:
     Ref<ProgressSystem::NoAdsPersistentModel> NoAdsPersistentModel() const { return _model; }
     void SaveNoAds(Ref<NoAdsPurchaseModel> noAdsPersistent, bool notify);
 
+    /// Far past what play sells (30 days at a time, or many of them), and far short of a year like 9999: only damage
+    /// makes a period longer.
+    static constexpr TimeSpan LongestNoAdsPeriod = TimeSpan::FromDays(3653);
+
 private:
     void Take(const ProgressValue& data, bool notify) override;
+    void MendPeriod(const Ref<NoAdsPurchaseModel>& model);
 };
 
 class ComebackOfferProgress final : public SharedRecord<ComebackOfferModel>, public IComebackOfferProgress {
