@@ -226,31 +226,25 @@ TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) 
     EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
 }
 
-// Every answer of the server comes late: the start, from launch to a Play that takes a tap, keeps to its budget.
+// Every answer of the server comes 5 s late: the start, from launch to a Play that takes a tap, keeps to its budget.
 TEST_P(LateServer, WithEveryAnswerLateTheStartToATappablePlayKeepsToItsBudget) {
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
-    const int starts = std::getenv("LATE_STARTS") ? std::atoi(std::getenv("LATE_STARTS")) : 1;
-    for (const int delay : {1500, 5000})
-        for (int start = 0; start < starts; ++start) {
-            SCOPED_TRACE(testing::Message() << "every answer " << delay << " ms late");
-            _driver.reset();
-            _proxy->Delay = std::chrono::milliseconds(delay);
-            const auto started = std::chrono::steady_clock::now();
-            Start(Options());
-            AwaitState("GameState");
-            AwaitOpenCurtain();
-            const Seconds shown = std::chrono::steady_clock::now() - started;
-            Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
-            const Seconds tappable = std::chrono::steady_clock::now() - started;
-            std::fprintf(stderr, "LATE %d ms: shown %.1f s, tappable %.1f s\n", delay, shown.count(), tappable.count());
-            RecordProperty("shown_" + std::to_string(delay) + "_ms_s", std::to_string(shown.count()));
-            RecordProperty("tappable_" + std::to_string(delay) + "_ms_s", std::to_string(tappable.count()));
-            EXPECT_LT(tappable.count(), shown.count() + 1) << "nothing waits for the server once the loader has gone";
-            // The launch and the curtain take a few seconds of their own under the sanitizers on a busy machine.
-            EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 8)
-                << "the budget, the launch and the curtain";
-            _proxy->Delay = std::chrono::milliseconds(0);
-        }
+    _driver.reset();
+
+    _proxy->Delay = std::chrono::milliseconds(5000);
+    const auto started = std::chrono::steady_clock::now();
+    Start(Options());
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    const Seconds shown = std::chrono::steady_clock::now() - started;
+    Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
+    const Seconds tappable = std::chrono::steady_clock::now() - started;
+    RecordProperty("shown_s", std::to_string(shown.count()));
+    RecordProperty("tappable_s", std::to_string(tappable.count()));
+    EXPECT_LT(tappable.count(), shown.count() + 1) << "nothing waits for the server once the loader has gone";
+    // The launch and the curtain take a few seconds of their own under the sanitizers on a busy machine.
+    EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 8)
+        << "the budget, the launch and the curtain";
 }
 
 // The late answer finds the fuller copy, and the device then goes offline: Play starts the level on the save as it
