@@ -284,6 +284,60 @@ local function fits(kind, text, value)
   return first == "{"
 end
 
+-- The deepest nesting that the server reads back everywhere: pelagrin-server reads JSON to 128 levels.
+local MOST_DEPTH = 128
+
+-- What JSON text that the server's decoder refused holds, outside its texts: nesting past `MOST_DEPTH`, a bare word
+-- (JSON's only words are true, false and null) or a number with a leading zero; else, as Nakama refuses it, a number
+-- beyond a double's range.
+local function unreadable_fault(text)
+  local depth, deepest = 0, 0
+  local bare, leading_zero = false, false
+  local i = 1
+  while true do
+    local k = string.find(text, '[%[%]{}"%w%-]', i)
+    if not k then
+      break
+    end
+    local c = string.sub(text, k, k)
+    if c == '"' then
+      local e = string_end(text, k)
+      if not e then
+        break
+      end
+      i = e + 1
+    elseif c == "[" or c == "{" then
+      depth = depth + 1
+      if depth > deepest then
+        deepest = depth
+      end
+      i = k + 1
+    elseif c == "]" or c == "}" then
+      depth = depth - 1
+      i = k + 1
+    else
+      local _, e = string.find(text, "^[%w%.%+%-]+", k)
+      local token = string.sub(text, k, e)
+      if string.find(token, "^%-?%d") then
+        if string.find(token, "^%-?0%d") then
+          leading_zero = true
+        end
+      elseif string.find(token, "^%a") and token ~= "true" and token ~= "false" and token ~= "null" then
+        bare = true
+      end
+      i = e + 1
+    end
+  end
+  if deepest > MOST_DEPTH then
+    return "nests deeper than " .. MOST_DEPTH .. " levels, which the server cannot read back"
+  elseif bare then
+    return "holds a bare word, where JSON takes only true, false and null"
+  elseif leading_zero then
+    return "holds a number with a leading zero, which JSON does not allow"
+  end
+  return "holds JSON that the server cannot read back, such as a number beyond a double's range"
+end
+
 -- Refuses, with a reason, a save that the server would store and then fail to read, or that no device could restore.
 local function check_records(members)
   for _, member in ipairs(members) do
@@ -291,11 +345,9 @@ local function check_records(members)
     local decoded, value = pcall(nk.json_decode, member.value)
     if not decoded then
       if kind then
-        fail("The save's " .. member.name .. " holds JSON that the server cannot read back, such as a number beyond "
-          .. "a double's range.")
+        fail("The save's " .. member.name .. " " .. unreadable_fault(member.value) .. ".")
       end
-      fail("A member of the save holds JSON that the server cannot read back, such as a number beyond a double's "
-        .. "range.")
+      fail("A member of the save " .. unreadable_fault(member.value) .. ".")
     end
     if kind and not fits(kind, member.value, value) then
       fail("The save's " .. member.name .. " must be " .. KIND_WORDS[kind] .. " or null.")
@@ -319,7 +371,7 @@ local function check_storable(object)
     -- The service flags are read back by the summary, which must not fail on them.
     if object.collection == SERVICE_COLLECTION and object.key == SERVICE_KEY and object.value ~= ""
         and not pcall(nk.json_decode, object.value) then
-      fail("The service flags hold JSON that the server cannot read back, such as a number beyond a double's range.")
+      fail("The service flags: their value " .. unreadable_fault(object.value) .. ".")
     end
   end
 end

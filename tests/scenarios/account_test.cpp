@@ -12,6 +12,7 @@
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "game/fsm/state_machine.h"
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
@@ -69,24 +70,30 @@ protected:
         _driver->Wait(1);
         _driver->Tap(path);
     }
-    void WinLevel(int number) {
+    /// `whilePlaying` runs once the level has begun.
+    void WinLevel(int number, const std::function<void()>& whilePlaying = {}) {
         for (const auto tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
             Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
         SetLevelNumber(number - 1);
         Press("GoMahjongButton/Play");
         AwaitVisible("Calm");
         AwaitOpenCurtain();
+        if (whilePlaying)
+            whilePlaying();
         _driver->Wait(3);
         ::Mahjong::Game::AutoWinHandler::Instance()->Request();
         Await("the win screen", [] { return CanPress("Continue"); });
         _driver->Wait(3);
         _driver->Tap("Continue");
-        // The popups of the background: what the next level brings, or the piece just won.
-        for (int popup = 0; popup < 4 && !CanPress("GoMahjongButton/Play"); ++popup) {
+        // The popups of the background: what the next level brings, or the piece just won; and what the star box
+        // pays.
+        for (int popup = 0; popup < 6 && !CanPress("GoMahjongButton/Play"); ++popup) {
             _driver->Wait(2);
             for (const char* button : {"Claim", "PiecePopup/Confirm"})
                 if (CanPress(button))
                     _driver->Tap(button);
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
         }
         AwaitState("GameState");
         AwaitUnlocked();
@@ -341,6 +348,130 @@ TEST_P(Account, ARenewalThatOnlyFindsTheDevicesOtherAccountKeepsNoSessionAndLeav
     ConnectionModel::Session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(phone, {}, false));
     AwaitTask(persistence->SaveProgress(Core::Services::SaveScope::Changes));
     EXPECT_EQ(copyOf(phone).At("MahjongLevel").AsInt(), 14);
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+}
+
+// While the player plays a level, another device of the account saves a fuller copy: the level's upload is refused,
+// and the game starts again without a connection and plays on. Once it is back online, Play loads the fuller copy;
+// nothing of this device's is laid over it, though uploads were left unanswered while the server was away.
+TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithoutAConnection) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The copy of the account, read with a session of its own, which no restart of the game touches.
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    Json fuller = copy();
+    ASSERT_EQ(LevelOf(fuller), 5);
+    fuller.Set("MahjongLevel", 12);
+    fuller.Set("Coins", 77777);
+
+    WinLevel(6, [&] {
+        const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+            other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = fuller.Dump()}}));
+    });
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 6);
+    EXPECT_EQ(LevelOf(copy()), 12) << "the level's upload is refused";
+    EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY)) << "a refusal is an answer";
+
+    // A start that reaches no server, and a level played on the save; its upload gets no answer.
+    _driver.reset();
+    _server->Stop(true);
+    Play();
+    EXPECT_EQ(Level(), 6);
+    WinLevel(7);
+    _driver->Wait(2);
+    EXPECT_EQ(Level(), 7);
+    _server->Start();
+    EXPECT_EQ(LevelOf(copy()), 12);
+    EXPECT_EQ(copy().At("Coins").AsInt(), 77777);
+
+    // Back online, Play finds the fuller copy and the game starts over on it.
+    AwaitTask(ConnectionModel::IsLoggedIn());
+    Press("GoMahjongButton/Play");
+    Await("the fuller copy", [] { return DescribeGame().State == "GameState" && Level() == 12; }, 60);
+    AwaitOpenCurtain();
+    EXPECT_EQ(Coins(), 77777);
+    _driver->Wait(3);
+    EXPECT_EQ(LevelOf(copy()), 12) << "nothing of the device's replaced it";
+    EXPECT_EQ(copy().At("Coins").AsInt(), 77777);
+    EXPECT_TRUE(ConnectionModel::Session);
+}
+
+// As above, but the refusal meets the start: the device had switched to B, and a restarted server refuses B's kept
+// session. The device's own sign-in gives A, which neither takes B's place nor gets B's progress; what the player
+// plays waits on the device, and reaches B once the game is signed in to B again.
+TEST_P(Account, AStartWhoseKeptSessionIsRefusedKeepsThePlayerOffTheDevicesOtherAccount) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copyOf = [this](const std::string& device) {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(device, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const std::string a = ConnectionModel::UserId();
+    const Json aLeft = copyOf(deviceId);
+    ASSERT_EQ(LevelOf(aLeft), 5);
+
+    const std::string phone = "the-players-other-phone";
+    const auto b = AwaitTask(ConnectionModel::Client->AuthenticateDevice(phone, {}, true));
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        b, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 8})"}}));
+    _driver.reset();
+    Start({.Data = _save.Path(),
+           .Overlay = OverlayFolder(),
+           .Server = _server->Address(),
+           .ServerKey = _server->Key(),
+           .BeforeLaunch = [&b] {
+               SignInKeys::Set(NakamaLoginService::AUTH_TOKEN_KEY, b->AuthToken());
+               SignInKeys::Set(NakamaLoginService::REFRESH_TOKEN_KEY, b->RefreshToken());
+           }});
+    AwaitState("GameState");
+    Await("B's copy", [] { return Level() == 8; });
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    ASSERT_EQ(ConnectionModel::UserId(), b->UserId());
+    WinLevel(9);
+    WinLevel(10);
+    Await("the uploads to B", [&] { return LevelOf(copyOf(phone)) == 10; });
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+
+    _driver.reset();
+    _server->Stop(true);
+    _server->Start();
+    Play();
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 10) << "the start keeps the save";
+    EXPECT_NE(ConnectionModel::UserId(), a) << "no session of A's";
+    EXPECT_EQ(copyOf(deviceId), aLeft) << "A's copy is as A left it";
+    WinLevel(11);
+    WinLevel(12);
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 12);
+    EXPECT_NE(ConnectionModel::UserId(), a) << "the levels are not played on A";
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+    EXPECT_EQ(LevelOf(copyOf(phone)), 10);
+    // The login popup's backup before a sign-in leaves A alone too.
+    AwaitTask(Resolve<GuestAccountBackupService>()->TryBackupGuestAccount());
+    EXPECT_NE(ConnectionModel::UserId(), a);
+    EXPECT_EQ(copyOf(deviceId), aLeft);
+
+    // Signed in to B again, the next upload carries the levels played meanwhile.
+    ConnectionModel::Session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(phone, {}, false));
+    AwaitTask(Resolve<Core::Services::IPersistenceService>()->SaveProgress(Core::Services::SaveScope::Changes));
+    EXPECT_EQ(LevelOf(copyOf(phone)), 12);
     EXPECT_EQ(copyOf(deviceId), aLeft);
 }
 

@@ -2,6 +2,7 @@
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/safe_prefs_delete_service.h"
 #include "game/progress_fixture.h"
 #include "scenarios/local_server.h"
 

@@ -209,6 +209,36 @@ test("active days add up on the server, which the game may not overwrite", async
   assert.equal(stored.objects[0].value.total, 5);
 });
 
+test("a save's JSON that the server cannot read back is refused with the fault it holds", async () => {
+  const session = await client.authenticateDevice(deviceId(), true);
+  const nested = (levels) => `${"[".repeat(levels)}${"]".repeat(levels)}`;
+  const cases = [
+    [progress, '{"Coins":6,"MahjongLevel":1e400}', /^The save's MahjongLevel holds .*beyond a double's range\.$/],
+    [progress, '{"Quest":{"Stage":tru}}', /^The save's Quest holds a bare word, /],
+    [progress, '{"Notes":[1,nul]}', /^A member of the save holds a bare word, /],
+    [progress, '{"Coins":007}', /^The save's Coins holds a number with a leading zero, /],
+    [progress, '{"Notes":{"a":[1,-01]}}', /^A member of the save holds a number with a leading zero, /],
+    [service, '{"ForceLoad":truth}', /^The service flags: their value holds a bare word, /],
+  ];
+  // Nakama reads JSON to 10,000 levels, the local server to 128.
+  if (!onNakama) {
+    cases.push([progress, `{"Notes":${nested(129)}}`, /^A member of the save nests deeper than 128 levels, /]);
+    cases.push([progress, `{"Quest":{"a":${nested(128)}}}`, /^The save's Quest nests deeper than 128 levels, /]);
+  }
+  for (const [object, value, reason] of cases) {
+    const answer = await server.fetch("/v2/storage", {
+      method: "PUT", token: session.token, body: JSON.stringify({ objects: [{ ...object, value }] }),
+    });
+    assert.equal(answer.status, 400, `${value.slice(0, 60)}: ${answer.text}`);
+    assert.match(answer.json.message, reason, value.slice(0, 60));
+  }
+  // Nesting the local server reads is taken.
+  const fine = await server.fetch("/v2/storage", {
+    method: "PUT", token: session.token, body: JSON.stringify({ objects: [{ ...progress, value: `{"Notes":${nested(100)}}` }] }),
+  });
+  assert.equal(fine.status, 200, fine.text);
+});
+
 test("an unknown procedure answers not found", async () => {
   const session = await client.authenticateDevice(deviceId(), true);
   assert.equal(await codeOf(client.rpc(session, "no_such_procedure", {})), 5);

@@ -33,6 +33,9 @@ struct ServerUnreachableException : std::runtime_error {
 /// Whether a server call failed for want of the server: no answer came, or one saying it is unavailable.
 bool IsServerUnreachable(const std::exception& error);
 
+/// The game's version, as the account and the server's copy record the game that last saved them.
+std::string GameVersion();
+
 /// The client library's own lines, under the server's category.
 class NakamaDebugLogger final : public Platform::Nakama::ILogger {
 public:
@@ -77,6 +80,7 @@ public:
     Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) override;
     Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
     Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
+    Task<StorageWriteAnswer> TryUploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
     Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
     Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
     Task<std::vector<Platform::Nakama::Notification>> ListNotifications() override;
@@ -158,9 +162,10 @@ private:
     enum class Renewal { SignedIn, Refused, Unreachable };
 
     void SetSession(Ref<Platform::Nakama::Session> session);
-    /// Signs in silently with every method that says it is signed in, the device last. False when one of them could
-    /// not reach the server.
-    Task<bool> SignInWithSignedInMethods(std::string onlyUser = {});
+    /// Signs in silently with every method that says it is signed in, the device last, keeping only sessions of
+    /// `onlyUser` (the device's of `deviceOnlyUser`) when one is named. False when one of them could not reach the
+    /// server.
+    Task<bool> SignInWithSignedInMethods(std::string onlyUser = {}, std::string deviceOnlyUser = {});
     Task<bool> InstantLoginWithDevice(std::string onlyUser);
     Task<bool> InstantLoginUsingService(Ref<IServerSocialLoginService> service, std::string onlyUser);
     void SignInAgainAfter(const Ref<Platform::Nakama::Session>& refused, const CompletionSource<bool>& renewed);

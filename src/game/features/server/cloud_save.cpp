@@ -1,4 +1,6 @@
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/safe_prefs_delete_service.h"
 
 #include "core/logging/log.h"
 #include "game/features/progress_system/player_progress_model.h"
@@ -19,10 +21,6 @@ using Core::Data::ProgressType;
 using ProgressSystem::ProgressTransaction;
 
 namespace {
-
-std::string GameVersion() {
-    return Platform::Get<Platform::IDevice>()->App().Version;
-}
 
 std::optional<ProgressType> ProgressTypeOf(std::string_view name) {
     if (auto type = ParseEnum<ProgressType>(name); type && ToString(*type) == name)
@@ -87,15 +85,23 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
                                 : hasVersion                                      ? stored
                                                                                   : std::string("*");
     Log::Server::Info("Version: Version before send: {0}", stored);
+    // An earlier upload over the same version whose answer never came stays possible whatever this one's answer.
+    const bool unansweredBefore =
+        Preferences::HasKey(UNANSWERED_UPLOAD_KEY) && Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored;
     if (hasVersion)
         Preferences::SetString(UNANSWERED_UPLOAD_KEY, stored);
-    const auto newVersion =
-        co_await _nakamaService->UploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
-                                                      .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
-                                                      .Value = value.Dump(),
-                                                      .Version = version,
-                                                      .PermissionRead = ReadPermission::OwnerRead,
-                                                      .PermissionWrite = WritePermission::OwnerWrite});
+    const StorageWriteAnswer answer =
+        co_await _nakamaService->TryUploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
+                                                         .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
+                                                         .Value = value.Dump(),
+                                                         .Version = version,
+                                                         .PermissionRead = ReadPermission::OwnerRead,
+                                                         .PermissionWrite = WritePermission::OwnerWrite});
+    const std::optional<std::string>& newVersion = answer.Version;
+    // A refusal is an answer: the server's copy is not this upload.
+    if (!newVersion && !answer.MayHaveLanded && hasVersion && !unansweredBefore &&
+        Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored)
+        Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     if (!newVersion) {
         // What did not reach the server goes back into the log, unless the record has changed again meanwhile.
         const auto now = _progressTransactionService->ComposeTransactions();

@@ -1,3 +1,5 @@
+#include "game/features/server/cloud_saves_status_service.h"
+
 #include "game/features/server/cloud_save.h"
 
 #include "core/logging/log.h"

@@ -19,11 +19,22 @@ struct StorageObjectModel {
     std::string Version;
 };
 
+/// How a storage write ended.
+struct StorageWriteAnswer {
+    /// The version the server gave the written object; none when no answer said it was written.
+    std::optional<std::string> Version;
+    /// Without a version: whether the server may have written it all the same, as when no answer came. A write
+    /// that the server refused, or that was never sent, did not land.
+    bool MayHaveLanded = false;
+};
+
 /// The storage and notification calls. Each failure is logged and answered as nothing.
 class INakamaCommunicationService : public INakamaService {
 public:
     /// The version the server gave the written object; none when the write did not happen.
     virtual Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) = 0;
+    /// The same write, telling a refusal from a write whose answer never came.
+    virtual Task<StorageWriteAnswer> TryUploadStorageObject(Platform::Nakama::WriteStorageObject object) = 0;
     virtual Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) = 0;
     virtual Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) = 0;
     virtual Task<std::vector<Platform::Nakama::Notification>> ListNotifications() = 0;

@@ -1,6 +1,7 @@
-#include "game/features/server/cloud_save.h"
+#include "game/features/server/safe_prefs_delete_service.h"
 
 #include "game/features/progress_system/progress_service.h"
+#include "game/features/server/account.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::Server {

@@ -1,6 +1,7 @@
 #include "game/features/server/account.h"
 
 #include "core/logging/log.h"
+#include "platform/device.h"
 #include "platform/nakama/server_error.h"
 #include "platform/network.h"
 #include "platform/platform_installer.h"
@@ -15,6 +16,10 @@ bool IsServerUnreachable(const std::exception& error) {
         return true;
     const auto* answered = dynamic_cast<const ServerError*>(&error);
     return answered && answered->Is(StatusCode::Unavailable);
+}
+
+std::string GameVersion() {
+    return Platform::Get<Platform::IDevice>()->App().Version;
 }
 
 // The client's logger.
@@ -165,9 +170,13 @@ Task<> NakamaService::UpdateProfile(std::string location, std::optional<std::str
 }
 
 Task<std::optional<std::string>> NakamaService::UploadStorageObject(WriteStorageObject object) {
+    co_return (co_await TryUploadStorageObject(std::move(object))).Version;
+}
+
+Task<StorageWriteAnswer> NakamaService::TryUploadStorageObject(WriteStorageObject object) {
     const Ref<Session> session = ConnectionModel::Session;
     if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return std::nullopt;
+        co_return StorageWriteAnswer{};
     try {
         const auto acks =
             co_await WithSession<std::vector<StorageObjectAck>>(session, [object](const Ref<Session>& current) {
@@ -175,12 +184,16 @@ Task<std::optional<std::string>> NakamaService::UploadStorageObject(WriteStorage
             });
         if (acks.empty() || acks.front().Version.empty()) {
             Log::Server::Warn("[NakamaCommunicationService] The server acknowledged the write without a version");
-            co_return std::nullopt;
+            co_return StorageWriteAnswer{.MayHaveLanded = true};
         }
-        co_return acks.front().Version;
+        co_return StorageWriteAnswer{.Version = acks.front().Version};
     } catch (const std::exception& error) {
         Log::Server::Warn("[NakamaCommunicationService] The write failed: {0}", error.what());
-        co_return std::nullopt;
+        // The server refused the request as it stands (the version, the session, the module's checks): nothing of
+        // it was written. No answer, or a server that failed on its side, leaves that open.
+        const auto* answered = dynamic_cast<const ServerError*>(&error);
+        const bool refused = answered && answered->HttpStatus() >= 400 && answered->HttpStatus() < 500;
+        co_return StorageWriteAnswer{.MayHaveLanded = !refused};
     }
 }
 

@@ -7,10 +7,13 @@
 #include "game/features/server/apple_login.h"
 #include "game/features/server/cheat_login.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/login_popup_rule.h"
 #include "game/features/server/server_analytics.h"
+#include "game/features/server/server_login_rule.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "platform/platform_settings.h"
 
 namespace Pelagrin::Game::Features::Server {

@@ -1,7 +1,9 @@
-#include "game/features/server/cloud_save.h"
+#include "game/features/server/server_login_rule.h"
 
 #include "core/logging/log.h"
 #include "core/services/ftue_config_service.h"
+#include "core/services/persistence_service.h"
+#include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "puzzle/api/level_services.h"
 

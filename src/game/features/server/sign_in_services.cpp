@@ -26,10 +26,6 @@ using Core::Utilities::VersionEquality;
 
 namespace {
 
-std::string GameVersion() {
-    return Platform::Get<Platform::IDevice>()->App().Version;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
@@ -43,7 +39,7 @@ Variables ServerMetaDataModel::Data() const {
     const Platform::DeviceInfo info = device->Info();
     return {{"DeviceOS", info.OperatingSystem},
             {"DeviceModel", info.Model},
-            {"GameVersion", device->App().Version},
+            {"GameVersion", GameVersion()},
             {"SystemLanguage",
              _languageProvider ? _languageProvider->GetCurrentSystemLanguage() : ToString(device->Language())}};
 }
@@ -179,11 +175,24 @@ Task<bool> NakamaLoginService::PerformInstantLogin() {
             Log::Server::Warn("[NakamaLoginService] The kept session was unreadable: {0}", error.what());
         }
     }
-    co_await SignInWithSignedInMethods();
-    co_return co_await ConnectionModel::IsLoggedIn();
+    // The kept session is of the account the player plays on. When the server no longer takes it, the device's own
+    // sign-in does not carry the player to the device's account (as when an identity's silent sign-in has lapsed on a
+    // device that had switched to the identity's account): the game then keeps no session, as a renewal in play does.
+    const std::string player = ConnectionModel::UserId();
+    _metAnotherUser = false;
+    co_await SignInWithSignedInMethods({}, player);
+    const bool signedIn = co_await ConnectionModel::IsLoggedIn();
+    if (!signedIn && _metAnotherUser && !player.empty() && ConnectionModel::UserId() == player) {
+        ConnectionModel::Session = nullptr;
+        _lostUser = player;
+        Log::Server::Warn("[NakamaLoginService] No method signs in to {0} again: the progress waits on the device "
+                          "until the player signs in",
+                          player);
+    }
+    co_return signedIn;
 }
 
-Task<bool> NakamaLoginService::SignInWithSignedInMethods(std::string onlyUser) {
+Task<bool> NakamaLoginService::SignInWithSignedInMethods(std::string onlyUser, std::string deviceOnlyUser) {
     bool reached = true;
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (service->IsLoggedIn())
@@ -191,7 +200,7 @@ Task<bool> NakamaLoginService::SignInWithSignedInMethods(std::string onlyUser) {
         else
             Log::Server::Info("[NakamaLoginService] {0} is not logged in...", ToString(service->Name()));
     }
-    reached = co_await InstantLoginWithDevice(onlyUser) && reached;
+    reached = co_await InstantLoginWithDevice(onlyUser.empty() ? deviceOnlyUser : onlyUser) && reached;
     co_return reached;
 }
 

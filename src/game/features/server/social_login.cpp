@@ -20,10 +20,6 @@ using Core::Utilities::VersionEquality;
 
 namespace {
 
-std::string GameVersion() {
-    return Platform::Get<Platform::IDevice>()->App().Version;
-}
-
 struct AuthDataBackUpModel {
     std::map<std::string, std::string> StringValues;
     std::map<std::string, int> IntegerValues;

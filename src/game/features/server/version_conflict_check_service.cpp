@@ -1,4 +1,6 @@
-#include "game/features/server/cloud_save.h"
+#include "game/features/server/version_conflict_check_service.h"
+
+#include "game/features/server/cloud_saves_status_service.h"
 
 #include "core/logging/log.h"
 #include "core/utilities/version_comparer_utility.h"
@@ -11,14 +13,6 @@
 namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
-
-namespace {
-
-std::string GameVersion() {
-    return Platform::Get<Platform::IDevice>()->App().Version;
-}
-
-}
 
 Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionConflict() {
     // What a check found after its flow had gone on is settled at the start of the next flow that asks.
@@ -92,8 +86,12 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
         co_return VersionConflictResponse::Ok;
     }
     Log::Server::Info("Version: Server: {0} Local: {1}", main->Version, Preferences::GetString(key));
-    const bool ownUpload = ServerPersistenceService::MayHoldOwnUpload(main->Version);
-    const bool isLocalFuller = ownUpload || _statusService->Prioritize(*infos) == CanLoadStatus::MustUpload;
+    // A copy fuller than the save can't be this device's own upload, answered or not: only one that the comparison
+    // finds no fuller may be.
+    const CanLoadStatus status = _statusService->Prioritize(*infos);
+    const bool isLocalFuller =
+        status == CanLoadStatus::MustUpload ||
+        (status == CanLoadStatus::Equal && ServerPersistenceService::MayHoldOwnUpload(main->Version));
     Log::Server::Info("Version Check Failed.");
     if (isLocalFuller) {
         Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);

@@ -1,9 +1,22 @@
 #pragma once
 
+#include "game/features/server/cloud_save.h"
 #include "runtime/enums.h"
 #include "runtime/task.h"
 
+namespace Pelagrin::Core::FSM {
+class IStateMachine;
+}
+namespace Pelagrin::Core::ViewSystem {
+class IViewService;
+}
+namespace Pelagrin::Game::Popups {
+class UpdateBlocker;
+}
+
 namespace Pelagrin::Game::Features::Server {
+
+class ServerCloudSavesStatusService;
 
 ENUM(VersionConflictResponse, Ok = 0, MustReload = 1);
 
@@ -12,6 +25,37 @@ class VersionConflictCheckService : public virtual Object {
 public:
     virtual bool ShouldCheckVersionConflict() = 0;
     virtual Task<VersionConflictResponse> CheckVersionConflict() = 0;
+};
+
+/// Before a level or a purchase, whether another device has saved since this one: the fuller copy wins. A flow
+/// waits for the server's answer a moment only: past that it goes on, and what the check finds later (the server's
+/// copy is fuller, or a newer game saved it) is settled when the next flow asks.
+class ServerVersionConflictCheckService final : public VersionConflictCheckService {
+public:
+    static constexpr float AnswerGraceSeconds = 1;
+
+    bool ShouldCheckVersionConflict() override { return true; }
+    Task<VersionConflictResponse> CheckVersionConflict() override;
+
+private:
+    enum class Due { Nothing, Update, Reload };
+
+    Task<VersionConflictResponse> Check();
+    VersionConflictResponse Reload(FetchedCopy copy);
+
+    std::optional<Task<VersionConflictResponse>> _check;
+    /// Whether a flow still waits for the check under way.
+    bool _isWaitedFor = false;
+    Due _due = Due::Nothing;
+    /// The server's fuller copy, in hand, that a due reload makes the save.
+    std::optional<FetchedCopy> _dueCopy;
+    Inject<ServerCloudSavesStatusService> _statusService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<ServerPersistenceService> _serverPersistence;
+    Inject<INakamaCommunicationService> _nakamaService;
+    Inject<Core::ViewSystem::IViewService> _viewService;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
 };
 
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "runtime/container.h"
+#include "runtime/inject.h"
+#include "runtime/task.h"
+
+namespace Mahjong::API {
+class ILevelNumberProvider;
+class IMahjongSequence;
+class IMahjongSequenceManager;
+}
+namespace Pelagrin::Core::Services {
+class IFtueConfigService;
+class IPersistenceService;
+}
+namespace Pelagrin::Core::ViewSystem {
+class IViewService;
+}
+namespace Pelagrin::Game::Popups {
+class UpdateBlocker;
+}
+
+namespace Pelagrin::Game::Features::Server {
+
+class IServerGlobalLoginService;
+
+/// Signs a new player in by device once the configured level is reached, and uploads the whole progress.
+class ServerLoginRule final : public IInitializable, public IDisposable {
+public:
+    void Initialize() override;
+    void Dispose() override;
+
+private:
+    Task<> Start();
+    Task<bool> TryPerformLogin();
+    void TryLoginAfterLevel(int level);
+    Task<> ForceLogin(std::string reason);
+    void UnSubscribeLogin();
+
+    Inject<IServerGlobalLoginService> _loginService;
+    Inject<Core::Services::IPersistenceService> _persistenceService;
+    Inject<Core::Services::IFtueConfigService> _ftueConfig;
+    Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
+    Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
+    Inject<Core::ViewSystem::IViewService> _viewService;
+    Inject<Popups::UpdateBlocker> _updateBlocker;
+    Ref<::Mahjong::API::IMahjongSequence> _sequence;
+    int _currentLevel = 0;
+    bool _isLoggingIn = false;
+    bool _isDone = false;
+};
+
+}
