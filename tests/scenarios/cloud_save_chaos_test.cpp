@@ -141,8 +141,9 @@ protected:
         _identityAccount.reset();
         _identityToken.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
-        const std::string tag = fmt::format("chaos-{}-{}", seed, std::random_device()());
-        _ids = {{"one", tag + "-one"}, {"three", tag + "-three"}};
+        std::random_device entropy;
+        const std::string tag = fmt::format("{:08x}{:08x}{:08x}", seed, entropy(), entropy());
+        _ids = {{"one", tag + "00000001"}, {"three", tag + "00000003"}};
         const bool identities = GetParam() == ServerKind::Local;
         for (const auto& [name, account, signsIn] : {std::tuple{"device one", "one", identities},
                                                      {"device two", "one", false},
@@ -245,12 +246,41 @@ protected:
                                      device.Floor, Level()));
     }
 
+    /// As a calm player goes on to the main screen, answering what comes. A player who presses on into the next
+    /// level from a popup wins it first.
     void ReachMainScreen() {
         Watchdog watchdog(*_driver);
+        // A lapsed identity asks the player to sign in again.
+        watchdog.Expect("Sign in required");
         Random random(_seed);
-        Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
-            return DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play") && CanPress("Bar/Settings");
-        });
+        bool won = false;
+        for (int level = 0;; ++level) {
+            Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
+                return (DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play") &&
+                        CanPress("Bar/Settings")) ||
+                       (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
+            });
+            if (DescribeGame().State == "GameState") {
+                if (won && _running)
+                    _running->WonAs[_running->Account] = std::max(_running->WonAs[_running->Account], Level());
+                return;
+            }
+            if (level == 3)
+                throw std::runtime_error("The main screen keeps leading into levels");
+            ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+            AwaitLevelEnd();
+            won = true;
+        }
+    }
+
+    void AwaitLevelEnd() {
+        Await(
+            "the level's end",
+            [] {
+                return DescribeGame().State != "MahjongState" || Visitor::CanTap("WinScreen/Continue") ||
+                       Visitor::CanTap("Continue") || IsVisible("RetryPopup/Panel");
+            },
+            60);
     }
 
     /// Plays the next level to its end, won or lost; another device of the account may write while it runs.
@@ -272,17 +302,49 @@ protected:
             AnotherDeviceWrites(device.Account);
         if (win) {
             ::Mahjong::Game::AutoWinHandler::Instance()->Request();
-        } else {
-            FillTheRow();
-            while (IsVisible("ContinuePopup/Panel"))
-                TapAndWait("ContinuePopup/Close");
-            AwaitVisible("RetryPopup/Panel");
-            _driver->Wait(1);
-            TapAndWait("RetryPopup/Close");
+            AwaitLevelEnd();
+        } else if (!FillTheRowAtRandom()) {
+            // The tiles took three of a kind all the way: a win after all.
+            win = true;
         }
         ReachMainScreen();
         if (win)
             device.WonAs[device.Account] = std::max(device.WonAs[device.Account], Level());
+    }
+
+    /// Takes free tiles, fewest of a kind first, until the row is full and the continue popup asks; then gives up the
+    /// level. False when the level could not be lost so.
+    bool FillTheRowAtRandom() {
+        std::map<std::string, int> taken;
+        for (int tap = 0; tap < 60 && !IsVisible("ContinuePopup/Panel"); ++tap) {
+            if (DescribeGame().State != "MahjongState")
+                return false;
+            const Json board = Do("board");
+            std::vector<const Json*> free;
+            for (const Json& tile : board.At("tiles").Items())
+                if (tile.At("free").AsBool())
+                    free.push_back(&tile);
+            if (free.empty()) {
+                _driver->Wait(1);
+                continue;
+            }
+            std::ranges::stable_sort(free, {}, [&](const Json* tile) { return taken[tile->At("type").AsString()]; });
+            ++taken[free.front()->At("type").AsString()];
+            _driver->TapAt({free.front()->At("x").AsFloat(), free.front()->At("y").AsFloat()});
+            _driver->Wait(0.8);
+        }
+        if (!IsVisible("ContinuePopup/Panel")) {
+            if (const auto* handler = ::Mahjong::Game::AutoWinHandler::Instance())
+                handler->Request();
+            AwaitLevelEnd();
+            return false;
+        }
+        while (IsVisible("ContinuePopup/Panel"))
+            TapAndWait("ContinuePopup/Close");
+        AwaitVisible("RetryPopup/Panel");
+        _driver->Wait(1);
+        TapAndWait("RetryPopup/Close");
+        return true;
     }
 
     /// Another device of the account has played on: it writes a copy further on over the one it read.
@@ -345,6 +407,8 @@ protected:
 
     void SignOut(Device& device) {
         Good();
+        // A start anew, as the client keeps away from a server that gave no answer for a while.
+        Open(device);
         OpenLoginPopup();
         Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
         Press("LoginPopup/Panel/Methods/Google");
@@ -486,7 +550,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
-    RunSeeds(Seeds({1, 2}), Steps(12));
+    RunSeeds(Seeds({1, 5}), Steps(12));
 }
 
 }
