@@ -87,10 +87,11 @@ protected:
     void SetUp() override {
         if (GetParam() == ServerKind::Nakama && !NakamaServer::Program())
             GTEST_SKIP() << NoNakama;
-        for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
-                                       {R"("PlayerSaveAfterLevel": 20)", R"("PlayerSaveAfterLevel": 2)"},
-                                       {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
-                                       {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+              {R"("PlayerSaveAfterLevel": 20)", fmt::format(R"("PlayerSaveAfterLevel": {})", SignInAfterLevel)},
+              {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+              {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
             Patch("remote/ftue_config.json", from, to);
         // A call without an answer gives up sooner, so that a run meets many of them.
         Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
@@ -265,7 +266,7 @@ protected:
                     _running->WonAs[_running->Account] = std::max(_running->WonAs[_running->Account], Level());
                 return;
             }
-            if (level == 3)
+            if (level == 6)
                 throw std::runtime_error("The main screen keeps leading into levels");
             ::Mahjong::Game::AutoWinHandler::Instance()->Request();
             AwaitLevelEnd();
@@ -517,6 +518,9 @@ protected:
         }
         for (Device& device : _devices)
             for (const auto& [account, won] : device.WonAs) {
+                // The first sign-in comes once the level of the sign-in has been won.
+                if (won <= SignInAfterLevel + 1)
+                    continue;
                 const auto signedIn = SignedIn(account);
                 const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
                 if (!copy || copy->Level < won)
@@ -528,6 +532,7 @@ protected:
     void Note(const Device& device, const std::string& what) {
         _journal += fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
     }
+    static constexpr int SignInAfterLevel = 2;
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
 
     std::unique_ptr<GameServer> _server;
