@@ -1,0 +1,101 @@
+#include "board_fixture.h"
+#include "engine/assets/assets.h"
+#include "puzzle/builder/editor_field_factory.h"
+#include "puzzle/chip/chip_renderer.h"
+
+namespace Mahjong {
+namespace {
+
+using testing::SizeIs;
+
+/// The level tools' stage: tiles made from the chip template under a root of their own, outside any session.
+class EditorStage : public BoardFixture {
+protected:
+    Builder::EditorFieldFactory Factory() const {
+        return {_root, Template::Load("puzzle/board/chip"), _instance.Container};
+    }
+    static const LevelData& FirstLevel() {
+        static const Ref<MahjongLevel> level = MahjongLevel::Parse(Assets::ReadText("levels/main/001.json"));
+        return level->Stages.at(0)->Level;
+    }
+
+    Handle<Node> _root = Build(R"({"name": "Editor"})");
+};
+
+TEST_F(EditorStage, AStageIsBuiltFromItsDocumentAndFoundAgainUnderItsRoot) {
+    Builder::EditorFieldFactory factory = Factory();
+    const LevelData& document = FirstLevel();
+    ASSERT_THAT(document.chipsLocations, testing::Not(testing::IsEmpty()));
+    const Vec2 offset(1, 2);
+    const Ref<FieldInstance> field = factory.InstantiateStage(document, offset);
+    ASSERT_THAT(field->Chips(), SizeIs(document.chipsLocations.size()));
+
+    const LevelData saved = field->Save();
+    for (size_t index = 0; index < document.chipsLocations.size(); ++index) {
+        const ChipLocation& written = document.chipsLocations[index];
+        const ChipLocation& built = saved.chipsLocations[index];
+        EXPECT_EQ(built.Position, written.Position + offset);
+        EXPECT_EQ(built.Layer, written.Layer);
+        EXPECT_TRUE(built.CardGuid.Same(written.CardGuid));
+        ASSERT_TRUE(built.AssignedType && written.AssignedType);
+        EXPECT_EQ(built.AssignedType->Type, written.AssignedType->Type);
+        const Handle<IChip> chip = field->Chips()[index];
+        EXPECT_EQ(chip->RootPosition, chip->Position()) << "each tile rests where it stands";
+        EXPECT_EQ(chip->Get<Chip::ChipRenderer>()->Layer(), written.Layer);
+        EXPECT_EQ(chip->Root().Parent(), _root.Get());
+    }
+
+    const Ref<FieldInstance> found = factory.GetExistingStage();
+    ASSERT_THAT(found->Chips(), SizeIs(field->Chips().size()));
+    for (const ChipLocation& written : document.chipsLocations)
+        EXPECT_TRUE(found->GetChipByGuid(written.CardGuid)) << written.CardGuid.Value;
+}
+
+TEST_F(EditorStage, WithACollectionEachTileShowsTheFaceOfItsAssignedType) {
+    const auto collection = _game->Resolve<ChipsTypesCollection>();
+    const Ref<FieldInstance> field = Factory().InstantiateStage(FirstLevel(), Vec2(3, 0), collection);
+    for (const Handle<IChip>& chip : field->Chips()) {
+        const Ref<ChipTypeSO> type = collection->GetCardByName(chip->Type);
+        ASSERT_TRUE(type) << chip->Type;
+        EXPECT_EQ(chip->Get<Chip::ChipRenderer>()->FaceSpriteRenderer().Sprite, type->sprite) << chip->Type;
+        EXPECT_EQ(chip->RootPosition, Vec2(3, 0));
+    }
+}
+
+TEST_F(EditorStage, EachFormOfAddingATilePlacesItAndChoosesItsRestAndTemplate) {
+    Builder::EditorFieldFactory factory = Factory();
+    const Ref<FieldInstance> field = factory.InstantiateStage({}, Vec2(0));
+    const Template marked = Template::Parse(R"({"name": "Marked", "template": "puzzle/board/chip"})");
+    const ChipLocation location{Vec2(2, 3), 1, AssignedType{"type-4", "Type 4"}, {"t"}};
+    const Vec2 offset(1, 1);
+    struct Form {
+        const char* Name;
+        std::function<Handle<IChip>()> Add;
+        Vec2 Position;
+        Vec2 Rest;
+        std::string_view NodeName;
+    };
+    const std::vector<Form> forms = {
+        {"plain", [&] { return factory.AddChip(*field, location); }, Vec2(2, 3), Vec2(0), "Chip"},
+        {"template", [&] { return factory.AddChip(*field, location, marked); }, Vec2(2, 3), Vec2(0), "Marked"},
+        {"offset", [&] { return factory.AddChip(*field, location, offset); }, Vec2(3, 4), Vec2(1, 1), "Chip"},
+        {"fake offset", [&] { return factory.AddChip(*field, location, offset, Vec2(0.5f, 0)); }, Vec2(3, 4),
+         Vec2(1.5f, 1), "Chip"},
+        {"full", [&] { return factory.AddChip(*field, location, offset, marked, nullptr, Vec2(2, 3)); }, Vec2(3, 4),
+         Vec2(3, 4), "Marked"},
+    };
+    for (const Form& form : forms) {
+        const Handle<IChip> chip = form.Add();
+        ASSERT_TRUE(chip) << form.Name;
+        EXPECT_EQ(chip->Position(), form.Position) << form.Name;
+        EXPECT_EQ(chip->RootPosition, form.Rest) << form.Name;
+        EXPECT_EQ(chip->Layer(), 1) << form.Name;
+        EXPECT_EQ(chip->Type, "Type 4") << form.Name;
+        EXPECT_EQ(chip->Root().Name(), form.NodeName) << form.Name;
+        EXPECT_EQ(field->Chips().back(), chip) << form.Name;
+    }
+    EXPECT_EQ(factory.ChipPrefab().Path(), "puzzle/board/chip");
+}
+
+}
+}
