@@ -49,6 +49,16 @@ TEST_F(EditorStage, AStageIsBuiltFromItsDocumentAndFoundAgainUnderItsRoot) {
     ASSERT_THAT(found->Chips(), SizeIs(field->Chips().size()));
     for (const ChipLocation& written : document.chipsLocations)
         EXPECT_TRUE(found->GetChipByGuid(written.CardGuid)) << written.CardGuid.Value;
+
+    // A tool that clears the stage to build it anew leaves nothing under the root.
+    const Handle<IChip> hidden = field->Chips().front();
+    hidden->Root().SetActive(false);
+    field->Resync();
+    EXPECT_THAT(field->Chips(), SizeIs(document.chipsLocations.size() - 1)) << "only the active tiles are listed";
+    field->DestroyAll();
+    EXPECT_THAT(field->Chips(), testing::IsEmpty());
+    EXPECT_THAT(factory.GetExistingStage()->Chips(), testing::IsEmpty());
+    EXPECT_TRUE(hidden) << "a hidden tile is no part of the stage and stays";
 }
 
 TEST_F(EditorStage, WithACollectionEachTileShowsTheFaceOfItsAssignedType) {
