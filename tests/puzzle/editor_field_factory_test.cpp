@@ -1,6 +1,8 @@
 #include "board_fixture.h"
 #include "engine/assets/assets.h"
 #include "puzzle/builder/editor_field_factory.h"
+#include "puzzle/builder/types_generator.h"
+#include "puzzle/chip/chip_parts.h"
 #include "puzzle/chip/chip_renderer.h"
 
 namespace Mahjong {
@@ -105,6 +107,17 @@ TEST_F(EditorStage, EachFormOfAddingATilePlacesItAndChoosesItsRestAndTemplate) {
         EXPECT_EQ(field->Chips().back(), chip) << form.Name;
     }
     EXPECT_EQ(factory.ChipPrefab().Path(), "puzzle/board/chip");
+}
+
+TEST_F(EditorStage, ATileToolCopiesEachTilesTypeIntoItsOwnProfile) {
+    const Ref<FieldInstance> field =
+        Factory().InstantiateStage(FirstLevel(), Vec2(0), _game->Resolve<ChipsTypesCollection>());
+    const Handle<IChip> changed = field->Chips().front();
+    changed->Type = "Type 2";
+    Builder::TypesGenerator::CopyProfile(*field);
+    for (const Handle<IChip>& chip : field->Chips())
+        EXPECT_EQ(chip->Get<Chip::ProfileContainer>()->Profile.type, chip->Type);
+    EXPECT_EQ(changed->Get<Chip::ProfileContainer>()->Profile.type, "Type 2");
 }
 
 }
