@@ -1,9 +1,11 @@
 #include "board_fixture.h"
 #include "engine/assets/assets.h"
+#include "puzzle/api/level_lists.h"
 #include "puzzle/builder/editor_field_factory.h"
 #include "puzzle/builder/types_generator.h"
 #include "puzzle/chip/chip_parts.h"
 #include "puzzle/chip/chip_renderer.h"
+#include "puzzle/field/editor_overlap.h"
 
 namespace Mahjong {
 namespace {
@@ -118,6 +120,49 @@ TEST_F(EditorStage, ATileToolCopiesEachTilesTypeIntoItsOwnProfile) {
     for (const Handle<IChip>& chip : field->Chips())
         EXPECT_EQ(chip->Get<Chip::ProfileContainer>()->Profile.type, chip->Type);
     EXPECT_EQ(changed->Get<Chip::ProfileContainer>()->Profile.type, "Type 2");
+}
+
+TEST_F(EditorStage, ATileThatAnotherOfItsLayerOverlapsIsFoundOnTheStageAndInTheRecords) {
+    Builder::EditorFieldFactory factory = Factory();
+    const Ref<FieldInstance> field = factory.InstantiateStage({}, Vec2(0));
+    const auto add = [&](Vec2 place, int layer) {
+        return factory.AddChip(*field, {place, layer, AssignedType{"type-4", "Type 4"}, {Format("{0}", layer)}});
+    };
+    const Handle<IChip> low = add(Vec2(0, 0), 0);
+    const Handle<IChip> high = add(Vec2(0.5f, 0), 1);
+    const Chip::ChipShape shape = low->ChipShape();
+    const Handle<IChip> beside = add(Vec2(shape.Size.x, 0), 0);
+    Field::EditorOverlapTest tiles;
+    tiles.SetField(field);
+    tiles.Prepare();
+    EXPECT_EQ(field->Chips().front(), high) << "highest layer first";
+    EXPECT_FALSE(tiles.IsOverlap(low, 0)) << "a tile beside it only touches its edge, and one above is another layer";
+    EXPECT_TRUE(tiles.IsOverlap(low, 1));
+    EXPECT_TRUE(tiles.IsOverlap(low)) << "on the layer asked last";
+    high->IgnoreOverlap = true;
+    EXPECT_FALSE(tiles.IsOverlap(low, 1)) << "a tile that never covers counts for nothing";
+
+    std::vector<ChipLocation> records = {{Vec2(0, 0), 0}, {Vec2(0.5f, 0), 1}, {Vec2(shape.Size.x, 0), 0}};
+    Field::ModelOverlapTest model(records, shape.Size, shape.Offset);
+    model.Prepare();
+    EXPECT_EQ(model.Field().front().Layer, 1);
+    EXPECT_TRUE(model.Test(records[0])) << "the higher record stands before it";
+    EXPECT_FALSE(model.Test(records[1])) << "nothing stands before the first";
+    EXPECT_FALSE(model.Test(records[0], 0));
+    EXPECT_TRUE(model.Test(records[0], 1));
+    EXPECT_FALSE(model.Test({Vec2(-0.000001f, 0), 0}, 0)) << "within rounding, it is the record itself";
+    EXPECT_TRUE(model.Test({Vec2(0.75f, 0), 0}, 0));
+
+    // What the level tools check of every stage that ships.
+    for (const LevelMeta& meta :
+         FromJson<GlobalLevelContainer>(Assets::ReadJson("levels/level_list.json")).levelInfos) {
+        const Ref<MahjongLevel> level = MahjongLevel::Parse(Assets::ReadText(meta.Path));
+        for (const Ref<MahjongStage>& stage : level->Stages) {
+            model.SetField(stage->Level.chipsLocations);
+            for (const ChipLocation& location : model.Field())
+                EXPECT_FALSE(model.Test(location, location.Layer)) << meta.Name << " " << location.CardGuid.Value;
+        }
+    }
 }
 
 }
