@@ -149,5 +149,16 @@ TEST_F(PoolsTest, ReportsFaultsAndKeepsTheOtherPools) {
                                             HasSubstr("with id: unknown"), HasSubstr("not belong to PoolSource")));
 }
 
+TEST_F(PoolsTest, ANonLazyHandleIsGivenOnlyForAPoolThatIsMadeAlready) {
+    Configure({Parts(2)});
+    EXPECT_FALSE(_pools->GetPoolNonLazy<PoolTestPart>()) << "configured, but not made yet";
+    Initialize();
+    const Ref<IPoolSource<PoolTestPart>> made = _pools->GetPoolNonLazy<PoolTestPart>();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->Rent());
+    EXPECT_FALSE(_pools->GetPoolNonLazy<PoolTestPart>("unknown"));
+    EXPECT_THAT(_errors.Take(), ElementsAre(HasSubstr("Can't find pool of type: "), HasSubstr("with id: unknown")));
+}
+
 }
 }

@@ -205,6 +205,27 @@ TEST_F(SceneAssetsTest, ABindingToAnIdThatNothingHoldsIsLoggedAndTheTimelineStil
     EXPECT_EQ(manager->Director()->State(), PlayState::Stopped);
 }
 
+TEST_F(SceneAssetsTest, TheWrapperMapKnowsWhichWrapperHoldsIdsAndNodesKnowWhatLiesBelowThem) {
+    const Handle<TimelineReferencesStorage> map = TimelineReferencesStorage::Instance();
+    ASSERT_TRUE(map);
+    const Handle<TimelineReferenceWrapper> left = map->GetStoredData(*Wrapper("Left"));
+    ASSERT_TRUE(left);
+    EXPECT_THAT(left->GetTimelineReferencesIDs(), ElementsAre("door"));
+    EXPECT_FALSE(map->GetStoredData(*Wrapper("Right"))) << "it holds no ids";
+
+    const Node* puppet = _scene->Find("Puppet").Get();
+    const Node* arm = _scene->Find("Puppet/Arm").Get();
+    const struct {
+        const Node* child;
+        const Node* parent;
+        bool below;
+    } cases[] = {{arm, puppet, true},  {arm, _scene.Get(), true}, {puppet, puppet, true},
+                 {puppet, arm, false}, {nullptr, puppet, false},  {arm, nullptr, false}};
+    for (const auto& [child, parent, below] : cases)
+        EXPECT_EQ(TimeLineUtils::IsChildOf(child, parent), below)
+            << (child ? child->Name() : "none") << " in " << (parent ? parent->Name() : "none");
+}
+
 /// A configuration that only these documents have.
 class Stamp : public virtual Object {
 public:

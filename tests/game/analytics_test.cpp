@@ -1,4 +1,5 @@
 #include "game/services/analytics/analytics_service.h"
+#include "game/services/analytics/norva_utils.h"
 #include "platform/platform_installer.h"
 #include "puzzle/api/session.h"
 #include "support/engine_fixture.h"
@@ -64,6 +65,35 @@ TEST_F(AnalyticsTest, ComposedParametersAreWellFormed) {
                 ElementsAre(R"(back_reward_collect|3|{"Coins":"55"}|{})",
                             R"(avatar_obtain|avatar_001|{"type": "Story", "source": "a\"b"})", "nakama_token|",
                             HasSubstr(R"("00.00:01:05","error_reason":"Lost","failed_bundle_info":null,)")));
+}
+
+TEST(NorvaUtils, HowALevelEndedIsOneWordAndAResultWithoutOneIsRefused) {
+    using enum SessionResultType;
+    const struct {
+        SessionResultType result;
+        const char* session;
+        const char* stage;
+    } cases[] = {{None, "none", nullptr},
+                 {Success, "regular", "regular"},
+                 {Failed, nullptr, "leave"},
+                 {Exit, "leave", "leave"},
+                 {Canceled, nullptr, nullptr}};
+    for (const auto& [result, session, stage] : cases) {
+        SCOPED_TRACE(ToString(result));
+        if (session)
+            EXPECT_EQ(NorvaUtils::LeaveSessionReasonToString(result), session);
+        else
+            EXPECT_THROW(NorvaUtils::LeaveSessionReasonToString(result), std::out_of_range);
+        if (stage)
+            EXPECT_EQ(NorvaUtils::LeaveStageReasonToString(result), stage);
+        else
+            EXPECT_THROW(NorvaUtils::LeaveStageReasonToString(result), std::out_of_range);
+    }
+    EXPECT_EQ(NorvaUtils::FailTypeToString(MahjongExitType::None), "leave");
+    EXPECT_EQ(NorvaUtils::FailTypeToString(MahjongExitType::Exit), "leave");
+    EXPECT_EQ(NorvaUtils::FailTypeToString(MahjongExitType::Continue), "regular");
+    EXPECT_EQ(NorvaUtils::FailTypeToString(MahjongExitType::Retry), "regular");
+    EXPECT_EQ(NorvaUtils::FailTypeToString(static_cast<MahjongExitType>(7)), "regular");
 }
 
 }

@@ -1,10 +1,12 @@
 #include "core/services/settings_progress.h"
 #include "core/vibration/vibrate.h"
+#include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/color_grading.h"
 #include "engine/timeline/playable_director.h"
 #include "game/features/story/pages/fullscreen_items.h"
 #include "game/features/story/pages/letter.h"
+#include "game/features/story/pages/qte_page.h"
 #include "game/features/story/pages/qte_reactions.h"
 #include "game/features/story/pages/reading_pause.h"
 #include "game/features/story/pages/restore_slices.h"
@@ -13,9 +15,11 @@
 #include "game/features/story/pages/story_control_panel.h"
 #include "game/features/story/story_helper_service.h"
 #include "game/features/story/story_view_factory.h"
+#include "kits/qte/reactions.h"
 #include "kits/qte/trackers.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/container.h"
+#include "runtime/files.h"
 #include "runtime/format.h"
 #include "support/engine_fixture.h"
 
@@ -386,6 +390,67 @@ TEST_F(Pages, ASignalBumpsTheStoryCameraAndTheCameraSettlesBack) {
     EXPECT_LT(camera->Position().y, -0.05) << "pushed down";
     Wait(0.3);
     EXPECT_NEAR(camera->Position().y, 0, 0.001) << "and back";
+}
+
+/// A player who leaves the stage in the middle of an event: the keeper that the event loaded goes with it.
+TEST_F(Pages, AQuickTimePageLetsGoOfWhatItsEventLoadedAlsoWhenThePlayerLeavesMidEvent) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "pier/keeper.template.json", R"({"name": "Keeper"})");
+    Assets::SetOverlay(overlay.Path());
+    const Handle<Node> scene = Build(R"({"name": "Pier", "SceneAssetsManager": {"Templates": ["pier/keeper"]},
+        "children": [{"name": "Keeper", "SceneObjectAssetWrapper": {"Template": "pier/keeper"}},
+        {"name": "Event", "QTEComponent": {"m_definition": {"m_progressSettings": {"$type": "LinearProgressSettings"}}},
+         "WrappedSkeletonReaction": {"m_wrappedAsset": "../Keeper"}}]})",
+                                     _container);
+    RunFrames();
+    const Ref<Views> views = Make<Views>();
+    _container->BindInstance(views).As<IStoryViewFactory>();
+    const Ref<QTEGameplay> gameplay =
+        Make<QTEGameplay>(Make<Vantrel::Qte::QteFactory>(std::vector<Ref<Vantrel::Qte::IProgressTrackerFactory>>{
+                              Make<Vantrel::Qte::LinearProgressTracker::LinearProgressTrackerFactory>()}),
+                          Make<StoryViews>(Handle<Container>(_container.Get())), _helper);
+    const Ref<QTEPageData> page = Make<QTEPageData>();
+    page->m_qte = scene->Find("Event")->GetComponent<Vantrel::Qte::QTEComponent>();
+    const Handle<SceneObjectAssetWrapper> keeper = scene->Find("Keeper")->GetComponent<SceneObjectAssetWrapper>();
+    _helper->SetCurrentState(CurrentStoryState::PlayingCinematic);
+
+    CancellationSource leave;
+    const Task<Vantrel::Storyteller::GameplayResult> play = gameplay->Play(page, false, leave.Token());
+    RunFrames(3);
+    ASSERT_TRUE(keeper->Instance()) << "loaded for the event";
+    EXPECT_EQ(_helper->CurrentState(), CurrentStoryState::PlayingQte);
+    leave.Cancel();
+    RunFrames(2);
+    EXPECT_TRUE(play.IsDone());
+    EXPECT_FALSE(keeper->Instance());
+    EXPECT_EQ(Assets::LeaseCount("pier/keeper"), 0);
+    EXPECT_EQ(_helper->CurrentState(), CurrentStoryState::PlayingCinematic);
+    Assets::SetOverlay({});
+}
+
+class RestoreSlices : public EngineFixture {};
+
+TEST_F(RestoreSlices, ASelectableWrapperShowsItsStoredOptionAndTheFirstWhenTheRecordHasNone) {
+    const Handle<Node> boat = Build(R"({"name": "Boat", "SelectableWrapper": {"Selected": 2}})");
+    const Handle<SelectableWrapper> wrapper = boat->GetComponent<SelectableWrapper>();
+    RestoreSelectableWrapper slice;
+    Vantrel::TellAgain::SaveData record;
+    slice.Store(record, *boat);
+    int stored = -1;
+    EXPECT_TRUE(record.Get("selectable.wrapper.selectedId", stored));
+    EXPECT_EQ(stored, 2);
+
+    wrapper->ChangeActiveWrapper(1);
+    slice.Restore(record, *boat);
+    EXPECT_EQ(wrapper->GetActiveOption(), 2);
+    slice.Restore(Vantrel::TellAgain::SaveData{}, *boat);
+    EXPECT_EQ(wrapper->GetActiveOption(), 0);
+
+    const Handle<Node> rope = Build(R"({"name": "Rope"})");
+    Vantrel::TellAgain::SaveData none;
+    slice.Store(none, *rope);
+    slice.Restore(record, *rope);
+    EXPECT_EQ(none, Vantrel::TellAgain::SaveData{}) << "an object without a selectable wrapper writes nothing";
 }
 
 }

@@ -1,6 +1,8 @@
+#include "engine/assets/assets.h"
 #include "kits/qte/qte.h"
 #include "kits/qte/reactions.h"
 #include "kits/qte/trackers.h"
+#include "runtime/files.h"
 #include "support/engine_fixture.h"
 
 namespace Vantrel::Qte {
@@ -188,6 +190,59 @@ TEST_F(QteTest, ATimeoutFiresItsSignalAfterItsStartSignalAndTheAnimationFollowsT
     const Ref<TrackEntry> entry = node->Find("Orrick")->GetComponent<SkeletonAnimation>()->State().GetCurrent(0);
     ASSERT_TRUE(entry);
     EXPECT_NEAR(entry->TrackTime, entry->CompletionTime() * 0.5f, 0.001f);
+}
+
+/// A keeper whose skeleton the scene loads only for its event: both wrapped reactions share the wrapper's instance.
+TEST_F(QteTest, WrappedReactionsLoadTheirSkeletonBeforeTheEventAnimateItAndLetItGoAfter) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "pier/keeper.template.json", R"({"name": "Keeper", "children": [{"name": "Body",
+        "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick", "skins": ["keeper"]}}]})");
+    Assets::SetOverlay(overlay.Path());
+    const Handle<Node> scene = EngineFixture::Build(R"({"name": "Pier",
+        "SceneAssetsManager": {"Templates": ["pier/keeper"]}, "children": [
+        {"name": "Keeper", "SceneObjectAssetWrapper": {"Template": "pier/keeper"}},
+        {"name": "Event", "QTEComponent": {"m_definition": {
+            "m_progressSettings": {"$type": "LinearProgressSettings", "m_progressForTap": 0.25},
+            "m_intervals": [{"m_id": "rope", "m_signals": [{"m_id": "tug", "m_trigger": "InputPressed"}]}]}},
+         "WrappedSkeletonProgressAnimator": {"m_wrappedAsset": "../Keeper", "m_animation": "cheer", "m_track": 2},
+         "WrappedSkeletonReaction": {"m_wrappedAsset": "../Keeper", "m_reactions": [
+            {"m_signal": "tug", "m_animation": "wave", "m_trackIndex": 3, "m_removeOnCompletion": true}]}}]})");
+    RunFrames();
+    const Handle<SceneObjectAssetWrapper> wrapper = scene->Find("Keeper")->GetComponent<SceneObjectAssetWrapper>();
+    const Handle<QTEComponent> component = scene->Find("Event")->GetComponent<QTEComponent>();
+    EXPECT_FALSE(wrapper->Instance()) << "nothing is loaded before the event";
+
+    const Task<> loaded = _factory->LoadAssets(component->Subscribers());
+    RunFrames(3);
+    ASSERT_TRUE(loaded.IsDone());
+    ASSERT_TRUE(wrapper->Instance());
+    EXPECT_EQ(Assets::LeaseCount("pier/keeper"), 1);
+    const Handle<SkeletonAnimation> skeleton = wrapper->Instance()->GetComponentInChildren<SkeletonAnimation>();
+    ASSERT_TRUE(skeleton);
+
+    const Ref<IQtePlayer> player = _factory->Build(component.Get());
+    ASSERT_TRUE(skeleton->State().GetCurrent(2));
+    EXPECT_EQ(skeleton->State().GetCurrent(2)->Name(), "cheer") << "the progress animation starts as it is built";
+    const Task<> play = player->Play({});
+    player->InputPressed();
+    RunFrames(2);
+    ASSERT_TRUE(skeleton->State().GetCurrent(3));
+    EXPECT_EQ(skeleton->State().GetCurrent(3)->Name(), "wave");
+    const Ref<TrackEntry> cheer = skeleton->State().GetCurrent(2);
+    EXPECT_NEAR(cheer->TrackTime, cheer->CompletionTime() * 0.25f, 0.001f);
+
+    for (int tap = 0; tap < 3; ++tap)
+        player->InputPressed();
+    RunFrames(2);
+    ASSERT_TRUE(play.IsDone());
+    EXPECT_NE(skeleton->State().GetCurrent(3)->Name(), "wave") << "the reaction clears what it played";
+
+    _factory->UnloadAssets(component->Subscribers());
+    EXPECT_FALSE(skeleton) << "the instance goes as the last reaction lets it go";
+    EXPECT_FALSE(wrapper->Instance());
+    RunFrames();
+    EXPECT_EQ(Assets::LeaseCount("pier/keeper"), 0);
+    Assets::SetOverlay({});
 }
 
 }

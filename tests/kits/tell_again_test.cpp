@@ -1,6 +1,8 @@
+#include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
 #include "kits/tell_again/restore_service.h"
 #include "runtime/container.h"
+#include "runtime/files.h"
 #include "support/engine_fixture.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +118,49 @@ TEST_F(TellAgainTest, AStoreTakesTheRestorablesInTheHierarchysOrderAndLeavesThos
     for (const auto& [key, record] : *_saves->Saved.Find(scene))
         keys.push_back(key);
     EXPECT_THAT(keys, ElementsAre(scene, "boat", "net", "cart", "SharedPayload"));
+}
+
+/// A lamp that the scene loads on demand, whose glass starts hidden and so never restores itself.
+TEST_F(TellAgainTest, AnObjectWrapperStoresWhatItShowsAndPutsItBackInEachNewInstance) {
+    Files::TemporaryFolder overlay;
+    Files::WriteText(overlay.Path() / "pier/lamp.template.json", R"({"name": "Lamp", "children": [
+        {"name": "Glass", "active": false, "RestorableComponent": {"TargetKey": "glass",
+            "Slices": [{"$type": "RestoreActivationState"}, {"$type": "RestoreTransform"}]}}]})");
+    Assets::SetOverlay(overlay.Path());
+    const std::string scene = Scenes::ActiveName();
+    SceneSaveData earlier;
+    earlier.Set("door", SaveData{"door"}).Set("go.active", false);
+    _saves->Saved.Set(scene, earlier);
+    const Handle<Node> pier = Build(R"({"name": "Pier", "SceneAssetsManager": {"Templates": ["pier/lamp"]},
+        "children": [{"name": "Lamp", "SceneObjectAssetWrapper": {"Template": "pier/lamp"}}]})",
+                                    _container);
+    const Handle<SceneObjectAssetWrapper> wrapper = pier->Find("Lamp")->GetComponent<SceneObjectAssetWrapper>();
+    class User final : public IWrapperUser {};
+    const Ref<User> user = Make<User>();
+    const auto load = [&] {
+        Task<Handle<Node>> loading = wrapper->LoadAsset(user);
+        RunFrames(3);
+        EXPECT_TRUE(loading.IsDone());
+        return loading.Result()->Find("Glass");
+    };
+
+    Handle<Node> glass = load();
+    EXPECT_THAT(RestoreService::GetAllRestorableTargets(*pier), testing::SizeIs(1)) << "hidden ones are found too";
+    glass->SetActive(true);
+    glass->SetPosition(Vec3(4, 5, 0));
+    wrapper->StoreObjectState();
+    const SceneSaveData& saved = *_saves->Saved.Find(scene);
+    ASSERT_TRUE(saved.Find("glass"));
+    EXPECT_EQ(*saved.Find("door"), *earlier.Find("door")) << "the rest of the scene's save stays";
+    EXPECT_FALSE(saved.Find("SharedPayload"));
+
+    wrapper->UnloadAsset(*user);
+    EXPECT_FALSE(glass);
+    glass = load();
+    EXPECT_TRUE(glass->IsActiveSelf());
+    EXPECT_EQ(glass->Position(), Vec3(4, 5, 0));
+    wrapper->UnloadAsset(*user);
+    Assets::SetOverlay({});
 }
 
 }

@@ -23,6 +23,7 @@ using Core::Services::IAdsService;
 using Core::Tooltips::ITooltipController;
 using Core::Tooltips::TooltipType;
 using Features::ProgressSystem::ICoinProgress;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using enum Core::ResourceSystem::ResourceType;
@@ -148,6 +149,17 @@ TEST_F(PlatformServices, AChangeOfChapterIsReportedOnce) {
     journey->TrySendNewChapterId("b");
     EXPECT_THAT(_events, ElementsAre(HasSubstr("chapter_finished,\n param2"), HasSubstr("unlocked,\n param1: a"),
                                      HasSubstr("finished,\n param1: a"), HasSubstr("unlocked,\n param1: b")));
+}
+
+TEST_F(PlatformServices, ARepairThatStartsIsReportedAsContentUnderItsNumber) {
+    BootWithAnalyticsLog();
+    const auto& repairs = Resolve<Services::ContentSerialNumberDefault>()->Repairs;
+    const auto second = std::ranges::find_if(repairs, [](const auto& repair) { return repair.second == 2; });
+    ASSERT_NE(second, repairs.end());
+    _events.clear();
+    Resolve<Services::JourneyAnalyticService>()->SendRepairStartedEvent(second->first);
+    EXPECT_THAT(_events, ElementsAre(AllOf(HasSubstr("view_content"), HasSubstr("param1: 2,"), HasSubstr("param2: 0,"),
+                                           HasSubstr("param3: " + second->first))));
 }
 
 TEST_F(PlatformServices, TheProjectCameraSwitchesOnlyBehindAClosedCurtain) {

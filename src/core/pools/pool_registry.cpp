@@ -64,6 +64,15 @@ Handle<IPoolSourceBase> PoolSystem::FindPool(TypeId type, const std::string& id)
     return nullptr;
 }
 
+Handle<IPoolSourceBase> PoolSystem::FindMadePool(TypeId type, const std::string& id) {
+    if (!IsDestroyed())
+        for (const Entry& entry : _entries)
+            if (entry.Source && entry.Data.Id == id && type.IsNamed(entry.Data.Type))
+                return entry.Source;
+    Log::PoolSystem::Error("Can't find pool of type: {0} with id: {1}", type, id);
+    return nullptr;
+}
+
 void PoolSystem::Dispose() {
     MarkDestroyed();
     ClearPools();

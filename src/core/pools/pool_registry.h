@@ -12,6 +12,7 @@ public:
 
     Task<> InitializePoolSystem() override;
     Handle<IPoolSourceBase> FindPool(TypeId type, const std::string& id) override;
+    Handle<IPoolSourceBase> FindMadePool(TypeId type, const std::string& id) override;
     void Dispose() override;
 
     /// The container that injects the Di instances of the pools made from now on.

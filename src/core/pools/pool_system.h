@@ -43,8 +43,16 @@ public:
         return FindPool(TypeId::Of<T>(), id) ? GetPool<T>(id) : nullptr;
     }
 
+    /// The pool as it stands, without making it: empty, with an error logged, while it is not made.
+    template <class T>
+    Ref<IPoolSource<T>> GetPoolNonLazy(std::string id = {}) {
+        return FindMadePool(TypeId::Of<T>(), id) ? GetPool<T>(id) : nullptr;
+    }
+
     /// Makes the pool if need be; logs an error when none is configured.
     virtual Handle<IPoolSourceBase> FindPool(TypeId type, const std::string& id) = 0;
+    /// Only a pool that is made already; logs an error otherwise.
+    virtual Handle<IPoolSourceBase> FindMadePool(TypeId type, const std::string& id) = 0;
 };
 
 /// A feature's way to its pool. On return, handles to the T and to its node turn false; a part of the object that

@@ -14,6 +14,15 @@ struct CooldownData {
     int DefaultCounter = 0;
 };
 
+struct CooldownUtility {
+    /// The same record under another configuration: its length in minutes and its uses per cooldown. Not saved.
+    static CooldownData CalibrateDefaultValues(CooldownData data, int minutes, int counter) {
+        data.DefaultCooldownTimerMinutes = minutes;
+        data.DefaultCounter = counter;
+        return data;
+    }
+};
+
 /// Saved counters of uses. An empty one is full again once the cooldown has passed since its first use.
 class ICooldownService : public virtual Object {
 public:

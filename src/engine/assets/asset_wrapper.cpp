@@ -5,7 +5,7 @@
 namespace Pelagrin {
 
 REGISTER_TYPE(ComponentWrapper);
-REGISTER_TYPE(SceneObjectAssetWrapper);
+REGISTER_TYPE(SceneObjectAssetWrapper, OPERATION(StoreObjectState), OPERATION(RestoreObjectState));
 REGISTER_TYPE(SelectableWrapper);
 
 namespace {
@@ -83,6 +83,7 @@ Task<Handle<Node>> SceneObjectAssetWrapper::LoadAsset(Handle<IWrapperUser> user)
         co_return _instancedSceneObject;
     }
     _instancedSceneObject = found->Instantiate(&GetNode());
+    RestoreObjectState();
     co_return _instancedSceneObject;
 }
 
@@ -96,6 +97,34 @@ void SceneObjectAssetWrapper::UnloadAsset(const IWrapperUser& user) {
     }
     if (const Handle<SceneAssetsManager> manager = SceneAssetsManager::Instance()) {
         manager->UnloadSceneObjectAndDetachUser(*this, assetGUID);
+    }
+}
+
+void RestorableWrapper::Store() {
+    if (_restoreService && _targetSceneObject) {
+        _restoreService->StoreObject(*_targetSceneObject);
+    }
+}
+
+void RestorableWrapper::Restore() {
+    if (_restoreService && _targetSceneObject) {
+        _restoreService->RestoreObject(*_targetSceneObject);
+    }
+}
+
+void SceneObjectAssetWrapper::WhenCreated() {
+    _restorableWrapper.emplace(_restoreService.Get(), Handle<Node>(&GetNode()));
+}
+
+void SceneObjectAssetWrapper::StoreObjectState() {
+    if (_restorableWrapper) {
+        _restorableWrapper->Store();
+    }
+}
+
+void SceneObjectAssetWrapper::RestoreObjectState() {
+    if (_restorableWrapper) {
+        _restorableWrapper->Restore();
     }
 }
 

@@ -50,6 +50,30 @@ private:
     FIELDS(Named("Components", m_components), Named("Bounds", m_bounds), Named("OffsetY", m_offsetY));
 };
 
+/// The scene-state service as an object wrapper sees it: it puts back what a node's restorables saved, and saves them.
+class IObjectStateService : public virtual Object {
+public:
+    /// Every restorable of the target and of all its children, hidden ones too, replaces its saved record.
+    virtual void StoreObject(Node& target) = 0;
+    /// Every restorable of the target and of all its children, hidden ones too, that has a record restores from it.
+    virtual void RestoreObject(Node& target) = 0;
+};
+
+/// Keeps the state of what a wrapper shows across its loads: a new instance comes back as the scene last stored it,
+/// also in the parts of it that start hidden and so never restore themselves.
+class RestorableWrapper final {
+public:
+    RestorableWrapper(Ref<IObjectStateService> restoreService, Handle<Node> targetSceneObject)
+        : _restoreService(std::move(restoreService)), _targetSceneObject(targetSceneObject) {}
+
+    void Store();
+    void Restore();
+
+private:
+    Ref<IObjectStateService> _restoreService;
+    Handle<Node> _targetSceneObject;
+};
+
 /// Shows its own instance of a template under its node while it is used; wrappers of one template share it.
 class SceneObjectAssetWrapper final : public AssetWrapper {
 public:
@@ -64,8 +88,13 @@ public:
     void SetupNewGUID(std::string guid) { assetGUID = std::move(guid); }
     Handle<Node> Instance() const { return _instancedSceneObject; }
     bool IsLoading() const { return _loadInProcess; }
+    /// Saves what the wrapper's node holds, for content that stores a wrapper on its own.
+    void StoreObjectState();
+    /// Puts back what the wrapper's node holds; a new instance is restored as it is made.
+    void RestoreObjectState();
 
 private:
+    void WhenCreated() override;
     void WhenDestroyed() override;
 
     std::string assetGUID;
@@ -73,6 +102,8 @@ private:
     Handle<Node> _instancedSceneObject;
     std::vector<Handle<IWrapperUser>> _wrapperUsers;
     bool _loadInProcess = false;
+    InjectOptional<IObjectStateService> _restoreService;
+    std::optional<RestorableWrapper> _restorableWrapper;
 
     FIELDS(Named("Template", assetGUID), Named("Bounds", AssetBound));
 };

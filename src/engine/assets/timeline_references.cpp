@@ -150,8 +150,19 @@ void TimelineReferencesStorage::TryUnloadAsset(const IWrapperUser& user, std::st
     }
 }
 
-bool TimelineReferencesStorage::WrapperExist(const AssetWrapper& wrapper) const {
-    return std::ranges::any_of(_idMap, [&](const auto& entry) { return entry && entry->Wrapper().Get() == &wrapper; });
+Handle<TimelineReferenceWrapper> TimelineReferencesStorage::GetStoredData(const AssetWrapper& wrapper) const {
+    const auto found =
+        std::ranges::find_if(_idMap, [&](const auto& entry) { return entry && entry->Wrapper().Get() == &wrapper; });
+    return found == _idMap.end() ? nullptr : *found;
+}
+
+bool TimeLineUtils::IsChildOf(const Node* child, const Node* parent) {
+    if (!parent)
+        return false;
+    for (const Node* at = child; at; at = at->Parent())
+        if (at == parent)
+            return true;
+    return false;
 }
 
 void TimelineReferencesStorage::RemoveByKey(const AssetWrapper& wrapper) {

@@ -69,7 +69,9 @@ public:
     /// Loads the content that holds the id, with `user` as the wrapper's user; null when no wrapper holds it.
     Task<Handle<Node>> TryLoadAsset(Handle<IWrapperUser> user, std::string id);
     void TryUnloadAsset(const IWrapperUser& user, std::string_view id);
-    bool WrapperExist(const AssetWrapper& wrapper) const;
+    bool WrapperExist(const AssetWrapper& wrapper) const { return static_cast<bool>(GetStoredData(wrapper)); }
+    /// The first entry of the wrapper, or null.
+    Handle<TimelineReferenceWrapper> GetStoredData(const AssetWrapper& wrapper) const;
     void RemoveByKey(const AssetWrapper& wrapper);
     /// Once for each wrapper.
     void Add(Handle<TimelineReferenceWrapper> wrapper);
@@ -78,6 +80,11 @@ private:
     void WhenCreated() override;
 
     std::vector<Handle<TimelineReferenceWrapper>> _idMap;
+};
+
+struct TimeLineUtils {
+    /// Whether `child` is `parent` or lies below it; false when either is missing.
+    static bool IsChildOf(const Node* child, const Node* parent);
 };
 
 /// Binds the output track at `trackIndex` to the node of the reference id.

@@ -16,7 +16,7 @@ Task<bool> AdsService::ShowRewarded(std::string place) {
     Log::Ads::Info("Rewarded started, place: {0}", place);
     CompletionSource<bool> closed;
     _sdk->ShowRewarded(place, {this, [closed](bool earned) { closed.TrySet(earned); }});
-    _userDebugService->AdsShown();
+    _userDebugService->AdsShowed();
     _debugLog.LogEvent({.Name = "show_rewarded", .Parameters = {place}});
     co_return co_await closed;
 }
@@ -35,7 +35,7 @@ Task<bool> AdsService::ShowInterstitial(std::string place) {
     const bool shown = _sdk->ShowInterstitial(place, {this, [closed] { closed.TrySet(); }});
     LogInterstitial(place, shown);
     if (shown) {
-        _userDebugService->AdsShown();
+        _userDebugService->AdsShowed();
         co_await closed;
     }
     Log::Ads::Info("Interstitial ended");
@@ -52,7 +52,7 @@ Task<bool> AdsService::ShowPlaceholder(bool isRewarded) {
     auto input = Make<Popups::FakeAdsInput>();
     input->IsRewarded = isRewarded;
     co_await _viewService->Show<Popups::IFakeAdsPopupView>(input);
-    _userDebugService->AdsShown();
+    _userDebugService->AdsShowed();
     co_return input->Result;
 }
 

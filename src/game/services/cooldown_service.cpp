@@ -57,9 +57,8 @@ void Refresh(CooldownData& data) {
 
 CooldownData CooldownService::GetOrCreateCooldownData(const std::string& id, int defaultCooldownMinutes,
                                                       int defaultCounter) {
-    CooldownData data = Load(id).value_or(CooldownData{.LeftCounter = defaultCounter});
-    data.DefaultCooldownTimerMinutes = defaultCooldownMinutes;
-    data.DefaultCounter = defaultCounter;
+    CooldownData data = Core::Services::CooldownUtility::CalibrateDefaultValues(
+        Load(id).value_or(CooldownData{.LeftCounter = defaultCounter}), defaultCooldownMinutes, defaultCounter);
     data.LeftCounter = std::min(data.LeftCounter, defaultCounter);
     // An empty counter without a timer, as a configuration of 0 uses leaves it, would never refill.
     if (data.LeftCounter <= 0 && !IsRunning(data))

@@ -13,6 +13,8 @@ REGISTER_TYPE(CallbackReaction);
 REGISTER_TYPE(TimeoutSignal);
 REGISTER_TYPE(SkeletonProgressAnimation);
 REGISTER_TYPE(SkeletonReaction);
+REGISTER_TYPE(WrappedSkeletonReaction);
+REGISTER_TYPE(WrappedSkeletonProgressAnimator);
 
 void CallbackReaction::SubscribeEvents(Ref<IQtePlayer> player) {
     const Handle<CallbackReaction> self(this);
@@ -43,11 +45,11 @@ Task<> TimeoutSignal::RunTimer() {
     player->Invoke(m_invokeSignal);
 }
 
-void SkeletonProgressAnimation::SubscribeEvents(Ref<IQtePlayer> player) {
+void SkeletonProgressAnimationWrapped::SubscribeEvents(Ref<IQtePlayer> player) {
     _player = player;
-    const Handle<SkeletonProgressAnimation> self(this);
-    player->WillUpdate.Subscribe(this, &SkeletonProgressAnimation::FollowProgress);
-    player->Complete.Subscribe(this, &SkeletonProgressAnimation::Finish);
+    const Handle<SkeletonProgressAnimationWrapped> self(this);
+    player->WillUpdate.Subscribe(this, &SkeletonProgressAnimationWrapped::FollowProgress);
+    player->Complete.Subscribe(this, &SkeletonProgressAnimationWrapped::Finish);
     if (!m_skeleton)
         return;
     _trackEntry = m_skeleton->State().SetAnimation(m_track, m_animation, false);
@@ -57,28 +59,30 @@ void SkeletonProgressAnimation::SubscribeEvents(Ref<IQtePlayer> player) {
     player->SetProgress(_timerOffset);
 }
 
-void SkeletonProgressAnimation::FollowProgress() {
+void SkeletonProgressAnimationWrapped::FollowProgress() {
     if (_trackEntry && _player)
         _trackEntry->TrackTime = _trackEntry->CompletionTime() * std::clamp(_player->Progress(), 0.0f, 1.0f);
 }
 
-void SkeletonProgressAnimation::Finish() {
+void SkeletonProgressAnimationWrapped::Finish() {
     if (m_removeOnCompletion && m_skeleton && m_skeleton->State().GetCurrent(m_track) == _trackEntry)
         m_skeleton->State().SetEmptyAnimation(m_track, m_mixOutDuration);
 }
 
-void SkeletonReaction::WhenStarted() {
+void SkeletonReactionWrapped::InitializeOnStart() {
     if (!m_skeleton)
         m_skeleton = GetComponent<SkeletonAnimation>();
     if (m_skeleton)
-        m_skeleton->State().OnEnd.Subscribe(this, [this](TrackEntry& ended) {
-            std::erase_if(_removableEntries, [&ended](const Ref<TrackEntry>& entry) { return entry.Get() == &ended; });
-        });
+        m_skeleton->State().OnEnd.Subscribe(this, &SkeletonReactionWrapped::OnTrackEntryDisposed);
 }
 
-void SkeletonReaction::SubscribeEvents(Ref<IQtePlayer> player) {
-    player->Complete.Subscribe(this, &SkeletonReaction::EventComplete);
-    const Handle<SkeletonReaction> self(this);
+void SkeletonReactionWrapped::OnTrackEntryDisposed(TrackEntry& disposed) {
+    std::erase_if(_removableEntries, [&disposed](const Ref<TrackEntry>& entry) { return entry.Get() == &disposed; });
+}
+
+void SkeletonReactionWrapped::SubscribeEvents(Ref<IQtePlayer> player) {
+    player->Complete.Subscribe(this, &SkeletonReactionWrapped::EventComplete);
+    const Handle<SkeletonReactionWrapped> self(this);
     for (size_t index = 0; index < m_reactions.size(); ++index) {
         player->Subscribe(m_reactions[index].m_signal, [self, index] {
             if (self && index < self->m_reactions.size())
@@ -87,7 +91,7 @@ void SkeletonReaction::SubscribeEvents(Ref<IQtePlayer> player) {
     }
 }
 
-bool SkeletonReaction::ShouldPlay(const Reaction& reaction) const {
+bool SkeletonReactionWrapped::ShouldPlay(const Reaction& reaction) const {
     const Ref<TrackEntry> current = m_skeleton->State().GetCurrent(reaction.m_trackIndex);
     if (!current || current->Name() != reaction.m_animation)
         return true;
@@ -97,7 +101,7 @@ bool SkeletonReaction::ShouldPlay(const Reaction& reaction) const {
     return position >= reaction.m_repeatThreshold;
 }
 
-void SkeletonReaction::Play(const Reaction& reaction) {
+void SkeletonReactionWrapped::Play(const Reaction& reaction) {
     if (!m_skeleton)
         return;
     if (reaction.m_animation.empty()) {
@@ -113,12 +117,48 @@ void SkeletonReaction::Play(const Reaction& reaction) {
         _removableEntries.push_back(entry);
 }
 
-void SkeletonReaction::EventComplete() {
+void SkeletonReactionWrapped::EventComplete() {
     if (m_skeleton)
         for (const Ref<TrackEntry>& entry : _removableEntries)
             if (m_skeleton->State().GetCurrent(entry->TrackIndex()) == entry)
                 m_skeleton->State().SetEmptyAnimation(entry->TrackIndex(), 0.2f);
     _removableEntries.clear();
+}
+
+namespace {
+
+/// The skeleton that the wrapper's instance carries, once the wrapper has loaded it for the user.
+Task<Handle<SkeletonAnimation>> LoadSkeleton(Handle<SceneObjectAssetWrapper> wrapper, Handle<IWrapperUser> user) {
+    if (!wrapper)
+        co_return nullptr;
+    const Handle<Node> instance = co_await wrapper->LoadAsset(user);
+    co_return instance ? instance->GetComponentInChildren<SkeletonAnimation>(Search::All) : nullptr;
+}
+
+}
+
+Task<> WrappedSkeletonReaction::PreloadAssets() {
+    m_skeleton = co_await LoadSkeleton(m_wrappedAsset, Handle<IWrapperUser>(this));
+    if (m_skeleton)
+        m_skeleton->State().OnEnd.Subscribe(this, &WrappedSkeletonReaction::OnTrackEntryDisposed);
+}
+
+void WrappedSkeletonReaction::UnloadAssets() {
+    if (m_skeleton)
+        m_skeleton->State().OnEnd.Unsubscribe(this);
+    m_skeleton = nullptr;
+    if (m_wrappedAsset)
+        m_wrappedAsset->UnloadAsset(*this);
+}
+
+Task<> WrappedSkeletonProgressAnimator::PreloadAssets() {
+    m_skeleton = co_await LoadSkeleton(m_wrappedAsset, Handle<IWrapperUser>(this));
+}
+
+void WrappedSkeletonProgressAnimator::UnloadAssets() {
+    m_skeleton = nullptr;
+    if (m_wrappedAsset)
+        m_wrappedAsset->UnloadAsset(*this);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/asset_wrapper.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "kits/qte/qte.h"
 
@@ -46,14 +47,17 @@ private:
     FIELDS(m_startSignal, m_invokeSignal, m_timerDuration);
 };
 
-/// Holds an animation of a skeleton at the event's progress.
-class SkeletonProgressAnimation final : public ReactionComponent {
-private:
+/// Holds an animation of a skeleton at the event's progress. The skeleton is the subclass's to give.
+class SkeletonProgressAnimationWrapped : public ReactionComponent {
+protected:
     void SubscribeEvents(Pelagrin::Ref<IQtePlayer> player) override;
+
+    Pelagrin::Handle<Pelagrin::SkeletonAnimation> m_skeleton;
+
+private:
     void FollowProgress();
     void Finish();
 
-    Pelagrin::Handle<Pelagrin::SkeletonAnimation> m_skeleton;
     std::string m_animation;
     int m_track = 0;
     float m_mixDuration = 0;
@@ -63,11 +67,16 @@ private:
     Pelagrin::Ref<Pelagrin::TrackEntry> _trackEntry;
     Pelagrin::Ref<IQtePlayer> _player;
 
-    FIELDS(m_skeleton, m_animation, m_track, m_mixDuration, m_removeOnCompletion, m_mixOutDuration, _timerOffset);
+    FIELDS(m_animation, m_track, m_mixDuration, m_removeOnCompletion, m_mixOutDuration, _timerOffset);
 };
 
-/// Plays animations of a skeleton on signals.
-class SkeletonReaction final : public ReactionComponent {
+/// The same over a skeleton of the scene.
+class SkeletonProgressAnimation final : public SkeletonProgressAnimationWrapped {
+    FIELDS_AFTER(SkeletonProgressAnimationWrapped, m_skeleton);
+};
+
+/// Plays animations of a skeleton on signals. The skeleton is the subclass's to give.
+class SkeletonReactionWrapped : public ReactionComponent {
 public:
     struct Reaction {
         std::string m_signal;
@@ -84,18 +93,59 @@ public:
         FIELDS(m_signal, m_animation, m_trackIndex, m_mixDuration, m_repeatThreshold, m_loop, m_removeOnCompletion);
     };
 
-private:
-    void WhenStarted() override;
+protected:
+    /// As the component starts: hears the skeleton let go of its entries.
+    virtual void InitializeOnStart();
+    void OnTrackEntryDisposed(Pelagrin::TrackEntry& disposed);
     void SubscribeEvents(Pelagrin::Ref<IQtePlayer> player) override;
+
+    Pelagrin::Handle<Pelagrin::SkeletonAnimation> m_skeleton;
+
+private:
+    void WhenStarted() final { InitializeOnStart(); }
     void Play(const Reaction& reaction);
     bool ShouldPlay(const Reaction& reaction) const;
     void EventComplete();
 
-    Pelagrin::Handle<Pelagrin::SkeletonAnimation> m_skeleton;
     std::vector<Reaction> m_reactions;
     std::vector<Pelagrin::Ref<Pelagrin::TrackEntry>> _removableEntries;
 
-    FIELDS(m_skeleton, m_reactions);
+    FIELDS(m_reactions);
 };
 
+/// The same over a skeleton of the scene, or of its own node.
+class SkeletonReaction final : public SkeletonReactionWrapped {
+    FIELDS_AFTER(SkeletonReactionWrapped, m_skeleton);
+};
+
+/// Plays animations on signals over a skeleton that a wrapper loads for the event and lets go after it.
+class WrappedSkeletonReaction final : public SkeletonReactionWrapped,
+                                      public Pelagrin::IWrapperUser,
+                                      public IAssetPreloader {
+public:
+    Pelagrin::Task<> PreloadAssets() override;
+    void UnloadAssets() override;
+
+private:
+    /// The skeleton does not exist before the preload.
+    void InitializeOnStart() override {}
+
+    Pelagrin::Handle<Pelagrin::SceneObjectAssetWrapper> m_wrappedAsset;
+
+    FIELDS_AFTER(SkeletonReactionWrapped, m_wrappedAsset);
+};
+
+/// Holds an animation at the event's progress over a skeleton that a wrapper loads for the event and lets go after.
+class WrappedSkeletonProgressAnimator final : public SkeletonProgressAnimationWrapped,
+                                              public Pelagrin::IWrapperUser,
+                                              public IAssetPreloader {
+public:
+    Pelagrin::Task<> PreloadAssets() override;
+    void UnloadAssets() override;
+
+private:
+    Pelagrin::Handle<Pelagrin::SceneObjectAssetWrapper> m_wrappedAsset;
+
+    FIELDS_AFTER(SkeletonProgressAnimationWrapped, m_wrappedAsset);
+};
 }

@@ -91,14 +91,25 @@ std::vector<Handle<IRestorable>> RestoreService::Targets() {
     return targets;
 }
 
-void RestoreService::Store(const std::string& saveId, SharedPayloadDelegate sharedPayload, CancellationToken token) {
-    if (const auto found = InitializedScenes.find(saveId); found != InitializedScenes.end() && !found->second) {
-        return;
-    }
+bool RestoreService::MayStore(const std::string& saveId) const {
+    const auto found = InitializedScenes.find(saveId);
+    return found == InitializedScenes.end() || found->second;
+}
+
+/// A scene's first save also keeps a record under the scene's own name.
+SceneSaveData RestoreService::LoadOrStart(const std::string& saveId) const {
     SceneSaveData map = _progressProvider->Load(saveId).value_or(SceneSaveData());
     if (!_progressProvider->HasData(saveId)) {
         map.Set(saveId, SaveData{});
     }
+    return map;
+}
+
+void RestoreService::Store(const std::string& saveId, SharedPayloadDelegate sharedPayload, CancellationToken token) {
+    if (!MayStore(saveId)) {
+        return;
+    }
+    SceneSaveData map = LoadOrStart(saveId);
     for (const Handle<IRestorable>& target : Targets()) {
         SaveData record{target->TargetKey()};
         target->Store(record, token);
@@ -138,6 +149,43 @@ void RestoreService::Restore(const std::string& saveId, IRestorable& restorable)
     }
     restorable.Restore(*record);
     RaiseGetSharedPayload(*map, {});
+}
+
+std::vector<Handle<IRestorable>> RestoreService::GetAllRestorableTargets(const Node& target) {
+    return target.GetComponentsInChildren<IRestorable>(Search::All);
+}
+
+void RestoreService::StoreObject(Node& target) {
+    const std::string saveId = Scenes::ActiveName();
+    const std::vector<Handle<IRestorable>> targets = GetAllRestorableTargets(target);
+    if (targets.empty() || !MayStore(saveId)) {
+        return;
+    }
+    SceneSaveData map = LoadOrStart(saveId);
+    for (const Handle<IRestorable>& restorable : targets) {
+        SaveData record{restorable->TargetKey()};
+        restorable->Store(record, {});
+        map.Set(restorable->TargetKey(), std::move(record));
+    }
+    _progressProvider->Save(saveId, std::move(map));
+}
+
+/// The scene-wide data is read again once, as when a restorable with a record comes to life.
+void RestoreService::RestoreObject(Node& target) {
+    std::optional<SceneSaveData> map = _progressProvider->Load(Scenes::ActiveName());
+    if (!map) {
+        return;
+    }
+    bool restored = false;
+    for (const Handle<IRestorable>& restorable : GetAllRestorableTargets(target)) {
+        if (const SaveData* record = map->Find(restorable->TargetKey())) {
+            restorable->Restore(*record);
+            restored = true;
+        }
+    }
+    if (restored) {
+        RaiseGetSharedPayload(*map, {});
+    }
 }
 
 void RestoreService::RaiseGetSharedPayload(SceneSaveData& map, const SharedPayloadDelegate& sharedPayload) {

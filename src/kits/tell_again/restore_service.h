@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/asset_wrapper.h"
 #include "engine/scene/component.h"
 #include "kits/tell_again/tell_again_progress.h"
 
@@ -44,16 +45,24 @@ public:
     virtual bool CanRestore(const std::string& saveId) const = 0;
 };
 
-class RestoreService final : public IRestoreService {
+class RestoreService final : public IRestoreService, public Pelagrin::IObjectStateService {
 public:
+    /// The restorables of the target and all its children, hidden ones included, in hierarchy order.
+    static std::vector<Pelagrin::Handle<IRestorable>> GetAllRestorableTargets(const Pelagrin::Node& target);
+
     void Store(const std::string& saveId, SharedPayloadDelegate sharedPayload = {},
                Pelagrin::CancellationToken token = {}) override;
     void Restore(const std::string& saveId, SharedPayloadDelegate sharedPayload = {}) override;
     void Restore(const std::string& saveId, IRestorable& restorable) override;
     void Delete(const std::string& saveId) override { _progressProvider->Delete(saveId); }
     bool CanRestore(const std::string& saveId) const override { return _progressProvider->HasData(saveId); }
+    /// In the active scene's save; the other records stay as they are.
+    void StoreObject(Pelagrin::Node& target) override;
+    void RestoreObject(Pelagrin::Node& target) override;
 
 private:
+    bool MayStore(const std::string& saveId) const;
+    SceneSaveData LoadOrStart(const std::string& saveId) const;
     static std::vector<Pelagrin::Handle<IRestorable>> Targets();
     void RaiseGetSharedPayload(SceneSaveData& map, const SharedPayloadDelegate& sharedPayload);
 

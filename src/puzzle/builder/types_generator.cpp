@@ -1,5 +1,6 @@
 #include "puzzle/builder/types_generator.h"
 
+#include "puzzle/api/json_handler.h"
 #include "puzzle/chip/chip_parts.h"
 #include "puzzle/chip/chip_renderer.h"
 #include "runtime/random.h"
@@ -40,6 +41,20 @@ void TypesGenerator::MixingMap(IField& field) {
     ClearTypes(field);
     GenerateLayerMap(field);
     ApplyTypes(*field.ChipsTypes);
+}
+
+void TypesGenerator::CopyProfile(IField& field) {
+    for (const Handle<IChip>& chip : field.Chips())
+        if (chip)
+            chip->Get<ProfileContainer>()->Profile.type = chip->Type;
+}
+
+void LevelGeneratorData::GenerateCardTypeConfig(const GeneratorData& data, const std::filesystem::path& name) {
+    API::JsonHandler::GenerateFile(name, API::JsonHandler::Serialize(data));
+}
+
+GeneratorData LevelGeneratorData::OpenCardTypeConfig(const std::filesystem::path& path) {
+    return API::JsonHandler::Deserialize<GeneratorData>(API::JsonHandler::OpenFile(path));
 }
 
 void TypesGenerator::InstanceAssignedTypes(const ChipsTypesCollection& collection, IField& field) {

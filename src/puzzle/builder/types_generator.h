@@ -3,7 +3,15 @@
 #include "puzzle/api/chip_types.h"
 #include "puzzle/field/field.h"
 
+#include <filesystem>
+
 namespace Mahjong::Builder {
+
+/// For the level tools: a stage's generator input as a file of its own, written and read as level documents are.
+struct LevelGeneratorData {
+    static void GenerateCardTypeConfig(const GeneratorData& data, const std::filesystem::path& name);
+    static GeneratorData OpenCardTypeConfig(const std::filesystem::path& path);
+};
 
 /// Deals types to tiles. One generator serves one deal.
 class TypesGenerator {
@@ -15,6 +23,8 @@ public:
     void GenerateByGroup(GeneratorData& data, const ChipsTypesCollection& collection, IField& field);
     /// The shuffle: deals the types that are on the field again, each within its group's layers.
     void MixingMap(IField& field);
+    /// For the level tools: each tile's profile takes the type that the tile has now.
+    static void CopyProfile(IField& field);
 
 private:
     void InstanceAssignedTypes(const ChipsTypesCollection& collection, IField& field);

@@ -45,6 +45,10 @@ void UseShadow(Borrowed<SpriteRenderer> shadow, const ShadowConfig& config, bool
 /// The base of the boosters' effects: a skeleton over a dimmed screen. The scene serves one session after another, and
 /// each finds the effects at rest, however the last one ended.
 class EffectController : public Component {
+public:
+    /// The field works out again which tiles are covered, for an effect that moved some of them.
+    void ChipsUpdate() { _fieldManager->OverlapUpdate(); }
+
 protected:
     void WhenInjected() override { Hide(); }
     /// At once.

@@ -37,6 +37,22 @@ LevelData FieldInstance::Save() const {
     return data;
 }
 
+void FieldInstance::Resync() {
+    _chips = _root ? _root->GetComponentsInChildren<IChip>() : ChipList();
+}
+
+void FieldInstance::DestroyAll(bool destroyQuiet) {
+    Resync();
+    if (!destroyQuiet) {
+        for (const Handle<IChip>& chip : ChipList(_chips))
+            chip->DestroyCard();
+        return;
+    }
+    for (const Handle<IChip>& chip : std::exchange(_chips, {}))
+        if (chip)
+            chip->Root().DestroyNow();
+}
+
 void FieldInstance::Dispose() {
     for (const Handle<IChip>& chip : ChipList(_chips)) {
         if (NotNull(chip))

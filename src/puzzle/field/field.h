@@ -34,6 +34,11 @@ public:
     void AddChip(const Handle<IChip>& chip) override { _chips.push_back(chip); }
 
     LevelData Save() const;
+    /// Lists again the active tiles under the root, in hierarchy order: after a tool added or removed some.
+    void Resync();
+    /// Quietly, every tile under the root goes at once and the list is emptied; otherwise each plays its own end and
+    /// stays listed.
+    void DestroyAll(bool destroyQuiet = true);
     /// Destroys every listed tile.
     void Dispose() override;
 

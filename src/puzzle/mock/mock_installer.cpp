@@ -5,6 +5,7 @@
 #include "core/sound/sound_system_installer.h"
 #include "core/vibration/vibration_controller.h"
 #include "puzzle/entry_point/installers.h"
+#include "puzzle/mock/mock_norva_config.h"
 #include "puzzle/mock/mock_platform_services.h"
 #include "puzzle/mock/mock_progress.h"
 #include "puzzle/mock/mock_requests.h"
@@ -35,7 +36,7 @@ void InstallLevels(Container& container) {
     InstallService<Services::LevelsContainer>(container);
     InstallService<Services::LevelLoaderProvider>(container);
     InstallService<Services::LevelSequenceProvider>(container);
-    InstallService<Services::LevelNumberProvider>(container);
+    InstallService<MockMahjongLevelService>(container);
     InstallService<Services::SlotMechanicProvider>(container);
     InstallService<Configs::MahjongConfigProvider>(container);
     InstallService<MockSequenceManager>(container);
@@ -63,6 +64,7 @@ void InstallGameServices(Container& container) {
     InstallService<MockAnalyticService>(container);
     InstallService<MockSoloBasicEventScore>(container);
     InstallService<MockMahjongMegaBoosterRequest>(container);
+    InstallService<MockNorvaConfigService>(container);
     InstallModel(container, Assets::LoadConfig("puzzle/standalone/config_service"));
     InstallModel(container, Assets::LoadConfig("puzzle/standalone/ftue"));
 }

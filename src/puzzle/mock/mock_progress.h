@@ -69,6 +69,15 @@ public:
     void SetBoosterCount(BoosterType type, int count, const std::string& source) override {}
     void AddTutorialBoosters(BoosterType type, int count, const std::string& source) override {}
     BoosterStock GetBoostersCount(BoosterType boosterType) const override { return {1, false, {}}; }
+
+    /// The boosters bought inside a level: one of each, free for a day, and nothing is kept.
+    BoosterStock GetInternalBoosterCount(BoosterType type) const { return {1, true, TimeSpan::FromDays(1)}; }
+    BoosterStock GetGlovesCount() const { return GetInternalBoosterCount(BoosterType::Glove); }
+    BoosterStock GetBoomerangsCount() const { return GetInternalBoosterCount(BoosterType::Boomerang); }
+    BoosterStock GetShufflesCount() const { return GetInternalBoosterCount(BoosterType::Shuffle); }
+    BoosterStock GetBombCount() const { return GetInternalBoosterCount(BoosterType::Bomb); }
+    bool RemoveInternalBoosterCount(BoosterType type, int count) { return true; }
+    void AddInternalBoosterCount(BoosterType type, int count) {}
 };
 
 class MockMahjongBubbleAdsProgress : public IMahjongBubbleAdsProgress {

@@ -4,6 +4,7 @@
 #include "puzzle/api/hooks.h"
 #include "puzzle/api/register.h"
 #include "puzzle/api/requests.h"
+#include "puzzle/api/tutorial.h"
 
 /// The answers that a session gets when no game is there to give them.
 namespace Mahjong::Mock {
@@ -65,6 +66,25 @@ public:
     bool CachedCanActivate(MegaBoosterType type) override { return type == Currant; }
     void AddStreakCount(MegaBoosterType type, bool quite) override {}
     void ResetStreak(MegaBoosterType type, bool quite) override {}
+};
+
+/// The requests below are for a stand-alone puzzle that wants them: no session registers them of itself.
+class MockCoinsIncomeRequest : public IMahjongCoinsIncomeRequest {
+public:
+    int CoinsIncome(int coinCount, const std::string& place) override { return 0; }
+};
+
+class MockTutorialRequest : public IMahjongTutorialRequest {
+public:
+    std::vector<LevelTutorial> Request(int levelID) override { return {}; }
+};
+
+class MockWinScreenRequest : public IWinScreenRequest {
+public:
+    Task<MahjongExitType> Request(Ref<SessionResult> sessionResult, Ref<APICompositeHooks> hooks,
+                                  CancellationToken ct) override {
+        return FromResult(MahjongExitType::Continue);
+    }
 };
 
 }

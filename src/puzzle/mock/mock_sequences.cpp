@@ -40,4 +40,14 @@ Ref<IMahjongSequence> MockSequenceManager::GetProgressObject(SequenceBranch bran
     return branch == SequenceBranch::Infinity ? _endless : nullptr;
 }
 
+int MockMahjongLevelService::GetMahjongLevel() const {
+    const SequenceBranch branch = _sequenceManager->GetActualProgressBranch();
+    if (branch != SequenceBranch::Main && branch != SequenceBranch::Infinity) {
+        const Ref<IMahjongSequence> actual = _sequenceManager->GetProgressObject(branch);
+        return actual ? actual->LevelID() : 0;
+    }
+    return _sequenceManager->GetProgressObject(SequenceBranch::Main)->LevelID() +
+           _sequenceManager->GetProgressObject(SequenceBranch::Infinity)->LevelID();
+}
+
 }

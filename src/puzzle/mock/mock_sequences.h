@@ -48,4 +48,13 @@ private:
     Ref<IMahjongSequence> _endless = Make<MockEmptySequence>();
 };
 
+/// Levels passed: over both branches while one of them is played, else on the branch being played.
+class MockMahjongLevelService : public ILevelNumberProvider {
+public:
+    int GetMahjongLevel() const override;
+
+private:
+    Inject<IMahjongSequenceManager> _sequenceManager;
+};
+
 }

@@ -17,7 +17,7 @@ public:
 class IUserDebugService : public virtual Object {
 public:
     /// Restarts the countdown to the next interstitial advertisement.
-    virtual void AdsShown() = 0;
+    virtual void AdsShowed() = 0;
     virtual void RequestNotificationToken() = 0;
     /// Empty while the device has none.
     virtual std::string GetNotificationToken() const = 0;

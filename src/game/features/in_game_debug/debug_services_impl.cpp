@@ -29,7 +29,7 @@ void UserDebugService::Initialize() {
     StartCountdown(starts != 0 ? times.SkipAfterInterstitial : times.SkipAfterFirstAppStart);
 }
 
-void UserDebugService::AdsShown() {
+void UserDebugService::AdsShowed() {
     StartCountdown(ReadTimes().SkipAfterInterstitial);
 }
 

@@ -30,7 +30,7 @@ public:
     static constexpr const char* SESSION_NUMBER_KEY = "DebugSessionNumberKey";
 
     void Initialize() override;
-    void AdsShown() override;
+    void AdsShowed() override;
     void RequestNotificationToken() override;
     std::string GetNotificationToken() const override { return _notificationToken; }
     int TimeRemaining() const override { return _timeRemaining; }

@@ -38,6 +38,11 @@ void JourneyAnalyticService::SendCinematicStartedEvent(const std::string& cinema
     _analyticsService->TrackContentStarted(number, ContentType::Cinematic, cinematicName, GetContext());
 }
 
+void JourneyAnalyticService::SendRepairStartedEvent(const std::string& repairName) {
+    const int number = _contentSerialNumberProvider->GetRepairNumber(repairName);
+    _analyticsService->TrackContentStarted(number, ContentType::Repair, repairName, GetContext());
+}
+
 void JourneyAnalyticService::SendCinematicRewindEvent(int timeFromStart, const std::string& cinematicName) {
     const int number = _contentSerialNumberProvider->GetCinematicNumber(cinematicName);
     _analyticsService->TrackRewindContent(number, timeFromStart, cinematicName, GetContext());

@@ -17,6 +17,8 @@ public:
     /// Also saves the chapter as the one entered last.
     void TrySendNewChapterId(const std::string& chapterId);
     void SendCinematicStartedEvent(const std::string& cinematicName);
+    /// A repair as content that the player starts to view, under its number.
+    void SendRepairStartedEvent(const std::string& repairName);
     void SendCinematicRewindEvent(int timeFromStart, const std::string& cinematicName);
     void SendGoHomeEvent(int timeFromStart, const std::string& cinematicName);
 

@@ -43,4 +43,33 @@ std::string NorvaUtils::InternetConnectionTroubles(DownloadFailedReason failedRe
                    "failedReason");
 }
 
+std::string NorvaUtils::FailTypeToString(MahjongExitType type) {
+    return type == MahjongExitType::None || type == MahjongExitType::Exit ? "leave" : "regular";
+}
+
+std::string NorvaUtils::LeaveSessionReasonToString(SessionResultType sessionSuccess) {
+    switch (sessionSuccess) {
+    case SessionResultType::None:
+        return "none";
+    case SessionResultType::Success:
+        return "regular";
+    case SessionResultType::Exit:
+        return "leave";
+    default:
+        throw std::out_of_range("sessionSuccess");
+    }
+}
+
+std::string NorvaUtils::LeaveStageReasonToString(SessionResultType sessionSuccess) {
+    switch (sessionSuccess) {
+    case SessionResultType::Success:
+        return "regular";
+    case SessionResultType::Failed:
+    case SessionResultType::Exit:
+        return "leave";
+    default:
+        throw std::out_of_range("sessionSuccess");
+    }
+}
+
 }

@@ -14,6 +14,12 @@ struct NorvaUtils {
     static std::string HeartsRestoreTypeToString(Core::Data::HeartsRestoreType type);
     static std::string GetConnectionType();
     static std::string InternetConnectionTroubles(DownloadFailedReason failedReason);
+    /// How the player left a lost level: "leave" unless they played on.
+    static std::string FailTypeToString(Mahjong::API::MahjongExitType type);
+    /// How a session ended, for a session that is over: "none", "regular" or "leave".
+    static std::string LeaveSessionReasonToString(Mahjong::API::SessionResultType sessionSuccess);
+    /// How a stage of a level ended: "regular" when won, "leave" when lost or left.
+    static std::string LeaveStageReasonToString(Mahjong::API::SessionResultType sessionSuccess);
 };
 
 }

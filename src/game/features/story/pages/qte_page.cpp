@@ -37,6 +37,8 @@ Task<GameplayResult> QTEGameplay::Play(Ref<QTEPageData> page, bool, Cancellation
     if (!component)
         throw std::invalid_argument(Format("The quick-time page \"{0}\" has no event", page->ID()));
     const std::vector<Handle<Vantrel::Qte::IQteSubscriber>> subscribers = component->Subscribers();
+    // What the event loaded goes on every way out: its end, an exit, the player leaving the stage or a failure.
+    Finally unload([this, subscribers] { _qteFactory->UnloadAssets(subscribers); });
     co_await _qteFactory->LoadAssets(subscribers);
     const Ref<Vantrel::Qte::IQtePlayer> player = _qteFactory->Build(component.Get());
     const Ref<Vantrel::Qte::IQteView> view = co_await _viewFactory->Get()->MakeQteInput(player);
@@ -55,7 +57,6 @@ Task<GameplayResult> QTEGameplay::Play(Ref<QTEPageData> page, bool, Cancellation
         co_await player->Play(ct);
         played.TrySet();
     }
-    _qteFactory->UnloadAssets(subscribers);
     Ref<PageData> next = page->NextPage();
     // An event without exits leaves its source behind unfinished.
     if (exit.Status() == TaskStatus::Succeeded)

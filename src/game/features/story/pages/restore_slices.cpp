@@ -1,5 +1,6 @@
 #include "game/features/story/pages/restore_slices.h"
 
+#include "engine/assets/asset_wrapper.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/features/story/pages/story_component.h"
 #include "kits/cabbage/composite_skin.h"
@@ -15,12 +16,14 @@ using Vantrel::TellAgain::SaveData;
 
 REGISTER_TYPE(RestoreCharacter);
 REGISTER_TYPE(RestoreCompositeSkin);
+REGISTER_TYPE(RestoreSelectableWrapper);
 REGISTER_TYPE(RestoreSkeletonAnimations);
 REGISTER_TYPE(RestoreSkeletonFlip);
 REGISTER_TYPE(RestoreStory);
 
 namespace {
 
+constexpr std::string_view SelectedOption = "selectable.wrapper.selectedId";
 constexpr std::string_view TrackAnimation = "spine.track[{0}].animation";
 constexpr std::string_view TrackLoop = "spine.track[{0}].loop";
 constexpr std::string_view TrackTime = "spine.track[{0}].time";
@@ -105,6 +108,18 @@ void RestoreCompositeSkin::Restore(const SaveData& data, Node& target) {
     skins.push_back(joined.substr(start));
     skin->Skins = std::move(skins);
     skin->ForceApply();
+}
+
+void RestoreSelectableWrapper::Store(SaveData& data, Node& target) {
+    if (const auto wrapper = target.GetComponent<ISelectableWrapper>())
+        data.Set(std::string(SelectedOption), wrapper->GetActiveOption());
+}
+
+void RestoreSelectableWrapper::Restore(const SaveData& data, Node& target) {
+    int wrapperID = 0;
+    data.Get(SelectedOption, wrapperID, 0);
+    if (const auto wrapper = target.GetComponent<ISelectableWrapper>())
+        wrapper->ChangeActiveWrapper(wrapperID);
 }
 
 std::string RestoreSkeletonAnimations::GetTrackKey(std::string_view format, int index) {

@@ -18,6 +18,14 @@ public:
     void Restore(const Vantrel::TellAgain::SaveData& data, Node& target) override;
 };
 
+/// Which option of a selectable wrapper shows.
+class RestoreSelectableWrapper final : public Vantrel::TellAgain::IRestorableSlice {
+public:
+    void Store(Vantrel::TellAgain::SaveData& data, Node& target) override;
+    /// Without a record, the first option shows.
+    void Restore(const Vantrel::TellAgain::SaveData& data, Node& target) override;
+};
+
 /// What each track of a skeleton plays, and how far.
 class RestoreSkeletonAnimations final : public Vantrel::TellAgain::IRestorableSlice {
 public:
