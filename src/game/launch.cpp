@@ -10,6 +10,7 @@
 #include "platform/platform_installer.h"
 #include "puzzle/configs/version_config.h"
 #include "puzzle/mock/standalone_puzzle.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game {
@@ -75,6 +76,7 @@ void LaunchPuzzle(Container& container) {
 void OpenSave(const std::filesystem::path& folder) {
     Features::Logger::EngineLogger::HoldEarlyErrors();
     Preferences::Open(folder);
+    GameClock::Resume();
 }
 
 void Launch(const LaunchOptions& options) {

@@ -2,6 +2,7 @@
 
 #include "game/features/progress_system/store/saved_value.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -51,7 +52,7 @@ void EnergyOfferProgress::MarkDealAsBought(const std::string& dealId) {
 }
 
 DateTime EnergyOfferProgress::GetLastUpdatedDateTime() const {
-    return _model->UpdatedDay == DateTime::MinValue() ? DateTime::Today().AddDays(-1) : _model->UpdatedDay;
+    return _model->UpdatedDay == DateTime::MinValue() ? GameClock::Now().Date().AddDays(-1) : _model->UpdatedDay;
 }
 
 void EnergyOfferProgress::ClearData() {
