@@ -149,6 +149,8 @@ bool Clock::IsVirtual() {
 }
 
 void Clock::Advance(TimeSpan span) {
+    // The game's time sees where the clock stood, however long ago it was last read.
+    GameClock::UtcNow();
     clockState.Advanced += span;
 }
 

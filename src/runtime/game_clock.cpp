@@ -47,9 +47,9 @@ std::optional<Seen> ReadKept() {
             return Seen{date->ToUniversalTime(), *span};
     } catch (const JsonError&) {
     }
-    Diagnostics::Warning(Diagnostics::Bounded(std::string("The game's time in the save is damaged, and the device's "
-                                                          "clock is taken: ") +
-                                              Preferences::GetString(GameClock::Key)));
+    Diagnostics::Error(Diagnostics::Bounded(std::string("The game's time in the save is damaged, and the device's "
+                                                        "clock is taken: ") +
+                                            Preferences::GetString(GameClock::Key)));
     return std::nullopt;
 }
 
@@ -133,8 +133,8 @@ void GameClock::Resume() {
              .Elapsed = Elapsed()};
     std::optional<Seen> kept = ReadKept();
     if (kept && kept->Latest - device > MostBehind) {
-        Diagnostics::Warning("The game's time in the save stands " + std::to_string((kept->Latest - device).Days()) +
-                             " days ahead of the device's clock: it is damaged, and the device's clock is taken.");
+        Diagnostics::Error("The game's time in the save stands " + std::to_string((kept->Latest - device).Days()) +
+                           " days ahead of the device's clock: it is damaged, and the device's clock is taken.");
         kept.reset();
     }
     // A device's clock that has caught up with the time that the game last saw (set right while the game was closed)

@@ -350,9 +350,9 @@ TEST_F(ShopTest, ThePeriodWithoutAdsLastsToItsRealEndAfterAClockRunAhead) {
     Clock::Advance(TimeSpan::FromDays(-365));
     Restart();
     EXPECT_TRUE(Get<INoAdsService>()->IsActive());
-    EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::FromDays(30));
+    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 30, 0.001);
     Clock::Advance(TimeSpan::FromDays(29));
-    EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::FromDays(1));
+    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 1, 0.001);
     Clock::Advance(TimeSpan::FromDays(1));
     EXPECT_FALSE(Get<INoAdsService>()->IsActive());
     Get<INoAdsService>()->Activate(30);

@@ -59,8 +59,8 @@ protected:
     static bool ClaimIfDue() {
         if (!Resolve<IDailyRewardService>()->CanClaimReward())
             return false;
-        Calendar()->ImplementDayIndex();
-        Calendar()->ImplementMonthIndex();
+        Calendar()->SetDayIndex((Calendar()->GetDayIndex() + 1) % 7);
+        Calendar()->SetMonthIndex((Calendar()->GetMonthIndex() + 1) % 30);
         Calendar()->SetLastClaimedDateTimeIndex(Core::Network::NetworkTime::GetLocalTime());
         return true;
     }
@@ -95,7 +95,9 @@ TEST_F(ClockMoves, AClockSetBackEndsNoRunningEventAndSetRightEachGoesOnWhereItSt
             EXPECT_EQ(Solo()->GetScore(), 14);
             EXPECT_EQ(Competition()->GetEventId(), cup);
             EXPECT_EQ(Competition()->GetLeaderboardPosition(), 10);
-            EXPECT_FALSE(IsShown("ISoloBasicEventPopupView"));
+            // Neither starts over, which would announce it again.
+            EXPECT_TRUE(Solo()->IsStartedPopupShown());
+            EXPECT_TRUE(Competition()->IsStartedPopupShown());
             Restart();
         }
         Move(back);
