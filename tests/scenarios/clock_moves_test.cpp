@@ -141,7 +141,7 @@ class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface
 // The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, between levels, restarts and
 // claims. After every step: the game's time never went back; no calendar card twice on a day of the game's time and
 // none withheld; no tracked event closed before its end; the bought period without advertisements runs while the
-// game's time stands inside it; no countdown longer than its period, and nothing negative.
+// game's time or the device's clock stands inside it; no countdown longer than its period, and nothing negative.
 // CLOCK_SEEDS=200 runs that many seeds; CLOCK_SEED=N replays one.
 TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     const char* replay = std::getenv("CLOCK_SEED");
@@ -194,7 +194,8 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         const TimeSpan noAds = Resolve<INoAdsService>()->PeriodBeforeExpire();
         EXPECT_LE(noAds, TimeSpan::FromDays(30));
         EXPECT_GE(noAds, TimeSpan::Zero());
-        if (now < boughtTo)
+        const DateTime device = Clock::UtcNow();
+        if (now < boughtTo || (boughtFrom <= device && device < boughtTo))
             EXPECT_TRUE(Resolve<INoAdsService>()->IsActive()) << "bought time was lost";
         const auto hearts = Hearts()->GetHealthStatus(false);
         EXPECT_GE(hearts.Hearts, 0);
