@@ -132,7 +132,8 @@ TEST_F(TheGamesTime, ADamagedSaveGivesTheDevicesClock) {
         Preferences::SetString(GameClock::Key, kept);
         GameClock::Resume();
         EXPECT_EQ(GameClock::UtcNow(), Start);
-        EXPECT_EQ(Preferences::GetString(GameClock::Key).find("9999"), std::string::npos) << "It is written again whole.";
+        EXPECT_EQ(Preferences::GetString(GameClock::Key).find("9999"), std::string::npos)
+            << "It is written again whole.";
     }
 }
 
