@@ -76,10 +76,10 @@ void LaunchPuzzle(Container& container) {
 void OpenSave(const std::filesystem::path& folder) {
     Features::Logger::EngineLogger::HoldEarlyErrors();
     Preferences::Open(folder);
-    GameClock::Resume();
 }
 
 void Launch(const LaunchOptions& options) {
+    GameClock::Resume();
     const Ref<Platform::PlatformSettings> settings = Platform::PlatformSettings::Load();
     if (options.Isolated)
         settings->Isolate();

@@ -149,8 +149,7 @@ bool Clock::IsVirtual() {
 }
 
 void Clock::Advance(TimeSpan span) {
-    // The game's time sees where the clock stood, however long ago it was last read.
-    GameClock::UtcNow();
+    GameClock::BeforeMove();
     clockState.Advanced += span;
 }
 

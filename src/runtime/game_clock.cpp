@@ -150,4 +150,9 @@ void GameClock::Reset() {
     state = {};
 }
 
+void GameClock::BeforeMove() {
+    if (state.Started)
+        UtcNow();
+}
+
 }

@@ -39,6 +39,9 @@ public:
     static void Resume();
     /// Starts afresh from the device's clock, forgetting what was seen.
     static void Reset();
+    /// Clock::Advance calls it before it moves the clock, so that the game's time sees where the clock stood, however
+    /// long ago it was last read. Once the game's time has been reset, nothing is read until the game starts again.
+    static void BeforeMove();
 
     /// The preference that keeps the latest time seen, and how far the device's clock stood behind it.
     static constexpr const char* Key = "game_clock";
