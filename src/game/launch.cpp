@@ -12,6 +12,7 @@
 #include "platform/platform_installer.h"
 #include "puzzle/configs/version_config.h"
 #include "puzzle/mock/standalone_puzzle.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game {
@@ -83,6 +84,7 @@ void OpenSave(const std::filesystem::path& folder) {
 }
 
 void Launch(const LaunchOptions& options) {
+    GameClock::Resume();
     const Ref<Platform::PlatformSettings> settings = Platform::PlatformSettings::Load();
     if (options.Isolated)
         settings->Isolate();

@@ -1,5 +1,7 @@
 #include "runtime/date_time.h"
 
+#include "runtime/game_clock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -133,11 +135,13 @@ DateTime DateTime::AddMonths(int months) const {
 
 void Clock::UseReal() {
     clockState = {};
+    GameClock::Reset();
 }
 
 void Clock::UseVirtual(DateTime start, TimeSpan utcOffset) {
     const DateTime utc = start.Kind() == DateTimeKind::Local ? start.ToUniversalTime() : start;
     clockState = {.IsVirtual = true, .Advanced = TimeSpan(utc.Ticks()), .VirtualUtcOffset = utcOffset};
+    GameClock::Reset();
 }
 
 bool Clock::IsVirtual() {
@@ -145,6 +149,7 @@ bool Clock::IsVirtual() {
 }
 
 void Clock::Advance(TimeSpan span) {
+    GameClock::BeforeMove();
     clockState.Advanced += span;
 }
 

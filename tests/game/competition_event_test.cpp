@@ -287,8 +287,10 @@ TEST_F(CompetitionEventTest, WinsWithinADayAreCountedForTheHardRivals) {
     EXPECT_EQ(Progress()->GetCompletedLevelsForUpdateBots(), 0);
     EXPECT_EQ(Progress()->GetDateTimeToUpdateBots(), DateTime(2026, 1, 15, 11));
 }
-// A clock turned back shows no more than the competition's own length.
+// A clock turned back changes nothing: the countdown shows what is left, never more than the competition's own length.
 TEST_F(CompetitionEventTest, TheCountdownShowsNoMoreThanTheCompetitionsLengthWhateverTheClockSays) {
+    const TimeSpan left = DateTime(2026, 1, 16, 8) - GameClock::Now();
+    ASSERT_LE(left, TimeSpan::FromDays(2));
     std::vector<TimeSpan> ticks;
     Service()->OnTimerUpdated.Subscribe(_events.Get(), [&](bool, TimeSpan left) { ticks.push_back(left); });
     for (const DateTime back : {DateTime(2025, 1, 14, 10), DateTime(1970, 1, 1)}) {
@@ -298,7 +300,7 @@ TEST_F(CompetitionEventTest, TheCountdownShowsNoMoreThanTheCompetitionsLengthWha
         auto group = std::make_shared<DisposableGroup>();
         Service()->RunUpdateTimer(group, DateTime(2026, 1, 14, 8), DateTime(2026, 1, 16, 8));
         ASSERT_FALSE(ticks.empty());
-        EXPECT_EQ(ticks.back(), TimeSpan::FromDays(2));
+        EXPECT_EQ(ticks.back(), left);
         group->Dispose();
         Clock::Advance(-shift);
     }

@@ -26,6 +26,7 @@
 #include "game/features/story/story_special.h"
 #include "game/services/analytics/analytics_service.h"
 #include "platform/platform_installer.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "support/engine_fixture.h"
@@ -131,6 +132,7 @@ protected:
         if (_container)
             _container->Dispose();
         Loop::RunFrame();
+        GameClock::Resume();
         Install();
         _container->Initialize();
 

@@ -66,7 +66,7 @@ TEST_F(Records, UnlimitedHeartsAddUpAndMakeLevelsFree) {
 }
 
 // The phone's clock is the player's to set. Turned back, it opens no unlimited period, neither one that has ended nor
-// one from before the first start, and it makes no wait longer than a heart takes.
+// one from before the first start, and it makes no wait longer than a heart takes: the game's time stands where it was.
 TEST_F(Records, AClockTurnedBackMakesNoHeartsFreeAndNoWaitLongerThanAHeart) {
     struct Case {
         std::string Name;
@@ -101,7 +101,7 @@ TEST_F(Records, AClockTurnedBackMakesNoHeartsFreeAndNoWaitLongerThanAHeart) {
             EXPECT_TRUE(status.OutOfFreePeriod);
             EXPECT_EQ(status.FreeTimeLeft, TimeSpan::Zero());
             EXPECT_EQ(status.Hearts, 3);
-            EXPECT_EQ(status.TimeToNextHeart, Minutes(30));
+            EXPECT_EQ(status.TimeToNextHeart, Minutes(20));
             Start();
         }
         EXPECT_TRUE(Hearts()->UseHealth());
@@ -109,18 +109,35 @@ TEST_F(Records, AClockTurnedBackMakesNoHeartsFreeAndNoWaitLongerThanAHeart) {
         Clock::Advance(-clock.Back);
     }
 
-    // A period that was given: before its start it is closed, and after it never longer than it was given.
+    // A period that was given: a clock set back takes none of it, and it is never longer than it was given.
     Preferences::OpenInMemory();
     Start();
     Hearts()->MakeFreePeriod(Minutes(60));
     Clock::Advance(TimeSpan::FromDays(-1));
-    EXPECT_TRUE(Hearts()->GetHealthStatus(false).OutOfFreePeriod);
+    EXPECT_FALSE(Hearts()->GetHealthStatus(false).OutOfFreePeriod);
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(60));
     Clock::Advance(TimeSpan::FromDays(1) + Minutes(15));
     EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(45));
-    // One given while the clock is back starts then, and lasts as long as it was given.
+    // One given while the clock is back adds to the one that runs.
     Clock::Advance(TimeSpan::FromDays(-30));
     Hearts()->MakeFreePeriod(Minutes(20));
-    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(20));
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(65));
+}
+
+// A spend counts from no earlier than the latest time the game has seen: hearts spent under a clock set back come
+// back one a restore interval once it is set right, not all at once.
+TEST_F(Records, HeartsSpentUnderAClockSetBackComeBackAtTheirPaceOnceItIsSetRight) {
+    Hearts()->UseHealth();
+    Hearts()->UseHealth();
+    Clock::Advance(TimeSpan::FromDays(-1));
+    Hearts()->UseHealth();
+    Hearts()->UseHealth();
+    EXPECT_EQ(Refill(), std::pair(1, Minutes(30)));
+    Clock::Advance(TimeSpan::FromDays(1));
+    EXPECT_EQ(Refill(), std::pair(1, Minutes(30)));
+    Start();
+    Clock::Advance(Minutes(31));
+    EXPECT_EQ(Refill(), std::pair(2, Minutes(29)));
 }
 
 TEST_F(Records, CoinEventsCarryTheBalanceBeforeAndAnUncoveredPriceTakesNothing) {

@@ -1,4 +1,5 @@
 #include "core/extensions/container_extensions.h"
+#include "game/data/data_utility.h"
 #include "game/features/offers/offer_deals.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/shop/core/no_ads_service.h"
@@ -335,8 +336,42 @@ TEST_F(ShopTest, ThePeriodWithoutAdsLengthensAndEnds) {
     Restart();
     EXPECT_FALSE(Get<INoAdsService>()->IsActive());
     EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan());
-    EXPECT_TRUE(Get<ProgressSystem::NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel->IsEmpty());
+    EXPECT_FALSE(Get<ProgressSystem::NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel->isActive);
     EXPECT_EQ(published, (std::vector<bool>{true, true}));
+}
+
+// What was bought lasts to its real end: a clock run a year ahead ends it only while it stands there, and set right
+// again, the period goes on for what it had left.
+TEST_F(ShopTest, ThePeriodWithoutAdsLastsToItsRealEndAfterAClockRunAhead) {
+    Get<INoAdsService>()->Activate(30);
+    Clock::Advance(TimeSpan::FromDays(365));
+    Restart();
+    EXPECT_FALSE(Get<INoAdsService>()->IsActive());
+    Clock::Advance(TimeSpan::FromDays(-365));
+    Restart();
+    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
+    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 30, 0.001);
+    Clock::Advance(TimeSpan::FromDays(29));
+    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 1, 0.001);
+    Clock::Advance(TimeSpan::FromDays(1));
+    EXPECT_FALSE(Get<INoAdsService>()->IsActive());
+    Get<INoAdsService>()->Activate(30);
+    EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::FromDays(30));
+}
+
+// A clock set back spends none of the starter pack's time, nor does one that stands before its start.
+TEST_F(ShopTest, AClockSetBackShortensNoStarterPackCountdown) {
+    IShopConfig& rules = *Get<IShopConfig>();
+    rules.SetStarterPackTimeStarted();
+    const TimeSpan whole = rules.GetStarterPackLeftTimer();
+    Clock::Advance(TimeSpan::FromHours(1));
+    for (const TimeSpan back : {TimeSpan::FromDays(1), TimeSpan::FromDays(3), TimeSpan::FromDays(365 * 56)}) {
+        Clock::Advance(-back);
+        EXPECT_EQ(rules.GetStarterPackLeftTimer(), whole - TimeSpan::FromHours(1)) << back.ToString();
+        Clock::Advance(back);
+    }
+    Data::DataUtility::Save(Core::Data::SerializableDateTime{DateTime(9999, 1, 1)}, ShopConfig::StarterPackStartKey);
+    EXPECT_EQ(rules.GetStarterPackLeftTimer(), whole);
 }
 
 }

@@ -394,6 +394,8 @@ TEST_F(SoloEvents, AClockSetBackShowsNoMoreThanTheEventsLength) {
     }
 }
 
+// The clock set back into an event that has ended opens it again for nothing: the game's time stands where it was, and
+// the event that runs goes on.
 TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
     OpenAtLevel();
     CloseAnnouncement();
@@ -403,16 +405,20 @@ TEST_F(SoloEvents, AClockSetBackIntoAnEndedEventPaysNothingAgain) {
     const int coins = Coins();
     Do("clock 108000");
     CloseAnnouncement("Bubble Bay");
+    const std::string bubbles = Record()->GetEventId();
 
     Do("clock -108000");
     _driver->Restart();
     AwaitState("GameState");
+    _driver->Wait(3);
+    // An announcement that came by itself at the last one's end is made again after a restart, set back or not.
+    if (IsAnnouncing("Bubble Bay"))
+        CloseAnnouncement("Bubble Bay");
     AwaitUnlocked();
     _driver->Wait(1);
     EXPECT_FALSE(IsAnnouncing("Frog Pond"));
-    EXPECT_FALSE(Widget());
-    EXPECT_EQ(Record()->GetEventId(), "");
-    EXPECT_EQ(Creatures(), CollectMechanics::None);
+    EXPECT_EQ(Record()->GetEventId(), bubbles);
+    EXPECT_EQ(Creatures(), CollectMechanics::Bubbles);
     EXPECT_EQ(Coins(), coins);
 }
 

@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include "runtime/game_clock.h"
 #include "runtime/strings.h"
 
 #include "driver/command.h"
@@ -187,7 +188,7 @@ void Driver::RunSlowFrame(int frames) {
                                       std::chrono::microseconds(1'000'000 * frames / FramesPerSecond));
     _lastFrameStart = std::chrono::steady_clock::now();
     _frames += frames;
-    Clock::Advance(TimeOfFrame(_frames) - TimeOfFrame(_frames - frames));
+    GameClock::Elapse(TimeOfFrame(_frames) - TimeOfFrame(_frames - frames));
     const double start = ProcessorMilliseconds();
     Engine::RunFrame(static_cast<float>(frames) / FramesPerSecond);
     if (_options.BuildsEveryFrame)

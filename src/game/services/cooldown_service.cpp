@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "game/data/data_utility.h"
 #include "game/installers/installer_registry.h"
+#include "runtime/game_clock.h"
 #include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Services {
@@ -72,7 +73,7 @@ void CooldownService::MarkUsed(const std::string& id) {
     if (!data)
         return Log::Game::Error("You are trying set cooldown before initialization!");
     if (data->LeftCounter == data->DefaultCounter || !IsRunning(*data))
-        data->CooldownStartedDate = DateTime::Now();
+        data->CooldownStartedDate = GameClock::Now();
     if (data->LeftCounter > 0)
         --data->LeftCounter;
     Save(id, *data);
@@ -83,7 +84,7 @@ bool CooldownService::HasCounter(const std::string& id) {
     if (!data || data->LeftCounter > 0)
         return data.has_value();
     const TimeSpan elapsed =
-        IsRunning(*data) ? DateTime::UtcNow() - data->CooldownStartedDate.ToUniversalTime() : TimeSpan();
+        IsRunning(*data) ? GameClock::UtcNow() - data->CooldownStartedDate.ToUniversalTime() : TimeSpan();
     data->ElapsedMinutes = Saturating::Narrow(static_cast<int64_t>(elapsed.TotalMinutes()));
     const bool isOver = data->ElapsedMinutes >= data->DefaultCooldownTimerMinutes;
     if (isOver)

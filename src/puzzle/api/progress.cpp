@@ -1,14 +1,16 @@
 #include "puzzle/api/progress.h"
 
+#include "runtime/game_clock.h"
+
 namespace Mahjong::API {
 
 void ResourceContainer::MakeFreePeriod(TimeSpan timeSpan) {
-    FreeTimeStart = DateTime::Now();
+    FreeTimeStart = GameClock::Now();
     FreeTime = *FreeTimeStart + timeSpan;
 }
 
 std::pair<bool, TimeSpan> ResourceContainer::OutOfFreePeriod() const {
-    const DateTime now = DateTime::Now();
+    const DateTime now = GameClock::Now();
     if ((FreeTimeStart && now < *FreeTimeStart) || now >= FreeTime)
         return {true, TimeSpan::Zero()};
     return {false, FreeTime - now};

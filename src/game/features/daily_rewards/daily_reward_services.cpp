@@ -37,10 +37,18 @@ public:
 
     bool CanClaimReward() override {
         const DateTime now = NetworkTime::GetLocalTime();
-        const DateTime last = _progress->GetLastClaimedDateTimeIndex();
+        DateTime last = _progress->GetLastClaimedDateTimeIndex();
         KeepIndexesInRange();
         if (last == DateTime::MinValue())
             return true;
+        // The game's time never goes back, so a claim after it comes from a damaged save or another device's clock:
+        // it counts as made now, and the next card waits for the next midnight, whatever that clock said.
+        if (last > now) {
+            Log::Game::Warn("The calendar's last claim {0} is later than now; it counts as made now",
+                            last.ToString("o"));
+            last = now;
+            _progress->SetLastClaimedDateTimeIndex(last);
+        }
         const DateTime nextDay = NextMidnight(last);
         if (nextDay < now.Date()) {
             _progress->SetDayIndex(0);

@@ -1,5 +1,6 @@
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "runtime/game_clock.h"
 
 #include <algorithm>
 
@@ -95,12 +96,12 @@ void MegaBoosterStreakController::OnStatusUpdate(bool quite) {
 }
 
 bool MegaBoosterChargerController::IsActivated() const {
-    return _data->ChargerData.ActivationExpirationDate >= DateTime::Now();
+    return _data->ChargerData.ActivationExpirationDate >= GameClock::Now();
 }
 
 void MegaBoosterChargerController::AddActivationTime(TimeSpan span) {
     DateTime& expiry = _data->ChargerData.ActivationExpirationDate;
-    const DateTime now = DateTime::Now();
+    const DateTime now = GameClock::Now();
     expiry = (now > expiry ? now : expiry) + span;
     OnStatusChanged.Invoke();
 }
@@ -113,7 +114,7 @@ LittleChargeController::LittleChargeController(Core::Data::LittleChargeConfig co
       _charger(std::move(charger)) {}
 
 bool LittleChargeController::CanActivate() const {
-    return DateTime::Now() > _data->LittleChargerData.ExpirationChargeDate && _parts->IsOpen();
+    return GameClock::Now() > _data->LittleChargerData.ExpirationChargeDate && _parts->IsOpen();
 }
 
 bool LittleChargeController::TryActivate() {
@@ -121,7 +122,7 @@ bool LittleChargeController::TryActivate() {
         return false;
     _charger->AddActivationTime(TimeSpan::FromMinutes(_config.ActivationTimePerMinutes));
     _data->LittleChargerData.ExpirationChargeDate =
-        DateTime::Now() + TimeSpan::FromMinutes(_config.ChargeReloadTimePerMinutes);
+        GameClock::Now() + TimeSpan::FromMinutes(_config.ChargeReloadTimePerMinutes);
     OnStatusChanged.Invoke();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "game/data/constants.h"
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -16,7 +17,7 @@ constexpr auto FreePeriodKey = "freePeriod";
 constexpr auto FreePeriodStartKey = "freePeriodStart";
 
 DateTime StoredDate(const char* key) {
-    return SavedValue::ReadDate(key).value_or(DateTime::Now());
+    return SavedValue::ReadDate(key).value_or(GameClock::Now());
 }
 
 }
@@ -36,7 +37,7 @@ void Health::Reset() {
 }
 
 bool Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start) {
-    const DateTime now = DateTime::Now();
+    const DateTime now = GameClock::Now();
     _freePeriod = end.value_or(now);
     // A save from before the start was kept: a period that runs goes on from now, and one that has ended stays so
     // whatever the clock says later.
@@ -106,7 +107,7 @@ HealthPersistentModel Health::Snapshot() const {
 
 std::pair<int, TimeSpan> Health::GetHealthCount(bool notify) {
     Load(notify);
-    const DateTime now = DateTime::Now();
+    const DateTime now = GameClock::Now();
     if (IsFullHealth())
         _nextEnergyTime = now;
     // Each due time counts from the one before it, not from now, so the wait keeps its remainder.
@@ -131,7 +132,7 @@ void Health::UseHealth() {
     if (!IsHealthAvailable())
         return;
     if (IsFullHealth())
-        _nextEnergyTime = DateTime::Now() + _restoreInterval();
+        _nextEnergyTime = GameClock::Now() + _restoreInterval();
     --_totalHealth;
     Save(true);
 }
@@ -149,7 +150,7 @@ void Health::AddHealth(int amount) {
 }
 
 void Health::MakeZero() {
-    _lastAddedTime = _nextEnergyTime = DateTime::Now() + _restoreInterval();
+    _lastAddedTime = _nextEnergyTime = GameClock::Now() + _restoreInterval();
     SetHealthCount(0);
 }
 
@@ -161,7 +162,7 @@ void Health::SetHealthCount(int hearts) {
 void Health::MakeFreePeriod(TimeSpan span) {
     Load(true);
     if (OutOfFreePeriod().first) {
-        _freePeriodStart = DateTime::Now();
+        _freePeriodStart = GameClock::Now();
         _freePeriod = _freePeriodStart;
     }
     _freePeriod += span;
@@ -169,10 +170,8 @@ void Health::MakeFreePeriod(TimeSpan span) {
 }
 
 std::pair<bool, TimeSpan> Health::OutOfFreePeriod() const {
-    const DateTime now = DateTime::Now();
-    if (now < _freePeriodStart || now >= _freePeriod)
-        return {true, TimeSpan::Zero()};
-    return {false, _freePeriod - now};
+    const TimeSpan left = GameClock::PeriodLeft(_freePeriodStart, _freePeriod, DateTimeKind::Local);
+    return {left <= TimeSpan::Zero(), left};
 }
 
 }

@@ -15,6 +15,7 @@
 #include "game/screens/components/button_feedback.h"
 #include "game/screens/main/main_screen_widget_factory.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/strings.h"
 
@@ -199,7 +200,7 @@ private:
         if (!stage)
             co_return;
         _view->SetupScoreProgress(_soloBasicEventProgress->GetInitialProgressBarScore(), stage->Stage);
-        _view->UpdateTimer(TimeLeft(_input->EventInfo.StartDate, _input->EventInfo.EndDate, DateTime::Now()), false);
+        _view->UpdateTimer(TimeLeft(_input->EventInfo.StartDate, _input->EventInfo.EndDate, GameClock::Now()), false);
         co_await _view->SetupVisual(
             _soloBasicEventConfigService->GetEventConfig(), _soloBasicEventService->GetRewardSprite(),
             _soloBasicEventService->GetRewardCountText(), _soloBasicEventService->GetStageRewards().size() > 1);

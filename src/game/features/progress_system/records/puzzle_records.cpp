@@ -1,6 +1,7 @@
 #include "game/features/progress_system/records/puzzle_records.h"
 
 #include "game/features/progress_system/currency_progress.h"
+#include "runtime/game_clock.h"
 #include "runtime/strings.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -74,7 +75,7 @@ void BoosterProgress::Take(const ProgressValue& data, bool notify) {
         for (Mahjong::API::ResourceContainer* stock :
              {&model->Bombs, &model->Gloves, &model->Boomerangs, &model->Shuffle}) {
             if (!stock->FreeTimeStart && stock->FreeTime != DateTime()) {
-                stock->FreeTimeStart = std::min(stock->FreeTime, DateTime::Now());
+                stock->FreeTimeStart = std::min(stock->FreeTime, GameClock::Now());
                 isCompleted = true;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/data/remote/shop_config.h"
 #include "core/services/norva_config_service.h"
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -27,7 +28,7 @@ int ShopCascadeProgress::GetCascadeLevel() {
     if (paycheck > SWITCH_TO_LAST_LEVEL_PAYCHECK || GetTrackingPeriodPassedTime() > _trackingPeriod) {
         level = LevelAfterPeriod(level, paycheck);
         Preferences::SetInt(PERIOD_PAY_CHECK_KEY, 0);
-        SavedValue::WriteDate(TRACKING_KEY, DateTime::UtcNow());
+        SavedValue::WriteDate(TRACKING_KEY, GameClock::UtcNow());
     }
     if (level > 0)
         Preferences::SetInt(CURRENT_CASCADE_LEVEL_KEY, level);
@@ -69,7 +70,7 @@ ShopCascadeModel ShopCascadeProgress::GetRawData() const {
 
 void ShopCascadeProgress::UpdateCascadeSystem(double boughItemPrice) {
     if (!SavedValue::ReadDate(TRACKING_KEY))
-        SavedValue::WriteDate(TRACKING_KEY, DateTime::UtcNow());
+        SavedValue::WriteDate(TRACKING_KEY, GameClock::UtcNow());
     // A period that has run out closes first, so that the purchase counts towards the next one.
     GetCascadeLevel();
     Preferences::SetInt(PERIOD_PAY_CHECK_KEY, RoundToInt(Preferences::GetInt(PERIOD_PAY_CHECK_KEY) + boughItemPrice));
@@ -77,7 +78,7 @@ void ShopCascadeProgress::UpdateCascadeSystem(double boughItemPrice) {
 }
 
 TimeSpan ShopCascadeProgress::GetTrackingPeriodPassedTime() const {
-    const DateTime now = DateTime::UtcNow();
+    const DateTime now = GameClock::UtcNow();
     const DateTime start = SavedValue::ReadDate(TRACKING_KEY).value_or(now);
     return std::max(now - start, start - now);
 }

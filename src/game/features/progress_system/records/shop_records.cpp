@@ -2,6 +2,7 @@
 
 #include "game/features/progress_system/store/saved_value.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -45,7 +46,7 @@ void NoAdsProgress::Take(const ProgressValue& data, bool) {
 void NoAdsProgress::MendPeriod(const Ref<NoAdsPurchaseModel>& model) {
     if (!model || !model->expireDate)
         return;
-    const DateTime start = model->purchaseDate ? model->purchaseDate->Data : Clock::UtcNow();
+    const DateTime start = model->purchaseDate ? model->purchaseDate->Data : GameClock::UtcNow();
     const DateTime end = model->expireDate->Data;
     if (end <= start || end - start <= LongestNoAdsPeriod)
         return;
@@ -65,7 +66,7 @@ void EnergyOfferProgress::MarkDealAsBought(const std::string& dealId) {
 }
 
 DateTime EnergyOfferProgress::GetLastUpdatedDateTime() const {
-    return _model->UpdatedDay == DateTime::MinValue() ? DateTime::Today().AddDays(-1) : _model->UpdatedDay;
+    return _model->UpdatedDay == DateTime::MinValue() ? GameClock::Now().Date().AddDays(-1) : _model->UpdatedDay;
 }
 
 void EnergyOfferProgress::ClearData() {

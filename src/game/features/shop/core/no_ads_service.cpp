@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "game/installers/installer_registry.h"
+#include "runtime/game_clock.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -11,12 +12,32 @@ Ref<NoAdsPurchaseModel> NoAdsService::Model() const {
     return _noAdsProgress->NoAdsPersistentModel()->NoAdsModel;
 }
 
+namespace {
+
+/// What the bought period has left. A clock that ran ahead past its end and was set back into it again takes none of
+/// it away: what was bought lasts to its real end.
+TimeSpan Left(const NoAdsPurchaseModel& model) {
+    if (!model.isPurchased || !model.expireDate)
+        return {};
+    const DateTime end = model.expireDate->Data;
+    const DateTime start =
+        model.purchaseDate ? model.purchaseDate->Data : end - TimeSpan::FromDays(std::max(model.period, 0));
+    return GameClock::PeriodLeft(start, end);
+}
+
+}
+
 void NoAdsService::CheckTimer(const Ref<NoAdsPurchaseModel>& model) {
-    if (model->IsEmpty() || !model->expireDate || model->expireDate->Data >= Clock::UtcNow())
+    if (model->IsEmpty())
         return;
-    model->SetDefault();
+    // An ended period keeps its dates: the device's clock, set back into it, brings it back.
+    const bool running = Left(*model) > TimeSpan::Zero();
+    if (running == model->isActive)
+        return;
+    model->isActive = running;
     _noAdsProgress->SaveNoAds(model, true);
-    Log::Shop::Info("The period without advertisements has ended");
+    Log::Shop::Info(running ? "The period without advertisements goes on to its end"
+                            : "The period without advertisements has ended");
     DataChangedObservable.Invoke(model->isActive);
 }
 
@@ -29,15 +50,12 @@ bool NoAdsService::IsActive() {
 TimeSpan NoAdsService::PeriodBeforeExpire() {
     Ref<NoAdsPurchaseModel> model = Model();
     CheckTimer(model);
-    if (!model->isPurchased || !model->expireDate)
-        return {};
-    const TimeSpan left = model->expireDate->Data - Clock::UtcNow();
-    return left < TimeSpan() ? -left : left;
+    return Left(*model);
 }
 
 void NoAdsService::Activate(int rewardAmount) {
     const TimeSpan left = PeriodBeforeExpire();
-    const DateTime now = Clock::UtcNow();
+    const DateTime now = GameClock::UtcNow();
     DateTime end = now.AddDays(rewardAmount);
     if (left != TimeSpan())
         end = end + PeriodBeforeExpire();
@@ -61,8 +79,7 @@ Task<> NoAdsService::InitializeAsync() {
     _noAdsProgress->SaveNoAds(model, true);
     model = Model();
     DataChangedObservable.Invoke(model->isActive);
-    if (model->isPurchased)
-        CheckTimer(model);
+    CheckTimer(model);
     co_return;
 }
 

@@ -9,6 +9,7 @@
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/screens/main/main_screen_view.h"
 #include "game/screens/main/main_screen_widget_factory.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
@@ -37,7 +38,7 @@ public:
             return;
         }
         const std::optional<DateTime> expire = _service->TimeExpire();
-        ShowTimer(expire ? *expire - DateTime::Now() : TimeSpan());
+        ShowTimer(expire ? *expire - GameClock::Now() : TimeSpan());
     }
 
 private:

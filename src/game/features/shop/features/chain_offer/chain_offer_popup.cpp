@@ -26,6 +26,7 @@
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -269,7 +270,7 @@ Task<bool> ChainOfferView::Setup(std::vector<ChainOfferItem> items, std::optiona
     _items = std::move(items);
     _expire = expire;
     if (_expire && _timer) {
-        _timer->Setup(*_expire - DateTime::Now(), _localization.Get());
+        _timer->Setup(*_expire - GameClock::Now(), _localization.Get());
         _timer->OnTimerExpired.Subscribe(this, &ChainOfferView::CompletePopup);
     }
     const auto current = std::ranges::find_if(_items, [](const auto& item) { return item.itemState.isCurrent; });
@@ -366,7 +367,7 @@ Task<> ChainOfferView::OnPurchase() {
     if (!item.itemState.isFree) {
         const bool bought = co_await answer.GetTask();
         if (_expire && _timer)
-            _timer->UpdateTimer(*_expire - DateTime::Now(), _localization.Get());
+            _timer->UpdateTimer(*_expire - GameClock::Now(), _localization.Get());
         if (!bought)
             co_return;
     }

@@ -15,6 +15,7 @@
 #include "game/screens/components/status_bar/status_bar_widget.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 #include "runtime/streams.h"
 
@@ -64,7 +65,7 @@ bool ChainOfferEventLifecycle::ShouldResetPrevious() const {
     const Ref<ChainOfferEventData> stored = LoadEvent();
     if (!stored || stored->id.empty())
         return false;
-    return !stored->expireDate || stored->expireDate->Data <= DateTime::Now();
+    return !stored->expireDate || stored->expireDate->Data <= GameClock::Now();
 }
 
 void ChainOfferEventLifecycle::TerminateCurrentEvent() {
@@ -140,7 +141,7 @@ void ChainOfferService::SetupTimer() {
     const std::optional<DateTime> expire = TimeExpire();
     if (!expire || _isDisposed)
         return;
-    const double seconds = std::max((*expire - DateTime::Now()).TotalSeconds(), 0.0);
+    const double seconds = std::max((*expire - GameClock::Now()).TotalSeconds(), 0.0);
     _timer = After(static_cast<float>(seconds), {this, &ChainOfferService::EndTimerFlow}, TimeKind::Real);
 }
 

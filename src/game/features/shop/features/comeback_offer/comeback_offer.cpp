@@ -24,6 +24,7 @@
 #include "puzzle/api/progress.h"
 #include "puzzle/api/requests.h"
 #include "puzzle/ui/ui_manager.h"
+#include "runtime/game_clock.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -202,7 +203,7 @@ public:
         if (gameMode == GameModeType::MoneyCollecting ||
             _levelProgress->LevelNumber() < _ftueConfigService->ShowComebackOfferAfterLevel())
             return;
-        const DateTime today = DateTime::Now().Date();
+        const DateTime today = GameClock::Now().Date();
         if (today > _progress->LastResetProgressDate()) {
             _progress->SetOffersPurchasedToday(0);
             _progress->SetLastResetProgressDate(today);

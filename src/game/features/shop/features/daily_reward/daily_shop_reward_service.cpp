@@ -1,5 +1,7 @@
 #include "game/features/shop/features/daily_reward/daily_shop_reward_service.h"
 
+#include "runtime/game_clock.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -35,7 +37,7 @@ std::string CooldownStartKeyOf(int index) {
 }
 
 DateTime LocalToday() {
-    return DateTime::Now().Date();
+    return GameClock::Now().Date();
 }
 
 DailyShopRewardState StartState(const DailyShopRewardData& reward) {
@@ -143,14 +145,14 @@ double DailyShopReward::ElapsedCooldown(const DailyShopRewardData& reward) {
         return 0;
     const std::string key = CooldownStartKeyOf(reward.index);
     if (!DataUtility::Exist(key))
-        DataUtility::Save(SerializableDateTime{Clock::UtcNow()}, key);
-    DateTime start = Clock::UtcNow();
+        DataUtility::Save(SerializableDateTime{GameClock::UtcNow()}, key);
+    DateTime start = GameClock::UtcNow();
     try {
         start = DataUtility::Get<SerializableDateTime>(key).Data;
     } catch (const std::exception&) {
         DataUtility::Save(SerializableDateTime{start}, key);
     }
-    return (Clock::UtcNow() - start).TotalSeconds();
+    return (GameClock::UtcNow() - start).TotalSeconds();
 }
 
 void DailyShopReward::UpdateData() {
@@ -392,7 +394,7 @@ void DailyShopRewardAnalytics::TryTrackAvailableAnalytics(const DailyShopRewardD
         return;
     const auto context = _contextAnalytics->GetProgressContext(false, std::nullopt);
     const int number = Preferences::GetInt(InLifeKey(reward.index), 1);
-    DataUtility::Save(SerializableDateTime{Clock::UtcNow()}, LastAvailableTimeKey);
+    DataUtility::Save(SerializableDateTime{GameClock::UtcNow()}, LastAvailableTimeKey);
     _analyticsService->TrackDailyRewardAvailable(number, ConfigOf(reward), context);
     Preferences::SetString(LastClaimedKey, std::string(ClaimedPrefix) + "999");
 }
@@ -402,8 +404,9 @@ void DailyShopRewardAnalytics::TrackClaimedAnalytics(const DailyShopRewardData& 
     int secondsFromUnlock = 0;
     try {
         if (DataUtility::Exist(LastAvailableTimeKey))
-            secondsFromUnlock = static_cast<int>(std::abs(
-                (Clock::UtcNow() - DataUtility::Get<SerializableDateTime>(LastAvailableTimeKey).Data).TotalSeconds()));
+            secondsFromUnlock = static_cast<int>(
+                std::abs((GameClock::UtcNow() - DataUtility::Get<SerializableDateTime>(LastAvailableTimeKey).Data)
+                             .TotalSeconds()));
     } catch (const std::exception&) {
     }
     _analyticsService->TrackDailyRewardClaimed(number, secondsFromUnlock, ConfigOf(reward),
@@ -432,7 +435,7 @@ void DailyShopRewardAnalytics::TryTrackAvailableOnStart(const DailyShopRewardDat
             const std::string key = CooldownStartKeyOf(reward.index);
             if (DataUtility::Exist(key))
                 left = reward.defaultCooldownSeconds -
-                       (Clock::UtcNow() - DataUtility::Get<SerializableDateTime>(key).Data).TotalSeconds();
+                       (GameClock::UtcNow() - DataUtility::Get<SerializableDateTime>(key).Data).TotalSeconds();
         } catch (const std::exception&) {
         }
         SetupNextRewardAfterClaim(reward, left);

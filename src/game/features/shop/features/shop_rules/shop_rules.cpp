@@ -1,5 +1,7 @@
 #include "game/features/shop/features/shop_rules/shop_rules.h"
 
+#include "runtime/game_clock.h"
+
 #include <algorithm>
 
 #include "core/data/serializable_time.h"
@@ -39,7 +41,7 @@ std::optional<DateTime> StoredDate(std::string_view key) {
 }
 
 void StoreNow(std::string_view key) {
-    DataUtility::Save(SerializableDateTime{Clock::UtcNow()}, key);
+    DataUtility::Save(SerializableDateTime{GameClock::UtcNow()}, key);
 }
 
 std::optional<SerializableDateTime> AsRecord(std::optional<DateTime> date) {
@@ -87,18 +89,18 @@ bool ShopConfig::CanShowPackOffers() const {
 
 TimeSpan ShopConfig::CooldownSinceLastDiscount() {
     if (const std::optional<DateTime> start = StoredDate(CooldownUntilNextDiscountKey))
-        return Clock::UtcNow() - *start;
+        return GameClock::UtcNow() - *start;
     if (Preferences::HasKey(IsFirstDiscountKey)) {
         RefreshCooldownForNextDiscount();
         return {};
     }
     // The very first discount is never held back.
     const int cooldownSeconds = _shopConfigService->LuckyCouponConfig().CooldownMinutes * 60;
-    const DateTime seeded = Clock::UtcNow() - TimeSpan::FromSeconds(cooldownSeconds + 10);
+    const DateTime seeded = GameClock::UtcNow() - TimeSpan::FromSeconds(cooldownSeconds + 10);
     DataUtility::Save(SerializableDateTime{seeded}, CooldownUntilNextDiscountKey);
     Preferences::SetInt(IsFirstDiscountKey, 1);
     SaveShop();
-    return Clock::UtcNow() - seeded;
+    return GameClock::UtcNow() - seeded;
 }
 
 bool ShopConfig::IsDiscountOnCooldown() {
@@ -111,7 +113,7 @@ bool ShopConfig::ShouldApplyDiscount() {
 
 TimeSpan ShopConfig::GetDiscountElapsedTime() {
     if (const std::optional<DateTime> start = StoredDate(DiscountStartKey))
-        return Clock::UtcNow() - *start;
+        return GameClock::UtcNow() - *start;
     if (CouponHasBeenClaimed())
         StoreNow(DiscountStartKey);
     return {};
@@ -123,7 +125,7 @@ bool ShopConfig::IsDiscountAvailable() {
     const double duration = _shopConfigService->LuckyCouponConfig().DurationMinutes * 60.0;
     auto elapsed = [] {
         const std::optional<DateTime> start = StoredDate(DiscountStartKey);
-        return start ? (Clock::UtcNow() - *start).TotalSeconds() : 0.0;
+        return start ? (GameClock::UtcNow() - *start).TotalSeconds() : 0.0;
     };
     if (elapsed() > duration)
         Preferences::DeleteKey(DiscountStartKey);
@@ -178,7 +180,7 @@ bool ShopConfig::IsStarterPackAvailable() const {
 bool ShopConfig::IsCooldownPassed() {
     if (Preferences::GetInt(HasShownStarterPackKey) == 1) {
         if (const std::optional<DateTime> start = StoredDate(StarterPackCooldownKey))
-            return (Clock::UtcNow() - *start).TotalMinutes() >
+            return (GameClock::UtcNow() - *start).TotalMinutes() >
                    _shopConfigService->StarterPackConfig().AutoRaiseCooldown;
     }
     StoreNow(StarterPackCooldownKey);
@@ -208,8 +210,8 @@ TimeSpan ShopConfig::GetStarterPackElapsedTime() const {
     const std::optional<DateTime> start = StoredDate(StarterPackStartKey);
     if (!start || *start == DateTime::MinValue())
         return {};
-    const TimeSpan elapsed = Clock::UtcNow() - *start;
-    return elapsed < TimeSpan() ? -elapsed : elapsed;
+    // A start after the game's time (a damaged save, another device's clock) has spent nothing yet.
+    return std::max(GameClock::UtcNow() - *start, TimeSpan::Zero());
 }
 
 TimeSpan ShopConfig::GetStarterPackLeftTimer() const {
