@@ -1,5 +1,6 @@
 #include "game/features/story/pages/restore_slices.h"
 
+#include "engine/assets/asset_wrapper.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/features/story/pages/story_component.h"
 #include "kits/cabbage/composite_skin.h"
@@ -15,6 +16,7 @@ using Vantrel::TellAgain::SaveData;
 
 REGISTER_TYPE(RestoreCharacter);
 REGISTER_TYPE(RestoreCompositeSkin);
+REGISTER_TYPE(RestoreSelectableWrapper);
 REGISTER_TYPE(RestoreSkeletonAnimations);
 REGISTER_TYPE(RestoreSkeletonFlip);
 REGISTER_TYPE(RestoreStory);
@@ -27,6 +29,7 @@ constexpr std::string_view TrackTime = "spine.track[{0}].time";
 /// The skeleton runtime's name for the animation that clears a track.
 constexpr std::string_view EmptyAnimation = "<empty>";
 constexpr int TrackCount = 32;
+constexpr std::string_view SelectedOption = "selectable.wrapper.selectedId";
 
 CharacterComponent& CharacterOf(Node& target) {
     const Handle<CharacterComponent> character = target.GetComponent<CharacterComponent>();
@@ -105,6 +108,18 @@ void RestoreCompositeSkin::Restore(const SaveData& data, Node& target) {
     skins.push_back(joined.substr(start));
     skin->Skins = std::move(skins);
     skin->ForceApply();
+}
+
+void RestoreSelectableWrapper::Store(SaveData& data, Node& target) {
+    if (const auto wrapper = target.GetComponent<ISelectableWrapper>())
+        data.Set(std::string(SelectedOption), wrapper->GetActiveOption());
+}
+
+void RestoreSelectableWrapper::Restore(const SaveData& data, Node& target) {
+    int option = 0;
+    data.Get(SelectedOption, option, 0);
+    if (const auto wrapper = target.GetComponent<ISelectableWrapper>())
+        wrapper->ChangeActiveWrapper(option);
 }
 
 std::string RestoreSkeletonAnimations::GetTrackKey(std::string_view format, int index) {

@@ -18,6 +18,13 @@ public:
     void Restore(const Vantrel::TellAgain::SaveData& data, Node& target) override;
 };
 
+/// Which of a selectable wrapper's interchangeable contents shows. A record without it shows the first again.
+class RestoreSelectableWrapper final : public Vantrel::TellAgain::IRestorableSlice {
+public:
+    void Store(Vantrel::TellAgain::SaveData& data, Node& target) override;
+    void Restore(const Vantrel::TellAgain::SaveData& data, Node& target) override;
+};
+
 /// What each track of a skeleton plays, and how far.
 class RestoreSkeletonAnimations final : public Vantrel::TellAgain::IRestorableSlice {
 public:
