@@ -159,6 +159,29 @@ TEST_F(RecyclingList, ASnappingListGlidesToTheNearestCellHalfASecondAfterTheFing
         _root->DestroyNow();
     }
 }
+TEST_F(RecyclingList, AFingerOnAGlidingListStopsItWhereItIsAndKeepsThePendingSnapFromComing) {
+    const Handle<NumberList> list = Open(R"("isHorizontal": true, "isAutoSnapping": true)", 30);
+    const Handle<ScrollView> scroll = list->Scroll();
+    const Vec2 centre = WorldToScreen(*_root, Vec3(_root->WorldRect().Center(), 0));
+    list->ScrollToCell(20, true);
+    Wait(0.05);
+    Press(centre);
+    Release();
+    const float stopped = scroll->Offset().x;
+    EXPECT_GT(stopped, 0);
+    EXPECT_LT(stopped, 20 * 200);
+    Wait(1);
+    EXPECT_EQ(scroll->Offset().x, stopped);
+
+    scroll->Deceleration = 0;
+    Drag({-250, 0});
+    const float released = scroll->Offset().x;
+    Wait(0.2);
+    Press(centre);
+    Wait(1);
+    Release();
+    EXPECT_EQ(scroll->Offset().x, released) << "no snap while the finger rests";
+}
 
 }
 }

@@ -11,13 +11,16 @@ void SimpleScrollBase::WhenEnabled() {
         _scrollRect->Horizontal = _isHorizontal;
         _scrollRect->Vertical = !_isHorizontal;
         _scrollRect->OnScrolled.Subscribe(this, &SimpleScrollBase::OnScrolled);
+        _scrollRect->OnPressed.Subscribe(this, &SimpleScrollBase::OnPressed);
     }
 }
 
 void SimpleScrollBase::WhenDisabled() {
     _snap.Cancel();
-    if (_scrollRect)
+    if (_scrollRect) {
         _scrollRect->OnScrolled.Unsubscribe(this);
+        _scrollRect->OnPressed.Unsubscribe(this);
+    }
     Clear();
 }
 
@@ -47,6 +50,11 @@ void SimpleScrollBase::Update() {
             SnapAfterDrag(_snap.Restart(DestroyToken()));
         }
     }
+}
+
+void SimpleScrollBase::OnPressed() {
+    _scrollTweener.Kill();
+    _snap.Cancel();
 }
 
 void SimpleScrollBase::OnScrolled() {

@@ -105,6 +105,8 @@ private:
     /// True when a view moved.
     bool RefillPass();
     void OnScrolled();
+    /// A finger on the list stops its glide and the snap that was to come.
+    void OnPressed();
     /// Along the list: of the window, and of a cell with the gap after it.
     float WindowLength() const { return _isHorizontal ? WindowWidth() : WindowHeight(); }
     float Pitch() const { return _isHorizontal ? _rowSize.x + _columnSpacing : _rowSize.y + _spacing; }
