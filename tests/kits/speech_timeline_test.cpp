@@ -174,6 +174,9 @@ TEST_F(SkeletonSpeakerTest, ASkeletonThatIsNoCharacterTalksWhileItSpeaksAndItsBu
     EXPECT_EQ(Beak(), "speech");
     Wait(1.5);
     EXPECT_EQ(Beak(), "") << "the beak rests once the line is said";
+    const auto speaker = _scene->Find("Parrot")->GetComponent<SkeletonSpeaker>();
+    speaker->ChangeOffsetY(1.5f);
+    EXPECT_EQ(parrot->Head(), head + Vec3(0, 1.5f, 0)) << "raised, as for a hat";
 }
 
 TEST_F(SkeletonSpeakerTest, ANewLineEndsTheOldOneWhoseLateEndLeavesTheNewOneTalking) {

@@ -48,14 +48,13 @@ public:
     /// Of the view's window, in layout units.
     float WindowHeight() const { return _selfRoot->Size().y; }
     float WindowWidth() const { return _selfRoot->Size().x; }
-    bool IsHorizontal() const { return _isHorizontal; }
     /// Of each row view, once the list is built; stretched across the content when the list sizes its rows.
     Vec2 RowSize() const { return _rowSize; }
     const std::vector<Vec2>& Anchors() const { return _anchors; }
     const std::vector<Handle<SimpleScrollItemBase>>& ItemViews() const { return _items; }
 
-    /// A vertical list brings the centre of the row before `idx` to the middle of the window; a horizontal one brings
-    /// the column `idx` to the window's left edge.
+    /// A vertical list brings the centre of the row before `idx` to the middle of the window; a horizontal one shows
+    /// column `idx` where the first column stands at rest.
     void ScrollToCell(int idx, bool isAnimation, float animationTime = 0.5f);
     /// Moves the views that left the window to the slots that entered it, and fills those that came into sight.
     void Refill();
