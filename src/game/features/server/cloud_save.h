@@ -28,6 +28,9 @@ class ContentSerialNumberDefault;
 namespace Vantrel::Building {
 class IStoryDefaultQuestProgress;
 }
+namespace Pelagrin::Game::Features::Shop {
+class IShopService;
+}
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
 struct PlayerProgressModel;
@@ -191,6 +194,8 @@ private:
     Task<> Start();
     Task<bool> TryPerformLogin();
     void TryLoginAfterLevel(int level);
+    /// A purchase is worth an account at once, whatever the level: the server keeps what was paid for.
+    void LoginAfterPurchase();
     Task<> ForceLogin(std::string reason);
     void UnSubscribeLogin();
 
@@ -201,6 +206,7 @@ private:
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
     Inject<IViewService> _viewService;
     Inject<Popups::UpdateBlocker> _updateBlocker;
+    Inject<Shop::IShopService> _shopService;
     Ref<::Mahjong::API::IMahjongSequence> _sequence;
     int _currentLevel = 0;
     bool _isLoggingIn = false;

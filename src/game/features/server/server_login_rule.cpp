@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/services/ftue_config_service.h"
+#include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
 #include "puzzle/api/level_services.h"
 
@@ -25,6 +26,12 @@ Task<> ServerLoginRule::Start() {
     _sequence = _sequenceManager->ActualSequence();
     if (_sequence)
         _sequence->OnLevelUpdated.Subscribe(this, &ServerLoginRule::TryLoginAfterLevel);
+    _shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase);
+}
+
+void ServerLoginRule::LoginAfterPurchase() {
+    Log::Server::Info("[Authentication][ServerLoginRule] Trying to force authenticate on shop purchase");
+    ForceLogin("Purchase succeeded.");
 }
 
 Task<bool> ServerLoginRule::TryPerformLogin() {
@@ -74,6 +81,7 @@ void ServerLoginRule::UnSubscribeLogin() {
     if (_sequence)
         _sequence->OnLevelUpdated.Unsubscribe(this);
     _sequence = nullptr;
+    _shopService->OnPurchaseSucceeded.Unsubscribe(this);
 }
 
 void ServerLoginRule::Dispose() {
