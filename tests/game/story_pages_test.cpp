@@ -1,6 +1,7 @@
 #include "core/services/settings_progress.h"
 #include "core/vibration/vibrate.h"
 #include "engine/assets/assets.h"
+#include "engine/assets/asset_wrapper.h"
 #include "engine/render/camera.h"
 #include "engine/render/color_grading.h"
 #include "engine/timeline/playable_director.h"
@@ -223,6 +224,41 @@ protected:
     Ref<QuietVibrate> _vibrate = Make<QuietVibrate>();
     Ref<StoryHelperService> _helper = Make<StoryHelperService>();
 };
+
+TEST_F(Pages, ARestoredStageShowsTheVariantOfAnObjectThatWasLeftAndTheFirstWhereNoneWasKept) {
+    // The boat's hull comes in three variants, of which the repairs choose one; the crate has no variants.
+    const Handle<Node> harbour = Build(R"({"name": "Harbour", "children": [
+        {"name": "Plain", "SceneObjectAssetWrapper": {"Template": "harbour/plain"}},
+        {"name": "Patched", "SceneObjectAssetWrapper": {"Template": "harbour/patched"}},
+        {"name": "Painted", "SceneObjectAssetWrapper": {"Template": "harbour/painted"}},
+        {"name": "Boat", "SelectableWrapper": {"Options": ["Plain", "Patched", "Painted"], "Selected": 1},
+         "RestorableComponent": {"TargetKey": "boat", "Slices": [{"$type": "RestoreSelectableWrapper"}]}},
+        {"name": "Crate",
+         "RestorableComponent": {"TargetKey": "crate", "Slices": [{"$type": "RestoreSelectableWrapper"}]}}]})",
+                                       _container);
+    RunFrames(1);
+    const Handle<Node> boat = harbour->Find("Boat");
+    const auto hull = boat->GetComponent<ISelectableWrapper>();
+    const auto restorable = boat->GetComponent<Vantrel::TellAgain::RestorableComponent>();
+    hull->ChangeActiveWrapper(2);
+
+    Vantrel::TellAgain::SaveData kept;
+    restorable->Store(kept, {});
+    EXPECT_EQ(kept.INTValues.size(), 1);
+    hull->ChangeActiveWrapper(0);
+    restorable->Restore(kept);
+    EXPECT_EQ(hull->GetActiveOption(), 2);
+
+    restorable->Restore(Vantrel::TellAgain::SaveData{});
+    EXPECT_EQ(hull->GetActiveOption(), 0);
+
+    Vantrel::TellAgain::SaveData crate;
+    const auto plain = harbour->Find("Crate")->GetComponent<Vantrel::TellAgain::RestorableComponent>();
+    plain->Store(crate, {});
+    plain->Restore(kept);
+    EXPECT_EQ(crate, Vantrel::TellAgain::SaveData{});
+    EXPECT_THAT(TakeErrors(), testing::IsEmpty());
+}
 
 TEST_F(Pages, TheLetterTypesACharacterEveryTenthOfASecondAndATapCompletesTheParagraph) {
     const Handle<Node> letter = Build(R"({"name": "Letter",

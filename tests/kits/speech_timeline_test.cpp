@@ -1,5 +1,7 @@
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/timeline/playable_director.h"
 #include "kits/bubbles/speech_timeline.h"
+#include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/container.h"
 #include "speech_fakes.h"
@@ -124,6 +126,77 @@ TEST_F(SpeechTimelineTest, ALineWithoutTextIsNamedByTheContentCheckAndSkippedWit
     _director->Play();
     Wait(3);
     EXPECT_EQ(_director->State(), PlayState::Paused) << "still waiting at a's end; the scene did not stop";
+}
+
+/// A parrot drawn as a skeleton, not a character, says "p" from 0.2 s: its beak works on track 15 while it speaks.
+const char* const ParrotScene = R"({"name": "Scene", "CutsceneSpeech": {},
+    "PlayableDirector": {"Timeline": {"length": 2, "tracks": [
+        {"$type": "SpeechTrack", "bind": "Parrot", "clips": [
+            {"start": 0.2, "duration": 0.6, "asset": {"$type": "SpeechClip", "m_lineId": "p", "m_onClipEnd": "HaltSpeech",
+             "m_devText": "Pieces of eight!"}}]}]}},
+    "children": [
+        {"name": "Parrot", "position": [3, 1, 0],
+         "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick", "skins": ["keeper"]},
+         "SkeletonSpeaker": {"m_speakAnimation": "speech", "m_headBone": "head", "m_headOffset": [0, 0.5],
+                             "m_headRadius": 0.8}}]})";
+
+class SkeletonSpeakerTest : public EngineFixture {
+protected:
+    SkeletonSpeakerTest() {
+        _container->BindInstance(_listener);
+        _scene = Build(ParrotScene, _container);
+        RunFrames(1);
+    }
+    ~SkeletonSpeakerTest() override { _container->Dispose(); }
+
+    std::string Beak() const {
+        const Ref<TrackEntry> entry = _scene->Find("Parrot")->GetComponent<SkeletonAnimation>()->State().GetCurrent(15);
+        return entry && entry->Animation() ? entry->Name() : "";
+    }
+
+    Ref<FakeFactory> _factory = Make<FakeFactory>();
+    Ref<SpeechSystem> _system = Make<SpeechSystem>(_factory, nullptr, Make<FakeSounds>());
+    Ref<SpeechListener> _listener = Make<SpeechListener>(_system, nullptr);
+    Ref<Container> _container = Container::CreateRoot();
+    Handle<Node> _scene;
+};
+
+TEST_F(SkeletonSpeakerTest, ASkeletonThatIsNoCharacterTalksWhileItSpeaksAndItsBubbleAimsAboveItsHeadBone) {
+    _scene->GetComponent<PlayableDirector>()->Play();
+    Wait(0.3);
+    ASSERT_EQ(_factory->Views.size(), 1u);
+    const Ref<ISpeaker> parrot = _factory->Views[0]->Who;
+    ASSERT_TRUE(parrot);
+    const Vec3 head = _scene->Find("Parrot")->GetComponent<SkeletonAnimation>()->BonePosition("head");
+    EXPECT_EQ(parrot->Head(), head + Vec3(0, 0.5f, 0));
+    EXPECT_EQ(parrot->HeadSize(), 0.8f);
+    EXPECT_GT(head.y, 1) << "the head bone stands above the object's origin";
+    EXPECT_EQ(Beak(), "speech");
+    Wait(1.5);
+    EXPECT_EQ(Beak(), "") << "the beak rests once the line is said";
+    const auto speaker = _scene->Find("Parrot")->GetComponent<SkeletonSpeaker>();
+    speaker->ChangeOffsetY(1.5f);
+    EXPECT_EQ(parrot->Head(), head + Vec3(0, 1.5f, 0)) << "raised, as for a hat";
+}
+
+TEST_F(SkeletonSpeakerTest, ANewLineEndsTheOldOneWhoseLateEndLeavesTheNewOneTalking) {
+    const auto parrot = _scene->Find("Parrot")->GetComponent<SkeletonSpeaker>();
+    SpeakingScope first = parrot->Speak(1);
+    SpeakingScope second = parrot->Speak(2);
+    ASSERT_TRUE(first && second);
+    first.reset();
+    RunFrames(2);
+    EXPECT_EQ(Beak(), "speech");
+    EXPECT_EQ(_scene->Find("Parrot")->GetComponent<SkeletonAnimation>()->State().GetCurrent(15)->TimeScale, 2);
+    second.reset();
+    Wait(0.3);
+    EXPECT_EQ(Beak(), "");
+
+    // A speaker without the animation says its lines without moving.
+    const Handle<Node> rock =
+        Build(R"({"name": "Rock", "SkeletonAnimation": {"skeleton": "story/characters/orrick/orrick"},
+        "SkeletonSpeaker": {"m_speakAnimation": "sing", "m_headBone": "nose"}})");
+    EXPECT_FALSE(rock->GetComponent<SkeletonSpeaker>()->Speak(1));
 }
 
 }

@@ -13,6 +13,7 @@
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/purchase_controller.h"
 #include "game/fsm/state_machine.h"
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
@@ -127,6 +128,30 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, Account, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+TEST_P(Account, APurchaseBeforeTheLevelOfTheFirstSaveMakesTheAccountThatKeepsWhatWasBought) {
+    Play();
+    WinLevel(2);
+    _driver->Wait(2);
+    ASSERT_FALSE(ConnectionModel::Session) << "no account before the level";
+
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    const int before = Coins();
+    Resolve<Features::Shop::PurchaseControllerFactory>()
+        ->Create(Services::AnalyticsOpenType::SelfOpened, "Test", true)
+        ->PurchaseAttempt({}, "coins_1000.1");
+    Await("the account", [] { return ConnectionModel::Session != nullptr; }, 30);
+    Await(
+        "the coins on the server",
+        [&] {
+            const Json copy = ServerCopy();
+            const Json* coins = copy.IsObject() ? copy.Find("Coins") : nullptr;
+            return coins && coins->IsInteger() && coins->AsInt() == before + 1000;
+        },
+        30);
+    EXPECT_EQ(Coins(), before + 1000);
+    EXPECT_EQ(LevelOf(ServerCopy()), Level()) << "the whole save went with them";
+}
 
 TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesBack) {
     Play();

@@ -21,6 +21,8 @@ public:
 
     /// Once in each frame in which the content has moved, by whatever means.
     Event<> OnScrolled;
+    /// A finger came down on the view, which stops the content where it is.
+    Event<> OnPressed;
 
     /// How far the view is from the content's top left corner, rightwards and downwards.
     Vec2 Offset() const;
@@ -29,13 +31,16 @@ public:
     void StopMovement() { Velocity = {}; }
     bool IsDragging() const { return _dragging; }
 
-    void PrepareDrag(const PointerEvent& event) override { StopMovement(); }
+    void PrepareDrag(const PointerEvent& event) override {
+        StopMovement();
+        OnPressed.Invoke();
+    }
     void BeginDrag(const PointerEvent& event) override;
     void Drag(const PointerEvent& event) override;
     void EndDrag(const PointerEvent& event) override { _dragging = false; }
     void Wheel(Vec2 notches) override;
 
-    FIELDS(Content, Horizontal, Vertical, Movement, Deceleration, OnScrolled);
+    FIELDS(Content, Horizontal, Vertical, Movement, Deceleration, OnScrolled, OnPressed);
 
 protected:
     void WhenDisabled() override;

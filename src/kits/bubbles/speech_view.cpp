@@ -5,6 +5,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -137,6 +138,59 @@ private:
 
 Ref<ISpeaker> SpeakerFor(Character::CharacterComponent& character) {
     return Make<CharacterHead>(Handle<Character::CharacterComponent>(&character));
+}
+
+/// A looping animation on one track of a skeleton, until it is disposed or dropped: then the track fades to empty.
+class AnimationScope {
+public:
+    AnimationScope(Handle<SkeletonAnimation> skeleton, int track, std::string_view animation)
+        : _skeleton(std::move(skeleton)), _track(track) {
+        Entry = _skeleton->SetAnimation(track, animation, true);
+        Entry->MixDuration = MixSeconds;
+    }
+    AnimationScope(const AnimationScope&) = delete;
+    AnimationScope& operator=(const AnimationScope&) = delete;
+    ~AnimationScope() { Dispose(); }
+
+    void Dispose() {
+        if (std::exchange(_disposed, true) || !_skeleton)
+            return;
+        _skeleton->SetEmptyAnimation(_track, MixSeconds);
+    }
+
+    Ref<TrackEntry> Entry;
+
+private:
+    static constexpr float MixSeconds = 0.1f;
+
+    Handle<SkeletonAnimation> _skeleton;
+    int _track;
+    bool _disposed = false;
+};
+
+SkeletonAnimation* SkeletonSpeaker::Skeleton() {
+    if (!_skeleton)
+        _skeleton = GetComponent<SkeletonAnimation>();
+    return _skeleton.Get();
+}
+
+SpeakingScope SkeletonSpeaker::Speak(float speedMultiplier) {
+    if (const std::shared_ptr<AnimationScope> previous = _currentSpeech.lock())
+        previous->Dispose();
+    SkeletonAnimation* skeleton = Skeleton();
+    if (!skeleton || !skeleton->HasAnimation(m_speakAnimation))
+        return nullptr;
+    auto speech = std::make_shared<AnimationScope>(Handle<SkeletonAnimation>(skeleton), m_speakTrack, m_speakAnimation);
+    speech->Entry->TimeScale = speedMultiplier;
+    _currentSpeech = speech;
+    return speech;
+}
+
+Vec3 SkeletonSpeaker::Head() {
+    SkeletonAnimation* skeleton = Skeleton();
+    const bool hasBone = skeleton && !m_headBone.empty() && skeleton->GetSkeleton().FindBone(m_headBone);
+    const Vec3 bone = hasBone ? skeleton->BonePosition(m_headBone) : GetNode().Position();
+    return bone + Vec3(m_headOffset, 0);
 }
 
 Character::CharacterComponent* CharacterSpeaker::Find() {
@@ -392,5 +446,6 @@ Task<Ref<ISpeechInput>> BubbleViewFactory::MakeSpeechInput() {
 REGISTER_TYPE(SpeechTail);
 REGISTER_TYPE(SpeechView);
 REGISTER_TYPE(CharacterSpeaker);
+REGISTER_TYPE(SkeletonSpeaker);
 
 }

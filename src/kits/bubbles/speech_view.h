@@ -8,6 +8,7 @@
 namespace Pelagrin {
 class Canvas;
 class Image;
+class SkeletonAnimation;
 }
 
 namespace Pelagrin::Game::Components::Character {
@@ -106,6 +107,33 @@ private:
     Character::CharacterComponent* Find();
 
     Handle<Character::CharacterComponent> _character;
+};
+
+/// Anything drawn as a skeleton that talks without being a character, a parrot or a radio: while it speaks, its
+/// talking animation loops on a track of its own, and bubbles aim at a bone of its head, raised by an offset.
+class SkeletonSpeaker final : public SpeakerComponent {
+public:
+    /// Ends the line that was still being spoken first; the animation stops when the scope is dropped.
+    SpeakingScope Speak(float speedMultiplier) override;
+    Vec3 Head() override;
+    float HeadSize() override { return m_headRadius; }
+    void ChangeOffsetY(float y) { m_headOffset.y = y; }
+
+    FIELDS(m_speakAnimation, m_speakTrack, m_headBone, m_headOffset, m_headRadius);
+
+private:
+    SkeletonAnimation* Skeleton();
+
+    std::string m_speakAnimation;
+    int m_speakTrack = 15;
+    std::string m_headBone;
+    /// In world units, from the bone.
+    Vec2 m_headOffset{0, 0};
+    float m_headRadius = 0;
+
+    Handle<SkeletonAnimation> _skeleton;
+    /// The line being spoken, which its speech holds.
+    std::weak_ptr<class AnimationScope> _currentSpeech;
 };
 
 /// The speaker of a character that has no speaker component: what a character's speech track gives its lines.

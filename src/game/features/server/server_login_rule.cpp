@@ -4,6 +4,7 @@
 #include "core/services/ftue_config_service.h"
 #include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
+#include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
 #include "puzzle/api/level_services.h"
 
@@ -27,6 +28,12 @@ Task<> ServerLoginRule::Start() {
     _sequence = _sequenceManager->ActualSequence();
     if (_sequence)
         _sequence->OnLevelUpdated.Subscribe(this, &ServerLoginRule::TryLoginAfterLevel);
+    _shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase);
+}
+
+void ServerLoginRule::LoginAfterPurchase() {
+    Log::Server::Info("[Authentication][ServerLoginRule] Trying to force authenticate on shop purchase");
+    ForceLogin("Purchase succeeded.");
 }
 
 Task<bool> ServerLoginRule::TryPerformLogin() {
@@ -76,6 +83,7 @@ void ServerLoginRule::UnSubscribeLogin() {
     if (_sequence)
         _sequence->OnLevelUpdated.Unsubscribe(this);
     _sequence = nullptr;
+    _shopService->OnPurchaseSucceeded.Unsubscribe(this);
 }
 
 void ServerLoginRule::Dispose() {

@@ -16,6 +16,9 @@ class IPersistenceService;
 namespace Pelagrin::Core::ViewSystem {
 class IViewService;
 }
+namespace Pelagrin::Game::Features::Shop {
+class IShopService;
+}
 namespace Pelagrin::Game::Popups {
 class UpdateBlocker;
 }
@@ -34,6 +37,8 @@ private:
     Task<> Start();
     Task<bool> TryPerformLogin();
     void TryLoginAfterLevel(int level);
+    /// A purchase is worth an account at once, whatever the level: the server keeps what was paid for.
+    void LoginAfterPurchase();
     Task<> ForceLogin(std::string reason);
     void UnSubscribeLogin();
 
@@ -44,6 +49,7 @@ private:
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequenceManager;
     Inject<Core::ViewSystem::IViewService> _viewService;
     Inject<Popups::UpdateBlocker> _updateBlocker;
+    Inject<Shop::IShopService> _shopService;
     Ref<::Mahjong::API::IMahjongSequence> _sequence;
     int _currentLevel = 0;
     bool _isLoggingIn = false;

@@ -1,24 +1,31 @@
 #include "game/features/events/competitions/leaderboard/simple_scroll.h"
 
+#include "runtime/loop.h"
+
 #include <cmath>
 
 namespace Pelagrin::Game::Features::Events::LeaderboardScroller {
 
 void SimpleScrollBase::WhenEnabled() {
     if (_scrollRect) {
-        _scrollRect->Horizontal = false;
-        _scrollRect->Vertical = true;
+        _scrollRect->Horizontal = _isHorizontal;
+        _scrollRect->Vertical = !_isHorizontal;
         _scrollRect->OnScrolled.Subscribe(this, &SimpleScrollBase::OnScrolled);
+        _scrollRect->OnPressed.Subscribe(this, &SimpleScrollBase::OnPressed);
     }
 }
 
 void SimpleScrollBase::WhenDisabled() {
-    if (_scrollRect)
+    _snap.Cancel();
+    if (_scrollRect) {
         _scrollRect->OnScrolled.Unsubscribe(this);
+        _scrollRect->OnPressed.Unsubscribe(this);
+    }
     Clear();
 }
 
 void SimpleScrollBase::WhenDestroyed() {
+    _snap.Cancel();
     _scrollTweener.Kill();
     for (const auto& idle : _pool)
         if (idle)
@@ -30,13 +37,24 @@ void SimpleScrollBase::Update() {
     if (!_scrollRect)
         return;
     if (_scrollRect->IsDragging()) {
-        if (_isEndDrag)
+        if (_isEndDrag) {
             _scrollTweener.Kill();
+            _snap.Cancel();
+        }
         _isEndDrag = false;
     } else if (!_isEndDrag) {
         _isEndDrag = true;
         OnEndDrag();
+        if (_isAutoSnapping) {
+            _scrollTweener.Kill();
+            SnapAfterDrag(_snap.Restart(DestroyToken()));
+        }
     }
+}
+
+void SimpleScrollBase::OnPressed() {
+    _scrollTweener.Kill();
+    _snap.Cancel();
 }
 
 void SimpleScrollBase::OnScrolled() {
@@ -53,6 +71,7 @@ void SimpleScrollBase::Clear() {
         _pool.push_back(item);
     }
     _scrollTweener.Kill();
+    _snap.Cancel();
     _anchors.clear();
     _items.clear();
     _bufferItemsCount = 0;
@@ -77,18 +96,37 @@ void SimpleScrollBase::BuildLayout(int idx) {
     const int count = Count();
     const Handle<SimpleScrollItemBase> first = Rent(content);
     _rowSize = first->Root()->Size();
-    const float rowHeight = _rowSize.y;
-    content->SetSize({content->Size().x, _top + static_cast<float>(count) * rowHeight +
-                                             static_cast<float>(std::max(0, count - 1)) * _spacing + _bottom});
-    for (int slot = 0; slot < count; ++slot)
-        _anchors.emplace_back(0, -(_top + static_cast<float>(slot) * (rowHeight + _spacing) + rowHeight / 2));
+    if (_isAutoSize && _rowSize.x > 0) {
+        const float width = std::max(0.f, content->Size().x - _left - _right - _columnSpacing);
+        _rowSize = {width, _rowSize.y * width / _rowSize.x};
+    }
+    if (_isAutoPadding)
+        _left = _right = (WindowWidth() - _rowSize.x) / 2;
+    const float gaps = static_cast<float>(std::max(0, count - 1));
+    if (_isHorizontal) {
+        content->SetSize(
+            {_left + static_cast<float>(count) * _rowSize.x + gaps * _columnSpacing + _right, content->Size().y});
+        for (int slot = 0; slot < count; ++slot)
+            _anchors.emplace_back(_left + static_cast<float>(slot) * Pitch() + _rowSize.x / 2,
+                                  -(_top + _rowSize.y / 2));
+    } else {
+        content->SetSize(
+            {content->Size().x, _top + static_cast<float>(count) * _rowSize.y + gaps * _spacing + _bottom});
+        // Rows hang from the content's top centre, between the side margins.
+        for (int slot = 0; slot < count; ++slot)
+            _anchors.emplace_back((_left - _right) / 2, -(_top + static_cast<float>(slot) * Pitch() + _rowSize.y / 2));
+    }
 
-    const int buffer =
-        std::min(count, static_cast<int>(std::ceil(WindowHeight() / std::max(1.f, rowHeight + _spacing))) + 1);
+    const int buffer = std::min(count, static_cast<int>(std::ceil(WindowLength() / std::max(1.f, Pitch()))) + 1);
     for (int slot = 0; slot < buffer; ++slot) {
         const Handle<SimpleScrollItemBase> item = slot == 0 ? first : Rent(content);
         const Handle<Node> root = item->Root();
-        root->SetAnchors({0.5f, 1}, {0.5f, 1});
+        if (_isHorizontal)
+            root->SetAnchors({0, 1}, {0, 1});
+        else
+            root->SetAnchors({0.5f, 1}, {0.5f, 1});
+        if (_isAutoSize)
+            root->SetSize(_rowSize);
         root->SetAnchoredPosition(_anchors[static_cast<size_t>(slot)]);
         item->Slot = slot;
         item->SetActive(false);
@@ -111,17 +149,20 @@ bool SimpleScrollBase::RefillPass() {
         return false;
     const int count = static_cast<int>(_anchors.size());
     const int buffer = _bufferItemsCount;
-    const float offset = _scrollRect->Offset().y;
-    const float top = offset - _rowSize.y / 2;
-    const float bottom = offset + WindowHeight();
+    // The window along the list: a vertical one keeps a row that is less than half out of sight above it.
+    const float offset = _isHorizontal ? _scrollRect->Offset().x : _scrollRect->Offset().y;
+    const float start = _isHorizontal ? offset : offset - _rowSize.y / 2;
+    const float end = offset + WindowLength();
     bool moved = false;
     for (const auto& item : _items) {
         if (!item)
             continue;
         const int slot = item->Slot;
-        const bool forward = item->MaxY() < top && slot + buffer < count;
-        const bool back = item->MinY() > bottom && slot - buffer >= 0;
-        const bool visible = item->MinY() < bottom && item->MaxY() > top;
+        const float low = _isHorizontal ? item->MinX() : item->MinY();
+        const float high = _isHorizontal ? item->MaxX() : item->MaxY();
+        const bool forward = high < start && slot + buffer < count;
+        const bool back = low > end && slot - buffer >= 0;
+        const bool visible = low < end && high > start;
         if (visible && !item->Active()) {
             Fill(*item, slot);
             item->SetActive(true);
@@ -137,24 +178,56 @@ bool SimpleScrollBase::RefillPass() {
     return moved;
 }
 
+float SimpleScrollBase::CellOffset(int idx) const {
+    const float target = _isHorizontal
+                             ? static_cast<float>(idx) * Pitch()
+                             : std::abs(_anchors[static_cast<size_t>(std::max(0, idx - 1))].y) - WindowHeight() / 2;
+    // Only the rank animation, which holds the list still, may take the content past its ends.
+    if (_scrollRect->Movement == ScrollMovement::Unrestricted)
+        return target;
+    const Vec2 most = _scrollRect->MaximumOffset();
+    return std::clamp(target, 0.f, _isHorizontal ? most.x : most.y);
+}
+
+int SimpleScrollBase::NearestCell() const {
+    const float offset = _isHorizontal ? _scrollRect->Offset().x : _scrollRect->Offset().y;
+    int nearest = 0;
+    for (int idx = 1; idx < static_cast<int>(_anchors.size()); ++idx)
+        if (std::abs(CellOffset(idx) - offset) < std::abs(CellOffset(nearest) - offset))
+            nearest = idx;
+    return nearest;
+}
+
+Task<> SimpleScrollBase::SnapAfterDrag(CancellationToken token) {
+    co_await Delay(0.5f, token);
+    if (_items.empty() || !_scrollRect)
+        co_return;
+    _scrollRect->StopMovement();
+    ScrollToCell(NearestCell(), true, 0.5f);
+}
+
 void SimpleScrollBase::ScrollToCell(int idx, bool isAnimation, float animationTime) {
     if (idx < 0 || _items.empty() || idx >= static_cast<int>(_anchors.size()))
         return;
-    float target = std::abs(_anchors[static_cast<size_t>(std::max(0, idx - 1))].y) - WindowHeight() / 2;
-    // Only the rank animation, which holds the list still, may take the content past its ends.
-    if (_scrollRect->Movement != ScrollMovement::Unrestricted)
-        target = std::clamp(target, 0.f, _scrollRect->MaximumOffset().y);
+    ScrollToOffset(CellOffset(idx), isAnimation, animationTime);
+}
+
+void SimpleScrollBase::ScrollToOffset(float target, bool isAnimation, float animationTime) {
+    const Handle<ScrollView> scroll = _scrollRect;
+    const bool horizontal = _isHorizontal;
+    auto place = [scroll, horizontal](float at) {
+        if (scroll)
+            scroll->SetOffset(horizontal ? Vec2(at, scroll->Offset().y) : Vec2(scroll->Offset().x, at));
+    };
     _scrollTweener.Kill();
     if (isAnimation) {
-        const Handle<ScrollView> scroll = _scrollRect;
         scroll->StopMovement();
-        _scrollTweener = Tweens::Value(this, scroll->Offset().y, target, animationTime, [scroll](float y) {
-                             if (scroll)
-                                 scroll->SetOffset({scroll->Offset().x, y});
-                         }).SetEase(Ease::OutCubic);
+        const float from = horizontal ? scroll->Offset().x : scroll->Offset().y;
+        _scrollTweener = Tweens::Value(this, from, target, animationTime, place)
+                             .SetEase(horizontal ? Ease::OutBack : Ease::OutCubic);
         return;
     }
-    _scrollRect->SetOffset({_scrollRect->Offset().x, target});
+    place(target);
     // A jump further than the views reach takes several passes.
     const int passes =
         std::max(1, (static_cast<int>(_anchors.size()) + _bufferItemsCount - 1) / std::max(1, _bufferItemsCount));

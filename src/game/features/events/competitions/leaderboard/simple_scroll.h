@@ -5,11 +5,14 @@
 #include "engine/scene/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/scroll_view.h"
+#include "runtime/cancellation.h"
+#include "runtime/task.h"
 
 #include <functional>
 
-/// A vertical list that lays out a slot for every element in the content of a scroll view, and keeps views only for
-/// the slots in sight plus one, moving those that leave the window to the slots that enter it.
+/// A list that lays out a slot for every element in the content of a scroll view, one column of rows or, when
+/// horizontal, one row of columns, and keeps views only for the slots in sight plus one, moving those that leave the
+/// window to the slots that enter it.
 namespace Pelagrin::Game::Features::Events::LeaderboardScroller {
 
 /// The untyped part of a row view.
@@ -21,6 +24,9 @@ public:
     /// The top and bottom edges, downwards from the content's top.
     float MinY() const { return -Root()->AnchoredPosition().y - Root()->Size().y / 2; }
     float MaxY() const { return -Root()->AnchoredPosition().y + Root()->Size().y / 2; }
+    /// The left and right edges, rightwards from the content's left.
+    float MinX() const { return Root()->AnchoredPosition().x - Root()->Size().x / 2; }
+    float MaxX() const { return Root()->AnchoredPosition().x + Root()->Size().x / 2; }
 
     /// The slot that the view stands in.
     int Slot = -1;
@@ -41,15 +47,20 @@ public:
     Handle<ScrollView> Scroll() const { return _scrollRect; }
     /// Of the view's window, in layout units.
     float WindowHeight() const { return _selfRoot->Size().y; }
+    float WindowWidth() const { return _selfRoot->Size().x; }
+    /// Of each row view, once the list is built; stretched across the content when the list sizes its rows.
+    Vec2 RowSize() const { return _rowSize; }
     const std::vector<Vec2>& Anchors() const { return _anchors; }
     const std::vector<Handle<SimpleScrollItemBase>>& ItemViews() const { return _items; }
 
-    /// Brings the centre of the row before `idx` to the middle of the window.
+    /// A vertical list brings the centre of the row before `idx` to the middle of the window; a horizontal one shows
+    /// column `idx` where the first column stands at rest.
     void ScrollToCell(int idx, bool isAnimation, float animationTime = 0.5f);
     /// Moves the views that left the window to the slots that entered it, and fills those that came into sight.
     void Refill();
 
-    FIELDS(_top, _bottom, _spacing, _prefab, _scrollRect, _selfRoot);
+    FIELDS(_top, _bottom, _left, _right, _spacing, _columnSpacing, _isAutoPadding, _isAutoSize, _isAutoSnapping,
+           _isHorizontal, _prefab, _scrollRect, _selfRoot);
 
 protected:
     void WhenEnabled() override;
@@ -71,7 +82,20 @@ protected:
 
     float _top = 0;
     float _bottom = 0;
+    /// Replaced by the centring margins when `_isAutoPadding`.
+    float _left = 0;
+    float _right = 0;
+    /// Between rows.
     float _spacing = 0;
+    /// Between columns of a horizontal list; a vertical list that sizes its rows leaves it free beside them.
+    float _columnSpacing = 0;
+    /// Centres the rows across the list's own rectangle.
+    bool _isAutoPadding = false;
+    /// Stretches the rows across the content, keeping the template's proportions.
+    bool _isAutoSize = false;
+    /// Half a second after a drag ends, glides to the nearest cell.
+    bool _isAutoSnapping = false;
+    bool _isHorizontal = false;
     Template _prefab;
     Handle<ScrollView> _scrollRect;
     Handle<Node> _selfRoot;
@@ -80,6 +104,17 @@ private:
     /// True when a view moved.
     bool RefillPass();
     void OnScrolled();
+    /// A finger on the list stops its glide and the snap that was to come.
+    void OnPressed();
+    /// Along the list: of the window, and of a cell with the gap after it.
+    float WindowLength() const { return _isHorizontal ? WindowWidth() : WindowHeight(); }
+    float Pitch() const { return _isHorizontal ? _rowSize.x + _columnSpacing : _rowSize.y + _spacing; }
+    /// The scroll view's offset at which cell `idx` shows as `ScrollToCell` puts it.
+    float CellOffset(int idx) const;
+    /// The cell whose offset is nearest to where the list stands; the first among equals.
+    int NearestCell() const;
+    void ScrollToOffset(float target, bool isAnimation, float animationTime);
+    Task<> SnapAfterDrag(CancellationToken token);
 
     std::vector<Vec2> _anchors;
     std::vector<Handle<SimpleScrollItemBase>> _items;
@@ -87,6 +122,7 @@ private:
     int _bufferItemsCount = 0;
     Vec2 _rowSize;
     Tween _scrollTweener;
+    CancellationSource _snap;
     bool _isEndDrag = true;
 };
 
