@@ -535,7 +535,8 @@ namespace {
 using DriverCinematic = Scenario;
 
 // The driver's `stage` takes the player's way into a cinematic, through the story state: its panel's skip ends the
-// stage as it does in the story, and the main screen follows a stage that was only looked at, which stays unvisited.
+// stage as it does in the story, and the main screen follows a stage that was only looked at, which stays unvisited:
+// drawn, with the views that stepped aside for the stage, not a black screen.
 TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkipEndsIt) {
     Start({.Size = {540, 960}});
     AwaitState("MahjongState");
@@ -561,6 +562,12 @@ TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkip
     const auto roadmap =
         Game::InnermostContainer()->Resolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
     EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Active);
+    Await("the main screen to show", [this] {
+        for (const Json& node : Do("tree ViewRoot/Gameplay/MainScreen").At("nodes").Items())
+            if (node.At("tappable").AsBool())
+                return true;
+        return false;
+    });
 }
 
 }
