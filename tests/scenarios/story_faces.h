@@ -229,23 +229,24 @@ public:
         std::vector<std::string> faults;
         const std::vector<VisibleNode> shown = VisibleNodes();
         for (auto part = shown.begin(); part != shown.end(); ++part) {
-            const Node* mark = MarkOf(*part->Target);
+            const Node* mark = PaintedMarkOf(*part->Target);
             if (!mark)
                 continue;
             for (const VisibleNode& other : shown) {
                 const bool bar = other.Path.find("/StatusBar/") != std::string::npos ||
                                  other.Path.find("/StoryScreen/ProgressBar/") != std::string::npos;
                 if ((bar || IsPartOfAControl(*other.Target)) && Meets(other.Bounds, part->Bounds)) {
-                    faults.push_back(fmt::format("{}: {} {} stands under {} {}", where, part->Path, Print(part->Bounds),
-                                                 other.Path, Print(other.Bounds)));
+                    faults.push_back(fmt::format("{}: {} of the {} mark {} stands under {} {}", where, part->Path,
+                                                 PriceOf(*mark), Print(part->Bounds), other.Path, Print(other.Bounds)));
                     break;
                 }
             }
             for (auto later = part + 1; later != shown.end(); ++later) {
-                const Node* otherMark = MarkOf(*later->Target);
+                const Node* otherMark = PaintedMarkOf(*later->Target);
                 if (otherMark && otherMark != mark && Meets(later->Bounds, part->Bounds)) {
-                    faults.push_back(fmt::format("{}: {} {} runs into {} {}", where, part->Path, Print(part->Bounds),
-                                                 later->Path, Print(later->Bounds)));
+                    faults.push_back(fmt::format("{}: {} of the {} mark {} runs into {} of the {} mark {}", where,
+                                                 part->Path, PriceOf(*mark), Print(part->Bounds), later->Path,
+                                                 PriceOf(*otherMark), Print(later->Bounds)));
                     break;
                 }
             }
@@ -622,6 +623,16 @@ private:
             if (ancestor->Name() == "QuestMark")
                 return ancestor;
         return nullptr;
+    }
+    /// The mark of a part that paints (its pin, tools, dot or price), not of the frames that hold them.
+    static const Node* PaintedMarkOf(const Node& node) {
+        const std::string& name = node.Name();
+        return name == "QuestMark" || name == "Button" || name == "Bounce" ? nullptr : MarkOf(node);
+    }
+    static std::string PriceOf(const Node& mark) {
+        const Handle<Node> label = mark.Find("Button/Price/Label");
+        const Handle<Text> text = label ? label->GetComponent<Text>() : Handle<Text>();
+        return text ? text->GetText() : std::string("unpriced");
     }
     /// A tutorial's pointing hand or its text (the hand and plate over a stage's first mark, the words over a
     /// decoration's first panel), not the dimmer behind them; and the word that a mark the tickets cannot pay raises.
