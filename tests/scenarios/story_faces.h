@@ -235,7 +235,9 @@ public:
             for (const VisibleNode& other : shown) {
                 const bool bar = other.Path.find("/StatusBar/") != std::string::npos ||
                                  other.Path.find("/StoryScreen/ProgressBar/") != std::string::npos;
-                if ((bar || IsPartOfAControl(*other.Target)) && Meets(other.Bounds, part->Bounds)) {
+                // An offer's glow fades out at its edge: a mark may stand at the end of it.
+                const bool glow = other.Target->Name() == "Shine";
+                if ((bar || (IsPartOfAControl(*other.Target) && !glow)) && Meets(other.Bounds, part->Bounds)) {
                     faults.push_back(fmt::format("{}: {} of the {} mark {} stands under {} {}", where, part->Path,
                                                  PriceOf(*mark), Print(part->Bounds), other.Path, Print(other.Bounds)));
                     break;
