@@ -563,7 +563,8 @@ TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkip
         Game::InnermostContainer()->Resolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
     EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Active);
     Await("the main screen to show", [this] {
-        for (const Json& node : Do("tree ViewRoot/Gameplay/MainScreen").At("nodes").Items())
+        const Json tree = Do("tree ViewRoot/Gameplay/MainScreen");
+        for (const Json& node : tree.At("nodes").Items())
             if (node.At("tappable").AsBool())
                 return true;
         return false;

@@ -219,6 +219,7 @@ TEST_F(RewardPanel, TheWordsUnderTheTitleNeverRepeatIt) {
         SCOPED_TRACE(FormatValue(type));
         const auto input = Make<RewardPanelInput>(ResourceBundle{{{Coins, 100}, {Gloves, 1}}}, "Your reward",
                                                   RewardBoxData{.BoxType = type});
+        input->UseTapToOpen = false;
         const Task<> show = Views()->Show<IRewardPanelView>(input);
         AwaitPrompt("Tap to continue");
         int titles = 0;
