@@ -680,7 +680,7 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
     EXPECT_THAT(Popup(), Not(HasSubstr("Sign in to"))) << "Signed in, the popup asks for no sign-in.";
     const Platform::GoogleIdentity& ada = Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0];
-    const std::string signedInAs = "Signed in with Google as " + ada.Name + " (" + ada.Email + ")";
+    const std::string signedInAs = "Signed in with Google as\\n" + ada.Name + " (" + ada.Email + ")";
     EXPECT_THAT(Popup(), HasSubstr(signedInAs)) << "Signed in, the popup says with which account.";
     EXPECT_THAT(Popup(), Not(HasSubstr("With a Google Play account"))) << "and no longer why to sign in.";
     EXPECT_THAT(Preferences::GetString(NakamaGoogleLoginService::GOOGLE_ID_KEY), Not(HasSubstr("test-google-ada")))
