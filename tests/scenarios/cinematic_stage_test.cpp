@@ -427,7 +427,7 @@ TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeop
     const Json orrick = story.At("characters").Items()[0];
     const Json mira = story.At("characters").Items()[1];
     EXPECT_EQ(orrick.At("vertex").AsString(), "Stall");
-    EXPECT_EQ(mira.At("vertex").AsString(), "Centre");
+    EXPECT_EQ(mira.At("vertex").AsString(), "Beside") << "at his elbow for the rope";
 
     Do("restart");
     AwaitState("MahjongState");
@@ -436,8 +436,8 @@ TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeop
     Do("wait 0.5");
     const Json again = Do("story");
     EXPECT_EQ(again.At("characters").Items()[0].At("vertex").AsString(), "Stall") << "where the signal left him";
-    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Centre");
-    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), "wave");
+    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Beside");
+    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), mira.At("pose").AsString());
     EXPECT_EQ(again.At("characters").Items()[0].At("skins").Items()[0].AsString(), "keeper");
 }
 

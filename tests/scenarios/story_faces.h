@@ -243,9 +243,13 @@ public:
                     break;
                 }
             }
+            // Two marks that touch read as one stack of pins: a hundredth of the screen's width keeps them apart.
+            const float gap = Screen::Width() / 100.f;
+            const Rect spread{part->Bounds.X - gap, part->Bounds.Y - gap, part->Bounds.Width + 2 * gap,
+                              part->Bounds.Height + 2 * gap};
             for (auto later = part + 1; later != shown.end(); ++later) {
                 const Node* otherMark = PaintedMarkOf(*later->Target);
-                if (otherMark && otherMark != mark && Meets(later->Bounds, part->Bounds)) {
+                if (otherMark && otherMark != mark && Meets(later->Bounds, spread)) {
                     faults.push_back(fmt::format("{}: {} of the {} mark {} runs into {} of the {} mark {}", where,
                                                  part->Path, PriceOf(*mark), Print(part->Bounds), later->Path,
                                                  PriceOf(*otherMark), Print(later->Bounds)));
