@@ -64,6 +64,8 @@ public:
     virtual Task<AppleCredentialState> GetCredentialState(std::string userId) = 0;
     /// None cancels.
     virtual void AnswerChooser(std::optional<int> identity) = 0;
+    /// The Apple ID of this run's last credential, with the name and e-mail it gave; none before one.
+    virtual std::optional<AppleIdentity> SignedInAccount() const { return std::nullopt; }
 };
 
 }

@@ -40,6 +40,8 @@ public:
     /// None cancels.
     virtual void AnswerChooser(std::optional<int> identity) = 0;
     virtual void SignOut() = 0;
+    /// The account signed in last, as the phone's library keeps it across launches; none before a sign-in.
+    virtual std::optional<GoogleIdentity> SignedInAccount() const { return std::nullopt; }
 };
 
 }

@@ -869,6 +869,10 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
     EXPECT_THAT(Popup(), Not(HasSubstr("Sign in to"))) << "Signed in, the popup asks for no sign-in.";
+    const Platform::GoogleIdentity& ada = Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0];
+    const std::string signedInAs = "Signed in with Google as\\n" + ada.Name + " (" + ada.Email + ")";
+    EXPECT_THAT(Popup(), HasSubstr(signedInAs)) << "Signed in, the popup says with which account.";
+    EXPECT_THAT(Popup(), Not(HasSubstr("With a Google Play account"))) << "and no longer why to sign in.";
     EXPECT_THAT(Preferences::GetString(NakamaGoogleLoginService::GOOGLE_ID_KEY), Not(HasSubstr("test-google-ada")))
         << "The identity is sealed in the save.";
     Press("LoginPopup/Panel/Close");
@@ -880,6 +884,14 @@ TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
     _driver->Wait(5);
     OpenLoginPopup();
     EXPECT_THAT(Popup(), HasSubstr("Sign out"));
+    EXPECT_THAT(Popup(), HasSubstr(signedInAs));
+
+    // Signed out, it offers the sign-in again.
+    SignOut();
+    Await("the main state",
+          [&] { return ContainsText(Popup(), "Save progress") && !ContainsText(Popup(), "Sign out"); });
+    EXPECT_THAT(Popup(), HasSubstr("With a Google Play account"));
+    EXPECT_THAT(Popup(), Not(HasSubstr("Signed in with")));
 }
 
 // A player who leaves the popup, after a sign-in's outcome or after the sign-out's question, taps the gear at once:

@@ -427,7 +427,7 @@ TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeop
     const Json orrick = story.At("characters").Items()[0];
     const Json mira = story.At("characters").Items()[1];
     EXPECT_EQ(orrick.At("vertex").AsString(), "Stall");
-    EXPECT_EQ(mira.At("vertex").AsString(), "Centre");
+    EXPECT_EQ(mira.At("vertex").AsString(), "Beside") << "at his elbow for the rope";
 
     Do("restart");
     AwaitState("MahjongState");
@@ -436,8 +436,8 @@ TEST_F(CinematicStage, ATapStormLeavesTheCutscenePlayableAndARestartFindsThePeop
     Do("wait 0.5");
     const Json again = Do("story");
     EXPECT_EQ(again.At("characters").Items()[0].At("vertex").AsString(), "Stall") << "where the signal left him";
-    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Centre");
-    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), "wave");
+    EXPECT_EQ(again.At("characters").Items()[1].At("vertex").AsString(), "Beside");
+    EXPECT_EQ(again.At("characters").Items()[1].At("pose").AsString(), mira.At("pose").AsString());
     EXPECT_EQ(again.At("characters").Items()[0].At("skins").Items()[0].AsString(), "keeper");
 }
 
@@ -535,7 +535,8 @@ namespace {
 using DriverCinematic = Scenario;
 
 // The driver's `stage` takes the player's way into a cinematic, through the story state: its panel's skip ends the
-// stage as it does in the story, and the main screen follows a stage that was only looked at, which stays unvisited.
+// stage as it does in the story, and the main screen follows a stage that was only looked at, which stays unvisited:
+// drawn, with the views that stepped aside for the stage, not a black screen.
 TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkipEndsIt) {
     Start({.Size = {540, 960}});
     AwaitState("MahjongState");
@@ -561,6 +562,13 @@ TEST_F(DriverCinematic, TheStageCommandPlaysACinematicThePlayersWaySoThatItsSkip
     const auto roadmap =
         Game::InnermostContainer()->Resolve<Game::Features::ProgressSystem::IStoryRoadmapProgressProvider>();
     EXPECT_EQ(roadmap->GetStageStatus("signal_arrival"), Core::Data::StageStatus::Active);
+    Await("the main screen to show", [this] {
+        const Json tree = Do("tree ViewRoot/Gameplay/MainScreen");
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("tappable").AsBool())
+                return true;
+        return false;
+    });
 }
 
 }

@@ -212,6 +212,25 @@ TEST_F(RewardPanel, TheStorysBoxesShowEachGiftApartWithALabelOfItsOwn) {
     }
 }
 
+// A caller that hands in the title's own words as the description (the star box, the console's rewards) gets the
+// title once, whatever the box.
+TEST_F(RewardPanel, TheWordsUnderTheTitleNeverRepeatIt) {
+    for (const BoxType type : {BoxType::Wooden, BoxType::Paper}) {
+        SCOPED_TRACE(FormatValue(type));
+        const auto input = Make<RewardPanelInput>(ResourceBundle{{{Coins, 100}, {Gloves, 1}}}, "Your reward",
+                                                  RewardBoxData{.BoxType = type});
+        input->UseTapToOpen = false;
+        const Task<> show = Views()->Show<IRewardPanelView>(input);
+        AwaitPrompt("Tap to continue");
+        int titles = 0;
+        for (const VisibleNode& node : VisibleNodes())
+            if (const Handle<Text> text = node.Target->GetComponent<Text>(); text && text->GetText() == "Your reward")
+                ++titles;
+        EXPECT_EQ(titles, 1);
+        Claim(show);
+    }
+}
+
 TEST_F(RewardPanel, ABoxThatWasHandedInOpensAtOnceAndSurvives) {
     const Handle<Node> box = Spawn("rewards/panel/paper_box");
     const auto input = InputOf({{NoAds, 7}}, box->GetComponent<BoxWithData>()->BoxData);

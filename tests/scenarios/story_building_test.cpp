@@ -334,8 +334,9 @@ protected:
     void Look(const std::string& where) {
         std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, where);
         std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, where), std::back_inserter(seen));
-        // So far only on the jetty: at the lighthouse Mira stands close behind her grandfather.
-        if (std::string_view(GetParam().StageId) == "signal_jetty")
+        // On the jetty and at the lighthouse's rock, where two wait side by side on the boards or the sand.
+        if (std::string_view(GetParam().StageId) == "signal_jetty" ||
+            std::string_view(GetParam().StageId) == "Lighthouse")
             std::ranges::move(Testing::StoryFaces::ApartFaults(*_driver, where), std::back_inserter(seen));
         // Each stage's conversations and repairs frame its people clear of the control panel at the screen's foot.
         std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, where), std::back_inserter(seen));

@@ -223,21 +223,39 @@ public:
     }
 
     /// A standing repair mark is what the player taps next: the status bar and the story's progress at the top of
-    /// the screen stand clear of all of it, its tools, its price and its red dot.
+    /// the screen, the screen's buttons and its offers (the free energy's bubble) stand clear of all of it, its tools,
+    /// its price and its red dot, and so do the other marks, so that each price reads as its own.
     static std::vector<std::string> MarkFaults(const std::string& where) {
         std::vector<std::string> faults;
         const std::vector<VisibleNode> shown = VisibleNodes();
-        for (const VisibleNode& part : shown) {
-            if (!IsPartOfAMark(*part.Target))
+        for (auto part = shown.begin(); part != shown.end(); ++part) {
+            const Node* mark = PaintedMarkOf(*part->Target);
+            if (!mark)
                 continue;
-            for (const VisibleNode& bar : shown)
-                if ((bar.Path.find("/StatusBar/") != std::string::npos ||
-                     bar.Path.find("/StoryScreen/ProgressBar/") != std::string::npos) &&
-                    Meets(bar.Bounds, part.Bounds)) {
-                    faults.push_back(fmt::format("{}: {} {} stands under {} {}", where, part.Path, Print(part.Bounds),
-                                                 bar.Path, Print(bar.Bounds)));
+            for (const VisibleNode& other : shown) {
+                const bool bar = other.Path.find("/StatusBar/") != std::string::npos ||
+                                 other.Path.find("/StoryScreen/ProgressBar/") != std::string::npos;
+                // An offer's glow fades out at its edge: a mark may stand at the end of it.
+                const bool glow = other.Target->Name() == "Shine";
+                if ((bar || (IsPartOfAControl(*other.Target) && !glow)) && Meets(other.Bounds, part->Bounds)) {
+                    faults.push_back(fmt::format("{}: {} of the {} mark {} stands under {} {}", where, part->Path,
+                                                 PriceOf(*mark), Print(part->Bounds), other.Path, Print(other.Bounds)));
                     break;
                 }
+            }
+            // Two marks that touch read as one stack of pins: a hundredth of the screen's width keeps them apart.
+            const float gap = Screen::Width() / 100.f;
+            const Rect spread{part->Bounds.X - gap, part->Bounds.Y - gap, part->Bounds.Width + 2 * gap,
+                              part->Bounds.Height + 2 * gap};
+            for (auto later = part + 1; later != shown.end(); ++later) {
+                const Node* otherMark = PaintedMarkOf(*later->Target);
+                if (otherMark && otherMark != mark && Meets(later->Bounds, spread)) {
+                    faults.push_back(fmt::format("{}: {} of the {} mark {} runs into {} of the {} mark {}", where,
+                                                 part->Path, PriceOf(*mark), Print(part->Bounds), later->Path,
+                                                 PriceOf(*otherMark), Print(later->Bounds)));
+                    break;
+                }
+            }
         }
         return faults;
     }
@@ -604,11 +622,23 @@ private:
         return {footX + (part.Bounds.X - footX) * grow, footY + (part.Bounds.Y - footY) * grow,
                 part.Bounds.Width * grow, part.Bounds.Height * grow};
     }
-    static bool IsPartOfAMark(const Node& node) {
+    static bool IsPartOfAMark(const Node& node) { return MarkOf(node) != nullptr; }
+    /// The repair mark that the node is a part of, if any.
+    static const Node* MarkOf(const Node& node) {
         for (const Node* ancestor = &node; ancestor; ancestor = ancestor->Parent())
             if (ancestor->Name() == "QuestMark")
-                return true;
-        return false;
+                return ancestor;
+        return nullptr;
+    }
+    /// The mark of a part that paints (its pin, tools, dot or price), not of the frames that hold them.
+    static const Node* PaintedMarkOf(const Node& node) {
+        const std::string& name = node.Name();
+        return name == "QuestMark" || name == "Button" || name == "Bounce" ? nullptr : MarkOf(node);
+    }
+    static std::string PriceOf(const Node& mark) {
+        const Handle<Node> label = mark.Find("Button/Price/Label");
+        const Handle<Text> text = label ? label->GetComponent<Text>() : Handle<Text>();
+        return text ? text->GetText() : std::string("unpriced");
     }
     /// A tutorial's pointing hand or its text (the hand and plate over a stage's first mark, the words over a
     /// decoration's first panel), not the dimmer behind them; and the word that a mark the tickets cannot pay raises.

@@ -208,6 +208,8 @@ TEST_F(Tutorials, UsingTheKeyFirstEndsTheSuitcaseLesson) {
     ExpectNothingLeft();
 }
 
+// The win before announced the glove with its panel: the level does not stop the play for that panel again, and the
+// glove is there to use a moment after the first tile.
 TEST_F(Tutorials, TheGloveIsGrantedOnceAndFliesIntoItsButtonAfterTheFirstTile) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Begin(3);
@@ -216,11 +218,17 @@ TEST_F(Tutorials, TheGloveIsGrantedOnceAndFliesIntoItsButtonAfterTheFirstTile) {
         EXPECT_FALSE(IsVisible("BoosterInfo/Panel"));
 
         TakeAny();
-        _driver->Wait(1);
-        _driver->Tap("BoosterInfo/Claim");
         const Handle<UI::IBoosterButton> button = BoosterPanel()->FindButton(BoosterType::Glove);
         AwaitVisible(button->Root().Name() + "/Booster");
-        Await("the button", [&] { return button->Interactable() && !IsVisible("OpenBooster/Shade"); });
+        bool panelShown = false;
+        Await(
+            "the button",
+            [&] {
+                panelShown = panelShown || IsVisible("BoosterInfo/Panel");
+                return button->Interactable() && !IsVisible("OpenBooster/Shade");
+            },
+            4);
+        EXPECT_FALSE(panelShown) << "the glove's panel shows once, after the win before";
         _driver->Tap(button->Root());
         _driver->Wait(2);
         EXPECT_EQ(RowSize(), 0);

@@ -89,6 +89,42 @@ Ref<CinematicRun>& CurrentRun() {
     return run;
 }
 
+/// What steps aside while a stage is open: the roots that outlive scene loads and the views that were up.
+struct SteppedAside {
+    std::vector<Handle<Node>> Nodes;
+    CancellationSource Waiting;
+
+    static SteppedAside& Now() {
+        static SteppedAside aside;
+        return aside;
+    }
+    void Put(Node& node) {
+        if (!node.IsActiveSelf())
+            return;
+        node.SetActive(false);
+        Nodes.emplace_back(&node);
+    }
+    /// A stage opened again keeps aside what the first put aside.
+    void Forget() {
+        Waiting.Cancel();
+        Waiting = CancellationSource();
+    }
+    void BringBack() {
+        for (const Handle<Node>& node : Nodes)
+            if (node)
+                node->SetActive(true);
+        Nodes.clear();
+    }
+};
+
+/// Once the story that a stage plays has given way to the next state (the main screen), what stepped aside for the
+/// stage comes back, as it stood: the main screen's views come back with it.
+Task<> BringBackAfterTheStory(Ref<Game::FSM::IStateMachine> machine, CancellationToken token) {
+    co_await WaitUntil([machine] { return machine->IsCurrentStateStory(); }, token);
+    co_await WaitUntil([machine] { return !machine->IsCurrentStateStory(); }, token);
+    SteppedAside::Now().BringBack();
+}
+
 /// The roadmap's record of the stage, or one of a skippable cinematic when the roadmap has none.
 Ref<Core::Data::Stage> StageRecord(const std::string& stageId, const std::string& folder) {
     for (const Ref<Core::Data::Stage>& stage :
@@ -131,9 +167,10 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
         throw std::runtime_error("the game did not start");
     const auto started = std::chrono::steady_clock::now();
     // What outlives scene loads (the puzzle, the screens) steps aside while the stage is open.
-    for (const Ref<Node>& root : Scenes::Roots()) {
-        root->SetActive(false);
-    }
+    SteppedAside& aside = SteppedAside::Now();
+    aside.Forget();
+    for (const Ref<Node>& root : Scenes::Roots())
+        aside.Put(*root);
     Scenes::Load(folder, Template::Load(folder + "/scene"), Game::InnermostContainer());
     RestoreStageElements();
     for (const Handle<Game::Features::Story::TestStagePlayer>& player :
@@ -152,7 +189,7 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
             for (const Handle<Node>& layer : {holder->Gameplay(), holder->Popups()})
                 if (layer)
                     for (const Ref<Node>& view : layer->Children())
-                        view->SetActive(false);
+                        aside.Put(*view);
             for (Node* node = holder->Gameplay().Get(); node; node = node->Parent())
                 node->SetActive(true);
         }
@@ -165,6 +202,7 @@ Json OpenStage(Driver& driver, CommandArguments& arguments) {
                 Game::FSM::GoStory(machine, {.StoryType = Core::Data::StoryType::Default,
                                              .CurtainType = Core::Data::CurtainType::None,
                                              .Stage = StageRecord(story->StageID(), folder)});
+                BringBackAfterTheStory(machine, aside.Waiting.Token());
             } else {
                 CurrentRun() = Game::InnermostContainer()->Instantiate<CinematicRun>();
                 CurrentRun()->Run(StageRecord(story->StageID(), folder));

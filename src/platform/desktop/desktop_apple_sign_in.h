@@ -19,6 +19,7 @@ public:
     Task<AppleCredential> QuickSignIn() override;
     Task<AppleCredentialState> GetCredentialState(std::string userId) override;
     void AnswerChooser(std::optional<int> identity) override;
+    std::optional<AppleIdentity> SignedInAccount() const override { return _signedIn; }
 
     /// What the phone does when the game's credential for the Apple ID is withdrawn: its state reads revoked until
     /// the Apple ID signs in again.

@@ -80,6 +80,10 @@ std::optional<GoogleIdentity> DesktopGoogleSignIn::Remembered() const {
     return *found;
 }
 
+std::optional<GoogleIdentity> DesktopGoogleSignIn::SignedInAccount() const {
+    return _signedIn ? _signedIn : Remembered();
+}
+
 void DesktopGoogleSignIn::AnswerChooser(std::optional<int> identity) {
     _chooser.Answer(identity);
 }

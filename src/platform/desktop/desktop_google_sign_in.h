@@ -16,6 +16,7 @@ public:
     Task<std::string> SignIn(bool silent) override;
     void AnswerChooser(std::optional<int> identity) override;
     void SignOut() override;
+    std::optional<GoogleIdentity> SignedInAccount() const override;
 
     static std::string TokenOf(const GoogleIdentity& identity);
 

@@ -36,6 +36,13 @@ void RewardPanelView::WhenShown() {
     _title->GetNode().SetActive(_input->NeedTitle);
 }
 
+// The words under the title say more than the title, or nothing: a caller that hands in "Your reward" as its
+// description would have the panel say it twice.
+std::string RewardPanelView::DescriptionBelowTitle() const {
+    const bool repeatsTitle = _input->NeedTitle && _input->Description == _title->GetText();
+    return repeatsTitle ? std::string() : _input->Description;
+}
+
 Task<> RewardPanelView::PlayShow(CancellationToken) {
     return _input->RewardBoxData.BoxType == BoxType::Wooden ? PresentWoodenBox() : PresentPaperBoxOrSingleReward();
 }
@@ -56,7 +63,7 @@ Task<> RewardPanelView::PresentPaperBoxOrSingleReward() {
     const std::vector<ResourceCase>& rewards = _input->ResourceBundle.ResourceCases;
     if (!_input->RewardBoxData.BoxSkeletonGraphics && rewards.size() > 1)
         MakeOwnBox();
-    _description->SetText(_input->Description);
+    _description->SetText(DescriptionBelowTitle());
     if (_input->NeedBackground)
         co_await Await(FadeInBackground());
 

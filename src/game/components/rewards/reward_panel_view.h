@@ -17,6 +17,7 @@ class RewardPanelView final : public View<IRewardPanelView> {
     Task<> PlayShow(CancellationToken) override;
 
     Task<> PresentWoodenBox();
+    std::string DescriptionBelowTitle() const;
     Task<> PresentPaperBoxOrSingleReward();
     void MakeOwnBox();
     Task<> StartFlowWithBox();

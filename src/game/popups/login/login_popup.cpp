@@ -23,6 +23,8 @@ using SoundType = Core::SoundSystem::UISoundType;
 namespace Keys {
 constexpr const char* SaveProgressTitle = "ui/login/title/1";
 constexpr const char* SaveProgressDescription = "ui/login/description/1";
+constexpr const char* SignedInDescription = "ui/login/description/7";
+constexpr const char* SignedInAsDescription = "ui/login/description/8";
 constexpr const char* Login = "ui/settings/07";
 constexpr const char* SignOutButton = "ui/text/57";
 constexpr const char* SuccessTitle = "ui/tutor/09";
@@ -99,6 +101,7 @@ private:
         case LoginViewState::Authorize:
             status(false, false);
             describe(Keys::SaveProgressTitle, Keys::SaveProgressDescription, platformWord);
+            DescribeSignedInAccount(platform);
             bigButton(nullptr);
             SetupLoginButtons(platform, true, Keys::SignOutButton, Keys::Login);
             break;
@@ -138,6 +141,32 @@ private:
         }
     }
 
+    /// Signed in, the main state says with which account rather than why to sign in.
+    void DescribeSignedInAccount(RuntimePlatform platform) {
+        const auto offered = _availableServiceNames.find(platform);
+        if (offered == _availableServiceNames.end())
+            return;
+        const auto signedIn = std::ranges::find_if(
+            offered->second, [this](LoginServiceName service) { return _login->IsServiceLoggedIn(service); });
+        if (signedIn == offered->second.end())
+            return;
+        const bool google = *signedIn == LoginServiceName::Google;
+        const std::string method = _localization->Localize(google ? Keys::GoogleWord : Keys::AppleWord);
+        std::string name, email;
+        if (google) {
+            if (const std::optional<Platform::GoogleIdentity> account = _google->SignedInAccount())
+                std::tie(name, email) = std::tie(account->Name, account->Email);
+        } else if (const std::optional<Platform::AppleIdentity> account = _apple->SignedInAccount()) {
+            std::tie(name, email) = std::tie(account->Name, account->Email);
+        }
+        const std::string account = !name.empty() && !email.empty() ? name + " (" + email + ")"
+                                    : !email.empty()                ? email
+                                                                    : name;
+        _description->SetText(account.empty()
+                                  ? Format(_localization->Localize(Keys::SignedInDescription), method)
+                                  : Format(_localization->Localize(Keys::SignedInAsDescription), method, account));
+    }
+
     void SetupLoginButtons(RuntimePlatform platform, bool activeState, const char* logoutText, const char* loginText) {
         const auto offered = _availableServiceNames.find(platform);
         if (offered == _availableServiceNames.end())
@@ -174,6 +203,8 @@ private:
     Handle<Text> _googleButtonText;
     Inject<Core::Services::ILocalization> _localization;
     Inject<Features::Server::IServerGlobalLoginService> _login;
+    Inject<Platform::IGoogleSignIn> _google;
+    Inject<Platform::IAppleSignIn> _apple;
     Inject<Core::SoundSystem::ISoundService> _sounds;
     Inject<Platform::PlatformSettings> _settings;
     std::map<RuntimePlatform, std::vector<LoginServiceName>> _availableServiceNames;

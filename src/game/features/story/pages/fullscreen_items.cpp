@@ -62,9 +62,16 @@ void FullscreenItem::SetWaiting(bool waiting) {
         Text->SetActive(waiting);
 }
 
+// It presses as a player would, until the item lets the cutscene go: an item that still types its lines takes a press
+// for them, and holds the cutscene again once they stand, for the next press.
 Task<> FullscreenItem::AutoPress() {
-    co_await Delay(AutoPressSeconds, DestroyToken());
-    Resume();
+    while (!_resumed) {
+        co_await Delay(AutoPressSeconds, DestroyToken());
+        if (Button)
+            Button->OnClick.Invoke();
+        else
+            Resume();
+    }
 }
 
 Task<> FullscreenItem::FadeIn(Ref<FullscreenItemFadeConfig> config) {
@@ -85,6 +92,9 @@ void FullscreenItem::PauseGraph() {
 }
 
 void FullscreenItem::Stop() {
+    // Let go already (the auto-player presses on its own clock): holding the cutscene now would hold it for ever.
+    if (_resumed)
+        return;
     PauseGraph();
     SetWaiting(true);
 }
