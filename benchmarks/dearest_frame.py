@@ -10,6 +10,7 @@ moment stays in DIR, for `callgrind_annotate --inclusive=yes FILE`. A run of bot
 import argparse
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -54,9 +55,14 @@ def run(bench, pattern, keep):
                    f"--toggle-collect={FRAME}", f"--callgrind-out-file={folder}/callgrind.out.%p",
                    bench, f"--benchmark_filter=^({pattern})/"]
         process = subprocess.Popen(command, stdout=sys.stderr, stderr=subprocess.DEVNULL)
-        while process.poll() is None:
-            dearest.take()
-            time.sleep(0.5)
+        try:
+            while process.poll() is None:
+                dearest.take()
+                time.sleep(0.5)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
         dearest.take(final=True)
         if process.returncode != 0:
             sys.exit(f"{bench.name} failed ({process.returncode})")
@@ -64,6 +70,8 @@ def run(bench, pattern, keep):
 
 
 def main():
+    # Stopped, it stops the program it runs.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--filter", default="LevelEntries|Restart")
     parser.add_argument("--bench", type=Path, default=BENCH, help="the benchmark program (the release build's)")

@@ -59,7 +59,8 @@ private:
     int _frame = 0;
 };
 
-/// As a tap on Play would, inside a frame: the level of the main sequence, counted from 1, with its tutorial.
+/// As a tap on Play would, inside a frame, from the main screen or from a level: the level of the main sequence,
+/// counted from 1, with its tutorial.
 Task<> GoToLevel(int number) {
     co_await NextFrame();
     const Ref<Container> game = Game::InnermostContainer();
@@ -95,6 +96,14 @@ void LevelEntries(benchmark::State& state) {
         driver.WaitUntil([] { return static_cast<bool>(PuzzleResult()); });
         const auto [first, last] = LevelsToEnter();
         for (int level = first; level <= last; ++level) {
+            // Most players come to a level from the main screen; each tenth is entered so, the others straight from
+            // the level before, whose tiles are all still to be put away.
+            if (level % 10 == 5) {
+                Game::FSM::GoGame(Game::InnermostContainer()->Resolve<Game::FSM::IStateMachine>(),
+                                  {.PreviewState = Game::FSM::StateName::MahjongState});
+                driver.WaitUntil([] { return !FindAllVisible("GoMahjongButton/Play").empty(); });
+                driver.Wait(2);
+            }
             const Ref<Mahjong::API::SessionResult> previous = PuzzleResult();
             driver.Wait(1);
             driver.TakeFrameMilliseconds();
