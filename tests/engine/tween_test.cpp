@@ -150,6 +150,41 @@ TEST_F(TweenTest, EndsQuietlyWhenItsTargetGoes) {
     EXPECT_FALSE(Tweens::Scale(_node, 2, 1).IsActive());
 }
 
+TEST_F(TweenTest, KillAllEndsTheRunningTweensOfItsTargetAlone) {
+    const Handle<Node> other = Node::Create("other");
+    Slide(1, 0.25f);
+    const Tween first = Tweens::Scale(_node, 2, 1.5f);
+    const Tween others = Tweens::LocalMoveX(other, 5, 2);
+    Run(0.5f);
+    const Tween second = Slide(8, 1).OnKill(Note("killed"));
+    const auto durations = [](Borrowed<Object> target) {
+        std::vector<float> seconds;
+        for (const Tween& tween : Tweens::Of(target))
+            seconds.push_back(tween.Duration());
+        return seconds;
+    };
+    EXPECT_THAT(durations(_node), ElementsAre(1.5f, 1));
+
+    Tweens::KillAll(_node);
+    EXPECT_FALSE(first.IsActive() || second.IsActive());
+    EXPECT_THAT(_log, ElementsAre("killed"));
+    EXPECT_THAT(durations(_node), IsEmpty());
+    EXPECT_THAT(durations(other), ElementsAre(2));
+
+    // Back in its pool and out again, the same object: only what was started since is its own.
+    Slide(3, 1);
+    Run(0.25f);
+    const Ref<Node> node = _node.Lock();
+    node->RevokeHandles();
+    const Handle<Node> again(node.Get());
+    EXPECT_THAT(durations(again), IsEmpty());
+    Tweens::Scale(again, 3, 0.5f);
+    EXPECT_THAT(durations(again), ElementsAre(0.5f));
+    Run(1);
+    EXPECT_THAT(durations(again), IsEmpty());
+    EXPECT_TRUE(others.IsActive());
+}
+
 TEST_F(TweenTest, ASequenceMayKillItselfFromACallback) {
     const Sequence sequence(_node);
     sequence.AppendCallback(Callback<>::Unowned([sequence] { sequence.Kill(); }))

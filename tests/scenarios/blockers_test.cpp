@@ -109,6 +109,19 @@ TEST_F(Blockers, ChainsAndGrassLoseAPieceForEachNeighbourOnly) {
     EXPECT_FALSE(IsBlocked("a2") || HasViewOn("a2"));
 }
 
+TEST_F(Blockers, TheViewsMadeAheadServeTheFirstBlockersAndNoneIsLeftUnseen) {
+    // Ice is listed but placed nowhere: its view, made ahead, must go.
+    _options.ChainOptions.Chains = {{{"a1"}, {2, 0}}};
+    _options.GrassOptions.ChipsGuids = Guids("a2");
+    Begin({Chain, Grass, Ice}, {"b1 a1 b2 a2 b3 / . / c1 a3 c2 c3"});
+    EXPECT_TRUE(BlockerOn("a1") && BlockerOn("a2") && IsBlocked("a1"));
+    for (const Handle<IBlockerView>& view :
+         InSession<IMahjongRoot>()->Root()->GetComponentsInChildren<IBlockerView>(Search::All)) {
+        EXPECT_TRUE(view.As<Component>()->GetNode().IsActive()) << ToString(view->Type);
+        EXPECT_NE(view->Type, Ice);
+    }
+}
+
 TEST_F(Blockers, ACoveredChainHeedsOtherLayersOnlyOnceMatchedNeighboursLeaveItShort) {
     _options.ChainOptions.Chains = {{{"a1"}, {0}}};
     Begin({Chain}, {". . . c1 c2 c3 / . a1 . . a2 a3 / . . . . b2 b3 / . . . . d2 d3",

@@ -215,6 +215,10 @@ const NodeBlueprint& Template::Blueprint() const {
     return *_blueprint;
 }
 
+bool Template::StartsActive() const {
+    return Blueprint().Active;
+}
+
 Handle<Node> Template::InstantiateInactive(Borrowed<Node> parent, Borrowed<Container> container) const {
     return TemplateBuilder(parent.Get(), container.Get()).Build(Blueprint());
 }

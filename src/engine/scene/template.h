@@ -32,6 +32,9 @@ public:
         throw std::runtime_error("The template \"" + _path + "\" has no " + TypeName<T>() + ".");
     }
 
+    /// Whether `Instantiate` leaves the object active.
+    bool StartsActive() const;
+
     /// Empty for one written in place.
     const std::string& Path() const { return _path; }
     explicit operator bool() const { return _blueprint || !_path.empty(); }

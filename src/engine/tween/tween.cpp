@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <ranges>
+#include <unordered_map>
 
 namespace Pelagrin {
 
@@ -16,6 +17,28 @@ using StatePointer = std::shared_ptr<TweenState>;
 std::vector<StatePointer>& Running() {
     static auto* running = new std::vector<StatePointer>;
     return *running;
+}
+
+/// The running tweens again, by the object each was started on and in the order they started, so that the tweens
+/// of one object are found without a look at every other's: a level's end kills those of hundreds of tiles.
+std::unordered_map<const Object*, std::vector<TweenState*>>& ByTarget() {
+    static auto* byTarget = new std::unordered_map<const Object*, std::vector<TweenState*>>;
+    return *byTarget;
+}
+
+const StatePointer& Track(StatePointer state) {
+    if (const Object* target = state->StartedOn())
+        ByTarget()[target].push_back(state.get());
+    return Running().emplace_back(std::move(state));
+}
+
+void Untrack(const TweenState& state) {
+    const auto tweens = ByTarget().find(state.StartedOn());
+    if (tweens == ByTarget().end())
+        return;
+    std::erase(tweens->second, &state);
+    if (tweens->second.empty())
+        ByTarget().erase(tweens);
 }
 
 bool RunsByItself(const TweenState& state) {
@@ -130,9 +153,15 @@ void Assign(const StatePointer& state, T TweenState::* member, std::type_identit
 
 std::vector<StatePointer> StatesOf(Borrowed<Object> target) {
     std::vector<StatePointer> states;
-    std::ranges::copy_if(Running(), std::back_inserter(states), [&](const StatePointer& state) {
-        return target && state->Target().Get() == target.Get() && RunsByItself(*state);
-    });
+    if (!target)
+        return states;
+    const auto tweens = ByTarget().find(target.Get());
+    if (tweens == ByTarget().end())
+        return states;
+    for (TweenState* state : tweens->second) {
+        if (state->Target().Get() == target.Get() && RunsByItself(*state))
+            states.push_back(state->shared_from_this());
+    }
     return states;
 }
 
@@ -142,7 +171,7 @@ Tween Detail::StartTween(Borrowed<Object> target, float seconds, Ease ease, std:
     if (!target) {
         return {};
     }
-    return Tween(Running().emplace_back(std::make_shared<ChangeState>(target.Get(), seconds, ease, std::move(begin))));
+    return Tween(Track(std::make_shared<ChangeState>(target.Get(), seconds, ease, std::move(begin))));
 }
 
 Tween Tween::SetEase(Curve ease) const {
@@ -244,8 +273,7 @@ Task<> Tween::Wait(CancellationToken token, OnCancel onCancel) const {
     return token.IsCancelled() && onCancel == OnCancel::Throw ? WhenCancelled(token) : Task<>();
 }
 
-Sequence::Sequence(Borrowed<Object> target)
-    : Tween(Running().emplace_back(std::make_shared<SequenceState>(target.Get()))) {}
+Sequence::Sequence(Borrowed<Object> target) : Tween(Track(std::make_shared<SequenceState>(target.Get()))) {}
 
 Sequence Sequence::Append(const Tween& tween) const {
     return AppendInterval(0).Join(tween);
@@ -315,10 +343,16 @@ void TweenSystem::Update() {
             state->Kill();
         }
     }
-    std::erase_if(running, [](const StatePointer& state) { return !RunsByItself(*state); });
+    std::erase_if(running, [](const StatePointer& state) {
+        if (RunsByItself(*state))
+            return false;
+        Untrack(*state);
+        return true;
+    });
 }
 
 void TweenSystem::Clear() {
+    ByTarget().clear();
     std::exchange(Running(), {});
 }
 

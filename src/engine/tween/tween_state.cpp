@@ -14,7 +14,7 @@ constexpr float TimeTolerance = 1e-4f;
 }
 
 TweenState::TweenState(Object* target, float seconds, Ease ease)
-    : Easing(ease), PassSeconds(std::max(seconds, 0.0f)), _target(target),
+    : Easing(ease), PassSeconds(std::max(seconds, 0.0f)), _target(target), _startedOn(target),
       _scope(target ? &target->GetScope() : nullptr) {}
 
 bool TweenState::HasLostTarget() const {

@@ -30,6 +30,8 @@ public:
     Callback<> OnKill;
 
     const Handle<Object>& Target() const { return _target; }
+    /// The object it was started on, dead or alive: what the running tweens are looked up by.
+    const Object* StartedOn() const { return _startedOn; }
     bool HasEnded() const { return _ended; }
     bool HasLostTarget() const;
     /// Over all loops; infinite for an endless one.
@@ -62,6 +64,7 @@ private:
     void CancelWait(const Task<>& wait, OnCancel onCancel);
 
     Handle<Object> _target;
+    const Object* _startedOn;
     const Scope* _scope = nullptr;
     std::vector<Waiter> _waiters;
     float _clock = 0;

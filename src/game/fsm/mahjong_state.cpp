@@ -50,13 +50,21 @@ Task<bool> MahjongState::Play(MahjongPayload payload, CancellationToken token) {
     _state = MahjongPlayStates::Playing;
     std::vector<Ref<SessionResult>> results;
     while (true) {
+        // The level before is torn down, its document read and the next one set up each in a frame of its own: a
+        // large level's three together are more than a frame should bear.
+        if (_disposedInFrame == FrameTime::FrameCount())
+            co_await NextFrame(token);
         Ref<SessionPayload> sessionPayload = co_await LoadSessionPayload(payload);
         token.ThrowIfCancelled();
         if (!sessionPayload->MahjongLevel)
             co_return true;
+        co_await NextFrame(token);
 
         Ref<IMahjongSession> session = _mahjongProvider->Get();
-        Finally dispose([session] { session->Dispose(); });
+        Finally dispose([this, session] {
+            session->Dispose();
+            _disposedInFrame = FrameTime::FrameCount();
+        });
         Ref<SessionResult> result = co_await session->MakeSession(sessionPayload, token);
         if (result->ResultType == SessionResultType::Canceled || token.IsCancelled())
             co_return false;

@@ -32,6 +32,8 @@ private:
     Inject<Mahjong::API::IMahjongSequenceManager> _mahjongSequenceManager;
     CancellationSource _cts;
     MahjongPlayStates _state = MahjongPlayStates::Ready;
+    /// The frame in which the last session was torn down.
+    int64_t _disposedInFrame = -1;
 };
 
 }

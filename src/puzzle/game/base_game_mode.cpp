@@ -91,8 +91,9 @@ Task<> BaseGameMode::PlayStage(int index, CancellationToken ct) {
     co_await Hooks()->OnStageDone(stage, ct);
 }
 
-// A share of the tiles is placed in each frame, and they are dealt in the next, all out of the scene; they come into it
-// in the frame after, which sets the stage up and in which the opening takes them away before any is drawn.
+// A share of the tiles is placed in each frame, and they are dealt in the next, all out of the scene, as the first view
+// of each of the stage's blockers is made unseen; they come into it in the frame after, which sets the stage up and in
+// which the opening takes them away before any is drawn.
 Task<> BaseGameMode::BuildField(CancellationToken ct) {
     Builder::FieldBuilder builder;
     builder.SetStage(_stageResult->Stage)
@@ -102,6 +103,7 @@ Task<> BaseGameMode::BuildField(CancellationToken ct) {
     co_await builder.GenerateHiddenField(ct);
     co_await NextFrame(ct);
     builder.GenerateTypes();
+    _mechanicsController->Prepare(*_stageResult->Stage);
     co_await NextFrame(ct);
     const Ref<IField> field = builder.ShowField().Return();
     _fieldManager->SetField(field);

@@ -2,6 +2,7 @@
 
 #include "puzzle/field/field_manager.h"
 #include "puzzle/game/chip_collector.h"
+#include "puzzle/mechanics/blockers/blocker_factory.h"
 #include "puzzle/mechanics/blockers/blocker_kinds.h"
 #include "puzzle/mechanics/blockers/show_stopper_controller.h"
 #include "puzzle/mechanics/booster_awaiter.h"
@@ -41,6 +42,11 @@ void MechanicsController::Setup(Ref<IField> field, Ref<MahjongStage> mahjongStag
     reactions.push_back(_slotsMechanic);
     _hookController->SetReactions(std::move(reactions));
     _hookController->Initialize(data);
+    _viewFactory->DropPrepared();
+}
+
+void MechanicsController::Prepare(const MahjongStage& stage) {
+    _viewFactory->Prepare(stage.MechanicsOptions.ActiveMechanics);
 }
 
 void MechanicsController::Dispose() {

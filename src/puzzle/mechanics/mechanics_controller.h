@@ -18,6 +18,7 @@ class BlockerCreatorComposite;
 class BlockersLocator;
 class BoosterAwaiterService;
 class IActionCreator;
+class IBlockerViewFactory;
 class ISlotsMechanic;
 class MahjongHookController;
 
@@ -25,12 +26,15 @@ class MahjongHookController;
 class IMechanicsController : public virtual IDisposable {
 public:
     virtual IMechanicsController& Clear() = 0;
+    /// In a frame before `Setup`: makes ahead what the stage's first blockers of each kind need.
+    virtual void Prepare(const MahjongStage&) {}
     virtual void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) = 0;
 };
 
 class MechanicsController : public IMechanicsController {
 public:
     IMechanicsController& Clear() override;
+    void Prepare(const MahjongStage& stage) override;
     void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) override;
     void Dispose() override;
 
@@ -44,6 +48,7 @@ private:
     Inject<BoosterAwaiterService> _boosterAwaiter;
     Inject<IActionCreator> _actionCreator;
     Inject<ISlotsMechanic> _slotsMechanic;
+    Inject<IBlockerViewFactory> _viewFactory;
 };
 
 }

@@ -1,8 +1,10 @@
 #include "game/features/server/hex_bytes.h"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -11,6 +13,15 @@ std::string RandomBytes(std::size_t count) {
     if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1)
         throw std::runtime_error("The system gave no random bytes");
     return bytes;
+}
+
+void PrepareRandomBytes() {
+    // The library's own start on this thread first: its clean-up at exit then comes after the helper has been joined.
+    [[maybe_unused]] static const bool started = OPENSSL_init_crypto(0, nullptr) == 1;
+    static const std::jthread preparing([] {
+        unsigned char byte = 0;
+        RAND_bytes(&byte, 1);
+    });
 }
 
 std::string ToHex(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include "game/features/server/cheat_login.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/hex_bytes.h"
 #include "game/features/server/login_popup_rule.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_login_rule.h"
@@ -25,6 +26,8 @@ struct NakamaInstaller {
         ConnectionModel::Client = nullptr;
         ConnectionModel::Session = nullptr;
         ConnectionModel::Socket = nullptr;
+        // The sign-in makes the device's id and seals its tokens with random bytes.
+        PrepareRandomBytes();
         InstallService<NakamaService>(container);
         InstallService<ServerMetaDataModel>(container);
         const auto platform = container.Resolve<Platform::PlatformSettings>();

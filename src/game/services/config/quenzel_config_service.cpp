@@ -21,6 +21,8 @@
 #include "runtime/format.h"
 #include "runtime/utf8.h"
 
+#include <algorithm>
+
 namespace Pelagrin::Game::Services {
 
 namespace {
@@ -30,13 +32,16 @@ using namespace Core::Data;
 /// Ids and names from the publisher end up in logs, saves and on the screen, which all take UTF-8. A save or a level
 /// with such a byte is still read, as it stands; a delivered document has the shipped one to fall back on.
 void CheckUtf8(std::string_view text) {
-    int line = 1;
+    // Documents are mostly ASCII, which needs no decoding; the line is counted only for the message.
     for (size_t offset = 0; offset < text.size();) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
         const size_t start = offset;
-        if (text[start] == '\n')
-            ++line;
         if (Utf8::Next(text, offset) == Utf8::Replacement && offset - start == 1)
-            throw JsonError("it holds a byte that is not UTF-8", line);
+            throw JsonError("it holds a byte that is not UTF-8",
+                            1 + static_cast<int>(std::ranges::count(text.substr(0, start), '\n')));
     }
 }
 

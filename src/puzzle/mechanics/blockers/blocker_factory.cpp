@@ -26,12 +26,45 @@ Handle<IBlockerView> BlockersViewFactory::Create(MechanicsTypes type) {
         const auto prefab = _viewDict.find(type);
         if (prefab == _viewDict.end())
             throw std::runtime_error("No BlockersViewConfig names a template for it.");
+        if (const auto prepared = _prepared.extract(type); prepared && prepared.mapped().View) {
+            // As though it were made now: last under the root, and switched on as its template says.
+            const Prepared& made = prepared.mapped();
+            made.Instance->SetAsLastSibling();
+            made.Instance->SetActive(prefab->second.StartsActive());
+            made.View->Type = type;
+            return made.View;
+        }
         const Handle<IBlockerView> view = prefab->second.Instantiate<IBlockerView>(_mahjongRoot->Root(), _diContainer);
         view->Type = type;
         return view;
     } catch (const std::exception& failure) {
         Log::Mahjong::Error("Can't create Blocker View of type: {0}, \n{1}", ToString(type), failure.what());
         return nullptr;
+    }
+}
+
+void BlockersViewFactory::Prepare(const std::vector<MechanicsTypes>& types) {
+    for (const MechanicsTypes type : types) {
+        const auto prefab = _viewDict.find(type);
+        if (prefab == _viewDict.end() || _prepared.contains(type))
+            continue;
+        try {
+            const Handle<Node> node = prefab->second.InstantiateInactive(_mahjongRoot->Root(), _diContainer);
+            if (const Handle<IBlockerView> view = node->GetComponentInChildren<IBlockerView>(Search::All))
+                _prepared.emplace(type, Prepared{node, view});
+            else
+                node->Destroy();
+        } catch (const std::exception& failure) {
+            // `Create` tries again, and reports what fails.
+            Log::Mahjong::Warn("Can't prepare Blocker View of type: {0}, \n{1}", ToString(type), failure.what());
+        }
+    }
+}
+
+void BlockersViewFactory::DropPrepared() {
+    for (const auto& [type, made] : std::exchange(_prepared, {})) {
+        if (made.Instance)
+            made.Instance->Destroy();
     }
 }
 

@@ -27,6 +27,11 @@ class IBlockerViewFactory : public virtual Object {
 public:
     /// Logs the failure and answers nothing when the view cannot be made.
     virtual Handle<IBlockerView> Create(MechanicsTypes type) = 0;
+    /// Makes a view of each of those mechanics ahead, unseen, for its first `Create`: the first view of a kind reads
+    /// its template and its skeletons, which the frame that sets a stage up can do without.
+    virtual void Prepare(const std::vector<MechanicsTypes>&) {}
+    /// Destroys the views made ahead that no `Create` took.
+    virtual void DropPrepared() {}
 };
 
 class BlockersViewFactory : public IBlockerViewFactory {
@@ -34,11 +39,18 @@ public:
     BlockersViewFactory();
 
     Handle<IBlockerView> Create(MechanicsTypes type) override;
+    void Prepare(const std::vector<MechanicsTypes>& types) override;
+    void DropPrepared() override;
 
 private:
     Inject<Container> _diContainer;
     Inject<IMahjongRoot> _mahjongRoot;
     std::map<MechanicsTypes, Template> _viewDict;
+    struct Prepared {
+        Handle<Node> Instance;
+        Handle<IBlockerView> View;
+    };
+    std::map<MechanicsTypes, Prepared> _prepared;
 };
 
 /// Pairs a blocker with a new view of its mechanic.
