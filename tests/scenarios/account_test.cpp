@@ -1123,6 +1123,7 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(Level(), 16);
     EXPECT_EQ(LevelOf(ownCopy()), 8);
 }
+
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
 // identity belongs to an account of its own.
 TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIsBack) {
