@@ -1071,6 +1071,96 @@ TEST_F(GoogleSignIn, TheIdentitysAccountHoldsTheProgressOfTheDeviceThatLeftItAnd
     EXPECT_EQ(LevelOf(AdasCopy()), 4) << "and the identity's its own";
 }
 
+// Device B switched to the identity's account, which device A made; then Google's silent sign-in lapses on B and the
+// server restarts, so that B's kept session is refused at the next start. B plays on its save without a session: its
+// own account keeps B's own progress, the identity's keeps what was uploaded to it, and signing in with the identity
+// again brings the levels played meanwhile to the identity's account.
+TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInAgainBringsTheLevelsPlayed) {
+    // The offers, events and ads of these levels stay away.
+    for (const auto& [from, to] :
+         {std::pair{R"("ShowInterstitialAfterLevel": 20)", R"("ShowInterstitialAfterLevel": 10000)"},
+          {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
+          {R"("ShowMahjongBubbleAdsAfterLevel": 22)", R"("ShowMahjongBubbleAdsAfterLevel": 10000)"},
+          {R"("ShowNoAdsOfferAfterLevel": 21)", R"("ShowNoAdsOfferAfterLevel": 10000)"},
+          {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+          {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
+          {R"("ShowTotemAfterLevel": 28)", R"("ShowTotemAfterLevel": 10000)"},
+          {R"("ShowComebackRewardAfterLevel": 15)", R"("ShowComebackRewardAfterLevel": 10000)"},
+          {R"("ShowComebackOfferAfterLevel": 19)", R"("ShowComebackOfferAfterLevel": 10000)"},
+          {R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 10000)"},
+          {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 10000)"},
+          {R"("ShowCompetitionEventAfterLevel": 32)", R"("ShowCompetitionEventAfterLevel": 10000)"}})
+        Patch("remote/ftue_config.json", from, to);
+    const auto signInWithAda = [&] {
+        Answer(Platform::SignInAnswer::Pick);
+        OpenLoginPopup();
+        Press("LoginPopup/Panel/Methods/Google");
+        Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+        Press("LoginPopup/Panel/Big");
+    };
+    Play();
+    WinLevel(12);
+    signInWithAda();
+    Press("LoginPopup/Panel/Close");
+    _driver->Wait(3);
+    ASSERT_EQ(LevelOf(AdasCopy()), 12);
+    _driver.reset();
+
+    Files::TemporaryFolder b;
+    const auto startB = [&] {
+        Start(
+            {.Data = b.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    const auto ownCopy = [&] {
+        const auto own = AwaitTask(ConnectionModel::Client->AuthenticateDevice(
+            Files::ReadText(b.Path() / AccountFiles::DEVICE_ID_FILE), {}, false));
+        const auto objects = AwaitTask(
+            ConnectionModel::Client->ReadStorageObjects(own, {{"MainProgress", "PlayerProgress", own->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    startB();
+    WinLevel(8);
+    Await("B's first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    signInWithAda();
+    Await("the game to start over on the identity's progress", [&] { return Level() == 12; }, 90);
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    const std::string ada = ConnectionModel::UserId();
+    EXPECT_EQ(LevelOf(ownCopy()), 8) << "B's own save went to its own account first";
+    WinLevel(13);
+    WinLevel(14);
+    Await("the uploads to the identity's account", [&] { return LevelOf(AdasCopy()) == 14; });
+    EXPECT_EQ(LevelOf(ownCopy()), 8);
+    _driver.reset();
+
+    std::filesystem::remove(b.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    startB();
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 14) << "the start keeps the save";
+    EXPECT_EQ(LevelOf(ownCopy()), 8) << "the identity's progress is not laid over B's own";
+    EXPECT_EQ(LevelOf(AdasCopy()), 14);
+    WinLevel(15);
+    WinLevel(16);
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 16);
+    EXPECT_EQ(LevelOf(ownCopy()), 8) << "the levels are not played on B's own account";
+    EXPECT_EQ(LevelOf(AdasCopy()), 14);
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+
+    signInWithAda();
+    Press("LoginPopup/Panel/Close");
+    Await("the levels played meanwhile on the identity's account", [&] { return LevelOf(AdasCopy()) == 16; }, 60);
+    EXPECT_EQ(ConnectionModel::UserId(), ada);
+    EXPECT_EQ(Level(), 16);
+    EXPECT_EQ(LevelOf(ownCopy()), 8);
+}
+
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
 // identity belongs to an account of its own.
 TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIsBack) {

@@ -226,25 +226,34 @@ TEST_P(LateServer, ACheckAnsweredDuringTheLevelLoadsTheFullerCopyAtTheNextPlay) 
     EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
 }
 
-// Every answer of the server comes 5 s late: the start, from launch to a Play that takes a tap, keeps to its budget.
+// Every answer of the server comes late: the start, from launch to a Play that takes a tap, keeps to its budget. The
+// budget covers every wait for the server before the player's first tap; the launch before it and the curtain after
+// take a few seconds of their own under the sanitizers (22.6 s in all with every answer 5 s late, 20.2 to 20.7 s
+// with 1.5 s). `LATE_MS` and `LATE_STARTS` measure other delays and more starts.
 TEST_P(LateServer, WithEveryAnswerLateTheStartToATappablePlayKeepsToItsBudget) {
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
-    _driver.reset();
-
-    _proxy->Delay = std::chrono::milliseconds(5000);
-    const auto started = std::chrono::steady_clock::now();
-    Start(Options());
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    const Seconds shown = std::chrono::steady_clock::now() - started;
-    Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
-    const Seconds tappable = std::chrono::steady_clock::now() - started;
-    RecordProperty("shown_s", std::to_string(shown.count()));
-    RecordProperty("tappable_s", std::to_string(tappable.count()));
-    EXPECT_LT(tappable.count(), shown.count() + 1) << "nothing waits for the server once the loader has gone";
-    // The launch and the curtain take a few seconds of their own under the sanitizers on a busy machine.
-    EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 8)
-        << "the budget, the launch and the curtain";
+    const int lateMs = std::getenv("LATE_MS") ? std::atoi(std::getenv("LATE_MS")) : 5000;
+    const int starts = std::getenv("LATE_STARTS") ? std::max(std::atoi(std::getenv("LATE_STARTS")), 1) : 1;
+    for (int run = 0; run < starts; ++run) {
+        _driver.reset();
+        _proxy->Delay = std::chrono::milliseconds(lateMs);
+        const auto started = std::chrono::steady_clock::now();
+        Start(Options());
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        const Seconds shown = std::chrono::steady_clock::now() - started;
+        Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
+        const Seconds tappable = std::chrono::steady_clock::now() - started;
+        std::fprintf(stderr, "every answer %d ms late: shown after %.1f s, Play takes a tap after %.1f s\n", lateMs,
+                     shown.count(), tappable.count());
+        RecordProperty("shown_s", std::to_string(shown.count()));
+        RecordProperty("tappable_s", std::to_string(tappable.count()));
+        // The main screen's retrieval of compensations waits what the budget leaves, 3 s at most.
+        EXPECT_LT(tappable.count(), shown.count() + ServerCompensationRule::ListBudgetSeconds + 1)
+            << "nothing else waits for the server once the loader has gone";
+        EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 5)
+            << "the launch, the budget and the curtain";
+    }
 }
 
 // The late answer finds the fuller copy, and the device then goes offline: Play starts the level on the save as it
@@ -291,6 +300,106 @@ TEST_P(LateServer, AReloadDueOfflineWaitsForTheNetworkAndTheCopyInHandOutlastsTh
     AwaitUnlocked();
     EXPECT_EQ(Level(), 9);
     EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
+}
+
+// While the player plays a level, another device of the account saves a fuller copy over the version this one holds:
+// the level's upload is refused. The game then starts again with the server down or late, and plays on; the check
+// before the level may have been answered during it, deferring the reload. Whatever the path, once the server answers
+// again Play loads the fuller copy, and nothing of this device's is laid over it.
+TEST_P(LateServer, ARefusedUploadNeverLetsTheDevicesSaveReplaceAFullerCopyWhateverTheStartsThatFollow) {
+    struct Case {
+        const char* Name;
+        /// The check before the level answers during it, so that the reload is deferred.
+        bool CheckAnsweredDuringTheLevel;
+        /// A level played offline before the restart.
+        bool LevelOffline;
+        /// At the restart: the server down, else every answer 3 s late.
+        bool ServerDownAtStart;
+    };
+    const Case cases[] = {
+        {"a start without the server", false, false, true},
+        {"a start with every answer 3 s late", false, false, false},
+        {"a deferred reload, then a start without the server", true, false, true},
+        {"a deferred reload, a level offline, then a start without the server", true, true, true},
+    };
+    const std::string fuller = R"({"MahjongLevel": 12, "Coins": 77777})";
+    for (const Case& path : cases) {
+        SCOPED_TRACE(path.Name);
+        _driver.reset();
+        _proxy->Delay = std::chrono::milliseconds(0);
+        ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+        const std::string deviceId = Files::ReadText(_save->Path() / AccountFiles::DEVICE_ID_FILE);
+        // The account's copy, read with a session of its own, which no restart of the game or the server touches.
+        const auto copy = [&] {
+            const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+            const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+                session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+            return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+        };
+        const auto winALevel = [&](const std::function<void()>& whilePlaying) {
+            MarkTutorialsViewed();
+            _driver->Tap("GoMahjongButton/Play");
+            AwaitState("MahjongState");
+            AwaitOpenCurtain();
+            if (whilePlaying)
+                whilePlaying();
+            _driver->Wait(1);
+            ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+            BackToTheMainScreen();
+            Await(
+                "the upload after the level", [] { return Platform::Nakama::Transport::RequestsUnderWay() == 0; }, 60);
+        };
+        SetLevelNumber(3);
+        if (path.CheckAnsweredDuringTheLevel) {
+            AnotherDeviceSaves(fuller);
+            _proxy->Delay = std::chrono::milliseconds(3000);
+            winALevel({});
+            _proxy->Delay = std::chrono::milliseconds(0);
+        } else {
+            winALevel([&] { AnotherDeviceSaves(fuller); });
+        }
+        ASSERT_EQ(Level(), 4);
+        ASSERT_EQ(copy().At("MahjongLevel").AsInt(), 12) << "the level's upload is refused";
+        if (path.LevelOffline) {
+            Resolve<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::NotReachable;
+            winALevel({});
+            ASSERT_EQ(Level(), 5) << "offline, the reload waits";
+        }
+        const int own = Level();
+
+        _driver.reset();
+        if (path.ServerDownAtStart)
+            _server->Stop(true);
+        else
+            _proxy->Delay = std::chrono::milliseconds(3000);
+        Start(Options());
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        if (Level() == own) {
+            winALevel({});
+            EXPECT_EQ(Level(), own + 1) << "the game plays on its own save";
+        }
+        if (path.ServerDownAtStart)
+            _server->Start();
+        _proxy->Delay = std::chrono::milliseconds(0);
+        EXPECT_EQ(copy().At("MahjongLevel").AsInt(), 12);
+        EXPECT_EQ(copy().At("Coins").AsInt(), 77777);
+
+        // Once the server answers, Play finds the fuller copy and the game starts over on it.
+        if (Level() != 12) {
+            Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); });
+            _driver->Wait(1);
+            _driver->Tap("GoMahjongButton/Play");
+        }
+        Await("the fuller copy", [] { return DescribeGame().State == "GameState" && Level() == 12; }, 60);
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        EXPECT_EQ(Coins(), 77777);
+        Await("the uploads", [] { return Platform::Nakama::Transport::RequestsUnderWay() == 0; }, 60);
+        EXPECT_EQ(copy().At("MahjongLevel").AsInt(), 12) << "nothing of the device's replaced it";
+        EXPECT_EQ(copy().At("Coins").AsInt(), 77777);
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "core/extensions/container_extensions.h"
 #include "core/logging/log.h"
+#include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
 #include "game/features/server/cheat_login.h"
 #include "game/features/server/social_login.h"
@@ -69,6 +70,12 @@ private:
         LoginViewState state = LoginViewState::LoginError;
         switch (answer) {
         case LoginServiceResponse::Success:
+            // A player whose session had lapsed is back on the account: what was played meanwhile waits in the change
+            // log, and goes up now rather than with the next level.
+            if (!hadSession && ConnectionModel::Session)
+                _persistence->SaveProgress(Core::Services::SaveScope::Changes);
+            state = LoginViewState::LoginSuccess;
+            break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
             state = LoginViewState::LoginSuccess;
             break;
@@ -176,6 +183,7 @@ private:
     InjectLazy<IGlobalCheatLoginService> _cheatLogin;
     Inject<Platform::PlatformSettings> _settings;
     Inject<GuestAccountBackupService> _guestBackup;
+    Inject<Core::Services::IPersistenceService> _persistence;
     InjectAll<IServerSocialLoginService> _services;
 };
 
