@@ -1,7 +1,7 @@
 #include "core/services/settings_progress.h"
 #include "core/vibration/vibrate.h"
-#include "engine/assets/assets.h"
 #include "engine/assets/asset_wrapper.h"
+#include "engine/assets/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/color_grading.h"
 #include "engine/timeline/playable_director.h"
