@@ -11,8 +11,11 @@
 #include "driver/puzzle_access.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/services/analytics/content_serial_numbers.h"
+#include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
@@ -59,6 +62,16 @@ int Steps(int ci) {
     return text && *text ? std::max(std::atoi(text), 1) : ci;
 }
 
+/// How far a save has come, as the game weighs two at a start: the level, then the active stage on the roadmap
+/// (-1 before it), then the last repair bought there (-1 for none).
+struct Fullness {
+    int Level = 0;
+    int Stage = -1;
+    int Repair = -1;
+    auto operator<=>(const Fullness&) const = default;
+    std::string Describe() const { return fmt::format("level {} (stage {}, repair {})", Level, Stage, Repair); }
+};
+
 /// What the run knows of one device: its save, the account it plays as, and what was won on it.
 struct Device {
     std::string Name;
@@ -71,8 +84,8 @@ struct Device {
     bool SignedInWithIdentity = false;
     /// Google's silent sign-in has lapsed: the identity's file is kept aside here.
     std::optional<std::string> LapsedIdentity;
-    /// Its own save's level, which only a fuller copy of the same account may move, and only forwards.
-    int Floor = 0;
+    /// How far its own save has come, which only a fuller copy of the same account may move, and only forwards.
+    Fullness Floor;
     /// The next level after the last one won on it, by the account it was played as.
     std::map<std::string, int> WonAs;
 };
@@ -137,7 +150,7 @@ protected:
         _proxy.emplace(_server->Port());
         _reader.emplace(_server->Port(), _server->Key());
         _accounts.clear();
-        _lastLevel.clear();
+        _lastStored.clear();
         _legit.clear();
         _identityAccount.reset();
         _identityToken.clear();
@@ -242,9 +255,9 @@ protected:
             _identityToken = Platform::DesktopGoogleSignIn::TokenOf(
                 Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]);
         ReachMainScreen();
-        if (Level() < device.Floor)
-            throw Broken(fmt::format("{}'s own save went back from level {} to {} at its start", device.Name,
-                                     device.Floor, Level()));
+        if (const Fullness now = OnDevice(); now < device.Floor)
+            throw Broken(fmt::format("{}'s own save went back from {} to {} at its start", device.Name,
+                                     device.Floor.Describe(), now.Describe()));
     }
 
     /// As a calm player goes on to the main screen, answering what comes. A player who presses on into the next
@@ -395,7 +408,7 @@ protected:
         AwaitState("GameState");
         ReachMainScreen();
         if (device.Account != before)
-            device.Floor = 0;
+            device.Floor = {};
     }
 
     /// A start after a lapse that Google's sign-in came back from finds the player signed in already.
@@ -424,7 +437,7 @@ protected:
         ReachMainScreen();
         device.SignedInWithIdentity = false;
         if (device.Account != device.OwnAccount)
-            device.Floor = 0;
+            device.Floor = {};
         device.Account = device.OwnAccount;
     }
 
@@ -458,12 +471,12 @@ protected:
     void Observe(Device& device) {
         if (_running != &device || !_driver)
             return;
-        const int level = Level();
-        if (level < device.Floor)
-            throw Broken(fmt::format("{}'s own save went back from level {} to {} on {}", device.Name, device.Floor,
-                                     level, device.Account));
-        device.Floor = level;
-        _legit[device.Account] = std::max(_legit[device.Account], level);
+        const Fullness now = OnDevice();
+        if (now < device.Floor)
+            throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
+                                     device.Floor.Describe(), now.Describe(), device.Account));
+        device.Floor = now;
+        _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
 
     /// The account's session in the storage API, once the server knows it.
@@ -487,14 +500,15 @@ protected:
             const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
             if (!copy || copy->Version.empty())
                 continue;
-            if (copy->Level < _lastLevel[account])
-                throw Broken(fmt::format("the copy of {} went back from level {} to {}", account, _lastLevel[account],
-                                         copy->Level));
+            const Fullness stored = Of(*copy);
+            if (const auto last = _lastStored.find(account); last != _lastStored.end() && stored < last->second)
+                throw Broken(fmt::format("the copy of {} went back from {} to {}", account, last->second.Describe(),
+                                         stored.Describe()));
             if (copy->Level > std::max(_legit[account], 1))
                 throw Broken(fmt::format("the copy of {} holds level {}, though no device got further than {} while "
                                          "it played as {}: progress made as another account",
                                          account, copy->Level, _legit[account], account));
-            _lastLevel[account] = copy->Level;
+            _lastStored[account] = stored;
         }
     }
 
@@ -535,6 +549,65 @@ protected:
     static constexpr int SignInAfterLevel = 2;
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
 
+    // How far a save has come, numbered by the running game's story.
+
+    static int StageNumber(const std::string& id) {
+        return id.empty() ? -1
+                          : Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetStageSerialNumber(id);
+    }
+    static int RepairNumber(const std::optional<std::string>& id) {
+        const auto& repairs = Resolve<Services::ContentSerialNumberDefault>()->Repairs;
+        const auto found = id ? repairs.find(*id) : repairs.end();
+        return found == repairs.end() ? -1 : found->second;
+    }
+    /// The running game's own save.
+    static Fullness OnDevice() {
+        const Ref<Core::Data::Stage> active =
+            Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        const std::string stage = active ? active->Id : std::string();
+        std::optional<std::string> repair;
+        if (const auto progress = stage.empty()
+                                      ? nullptr
+                                      : Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetProgress(stage)) {
+            for (const auto& each : progress->repairs)
+                if (each.status == Vantrel::Building::RepairStatus::Complete)
+                    repair = each.id;
+            if (!repair && !progress->repairs.empty())
+                repair = progress->repairs.front().id;
+        }
+        return {.Level = Level(), .Stage = StageNumber(stage), .Repair = RepairNumber(repair)};
+    }
+    /// A copy on the server, read as the server's summary of it reads it: the first stage marked active, and its
+    /// quest's last completed repair, else its first.
+    static Fullness Of(const StoredCopy& copy) {
+        const auto member = [](const Json* object, std::string_view name) {
+            return object && object->IsObject() ? object->Find(name) : nullptr;
+        };
+        const auto is = [](const Json& status, std::string_view name, int number) {
+            return (status.IsString() && status.AsString() == name) || (status.IsInteger() && status.AsInt() == number);
+        };
+        std::string stage;
+        if (const Json* statuses = member(member(&copy.Progress, "RoadmapPersistent"), "StageStatus"))
+            for (const auto& [id, status] : statuses->Members())
+                if (is(status, "Active", 1) && (stage.empty() || id < stage))
+                    stage = id;
+        std::optional<std::string> repair;
+        const Json* quest =
+            stage.empty() ? nullptr : member(member(member(&copy.Progress, "Quest"), "QuestProgresses"), stage);
+        if (const Json* repairs = member(quest, "repairs"); repairs && repairs->IsArray()) {
+            for (const Json& each : repairs->Items()) {
+                const Json* id = member(&each, "id");
+                const Json* status = member(&each, "status");
+                if (id && id->IsString() && status && is(*status, "Complete", 2))
+                    repair = id->AsString();
+            }
+            if (const Json* id = repairs->Items().empty() ? nullptr : member(&repairs->Items().front(), "id");
+                !repair && id && id->IsString())
+                repair = id->AsString();
+        }
+        return {.Level = copy.Level, .Stage = StageNumber(stage), .Repair = RepairNumber(repair)};
+    }
+
     std::unique_ptr<GameServer> _server;
     std::optional<FaultyProxy> _proxy;
     std::optional<StorageReader> _reader;
@@ -542,7 +615,7 @@ protected:
     Device* _running = nullptr;
     std::map<std::string, std::string> _ids;
     std::map<std::string, StorageReader::Account> _accounts;
-    std::map<std::string, int> _lastLevel;
+    std::map<std::string, Fullness> _lastStored;
     std::map<std::string, int> _legit;
     std::optional<std::string> _identityAccount;
     std::string _identityToken;
