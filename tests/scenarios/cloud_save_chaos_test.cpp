@@ -28,6 +28,7 @@
 #include "scenarios/storage_reader.h"
 #include "support/slow_servers.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <fmt/format.h>
@@ -113,10 +114,14 @@ protected:
     /// Runs the seeds, each with a fresh set of devices (and, on the local server, a fresh server), and fails with
     /// every seed that broke a promise.
     void RunSeeds(const std::vector<unsigned>& seeds, int steps) {
+        // A Nakama whose starter has died fails its seed, not the whole process at the next command.
+        std::signal(SIGPIPE, SIG_IGN);
         std::vector<std::string> failed;
         for (const unsigned seed : seeds) {
+            bool held = false;
             try {
                 RunSeed(seed, steps);
+                held = true;
                 std::cerr << "[cloud save chaos on " << ToString(GetParam()) << "] seed " << seed << " holds\n";
             } catch (const std::exception& broken) {
                 const std::string replay =
@@ -131,7 +136,8 @@ protected:
             _driver.reset();
             _devices.clear();
             _proxy.reset();
-            if (GetParam() == ServerKind::Local)
+            // Nakama serves seed after seed, unless a seed left it broken.
+            if (GetParam() == ServerKind::Local || !held)
                 _server.reset();
         }
         RecordProperty("seeds", static_cast<int>(seeds.size()));
@@ -411,12 +417,14 @@ protected:
             device.Floor = {};
     }
 
-    /// A start after a lapse that Google's sign-in came back from finds the player signed in already.
+    /// A start after a lapse that Google's sign-in came back from may find the player signed in with it already. A
+    /// session alone does not tell: the device's own identifier may reach the same account.
     bool DeviceSignedIn(Device& device) {
         if (!device.SignedInWithIdentity)
             return false;
         _driver->Wait(2);
-        return ConnectionModel::Session != nullptr;
+        return ConnectionModel::Session != nullptr &&
+               Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google);
     }
 
     void SignOut(Device& device) {
