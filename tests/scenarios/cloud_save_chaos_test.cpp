@@ -317,7 +317,13 @@ protected:
             _driver->Tap("GoMahjongButton/Play");
             _driver->WaitUntil([] { return DescribeGame().State == "MahjongState"; }, 40);
         }
-        Await("the level's board", [] { return !TakeableTiles().empty(); }, 40);
+        // A level against the clock starts at the player's tap on its start screen.
+        Await(
+            "the level's board", [] { return !TakeableTiles().empty() || Visitor::CanTap("TimerStart/Continue"); }, 40);
+        if (Visitor::CanTap("TimerStart/Continue")) {
+            _driver->Tap("TimerStart/Continue");
+            Await("the level's board after its start screen", [] { return !TakeableTiles().empty(); }, 40);
+        }
         if (anotherDeviceWrites)
             AnotherDeviceWrites(device.Account);
         if (win) {
@@ -636,7 +642,11 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
-    RunSeeds(Seeds({1, 5}), Steps(12));
+    // Beside two plain runs: 110 lapses Google's sign-in and signs in again on a device whose own identifier reaches
+    // the identity's account (identities are the local server's only), 132 meets a level against the clock.
+    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
+                                                   : std::vector<unsigned>{1, 5, 132}),
+             Steps(12));
 }
 
 }
