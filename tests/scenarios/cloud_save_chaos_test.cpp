@@ -367,7 +367,15 @@ protected:
         }
         while (IsVisible("ContinuePopup/Panel"))
             TapAndWait("ContinuePopup/Close");
-        AwaitVisible("RetryPopup/Panel");
+        // The last tap may have made three of a kind that cleared the board: a win after all.
+        Await("the retry popup or the level's win", [] {
+            return IsVisible("RetryPopup/Panel") || Visitor::CanTap("WinScreen/Continue") ||
+                   DescribeGame().State != "MahjongState";
+        });
+        if (!IsVisible("RetryPopup/Panel")) {
+            AwaitLevelEnd();
+            return false;
+        }
         _driver->Wait(1);
         TapAndWait("RetryPopup/Close");
         return true;
@@ -643,9 +651,10 @@ INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, Se
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
     // Beside two plain runs: 110 lapses Google's sign-in and signs in again on a device whose own identifier reaches
-    // the identity's account (identities are the local server's only), 132 meets a level against the clock.
+    // the identity's account (identities are the local server's only), 132 meets a level against the clock, and in 48
+    // a level meant to be lost is won by the row's last tile.
     RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
-                                                   : std::vector<unsigned>{1, 5, 132}),
+                                                   : std::vector<unsigned>{1, 5, 48, 132}),
              Steps(12));
 }
 
