@@ -11,8 +11,11 @@
 #include "driver/puzzle_access.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
+#include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/services/analytics/content_serial_numbers.h"
+#include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_google_sign_in.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
@@ -25,6 +28,7 @@
 #include "scenarios/storage_reader.h"
 #include "support/slow_servers.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <fmt/format.h>
@@ -59,6 +63,16 @@ int Steps(int ci) {
     return text && *text ? std::max(std::atoi(text), 1) : ci;
 }
 
+/// How far a save has come, as the game weighs two at a start: the level, then the active stage on the roadmap
+/// (-1 before it), then the last repair bought there (-1 for none).
+struct Fullness {
+    int Level = 0;
+    int Stage = -1;
+    int Repair = -1;
+    auto operator<=>(const Fullness&) const = default;
+    std::string Describe() const { return fmt::format("level {} (stage {}, repair {})", Level, Stage, Repair); }
+};
+
 /// What the run knows of one device: its save, the account it plays as, and what was won on it.
 struct Device {
     std::string Name;
@@ -71,8 +85,8 @@ struct Device {
     bool SignedInWithIdentity = false;
     /// Google's silent sign-in has lapsed: the identity's file is kept aside here.
     std::optional<std::string> LapsedIdentity;
-    /// Its own save's level, which only a fuller copy of the same account may move, and only forwards.
-    int Floor = 0;
+    /// How far its own save has come, which only a fuller copy of the same account may move, and only forwards.
+    Fullness Floor;
     /// The next level after the last one won on it, by the account it was played as.
     std::map<std::string, int> WonAs;
 };
@@ -100,10 +114,14 @@ protected:
     /// Runs the seeds, each with a fresh set of devices (and, on the local server, a fresh server), and fails with
     /// every seed that broke a promise.
     void RunSeeds(const std::vector<unsigned>& seeds, int steps) {
+        // A Nakama whose starter has died fails its seed, not the whole process at the next command.
+        std::signal(SIGPIPE, SIG_IGN);
         std::vector<std::string> failed;
         for (const unsigned seed : seeds) {
+            bool held = false;
             try {
                 RunSeed(seed, steps);
+                held = true;
                 std::cerr << "[cloud save chaos on " << ToString(GetParam()) << "] seed " << seed << " holds\n";
             } catch (const std::exception& broken) {
                 const std::string replay =
@@ -118,7 +136,8 @@ protected:
             _driver.reset();
             _devices.clear();
             _proxy.reset();
-            if (GetParam() == ServerKind::Local)
+            // Nakama serves seed after seed, unless a seed left it broken.
+            if (GetParam() == ServerKind::Local || !held)
                 _server.reset();
         }
         RecordProperty("seeds", static_cast<int>(seeds.size()));
@@ -137,7 +156,7 @@ protected:
         _proxy.emplace(_server->Port());
         _reader.emplace(_server->Port(), _server->Key());
         _accounts.clear();
-        _lastLevel.clear();
+        _lastStored.clear();
         _legit.clear();
         _identityAccount.reset();
         _identityToken.clear();
@@ -242,9 +261,9 @@ protected:
             _identityToken = Platform::DesktopGoogleSignIn::TokenOf(
                 Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]);
         ReachMainScreen();
-        if (Level() < device.Floor)
-            throw Broken(fmt::format("{}'s own save went back from level {} to {} at its start", device.Name,
-                                     device.Floor, Level()));
+        if (const Fullness now = OnDevice(); now < device.Floor)
+            throw Broken(fmt::format("{}'s own save went back from {} to {} at its start", device.Name,
+                                     device.Floor.Describe(), now.Describe()));
     }
 
     /// As a calm player goes on to the main screen, answering what comes. A player who presses on into the next
@@ -298,7 +317,13 @@ protected:
             _driver->Tap("GoMahjongButton/Play");
             _driver->WaitUntil([] { return DescribeGame().State == "MahjongState"; }, 40);
         }
-        Await("the level's board", [] { return !TakeableTiles().empty(); }, 40);
+        // A level against the clock starts at the player's tap on its start screen.
+        Await(
+            "the level's board", [] { return !TakeableTiles().empty() || Visitor::CanTap("TimerStart/Continue"); }, 40);
+        if (Visitor::CanTap("TimerStart/Continue")) {
+            _driver->Tap("TimerStart/Continue");
+            Await("the level's board after its start screen", [] { return !TakeableTiles().empty(); }, 40);
+        }
         if (anotherDeviceWrites)
             AnotherDeviceWrites(device.Account);
         if (win) {
@@ -342,7 +367,15 @@ protected:
         }
         while (IsVisible("ContinuePopup/Panel"))
             TapAndWait("ContinuePopup/Close");
-        AwaitVisible("RetryPopup/Panel");
+        // The last tap may have made three of a kind that cleared the board: a win after all.
+        Await("the retry popup or the level's win", [] {
+            return IsVisible("RetryPopup/Panel") || Visitor::CanTap("WinScreen/Continue") ||
+                   DescribeGame().State != "MahjongState";
+        });
+        if (!IsVisible("RetryPopup/Panel")) {
+            AwaitLevelEnd();
+            return false;
+        }
         _driver->Wait(1);
         TapAndWait("RetryPopup/Close");
         return true;
@@ -395,15 +428,17 @@ protected:
         AwaitState("GameState");
         ReachMainScreen();
         if (device.Account != before)
-            device.Floor = 0;
+            device.Floor = {};
     }
 
-    /// A start after a lapse that Google's sign-in came back from finds the player signed in already.
+    /// A start after a lapse that Google's sign-in came back from may find the player signed in with it already. A
+    /// session alone does not tell: the device's own identifier may reach the same account.
     bool DeviceSignedIn(Device& device) {
         if (!device.SignedInWithIdentity)
             return false;
         _driver->Wait(2);
-        return ConnectionModel::Session != nullptr;
+        return ConnectionModel::Session != nullptr &&
+               Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google);
     }
 
     void SignOut(Device& device) {
@@ -424,7 +459,7 @@ protected:
         ReachMainScreen();
         device.SignedInWithIdentity = false;
         if (device.Account != device.OwnAccount)
-            device.Floor = 0;
+            device.Floor = {};
         device.Account = device.OwnAccount;
     }
 
@@ -458,12 +493,12 @@ protected:
     void Observe(Device& device) {
         if (_running != &device || !_driver)
             return;
-        const int level = Level();
-        if (level < device.Floor)
-            throw Broken(fmt::format("{}'s own save went back from level {} to {} on {}", device.Name, device.Floor,
-                                     level, device.Account));
-        device.Floor = level;
-        _legit[device.Account] = std::max(_legit[device.Account], level);
+        const Fullness now = OnDevice();
+        if (now < device.Floor)
+            throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
+                                     device.Floor.Describe(), now.Describe(), device.Account));
+        device.Floor = now;
+        _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
 
     /// The account's session in the storage API, once the server knows it.
@@ -487,14 +522,15 @@ protected:
             const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
             if (!copy || copy->Version.empty())
                 continue;
-            if (copy->Level < _lastLevel[account])
-                throw Broken(fmt::format("the copy of {} went back from level {} to {}", account, _lastLevel[account],
-                                         copy->Level));
+            const Fullness stored = Of(*copy);
+            if (const auto last = _lastStored.find(account); last != _lastStored.end() && stored < last->second)
+                throw Broken(fmt::format("the copy of {} went back from {} to {}", account, last->second.Describe(),
+                                         stored.Describe()));
             if (copy->Level > std::max(_legit[account], 1))
                 throw Broken(fmt::format("the copy of {} holds level {}, though no device got further than {} while "
                                          "it played as {}: progress made as another account",
                                          account, copy->Level, _legit[account], account));
-            _lastLevel[account] = copy->Level;
+            _lastStored[account] = stored;
         }
     }
 
@@ -535,6 +571,65 @@ protected:
     static constexpr int SignInAfterLevel = 2;
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
 
+    // How far a save has come, numbered by the running game's story.
+
+    static int StageNumber(const std::string& id) {
+        return id.empty() ? -1
+                          : Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetStageSerialNumber(id);
+    }
+    static int RepairNumber(const std::optional<std::string>& id) {
+        const auto& repairs = Resolve<Services::ContentSerialNumberDefault>()->Repairs;
+        const auto found = id ? repairs.find(*id) : repairs.end();
+        return found == repairs.end() ? -1 : found->second;
+    }
+    /// The running game's own save.
+    static Fullness OnDevice() {
+        const Ref<Core::Data::Stage> active =
+            Resolve<Features::ProgressSystem::IStoryDefaultRoadmapProgress>()->GetActiveStage();
+        const std::string stage = active ? active->Id : std::string();
+        std::optional<std::string> repair;
+        if (const auto progress = stage.empty()
+                                      ? nullptr
+                                      : Resolve<Vantrel::Building::IStoryDefaultQuestProgress>()->GetProgress(stage)) {
+            for (const auto& each : progress->repairs)
+                if (each.status == Vantrel::Building::RepairStatus::Complete)
+                    repair = each.id;
+            if (!repair && !progress->repairs.empty())
+                repair = progress->repairs.front().id;
+        }
+        return {.Level = Level(), .Stage = StageNumber(stage), .Repair = RepairNumber(repair)};
+    }
+    /// A copy on the server, read as the server's summary of it reads it: the first stage marked active, and its
+    /// quest's last completed repair, else its first.
+    static Fullness Of(const StoredCopy& copy) {
+        const auto member = [](const Json* object, std::string_view name) {
+            return object && object->IsObject() ? object->Find(name) : nullptr;
+        };
+        const auto is = [](const Json& status, std::string_view name, int number) {
+            return (status.IsString() && status.AsString() == name) || (status.IsInteger() && status.AsInt() == number);
+        };
+        std::string stage;
+        if (const Json* statuses = member(member(&copy.Progress, "RoadmapPersistent"), "StageStatus"))
+            for (const auto& [id, status] : statuses->Members())
+                if (is(status, "Active", 1) && (stage.empty() || id < stage))
+                    stage = id;
+        std::optional<std::string> repair;
+        const Json* quest =
+            stage.empty() ? nullptr : member(member(member(&copy.Progress, "Quest"), "QuestProgresses"), stage);
+        if (const Json* repairs = member(quest, "repairs"); repairs && repairs->IsArray()) {
+            for (const Json& each : repairs->Items()) {
+                const Json* id = member(&each, "id");
+                const Json* status = member(&each, "status");
+                if (id && id->IsString() && status && is(*status, "Complete", 2))
+                    repair = id->AsString();
+            }
+            if (const Json* id = repairs->Items().empty() ? nullptr : member(&repairs->Items().front(), "id");
+                !repair && id && id->IsString())
+                repair = id->AsString();
+        }
+        return {.Level = copy.Level, .Stage = StageNumber(stage), .Repair = RepairNumber(repair)};
+    }
+
     std::unique_ptr<GameServer> _server;
     std::optional<FaultyProxy> _proxy;
     std::optional<StorageReader> _reader;
@@ -542,7 +637,7 @@ protected:
     Device* _running = nullptr;
     std::map<std::string, std::string> _ids;
     std::map<std::string, StorageReader::Account> _accounts;
-    std::map<std::string, int> _lastLevel;
+    std::map<std::string, Fullness> _lastStored;
     std::map<std::string, int> _legit;
     std::optional<std::string> _identityAccount;
     std::string _identityToken;
@@ -555,7 +650,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
-    RunSeeds(Seeds({1, 5}), Steps(12));
+    // Beside two plain runs: 110 lapses Google's sign-in and signs in again on a device whose own identifier reaches
+    // the identity's account (identities are the local server's only), 132 meets a level against the clock, and in 48
+    // a level meant to be lost is won by the row's last tile.
+    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
+                                                   : std::vector<unsigned>{1, 5, 48, 132}),
+             Steps(12));
 }
 
 }
