@@ -122,6 +122,19 @@ TEST_F(Blockers, TheViewsMadeAheadServeTheFirstBlockersAndNoneIsLeftUnseen) {
     }
 }
 
+TEST_F(Blockers, EveryListedTileTakesAViewMadeAheadOverSeveralFramesAndTheUnusedGo) {
+    // More ice than one frame makes ahead; grass on d2, with too few neighbours, takes no view.
+    _options.IceOptions.ChipsGuids = Guids("a3 b1 b2 b3 c1 c2 c3");
+    _options.GrassOptions.ChipsGuids = Guids("a2 d2");
+    Begin({Ice, Grass}, {"b1 a1 b2 a2 b3 / . / d1 a3 . d3 d2 . c1 / . / c2 c3"});
+    for (const std::string guid : {"a3", "b1", "b2", "b3", "c1", "c2", "c3", "a2"})
+        EXPECT_TRUE(BlockerOn(guid) && HasViewOn(guid)) << guid;
+    EXPECT_FALSE(BlockerOn("d2") || HasViewOn("d2"));
+    // Each view taken went onto its tile; none made ahead is left under the root.
+    EXPECT_THAT(InSession<IMahjongRoot>()->Root()->GetComponentsInChildren<IBlockerView>(Search::All),
+                testing::IsEmpty());
+}
+
 TEST_F(Blockers, ACoveredChainHeedsOtherLayersOnlyOnceMatchedNeighboursLeaveItShort) {
     _options.ChainOptions.Chains = {{{"a1"}, {0}}};
     Begin({Chain}, {". . . c1 c2 c3 / . a1 . . a2 a3 / . . . . b2 b3 / . . . . d2 d3",

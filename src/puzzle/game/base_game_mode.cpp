@@ -18,6 +18,15 @@
 
 namespace Mahjong::Game {
 
+namespace {
+
+// Some views of blockers cost nearly a million instructions each.
+constexpr std::chrono::milliseconds PreparingPerFrame{2};
+// Counted, in a frame.
+constexpr int ViewsPerFrame = 4;
+
+}
+
 Task<Ref<SessionResult>> BaseGameMode::Play(Ref<SessionResult> sessionResult, CancellationToken ct) {
     AutoWinHandler autoWin;
     autoWin.OnRequested.Subscribe(this, [this] { _winRequested = true; });
@@ -92,8 +101,9 @@ Task<> BaseGameMode::PlayStage(int index, CancellationToken ct) {
 }
 
 // A share of the tiles is placed in each frame, and they are dealt in the next, all out of the scene, as the first view
-// of each of the stage's blockers is made unseen; they come into it in the frame after, which sets the stage up and in
-// which the opening takes them away before any is drawn.
+// of each of the stage's blockers is made unseen; the other views its blockers will take are made a few in each frame
+// after; the tiles come into the scene in the frame after those, which sets the stage up and in which the opening takes
+// them away before any is drawn.
 Task<> BaseGameMode::BuildField(CancellationToken ct) {
     Builder::FieldBuilder builder;
     builder.SetStage(_stageResult->Stage)
@@ -105,6 +115,19 @@ Task<> BaseGameMode::BuildField(CancellationToken ct) {
     builder.GenerateTypes();
     _mechanicsController->Prepare(*_stageResult->Stage);
     co_await NextFrame(ct);
+    // The rest of the blockers' views, a few in each frame before the one that sets the stage up.
+    FrameShare share(PreparingPerFrame, ViewsPerFrame);
+    bool prepared = false;
+    while (_mechanicsController->HasMoreToPrepare()) {
+        if (share.IsOver()) {
+            co_await NextFrame(ct);
+            share.Renew();
+        }
+        _mechanicsController->PrepareAnother();
+        prepared = true;
+    }
+    if (prepared)
+        co_await NextFrame(ct);
     const Ref<IField> field = builder.ShowField().Return();
     _fieldManager->SetField(field);
     _fieldManager->OverlapUpdate();

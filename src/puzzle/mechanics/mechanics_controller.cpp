@@ -42,11 +42,27 @@ void MechanicsController::Setup(Ref<IField> field, Ref<MahjongStage> mahjongStag
     reactions.push_back(_slotsMechanic);
     _hookController->SetReactions(std::move(reactions));
     _hookController->Initialize(data);
+    _ahead.clear();
     _viewFactory->DropPrepared();
 }
 
 void MechanicsController::Prepare(const MahjongStage& stage) {
-    _viewFactory->Prepare(stage.MechanicsOptions.ActiveMechanics);
+    const MechanicsOptions& options = stage.MechanicsOptions;
+    _viewFactory->Prepare(options.ActiveMechanics);
+    // A mechanic that lists its tiles has at most one blocker, and one view, on each; the first is made above.
+    _ahead.clear();
+    for (const MechanicsTypes type : options.ActiveMechanics) {
+        if (const GuidOptions* listed = options.GetOptions(type); listed && listed->Guids().size() > 1)
+            _ahead.insert(_ahead.end(), listed->Guids().size() - 1, type);
+    }
+    std::ranges::reverse(_ahead);
+}
+
+void MechanicsController::PrepareAnother() {
+    if (_ahead.empty())
+        return;
+    _viewFactory->PrepareAnother(_ahead.back());
+    _ahead.pop_back();
 }
 
 void MechanicsController::Dispose() {

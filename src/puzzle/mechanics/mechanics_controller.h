@@ -28,6 +28,10 @@ public:
     virtual IMechanicsController& Clear() = 0;
     /// In a frame before `Setup`: makes ahead what the stage's first blockers of each kind need.
     virtual void Prepare(const MahjongStage&) {}
+    /// Whether, after `Prepare`, views the stage's blockers will take are left to make ahead.
+    virtual bool HasMoreToPrepare() const { return false; }
+    /// In a frame before `Setup`: makes ahead the next of those views.
+    virtual void PrepareAnother() {}
     virtual void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) = 0;
 };
 
@@ -35,6 +39,8 @@ class MechanicsController : public IMechanicsController {
 public:
     IMechanicsController& Clear() override;
     void Prepare(const MahjongStage& stage) override;
+    bool HasMoreToPrepare() const override { return !_ahead.empty(); }
+    void PrepareAnother() override;
     void Setup(Ref<IField> field, Ref<MahjongStage> mahjongStage) override;
     void Dispose() override;
 
@@ -49,6 +55,8 @@ private:
     Inject<IActionCreator> _actionCreator;
     Inject<ISlotsMechanic> _slotsMechanic;
     Inject<IBlockerViewFactory> _viewFactory;
+    // The views still to make ahead, one mechanic for each.
+    std::vector<MechanicsTypes> _ahead;
 };
 
 }

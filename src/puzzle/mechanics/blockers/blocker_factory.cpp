@@ -26,9 +26,10 @@ Handle<IBlockerView> BlockersViewFactory::Create(MechanicsTypes type) {
         const auto prefab = _viewDict.find(type);
         if (prefab == _viewDict.end())
             throw std::runtime_error("No BlockersViewConfig names a template for it.");
-        if (const auto prepared = _prepared.extract(type); prepared && prepared.mapped().View) {
+        if (const auto prepared = _prepared.find(type); prepared != _prepared.end() && !prepared->second.empty()) {
             // As though it were made now: last under the root, and switched on as its template says.
-            const Prepared& made = prepared.mapped();
+            const Prepared made = prepared->second.front();
+            prepared->second.pop_front();
             made.Instance->SetAsLastSibling();
             made.Instance->SetActive(prefab->second.StartsActive());
             made.View->Type = type;
@@ -45,26 +46,35 @@ Handle<IBlockerView> BlockersViewFactory::Create(MechanicsTypes type) {
 
 void BlockersViewFactory::Prepare(const std::vector<MechanicsTypes>& types) {
     for (const MechanicsTypes type : types) {
-        const auto prefab = _viewDict.find(type);
-        if (prefab == _viewDict.end() || _prepared.contains(type))
-            continue;
-        try {
-            const Handle<Node> node = prefab->second.InstantiateInactive(_mahjongRoot->Root(), _diContainer);
-            if (const Handle<IBlockerView> view = node->GetComponentInChildren<IBlockerView>(Search::All))
-                _prepared.emplace(type, Prepared{node, view});
-            else
-                node->Destroy();
-        } catch (const std::exception& failure) {
-            // `Create` tries again, and reports what fails.
-            Log::Mahjong::Warn("Can't prepare Blocker View of type: {0}, \n{1}", ToString(type), failure.what());
-        }
+        if (const auto prepared = _prepared.find(type); prepared == _prepared.end() || prepared->second.empty())
+            PrepareAnother(type);
     }
 }
 
+bool BlockersViewFactory::PrepareAnother(MechanicsTypes type) {
+    const auto prefab = _viewDict.find(type);
+    if (prefab == _viewDict.end())
+        return false;
+    try {
+        const Handle<Node> node = prefab->second.InstantiateInactive(_mahjongRoot->Root(), _diContainer);
+        if (const Handle<IBlockerView> view = node->GetComponentInChildren<IBlockerView>(Search::All)) {
+            _prepared[type].push_back(Prepared{node, view});
+            return true;
+        }
+        node->Destroy();
+    } catch (const std::exception& failure) {
+        // `Create` tries again, and reports what fails.
+        Log::Mahjong::Warn("Can't prepare Blocker View of type: {0}, \n{1}", ToString(type), failure.what());
+    }
+    return false;
+}
+
 void BlockersViewFactory::DropPrepared() {
-    for (const auto& [type, made] : std::exchange(_prepared, {})) {
-        if (made.Instance)
-            made.Instance->Destroy();
+    for (const auto& [type, views] : std::exchange(_prepared, {})) {
+        for (const Prepared& made : views) {
+            if (made.Instance)
+                made.Instance->Destroy();
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "engine/scene/template.h"
 #include "puzzle/field/mahjong_root.h"
 #include "puzzle/mechanics/blockers/blocker.h"
@@ -30,6 +32,8 @@ public:
     /// Makes a view of each of those mechanics ahead, unseen, for its first `Create`: the first view of a kind reads
     /// its template and its skeletons, which the frame that sets a stage up can do without.
     virtual void Prepare(const std::vector<MechanicsTypes>&) {}
+    /// Makes one more view of the mechanic ahead, unseen, for a later `Create`; whether one was made.
+    virtual bool PrepareAnother(MechanicsTypes) { return false; }
     /// Destroys the views made ahead that no `Create` took.
     virtual void DropPrepared() {}
 };
@@ -40,6 +44,7 @@ public:
 
     Handle<IBlockerView> Create(MechanicsTypes type) override;
     void Prepare(const std::vector<MechanicsTypes>& types) override;
+    bool PrepareAnother(MechanicsTypes type) override;
     void DropPrepared() override;
 
 private:
@@ -50,7 +55,8 @@ private:
         Handle<Node> Instance;
         Handle<IBlockerView> View;
     };
-    std::map<MechanicsTypes, Prepared> _prepared;
+    // Of each mechanic, the views made ahead, taken in the order they were made.
+    std::map<MechanicsTypes, std::deque<Prepared>> _prepared;
 };
 
 /// Pairs a blocker with a new view of its mechanic.
