@@ -1017,6 +1017,59 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     EXPECT_THAT(Preferences::GetString(NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA), HasSubstr("test-google-ada"));
 }
 
+// A device whose Google sign-in took it to the identity's account keeps that account after the server was started
+// again: the kept session is refused at the next start, and Google's silent sign-in brings the account back.
+TEST_F(GoogleSignIn, ADeviceOnTheIdentitysAccountIsStillSignedInWithGoogleAfterTheServerRestarts) {
+    Play();
+    WinLevel(7);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); });
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    _driver->Wait(3);
+    const int level = Level();
+    _driver.reset();
+
+    Files::TemporaryFolder other;
+    const auto open = [&] {
+        Start({.Data = other.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = _server->Address(),
+               .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    open();
+    WinLevel(5);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    Press("LoginPopup/Panel/Big");
+    Await("the game to start over on the first device's progress", [&] { return Level() == level; }, 90);
+    _driver->Wait(3);
+    const std::string ada = ConnectionModel::UserId();
+    ASSERT_FALSE(ada.empty());
+    _driver.reset();
+
+    _server->Stop(true);
+    _server->Start();
+    open();
+    Await(
+        "the silent Google sign-in",
+        [&] {
+            return ConnectionModel::UserId() == ada &&
+                   Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google);
+        },
+        60);
+    EXPECT_EQ(Level(), level);
+    OpenLoginPopup();
+    Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+}
+
 // The device's first sign-in happened, but its upload never landed (the game was closed, or the server lost, right
 // after it): the identity linked now must find the progress on the account all the same. A second device that switches
 // to the identity plays on that progress, and has its own back when it signs out.

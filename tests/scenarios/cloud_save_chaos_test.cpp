@@ -656,6 +656,10 @@ TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
     RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
                                                    : std::vector<unsigned>{1, 5, 48, 132}),
              Steps(12));
+    // 1008 kills the server and starts it again while a device signed in with Google plays on the identity's
+    // account: at its next start the kept session is refused, and Google's silent sign-in must bring it back.
+    if (GetParam() == ServerKind::Local && !std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
+        RunSeeds({1008}, 25);
 }
 
 }

@@ -87,8 +87,8 @@ Task<Ref<Session>> TokenLoginServiceBase::LoginWithToken(std::string token, std:
     bool alreadyExists = false;
     std::optional<std::string> unreachable;
     try {
-        const bool hasSession = check == SessionCheck::Usable ? co_await ConnectionModel::IsLoggedIn()
-                                                              : ConnectionModel::Session != nullptr;
+        const bool hasSession = check == SessionCheck::Present ? ConnectionModel::Session != nullptr
+                                                               : co_await ConnectionModel::IsLoggedIn();
         if (hasSession) {
             const Account account = co_await client->GetAccount(ConnectionModel::Session);
             const std::string linked = LinkedId(account);
@@ -101,7 +101,8 @@ Task<Ref<Session>> TokenLoginServiceBase::LoginWithToken(std::string token, std:
         }
         const Ref<Session> session = ConnectionModel::Session;
         const bool unusable =
-            check == SessionCheck::Usable && session && (session->IsExpired() || session->IsRefreshExpired());
+            check != SessionCheck::Present && session &&
+            (session->IsExpired() || session->IsRefreshExpired() || (check == SessionCheck::SignedIn && !hasSession));
         if (!session || unusable || isLoggingIntoSameId) {
             LogInfo(Format("Logging with the same {0} id, that is already linked", method));
             ConnectionModel::Session =
@@ -187,16 +188,18 @@ Task<Ref<Session>> NakamaGoogleLoginService::TryLogin(bool createAccountIfDoesnt
     const KeptSignInPreferences before(GetSaveKeys());
     co_await SignInGoogle(false);
     try {
-        co_return co_await LoginToNakama(createAccountIfDoesntExist);
+        co_return co_await LoginToNakama(createAccountIfDoesntExist, SessionCheck::Usable);
     } catch (const ServerUnreachableException&) {
         before.PutBack();
         throw;
     }
 }
 
+// The identity is signed in here already: when the server no longer takes the kept session (it was started again),
+// the identity signs in to its account afresh; a link with that session would be refused.
 Task<Ref<Session>> NakamaGoogleLoginService::TrySilentLogin(bool createAccountIfDoesntExist) {
     co_await SignInGoogle(true);
-    co_return co_await LoginToNakama(createAccountIfDoesntExist);
+    co_return co_await LoginToNakama(createAccountIfDoesntExist, SessionCheck::SignedIn);
 }
 
 // The token itself never reaches the log: it signs in to the account.
@@ -248,7 +251,7 @@ void NakamaGoogleLoginService::OnSuccessfulLogin(const std::string& idToken) {
     LogInfo(Format("Successfully saved googleId: {0}", googleId));
 }
 
-Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfDoesntExist) {
+Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfDoesntExist, SessionCheck check) {
     if (!IsLoggedIn())
         throw GeneralLoginError("Not signed in to Google");
     const std::string token = SignInKeys::Get(ID_TOKEN_KEY);
@@ -257,8 +260,7 @@ Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfD
         throw GeneralLoginError("There is no saved idToken");
     }
     LogInfo("Using the stored Google identity token.");
-    co_return co_await LoginWithToken(token, SignInKeys::Get(GOOGLE_ID_KEY), createAccountIfDoesntExist,
-                                      SessionCheck::Usable);
+    co_return co_await LoginWithToken(token, SignInKeys::Get(GOOGLE_ID_KEY), createAccountIfDoesntExist, check);
 }
 
 Task<> NakamaGoogleLoginService::TrySignOut() {

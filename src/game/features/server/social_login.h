@@ -64,8 +64,10 @@ private:
 /// update that follows.
 class TokenLoginServiceBase : public IServerSocialLoginService {
 protected:
-    /// Whether a session that the server no longer takes counts: the debug sign-in takes the session as it is.
-    enum class SessionCheck { Usable, Present };
+    /// Whether a session that the server no longer takes counts: the debug sign-in takes the session as it is. With
+    /// `SignedIn`, the identity is the one already signed in here: a kept session that the server no longer takes
+    /// (a server started again forgets its sessions) gives way to the identity's own sign-in, not to a link.
+    enum class SessionCheck { Usable, Present, SignedIn };
 
     /// Signs in with the token, or links its identity to the account signed in; `identityId` is its id with the
     /// method. The session, or none; throws `VersionTooOldException`, `AccountAlreadyInUseException` and
@@ -106,7 +108,7 @@ private:
     std::string_view ClassName() const override { return "NakamaGoogleLoginService"; }
     Task<> SignInGoogle(bool isSilent);
     void OnSuccessfulLogin(const std::string& idToken);
-    Task<Ref<Platform::Nakama::Session>> LoginToNakama(bool createAccountIfDoesntExist);
+    Task<Ref<Platform::Nakama::Session>> LoginToNakama(bool createAccountIfDoesntExist, SessionCheck check);
 
     Inject<Platform::IGoogleSignIn> _google;
 };
