@@ -95,84 +95,6 @@ private:
     std::thread _thread;
 };
 
-/// Passes every connection on to a server on the loopback, and holds back what the server sends for `Delay` before it
-/// passes it on: a server that answers, but late.
-class LateProxy {
-public:
-    explicit LateProxy(int serverPort) : _serverPort(serverPort) {
-        _listener = ListenOnLoopback(Port, "The proxy");
-        _thread = std::thread([this] { Serve(); });
-    }
-    LateProxy(const LateProxy&) = delete;
-    LateProxy& operator=(const LateProxy&) = delete;
-    ~LateProxy() {
-        _stopping = true;
-        _thread.join();
-        {
-            const std::lock_guard lock(_mutex);
-            for (const int connection : _sockets)
-                shutdown(connection, SHUT_RDWR);
-        }
-        for (std::thread& pump : _pumps)
-            pump.join();
-        for (const int connection : _sockets)
-            close(connection);
-        close(_listener);
-    }
-
-    std::string Address() const { return "127.0.0.1:" + std::to_string(Port); }
-
-    int Port = 0;
-    std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
-
-private:
-    void Serve() {
-        while (!_stopping) {
-            pollfd watched{.fd = _listener, .events = POLLIN, .revents = 0};
-            if (poll(&watched, 1, 50) <= 0)
-                continue;
-            const int client = accept(_listener, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            const int server = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{.sin_family = AF_INET,
-                                .sin_port = htons(static_cast<uint16_t>(_serverPort)),
-                                .sin_addr = {htonl(INADDR_LOOPBACK)}};
-            if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                close(server);
-                close(client);
-                continue;
-            }
-            const std::lock_guard lock(_mutex);
-            _sockets.insert(_sockets.end(), {client, server});
-            _pumps.emplace_back([this, client, server] { Pump(client, server, false); });
-            _pumps.emplace_back([this, client, server] { Pump(server, client, true); });
-        }
-    }
-
-    void Pump(int from, int to, bool isLate) {
-        char chunk[16384];
-        while (true) {
-            const ssize_t count = recv(from, chunk, sizeof chunk, 0);
-            if (count <= 0)
-                break;
-            if (isLate)
-                std::this_thread::sleep_for(Delay.load());
-            if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
-                break;
-        }
-        shutdown(to, SHUT_WR);
-    }
-
-    int _serverPort;
-    int _listener = -1;
-    std::mutex _mutex;
-    std::vector<int> _sockets;
-    std::vector<std::thread> _pumps;
-    std::atomic<bool> _stopping = false;
-    std::thread _thread;
-};
-
 /// Passes every connection on to a server on the loopback, and misbehaves with what the server sends as `Answers`
 /// says at the moment the answer comes: passes it, holds it back for `Delay`, never passes it (the request still
 /// reaches the server, so a write may land with no word of it), or passes part of it and cuts the connection.
@@ -267,6 +189,12 @@ private:
     std::vector<std::thread> _pumps;
     std::atomic<bool> _stopping = false;
     std::thread _thread;
+};
+
+/// A server that answers, but late: what it sends is held back for `Delay` before it is passed on.
+class LateProxy : public FaultyProxy {
+public:
+    explicit LateProxy(int serverPort) : FaultyProxy(serverPort) { Mode = Answers::Late; }
 };
 
 }
