@@ -1289,9 +1289,14 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(LevelOf(AdasCopy()), 14);
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 
-    signInWithAda();
-    Press("LoginPopup/Panel/Close");
-    Await("the levels played meanwhile on the identity's account", [&] { return LevelOf(AdasCopy()) == 16; }, 60);
+    // The player comes back later, which leaves nothing of what waited in memory, and signs in: the copy holds the
+    // levels played meanwhile within seconds, before the outcome is even closed.
+    _driver.reset();
+    startB();
+    EXPECT_EQ(LevelOf(AdasCopy()), 14);
+    SignInWith(0);
+    Await("the levels played meanwhile on the identity's account", [&] { return LevelOf(AdasCopy()) == 16; }, 5);
+    Press("LoginPopup/Panel/Big");
     EXPECT_EQ(ConnectionModel::UserId(), ada);
     EXPECT_EQ(Level(), 16);
     EXPECT_EQ(LevelOf(ownCopy()), 8);

@@ -76,10 +76,12 @@ private:
         AccountSwitch change = AccountSwitch::None;
         switch (answer) {
         case LoginServiceResponse::Success:
-            // A player whose session had lapsed is back on the account: what was played meanwhile waits in the change
-            // log, and goes up now rather than with the next level.
+            // A player whose session had lapsed is back on the account, and what was played meanwhile goes up now
+            // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
+            // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
+            // overwrites one that another device wrote meanwhile.
             if (!hadSession && ConnectionModel::Session)
-                _persistence->SaveProgress(Core::Services::SaveScope::Changes);
+                _persistence->SaveProgress(Core::Services::SaveScope::All);
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
