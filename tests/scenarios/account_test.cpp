@@ -1207,6 +1207,30 @@ TEST_F(GoogleSignIn, AnIdentityWhoseAccountHoldsLessTakesTheDevicesProgress) {
     EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
 }
 
+// The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is
+// rather than wiping it for a copy that never comes.
+TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
+    Play();
+    WinLevel(7);
+    Await("the level's upload", [&] { return LevelOf(ServerCopy()) == 7; });
+    const int coins = Coins();
+    const auto other = AccountOf(2, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 20})"}}));
+    _server->SetStoredValue(other->UserId(), "MainProgress", "PlayerProgress",
+                            R"({"MahjongLevel": 20, "Settings": 5})");
+
+    SignInWith(2);
+    EXPECT_THAT(Popup(), HasSubstr("Your progress is saved with your Google account."));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other->UserId(); }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 7);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
+}
+
 // Device B switched to the identity's account, which device A made; then Google's silent sign-in lapses on B and the
 // server restarts, so that B's kept session is refused at the next start. B plays on its save without a session: its
 // own account keeps B's own progress, the identity's keeps what was uploaded to it, and signing in with the identity
