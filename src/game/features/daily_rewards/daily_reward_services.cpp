@@ -18,6 +18,7 @@
 #include "runtime/loop.h"
 #include "runtime/signal_bus.h"
 #include "runtime/streams.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::DailyRewards {
 
@@ -207,7 +208,7 @@ public:
         if (_oldProgress->NeedMigration() || _oldProgress->GetRewardCollectedDay() == DateTime::MinValue())
             return;
         // The old week counted its last claimed card, so its last card carries over to the first.
-        _progress->SetDayIndex((_oldProgress->GetDailyIndex() + 1) % IDailyRewardService::WEEK_DAYS_COUNT);
+        _progress->SetDayIndex(Saturating::Add(_oldProgress->GetDailyIndex(), 1) % IDailyRewardService::WEEK_DAYS_COUNT);
         _progress->SetMonthIndex(_oldProgress->GetMonthlyIndex());
         _progress->SetLastClaimedDateTimeIndex(_oldProgress->GetRewardCollectedDay());
         _oldProgress->SetMigrationCompleted();

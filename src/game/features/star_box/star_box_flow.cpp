@@ -12,6 +12,7 @@
 #include "game/services/analytics/feature_analytics.h"
 #include "runtime/loop.h"
 #include "runtime/signal_bus.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::StarBox {
 
@@ -170,7 +171,7 @@ class StarBoxAnalyticsRule final : public Services::FeatureAnalytics, public IIn
 public:
     void Initialize() override {
         _signalBus->Subscribe<StarBoxSignals::StarBoxSpawned>(this, [this](const StarBoxSignals::StarBoxSpawned& s) {
-            _analyticsService->TrackStarBoxSpawned(s.IterationCount + 1, 0, s.StarsCount, RewardText(s.Rewards),
+            _analyticsService->TrackStarBoxSpawned(Saturating::Add(s.IterationCount, 1), 0, s.StarsCount, RewardText(s.Rewards),
                                                    GetContext());
         });
         _signalBus->Subscribe<StarBoxSignals::StarBoxClaimed>(this, [this](const StarBoxSignals::StarBoxClaimed& s) {
