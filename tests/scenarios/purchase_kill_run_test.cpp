@@ -127,8 +127,8 @@ TEST_F(PurchaseKillRun, APurchaseMadeAfterTheSavesLogWentIsKeptThroughAKill) {
                 fs::rename(_save.Path() / "older-wal", log);
             else
                 fs::remove(log);
-            for (const char* command : {"store answer Buy", "buy coins_1000.1", "wait 2", "tap PurchaseResultPopup/Ok",
-                                        "wait 1"})
+            for (const char* command :
+                 {"store answer Buy", "buy coins_1000.1", "wait 2", "tap PurchaseResultPopup/Ok", "wait 1"})
                 game.Run(command);
             game.Kill();
         }

@@ -5,8 +5,8 @@
 #include "platform/quenzel_config.h"
 #include "runtime/json.h"
 #include "runtime/preferences.h"
-#include "runtime/streams.h"
 #include "runtime/saturating.h"
+#include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
 

@@ -25,8 +25,8 @@
 #include "puzzle/api/requests.h"
 #include "puzzle/ui/ui_manager.h"
 #include "runtime/game_clock.h"
-#include "runtime/type_registry.h"
 #include "runtime/saturating.h"
+#include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
 

@@ -16,8 +16,8 @@
 #include "game/services/analytics/analytics_service.h"
 #include "game/services/analytics/analytics_types.h"
 #include "puzzle/api/progress.h"
-#include "runtime/streams.h"
 #include "runtime/saturating.h"
+#include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
