@@ -303,7 +303,7 @@ TEST_F(SavedPreferences, ASaveDeletedWhileTheGameRunsIsWrittenAgainWhole) {
         Open();
         EXPECT_EQ(Preferences::GetInt("level"), 5);
         EXPECT_EQ(Preferences::GetString("name"), "Marina");
-        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the new save's count of writes starts afresh";
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the save written again goes on counting its writes";
         Preferences::Close();
     }
 }
