@@ -464,7 +464,8 @@ protected:
 };
 
 /// The whole story, tapped through as a player would, is looked at whenever someone has spoken up (each time a
-/// bubble stands) and now and then while a quick-time event asks for taps. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture
+/// bubble stands) and now and then while a quick-time event asks for taps: everyone in the scene then stands on the
+/// screen, not only the speaker. `STORY_PEOPLE_SHOTS=FOLDER` keeps a picture
 /// of each look.
 TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleThatPointsAtThem) {
     const Showing showing = GetParam();
@@ -475,7 +476,9 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
     std::string linesShown;
     const Vec2 story(showing.Size.x * 0.5f, showing.Size.y * 0.3f);
     int padTaps = 0;
+    Testing::StoryFaces::Cast cast;
     for (double waited = 0; waited < 240 && !_run->Done; waited += 0.4) {
+        cast.Watch(Do("story"));
         const bool asksForTaps = Tappable("Pad");
         if (BubbleStands() || (asksForTaps && padTaps++ % 6 == 0)) {
             // A quick-time event's taps do not wait for a line to type out.
@@ -489,7 +492,7 @@ TEST_P(CinematicPeople, EveryoneWhoSpeaksStandsOnTheScreenUncoveredUnderABubbleT
                 _driver->Shot(fmt::format("{}/{}_{}x{}_{:02}_{}.png", folder, showing.StageId, showing.Size.x,
                                           showing.Size.y, looks, Page()));
             std::vector<std::string> seen = Testing::StoryFaces::Faults(*_driver, Page());
-            std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, Page()), std::back_inserter(seen));
+            std::ranges::move(Testing::StoryFaces::SpeakerFaults(*_driver, Page(), &cast), std::back_inserter(seen));
             std::ranges::move(Testing::StoryFaces::PanelFaults(*_driver, Page()), std::back_inserter(seen));
             for (std::string& fault : seen)
                 if (!Contains(faults, fault))

@@ -1,6 +1,7 @@
 #include "main_screen_scenario.h"
 
 #include "engine/audio/audio.h"
+#include "engine/render/screen.h"
 #include "game/fsm/state_machine.h"
 #include "game/rules/app_rules.h"
 #include "game/screens/core/mahjong_open_rule.h"
@@ -50,6 +51,29 @@ TEST_F(TheMainScreen, SlidesInStartsTheLevelAndLeaves) {
     AwaitState("GameState");
     AwaitUnlocked();
     EXPECT_EQ(Audio::TimesPlayed("main_music"), musicStarts) << "the music began again on another screen";
+}
+
+// On a screen wider than a phone the buttons keep to the phone-wide column of the picture and the status bar, and
+// on a phone the column is the whole screen.
+TEST_F(TheMainScreen, ItsButtonsKeepToThePhoneWideColumnOfAWideScreen) {
+    OpenMainScreen();
+    for (const Vec2& size : {Vec2(1280, 720), Vec2(540, 960), Vec2(1080, 2400)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(1);
+        // The status bar's column (`ClampAspectRatio`): three quarters of the height at most.
+        const float width = std::min(size.x, size.y * 0.75f);
+        const float left = (size.x - width) / 2, right = left + width;
+        std::vector<VisibleNode> buttons;
+        for (const VisibleNode& node : VisibleNodes())
+            if (node.Path.find("/MainScreen/Column/") != std::string::npos && node.Tappable)
+                buttons.push_back(node);
+        EXPECT_GE(buttons.size(), 3U) << "the play, journey and super slot buttons";
+        for (const VisibleNode& button : buttons)
+            EXPECT_TRUE(button.Bounds.X >= left - 1 && button.Bounds.Max().x <= right + 1)
+                << button.Path << " at [" << button.Bounds.X << ", " << button.Bounds.Max().x << "] stands outside ["
+                << left << ", " << right << "]";
+    }
 }
 
 TEST_F(TheMainScreen, ThePlayButtonMarksTheDifficulty) {

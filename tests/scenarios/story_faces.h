@@ -290,9 +290,43 @@ public:
         return faults;
     }
 
+    /// Who is in the scene, as a player watching it knows: someone comes into it when the screen first shows them, and
+    /// leaves it when they walk out of the camera's sight; the camera that turns away from someone leaves them in it.
+    /// Fed with the driver's `story` often enough to see each walk (a few times a second).
+    class Cast {
+    public:
+        void Watch(const Json& story) {
+            const Rect screen{0, 0, Screen::Width(), Screen::Height()};
+            for (const Json& character : story.At("characters").Items()) {
+                if (!character.At("active").AsBool() || character.At("box").IsNull())
+                    continue;
+                const std::string name = character.At("name").AsString();
+                Presence& presence = _people[name];
+                if (!RectOf(character.At("box")).Intersection(screen).IsEmpty())
+                    presence = {.Seen = true, .WalkedSinceSeen = false};
+                else if (OnTheirWay(name))
+                    presence.WalkedSinceSeen = true;
+            }
+        }
+        /// Shown once and not gone since by walking out of sight.
+        bool InTheScene(const std::string& name) const {
+            const auto found = _people.find(name);
+            return found != _people.end() && found->second.Seen && !found->second.WalkedSinceSeen;
+        }
+
+    private:
+        struct Presence {
+            bool Seen = false;
+            bool WalkedSinceSeen = false;
+        };
+        std::map<std::string, Presence> _people;
+    };
+
     /// Each line that stands in a bubble now and whose speaker the screen cuts or hides, or whose bubble does not
-    /// point at its speaker.
-    static std::vector<std::string> SpeakerFaults(Driver& driver, const std::string& where) {
+    /// point at its speaker. With a `cast`, each person in the scene who stands off the camera while someone speaks,
+    /// half or wholly: the camera that comes to a speaker keeps those who stand with them.
+    static std::vector<std::string> SpeakerFaults(Driver& driver, const std::string& where,
+                                                  const Cast* cast = nullptr) {
         using Game::Components::Bubbles::SpeechView;
         using Game::Components::Character::CharacterComponent;
         // Of someone who stands with a speaker, this much may be past the screen's edge while they listen.
@@ -323,16 +357,21 @@ public:
                 faults.push_back(
                     fmt::format("{}: the bubble of {}'s \"{}\" does not point at {}", where, name, line, name));
             // The camera that comes to a speaker keeps those who stand with them: no one listens half off the
-            // screen. Someone wholly off it is not in the scene, nor yet someone who walks in.
+            // screen, nor wholly off it while still in the scene. Without a cast, someone wholly off it counts as
+            // not in the scene; someone who walks in or out is on their way.
             for (const Json& other : story.At("characters").Items()) {
-                if (&other == speaker || !other.At("active").AsBool() || other.At("box").IsNull() ||
-                    OnTheirWay(other.At("name").AsString()))
+                const std::string listener = other.At("active").AsBool() ? other.At("name").AsString() : "";
+                if (&other == speaker || listener.empty() || other.At("box").IsNull() || OnTheirWay(listener))
                     continue;
                 const Rect theirs = RectOf(other.At("box"));
                 const float off = 1 - Share(screen, theirs);
-                if (off > MostOfAListenerOffTheScreen && off < 1)
-                    faults.push_back(fmt::format("{}: {} listens to \"{}\" {:.0f}% off the screen {}", where,
-                                                 other.At("name").AsString(), line, off * 100, Print(theirs)));
+                if (off >= 1 && cast && cast->InTheScene(listener))
+                    faults.push_back(fmt::format("{}: {} stands in the scene wholly off the screen {} while {} says "
+                                                 "\"{}\"",
+                                                 where, listener, Print(theirs), name, line));
+                else if (off > MostOfAListenerOffTheScreen && off < 1)
+                    faults.push_back(fmt::format("{}: {} listens to \"{}\" {:.0f}% off the screen {}", where, listener,
+                                                 line, off * 100, Print(theirs)));
             }
         }
         return faults;
