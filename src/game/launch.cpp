@@ -4,7 +4,9 @@
 
 #include "core/fsm/states.h"
 #include "core/services/story_provider.h"
+#include "core/views/view_config.h"
 #include "core/views/view_model.h"
+#include "engine/scene/blueprint.h"
 #include "engine/scene/scenes.h"
 #include "game/entry/global_entry.h"
 #include "game/features/container_system/local_context.h"
@@ -51,16 +53,34 @@ public:
 };
 
 /// The story and the solo events are read before the game has a screen to say what is wrong with them, so they stop
-/// the start as a level file does. The story's fallback is what its list names; what a download brings may fail on
-/// its own, and falls back on that.
+/// the start as a level file does, and so do the features' lists of views, which the global container reads behind the
+/// loader. The story's fallback is what its list names; what a download brings may fail on its own, and falls back on
+/// that.
 void CheckStoryAndEvents() {
-    for (const char* path : {"story/story_assets", "events/solo/solo_events"})
+    for (const char* path : {"story/story_assets", "events/solo/solo_events", "ui/views/views"})
         StartContentCheck(path).Check();
+    for (const std::string& path : Assets::PathsOf<Core::ViewSystem::ViewList>())
+        StartContentCheck(path).Check();
+}
+
+/// The story's templates are made when a stage or one of its screens opens, and one that can't be made would leave the
+/// player there with no way on, so each is made once here, inactive, and thrown away. Downloads come later and are
+/// not read here.
+void CheckStoryTemplates() {
+    constexpr std::string_view Folder = "story/";
+    for (std::string file : Assets::List(Assets::TemplateSuffix)) {
+        if (!file.starts_with(Folder))
+            continue;
+        file.resize(file.size() - Assets::TemplateSuffix.size());
+        Template::Load(file).InstantiateInactive()->DestroyNow();
+    }
+    NodeBlueprint::ForgetLoaded();
 }
 
 void LaunchGame(Container& container) {
     CheckLevelFiles();
     CheckStoryAndEvents();
+    CheckStoryTemplates();
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);
     Template::Load("shell/entry").Instantiate(nullptr, container);

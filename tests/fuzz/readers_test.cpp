@@ -267,18 +267,35 @@ TEST(Fuzz, ACaseLeavesTheLoaderAtOnce) {
     });
 }
 
+/// What the start reads of the shipped content is checked before the game starts, and a fault there ends the start with
+/// the file and the line: "story/roadmap.config.json:1 at Roadmap.Chapters: ...".
+bool NamesALineOfOneOf(std::string_view message, const std::vector<std::string>& files) {
+    return std::ranges::any_of(files, [&](const std::string& file) {
+        const std::string_view rest = message.substr(std::min(message.size(), file.size()));
+        return message.starts_with(file) && rest.size() > 1 && rest[0] == ':' &&
+               std::isdigit(static_cast<unsigned char>(rest[1]));
+    });
+}
+
 /// The story's own documents: its roadmap and stage lists, the stages' scenes, rails and strings, and its pages.
 TEST(Fuzz, StoryDocuments) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
     ASSERT_NO_FATAL_FAILURE(PlayIntoTheStory(played.Path()));
     RunCases(2, [&](Random& random, const fs::path& folder) {
+        std::vector<std::string> damaged;
         for (int documents = random.Range(1, 4); documents > 0; --documents) {
-            const fs::path file = PickAsset(random, "story/");
-            Files::WriteText(folder / "overlay" / file, Mutator(random).Mutate(Assets::ReadText(file.string())));
+            const std::string file = damaged.emplace_back(PickAsset(random, "story/"));
+            Files::WriteText(folder / "overlay" / file, Mutator(random).Mutate(Assets::ReadText(file)));
         }
         fs::copy(played.Path(), folder / "save");
-        UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+        try {
+            UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+        } catch (const std::exception& failure) {
+            if (!NamesALineOfOneOf(failure.what(), damaged))
+                throw;
+            std::cerr << "The start ended: " << failure.what() << '\n';
+        }
     });
 }
 
