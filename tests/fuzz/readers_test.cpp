@@ -1,3 +1,4 @@
+#include "core/utilities/version_comparer_utility.h"
 #include "driver/local_server.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
@@ -8,6 +9,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/launch.h"
+#include "platform/platform_settings.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/builder/level_check.h"
 #include "runtime/preferences.h"
@@ -299,6 +301,20 @@ TEST(Fuzz, StoryDocuments) {
     });
 }
 
+/// The account keeps the version of the game that signed in last. A newer one stops this game, for good: that is the
+/// rule working, and a text that is no version is damage, which must not.
+bool IsANewerVersion(const std::string& location) {
+    using namespace Core::Utilities;
+    return VersionComparerUtility::IsVersion(location) &&
+           VersionComparerUtility::Compare(location, Platform::PlatformSettings::Load()->AppVersion) ==
+               VersionEquality::Greater;
+}
+
+bool ShowsTheUpdate() {
+    return std::ranges::any_of(Game::DescribeGame().Views,
+                               [](const std::string& view) { return view.ends_with("UpdatePopupView"); });
+}
+
 /// The server's answers about the account: its copy of the save, the account's fields, and a support team's gift whose
 /// content and subject may be anything. Each case starts afresh, in a process of its own that has made no call yet,
 /// with a server and an account of its own.
@@ -316,6 +332,7 @@ TEST(Fuzz, ServerAnswers) {
     RunCases(2, [&](Random& random, const fs::path& folder) {
         const LocalServer server;
         PlayASaveOnTheServer(folder, server);
+        std::string location;
         {
             ServerRecords records(server.Database());
             const std::string user = records.Read("users", "id").back().second;
@@ -331,11 +348,19 @@ TEST(Fuzz, ServerAnswers) {
                 std::cerr << field.Table << "." << field.Column << " " << row << '\n';
                 records.Write(field.Table, field.Column, row, Mutator(random).Mutate(text));
             }
+            location = records.Read("users", "location").back().second;
         }
         // Without its own save, the game takes the server's copy.
         if (random.Range(0, 2) == 0)
             fs::remove(folder / "preferences.db");
-        UseTheGame({.Data = folder, .Server = server.Address(), .ServerKey = server.Key}, random);
+        const DriverOptions options{.Data = folder, .Server = server.Address(), .ServerKey = server.Key};
+        if (IsANewerVersion(location)) {
+            Visit visit(options, random);
+            if (!visit.Game.WaitUntil(ShowsTheUpdate, 60))
+                throw std::runtime_error("the account of a newer game, " + location + ", does not stop this one");
+            return;
+        }
+        UseTheGame(options, random);
     });
     GTEST_FLAG_SET(death_test_style, style);
 }
