@@ -270,13 +270,18 @@ TEST(Fuzz, ACaseLeavesTheLoaderAtOnce) {
 }
 
 /// What the start reads of the shipped content is checked before the game starts, and a fault there ends the start with
-/// the file and the line: "story/roadmap.config.json:1 at Roadmap.Chapters: ...".
+/// the file and a line, at times by way of what names the file: "story/test/town/scene.template.json:569 at skeleton:
+/// story/characters/orrick/orrick.skeleton.json: Expected ',' or ']' (line 1, column 6188)".
 bool NamesALineOfOneOf(std::string_view message, const std::vector<std::string>& files) {
-    return std::ranges::any_of(files, [&](const std::string& file) {
-        const std::string_view rest = message.substr(std::min(message.size(), file.size()));
-        return message.starts_with(file) && rest.size() > 1 && rest[0] == ':' &&
-               std::isdigit(static_cast<unsigned char>(rest[1]));
-    });
+    bool namesALine = message.find(" (line ") != std::string_view::npos;
+    for (size_t at = message.find(".json:"); !namesALine && at != std::string_view::npos;
+         at = message.find(".json:", at + 1)) {
+        const size_t next = at + std::string_view(".json:").size();
+        namesALine = next < message.size() && std::isdigit(static_cast<unsigned char>(message[next]));
+    }
+    return namesALine && std::ranges::any_of(files, [&](const std::string& file) {
+               return message.find(file) != std::string_view::npos;
+           });
 }
 
 /// The story's own documents: its roadmap and stage lists, the stages' scenes, rails and strings, and its pages.
