@@ -373,6 +373,7 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/menu/")", "unknown template"},
         {"story/marks/quest_marks.template.json", R"("story/marks/mark")", R"("0")", "unknown template \"0\""},
         {"story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])", "\"Slot9\""},
+        {"story/silent_stages.config.json", R"("IgnorePlaces": [])", R"("IgnorePlaces": [0])", "expected an object"},
     };
     for (const auto& [file, from, to, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
