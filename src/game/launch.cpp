@@ -4,8 +4,11 @@
 
 #include "core/fsm/states.h"
 #include "core/services/story_provider.h"
+#include "core/views/view_config.h"
 #include "core/views/view_model.h"
+#include "engine/scene/blueprint.h"
 #include "engine/scene/scenes.h"
+#include "game/entry/asset_system_entry.h"
 #include "game/entry/global_entry.h"
 #include "game/features/container_system/local_context.h"
 #include "game/features/logger/engine_logger.h"
@@ -50,17 +53,46 @@ public:
     }
 };
 
+constexpr std::string_view StoryFolder = "story/";
+
+/// The paths of the shipped files under the folder that end so, without the ending.
+std::vector<std::string> PathsUnder(std::string_view folder, std::string_view suffix) {
+    std::vector<std::string> paths;
+    for (std::string file : Assets::List(suffix)) {
+        if (file.starts_with(folder))
+            paths.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    return paths;
+}
+
 /// The story and the solo events are read before the game has a screen to say what is wrong with them, so they stop
-/// the start as a level file does. The story's fallback is what its list names; what a download brings may fail on
-/// its own, and falls back on that.
+/// the start as a level file does, and so do the features' lists of views, which the global container reads behind the
+/// loader, and the rest of the story's documents. The story's fallback is what its list names; a mapper or roadmap
+/// that a download brings may fail on its own, and falls back on that.
 void CheckStoryAndEvents() {
-    for (const char* path : {"story/story_assets", "events/solo/solo_events"})
+    for (const char* path : {"story/story_assets", "events/solo/solo_events", "ui/views/views"})
         StartContentCheck(path).Check();
+    for (const std::string& path : Assets::PathsOf<Core::ViewSystem::ViewList>())
+        StartContentCheck(path).Check();
+    for (const std::string& path : PathsUnder(StoryFolder, Assets::ConfigSuffix)) {
+        if (!Entry::AssetSystemEntry::IsDownloadable(path))
+            StartContentCheck(path).Check();
+    }
+}
+
+/// The story's templates are made when a stage or one of its screens opens, and one that can't be made would leave the
+/// player there with no way on, so each is made once here, inactive, and thrown away. Downloads come later and are
+/// not read here.
+void CheckStoryTemplates() {
+    for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix))
+        Template::Load(path).InstantiateInactive()->DestroyNow();
+    NodeBlueprint::ForgetLoaded();
 }
 
 void LaunchGame(Container& container) {
     CheckLevelFiles();
     CheckStoryAndEvents();
+    CheckStoryTemplates();
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);
     Template::Load("shell/entry").Instantiate(nullptr, container);

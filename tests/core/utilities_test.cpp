@@ -18,6 +18,14 @@ TEST(Versions, CompareByTheirFirstThreeNumbers) {
         EXPECT_EQ(VersionComparerUtility::Compare(a, b), expected) << a << " against " << b;
 }
 
+TEST(Versions, AreThreeNumbersAsTheGameWritesItsOwn) {
+    for (const char* version : {"1.0.0", "1.10.0", "0.0.0", "123456789.0.1"})
+        EXPECT_TRUE(VersionComparerUtility::IsVersion(version)) << version;
+    for (const char* text : {"", "1", "1.2", "1.2.3.4.5", "1.2.", ".1.2", "1..2", "1.2.x", "-1.0.0", "+1.0.0", " 1.0.0",
+                             "1.0.0 ", "1.0.0\n", "1.2.3-beta", "1234567890.0.0", "\xF0\x9F\x8D\x89"})
+        EXPECT_FALSE(VersionComparerUtility::IsVersion(text)) << text;
+}
+
 TEST(Tokens, GiveTheirClaimsOrFail) {
     const auto claims = JwtDecodeUtility::DecodeToken("head.eyJzdWIiOiI0MiIsImV4cCI6NTAwMDAwMDAwMH0.signature");
     EXPECT_EQ(claims.Subject, "42");

@@ -1,3 +1,4 @@
+#include "core/utilities/version_comparer_utility.h"
 #include "driver/local_server.h"
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
@@ -8,6 +9,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/launch.h"
+#include "platform/platform_settings.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/builder/level_check.h"
 #include "runtime/preferences.h"
@@ -267,19 +269,55 @@ TEST(Fuzz, ACaseLeavesTheLoaderAtOnce) {
     });
 }
 
+/// What the start reads of the shipped content is checked before the game starts, and a fault there ends the start with
+/// the file and a line, at times by way of what names the file: "story/test/town/scene.template.json:569 at skeleton:
+/// story/characters/orrick/orrick.skeleton.json: Expected ',' or ']' (line 1, column 6188)".
+bool NamesALineOfOneOf(std::string_view message, const std::vector<std::string>& files) {
+    bool namesALine = message.find(" (line ") != std::string_view::npos;
+    for (size_t at = message.find(".json:"); !namesALine && at != std::string_view::npos;
+         at = message.find(".json:", at + 1)) {
+        const size_t next = at + std::string_view(".json:").size();
+        namesALine = next < message.size() && std::isdigit(static_cast<unsigned char>(message[next]));
+    }
+    return namesALine && std::ranges::any_of(files, [&](const std::string& file) {
+               return message.find(file) != std::string_view::npos;
+           });
+}
+
 /// The story's own documents: its roadmap and stage lists, the stages' scenes, rails and strings, and its pages.
 TEST(Fuzz, StoryDocuments) {
     const Files::TemporaryFolder played;
     ASSERT_NO_FATAL_FAILURE(PlayASave(played.Path()));
     ASSERT_NO_FATAL_FAILURE(PlayIntoTheStory(played.Path()));
     RunCases(2, [&](Random& random, const fs::path& folder) {
+        std::vector<std::string> damaged;
         for (int documents = random.Range(1, 4); documents > 0; --documents) {
-            const fs::path file = PickAsset(random, "story/");
-            Files::WriteText(folder / "overlay" / file, Mutator(random).Mutate(Assets::ReadText(file.string())));
+            const std::string file = damaged.emplace_back(PickAsset(random, "story/"));
+            Files::WriteText(folder / "overlay" / file, Mutator(random).Mutate(Assets::ReadText(file)));
         }
         fs::copy(played.Path(), folder / "save");
-        UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+        try {
+            UseTheGame({.Data = folder / "save", .Overlay = folder / "overlay"}, random);
+        } catch (const std::exception& failure) {
+            if (!NamesALineOfOneOf(failure.what(), damaged))
+                throw;
+            std::cerr << "The start ended: " << failure.what() << '\n';
+        }
     });
+}
+
+/// The account keeps the version of the game that signed in last. A newer one stops this game, for good: that is the
+/// rule working, and a text that is no version is damage, which must not.
+bool IsANewerVersion(const std::string& location) {
+    using namespace Core::Utilities;
+    return VersionComparerUtility::IsVersion(location) &&
+           VersionComparerUtility::Compare(location, Platform::PlatformSettings::Load()->AppVersion) ==
+               VersionEquality::Greater;
+}
+
+bool ShowsTheUpdate() {
+    return std::ranges::any_of(Game::DescribeGame().Views,
+                               [](const std::string& view) { return view.ends_with("UpdatePopupView"); });
 }
 
 /// The server's answers about the account: its copy of the save, the account's fields, and a support team's gift whose
@@ -299,6 +337,7 @@ TEST(Fuzz, ServerAnswers) {
     RunCases(2, [&](Random& random, const fs::path& folder) {
         const LocalServer server;
         PlayASaveOnTheServer(folder, server);
+        std::string location;
         {
             ServerRecords records(server.Database());
             const std::string user = records.Read("users", "id").back().second;
@@ -314,11 +353,19 @@ TEST(Fuzz, ServerAnswers) {
                 std::cerr << field.Table << "." << field.Column << " " << row << '\n';
                 records.Write(field.Table, field.Column, row, Mutator(random).Mutate(text));
             }
+            location = records.Read("users", "location").back().second;
         }
         // Without its own save, the game takes the server's copy.
         if (random.Range(0, 2) == 0)
             fs::remove(folder / "preferences.db");
-        UseTheGame({.Data = folder, .Server = server.Address(), .ServerKey = server.Key}, random);
+        const DriverOptions options{.Data = folder, .Server = server.Address(), .ServerKey = server.Key};
+        if (IsANewerVersion(location)) {
+            Visit visit(options, random);
+            if (!visit.Game.WaitUntil(ShowsTheUpdate, 60))
+                throw std::runtime_error("the account of a newer game, " + location + ", does not stop this one");
+            return;
+        }
+        UseTheGame(options, random);
     });
     GTEST_FLAG_SET(death_test_style, style);
 }

@@ -288,6 +288,49 @@ TEST_P(Account, AnAccountLastUsedByANewerGameShowsTheBlockingUpdatePopup) {
     EXPECT_NO_THROW(_driver->Tap("UpdatePopup/Update"));
 }
 
+/// The account keeps the version of the game that signed in last. Only a newer version stops this game; a text that is
+/// no version is damage, told, and this game signs in and writes its own over it.
+TEST_P(Account, OnlyANewerVersionInTheAccountBlocksTheGameAndOneThatIsNoVersionIsLeftOut) {
+    Play();
+    WinLevel(5);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto other = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+    const struct {
+        const char* Stored;
+        bool Blocks;
+        bool IsDamage;
+    } cases[] = {
+        {"1.0.1", true, false},  {"1.1.0", true, false},     {"10.0.0", true, false}, {"1.0.0", false, false},
+        {"0.9.9", false, false}, {"1.2.3.4.5", false, true}, {"9.9", false, true},    {"9.9.9-beta", false, true},
+        {"-1.0.0", false, true}, {" 1.1.0", false, true},
+    };
+    for (const auto& [stored, blocks, isDamage] : cases) {
+        SCOPED_TRACE(stored);
+        AwaitTask(ConnectionModel::Client->UpdateAccount(other, {.Location = stored}));
+        _driver.reset();
+        Start({.Data = _save.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = _server->Address(),
+               .ServerKey = _server->Key()});
+        if (blocks) {
+            AwaitView("IUpdatePopupView");
+            EXPECT_FALSE(ConnectionModel::Session) << "the newer game's account is left alone";
+            continue;
+        }
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        // The sign-in writes this game's version once it has read the account's.
+        std::string location = stored;
+        for (int reads = 0; reads < 100 && location != GameVersion(); ++reads) {
+            _driver->RunFrames(10);
+            location = AwaitTask(ConnectionModel::Client->GetAccount(other)).User->Location;
+        }
+        EXPECT_EQ(location, GameVersion());
+        EXPECT_FALSE(IsShown("IUpdatePopupView"));
+        EXPECT_EQ(ContainsText(Join("\n", _driver->TakeErrors()), "which is no version"), isDamage);
+    }
+}
+
 TEST_P(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     Play();
     WinLevel(5);

@@ -391,6 +391,35 @@ TEST_F(StartUp, StoryOrEventDataThatCantBeReadStopsTheStartWithItsFileAndLine) {
     Assets::SetOverlay({});
 }
 
+/// The features' lists of views are read behind the loader, and the story's templates are made when a stage or one of
+/// its screens opens: a fault in either would leave the player on a screen with no way on.
+TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileAndLine) {
+    struct Case {
+        std::string File;
+        std::string From;
+        std::string To;
+        std::string Fault;
+    };
+    const Case cases[] = {
+        {"story/special/views.config.json", R"("views")", R"("Type 41": 0, "views")", "unknown field \"Type 41\""},
+        {"story/coming_soon/views.config.json", R"("Popups")", R"("Type 41")", "unknown name \"Type 41\""},
+        {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/menu/")", "unknown template"},
+        {"story/marks/quest_marks.template.json", R"("story/marks/mark")", R"("0")", "unknown template \"0\""},
+        {"story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])", "\"Slot9\""},
+        {"story/silent_stages.config.json", R"("IgnorePlaces": [])", R"("IgnorePlaces": [0])", "expected an object"},
+    };
+    for (const auto& [file, from, to, fault] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Patch(file, from, to);
+        EXPECT_THAT([&] { Launch(); }, testing::Throws<std::exception>(testing::Property(
+                                           &std::exception::what, AllOf(HasSubstr(file + ":"), HasSubstr(fault)))))
+            << file;
+        Overlay(file, shipped);
+    }
+    Launch();
+    AwaitState("MahjongState");
+}
+
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
     struct Case {
         std::string StartCoins;

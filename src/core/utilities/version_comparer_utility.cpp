@@ -7,6 +7,8 @@ namespace Pelagrin::Core::Utilities {
 namespace {
 
 constexpr size_t ComparedNumbers = 3;
+/// Leaves every number room in an int.
+constexpr size_t MostDigits = 9;
 
 /// Empty when any of them is not a number.
 std::vector<int> NumbersOf(std::string_view version) {
@@ -34,6 +36,14 @@ VersionEquality VersionComparerUtility::Compare(std::string_view versionA, std::
             return a[index] > b[index] ? VersionEquality::Greater : VersionEquality::Smaller;
     }
     return VersionEquality::Smaller;
+}
+
+bool VersionComparerUtility::IsVersion(std::string_view text) {
+    const std::vector<std::string> numbers = Split(text, '.');
+    return numbers.size() == ComparedNumbers && std::ranges::all_of(numbers, [](const std::string& number) {
+               return !number.empty() && number.size() <= MostDigits &&
+                      std::ranges::all_of(number, [](char digit) { return digit >= '0' && digit <= '9'; });
+           });
 }
 
 }

@@ -59,6 +59,11 @@ public:
         return all;
     }
     static Ref<Object> LoadConfig(std::string_view path);
+    /// The paths of the configuration assets of exactly the class T, in path order.
+    template <class T>
+    static std::vector<std::string> PathsOf() {
+        return ConfigsOfType(TypeId::Of<T>());
+    }
 
     /// Loading by key. The key is the path of a template, a configuration asset or a file; when nobody holds it yet,
     /// this takes a frame. Afterwards it can be loaded at once by that path. An unknown key fails the task.

@@ -42,6 +42,10 @@ Task<Ref<T>> LoadStoryAsset(std::string key) {
 
 REGISTER_TYPE(AssetSystemEntry);
 
+bool AssetSystemEntry::IsDownloadable(std::string_view path) {
+    return std::ranges::any_of(PathsByKey, [&](const auto& entry) { return entry.second == path; });
+}
+
 Task<> AssetSystemEntry::Initialize() {
     if (co_await ContentCatalog::Initialize())
         Log::AssetSystem::Info("[Entry] AssetSystem initialization succeeded");

@@ -12,6 +12,8 @@ public:
     Task<> CheckCatalogs();
     Task<> DownloadStoryConfigs();
     void DownloadStoryLocalConfigs(Core::Data::StoryType storyType);
+    /// Whether a download may replace the story's document at this path, without ".config.json": its mapper or roadmap.
+    static bool IsDownloadable(std::string_view path);
 
 private:
     Task<> DownloadStoryRemoteConfigs();

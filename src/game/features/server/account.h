@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utilities/version_comparer_utility.h"
 #include "game/features/server/connection_model.h"
 #include "game/features/server/language_provider.h"
 #include "game/features/server/nakama_service.h"
@@ -35,6 +36,9 @@ bool IsServerUnreachable(const std::exception& error);
 
 /// The game's version, as the account and the server's copy record the game that last saved them.
 std::string GameVersion();
+/// How the game that last saved the account stands to this one, by the version that the account keeps. None when it
+/// keeps none, or a text that is no version: that is damage, logged and left out, and only a newer version blocks.
+std::optional<Core::Utilities::VersionEquality> CompareWithThisGame(std::string_view stored);
 
 /// The client library's own lines, under the server's category.
 class NakamaDebugLogger final : public Platform::Nakama::ILogger {

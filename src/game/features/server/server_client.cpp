@@ -22,6 +22,19 @@ std::string GameVersion() {
     return Platform::Get<Platform::IDevice>()->App().Version;
 }
 
+std::optional<Core::Utilities::VersionEquality> CompareWithThisGame(std::string_view stored) {
+    using Core::Utilities::VersionComparerUtility;
+    if (stored.empty())
+        return std::nullopt;
+    if (!VersionComparerUtility::IsVersion(stored)) {
+        Log::Server::Error("The account keeps \"{0}\" as the version of the game that saved it, which is no version, "
+                           "and is left out",
+                           stored);
+        return std::nullopt;
+    }
+    return VersionComparerUtility::Compare(stored, GameVersion());
+}
+
 // The client's logger.
 
 void NakamaDebugLogger::DebugFormat(std::string_view text) {

@@ -21,7 +21,6 @@
 namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
-using Core::Utilities::VersionComparerUtility;
 using Core::Utilities::VersionEquality;
 
 namespace {
@@ -116,7 +115,7 @@ Task<> NakamaDeviceLoginService::Finish() {
         Log::Server::Warn("[NakamaDeviceLoginService] {0}", error.what());
     }
     const std::string location = account && account->User ? account->User->Location : std::string();
-    if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
+    if (CompareWithThisGame(location) == VersionEquality::Greater) {
         ConnectionModel::Session = nullptr;
         throw VersionTooOldException();
     }

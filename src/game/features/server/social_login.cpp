@@ -15,7 +15,6 @@
 namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
-using Core::Utilities::VersionComparerUtility;
 using Core::Utilities::VersionEquality;
 
 namespace {
@@ -160,7 +159,7 @@ Task<> TokenLoginServiceBase::Finish() {
         LogFailure(error);
     }
     const std::string location = account && account->User ? account->User->Location : std::string();
-    if (VersionComparerUtility::Compare(location, GameVersion()) == VersionEquality::Greater) {
+    if (CompareWithThisGame(location) == VersionEquality::Greater) {
         ConnectionModel::Session = nullptr;
         throw VersionTooOldException();
     }

@@ -63,7 +63,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
         Log::Server::Info("[VersionConflictCheckService] The server's summary is unreadable: {0}", error.what());
         co_return VersionConflictResponse::Ok;
     }
-    switch (Core::Utilities::VersionComparerUtility::Compare(serverGameVersion, GameVersion())) {
+    switch (CompareWithThisGame(serverGameVersion).value_or(Core::Utilities::VersionEquality::Equal)) {
     case Core::Utilities::VersionEquality::Smaller:
         _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
         break;
