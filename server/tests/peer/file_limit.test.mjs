@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { connect } from "node:net";
 import { WebSocket } from "ws";
-import { Server, deviceId, localOnly } from "./harness.mjs";
+import { Server, deviceId, localOnly, until } from "./harness.mjs";
 
 const skip = localOnly("the local server's own connection limit");
 // Started with a soft limit below the hard one, which the server takes; it keeps 64 files back for its data and log.
@@ -18,11 +18,6 @@ before(async () => {
   if (!skip) server = await Server.start({ fileLimit });
 });
 after(() => server?.stop());
-
-async function until(what, condition, seconds = 60) {
-  for (const end = Date.now() + seconds * 1000; !condition(); await new Promise((resolve) => setTimeout(resolve, 20)))
-    if (Date.now() > end) throw new Error(`Waited in vain for ${what}`);
-}
 
 /// Connections that send nothing, in the order they were opened; `ended` turns true when the server closes one.
 function openIdle(count) {

@@ -199,6 +199,12 @@ export function testIdentity(subject, extra = {}) {
   return `${part({ alg: "none", typ: "JWT" })}.${part({ sub: subject, ...extra })}.`;
 }
 
+/// Waits until `condition` holds, checking every 20 ms, and throws after `seconds`.
+export async function until(what, condition, seconds = 60) {
+  for (const end = Date.now() + seconds * 1000; !condition(); await new Promise((resolve) => setTimeout(resolve, 20)))
+    if (Date.now() > end) throw new Error(`Waited in vain for ${what}`);
+}
+
 export function deviceId() {
   return `device-${Math.random().toString(36).slice(2)}-${Date.now()}`;
 }
