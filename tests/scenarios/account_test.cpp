@@ -558,7 +558,8 @@ TEST_P(Account, ACopyThatTheServerCannotReadIsReplacedByTheWholeSaveWhenPlayIsPr
     WinLevel(6);
     const int level = Level();
     Press("GoMahjongButton/Play");
-    AwaitState("GameState");
+    // The press is taken and the level begins, whether the check answered within its grace or after.
+    AwaitState("MahjongState");
     // Until it is replaced the copy holds a number that no JSON reader of the game's takes.
     const auto readable = [this] {
         try {
