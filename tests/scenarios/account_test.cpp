@@ -306,6 +306,32 @@ TEST_P(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
 }
 
+// What changes after a level's upload (the coins that fly in, a reward claimed on the main screen) reaches the
+// account's copy a moment later, not with the next level or start.
+TEST_P(Account, ACreditThatLandsAfterALevelsUploadReachesTheCopyWithinSeconds) {
+    Play();
+    WinLevel(6);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The account's copy, read with a session of its own.
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const auto holdsTheDevicesCoins = [&] {
+        const Json held = copy();
+        return LevelOf(held) == Level() && held.At("Coins").AsInt() == Coins();
+    };
+    Await("the level and its coins in the copy", holdsTheDevicesCoins, 10);
+    for (const int credit : {250, 40}) {
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(credit, "test");
+        Await("the credit in the copy", holdsTheDevicesCoins, 10);
+    }
+    WinLevel(7);
+    Await("the next level and its coins in the copy", holdsTheDevicesCoins, 10);
+}
+
 // Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels
 // offline and comes back: its save, fuller by level, replaces the copy, and the purchase that the copy held is granted
 // on B, once. A then takes B's copy, with the purchase in it, and nothing is paid twice.

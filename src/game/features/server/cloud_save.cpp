@@ -110,7 +110,7 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         const auto now = _progressTransactionService->ComposeTransactions();
         for (const auto& [type, data] : changes)
             if (!now.Contains(type))
-                _progressTransactionService->AddTransaction({.ProgressType = type, .Value = data});
+                _progressTransactionService->PutBack({.ProgressType = type, .Value = data});
         co_return;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
