@@ -634,7 +634,8 @@ TEST_P(Account, ACopyThatTheServerCannotReadIsReplacedByTheWholeSaveWhenPlayIsPr
     WinLevel(6);
     const int level = Level();
     Press("GoMahjongButton/Play");
-    AwaitState("GameState");
+    // The check finds the whole save in the copy, and the level starts.
+    AwaitState("MahjongState");
     // Until it is replaced the copy holds a number that no JSON reader of the game's takes.
     const auto readable = [this] {
         try {
