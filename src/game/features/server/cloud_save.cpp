@@ -131,7 +131,8 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
     if (!object || (!condition.empty() && object->Version != condition))
         co_return;
     try {
-        const Json copy = Json::Parse(object->ObjectJson);
+        // A number past what a double holds elsewhere in the copy is no reason to pass over its purchases.
+        const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
         const Json* purchases = copy.IsObject() ? copy.Find(ToString(ProgressType::Purchases)) : nullptr;
         if (!purchases || purchases->IsNull())
             co_return;
