@@ -142,6 +142,9 @@ protected:
                 RunSeed(seed, steps);
                 held = true;
                 std::cerr << "[cloud save chaos on " << ToString(GetParam()) << "] seed " << seed << " holds\n";
+                // Seeds asked for by name show what they did, for a choice of the seeds that CI keeps.
+                if (std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
+                    std::cerr << _journal;
             } catch (const std::exception& broken) {
                 const std::string replay =
                     fmt::format("CLOUD_SAVE_CHAOS_SEEDS={} CLOUD_SAVE_CHAOS_STEPS={} build/asan/bin/scenarios_tests "
