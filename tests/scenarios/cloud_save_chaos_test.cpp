@@ -428,7 +428,9 @@ protected:
                 throw std::runtime_error("Play never starts a level");
             ReachMainScreen();
             _driver->Wait(0.5);
-            _driver->Tap("GoMahjongButton/Play");
+            // The visitor may have pressed Play on its way here, and that level may be starting now.
+            if (DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play"))
+                _driver->Tap("GoMahjongButton/Play");
             _driver->WaitUntil([] { return DescribeGame().State == "MahjongState"; }, 40);
         }
         // A level against the clock starts at the player's tap on its start screen.
