@@ -559,6 +559,7 @@ protected:
         const Fullness before = OnDevice();
         const std::string from = device.Account;
         const std::string owner = AccountOfIdentity(identity);
+        const std::optional<Fullness> ownerHolds = owner.empty() ? std::nullopt : Holds(owner);
         Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = identity;
         OpenLoginPopup();
         if (ContainsText(Popup(), "Sign out")) {
@@ -602,7 +603,9 @@ protected:
                                      device.Name, to.empty() ? "an account the run does not know" : to,
                                      IdentityNames[static_cast<size_t>(identity)],
                                      holder.empty() ? "no account" : holder));
-        const bool tookCopy = !owner.empty() && owner != from;
+        // Another account's copy as far along as the device's save or further takes its place; else the save goes
+        // to the account.
+        const bool tookCopy = !owner.empty() && owner != from && ownerHolds && *ownerHolds >= before;
         Note(device, fmt::format("(it plays as {} now{}; the popup says \"{}\")", to,
                                  tookCopy ? ", on that account's copy" : "", said));
         // A device that takes another account's copy in place of its own save is told so, not only that its progress
@@ -610,8 +613,8 @@ protected:
         if (tookCopy && said == SavedWithGoogle)
             throw Broken(fmt::format("{} went from {} to the copy of {}, yet the popup said only \"{}\"", device.Name,
                                      from, to, said));
-        if (owner.empty() && to != from) {
-            // A new account took the whole save, with what was bought on it.
+        if (!tookCopy && to != from) {
+            // The account took the whole save, with what was bought on it.
             _legit[to] = std::max(_legit[to], before.Level);
             _bought[to] += std::exchange(_bought[from], 0);
             _spent[to] += std::exchange(_spent[from], 0);
@@ -747,9 +750,8 @@ protected:
         const Fullness held = OnDevice();
         std::optional<Fullness> stored;
         for (double waited = 0;; waited += 0.5) {
-            const auto signedIn = SignedIn(device.Account);
-            if (const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt; copy && !copy->Version.empty()) {
-                stored = Of(*copy);
+            if (const auto now = Holds(device.Account)) {
+                stored = now;
                 if (*stored >= held)
                     return std::nullopt;
             }
@@ -757,6 +759,12 @@ protected:
                 return stored.value_or(Fullness{.Level = -1});
             _driver->Wait(0.5);
         }
+    }
+    /// How far the account's copy has come; none without a copy or an answer.
+    std::optional<Fullness> Holds(const std::string& account) {
+        const auto signedIn = SignedIn(account);
+        const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+        return copy && !copy->Version.empty() ? std::optional(Of(*copy)) : std::nullopt;
     }
     void AwaitCopyHolds(Device& device, const std::string& after) {
         if (const auto stored = AwaitCopyHolding(device, CopyDeadlineSeconds))
