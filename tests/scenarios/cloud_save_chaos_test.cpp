@@ -592,8 +592,8 @@ protected:
             if (const std::string now = GameAccount(); !now.empty() && now != from)
                 throw Broken(fmt::format("the popup said \"{}\", yet {} plays as {} now and no longer as {}", said,
                                          device.Name, now, from));
-            if (device.Identity == identity)
-                device.Identity.reset();
+            // Not signed in with Google now, whatever the stand-in remembers.
+            device.Identity.reset();
             return;
         }
         Await("a session after the sign-in", [] { return ConnectionModel::Session != nullptr; }, 30);
