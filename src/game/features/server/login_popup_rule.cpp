@@ -76,10 +76,12 @@ private:
         AccountSwitch change = AccountSwitch::None;
         switch (answer) {
         case LoginServiceResponse::Success:
-            // A player whose session had lapsed is back on the account: what was played meanwhile waits in the change
-            // log, and goes up now rather than with the next level.
+            // A player whose session had lapsed is back on the account, and what was played meanwhile goes up now
+            // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
+            // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
+            // overwrites one that another device wrote meanwhile.
             if (!hadSession && ConnectionModel::Session)
-                _persistence->SaveProgress(Core::Services::SaveScope::Changes);
+                _persistence->SaveProgress(Core::Services::SaveScope::All);
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -109,8 +111,9 @@ private:
     }
 
     // An identity that leads to another account never starts the player over on less than the device holds: the
-    // other account's progress is taken only when it is as far along or further, by the start's own comparison.
-    // Otherwise the account takes the device's whole save, which the start that follows uploads to it.
+    // other account's progress is taken only when it is as far along or further, by the start's own comparison, and
+    // only once it is in hand. Otherwise the account takes the device's whole save, which the start that follows
+    // uploads to it.
     Task<AccountSwitch> ProgressAfterSwitch() {
         // The version of the copy on the account that was left means nothing on this one.
         Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
@@ -122,8 +125,16 @@ private:
         }
         const bool hasCopy = std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                &StorageObjectInfoModel::Collection) != infos->end();
-        if (hasCopy && _status->Prioritize(*infos) != CanLoadStatus::MustUpload)
+        if (hasCopy && _status->Prioritize(*infos) != CanLoadStatus::MustUpload) {
+            // The save gives way to that copy only once it is in hand: the start that follows makes it the save.
+            std::optional<FetchedCopy> copy = co_await _serverPersistence->FetchServerCopy();
+            if (!copy) {
+                Log::Server::Warn("[LoginPopupRule] The new account's copy did not come: the start compares it");
+                co_return AccountSwitch::Unsettled;
+            }
+            ServerPersistenceService::KeepForStart(std::move(*copy));
             co_return AccountSwitch::ToAccountsProgress;
+        }
         Log::Server::Info("[LoginPopupRule] The new account holds {0}: it takes this device's progress",
                           hasCopy ? "less progress than this device" : "no progress");
         co_return AccountSwitch::WithDevicesProgress;
@@ -217,6 +228,7 @@ private:
     Inject<GuestAccountBackupService> _guestBackup;
     Inject<Core::Services::IPersistenceService> _persistence;
     Inject<ServerCloudSavesStatusService> _status;
+    Inject<ServerPersistenceService> _serverPersistence;
     InjectAll<IServerSocialLoginService> _services;
 };
 
