@@ -13,9 +13,11 @@
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/shop/core/shop_service.h"
 #include "game/features/shop/purchase_controller.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "kits/building/quest_progress.h"
@@ -390,7 +392,8 @@ protected:
         bool won = false;
         for (int level = 0;; ++level) {
             Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
-                return (DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play") &&
+                // A popup that comes up by itself (a purchase granted again, say) covers Play until it is answered.
+                return (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play") &&
                         CanPress("Bar/Settings")) ||
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
@@ -429,7 +432,7 @@ protected:
             ReachMainScreen();
             _driver->Wait(0.5);
             // The visitor may have pressed Play on its way here, and that level may be starting now.
-            if (DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play"))
+            if (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play"))
                 _driver->Tap("GoMahjongButton/Play");
             _driver->WaitUntil([] { return DescribeGame().State == "MahjongState"; }, 40);
         }
@@ -689,7 +692,7 @@ protected:
             throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
                                      device.Floor().Describe(), now.Describe(), device.Account));
         device.Floor() = now;
-        device.Coins = Coins();
+        device.Coins = CoinsHeldOrOwed();
         _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
 
@@ -855,7 +858,16 @@ protected:
     /// The accounts that the test identities make, when they make one.
     static constexpr std::array<const char*, 2> IdentityNames{"ada", "ben"};
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
-    static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
+    /// The coins of the running game's save, and those of the purchases it has still to grant: paid and not granted
+    /// yet, or owed again since a copy that lacked them replaced the save, each granted with a popup of its own.
+    static int CoinsHeldOrOwed() {
+        int coins = Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins();
+        for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
+            coins += owed.Coins;
+        for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
+            coins += paid.ProductId == PackDeal ? PackCoins : 0;
+        return coins;
+    }
 
     // How far a save has come, numbered by the running game's story.
 
