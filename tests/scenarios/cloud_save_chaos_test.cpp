@@ -954,16 +954,14 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
-    // Beside two plain runs: 110 lapses Google's sign-in and signs in again on a device whose own identifier reaches
-    // the identity's account (identities are the local server's only), 132 meets a level against the clock, and in 48
-    // a level meant to be lost is won by the row's last tile.
-    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
-                                                   : std::vector<unsigned>{1, 5, 48, 132}),
+    // On the local server, 4 signs in with one identity, out, and with the other, whose new account must take the
+    // whole save; 7 takes another account's fuller copy, and the popup must say so; 21 lapses, buys while its uploads
+    // wait, and signs in again in the same run, moving its save to the other identity's account; 3 buys coins that
+    // the other device's fuller copy lacks; 6 puts a save folder back from an older copy of itself. On Nakama, 3 is
+    // the same purchase, 11 buys and puts a folder back, 5 buys with the server killed.
+    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{4, 7, 21, 3, 6}
+                                                   : std::vector<unsigned>{3, 11, 5, 1}),
              Steps(12));
-    // 1008 kills the server and starts it again while a device signed in with Google plays on the identity's
-    // account: at its next start the kept session is refused, and Google's silent sign-in must bring it back.
-    if (GetParam() == ServerKind::Local && !std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
-        RunSeeds({1008}, 25);
 }
 
 }
