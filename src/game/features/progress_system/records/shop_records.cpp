@@ -5,6 +5,7 @@
 #include "runtime/format.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
+#include "runtime/saturating.h"
 
 #include <algorithm>
 
@@ -64,7 +65,8 @@ void EnergyOfferProgress::SetFirstOpened(bool flag) {
 }
 
 void EnergyOfferProgress::MarkDealAsBought(const std::string& dealId) {
-    ++_model->DealsBuyCount[dealId];
+    int& bought = _model->DealsBuyCount[dealId];
+    bought = Saturating::Add(bought, 1);
     SaveProgress();
 }
 
@@ -78,7 +80,8 @@ void EnergyOfferProgress::ClearData() {
 }
 
 void TicketSaleOfferProgress::MarkDealAsBought(const std::string& dealId) {
-    ++_model->DealsBuyCount[dealId];
+    int& bought = _model->DealsBuyCount[dealId];
+    bought = Saturating::Add(bought, 1);
     AnnounceAndSave();
 }
 
