@@ -16,7 +16,8 @@ Json ParseBody(const std::string& body) {
         return Json::Object();
     Json json;
     try {
-        json = ParseStrictJson(body, JsonStrictness::Request);
+        // As a cluster's gateway does: the body's first value, whatever text follows it.
+        json = ParseStrictJson(body, JsonStrictness::Request, JsonRest::Ignored);
     } catch (const JsonError& error) {
         throw BadInput(std::string("Unable to parse the request body: ") + error.what());
     }

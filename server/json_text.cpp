@@ -9,7 +9,11 @@ namespace {
 
 class Reader {
 public:
-    Reader(std::string_view text, JsonStrictness strictness) : _text(text), _strictness(strictness) {}
+    Reader(std::string_view text, JsonStrictness strictness, JsonRest rest)
+        : _text(text), _strictness(strictness), _rest(rest) {}
+
+    /// Where the value ends, once `Fault` found none.
+    std::size_t End() const { return _at; }
 
     std::optional<std::string> Fault() {
         // What comes next: a value, a member's name, the colon after it, or a comma or the end of a container.
@@ -18,6 +22,8 @@ public:
         std::vector<char> open;
         auto afterValue = [&] { return open.empty() ? Next::Nothing : Next::CommaOrEnd; };
         while (SkipSpace()) {
+            if (next == Next::Nothing && _rest == JsonRest::Ignored)
+                return std::nullopt;
             const char c = _text[_at];
             switch (next) {
             case Next::Value:
@@ -239,20 +245,22 @@ private:
 
     std::string_view _text;
     JsonStrictness _strictness;
+    JsonRest _rest;
     std::size_t _at = 0;
     std::string _fault;
 };
 
 }
 
-std::optional<std::string> JsonTextFault(std::string_view text, JsonStrictness strictness) {
-    return Reader(text, strictness).Fault();
+std::optional<std::string> JsonTextFault(std::string_view text, JsonStrictness strictness, JsonRest rest) {
+    return Reader(text, strictness, rest).Fault();
 }
 
-Json ParseStrictJson(std::string_view text, JsonStrictness strictness) {
-    if (const std::optional<std::string> fault = JsonTextFault(text, strictness))
+Json ParseStrictJson(std::string_view text, JsonStrictness strictness, JsonRest rest) {
+    Reader reader(text, strictness, rest);
+    if (const std::optional<std::string> fault = reader.Fault())
         throw JsonError(*fault);
-    return Json::Parse(text);
+    return Json::Parse(text.substr(0, reader.End()));
 }
 
 }

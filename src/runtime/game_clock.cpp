@@ -1,11 +1,19 @@
 #include "runtime/game_clock.h"
 
 #include "runtime/diagnostics.h"
+#include "runtime/files.h"
+#include "runtime/format.h"
 #include "runtime/json.h"
 #include "runtime/preferences.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <random>
+
+#ifdef __linux__
+#include <time.h>
+#endif
 
 namespace Pelagrin {
 
@@ -21,18 +29,44 @@ constexpr TimeSpan KeptNear = TimeSpan::FromSeconds(1);
 struct Seen {
     DateTime Latest;
     TimeSpan DeviceBehind;
+    /// The run of the device and its real time at that reading; a save from before they were kept has none.
+    std::string Boot;
+    TimeSpan Uptime;
 };
 
 struct GameClockState {
-    /// The real time let pass on the virtual clock.
+    /// The real time let pass on the virtual clock, and the name of its run.
     TimeSpan VirtualElapsed;
+    std::string VirtualBoot;
     bool Started = false;
+    bool Closed = false;
     DateTime Latest;
-    /// The device's clock and the real time at the latest reading.
-    DateTime Device;
+    /// The real time at the latest reading.
     TimeSpan Elapsed;
     std::optional<Seen> Kept;
 } state;
+
+/// Which run of the device the real time counts from: nothing where the system doesn't say.
+std::string RealBoot() {
+    static const std::string boot = [] {
+#ifdef __linux__
+        std::string id = Files::TryReadText("/proc/sys/kernel/random/boot_id").value_or("");
+        std::erase_if(id, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        return id;
+#else
+        return std::string();
+#endif
+    }();
+    return boot;
+}
+
+std::string Boot() {
+    if (!Clock::IsVirtual())
+        return RealBoot();
+    if (state.VirtualBoot.empty())
+        state.VirtualBoot = Format("virtual {0}", std::random_device()());
+    return state.VirtualBoot;
+}
 
 std::optional<Seen> ReadKept() {
     if (!Preferences::HasKey(GameClock::Key))
@@ -43,8 +77,18 @@ std::optional<Seen> ReadKept() {
         const Json* behind = kept.Find("DeviceBehind");
         const std::optional<DateTime> date = latest ? DateTime::TryParse(latest->AsString()) : std::nullopt;
         const std::optional<TimeSpan> span = behind ? TimeSpan::TryParse(behind->AsString()) : std::nullopt;
-        if (date && span && *span >= TimeSpan::Zero())
-            return Seen{date->ToUniversalTime(), *span};
+        if (date && span && *span >= TimeSpan::Zero()) {
+            Seen seen{date->ToUniversalTime(), *span, {}, {}};
+            const Json* boot = kept.Find("Boot");
+            const Json* uptime = kept.Find("Uptime");
+            const std::optional<TimeSpan> real = uptime ? TimeSpan::TryParse(uptime->AsString()) : std::nullopt;
+            // Without the real time of the reading, the run it came from tells nothing.
+            if (boot && boot->IsString() && real && *real >= TimeSpan::Zero()) {
+                seen.Boot = boot->AsString();
+                seen.Uptime = *real;
+            }
+            return seen;
+        }
     } catch (const JsonError&) {
     }
     Diagnostics::Error(Diagnostics::Bounded(std::string("The game's time in the save is damaged, and the device's "
@@ -54,13 +98,24 @@ std::optional<Seen> ReadKept() {
 }
 
 void Keep() {
-    const Seen now{state.Latest, state.Latest - Clock::UtcNow()};
+    if (state.Closed)
+        return;
+    const Seen now{state.Latest, state.Latest - Clock::UtcNow(), Boot(), state.Elapsed};
     if (state.Kept && now.Latest - state.Kept->Latest < KeptEvery &&
         (now.DeviceBehind - state.Kept->DeviceBehind).Duration() < KeptNear)
         return;
     state.Kept = now;
-    Json kept = Json::Object({{"Latest", now.Latest.ToString("o")}, {"DeviceBehind", now.DeviceBehind.ToString()}});
+    Json kept = Json::Object({{"Latest", now.Latest.ToString("o")},
+                              {"DeviceBehind", now.DeviceBehind.ToString()},
+                              {"Boot", now.Boot},
+                              {"Uptime", now.Uptime.ToString()}});
     Preferences::SetString(GameClock::Key, kept.Dump());
+}
+
+/// Where the game's time stands, `real` after `latest`, with the device's clock at `device`: a move ahead of the
+/// device's clock closes the gap first, and only what passes the game's time counts.
+DateTime Later(DateTime latest, TimeSpan real, DateTime device) {
+    return std::max(latest + std::max(real, TimeSpan::Zero()), device);
 }
 
 }
@@ -75,6 +130,12 @@ void GameClock::Elapse(TimeSpan span) {
 TimeSpan GameClock::Elapsed() {
     if (Clock::IsVirtual())
         return state.VirtualElapsed;
+#ifdef __linux__
+    // The time since boot, with the time the device slept: real time that a phone in a pocket lets pass.
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+        return TimeSpan(std::int64_t{now.tv_sec} * TimeSpan::TicksPerSecond + now.tv_nsec / 100);
+#endif
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return TimeSpan(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
 }
@@ -82,22 +143,12 @@ TimeSpan GameClock::Elapsed() {
 DateTime GameClock::UtcNow() {
     const DateTime device = Clock::UtcNow();
     const TimeSpan elapsed = Elapsed();
-    if (!state.Started)
-        state = {.VirtualElapsed = state.VirtualElapsed,
-                 .Started = true,
-                 .Latest = device,
-                 .Device = device,
-                 .Elapsed = elapsed};
-    const TimeSpan real = std::max(elapsed - state.Elapsed, TimeSpan::Zero());
-    const TimeSpan moved = device - state.Device;
-    // The device's clock, once it has caught up; before that the game's time runs on at the pace of real time. A clock
-    // moved ahead that still stands behind the game's time was not set right: that is time spent, as when the game
-    // was closed, and the game's time keeps its lead.
-    if (device >= state.Latest + real)
+    if (!state.Started) {
+        state.Started = true;
         state.Latest = device;
-    else
-        state.Latest += std::max(real, moved);
-    state.Device = device;
+        state.Elapsed = elapsed;
+    }
+    state.Latest = Later(state.Latest, elapsed - state.Elapsed, device);
     state.Elapsed = elapsed;
     Keep();
     return state.Latest.WithKind(DateTimeKind::Utc);
@@ -126,24 +177,33 @@ TimeSpan GameClock::PeriodLeft(DateTime start, DateTime end, DateTime gameNow, D
 
 void GameClock::Resume() {
     const DateTime device = Clock::UtcNow();
-    state = {.VirtualElapsed = state.VirtualElapsed,
-             .Started = true,
-             .Latest = device,
-             .Device = device,
-             .Elapsed = Elapsed()};
+    const TimeSpan elapsed = Elapsed();
+    state.Started = true;
+    state.Closed = false;
+    state.Latest = device;
+    state.Elapsed = elapsed;
     std::optional<Seen> kept = ReadKept();
     if (kept && kept->Latest - device > MostBehind) {
         Diagnostics::Error("The game's time in the save stands " + std::to_string((kept->Latest - device).Days()) +
                            " days ahead of the device's clock: it is damaged, and the device's clock is taken.");
         kept.reset();
     }
-    // A device's clock that has caught up with the time that the game last saw (set right while the game was closed)
-    // is the time. One that stands behind it was set back, or set right after running ahead: the game's time goes on
-    // from where it stood, or, when the device's clock has moved on since, as far ahead of it as it stood then.
-    if (kept && kept->Latest > device)
+    if (kept && !kept->Boot.empty() && kept->Boot == Boot() && kept->Uptime <= elapsed) {
+        // The device has run on since: the real time while the game was closed is known.
+        state.Latest = Later(kept->Latest, elapsed - kept->Uptime, device);
+    } else if (kept && kept->Latest > device) {
+        // The device has started again, and the real time since is lost. A device's clock that has caught up with
+        // the time the game last saw is the time; one that stands behind it was set back, or set right after running
+        // ahead: the game's time goes on from where it stood, or, when the device's clock has moved on since, as far
+        // ahead of it as it stood then.
         state.Latest = std::max(kept->Latest, device + kept->DeviceBehind);
+    }
     state.Kept = kept;
     Keep();
+}
+
+void GameClock::Quit() {
+    state.Closed = true;
 }
 
 void GameClock::Reset() {
@@ -151,7 +211,7 @@ void GameClock::Reset() {
 }
 
 void GameClock::BeforeMove() {
-    if (state.Started)
+    if (state.Started && !state.Closed)
         UtcNow();
 }
 

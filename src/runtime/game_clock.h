@@ -7,12 +7,16 @@ namespace Pelagrin {
 /// What time it is for every timer of the game: hearts, free periods, offers, cooldowns, the calendar and the events.
 /// It is the device's clock, except that it never goes back. A clock set back leaves the game's time where it stood,
 /// running on at the pace of real time, until the device's clock has caught up; so a spend, a claim or an event counts
-/// from no earlier than the latest time the game has seen, and setting the clock right changes nothing. A clock set
-/// ahead counts as time spent, as time away would (nothing on the device can tell the two apart); set back again, the
-/// game's time keeps the lead and runs on from it, so that every timer still pays once a real day and counts down at
-/// the pace of real time: while it stands behind, the device's clock moving on (time passing while the game was
-/// closed, or a clock moved ahead that does not reach the game's time) moves the game's time as far. The save keeps how
-/// far the game's time stood ahead, so a restart goes on from there.
+/// from no earlier than the latest time the game has seen. A move ahead closes that gap first, and only what passes
+/// the game's time counts as time spent: setting the clock right, or nearly right, changes nothing. A clock set ahead
+/// of the game's time counts as time spent, as time away would (nothing on the device can tell the two apart); set
+/// back again, the game's time keeps the lead and runs on from it at the pace of real time. In short, the game's time
+/// is the later of where it stood plus the real time since, and the device's clock.
+///
+/// The save keeps the latest time seen, the real time of that reading and which run of the device it came from, so
+/// that a start goes on from there with the real time that passed while the game was closed. After the device has
+/// started again, that real time is lost: the device's clock moving on while the game was closed then counts as real
+/// time, from as far behind the game's time as it stood.
 class GameClock {
 public:
     static DateTime UtcNow();
@@ -31,19 +35,23 @@ public:
     /// Lets time pass on the virtual clock (Clock::UseVirtual): the date and the real time move together, where
     /// Clock::Advance moves the date alone, as a player who sets the device's clock.
     static void Elapse(TimeSpan span);
-    /// Real time since some fixed moment: the system's steady clock, or the time let pass on the virtual one.
+    /// Real time since the device started: the time since boot, sleep included, or the time let pass on the virtual
+    /// clock, which starts a run of a device of its own.
     static TimeSpan Elapsed();
 
     /// Takes up the game's time that the open save remembers. The game calls it when it opens a save; a clock that is
     /// moved to another start (Clock::UseVirtual, Clock::UseReal) starts it afresh.
     static void Resume();
-    /// Starts afresh from the device's clock, forgetting what was seen.
+    /// The game has quit: nothing is read until it starts again, while the device, and its real time, go on.
+    static void Quit();
+    /// Starts afresh from the device's clock, forgetting what was seen, as on a device that has just started.
     static void Reset();
     /// Clock::Advance calls it before it moves the clock, so that the game's time sees where the clock stood, however
-    /// long ago it was last read. Once the game's time has been reset, nothing is read until the game starts again.
+    /// long ago it was last read. While the game is closed nothing is read.
     static void BeforeMove();
 
-    /// The preference that keeps the latest time seen, and how far the device's clock stood behind it.
+    /// The preference that keeps the latest time seen, how far the device's clock stood behind it, and the real time
+    /// of that reading.
     static constexpr const char* Key = "game_clock";
 };
 

@@ -18,7 +18,9 @@ void Check(sqlite3* connection, int result) {
         return;
     // Our statements are fixed, so a plain SQLITE_ERROR means that the tables are not ours.
     const bool isDamage = result == SQLITE_CORRUPT || result == SQLITE_NOTADB || result == SQLITE_ERROR;
-    throw PreferenceDatabase::Error(sqlite3_errmsg(connection), isDamage);
+    // With exclusive locking, a file that is busy is held by another process.
+    const bool isInUse = (result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED;
+    throw PreferenceDatabase::Error(sqlite3_errmsg(connection), isDamage, isInUse);
 }
 
 class Statement {
@@ -142,11 +144,13 @@ PreferenceDatabase::Values PreferenceDatabase::Load() {
     return values;
 }
 
-void PreferenceDatabase::Store(const Values& values, const Keys& changed) {
+void PreferenceDatabase::Store(const Values& values, const Keys& changed, bool whole) {
     try {
         Statement write(_connection.get(), "INSERT OR REPLACE INTO preferences (key, value) VALUES (?, ?)");
         Statement remove(_connection.get(), "DELETE FROM preferences WHERE key = ?");
         Execute("BEGIN");
+        if (whole)
+            Execute("DELETE FROM preferences");
         for (const std::string& key : changed) {
             const auto entry = values.find(key);
             Statement& statement = entry == values.end() ? remove : write;
@@ -171,14 +175,36 @@ void PreferenceDatabase::Checkpoint() {
     Execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-fs::path PreferenceDatabase::MoveAside(const fs::path& file, std::string_view why) {
+void PreferenceDatabase::Forget() {
+    if (_connection)
+        SetCheckpointOnClose(_connection.get(), false);
+    _connection.reset();
+}
+
+namespace {
+
+/// The first "<file>.<why>-N" that is free, with its log.
+std::string FreeNameAside(const fs::path& file, std::string_view why) {
     std::string aside;
-    for (int number = 1; aside.empty() || fs::exists(aside); ++number)
+    for (int number = 1; aside.empty() || fs::exists(aside) || fs::exists(aside + "-wal"); ++number)
         aside = fmt::format("{}.{}-{}", file.string(), why, number);
+    return aside;
+}
+
+}
+
+fs::path PreferenceDatabase::MoveAside(const fs::path& file, std::string_view why) {
+    const std::string aside = FreeNameAside(file, why);
     for (const char* suffix : {"-wal", ""}) {
         if (fs::exists(file.string() + suffix))
             fs::rename(file.string() + suffix, aside + suffix);
     }
+    return aside;
+}
+
+fs::path PreferenceDatabase::MoveLogAside(const fs::path& file, std::string_view why) {
+    const std::string aside = FreeNameAside(file, why) + "-wal";
+    fs::rename(file.string() + "-wal", aside);
     return aside;
 }
 

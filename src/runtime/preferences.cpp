@@ -36,6 +36,14 @@ public:
     FolderLock(const FolderLock&) = delete;
     ~FolderLock() { close(_descriptor); }
 
+    /// Whether the folder at the path is still the one locked, rather than gone or another put in its place.
+    bool IsAt(const fs::path& folder) const {
+        struct stat held{};
+        struct stat found{};
+        return fstat(_descriptor, &held) == 0 && stat(folder.c_str(), &found) == 0 && held.st_dev == found.st_dev &&
+               held.st_ino == found.st_ino;
+    }
+
 private:
     int _descriptor;
 };
@@ -130,8 +138,14 @@ struct Store {
     PreferenceDatabase::Keys ReportedMismatches;
     /// Text still to be made, by key; see `SetStringLater`.
     std::map<std::string, std::function<std::string()>, std::less<>> Later;
-    /// The database file as the game last left it, so that one put there by someone else shows.
+    /// The database file and its log as the game last left them, so that one put there by someone else shows. The log
+    /// is absent at times.
     std::optional<FileStamp> Stamp;
+    std::optional<FileStamp> LogStamp;
+    /// The writes counted over the save's life, which a save written again whole goes on from.
+    int64_t WriteNumber = 0;
+    /// This many of the last writes that this device made were missing from the save at the start.
+    int64_t LostWrites = 0;
     bool IsReadOnly = false;
     bool IsFailing = false;
     bool WasFoundDamaged = false;
@@ -142,6 +156,7 @@ struct Store {
     double LastTry = 0;
 
     fs::path File() const { return Folder / "preferences.db"; }
+    fs::path Log() const { return Folder / "preferences.db-wal"; }
 };
 
 Store& Current() {
@@ -160,11 +175,13 @@ bool CanWrite(const Store& store) {
     return IsWritable(store.Folder) && (!fs::exists(file) || IsWritable(file)) && (!fs::exists(log) || IsWritable(log));
 }
 
-void WarnOfLostWrites(const Store& store, int64_t writeNumber) {
+void WarnOfLostWrites(Store& store, int64_t writeNumber) {
+    store.WriteNumber = writeNumber;
     if (const std::optional<int64_t> written = store.Marker->Read(); written && *written > writeNumber) {
+        store.LostWrites = *written - writeNumber;
         Diagnostics::Error(Format("The save is older than the last one that this device wrote: it lost {0} of its "
                                   "last writes, such as to a damaged log",
-                                  *written - writeNumber));
+                                  store.LostWrites));
     }
 }
 
@@ -194,7 +211,14 @@ void LoadSave(Store& store) {
         WarnOfLostWrites(store, database->WriteNumber());
         store.Database = std::move(database);
         store.Stamp = StampOf(store.File());
+        store.LogStamp = StampOf(store.Log());
     } catch (const PreferenceDatabase::Error& error) {
+        if (error.IsInUse) {
+            // Another copy that holds the file, though not the folder, such as one whose folder was put back from a
+            // copy under it.
+            throw SaveFolderInUse(
+                Format("Another copy of the game is already running on the save {0}", store.File().string()));
+        }
         if (!error.IsDamage) {
             // Starting empty would later overwrite progress that is still there.
             throw std::runtime_error(Format("Can't open the save {0}: {1}", store.File().string(), error));
@@ -218,62 +242,100 @@ void WriteAllAgain(Store& store) {
     store.IsWritingAgain = true;
 }
 
-/// A save deleted while the game runs, folder and all, would take the session's writes with it, and the next start
-/// would be a new game: the save is made again where it was, whole.
-void MakeAgainAfterDeletion(Store& store) {
-    Diagnostics::Error(
-        Format("The save {0} was deleted while the game ran; it is written again whole", store.File().string()));
-    store.Database.reset();
+/// What lies at a path, against what the game last left there.
+enum class Found { Same, Missing, Other };
+
+Found Compare(const fs::path& path, const std::optional<FileStamp>& left) {
+    bool isMissing = false;
+    const std::optional<FileStamp> stamp = StampOf(path, &isMissing);
+    if (isMissing)
+        return left ? Found::Missing : Found::Same;
+    if (!stamp)
+        return Found::Same; // It can't be looked at: the write tells.
+    return left && *stamp == *left ? Found::Same : Found::Other;
+}
+
+/// Takes the folder at the path again, after it was deleted or another was put in its place: the lock and the count
+/// of writes beside the save held the one that went. Throws when another copy of the game holds it, and so its save.
+void TakeFolderAgain(Store& store) {
     std::error_code error;
     fs::create_directories(store.Folder, error);
     try {
         store.Lock = std::make_unique<FolderLock>(store.Folder);
+    } catch (const SaveFolderInUse& inUse) {
+        throw PreferenceDatabase::Error(inUse.what(), false, true);
     } catch (const std::exception&) {
         // The folder can't be made again: the write fails, and is tried again like any other.
     }
-    // Its descriptor held the deleted file.
-    store.Marker = std::make_unique<WriteMarker>(store.Folder / "preferences.written");
-    store.Marker->Remove();
-    WriteAllAgain(store);
+    // The one found there counts the writes of another save.
+    fs::remove(store.Folder / "preferences.written", error);
 }
 
-/// Another file renamed over the save (an older copy, as a backup or sync tool restores one) or other bytes written
-/// into it would take the session's writes away from the path, or damage what they land in: the game's own save is
-/// written there again whole, and what was found there is kept aside.
-void MakeAgainAfterReplacement(Store& store) {
-    // Closing folds the log into the file that the game held, which is no longer the save, and removes the log.
+/// The game holds its save and its log open, so a file deleted under it, or another put at its path (an older copy,
+/// as a backup or sync tool puts one back, garbage, other bytes written into it, or the whole folder), would take the
+/// session's writes with it, or away from the path, or into damage; and the next start would be a new game or an
+/// older one. It is noticed at the next write: the game's own save is written there again whole, from what it holds,
+/// and what was found there is kept aside.
+void MakeAgainIfLost(Store& store) {
+    if (!store.Database || !store.Stamp)
+        return;
+    std::error_code error;
+    const bool folderIsGone = !fs::exists(store.Folder, error);
+    const bool folderIsOther = !folderIsGone && store.Lock && !store.Lock->IsAt(store.Folder);
+    // In a folder that is not the game's, nothing is.
+    const auto foreign = [&](const fs::path& path) { return fs::exists(path, error) ? Found::Other : Found::Missing; };
+    const bool isNewFolder = folderIsGone || folderIsOther;
+    const Found save = isNewFolder ? foreign(store.File()) : Compare(store.File(), store.Stamp);
+    const Found log = isNewFolder ? foreign(store.Log()) : Compare(store.Log(), store.LogStamp);
+    if (save == Found::Same && log == Found::Same)
+        return;
+    if (isNewFolder)
+        TakeFolderAgain(store);
+    // Nothing at the path is to be folded into or removed on the way out: the whole save follows.
+    store.Database->Forget();
     store.Database.reset();
+    // Its descriptor may hold a file that went.
+    store.Marker = std::make_unique<WriteMarker>(store.Folder / "preferences.written");
+    const std::string file = store.File().string();
     try {
-        const fs::path aside = PreferenceDatabase::MoveAside(store.File(), "replaced");
-        Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran; it is written again whole, "
-                                  "and what was found there is kept as {1}",
-                                  store.File().string(), aside.string()));
-    } catch (const std::exception& error) {
-        Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran, and can't be moved "
-                                  "aside ({1}); it is written again whole",
-                                  store.File().string(), error.what()));
-        std::error_code ignored;
-        fs::remove(store.File(), ignored);
+        if (save == Found::Missing) {
+            // A log left without its file belonged to it, and would be read into the new one.
+            fs::remove(store.Log(), error);
+            Diagnostics::Error(Format("The save {0} was deleted while the game ran; it is written again whole", file));
+        } else if (save == Found::Other) {
+            // The game's own log belonged to the file that went.
+            if (log == Found::Same)
+                fs::remove(store.Log());
+            const fs::path aside = PreferenceDatabase::MoveAside(store.File(), "replaced");
+            Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran{1}; it is written again "
+                                      "whole, and what was found there is kept as {2}",
+                                      file, folderIsOther ? ", folder and all" : "", aside.string()));
+        } else if (log == Found::Missing) {
+            Diagnostics::Error(
+                Format("The save's log {0}-wal was deleted while the game ran; the save is written again whole", file));
+        } else {
+            const fs::path aside = PreferenceDatabase::MoveLogAside(store.File(), "replaced");
+            Diagnostics::Error(Format("The save's log {0}-wal was replaced or changed while the game ran; the save is "
+                                      "written again whole, and what was found there is kept as {1}",
+                                      file, aside.string()));
+        }
+    } catch (const std::exception& failure) {
+        Diagnostics::Error(Format("The save {0} was replaced or changed while the game ran, and what was found can't "
+                                  "be moved aside ({1}); it is written again whole",
+                                  file, failure.what()));
+        fs::remove(store.Log(), error);
+        if (save != Found::Same)
+            fs::remove(store.File(), error);
     }
     WriteAllAgain(store);
 }
 
-/// The game holds its save open: a file deleted, or another put at its path, is noticed at the next write.
-void MakeAgainIfLost(Store& store) {
-    if (!store.Database || !store.Stamp)
-        return;
-    bool isMissing = false;
-    const std::optional<FileStamp> stamp = StampOf(store.File(), &isMissing);
-    if (isMissing)
-        MakeAgainAfterDeletion(store);
-    else if (stamp && *stamp != *store.Stamp)
-        MakeAgainAfterReplacement(store);
-}
-
-/// Whatever became of a write, the file is as the game left it.
+/// Whatever became of a write, the files are as the game left them.
 void StampAfterWrite(Store& store) {
-    if (store.Database)
-        store.Stamp = StampOf(store.File());
+    if (!store.Database)
+        return;
+    store.Stamp = StampOf(store.File());
+    store.LogStamp = StampOf(store.Log());
 }
 
 void TellWrittenAgain(Store& store) {
@@ -293,16 +355,18 @@ bool Write(Store& store) {
     if (store.Changed.empty() || store.Folder.empty() || store.IsReadOnly)
         return true;
     store.LastTry = FrameTime::Now(TimeKind::Real);
-    MakeAgainIfLost(store);
     try {
+        MakeAgainIfLost(store);
         if (!store.Database) {
             std::error_code ignored;
             fs::create_directories(store.Folder, ignored);
             store.Database = std::make_unique<PreferenceDatabase>(store.File());
+            store.Database->CountOnFrom(store.WriteNumber);
         }
-        store.Database->Store(store.Values, store.Changed);
+        store.Database->Store(store.Values, store.Changed, store.IsWritingAgain);
         StampAfterWrite(store);
-        store.Marker->Write(store.Database->WriteNumber());
+        store.WriteNumber = store.Database->WriteNumber();
+        store.Marker->Write(store.WriteNumber);
         store.Changed.clear();
         store.IsFailing = false;
         TellWrittenAgain(store);
@@ -425,6 +489,10 @@ bool Preferences::IsFailing() {
 
 bool Preferences::WasFoundDamaged() {
     return Current().WasFoundDamaged;
+}
+
+int64_t Preferences::LostWrites() {
+    return Current().LostWrites;
 }
 
 void Preferences::WhenWrittenAgain(std::function<void(const fs::path& folder)> listener) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,6 +45,9 @@ public:
     static bool IsFailing();
     /// The save that this device last wrote was found damaged at the start: it was moved aside, and a new game began.
     static bool WasFoundDamaged();
+    /// The save found at the start lacked this many of the last writes that this device made, as to a log that was
+    /// damaged, or replaced by an older copy before the game could notice; 0 when it is whole.
+    static int64_t LostWrites();
     /// Adds a call for each time the save has been written again whole, in place of one deleted or replaced while the
     /// game ran, so that the files kept beside it are made again from what the game holds. It is given the folder.
     static void WhenWrittenAgain(std::function<void(const std::filesystem::path& folder)> listener);

@@ -1,5 +1,6 @@
 #include "runtime/game_clock.h"
 
+#include "runtime/json.h"
 #include "runtime/preferences.h"
 
 #include <functional>
@@ -11,6 +12,8 @@ namespace Pelagrin {
 namespace {
 
 const DateTime Start(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc);
+constexpr TimeSpan Moment = TimeSpan(0, 0, 10);
+constexpr TimeSpan Minute = TimeSpan(0, 1, 0);
 constexpr TimeSpan Hour = TimeSpan(1, 0, 0);
 constexpr TimeSpan Day = TimeSpan(1, 0, 0, 0);
 constexpr TimeSpan Year = TimeSpan(365, 0, 0, 0);
@@ -38,6 +41,13 @@ protected:
     }
     /// The game quits and starts again on the same save after `away` of real time, during which the clock was moved.
     static void Restart(TimeSpan away = {}, TimeSpan moved = {}) {
+        GameClock::Quit();
+        Clock::Advance(moved);
+        GameClock::Elapse(away);
+        GameClock::Resume();
+    }
+    /// The same, with the device started again while the game was closed: the real time since is lost.
+    static void Reboot(TimeSpan away = {}, TimeSpan moved = {}) {
         GameClock::Reset();
         Clock::Advance(moved);
         GameClock::Elapse(away);
@@ -47,12 +57,14 @@ protected:
     static TimeSpan Game() { return GameClock::UtcNow() - Start; }
 };
 
-// Each run: what the player does to the clock and to the game, then where the game's time stands from the start.
+// Each run: what the player does to the clock and to the game, then where the game's time stands from the start and
+// how far the device's clock stands behind it; a restart, and one of the device, keep both.
 TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockSetRight) {
     struct Case {
         const char* Name;
         std::function<void()> Steps;
         TimeSpan Expected;
+        TimeSpan Behind;
     };
     const Case cases[] = {
         {"a clock set back stands where it stood, and runs on",
@@ -60,7 +72,7 @@ TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockS
              Move(-Day);
              Pass(Hour);
          },
-         Hour},
+         Hour, Day},
         {"set right again, it is the device's",
          [] {
              Move(-Day);
@@ -68,22 +80,65 @@ TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockS
              Move(Day);
              Pass(Hour);
          },
-         Hour * 2},
+         Hour * 2,
+         {}},
+        {"back a day, then ahead a day",
+         [] {
+             Move(-Day);
+             Pass(Moment);
+             Move(Day);
+         },
+         Moment,
+         {}},
+        {"back a day, then ahead a day less a minute: the move closes the gap, and nothing passes",
+         [] {
+             Move(-Day);
+             Pass(Moment);
+             Move(Day - Minute);
+         },
+         Moment, Minute},
+        {"back a year, then ahead a year less a minute",
+         [] {
+             Move(-Year);
+             Pass(Moment);
+             Move(Year - Minute);
+         },
+         Moment, Minute},
         {"set to 1970 and back",
          [] {
              Move(DateTime(1970, 1, 1) - Start);
              Pass(Hour);
              Move(Start - DateTime(1970, 1, 1));
          },
-         Hour},
-        {"a clock set ahead counts as time spent", [] { Move(Year); }, Year},
+         Hour,
+         {}},
+        {"with the game's time 14 minutes ahead, back a year and right, then to 1970 and right",
+         [] {
+             Move(Minute * 14);
+             Move(-Minute * 14);
+             Move(-Year);
+             Move(Year);
+             const TimeSpan to1970 = DateTime(1970, 1, 1) - Clock::UtcNow();
+             Move(to1970);
+             Pass(Moment);
+             Move(-to1970);
+         },
+         Minute * 14 + Moment, Minute * 14},
+        {"a clock set ahead counts as time spent", [] { Move(Year); }, Year, {}},
+        {"only what passes the game's time counts",
+         [] {
+             Move(-Day);
+             Move(Day + Hour);
+         },
+         Hour,
+         {}},
         {"set back after running ahead, the lead stays and runs on",
          [] {
              Move(Year);
              Move(-Year);
              Pass(Day);
          },
-         Year + Day},
+         Year + Day, Year},
         {"the lead goes on through a restart and the time the game was closed",
          [] {
              Move(Year);
@@ -91,27 +146,56 @@ TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockS
              Restart(Day);
              Pass(Hour);
          },
-         Year + Day + Hour},
+         Year + Day + Hour, Year},
+        {"and through a start of the device",
+         [] {
+             Move(Year);
+             Move(-Year);
+             Reboot(Day);
+             Pass(Hour);
+         },
+         Year + Day + Hour, Year},
         {"a clock set back while the game runs, then right while it is closed",
          [] {
              Move(-Day);
              Pass(Hour);
              Restart(Hour, Day);
          },
-         Hour * 2},
-        {"a clock set back while the game is closed: the game's time goes on from where it stood",
+         Hour * 2,
+         {}},
+        {"a year back for a level, then nearly right while the game is closed",
+         [] {
+             Move(-Year);
+             Pass(Hour);
+             Restart(Hour, Year - Minute);
+         },
+         Hour * 2, Minute},
+        {"a clock set back while the game is closed: the game's time goes on with the real time",
          [] {
              Pass(Hour);
              Restart(Hour, -Day);
          },
-         Hour},
+         Hour * 2, Day},
+        {"the same across a start of the device, which loses the real time",
+         [] {
+             Pass(Hour);
+             Reboot(Hour, -Day);
+         },
+         Hour, Day - Hour},
         {"a clock set right while the game is closed after it ran ahead",
          [] {
              Move(Year);
              Restart(Day, -Year);
              Pass(Day);
          },
-         Year + Day},
+         Year + Day * 2, Year},
+        {"the same across a start of the device",
+         [] {
+             Move(Year);
+             Reboot(Day, -Year);
+             Pass(Day);
+         },
+         Year + Day, Year - Day},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.Name);
@@ -119,8 +203,46 @@ TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockS
         GameClock::Resume();
         run.Steps();
         EXPECT_EQ(Game(), run.Expected);
-        EXPECT_GE(GameClock::UtcNow(), Clock::UtcNow());
-        EXPECT_EQ(GameClock::DeviceBehind(), GameClock::UtcNow() - Clock::UtcNow());
+        EXPECT_EQ(GameClock::DeviceBehind(), run.Behind);
+        Restart();
+        EXPECT_EQ(Game(), run.Expected) << "after a restart";
+        EXPECT_EQ(GameClock::DeviceBehind(), run.Behind) << "after a restart";
+        Reboot();
+        EXPECT_EQ(Game(), run.Expected) << "after a start of the device";
+        EXPECT_EQ(GameClock::DeviceBehind(), run.Behind) << "after a start of the device";
+    }
+}
+
+// A save from before the real time was kept, or from another run of the device, goes on from how far the device's
+// clock stood behind, as the device's clock moved while the game was closed; its real time is not this run's.
+TEST_F(TheGamesTime, ASaveFromAnotherRunOfTheDeviceGoesOnFromHowFarTheClockStoodBehind) {
+    const auto withUptime = [](std::string_view boot, std::string_view uptime) {
+        Json kept = Json::Parse(Preferences::GetString(GameClock::Key));
+        kept.Set("Boot", std::string(boot));
+        kept.Set("Uptime", std::string(uptime));
+        return kept.Dump();
+    };
+    const std::function<std::string()> saves[] = {
+        [] { return std::string(R"({"Latest": "2027-01-14T10:00:00.0000000Z", "DeviceBehind": "365.00:00:00"})"); },
+        [&] { return withUptime("another", "00:00:00"); },
+        // A real time later than this run's has reached comes from no reading of it.
+        [&] {
+            return withUptime(Json::Parse(Preferences::GetString(GameClock::Key)).Find("Boot")->AsString(),
+                              "10000.00:00:00");
+        },
+    };
+    for (const auto& save : saves) {
+        SetUp();
+        GameClock::Resume();
+        Move(Year);
+        Move(-Year);
+        const std::string saved = save();
+        SCOPED_TRACE(saved);
+        Preferences::SetString(GameClock::Key, saved);
+        // A day closed, and the clock a day back by the end of it.
+        Restart(Day, -Day);
+        EXPECT_EQ(Game(), Year);
+        EXPECT_EQ(GameClock::DeviceBehind(), Year);
     }
 }
 

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <thread>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +58,11 @@ public:
     ~OtherProcess() {
         if (_id > 0 && kill(_id, SIGKILL) == 0)
             waitpid(_id, nullptr, 0);
+    }
+    /// Stops it where it stands, until it is killed.
+    void Stop() {
+        kill(_id, SIGSTOP);
+        waitpid(_id, nullptr, WUNTRACED);
     }
 
 private:
@@ -295,7 +303,7 @@ TEST_F(SavedPreferences, ASaveDeletedWhileTheGameRunsIsWrittenAgainWhole) {
         Open();
         EXPECT_EQ(Preferences::GetInt("level"), 5);
         EXPECT_EQ(Preferences::GetString("name"), "Marina");
-        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the new save's count of writes starts afresh";
+        EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "the save written again goes on counting its writes";
         Preferences::Close();
     }
 }
@@ -366,6 +374,153 @@ TEST_F(SavedPreferences, ACheckpointBoundsWhatADamagedLogCanCost) {
         Open();
         EXPECT_EQ(Preferences::GetInt("level"), 3);
         EXPECT_THAT(_log.Take(), ElementsAre());
+    }
+}
+
+/// The game in a process of its own on the folder, writing a frame every few milliseconds until it is killed, and
+/// buying coins once the test asks for them.
+class PlayingProcess {
+public:
+    explicit PlayingProcess(const std::filesystem::path& folder)
+        : _folder(folder), _game(
+                               [folder] {
+                                   Preferences::Open(folder);
+                                   for (const int level : {20, 21}) {
+                                       Preferences::SetInt("level", level);
+                                       Preferences::Checkpoint();
+                                   }
+                                   Preferences::SetInt("level", 22);
+                                   Preferences::Flush();
+                               },
+                               [folder] {
+                                   if (std::filesystem::exists(folder.parent_path() / "buy"))
+                                       Preferences::SetInt("coins", 4000);
+                                   Preferences::SetInt("frame", Preferences::GetInt("frame") + 1);
+                                   Preferences::Flush();
+                                   usleep(2000);
+                               }) {}
+
+    /// The writes counted beside the save; -1 while there is none.
+    int64_t Writes() const {
+        try {
+            return std::stoll(Files::ReadText(_folder / "preferences.written"));
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+    /// Waits until the game has stored so many more writes, as it does whatever the machine's load.
+    bool AwaitWrites(int64_t more) const {
+        const int64_t target = Writes() + more;
+        for (int wait = 0; wait < 30'000 && Writes() < target; ++wait)
+            usleep(1000);
+        return Writes() >= target;
+    }
+    void Stop() { _game.Stop(); }
+
+private:
+    std::filesystem::path _folder;
+    OtherProcess _game;
+};
+
+// The save's log deleted or put back from an older copy while the game runs would take the game's writes with it, or
+// be read at the next start over the file, an older game. The game notices at its next write and writes its save
+// again whole; killed before it could, the next start lacks the last writes and says so.
+TEST_F(SavedPreferences, ALogDeletedOrReplacedWhileTheGameRunsIsWrittenAgainWholeOrToldLost) {
+    namespace fs = std::filesystem;
+    const fs::path folder = _folder.Path() / "save";
+    const fs::path log = folder / "preferences.db-wal";
+    const fs::path older = _folder.Path() / "older-wal";
+    const fs::path buy = _folder.Path() / "buy";
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"deleted", [&] { fs::remove(log); }},
+        {"renamed over by an older copy", [&] { fs::rename(older, log); }},
+    };
+    for (const bool noticed : {true, false}) {
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + (noticed ? ", noticed" : ", killed at once"));
+            fs::remove_all(folder);
+            fs::remove(buy);
+            {
+                PlayingProcess game(folder);
+                ASSERT_TRUE(game.AwaitWrites(5));
+                fs::copy_file(log, older, fs::copy_options::overwrite_existing);
+                ASSERT_TRUE(game.AwaitWrites(5));
+                Files::WriteText(buy, "");
+                if (noticed) {
+                    ASSERT_TRUE(game.AwaitWrites(3));
+                    change();
+                    // The write that notices it, then one after that.
+                    ASSERT_TRUE(game.AwaitWrites(2));
+                } else {
+                    // Stopped where it stands, the game can't notice before it is killed.
+                    ASSERT_TRUE(game.AwaitWrites(3));
+                    game.Stop();
+                    change();
+                }
+            }
+            Preferences::Open(folder);
+            const std::vector<std::string> errors = _log.Take();
+            if (noticed) {
+                EXPECT_EQ(Preferences::GetInt("level"), 22);
+                EXPECT_EQ(Preferences::GetInt("coins"), 4000) << "bought after the log went";
+                EXPECT_EQ(Preferences::LostWrites(), 0);
+                EXPECT_THAT(errors, testing::IsEmpty());
+                if (std::string(name) != "deleted")
+                    EXPECT_TRUE(fs::exists(folder / "preferences.db.replaced-1-wal")) << "what was found is kept";
+            } else {
+                EXPECT_GT(Preferences::LostWrites(), 0) << "the player is told";
+                EXPECT_THAT(errors, ElementsAre(HasSubstr("lost")));
+            }
+            Preferences::Close();
+        }
+    }
+}
+
+// The whole folder put back from an older copy while the game runs: the game takes the new folder, its lock and its
+// count of writes, so that a second copy is refused as ever, and the next start finds nothing lost.
+TEST_F(SavedPreferences, AFolderReplacedWhileTheGameRunsIsTakenWithItsLockAndItsCount) {
+    namespace fs = std::filesystem;
+    const fs::path folder = _folder.Path() / "save";
+    const fs::path older = _folder.Path() / "older";
+    {
+        PlayingProcess game(folder);
+        ASSERT_TRUE(game.AwaitWrites(5));
+        fs::copy(folder, older);
+        ASSERT_TRUE(game.AwaitWrites(50));
+        fs::rename(folder, _folder.Path() / "moved");
+        fs::rename(older, folder);
+        ASSERT_TRUE(game.AwaitWrites(2));
+        EXPECT_TRUE(fs::exists(folder / "preferences.db.replaced-1")) << "what was found is kept";
+        EXPECT_THROW(Preferences::Open(folder), SaveFolderInUse);
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(flock(descriptor, LOCK_EX | LOCK_NB), 0) << "the game holds the folder that is at the path";
+        close(descriptor);
+    }
+    Preferences::Open(folder);
+    EXPECT_EQ(Preferences::GetInt("level"), 22);
+    EXPECT_GT(Preferences::GetInt("frame"), 50);
+    EXPECT_EQ(Preferences::LostWrites(), 0);
+    EXPECT_THAT(_log.Take(), testing::IsEmpty()) << "nothing lost";
+}
+
+// A copy that holds the save itself, though not its folder, is another copy of the game too.
+TEST_F(SavedPreferences, ASaveHeldByAnotherProcessIsAnotherCopyOfTheGame) {
+    Open();
+    Preferences::SetInt("level", 3);
+    Preferences::Close();
+    OtherProcess holder(
+        [&] {
+            sqlite3* connection = nullptr;
+            sqlite3_open((_folder.Path() / "preferences.db").c_str(), &connection);
+            sqlite3_exec(connection, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
+                         nullptr);
+        },
+        pause);
+    try {
+        Open();
+        ADD_FAILURE() << "opened a save that another process holds";
+    } catch (const SaveFolderInUse& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Another copy of the game is already running"));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/services/persistence_service.h"
 #include "core/services/story_provider.h"
 #include "core/views/view_model.h"
 #include "engine/engine.h"
@@ -836,15 +837,41 @@ protected:
         Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 60);
         Press("LoginPopup/Panel/Big");
     }
-    /// The copy on the account of the first test identity, as the server holds it.
-    Json AdasCopy() {
-        const auto ada = AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
-            Platform::DesktopGoogleSignIn::TokenOf(
-                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]),
-            {}, false));
-        const auto objects = AwaitTask(
-            ConnectionModel::Client->ReadStorageObjects(ada, {{"MainProgress", "PlayerProgress", ada->UserId()}}));
+    /// The copy on the account of a test identity, as the server holds it, read with a session of its own.
+    Json CopyOf(int identity) {
+        const auto session = AccountOf(identity, false);
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
         return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    Json AdasCopy() { return CopyOf(0); }
+    /// A session of a test identity's account, which `create` makes when there is none.
+    Ref<Platform::Nakama::Session> AccountOf(int identity, bool create) {
+        return AwaitTask(ConnectionModel::Client->AuthenticateGoogle(
+            Platform::DesktopGoogleSignIn::TokenOf(
+                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[static_cast<size_t>(identity)]),
+            {}, create));
+    }
+    /// The copy on the account of this device's own identifier.
+    Json DevicesOwnCopy(const std::filesystem::path& save) {
+        const auto own = AwaitTask(ConnectionModel::Client->AuthenticateDevice(
+            Files::ReadText(save / AccountFiles::DEVICE_ID_FILE), {}, false));
+        const auto objects = AwaitTask(
+            ConnectionModel::Client->ReadStorageObjects(own, {{"MainProgress", "PlayerProgress", own->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    /// From the main screen, up to the outcome of the sign-in with a test identity.
+    void SignInWith(int identity) {
+        Answer(Platform::SignInAnswer::Pick);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = identity;
+        OpenLoginPopup();
+        Press("LoginPopup/Panel/Methods/Google");
+        Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    }
+    void AwaitTheMainScreen() {
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
     }
     void Press(const std::string& path) {
         Await(path, [&] { return CanPress(path); });
@@ -1002,10 +1029,8 @@ TEST_F(GoogleSignIn, TheSameIdentityOnAnotherDeviceBringsTheFirstDevicesProgress
     AwaitUnlocked();
     WinLevel(5);
     EXPECT_NE(Level(), level);
-    Answer(Platform::SignInAnswer::Pick);
-    OpenLoginPopup();
-    Press("LoginPopup/Panel/Methods/Google");
-    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("This Google account already has a town of its own: the game goes on from there."));
     Press("LoginPopup/Panel/Big");
     Await("the game to start over on the first device's progress", [&] { return Level() == level; }, 90);
 
@@ -1071,8 +1096,8 @@ TEST_F(GoogleSignIn, ADeviceOnTheIdentitysAccountIsStillSignedInWithGoogleAfterT
 }
 
 // The device's first sign-in happened, but its upload never landed (the game was closed, or the server lost, right
-// after it): the identity linked now must find the progress on the account all the same. A second device that switches
-// to the identity plays on that progress, and has its own back when it signs out.
+// after it): the identity linked now must find the progress on the account all the same. A second device, not as far
+// along, that switches to the identity plays on that progress, and has its own back when it signs out.
 TEST_F(GoogleSignIn, TheIdentitysAccountHoldsTheProgressOfTheDeviceThatLeftItAndTheNextDeviceGetsItsOwnBack) {
     Play();
     WinLevel(3);
@@ -1094,21 +1119,16 @@ TEST_F(GoogleSignIn, TheIdentitysAccountHoldsTheProgressOfTheDeviceThatLeftItAnd
     Files::TemporaryFolder other;
     Start(
         {.Data = other.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitUnlocked();
-    WinLevel(6);
-    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    AwaitTheMainScreen();
+    WinLevel(2);
+    ASSERT_EQ(AwaitTask(signIn()->ForceLoginService(LoginServiceName::DeviceId, true)), LoginServiceResponse::Success);
+    AwaitTask(Resolve<Core::Services::IPersistenceService>()->SaveProgress(Core::Services::SaveScope::All));
+    ASSERT_EQ(LevelOf(ServerCopy()), 2);
     const std::string own = ConnectionModel::UserId();
-    Answer(Platform::SignInAnswer::Pick);
-    OpenLoginPopup();
-    Press("LoginPopup/Panel/Methods/Google");
-    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    SignInWith(0);
     Press("LoginPopup/Panel/Big");
     Await("the game to start over on the identity's progress", [&] { return Level() == 3; }, 90);
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitUnlocked();
+    AwaitTheMainScreen();
     EXPECT_EQ(ConnectionModel::UserId(), first);
     const std::string version = Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
     WinLevel(4);
@@ -1118,10 +1138,97 @@ TEST_F(GoogleSignIn, TheIdentitysAccountHoldsTheProgressOfTheDeviceThatLeftItAnd
 
     OpenLoginPopup();
     SignOut();
-    Await("the game to start over on the device's own progress", [&] { return Level() == 6; }, 90);
+    Await("the game to start over on the device's own progress", [&] { return Level() == 2; }, 90);
     EXPECT_EQ(ConnectionModel::UserId(), own);
-    EXPECT_EQ(LevelOf(ServerCopy()), 6) << "the device's own account kept its progress";
+    EXPECT_EQ(LevelOf(ServerCopy()), 2) << "the device's own account kept its progress";
     EXPECT_EQ(LevelOf(AdasCopy()), 4) << "and the identity's its own";
+}
+
+// Device A's account carries Ada's identity, which A signed out of. Signed in as Ben, whom the server does not know
+// yet, A leaves for Ben's new account, which takes A's progress whole: nothing starts over, and Ada's account keeps
+// its copy.
+TEST_F(GoogleSignIn, ASecondIdentityWithoutAnAccountTakesTheDevicesProgressToItsNewAccount) {
+    Play();
+    WinLevel(7);
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("Your progress is saved with your Google account."));
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    WinLevel(8);
+    OpenLoginPopup();
+    SignOut();
+    Press("LoginPopup/Panel/Close");
+    WinLevel(9);
+    Await("the level's upload", [&] { return LevelOf(ServerCopy()) == 9; });
+    const std::string first = ConnectionModel::UserId();
+    ASSERT_EQ(AccountOf(0, false)->UserId(), first) << "Ada's identity stays on the device's account";
+    const int coins = Coins();
+
+    SignInWith(1);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account and is saved with it from now on."));
+    Press("LoginPopup/Panel/Big");
+    const std::string ben = AccountOf(1, false)->UserId();
+    EXPECT_NE(ben, first);
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben; }, 90);
+    AwaitTheMainScreen();
+    EXPECT_EQ(Level(), 9) << "the device's progress stays";
+    EXPECT_EQ(Coins(), coins);
+    Await("the device's progress on Ben's account", [&] { return LevelOf(CopyOf(1)) == 9; });
+    EXPECT_EQ(CopyOf(1).At("Coins").AsInt(), coins);
+    EXPECT_EQ(LevelOf(AdasCopy()), 9) << "Ada's account keeps its copy";
+
+    WinLevel(10);
+    Await("the next level on Ben's account", [&] { return LevelOf(CopyOf(1)) == 10; });
+    EXPECT_EQ(LevelOf(AdasCopy()), 9);
+    EXPECT_EQ(ConnectionModel::UserId(), ben);
+}
+
+// An identity whose account holds less than the device, from an older phone, takes the device's progress: it never
+// starts the player over on less. The device's own account keeps its copy.
+TEST_F(GoogleSignIn, AnIdentityWhoseAccountHoldsLessTakesTheDevicesProgress) {
+    Play();
+    WinLevel(7);
+    Await("the level's upload", [&] { return LevelOf(ServerCopy()) == 7; });
+    const int coins = Coins();
+    const auto older = AccountOf(2, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        older,
+        {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+
+    SignInWith(2);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == older->UserId(); }, 90);
+    AwaitTheMainScreen();
+    Await("the device's progress on the identity's account", [&] { return LevelOf(CopyOf(2)) == 7; });
+    EXPECT_EQ(Level(), 7);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(CopyOf(2).At("Coins").AsInt(), coins);
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
+}
+
+// The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is
+// rather than wiping it for a copy that never comes.
+TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
+    Play();
+    WinLevel(7);
+    Await("the level's upload", [&] { return LevelOf(ServerCopy()) == 7; });
+    const int coins = Coins();
+    const auto other = AccountOf(2, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 20})"}}));
+    _server->SetStoredValue(other->UserId(), "MainProgress", "PlayerProgress",
+                            R"({"MahjongLevel": 20, "Settings": 5})");
+
+    SignInWith(2);
+    EXPECT_THAT(Popup(), HasSubstr("Your progress is saved with your Google account."));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other->UserId(); }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    EXPECT_EQ(Level(), 7);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
 }
 
 // Device B switched to the identity's account, which device A made; then Google's silent sign-in lapses on B and the
@@ -1206,9 +1313,14 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(LevelOf(AdasCopy()), 14);
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 
-    signInWithAda();
-    Press("LoginPopup/Panel/Close");
-    Await("the levels played meanwhile on the identity's account", [&] { return LevelOf(AdasCopy()) == 16; }, 60);
+    // The player comes back later, which leaves nothing of what waited in memory, and signs in: the copy holds the
+    // levels played meanwhile within seconds, before the outcome is even closed.
+    _driver.reset();
+    startB();
+    EXPECT_EQ(LevelOf(AdasCopy()), 14);
+    SignInWith(0);
+    Await("the levels played meanwhile on the identity's account", [&] { return LevelOf(AdasCopy()) == 16; }, 5);
+    Press("LoginPopup/Panel/Big");
     EXPECT_EQ(ConnectionModel::UserId(), ada);
     EXPECT_EQ(Level(), 16);
     EXPECT_EQ(LevelOf(ownCopy()), 8);

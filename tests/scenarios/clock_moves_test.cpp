@@ -1,4 +1,5 @@
 #include "core/network/network_time.h"
+#include "core/services/ftue_config_service.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo/solo_event_config.h"
@@ -9,6 +10,7 @@
 #include "runtime/strings.h"
 #include "scenarios/main_screen_scenario.h"
 
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -44,8 +46,9 @@ protected:
         SetLevelNumber(60);
         Restart();
     }
-    void Restart() {
-        _driver->Restart();
+    /// Quits and starts again; `whileClosed` may move the device's clock meanwhile.
+    void Restart(const std::function<void()>& whileClosed = {}) {
+        _driver->Restart(whileClosed);
         AwaitState("GameState");
         AwaitOpenCurtain();
         _driver->Wait(2);
@@ -53,6 +56,11 @@ protected:
     /// Sets the device's clock, and lets the game run a few seconds under it.
     void Move(double seconds) {
         Do(Format("clock {0}", seconds));
+        _driver->Wait(2);
+    }
+    /// Lets real time pass at once, the device's clock with it, as a phone left aside with the game open.
+    void Pass(double seconds) {
+        GameClock::Elapse(TimeSpan::FromSeconds(seconds));
         _driver->Wait(2);
     }
     /// The day's claim, as the calendar's popup makes it.
@@ -125,7 +133,7 @@ TEST_F(ClockMoves, ACalendarClaimedAheadPaysOnceARealDayOnceTheClockIsSetRight) 
         EXPECT_FALSE(ClaimIfDue()) << "today's card is taken";
         EXPECT_LE(Calendar()->GetLastClaimedDateTimeIndex(), Core::Network::NetworkTime::GetLocalTime());
         for (int day = 0; day < 3; ++day) {
-            Move(Day);
+            Pass(Day);
             const int card = Calendar()->GetDayIndex();
             EXPECT_TRUE(ClaimIfDue()) << "real day " << day + 1;
             EXPECT_EQ(Calendar()->GetDayIndex(), (card + 1) % 7);
@@ -136,13 +144,73 @@ TEST_F(ClockMoves, ACalendarClaimedAheadPaysOnceARealDayOnceTheClockIsSetRight) 
     }
 }
 
+// The clock set back and then right, or nearly right, while the game runs or while it is closed, with the game's
+// time standing ahead of it or not: the move closes the gap first, and nothing but the real time since counts. The
+// frogs keep their points, the cup its place, the calendar its streak, and no heart comes back.
+TEST_F(ClockMoves, AClockSetBackAndThenRightCountsOnlyTheRealTimeSince) {
+    BootAt(EventsRun);
+    Await("the frogs and the cup to be tracked",
+          [] { return !Solo()->GetEventId().empty() && !Competition()->GetEventId().empty(); });
+    Solo()->SetScore(17);
+    Competition()->SetLeaderboardPosition(10);
+    ASSERT_TRUE(ClaimIfDue());
+    Hearts()->UseHealth();
+    Hearts()->UseHealth();
+    const std::string frogs = Solo()->GetEventId();
+    const std::string cup = Competition()->GetEventId();
+    const DateTime claimed = Calendar()->GetLastClaimedDateTimeIndex();
+    const double to1970 = (DateTime::UtcNow() - DateTime(1970, 1, 1)).TotalSeconds();
+    struct Case {
+        const char* Name;
+        double Back;
+        double Short;
+        bool WhileClosed;
+    };
+    const Case cases[] = {
+        {"back a day, then ahead a day", Day, 0, false},
+        {"back a day, then ahead a day less a minute", Day, 60, false},
+        {"back a year, then ahead a year less a minute", Year, 60, false},
+        {"with the game's time two minutes ahead: back a year and right", Year, 0, false},
+        {"back to 1970 and right", to1970, 0, false},
+        {"back a year, then right while the game is closed", Year, 0, true},
+        {"back a day, then ahead a day less a minute while the game is closed", Day, 60, true},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.Name);
+        const DateTime before = GameClock::UtcNow();
+        const TimeSpan behind = GameClock::DeviceBehind();
+        const TimeSpan real = GameClock::Elapsed();
+        Move(-run.Back);
+        if (run.WhileClosed)
+            Restart([&] { Clock::Advance(TimeSpan::FromSeconds(run.Back - run.Short)); });
+        else
+            Move(run.Back - run.Short);
+        for (int restarts = 0; restarts < 2; ++restarts) {
+            EXPECT_EQ(GameClock::UtcNow(), before + (GameClock::Elapsed() - real)) << "only the real time counts";
+            EXPECT_EQ(GameClock::DeviceBehind(), behind + TimeSpan::FromSeconds(run.Short));
+            EXPECT_EQ(Solo()->GetEventId(), frogs);
+            EXPECT_EQ(Solo()->GetScore(), 17);
+            EXPECT_EQ(Competition()->GetEventId(), cup);
+            EXPECT_EQ(Competition()->GetLeaderboardPosition(), 10);
+            EXPECT_EQ(Calendar()->GetDayIndex(), 1);
+            EXPECT_EQ(Calendar()->GetLastClaimedDateTimeIndex(), claimed);
+            EXPECT_FALSE(ClaimIfDue());
+            EXPECT_EQ(Hearts()->GetHealthStatus(false).Hearts, 3);
+            Restart();
+        }
+    }
+}
+
 class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface<int> {};
 
-// The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, between levels, restarts and
-// claims. After every step: the game's time never went back; no calendar card twice on a day of the game's time and
-// none withheld; no tracked event closed before its end; the bought period without advertisements runs while the
-// game's time or the device's clock stands inside it; no countdown longer than its period, and nothing negative.
-// CLOCK_SEEDS=200 runs that many seeds; CLOCK_SEED=N replays one.
+// The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, set back and then right or
+// nearly right (at once, across a level, or while the game is closed), between levels, restarts and claims. After
+// every step: the game's time is no less than before plus the real time since, and no more than that or the device's
+// clock; no calendar card twice on a day of the game's time and none withheld, and the streak starts again only after
+// a whole day of the game's time without a claim; no tracked event closed before its end, and a running one keeps its
+// points and its place; hearts come back no faster than the game's time lets them; the bought period without
+// advertisements runs while the game's time or the device's clock stands inside it; no countdown longer than its
+// period, and nothing negative. CLOCK_SEEDS=200 runs that many seeds; CLOCK_SEED=N replays one.
 TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     const char* replay = std::getenv("CLOCK_SEED");
     const std::uint32_t seed = replay ? static_cast<std::uint32_t>(std::atoll(replay)) : GetParam() * 7919u + 17u;
@@ -157,59 +225,142 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     Resolve<INoAdsService>()->Activate(30);
     const DateTime boughtFrom = GameClock::UtcNow();
     const DateTime boughtTo = boughtFrom + TimeSpan::FromDays(30);
+    const TimeSpan heartTakes = Resolve<Core::Services::IFtueConfigService>()->HealthRestoreTime();
     std::set<DateTime> claimedDays;
     int freePeriods = 0;
-    DateTime seen = GameClock::UtcNow();
+    bool claimed = false;
+    bool unlimitedHearts = false;
+    // What the previous check saw.
+    struct Seen {
+        DateTime Time;
+        TimeSpan Real;
+        int Hearts;
+        TimeSpan NextHeart;
+        TimeSpan Unlimited;
+        int Card;
+        DateTime LastClaim;
+    } seen{GameClock::UtcNow(),
+           GameClock::Elapsed(),
+           Hearts()->GetHealthStatus(false).Hearts,
+           Hearts()->GetHealthStatus(false).TimeToNextHeart,
+           {},
+           Calendar()->GetDayIndex(),
+           Calendar()->GetLastClaimedDateTimeIndex()};
     struct Tracked {
         std::string Id;
         DateTime End;
+        int Points = 0;
+        int Place = 0;
     };
-    const auto tracked = [](const std::string& id, const EventResponse& running) {
+    const auto trackSolo = [] {
+        const std::string id = Solo()->GetEventId();
+        const EventResponse running = RunningSolo();
         // One that no longer runs may be cleared at any time.
-        return Tracked{id, running.EventID == id ? running.EndDate : DateTime::MinValue()};
+        return Tracked{id, running.EventID == id ? running.EndDate : DateTime::MinValue(), Solo()->GetScore()};
     };
-    Tracked solo = tracked(Solo()->GetEventId(), RunningSolo());
-    Tracked competition = tracked(Competition()->GetEventId(), RunningCompetition());
+    const auto trackCompetition = [] {
+        const std::string id = Competition()->GetEventId();
+        const EventResponse running = RunningCompetition();
+        return Tracked{id, running.EventID == id ? running.EndDate : DateTime::MinValue(),
+                       Competition()->GetLeaderboardData()->PointsCount, Competition()->GetLeaderboardPosition()};
+    };
+    Tracked solo = trackSolo();
+    Tracked competition = trackCompetition();
 
     const auto check = [&] {
         const DateTime now = GameClock::UtcNow();
         const DateTime local = GameClock::Now();
-        ASSERT_GE(now, seen) << "the game's time went back";
-        seen = now;
-        // The calendar: a day of the game's time with no claim offers one.
+        const DateTime device = Clock::UtcNow();
+        const TimeSpan real = GameClock::Elapsed() - seen.Real;
+        const std::string times =
+            Format("from {0} with {1} of real time to {2}, the device at {3}", seen.Time.ToString("o"), real.ToString(),
+                   now.ToString("o"), device.ToString("o"));
+        ASSERT_GE(now, seen.Time) << "the game's time went back, " << times;
+        EXPECT_GE(now, seen.Time + real) << "the game's time ran slower than real time, " << times;
+        EXPECT_LE(now, std::max(seen.Time + real, device))
+            << "the game's time counted more than the real time since or the device's clock, " << times;
+        // The calendar: a day of the game's time with no claim offers one, and the streak starts again only when a
+        // whole day of it went by without one.
         if (!Resolve<IDailyRewardService>()->CanClaimReward())
             EXPECT_TRUE(claimedDays.contains(local.Date())) << "today's card is withheld";
         else
             EXPECT_FALSE(claimedDays.contains(local.Date())) << "today's card is offered twice";
         EXPECT_LE(Calendar()->GetLastClaimedDateTimeIndex(), local);
-        // The events: a tracked one goes only at its end.
-        for (auto* event : {&solo, &competition}) {
-            const std::string id = event == &solo ? Solo()->GetEventId() : Competition()->GetEventId();
-            if (id != event->Id && !event->Id.empty())
-                EXPECT_GE(local, event->End) << event->Id << " was closed before its end";
-            if (id != event->Id)
-                *event = tracked(id, event == &solo ? RunningSolo() : RunningCompetition());
+        const int card = Calendar()->GetDayIndex();
+        if (claimed ? card == 1 && seen.Card != 0 : card != seen.Card)
+            EXPECT_TRUE(seen.LastClaim != DateTime::MinValue() &&
+                        (seen.LastClaim + TimeSpan::FromDays(1)).Date() < local.Date())
+                << "the calendar's streak of " << seen.Card << " started again with the last claim on "
+                << seen.LastClaim.ToString("o");
+        // The events: a tracked one goes only at its end, and keeps its points and its place while it is tracked.
+        if (Solo()->GetEventId() == solo.Id) {
+            EXPECT_EQ(Solo()->GetScore(), solo.Points) << solo.Id << " lost its points";
+        } else {
+            if (!solo.Id.empty())
+                EXPECT_GE(local, solo.End) << solo.Id << " was closed before its end";
+            solo = trackSolo();
+        }
+        if (Competition()->GetEventId() == competition.Id) {
+            EXPECT_EQ(Competition()->GetLeaderboardData()->PointsCount, competition.Points)
+                << competition.Id << " lost its points";
+            EXPECT_EQ(Competition()->GetLeaderboardPosition(), competition.Place)
+                << competition.Id << " lost its place";
+        } else {
+            if (!competition.Id.empty())
+                EXPECT_GE(local, competition.End) << competition.Id << " was closed before its end";
+            competition = trackCompetition();
         }
         // Bought time, hearts and their countdowns.
         const TimeSpan noAds = Resolve<INoAdsService>()->PeriodBeforeExpire();
         EXPECT_LE(noAds, TimeSpan::FromDays(30));
         EXPECT_GE(noAds, TimeSpan::Zero());
-        const DateTime device = Clock::UtcNow();
         if (now < boughtTo || (boughtFrom <= device && device < boughtTo))
             EXPECT_TRUE(Resolve<INoAdsService>()->IsActive()) << "bought time was lost";
         const auto hearts = Hearts()->GetHealthStatus(false);
         EXPECT_GE(hearts.Hearts, 0);
         EXPECT_LE(hearts.Hearts, 5);
         EXPECT_GE(hearts.TimeToNextHeart, TimeSpan::Zero());
-        EXPECT_LE(hearts.TimeToNextHeart, TimeSpan::FromMinutes(30));
+        EXPECT_LE(hearts.TimeToNextHeart, heartTakes);
         EXPECT_GE(hearts.FreeTimeLeft, TimeSpan::Zero());
         EXPECT_LE(hearts.FreeTimeLeft, TimeSpan::FromMinutes(15) * freePeriods);
+        // Unlimited hearts fill them up, also when a clock set back stands inside a period of them again (bought time
+        // lasts to its real end); else they come back one a restore interval of the game's time.
+        unlimitedHearts = unlimitedHearts || hearts.FreeTimeLeft > TimeSpan::Zero();
+        const TimeSpan passed = now - seen.Time;
+        const std::int64_t due =
+            passed < seen.NextHeart ? 0 : 1 + (passed - seen.NextHeart).Ticks() / heartTakes.Ticks();
+        if (seen.Unlimited == TimeSpan::Zero() && !unlimitedHearts)
+            EXPECT_LE(hearts.Hearts - seen.Hearts, due)
+                << "hearts came back faster than the game's time, in " << passed.ToString();
         EXPECT_GE(Solo()->GetScore(), 0);
+        seen = {now,
+                GameClock::Elapsed(),
+                hearts.Hearts,
+                hearts.TimeToNextHeart,
+                hearts.FreeTimeLeft,
+                Calendar()->GetDayIndex(),
+                Calendar()->GetLastClaimedDateTimeIndex()};
+    };
+    // A level: a heart, the event's items, sometimes a quarter hour of unlimited hearts.
+    const auto level = [&] {
+        Hearts()->UseHealth();
+        const int items = pick(5);
+        Solo()->AddScore(items);
+        if (Solo()->GetEventId() == solo.Id)
+            solo.Points += items;
+        if (pick(3) == 0) {
+            Hearts()->MakeFreePeriod(TimeSpan::FromMinutes(15));
+            ++freePeriods;
+            unlimitedHearts = true;
+        }
+        _driver->Wait(1 + pick(10));
     };
 
     for (int step = 0; step < 14 && !HasFailure(); ++step) {
         const double moves[] = {Hour, Day, 30 * Day, Year};
-        switch (pick(7)) {
+        claimed = false;
+        unlimitedHearts = false;
+        switch (pick(8)) {
         case 0:
         case 1: {
             const double by = moves[pick(4)] * (pick(2) ? 1 : -1);
@@ -229,19 +380,31 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             break;
         case 4:
             steps.push_back("claim");
-            if (ClaimIfDue())
+            claimed = ClaimIfDue();
+            if (claimed)
                 EXPECT_TRUE(claimedDays.insert(GameClock::Now().Date()).second) << "a second card on one day";
             break;
+        case 5: {
+            // Set back, and then right or a little short of it: at once, across a level, or while the game is closed.
+            const double back =
+                pick(5) == 0 ? (DateTime::UtcNow() - DateTime(1970, 1, 1, 12, 0, 0)).TotalSeconds() : moves[pick(4)];
+            const double shortBy = std::array{0.0, 1.0, 60.0}[pick(3)];
+            const int between = pick(3);
+            steps.push_back(Format("clock {0}{1}, {2} {3}", -back, between == 1 ? ", level" : "",
+                                   between == 2 ? "restart with clock" : "clock", back - shortBy));
+            Move(-back);
+            unlimitedHearts = Hearts()->GetHealthStatus(false).FreeTimeLeft > TimeSpan::Zero();
+            if (between == 1)
+                level();
+            if (between == 2)
+                Restart([&] { Clock::Advance(TimeSpan::FromSeconds(back - shortBy)); });
+            else
+                Move(back - shortBy);
+            break;
+        }
         default:
-            // A level: a heart, the event's items, sometimes a quarter hour of unlimited hearts.
             steps.push_back("level");
-            Hearts()->UseHealth();
-            Solo()->AddScore(pick(5));
-            if (pick(3) == 0) {
-                Hearts()->MakeFreePeriod(TimeSpan::FromMinutes(15));
-                ++freePeriods;
-            }
-            _driver->Wait(1 + pick(10));
+            level();
             break;
         }
         SCOPED_TRACE("after " + Join(", ", steps));

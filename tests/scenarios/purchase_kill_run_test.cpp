@@ -104,6 +104,43 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhereverTheGameIsKilled) {
     RecordProperty("paid", paid);
 }
 
+// The save's log deleted, or put back from an older copy of itself, under the running game, then coins bought and the
+// game killed: the game notices at its next write and writes the save again whole, so the next start keeps the
+// purchase and has lost nothing.
+TEST_F(PurchaseKillRun, APurchaseMadeAfterTheSavesLogWentIsKeptThroughAKill) {
+    namespace fs = std::filesystem;
+    const fs::path log = _save.Path() / "preferences.db-wal";
+    BootToGameState();
+    _driver.reset();
+    StartAndSettle();
+    const int start = Coins();
+    _driver.reset();
+    for (const bool isReplaced : {false, true}) {
+        SCOPED_TRACE(isReplaced ? "renamed over by an older copy" : "deleted");
+        {
+            GameProcess game(_save.Path(), OverlayFolder());
+            game.Run("wait 2");
+            ASSERT_TRUE(fs::exists(log));
+            fs::copy_file(log, _save.Path() / "older-wal", fs::copy_options::overwrite_existing);
+            game.Run("wait 1");
+            if (isReplaced)
+                fs::rename(_save.Path() / "older-wal", log);
+            else
+                fs::remove(log);
+            for (const char* command :
+                 {"store answer Buy", "buy coins_1000.1", "wait 2", "tap PurchaseResultPopup/Ok", "wait 1"})
+                game.Run(command);
+            game.Kill();
+        }
+        StartAndSettle();
+        EXPECT_EQ(Coins(), start + PaidCoins()) << "the purchase is kept";
+        EXPECT_EQ(Paid(), isReplaced ? 2 : 1);
+        EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty()) << "nothing lost";
+        EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+        _driver.reset();
+    }
+}
+
 // The same online, on a real Nakama that is killed and started again at random moments as the purchases and their
 // uploads go: a restarted node refuses the game's session, and no purchase may be granted twice or lost for it.
 TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhileNakamaIsKilledAndStartedAgain) {

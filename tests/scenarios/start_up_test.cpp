@@ -290,6 +290,39 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
     EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
 }
 
+// The save that a start finds lacks the last writes that this device made, as when an older copy is put back while
+// the game is closed, or its log was lost: the game goes on from it, and tells the player once.
+TEST_F(StartUp, ASaveThatLacksItsLastWritesIsToldToThePlayerOnce) {
+    const Files::TemporaryFolder data;
+    const auto file = data.Path() / "preferences.db";
+    Start({.Data = data.Path()});
+    AwaitState("MahjongState");
+    _driver->Wait(2);
+    Preferences::Checkpoint();
+    std::filesystem::copy_file(file, data.Path() / "older");
+    const int coins = Resolve<ICoinProgress>()->GetCoins();
+    Resolve<ICoinProgress>()->AddCoins(250, "test");
+    _driver->Wait(1);
+    _driver.reset();
+    std::filesystem::rename(data.Path() / "older", file);
+
+    Start({.Data = data.Path()});
+    AwaitView("ISaveReadOnlyPopupView");
+    EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Progress lost");
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("older copy"));
+    EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("lost")));
+    EXPECT_EQ(Resolve<ICoinProgress>()->GetCoins(), coins);
+    _driver->Tap("PlayOn");
+    _driver->Wait(2);
+    EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+
+    _driver->Restart();
+    AwaitState("MahjongState");
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView")) << "told once";
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
 // A file size limit makes a write past it fail as on a full disk: told and tried again, never the end of the game,
 // whichever file (the save, the error log) reaches it first.
 TEST_F(StartUp, AFileSizeLimitIsAFullDiskAndNeverEndsTheGame) {

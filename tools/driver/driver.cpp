@@ -125,6 +125,7 @@ void Driver::Launch() {
 
 void Driver::Restart(const std::function<void()>& whileClosed) {
     Engine::Shutdown();
+    GameClock::Quit();
     Game::OpenSave(_options.Data);
     if (whileClosed)
         whileClosed();

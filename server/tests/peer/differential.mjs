@@ -555,6 +555,35 @@ const cases = {
     };
   },
 
+  // A cluster's gateway reads a body's first value and leaves whatever follows; a procedure's payload and a socket
+  // message must end with their value.
+  async "request bodies followed by other text"(s) {
+    const session = await s.device();
+    const objects = (key) => JSON.stringify({ objects: [{ collection: "After", key, value: JSON.stringify({ key }) }] });
+    const put = (body) => s.seen("/v2/storage", { method: "PUT", token: session.token, body });
+    const signIn = (id, create, rest = "") =>
+      s.seen(`/v2/account/authenticate/device?create=${create}`, { method: "POST", headers: basic(), body: `{"id":"${id}"}${rest}` });
+    const [first, second] = [deviceId(), deviceId()];
+    const results = {
+      word: await put(`${objects("word")} x`),
+      twoBodies: await put(objects("first") + objects("second")),
+      notUtf8: await put(Buffer.concat([Buffer.from(objects("bytes")), Buffer.from([0xff, 0xfe, 0x00])])),
+      unclosed: await put(`${objects("unclosed")} {"objects": [`),
+      brokenFirst: await put('{"objects": [},] x'),
+      notObjectFirst: await put(`[] ${objects("list")}`),
+      signIn: await signIn(first, true, `{"id":"${second}"}`),
+      firstAccount: (await signIn(first, false)).status,
+      secondAccount: (await signIn(second, false)).status,
+      update: await s.seen("/v2/account", { method: "PUT", token: session.token, body: '{"display_name":"First"} {"display_name":"Second"}' }),
+      rpc: await s.seen("/v2/rpc/read_storage_info_objects", { method: "POST", token: session.token, body: '"{}" x' }),
+      socket: await s.socketExchange(session, ['{"cid":"1","ping":{}} x']),
+    };
+    const keys = ["word", "first", "second", "bytes", "unclosed", "list"];
+    results.stored = await s.seen("/v2/storage", { method: "POST", token: session.token, body: { object_ids: keys.map((key) => ({ collection: "After", key, user_id: session.user_id })) } });
+    results.account = await s.account(session);
+    return results;
+  },
+
   async "the account deleted through the API"(s) {
     const session = await s.device();
     await s.write(session, [{ ...progress, value: '{"Coins": 1}' }]);

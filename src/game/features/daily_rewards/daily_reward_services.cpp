@@ -16,6 +16,7 @@
 #include "game/services/analytics/feature_analytics.h"
 #include "puzzle/api/progress.h"
 #include "runtime/loop.h"
+#include "runtime/saturating.h"
 #include "runtime/signal_bus.h"
 #include "runtime/streams.h"
 
@@ -207,7 +208,8 @@ public:
         if (_oldProgress->NeedMigration() || _oldProgress->GetRewardCollectedDay() == DateTime::MinValue())
             return;
         // The old week counted its last claimed card, so its last card carries over to the first.
-        _progress->SetDayIndex((_oldProgress->GetDailyIndex() + 1) % IDailyRewardService::WEEK_DAYS_COUNT);
+        _progress->SetDayIndex(Saturating::Add(_oldProgress->GetDailyIndex(), 1) %
+                               IDailyRewardService::WEEK_DAYS_COUNT);
         _progress->SetMonthIndex(_oldProgress->GetMonthlyIndex());
         _progress->SetLastClaimedDateTimeIndex(_oldProgress->GetRewardCollectedDay());
         _oldProgress->SetMigrationCompleted();

@@ -2,6 +2,7 @@
 
 #include "core/network/network_time.h"
 #include "puzzle/api/session.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::Events {
 
@@ -24,7 +25,7 @@ Task<> CompetitionEventScoreRule::OnSessionEnded(Ref<::Mahjong::API::SessionResu
 
 void CompetitionEventScoreRule::ImplementScore(int score) {
     auto data = _competitionEventProgress->GetLeaderboardData();
-    data->PointsCount += score;
+    data->PointsCount = Saturating::Add(data->PointsCount, score);
     data->LastSavedProgressTime = {NetworkTime::GetLocalTime()};
     _competitionEventProgress->SetLeaderboardData(data);
     _competitionEventProgress->SetCollectedCountFromLevel(score);

@@ -5,6 +5,7 @@
 #include "platform/quenzel_config.h"
 #include "runtime/json.h"
 #include "runtime/preferences.h"
+#include "runtime/saturating.h"
 #include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::InGameDebug {
@@ -25,7 +26,7 @@ int GroupSeconds(const Json& document, std::string_view field) {
 void UserDebugService::Initialize() {
     const int starts = Preferences::GetInt(SESSION_NUMBER_KEY, 0);
     const AdsGroupTimes times = ReadTimes();
-    Preferences::SetInt(SESSION_NUMBER_KEY, starts + 1);
+    Preferences::SetInt(SESSION_NUMBER_KEY, Saturating::Add(starts, 1));
     StartCountdown(starts != 0 ? times.SkipAfterInterstitial : times.SkipAfterFirstAppStart);
 }
 

@@ -1,6 +1,7 @@
 #include "game/features/mega_boosters/mega_booster_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "runtime/game_clock.h"
+#include "runtime/saturating.h"
 
 #include <algorithm>
 
@@ -72,9 +73,9 @@ void MegaBoosterStreakController::AddStreak(bool quite) {
     auto& streak = _data->StreakData;
     if (streak.StreakCount < _config.StreakCount) {
         ++streak.StreakCount;
-        ++streak.PrevStreakCount;
+        streak.PrevStreakCount = Saturating::Add(streak.PrevStreakCount, 1);
     } else if (streak.PrevStreakCount <= _config.StreakCount) {
-        ++streak.PrevStreakCount;
+        streak.PrevStreakCount = Saturating::Add(streak.PrevStreakCount, 1);
     } else {
         return;
     }

@@ -5,12 +5,17 @@
 #include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
 #include "game/features/server/cheat_login.h"
+#include "game/features/server/cloud_save.h"
+#include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/social_login.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/platform_settings.h"
+#include "runtime/preferences.h"
+
+#include <algorithm>
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -26,18 +31,18 @@ class LoginPopupRule final : public ILoginPopupRule {
 public:
     bool IsSignInAvailable() const override { return ConnectionModel::Client != nullptr; }
 
-    Task<bool> StartLoginPopupFlow() override {
+    Task<AccountSwitch> StartLoginPopupFlow() override {
         MainMenuAnswer answer = co_await OpenMainLoginMenu();
         while (answer.HasInternet && answer.Output.Type == ViewResponseType::Ok &&
                answer.Output.Result != LoginServiceName::None) {
             const LoginServiceName chosen = answer.Output.Result;
-            const bool switched = _login->IsServiceLoggedIn(chosen) ? co_await Logout(chosen, answer.Output)
-                                                                    : co_await Login(chosen, answer.Output);
-            if (switched)
-                co_return true;
+            const AccountSwitch change = _login->IsServiceLoggedIn(chosen) ? co_await Logout(chosen, answer.Output)
+                                                                           : co_await Login(chosen, answer.Output);
+            if (change != AccountSwitch::None)
+                co_return change;
             answer = co_await OpenMainLoginMenu();
         }
-        co_return false;
+        co_return AccountSwitch::None;
     }
 
 private:
@@ -56,9 +61,9 @@ private:
         co_return answer;
     }
 
-    Task<bool> Login(LoginServiceName serviceName, LoginResponse result) {
+    Task<AccountSwitch> Login(LoginServiceName serviceName, LoginResponse result) {
         if (result.Type != ViewResponseType::Ok)
-            co_return false;
+            co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
         co_await _guestBackup->TryBackupGuestAccount();
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
@@ -68,15 +73,19 @@ private:
                                                 ? co_await _cheatLogin->ForceLoginService(serviceName)
                                                 : co_await _login->ForceLoginService(serviceName, true);
         LoginViewState state = LoginViewState::LoginError;
+        AccountSwitch change = AccountSwitch::None;
         switch (answer) {
         case LoginServiceResponse::Success:
-            // A player whose session had lapsed is back on the account: what was played meanwhile waits in the change
-            // log, and goes up now rather than with the next level.
+            // A player whose session had lapsed is back on the account, and what was played meanwhile goes up now
+            // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
+            // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
+            // overwrites one that another device wrote meanwhile.
             if (!hadSession && ConnectionModel::Session)
-                _persistence->SaveProgress(Core::Services::SaveScope::Changes);
+                _persistence->SaveProgress(Core::Services::SaveScope::All);
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
+            change = co_await ProgressAfterSwitch();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::OperationCanceled:
@@ -95,22 +104,52 @@ private:
             break;
         }
         co_await _views->HideView<Popups::ILoaderOverlayView>();
-        co_await ShowLoginPopup(state, serviceName);
-        // After the account was switched, the game starts over on the other account's save: the backup is kept, and
-        // a switch that then fails is undone.
-        co_return answer == LoginServiceResponse::SuccessWithAccountSwitch;
+        co_await ShowLoginPopup(state, serviceName, change);
+        // After the account was switched, the game starts over on the other account: the backup is kept, and a
+        // switch that then fails is undone.
+        co_return change;
     }
 
-    Task<bool> Logout(LoginServiceName serviceName, LoginResponse result) {
+    // An identity that leads to another account never starts the player over on less than the device holds: the
+    // other account's progress is taken only when it is as far along or further, by the start's own comparison, and
+    // only once it is in hand. Otherwise the account takes the device's whole save, which the start that follows
+    // uploads to it.
+    Task<AccountSwitch> ProgressAfterSwitch() {
+        // The version of the copy on the account that was left means nothing on this one.
+        Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
+        Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
+        const auto infos = co_await _status->GetStorageObjectInfo();
+        if (!infos) {
+            Log::Server::Warn("[LoginPopupRule] The new account's copy could not be compared: the start compares it");
+            co_return AccountSwitch::Unsettled;
+        }
+        const bool hasCopy = std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME,
+                                               &StorageObjectInfoModel::Collection) != infos->end();
+        if (hasCopy && _status->Prioritize(*infos) != CanLoadStatus::MustUpload) {
+            // The save gives way to that copy only once it is in hand: the start that follows makes it the save.
+            std::optional<FetchedCopy> copy = co_await _serverPersistence->FetchServerCopy();
+            if (!copy) {
+                Log::Server::Warn("[LoginPopupRule] The new account's copy did not come: the start compares it");
+                co_return AccountSwitch::Unsettled;
+            }
+            ServerPersistenceService::KeepForStart(std::move(*copy));
+            co_return AccountSwitch::ToAccountsProgress;
+        }
+        Log::Server::Info("[LoginPopupRule] The new account holds {0}: it takes this device's progress",
+                          hasCopy ? "less progress than this device" : "no progress");
+        co_return AccountSwitch::WithDevicesProgress;
+    }
+
+    Task<AccountSwitch> Logout(LoginServiceName serviceName, LoginResponse result) {
         if (result.Type != ViewResponseType::Ok)
-            co_return false;
+            co_return AccountSwitch::None;
         Log::Server::Info("Attempting to log out of {0}.", ToString(serviceName));
         result = co_await ShowLoginPopup(LoginViewState::LogoutConfirmation, serviceName);
         if (result.Type != ViewResponseType::Ok)
-            co_return false;
+            co_return AccountSwitch::None;
         // Asked before the loader comes up, which would lie over the popup's buttons.
         if (!co_await CheckInternetConnection())
-            co_return false;
+            co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
@@ -130,10 +169,12 @@ private:
         if (failed || answer == LoginServiceResponse::VersionTooOldException ||
             _login->IsServiceLoggedIn(serviceName)) {
             co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
-            co_return false;
+            co_return AccountSwitch::None;
         }
         co_await ShowLoginPopup(LoginViewState::LogoutSuccessful, serviceName);
-        co_return answer == LoginServiceResponse::SuccessWithAccountSwitch;
+        // Signed out, the player has the device's own account back, and its progress.
+        co_return answer == LoginServiceResponse::SuccessWithAccountSwitch ? AccountSwitch::ToAccountsProgress
+                                                                           : AccountSwitch::None;
     }
 
     // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
@@ -160,10 +201,12 @@ private:
             co_await _views->Show<Popups::IUpdatePopupView>(Make<Popups::UpdatePopupViewInput>(false));
     }
 
-    Task<LoginResponse> ShowLoginPopup(LoginViewState viewState, LoginServiceName serviceName) {
+    Task<LoginResponse> ShowLoginPopup(LoginViewState viewState, LoginServiceName serviceName,
+                                       AccountSwitch change = AccountSwitch::None) {
         if (_views->IsCreatedOrShown<Popups::ILoginPopupView>())
             co_return LoginResponse::Ok();
         auto input = Make<Popups::LoginPopupInput>(viewState, LoginResponse::Ok(), serviceName);
+        input->Switch = change;
         co_await _views->Show<Popups::ILoginPopupView>(input);
         co_return input->LoginServiceResponse;
     }
@@ -184,6 +227,8 @@ private:
     Inject<Platform::PlatformSettings> _settings;
     Inject<GuestAccountBackupService> _guestBackup;
     Inject<Core::Services::IPersistenceService> _persistence;
+    Inject<ServerCloudSavesStatusService> _status;
+    Inject<ServerPersistenceService> _serverPersistence;
     InjectAll<IServerSocialLoginService> _services;
 };
 

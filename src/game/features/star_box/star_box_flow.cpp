@@ -11,6 +11,7 @@
 #include "game/screens/core/main_screen_hooks.h"
 #include "game/services/analytics/feature_analytics.h"
 #include "runtime/loop.h"
+#include "runtime/saturating.h"
 #include "runtime/signal_bus.h"
 
 namespace Pelagrin::Game::Features::StarBox {
@@ -170,8 +171,8 @@ class StarBoxAnalyticsRule final : public Services::FeatureAnalytics, public IIn
 public:
     void Initialize() override {
         _signalBus->Subscribe<StarBoxSignals::StarBoxSpawned>(this, [this](const StarBoxSignals::StarBoxSpawned& s) {
-            _analyticsService->TrackStarBoxSpawned(s.IterationCount + 1, 0, s.StarsCount, RewardText(s.Rewards),
-                                                   GetContext());
+            _analyticsService->TrackStarBoxSpawned(Saturating::Add(s.IterationCount, 1), 0, s.StarsCount,
+                                                   RewardText(s.Rewards), GetContext());
         });
         _signalBus->Subscribe<StarBoxSignals::StarBoxClaimed>(this, [this](const StarBoxSignals::StarBoxClaimed& s) {
             _analyticsService->TrackStarBoxClaimed(s.IterationCount, 0, s.StarsCount, RewardText(s.Rewards),

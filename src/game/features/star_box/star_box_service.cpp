@@ -78,7 +78,7 @@ void StarBoxDataService::MarkRewardGiven() {
     const StarBoxConfig* paid = Config();
     _data.IsCollectingScheduled = false;
     _data.StarsCount = std::max(0, _data.StarsCount - (paid ? paid->StarsCount : 0));
-    _data.IterationCount = NextValidIndex(ConfigData(), _data.IterationCount + 1);
+    _data.IterationCount = NextValidIndex(ConfigData(), Saturating::Add(_data.IterationCount, 1));
     Save();
 }
 

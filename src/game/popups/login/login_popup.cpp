@@ -29,6 +29,8 @@ constexpr const char* Login = "ui/settings/07";
 constexpr const char* SignOutButton = "ui/text/57";
 constexpr const char* SuccessTitle = "ui/tutor/09";
 constexpr const char* SuccessDescription = "ui/login/description/2";
+constexpr const char* SwitchToAccountsProgressDescription = "ui/login/description/9";
+constexpr const char* SwitchWithDevicesProgressDescription = "ui/login/description/10";
 constexpr const char* Continue = "ui/button/09";
 constexpr const char* FailureTitle = "ui/login/title/2";
 constexpr const char* FailureDescription = "ui/login/description/3";
@@ -107,7 +109,7 @@ private:
             break;
         case LoginViewState::LoginSuccess:
             status(true, true);
-            describe(Keys::SuccessTitle, Keys::SuccessDescription, method);
+            describe(Keys::SuccessTitle, SuccessDescription(_input->Switch), method);
             bigButton(Keys::Continue);
             SetupLoginButtons(platform, false, nullptr, nullptr);
             break;
@@ -138,6 +140,18 @@ private:
             break;
         default:
             throw std::out_of_range("The login popup has no such state");
+        }
+    }
+
+    /// A sign-in that led to another account says whose progress the game goes on with.
+    static const char* SuccessDescription(Features::Server::AccountSwitch change) {
+        switch (change) {
+        case Features::Server::AccountSwitch::ToAccountsProgress:
+            return Keys::SwitchToAccountsProgressDescription;
+        case Features::Server::AccountSwitch::WithDevicesProgress:
+            return Keys::SwitchWithDevicesProgressDescription;
+        default:
+            return Keys::SuccessDescription;
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/views/view.h"
 #include "core/views/view_response.h"
 #include "game/features/server/account.h"
+#include "game/features/server/login_popup_rule.h"
 #include "platform/apple_sign_in.h"
 #include "platform/google_sign_in.h"
 
@@ -25,6 +26,8 @@ public:
     const LoginViewState CurrentLoginState;
     /// `None` in the main state.
     const Features::Server::LoginServiceName LoginServiceName;
+    /// For a sign-in's success: the other account it led to, and whose progress the game goes on with.
+    Features::Server::AccountSwitch Switch = Features::Server::AccountSwitch::None;
 };
 
 /// Saves the progress with an account of Google or Apple, or signs out of one; and tells how that went.

@@ -107,9 +107,13 @@ private:
             _viewService->Show<Screens::Main::IMainScreenView>(Ref(_mainScreenModel.Get()));
     }
 
+    // The game starts over on the account now signed in. Only the other account's progress replaces the save; one
+    // that the account takes from the device, or that is still to be compared, stays.
     Task<> SaveProgressFlow() {
-        if (co_await _loginPopupRule->StartLoginPopupFlow())
-            FSM::GoInitialization(_stateMachine, {.Reinitialize = true, .ClearPrefs = true});
+        const Server::AccountSwitch change = co_await _loginPopupRule->StartLoginPopupFlow();
+        if (change != Server::AccountSwitch::None)
+            FSM::GoInitialization(_stateMachine, {.Reinitialize = true,
+                                                  .ClearPrefs = change == Server::AccountSwitch::ToAccountsProgress});
     }
 
     Inject<SignalBus> _signalBus;

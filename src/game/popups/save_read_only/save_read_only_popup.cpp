@@ -40,6 +40,10 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
             _title->SetKey("ui/save_read_only/title_damaged");
             _description->SetKey("ui/save_read_only/description_damaged");
             return;
+        case SaveTrouble::FoundOlder:
+            _title->SetKey("ui/save_read_only/title_lost");
+            _description->SetKey("ui/save_read_only/description_lost");
+            return;
         }
     }
 
@@ -76,6 +80,8 @@ void SaveReadOnlyRule::Initialize() {
     }
     if (Preferences::WasFoundDamaged())
         Tell(SaveTrouble::FoundDamaged);
+    else if (Preferences::LostWrites() > 0)
+        Tell(SaveTrouble::FoundOlder);
     WatchWrites();
 }
 

@@ -15,6 +15,8 @@ enum class SaveTrouble {
     WritesFail,
     /// The save that this device last wrote was damaged at the start, and a new game began.
     FoundDamaged,
+    /// The save found at the start lacked the last writes that this device made, and the game went on from it.
+    FoundOlder,
 };
 
 class SaveReadOnlyPopupViewInput final : public Object {
@@ -36,7 +38,8 @@ public:
 };
 
 /// Shows the popup when the player can first see it: a main screen or a puzzle, with no curtain. For a save that
-/// can't be written or was found damaged, once a session; for writes that fail, each time they start failing.
+/// can't be written, was found damaged or lacked its last writes, once a session; for writes that fail, each time they
+/// start failing.
 class SaveReadOnlyRule final : public IInitializable {
 public:
     void Initialize() override;

@@ -4,6 +4,7 @@
 #include "runtime/format.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -61,7 +62,8 @@ void EnergyOfferProgress::SetFirstOpened(bool flag) {
 }
 
 void EnergyOfferProgress::MarkDealAsBought(const std::string& dealId) {
-    ++_model->DealsBuyCount[dealId];
+    int& bought = _model->DealsBuyCount[dealId];
+    bought = Saturating::Add(bought, 1);
     SaveProgress();
 }
 
@@ -75,7 +77,8 @@ void EnergyOfferProgress::ClearData() {
 }
 
 void TicketSaleOfferProgress::MarkDealAsBought(const std::string& dealId) {
-    ++_model->DealsBuyCount[dealId];
+    int& bought = _model->DealsBuyCount[dealId];
+    bought = Saturating::Add(bought, 1);
     AnnounceAndSave();
 }
 

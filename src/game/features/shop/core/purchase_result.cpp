@@ -1,8 +1,7 @@
 #include "game/features/shop/purchase_result.h"
 
-#include <cmath>
-
 #include "core/logging/log.h"
+#include "runtime/math.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -48,8 +47,8 @@ double ShopPlayerStorage::TotalPaycheck() {
 void ShopPlayerStorage::AddToTotalPaycheck(double price) {
     if (!(price > 0))
         return;
-    // Rounds half to even, as the default rounding mode does.
-    Preferences::SetInt(TotalPaycheckKey, static_cast<int>(std::nearbyint(TotalPaycheck() + price)));
+    // Rounds half to even, and stops at the end of a count.
+    Preferences::SetInt(TotalPaycheckKey, RoundToInt(TotalPaycheck() + price));
 }
 
 double ShopPlayerStorage::PeriodPaycheck() {

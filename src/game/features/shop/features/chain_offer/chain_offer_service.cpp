@@ -17,6 +17,7 @@
 #include "puzzle/api/progress.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
+#include "runtime/saturating.h"
 #include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -124,7 +125,8 @@ void ChainOfferService::UpdateItemsState() {
     const int last = items.back().number;
     for (ChainOfferItem& item : items) {
         item.itemState.isFree = item.dealId.empty() || item.dealId == FreeRewardFlag;
-        item.itemState.isCurrent = item.number == claimed + 1 || (item.number == LoopAfterNumber && claimed == last);
+        item.itemState.isCurrent =
+            item.number == Saturating::Add(claimed, 1) || (item.number == LoopAfterNumber && claimed == last);
     }
 }
 

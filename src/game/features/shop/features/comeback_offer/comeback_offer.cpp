@@ -25,6 +25,7 @@
 #include "puzzle/api/requests.h"
 #include "puzzle/ui/ui_manager.h"
 #include "runtime/game_clock.h"
+#include "runtime/saturating.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -157,7 +158,7 @@ private:
         const Ref<DealViewData> deal = Deal();
         const PurchaseResult result = co_await _shopService->PurchaseProduct(_dealId);
         if (result.Status == PurchaseStatus::Successful)
-            _progress->SetOffersPurchasedToday(_progress->OffersPurchasedToday() + 1);
+            _progress->SetOffersPurchasedToday(Saturating::Add(_progress->OffersPurchasedToday(), 1));
         co_await _viewService->Show<IPurchaseResultPopupView>(Make<PurchaseResultPopupInput>(ResultOf(result.Status)));
         if (_view)
             _view->LoaderSetActive(false);

@@ -16,6 +16,7 @@
 #include "game/services/analytics/analytics_service.h"
 #include "game/services/analytics/analytics_types.h"
 #include "puzzle/api/progress.h"
+#include "runtime/saturating.h"
 #include "runtime/streams.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -412,7 +413,7 @@ void DailyShopRewardAnalytics::TrackClaimedAnalytics(const DailyShopRewardData& 
     _analyticsService->TrackDailyRewardClaimed(number, secondsFromUnlock, ConfigOf(reward),
                                                _contextAnalytics->GetProgressContext(false, std::nullopt));
     Preferences::SetString(LastClaimedKey, ClaimedPrefix + std::to_string(reward.index));
-    Preferences::SetInt(InLifeKey(reward.index), number + 1);
+    Preferences::SetInt(InLifeKey(reward.index), Saturating::Add(number, 1));
 }
 
 void DailyShopRewardAnalytics::SetupNextRewardAfterClaim(DailyShopRewardData reward, double seconds) {

@@ -16,6 +16,7 @@
 #include "game/features/shop/shop_transaction.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/preferences.h"
+#include "runtime/saturating.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -283,7 +284,7 @@ int ShopConfig::GetLeftCounter(const DealViewData& deal) {
 
 void ShopConfig::MarkCounterOfferAsBought(const std::string& dealId) {
     const std::string key = StockKey(dealId);
-    Preferences::SetInt(key, std::max(0, Preferences::GetInt(key) - 1));
+    Preferences::SetInt(key, std::max(0, Saturating::Subtract(Preferences::GetInt(key), 1)));
     SaveShop();
 }
 
