@@ -32,6 +32,7 @@
 #include "support/shell_scenario.h"
 
 #include <cstdlib>
+#include <tuple>
 
 namespace Pelagrin::Game {
 
@@ -840,27 +841,27 @@ TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
 
 namespace Pelagrin::Game {
 
-TEST_F(StoryBuilding, AStageWhoseRailsOrCharacterCantWalkIsRefusedAsItLoadsNamingTheFile) {
+// Shipped story documents are read as the game starts, so rails or a character that can't walk end the start naming
+// the file.
+TEST_F(StoryBuilding, AStageWhoseRailsOrCharacterCantWalkIsRefusedNamingTheFile) {
     Json mira = Assets::ReadJson("story/characters/mira/mira.config.json");
     mira.Set("m_data", mira.At("m_data")).Set("m_gaits", Json::Array());
-    const std::pair<std::string, std::string> cases[] = {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
         {"story/strange_signal/lighthouse/rails.config.json",
-         R"({"$type": "RailMeshAsset", "m_data": {"m_edgeTypes": [], "m_vertices": [], "m_namedVertices": []}})"},
-        {"story/characters/mira/mira.config.json", mira.Dump()},
+         R"({"$type": "RailMeshAsset", "m_data": {"m_edgeTypes": [], "m_vertices": [], "m_namedVertices": []}})",
+         "the rails have no vertex"},
+        {"story/characters/mira/mira.config.json", mira.Dump(), "the character has no gaits to walk with"},
     };
-    for (const auto& [file, text] : cases) {
+    for (const auto& [file, text, fault] : cases) {
         SCOPED_TRACE(file);
         Overlay(file, text);
-        BootAtLighthouse(5);
-        EnterStage();
-        _driver->Wait(0.5);
-        ASSERT_TRUE(_play.IsDone()) << "it does not wait for a quest that can't play";
-        EXPECT_THAT([&] { _play.Result(); },
-                    testing::ThrowsMessage<std::runtime_error>(
-                        testing::AllOf(testing::HasSubstr("can't play the stage"), testing::HasSubstr(file + ":"))));
-        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(testing::HasSubstr(file)));
+        EXPECT_THAT(
+            [&] { BootAtLighthouse(5); },
+            testing::Throws<std::exception>(testing::Property(
+                &std::exception::what, testing::AllOf(testing::HasSubstr(file + ":"), testing::HasSubstr(fault)))));
         std::filesystem::remove(OverlayFolder() / file);
     }
+    EXPECT_NO_THROW(BootAtLighthouse(5)) << "the shipped documents start";
 }
 
 }
