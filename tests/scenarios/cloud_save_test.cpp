@@ -1,9 +1,11 @@
 // The cloud save and the sign-in against each game server: the local one, pelagrin-server, and a real Nakama.
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/records/shop_records.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/safe_prefs_delete_service.h"
+#include "game/features/shop/core/shop_service.h"
 #include "game/progress_fixture.h"
 #include "scenarios/local_server.h"
 
@@ -285,8 +287,13 @@ TEST_P(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys)
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), token);
 
     Get<ICoinProgress>()->AddCoins(10, "test");
+    // Paid for, or owed again, and not yet in the save: the player's whatever account the game goes on with.
+    Preferences::SetString(Shop::PurchaseLedger::UngrantedKey, "[paid]");
+    Preferences::SetString(ProgressSystem::PurchasesProgress::OwedKey, "[owed]");
     _services->Bind<ServerSafePrefsDeleteService>();
     _services->Resolve<SafePrefsDeleteService>()->DeleteAllPrefsWithExceptions();
+    EXPECT_EQ(Preferences::GetString(Shop::PurchaseLedger::UngrantedKey), "[paid]");
+    EXPECT_EQ(Preferences::GetString(ProgressSystem::PurchasesProgress::OwedKey), "[owed]");
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), token);
     EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
     EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));
