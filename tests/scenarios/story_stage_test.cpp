@@ -1,4 +1,6 @@
 #include "engine/assets/area_loading.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scenes.h"
 #include "support/scenario.h"
 
@@ -51,6 +53,35 @@ TEST_F(StoryStage, ItsCutscenePlaysThroughAndTheStageComesBackAsItWasLeftAfterAR
     EXPECT_EQ(story.At("hidden").Items().size(), 1);
     EXPECT_EQ(story.At("hidden").Items()[0].AsString(), "cart");
     EXPECT_EQ(Character(story, "Orrick").At("skins").Items()[0].AsString(), "sunday");
+}
+
+TEST_F(StoryStage, EveryBuildingStageFillsTheSidesOfALandscapeWindowBelowItsHorizon) {
+    Start({.Size = {1280, 720}});
+    for (const char* stage : {"strange_signal/lighthouse", "strange_signal/cottage", "strange_signal/jetty",
+                              "strange_signal/radio_hut", "lighthouse_shine/stairs", "lighthouse_shine/lantern",
+                              "lighthouse_shine/pond", "special/boathouse", "special/grotto", "special/pearl_light"}) {
+        SCOPED_TRACE(stage);
+        Do(std::string("stage story/") + stage + " still");
+        _driver->Wait(2);
+        const Color clear = Camera::Main()->Background.value();
+        const std::string file = testing::TempDir() + "wide_stage.png";
+        _driver->Shot(file);
+        const Bitmap shot = Bitmap::ReadPng(file);
+        ASSERT_EQ(shot.Width, 1280);
+        // Where no picture reaches, the camera's clear colour shows: a flat band down the side. A floor drawn near that
+        // colour may match it at a pixel or two.
+        const auto cleared = [&](int x, int y) {
+            const auto pixel = shot.At(x, y);
+            return std::abs(pixel[0] - clear.R * 255) < 3 && std::abs(pixel[1] - clear.G * 255) < 3 &&
+                   std::abs(pixel[2] - clear.B * 255) < 3;
+        };
+        for (const int x : {0, 160, shot.Width - 161, shot.Width - 1}) {
+            int bare = 0;
+            for (int y = shot.Height / 2; y < shot.Height; ++y)
+                bare += cleared(x, y);
+            EXPECT_LT(bare, shot.Height / 40) << "bare pixels of the lower half at x " << x;
+        }
+    }
 }
 
 }

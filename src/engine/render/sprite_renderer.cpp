@@ -1,5 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/placement.h"
 #include "engine/render/sprite_shapes.h"
 
@@ -31,7 +33,9 @@ Affine FlippedPlacementOf(const SpriteRenderer& renderer) {
 }
 
 Rect SpriteRenderer::WorldBounds() const {
-    return FlippedPlacementOf(*this).Bounds(AreaOf(*this));
+    const Rect area = AreaOf(*this);
+    const Vec2 reach{std::max(Reach, 0.0f), 0};
+    return FlippedPlacementOf(*this).Bounds(Rect::FromMinMax(area.Min() - reach, area.Max() + reach));
 }
 
 void SpriteRenderer::Draw(DrawList& list, const DrawContext& context) {
@@ -41,6 +45,9 @@ void SpriteRenderer::Draw(DrawList& list, const DrawContext& context) {
         DrawSliced(list, shape, 1 / Sprite.PixelsPerUnit());
     } else {
         list.AddSprite(Sprite, shape.Area, shape.Placement, shape.Color, Material);
+    }
+    if (Reach > 0) {
+        DrawSideRuns(list, shape, Reach);
     }
 }
 

@@ -148,6 +148,34 @@ void DrawTiled(DrawList& list, const SpriteShape& shape, float unitsPerPixel) {
     }
 }
 
+void DrawSideRuns(DrawList& list, const SpriteShape& shape, float reach) {
+    if (!CanShow(shape) || reach <= 0) {
+        return;
+    }
+    // In the area's share: the picture itself runs from 0 to 1, and each copy beside it is one more of its widths.
+    const float run = std::min(reach / shape.Area.Width, MaxTilesPerAxis);
+    for (const float side : {-1.0f, 1.0f}) {
+        const float edge = side < 0 ? 0.0f : 1.0f;
+        for (int copy = 1; copy < run + 1; ++copy) {
+            const float inner = side < 0 ? 1.0f - static_cast<float>(copy) : static_cast<float>(copy);
+            const float length = std::min(1.0f, run - static_cast<float>(copy - 1));
+            const float outer = inner + side * length;
+            // Mirrored in turn, so that each copy meets its neighbour where both were drawn alike.
+            const float innerSource = copy % 2 == 1 ? edge : 1 - edge;
+            const float outerSource = std::lerp(innerSource, 1 - innerSource, length);
+            const float lowPlace = std::min(inner, outer);
+            const float highPlace = std::max(inner, outer);
+            const float lowSource = side < 0 ? outerSource : innerSource;
+            const float highSource = side < 0 ? innerSource : outerSource;
+            list.AddQuad(
+                shape.Sprite.Page(),
+                {VertexAt(shape, {lowPlace, 0}, {lowSource, 0}), VertexAt(shape, {lowPlace, 1}, {lowSource, 1}),
+                 VertexAt(shape, {highPlace, 1}, {highSource, 1}), VertexAt(shape, {highPlace, 0}, {highSource, 0})},
+                shape.Material);
+        }
+    }
+}
+
 void DrawSector(DrawList& list, const SpriteShape& shape, Vec2 centre, float startDegrees, float sweepDegrees) {
     if (!CanShow(shape) || sweepDegrees == 0) {
         return;

@@ -23,6 +23,10 @@ void DrawSliced(DrawList& list, const SpriteShape& shape, float unitsPerPixel, b
 /// Repeats the sprite from the bottom left corner.
 void DrawTiled(DrawList& list, const SpriteShape& shape, float unitsPerPixel);
 
+/// Repeats the picture beside its left and right sides for `reach` (in the area's units), mirrored in turn, so that
+/// ground or sea that meets its sides runs on as it was drawn.
+void DrawSideRuns(DrawList& list, const SpriteShape& shape, float reach);
+
 /// Shows only `part` (from 0 to 1 on both axes) of the shape; sliced too when `unitsPerPixel` is above 0.
 void DrawPart(DrawList& list, const SpriteShape& shape, const Rect& part, float unitsPerPixel = 0);
 

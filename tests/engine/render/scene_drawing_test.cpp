@@ -4,6 +4,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
@@ -61,6 +62,18 @@ TEST_F(SceneDrawing, SortsByOrderThenDepthThenHierarchy) {
         {"layer": 9, "scale": 4, "SpriteRenderer": {"sprite": "square", "color": "#f0f", "order": 9}})");
 
     EXPECT_EQ(Shot(), "RGBB RGBB RGWW RGWW");
+}
+
+TEST_F(SceneDrawing, APictureThatReachesRunsOnMirroredBesideItsSides) {
+    Bitmap halves(2, 1);
+    halves.Bytes = {255, 0, 0, 255, 0, 255, 0, 255};
+    Sprite::Register(
+        Sprite({.Name = "halves", .Page = Texture::FromBitmap(halves), .Size = {2, 1}, .PixelsPerUnit = 2}));
+    const auto ground = World(R"({"scale": [2, 8, 1], "SpriteRenderer": {"sprite": "halves"}})");
+    EXPECT_EQ(Shot(), ".RG. .RG. .RG. .RG.");
+
+    ground->GetComponentInChildren<SpriteRenderer>()->Reach = 1;
+    EXPECT_EQ(Shot(), "RRGG RRGG RRGG RRGG") << "each side meets a mirrored copy of itself, not the far side";
 }
 
 TEST_F(SceneDrawing, SpriteMasksShowAndHideWithinTheirGroup) {
