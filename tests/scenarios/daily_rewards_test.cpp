@@ -184,17 +184,10 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
 
 TEST_F(LoginCalendar, TheChestsHintLeavesTheWeekTheHeadingAndClaimUncovered) {
     BootToGameState();
-    bool first = true;
     for (const Vec2& size : {Vec2(540, 960), Vec2(1280, 720)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
-        if (first) {
-            AwaitCalendar();
-        } else {
-            Record()->SetFirstTimeOpened(false);
-            OpenFromTheMenu();
-        }
-        first = false;
+        AwaitCalendar();
         const std::optional<Rect> hint = BoundsOf("Milestones/Milestone/rewards_and_avatar/Body/Background");
         ASSERT_TRUE(hint);
         std::vector<std::string> kept{"DailyRewardPopup/Panel/NextReward", "DailyRewardPopup/Panel/Claim"};
@@ -205,8 +198,10 @@ TEST_F(LoginCalendar, TheChestsHintLeavesTheWeekTheHeadingAndClaimUncovered) {
             ASSERT_TRUE(shown) << path;
             EXPECT_FALSE(hint->Overlaps(*shown)) << path;
         }
-        TapAndWait("DailyRewardPopup/Panel/Claim");
-        Await("the calendar to close", [] { return !CalendarIsUp(); });
+        Claim();
+        // The next day's calendar, as a new player's.
+        Record()->SetFirstTimeOpened(false);
+        Do(Format("clock {0}", HalfADay + 60));
     }
 }
 
