@@ -161,8 +161,10 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     ASSERT_EQ(chests.size(), 3u);
     EXPECT_GE(hint->X, panel->X);
     EXPECT_LE(hint->X + hint->Width, panel->X + panel->Width);
-    EXPECT_NEAR(tail->X + tail->Width / 2, chests.back().X + chests.back().Width / 2, 20)
-        << "It points at the last chest.";
+    const Rect& last = chests.back();
+    EXPECT_NEAR(tail->X + tail->Width, last.X, 20) << "It points at the last chest from its left.";
+    EXPECT_GT(tail->Y + tail->Height / 2, last.Y);
+    EXPECT_LT(tail->Y + tail->Height / 2, last.Y + last.Height);
     EXPECT_EQ(TextOf(Format("{0}/Label", Hint)), "Keep going to win this avatar!");
     // Day 30's coins and boomerangs; its avatar is the portrait.
     EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot1/Amount", Hint)), "1000");
@@ -178,6 +180,29 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     Do(Format("clock {0}", HalfADay + 60));
     AwaitCalendar();
     EXPECT_FALSE(BoundsOf(Hint)) << "Nor does the next day's calendar show it.";
+}
+
+TEST_F(LoginCalendar, TheChestsHintLeavesTheWeekTheHeadingAndClaimUncovered) {
+    BootToGameState();
+    for (const Vec2& size : {Vec2(540, 960), Vec2(1280, 720)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        AwaitCalendar();
+        const std::optional<Rect> hint = BoundsOf("Milestones/Milestone/rewards_and_avatar/Body/Background");
+        ASSERT_TRUE(hint);
+        std::vector<std::string> kept{"DailyRewardPopup/Panel/NextReward", "DailyRewardPopup/Panel/Claim"};
+        for (int day = 1; day <= 7; ++day)
+            kept.push_back(Format("Week/Day{0}/Background", day));
+        for (const std::string& path : kept) {
+            const std::optional<Rect> shown = BoundsOf(path);
+            ASSERT_TRUE(shown) << path;
+            EXPECT_FALSE(hint->Overlaps(*shown)) << path;
+        }
+        Claim();
+        // The next day's calendar, as a new player's.
+        Record()->SetFirstTimeOpened(false);
+        Do(Format("clock {0}", HalfADay + 60));
+    }
 }
 
 TEST_F(LoginCalendar, TheCardsKeepTheirPicturesAndTheCountdownKeepsClearOfItsButtonAtEveryShape) {

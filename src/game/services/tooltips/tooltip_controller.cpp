@@ -106,7 +106,7 @@ Task<> TooltipController::Show(Request request) {
             co_return;
         co_await WaitWhile([this] { return _isProcessing; });
     }
-    const TooltipOffsets offsets = _offsetService->GetOffsets(request.Type);
+    const TooltipOffsets offsets = _offsetService->GetOffsets(request.Type, request.Id);
     const Ref<TooltipData> tooltip = Rent(request, offsets.SpawnOffset);
     if (!tooltip)
         co_return;
@@ -114,7 +114,7 @@ Task<> TooltipController::Show(Request request) {
 
     const CancellationToken token = tooltip->Cts.Token();
     tooltip->View->KeepWithin(PanelAround(request));
-    tooltip->View->HangBelow(offsets.Below);
+    tooltip->View->Hang(offsets.Beside ? BubbleSide::Left : offsets.Below ? BubbleSide::Below : BubbleSide::Above);
     co_await tooltip->View->Show(ContentOf(*tooltip), offsets.ScreenBordersOffset, token);
     co_await Delay(SHOW_TIME_DELAY, token);
     if (tooltip->View)

@@ -15,6 +15,12 @@ TooltipOffsets TooltipOffsetService::GetOffsets(Core::Tooltips::TooltipType tool
     return _config->OffsetConfigs.GetOrDefault(tooltipType);
 }
 
+TooltipOffsets TooltipOffsetService::GetOffsets(Core::Tooltips::TooltipType tooltipType, std::string_view id) const {
+    if (const TooltipOffsets* own = _config->ById.Find(std::string(id)))
+        return *own;
+    return GetOffsets(tooltipType);
+}
+
 std::vector<Sprite> TooltipRewardsService::GetRewardsSprites(const Rewards& resourceCases) const {
     std::vector<Sprite> sprites;
     for (const ResourceCase& reward : resourceCases)

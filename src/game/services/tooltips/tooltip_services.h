@@ -17,14 +17,19 @@ struct TooltipOffsets {
     float ScreenBordersOffset = 0;
     /// The bubble hangs below what it points at, its tail up: for what has a title just above it.
     bool Below = false;
+    /// The bubble stands to the left of what it points at, its tail to the right, and lays its picture beside its
+    /// words: a low bubble for what stands at the end of a crowded line.
+    bool Beside = false;
 
-    FIELDS(SpawnOffset, ScreenBordersOffset, Below);
+    FIELDS(SpawnOffset, ScreenBordersOffset, Below, Beside);
 };
 
 struct TooltipOffsetConfig : Object {
     OrderedMap<Core::Tooltips::TooltipType, TooltipOffsets> OffsetConfigs;
+    /// For one tooltip, named by its id, in place of its type's.
+    OrderedMap<std::string, TooltipOffsets> ById;
 
-    FIELDS(OffsetConfigs);
+    FIELDS(OffsetConfigs, ById);
 };
 
 struct TooltipRewardsConfig : Object {
@@ -37,6 +42,8 @@ class ITooltipOffsetService : public virtual Object {
 public:
     /// All zero for a type without an entry.
     virtual TooltipOffsets GetOffsets(Core::Tooltips::TooltipType tooltipType) const = 0;
+    /// The tooltip's own entry, or else its type's.
+    virtual TooltipOffsets GetOffsets(Core::Tooltips::TooltipType tooltipType, std::string_view id) const = 0;
 };
 
 /// Both lists have one item for each reward, so icons and amounts cannot slip apart.
@@ -54,6 +61,7 @@ public:
     explicit TooltipOffsetService(Ref<TooltipOffsetConfig> config) : _config(std::move(config)) {}
 
     TooltipOffsets GetOffsets(Core::Tooltips::TooltipType tooltipType) const override;
+    TooltipOffsets GetOffsets(Core::Tooltips::TooltipType tooltipType, std::string_view id) const override;
 
 private:
     Ref<TooltipOffsetConfig> _config;

@@ -57,15 +57,33 @@ Task<> TooltipViewBase::Show(TooltipContent content, float margin, CancellationT
         TryChangeBubblePosition(margin);
 }
 
-void TooltipViewBase::HangBelow(bool below) {
+void TooltipViewBase::Hang(BubbleSide side) {
     // The bubble stands this far from the tip, either way.
     constexpr float TailLength = 25;
+    _side = side;
     if (_backgroundRect) {
-        _backgroundRect->SetPivot({0.5f, below ? 1.0f : 0.0f});
-        _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, below ? -TailLength : TailLength});
+        switch (side) {
+        case BubbleSide::Above:
+            _backgroundRect->SetPivot({0.5f, 0});
+            _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, TailLength});
+            break;
+        case BubbleSide::Below:
+            _backgroundRect->SetPivot({0.5f, 1});
+            _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, -TailLength});
+            break;
+        case BubbleSide::Left:
+            // Its top stands a little above the tip, so that it hangs along what it points at, not over what is
+            // above that.
+            _backgroundRect->SetPivot({1, 1});
+            _backgroundRect->SetAnchoredPosition({-TailLength, 90});
+            break;
+        }
     }
-    if (_tail)
-        _tail->SetLocalRotation(Vec3(0, 0, below ? 180 : 0));
+    if (_tail) {
+        constexpr float Angles[] = {0, 180, 90};
+        _tail->SetLocalRotation(Vec3(0, 0, Angles[static_cast<int>(side)]));
+    }
+    LayOutInRow(side == BubbleSide::Left);
 }
 
 Task<> TooltipViewBase::Hide(CancellationToken token) {
@@ -99,6 +117,11 @@ void TooltipViewBase::SetupRewardItems(const RewardSlots& rewards, const Tooltip
 void TooltipViewBase::TryChangeBubblePosition(float margin) {
     const Node& node = GetNode();
     Layout::Rebuild(_backgroundRect);
+    // Beside what it points at, the bubble is placed by its offset alone.
+    if (_side == BubbleSide::Left) {
+        _tail->SetAnchoredPosition({0, _tail->AnchoredPosition().y});
+        return;
+    }
     // In the bubble's own units, whatever the size of the window and the scale of its parents.
     auto edgeAt = [&](float screenX) {
         return node.WorldToLocal(ScreenToWorld(node, {screenX, ScreenPointOf(node).y})).x;
@@ -144,6 +167,53 @@ void RewardTooltipView::Setup(const TooltipContent& content) {
 void RewardAndTextTooltipView::Setup(const TooltipContent& content) {
     _description->SetText(content.Text);
     SetupRewardItems(_rewards, content);
+}
+
+void RewardAndAvatarTooltipView::LayOutInRow(bool row) {
+    constexpr float PortraitScale = 0.7f;
+    constexpr float Gap = 20;
+    // Top and bottom, tighter than in a column.
+    constexpr Vec2 RowPadding{24, 30};
+    constexpr float RowMaxWidth = 700;
+    Node& portrait = *_avatar->GetNode().Parent();
+    const auto column = Background().GetComponent<ColumnLayout>();
+    const auto fitter = Background().GetComponent<ContentSizeFitter>();
+    const auto element = portrait.GetComponent<LayoutElement>();
+    if (!column || !fitter || !element)
+        return;
+    if (!_column) {
+        _column = Column{.Padding = column->Padding,
+                         .MinSize = fitter->MinSize,
+                         .MaxWidth = fitter->MaxWidth,
+                         .AnchorMin = portrait.AnchorMin(),
+                         .AnchorMax = portrait.AnchorMax(),
+                         .Pivot = portrait.Pivot(),
+                         .Position = portrait.AnchoredPosition(),
+                         .Scale = portrait.LocalScale()};
+    }
+    element->Ignore = row;
+    if (!row) {
+        column->Padding = _column->Padding;
+        fitter->MinSize = _column->MinSize;
+        fitter->MaxWidth = _column->MaxWidth;
+        portrait.SetAnchors(_column->AnchorMin, _column->AnchorMax);
+        portrait.SetPivot(_column->Pivot);
+        portrait.SetAnchoredPosition(_column->Position);
+        portrait.SetLocalScale(_column->Scale);
+        return;
+    }
+    // Out of the column, the portrait keeps the size it has there.
+    const Vec2 full(element->Width.value_or(portrait.Size().x), element->Height.value_or(portrait.Size().y));
+    const Vec2 side = full * PortraitScale;
+    const Vec4 padding = _column->Padding;
+    column->Padding = {padding.x + side.x + Gap, RowPadding.x, padding.z, RowPadding.y};
+    fitter->MinSize = {_column->MinSize.x, std::max(_column->MinSize.y, side.y + RowPadding.x + RowPadding.y)};
+    fitter->MaxWidth = RowMaxWidth;
+    portrait.SetAnchors({0, 0.5f}, {0, 0.5f});
+    portrait.SetPivot({0, 0.5f});
+    portrait.SetSize(full);
+    portrait.SetAnchoredPosition({padding.x, 0});
+    portrait.SetLocalScale(PortraitScale);
 }
 
 void RewardAndAvatarTooltipView::Setup(const TooltipContent& content) {

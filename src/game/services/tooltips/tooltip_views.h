@@ -34,6 +34,9 @@ private:
     FIELDS(_image, _title, _layoutElement);
 };
 
+/// Where a bubble stands from the tip of its tail.
+enum class BubbleSide { Above, Below, Left };
+
 /// A bubble whose tail points at its node.
 class TooltipViewBase : public Component {
 public:
@@ -43,15 +46,19 @@ public:
     Task<> Hide(CancellationToken token);
     /// The panel of the popup that the bubble is shown from, if any, for its next show.
     void KeepWithin(Handle<Node> panel) { _panel = std::move(panel); }
-    /// Whether the next show hangs the bubble below its tail's tip, the tail pointing up, or stands it above.
-    void HangBelow(bool below);
+    /// Where the next show stands the bubble: above its tail's tip, below it with the tail pointing up, or to its
+    /// left with the tail pointing right. Beside the tip the bubble lays its parts out in a row where it can.
+    void Hang(BubbleSide side);
 
 protected:
     using RewardSlots = std::vector<Handle<TooltipRewardElementView>>;
 
     virtual void Setup(const TooltipContent& content) = 0;
+    /// Lays the bubble's parts out in a row, or back as the template has them.
+    virtual void LayOutInRow(bool /*row*/) {}
     static void SetupAvatar(Image& avatar, const TooltipContent& content);
     static void SetupRewardItems(const RewardSlots& rewards, const TooltipContent& content);
+    Node& Background() const { return *_backgroundRect; }
 
 private:
     void TryChangeBubblePosition(float margin);
@@ -60,6 +67,7 @@ private:
     Handle<Node> _backgroundRect;
     Handle<Node> _tail;
     Handle<Node> _panel;
+    BubbleSide _side = BubbleSide::Above;
 
     FIELDS(_animator, _backgroundRect, _tail);
 };
@@ -122,6 +130,18 @@ public:
 
 private:
     void Setup(const TooltipContent& content) override;
+    /// The portrait at the left, smaller, beside the words and the rewards.
+    void LayOutInRow(bool row) override;
+
+    /// How the template lays the portrait out, to go back to.
+    struct Column {
+        Vec4 Padding;
+        Vec2 MinSize;
+        std::optional<float> MaxWidth;
+        Vec2 AnchorMin, AnchorMax, Pivot, Position;
+        Vec3 Scale;
+    };
+    std::optional<Column> _column;
 
     Handle<Image> _avatar;
     Handle<Text> _title;
