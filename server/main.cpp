@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,24 @@ std::string LoadSecret(const fs::path& file) {
     if (secret.size() < 32)
         throw std::runtime_error(file.string() + " holds no usable secret");
     return secret;
+}
+
+/// The number of files the server may open: the hard limit, to which the soft one is raised, since every connection
+/// takes one.
+std::size_t RaiseFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        throw std::runtime_error(std::string("Cannot read the open-file limit: ") + std::strerror(errno));
+    if (limit.rlim_cur != limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+        else
+            LogLine("warn", fmt::format("cannot raise the open-file limit from {} to {}: {}", limit.rlim_cur,
+                                        limit.rlim_max, std::strerror(errno)));
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<int>::max() : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 }
@@ -118,8 +138,9 @@ int main(int argc, char** argv) {
             fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         const fs::path moduleFolder = modules.empty() ? Files::ProgramFolder() / ".." / "modules" : fs::path(modules);
 
+        const std::size_t fileLimit = RaiseFileLimit();
         boost::asio::io_context context(1);
-        Network network(context, {boost::asio::ip::make_address(address), port});
+        Network network(context, {boost::asio::ip::make_address(address), port}, Connections::CapacityFor(fileLimit));
         Store store(folder / "pelagrin.db");
         Backend backend(store, network);
         LuaRuntime runtime(backend, moduleFolder);
@@ -130,9 +151,10 @@ int main(int argc, char** argv) {
         boost::asio::signal_set signals(context, SIGINT, SIGTERM);
         signals.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
 
-        LogLine("info", fmt::format("data in {}, module from {}{}", folder.string(),
-                                    fs::weakly_canonical(moduleFolder).string(),
-                                    settings.AcceptTestIdentities ? ", accepting test identities" : ""));
+        LogLine("info",
+                fmt::format("data in {}, module from {}, up to {} connections (open-file limit {}){}", folder.string(),
+                            fs::weakly_canonical(moduleFolder).string(), network.OpenConnections().Capacity(),
+                            fileLimit, settings.AcceptTestIdentities ? ", accepting test identities" : ""));
         std::printf("pelagrin-server listening on %s:%u\n", address.c_str(), network.Port());
         std::fflush(stdout);
         context.run();

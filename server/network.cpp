@@ -27,6 +27,10 @@ constexpr std::uint32_t MaxHeaderBytes = 9 * 1024;
 /// How long a connection that the server ends may go on sending, and how much, before it is cut.
 constexpr auto LingerTimeout = std::chrono::seconds(5);
 constexpr std::size_t LingerBytes = 16 << 20;
+/// How long new connections wait in the listening queue when the server can take none.
+constexpr auto HoldBackTime = std::chrono::milliseconds(100);
+/// What the first read of a request takes at most; the parser reads the rest.
+constexpr std::size_t FirstReadBytes = 4096;
 
 std::string Decode(std::string_view text) {
     std::string decoded;
@@ -66,6 +70,12 @@ void SplitTarget(std::string_view target, std::string& path, std::multimap<std::
     }
 }
 
+/// An error of taking a connection that lasts until something of the server's own is let go.
+bool IsShortOfResources(const beast::error_code& error) {
+    return error.category() == boost::system::system_category() &&
+           (error.value() == EMFILE || error.value() == ENFILE || error.value() == ENOBUFS || error.value() == ENOMEM);
+}
+
 std::string Address(const tcp::socket& socket, std::string* port = nullptr) {
     beast::error_code error;
     const tcp::endpoint endpoint = socket.remote_endpoint(error);
@@ -81,9 +91,10 @@ std::string Address(const tcp::socket& socket, std::string* port = nullptr) {
 /// One realtime socket of a signed-in user.
 class SocketSession : public std::enable_shared_from_this<SocketSession> {
 public:
-    SocketSession(tcp::socket&& socket, Network& network, Api& api, Session session, std::string token)
-        : _socket(std::move(socket)), _expiry(_socket.get_executor()), _network(network), _api(api),
-          _session(std::move(session)), _token(std::move(token)) {}
+    SocketSession(tcp::socket&& socket, Connections::Slot slot, Network& network, Api& api, Session session,
+                  std::string token)
+        : _socket(std::move(socket)), _slot(std::move(slot)), _expiry(_socket.get_executor()), _network(network),
+          _api(api), _session(std::move(session)), _token(std::move(token)) {}
 
     void Start(http::request<http::string_body> request) {
         // The socket lasts as long as the token it opened with.
@@ -226,6 +237,7 @@ private:
     }
 
     websocket::stream<beast::tcp_stream> _socket;
+    Connections::Slot _slot;
     asio::system_timer _expiry;
     Network& _network;
     Api& _api;
@@ -242,19 +254,53 @@ namespace {
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(tcp::socket&& socket, Network& network, Api& api)
-        : _stream(std::move(socket)), _network(network), _api(api) {}
+        : _stream(std::move(socket)), _slot(network.OpenConnections().Open()), _network(network), _api(api) {}
 
     void Read() {
         _parser.emplace();
         _parser->header_limit(MaxHeaderBytes);
         _parser->body_limit(Network::MaxBodyBytes);
         _stream.expires_after(ReadTimeout);
+        if (_buffer.size() > 0) {
+            ReadRequest();
+            return;
+        }
+        // Until the first bytes of the request come, the connection gives way to a new one at the limit.
+        GiveWayWhileIdle();
+        _stream.async_read_some(_buffer.prepare(FirstReadBytes),
+                                [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                    self->_idle.Clear();
+                                    self->_buffer.commit(bytes);
+                                    if (error)
+                                        self->OnRead(error);
+                                    else
+                                        self->ReadRequest();
+                                });
+    }
+
+private:
+    void ReadRequest() {
         http::async_read(_stream, _buffer, *_parser,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
     }
 
-private:
+    /// Marks the connection as one that may be closed to make room, and closes it then, at once: its file is free
+    /// for the connection that takes its place. One whose request has come, but is not read yet, stays, unless the
+    /// server is ending it anyway.
+    void GiveWayWhileIdle(bool ending = false) {
+        _idle = _network.OpenConnections().Idle([this, ending] {
+            beast::error_code error;
+            if (!ending && _stream.socket().available(error) > 0 && !error)
+                return false;
+            _stream.close();
+            _slot = {};
+            return true;
+        });
+    }
+
     void OnRead(beast::error_code error) {
+        if (error == asio::error::operation_aborted)
+            return;
         if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::eof ||
             error == asio::error::connection_reset) {
             Close();
@@ -306,7 +352,8 @@ private:
             Session session{_api.CheckSession(token->second), {}, {}};
             session.ClientAddress = Address(_stream.socket(), &session.ClientPort);
             _stream.expires_never();
-            std::make_shared<SocketSession>(_stream.release_socket(), _network, _api, session, token->second)
+            std::make_shared<SocketSession>(_stream.release_socket(), std::move(_slot), _network, _api, session,
+                                            token->second)
                 ->Start(std::move(request));
         } catch (const ApiError& error) {
             LogLine("warn", fmt::format("socket from {}: code {}, {}", Address(_stream.socket()),
@@ -348,6 +395,7 @@ private:
     /// a refused body, would then lose the answer that it has not read yet.
     void Linger() {
         Close();
+        GiveWayWhileIdle(true);
         _stream.expires_after(LingerTimeout);
         Drain();
     }
@@ -362,6 +410,8 @@ private:
     }
 
     beast::tcp_stream _stream;
+    Connections::Slot _slot;
+    Connections::IdleMark _idle;
     Network& _network;
     Api& _api;
     beast::flat_buffer _buffer;
@@ -372,7 +422,8 @@ private:
 
 }
 
-Network::Network(asio::io_context& context, const tcp::endpoint& endpoint) : _context(context), _acceptor(context) {
+Network::Network(asio::io_context& context, const tcp::endpoint& endpoint, std::size_t capacity)
+    : _context(context), _acceptor(context), _holdBack(context), _connections(capacity) {
     _acceptor.open(endpoint.protocol());
     _acceptor.set_option(asio::socket_base::reuse_address(true));
     _acceptor.bind(endpoint);
@@ -389,10 +440,28 @@ unsigned short Network::Port() const {
 }
 
 void Network::Accept() {
+    if (!_connections.MakeRoom()) {
+        HoldBack();
+        return;
+    }
     _acceptor.async_accept(_context, [this](beast::error_code error, tcp::socket socket) {
-        if (!error)
+        if (!error) {
             std::make_shared<HttpSession>(std::move(socket), *this, *_api)->Read();
+        } else if (IsShortOfResources(error) &&
+                   !_connections.GiveWay(fmt::format("taking a connection: {}", error.message()))) {
+            // Tried again at once, the call would fail again at once: the connections wait in the queue instead.
+            HoldBack();
+            return;
+        }
         Accept();
+    });
+}
+
+void Network::HoldBack() {
+    _holdBack.expires_after(HoldBackTime);
+    _holdBack.async_wait([this](beast::error_code error) {
+        if (!error)
+            Accept();
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include "api.h"
 #include "backend.h"
+#include "connections.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,7 +24,8 @@ public:
     /// A socket message over this size ends the socket: a cluster's default `socket.max_message_size_bytes`.
     static constexpr std::size_t MaxMessageBytes = 4096;
 
-    Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint);
+    /// Up to `capacity` connections at once (see `Connections`).
+    Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint, std::size_t capacity);
 
     void Start(Api& api);
     unsigned short Port() const;
@@ -33,12 +36,17 @@ public:
 
     void Join(const std::string& userId, SocketSession* session) { _sockets[userId].insert(session); }
     void Leave(const std::string& userId, SocketSession* session);
+    Connections& OpenConnections() { return _connections; }
 
 private:
     void Accept();
+    /// Takes no connection for a moment: they wait in the listening queue.
+    void HoldBack();
 
     boost::asio::io_context& _context;
     boost::asio::ip::tcp::acceptor _acceptor;
+    boost::asio::steady_timer _holdBack;
+    Connections _connections;
     Api* _api = nullptr;
     std::map<std::string, std::set<SocketSession*>> _sockets;
 };

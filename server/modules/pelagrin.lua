@@ -253,7 +253,7 @@ local SAVE_RECORDS = {
   MahjongBubbleAds = RECORD, DailyRewards = RECORD, DailyRewardsNew = RECORD, EnergyAds = RECORD, EnergyOffer = RECORD,
   ComebackOffer = RECORD, RoadmapPersistent = RECORD, Chapter = TEXT, Quest = RECORD, TellAgainData = MAP,
   StorySpecial = RECORD, StorySpecialRoadmap = RECORD, StorySpecialChapter = TEXT, StorySpecialQuest = RECORD,
-  StorySpecialTellAgain = MAP,
+  StorySpecialTellAgain = MAP, Purchases = RECORD,
 }
 local KIND_WORDS = {
   [COUNT] = "a whole number from 0 to " .. MOST_COUNT,

@@ -5,8 +5,12 @@
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
 
 namespace Pelagrin {
 namespace {
@@ -127,6 +131,86 @@ TEST_F(SceneAssetsTest, ASelectableWrapperMovesItsUsersToTheOptionChosen) {
     EXPECT_FALSE(choice->AssetWrapperExist(5));
     Task<Handle<Node>> none = choice->LoadAsset(user);
     EXPECT_TRUE(none.IsDone() && !none.Result());
+}
+
+/// Loads, unloads and changes of option in random order, each while the others may still be loading: whatever the
+/// order, only the chosen option shows an instance, what no user holds is not leased, and once the loads have landed
+/// the chosen option shows one exactly while someone uses the wrapper.
+TEST_F(SceneAssetsTest, ASelectableWrapperShowsOnlyItsChosenOptionWhateverChangesWhileItLoads) {
+    const std::vector<std::string> looks = {"town/cabin", "town/hut", "town/mill"};
+    for (const std::string& look : looks)
+        Files::WriteText(_overlay.Path() / (look + ".template.json"), R"({"name": "Look"})");
+    const Handle<Node> street = Template::Parse(R"({"name": "Street",
+        "SceneAssetsManager": {"Templates": ["town/cabin", "town/hut", "town/mill"]}, "children": [
+        {"name": "Cabin", "SceneObjectAssetWrapper": {"Template": "town/cabin"}},
+        {"name": "Hut", "SceneObjectAssetWrapper": {"Template": "town/hut"}},
+        {"name": "Mill", "SceneObjectAssetWrapper": {"Template": "town/mill"}},
+        {"name": "Choice", "SelectableWrapper": {"Options": ["Cabin", "Hut", "Mill"]}}]})")
+                                    .Instantiate();
+    const Handle<SelectableWrapper> choice = street->Find("Choice")->GetComponent<SelectableWrapper>();
+    const std::vector<Handle<SceneObjectAssetWrapper>> options = {
+        street->Find("Cabin")->GetComponent<SceneObjectAssetWrapper>(),
+        street->Find("Hut")->GetComponent<SceneObjectAssetWrapper>(),
+        street->Find("Mill")->GetComponent<SceneObjectAssetWrapper>()};
+    const std::vector<Ref<User>> users = {Make<User>(), Make<User>()};
+
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        auto draw = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+        // Who uses the wrapper, as its callers see it. Choosing an option that is not there (3) lets them all go.
+        std::set<int> holders;
+        std::string steps;
+        for (int step = 0; step < 30; ++step) {
+            const int user = draw(2);
+            switch (draw(4)) {
+            case 0:
+                steps += fmt::format(" load{}", user);
+                choice->LoadAsset(users[user]);
+                if (choice->AssetWrapperExist(choice->GetActiveOption()))
+                    holders.insert(user);
+                break;
+            case 1:
+                steps += fmt::format(" unload{}", user);
+                choice->UnloadAsset(*users[user]);
+                if (choice->AssetWrapperExist(choice->GetActiveOption()))
+                    holders.erase(user);
+                break;
+            case 2: {
+                const int option = draw(10) == 0 ? 3 : draw(3);
+                steps += fmt::format(" choose{}", option);
+                choice->ChangeActiveWrapper(option);
+                if (!choice->AssetWrapperExist(option))
+                    holders.clear();
+                break;
+            }
+            default: {
+                const int frames = draw(3);
+                steps += fmt::format(" wait{}", frames);
+                RunFrames(frames);
+            }
+            }
+            for (int option = 0; option < 3; ++option) {
+                const bool chosen = option == choice->GetActiveOption();
+                const bool held = chosen && !holders.empty();
+                SCOPED_TRACE(fmt::format("seed {}:{}; option {}", seed, steps, option));
+                if (!chosen)
+                    ASSERT_FALSE(options[option]->Instance()) << "an option that is not chosen shows nothing";
+                if (!held) {
+                    ASSERT_FALSE(options[option]->Instance());
+                    ASSERT_EQ(Assets::LeaseCount(looks[option]), 0) << "what nobody uses is let go";
+                }
+            }
+        }
+        RunFrames(3);
+        const int active = choice->GetActiveOption();
+        if (choice->AssetWrapperExist(active))
+            EXPECT_EQ(static_cast<bool>(options[active]->Instance()), !holders.empty()) << "seed " << seed << steps;
+        for (const Ref<User>& user : users)
+            choice->UnloadAsset(*user);
+        choice->ChangeActiveWrapper(0);
+        for (const std::string& look : looks)
+            EXPECT_EQ(Assets::LeaseCount(look), 0) << "seed " << seed << steps;
+    }
 }
 
 TEST_F(SceneAssetsTest, TheCameraLoadsSceneryAheadAndReleasesItBehind) {

@@ -168,6 +168,46 @@ TEST_F(SkeletonTest, ABoneFollowsAPathThroughOthersAndTurnsAlongIt) {
     }
 }
 
+/// A tail: its tip slides along an arc where code puts it, over what the animation says, and the tail hung from its
+/// base turns to point at the tip wherever it goes; its own child turns with it.
+TEST_F(SkeletonTest, CodeHoldsAPathsBoneWhereItSaysAndTheBonesAimingAtItFollow) {
+    const auto data = Read(R"({"bones": [{"name": "base", "position": [0, 10]},
+        {"name": "tail", "parent": "base"}, {"name": "spot", "parent": "tail", "position": [0, -50]},
+        {"name": "left", "position": [-50, -40]}, {"name": "below", "position": [0, -40]},
+        {"name": "right", "position": [50, -40]}, {"name": "tip"}],
+        "paths": [{"name": "reach", "bone": "tip", "through": ["left", "below", "right"], "aiming": ["tail"]}],
+        "animations": {"sway": {"tracks": {"tip:path": [[0, 0], [1, 1]]}}}})");
+    Skeleton skeleton(data);
+    AnimationState state(data);
+    state.SetAnimation(0, "sway")->TimeScale = 0;
+    const auto pose = [&](float animated) {
+        state.GetCurrent(0)->TrackTime = animated;
+        state.Update(0);
+        skeleton.SetToSetupPose();
+        state.Apply(skeleton.Pose());
+        skeleton.UpdateWorldTransform();
+    };
+    const auto at = [&](std::string_view bone) { return skeleton.FindBone(bone)->World.Origin; };
+
+    pose(0.25f);
+    EXPECT_NEAR(glm::distance(at("tip"), Vec2(-25, -40)), 0, 1e-3) << "where the animation puts it";
+    EXPECT_EQ(skeleton.PathPosition("reach"), 0.25f);
+    ASSERT_TRUE(skeleton.SetPathPosition("reach", 0.75f));
+    for (const float animated : {0.0f, 0.5f, 1.0f}) {
+        pose(animated);
+        EXPECT_NEAR(glm::distance(at("tip"), Vec2(25, -40)), 0, 1e-3) << "held by code over the track at " << animated;
+        EXPECT_EQ(skeleton.PathPosition("reach"), 0.75f);
+        const Vec2 down = glm::normalize(at("tip") - at("tail"));
+        EXPECT_NEAR(glm::distance(glm::normalize(at("spot") - at("tail")), down), 0, 1e-3) << "the tail points at it";
+        EXPECT_NEAR(glm::distance(at("spot"), at("tail")), 50, 1e-3) << "and keeps its length";
+    }
+    skeleton.SetPathPosition("reach", std::nullopt);
+    pose(0);
+    EXPECT_NEAR(glm::distance(at("tip"), Vec2(-50, -40)), 0, 1e-3) << "given back to the animation";
+    EXPECT_FALSE(skeleton.SetPathPosition("nowhere", 0.5f));
+    EXPECT_FALSE(skeleton.PathPosition("nowhere"));
+}
+
 TEST_F(SkeletonTest, ABranchsBoundsHoldItsBonesPicturesAndLeaveOutTheBranchesNamed) {
     const auto data = Read(R"({"folder": "test_bird", "bones": [
         {"name": "root"},
@@ -240,6 +280,12 @@ TEST_F(SkeletonTest, MistakesNameTheirLine) {
         {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:spin": 1}}})", "spin"},
         {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:x": [[0, 1, "Fast"]]}}})", "Fast"},
         {R"({"name": "b"}], "paths": [{"bone": "b", "through": ["a"]}])", "two bones"},
+        {R"({"name": "b"}, {"name": "c", "parent": "b"}], "paths": [{"bone": "c", "through": ["a", "a"], )"
+         R"("aiming": ["b"]}])",
+         "aim at one that it moves"},
+        {R"({"name": "b"}, {"name": "c"}], "paths": [{"bone": "b", "through": ["a", "c"]}, )"
+         R"({"name": "b", "bone": "c", "through": ["a", "a"]}])",
+         "two paths named"},
         {R"({"name": "b"}], "animations": {"x": {"tracks": {"b:path": 1}}})", "no path"},
     };
     for (const auto& [rest, mention] : cases) {

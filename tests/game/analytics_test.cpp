@@ -59,6 +59,7 @@ TEST_F(AnalyticsTest, ComposedParametersAreWellFormed) {
 
     _analytics->TrackComebackRewardCollected(3, {{Coins, 50}, {Bombs, 0}, {Coins, 5}}, {});
     _analytics->TrackAvatarObtain("avatar_001", "Story", "a\"b");
+    _analytics->ShowRateUs();
     _analytics->TrackNakamaToken();
     _analytics->TrackBundleDownloadingFailed({0, 1, 5}, "Lost", std::nullopt, 9);
     EXPECT_THAT(_analytics->Events,

@@ -73,6 +73,7 @@ protected:
         Get<ITicketSaleOfferProgress>()->MarkDealAsBought("deal");
         Get<ChainOfferProgress>()->SetData(ProgressValue(Json::Parse(R"({"LasSavedChain":4,"EventData":{}})")), true);
         Get<DailyShopRewardProgress>()->SetData(ProgressValue(Json::Parse(R"({"DailyRewardsData":[{}]})")), true);
+        Get<IPurchasesProgress>()->AddDelivered({.ProductId = "coins_1000.1", .TransactionId = "t-1", .Coins = 1000});
     }
 
     void PlayEvents(DateTime now) {

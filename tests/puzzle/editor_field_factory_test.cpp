@@ -76,6 +76,58 @@ TEST_F(EditorStage, WithACollectionEachTileShowsTheFaceOfItsAssignedType) {
     }
 }
 
+/// The level tools colour a tile for what they show of it. Each look lands at once, in the frame it is asked, even
+/// over a covering fade of the game under way, and no fade takes it back later.
+TEST_F(EditorStage, TheToolsLooksColourATileAtOnceAndShowItsTypeWithoutAnAnimatedFace) {
+    const auto collection = _game->Resolve<ChipsTypesCollection>();
+    const Ref<FieldInstance> field = Factory().InstantiateStage(FirstLevel(), Vec2(0), collection);
+    const Handle<IChip> chip = field->Chips().front();
+    const Handle<Chip::ChipRenderer> renderer = chip->Get<Chip::ChipRenderer>();
+    const Handle<SpriteRenderer> block = chip->Root().Find("Block")->GetComponent<SpriteRenderer>();
+    const Handle<SpriteRenderer> face = chip->Root().Find("Face")->GetComponent<SpriteRenderer>();
+    const auto shown = [&] { return block->IsEnabled() && face->IsEnabled(); };
+
+    const Color given = Color::FromHex("#40a0ff");
+    const Color seenThrough = PaletteColor("tile_free") * Color(1, 1, 1, 0.35f);
+    const struct {
+        const char* Name;
+        std::function<void()> Look;
+        Color Expected;
+    } looks[] = {
+        {"covered", [&] { renderer->SetEditorOverlap(); }, Color::FromHex("#7d879c")},
+        {"default", [&] { renderer->SetEditorDefault(); }, PaletteColor("tile_free")},
+        {"another layer", [&] { renderer->SetEditorNonActiveLayer(); }, PaletteColor("tile_covered")},
+        {"the layer edited", [&] { renderer->SetEditorActiveLayer(); }, Color::FromHex("#fff0b3")},
+        {"seen through", [&] { renderer->SetEditorTransparency(); }, seenThrough},
+        {"a colour given", [&] { renderer->SetColorEditor(given); }, given},
+    };
+    for (const auto& [name, look, expected] : looks) {
+        renderer->SetEditorInvisible();
+        EXPECT_FALSE(block->IsEnabled() || face->IsEnabled()) << name;
+        renderer->SetOverlap(!renderer->Overlap());
+        look();
+        EXPECT_TRUE(shown()) << name;
+        for (const Handle<SpriteRenderer>& part : {block, face})
+            EXPECT_EQ(part->Color, expected) << name << ": " << part->Color.ToHex() << " for " << expected.ToHex();
+        RunFrames(5);
+        EXPECT_EQ(renderer->CurrentColor(), expected) << name << ": no fade goes on under it";
+    }
+    renderer->ToggleVisibilityEditor(false);
+    EXPECT_FALSE(block->IsEnabled() || face->IsEnabled());
+    renderer->ToggleVisibilityEditor(true);
+    EXPECT_TRUE(shown());
+
+    // A type with a picture shows it; one without leaves the face as it is, and no face is ever animated.
+    const Ref<ChipTypeSO> other = collection->GetCardByName(chip->Type == "Type 2" ? "Type 3" : "Type 2");
+    ASSERT_TRUE(other && other->sprite);
+    renderer->SetEditorType(other);
+    EXPECT_EQ(face->Sprite, other->sprite);
+    renderer->SetEditorType(Make<ChipTypeSO>());
+    renderer->SetEditorType(nullptr);
+    EXPECT_EQ(face->Sprite, other->sprite);
+    EXPECT_THAT(chip->Root().Find("FaceRoot")->Children(), testing::IsEmpty());
+}
+
 TEST_F(EditorStage, EachFormOfAddingATilePlacesItAndChoosesItsRestAndTemplate) {
     Builder::EditorFieldFactory factory = Factory();
     const Ref<FieldInstance> field = factory.InstantiateStage({}, Vec2(0));

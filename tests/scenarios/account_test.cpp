@@ -350,6 +350,126 @@ TEST_P(Account, ACopyThatAnotherDeviceSavedFurtherOnIsLoadedWhenPlayIsPressed) {
     EXPECT_TRUE(ConnectionModel::Session) << "the reload keeps the account";
 }
 
+// What changes after a level's upload (the coins that fly in, a reward claimed on the main screen) reaches the
+// account's copy a moment later, not with the next level or start.
+TEST_P(Account, ACreditThatLandsAfterALevelsUploadReachesTheCopyWithinSeconds) {
+    Play();
+    WinLevel(6);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The account's copy, read with a session of its own.
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const auto holdsTheDevicesCoins = [&] {
+        const Json held = copy();
+        return LevelOf(held) == Level() && held.At("Coins").AsInt() == Coins();
+    };
+    Await("the level and its coins in the copy", holdsTheDevicesCoins, 10);
+    for (const int credit : {250, 40}) {
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(credit, "test");
+        Await("the credit in the copy", holdsTheDevicesCoins, 10);
+    }
+    WinLevel(7);
+    Await("the next level and its coins in the copy", holdsTheDevicesCoins, 10);
+}
+
+// Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels
+// offline and comes back: its save, fuller by level, replaces the copy, and the purchase that the copy held is granted
+// on B, once. A then takes B's copy, with the purchase in it, and nothing is paid twice.
+TEST_P(Account, APurchaseThatAFullerSaveOfAnotherDeviceReplacesIsGrantedAgainOnce) {
+    Play();
+    WinLevel(12);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The account's copy, read with a session of its own.
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    Await("the copy at level 12", [&] { return LevelOf(copy()) == 12; }, 30);
+    Files::TemporaryFolder other;
+    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
+                               other.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto startB = [&] {
+        _driver.reset();
+        Start({.Data = other.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = _server->Address(),
+               .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    startB();
+    ASSERT_EQ(Level(), 12);
+    const int onB = Coins();
+
+    _driver.reset();
+    Play();
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Resolve<Features::Shop::PurchaseControllerFactory>()
+        ->Create(Services::AnalyticsOpenType::SelfOpened, "Test", true)
+        ->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    const int bought = Coins();
+    EXPECT_EQ(bought, onB + 1000);
+    Await(
+        "the purchase in the copy",
+        [&] {
+            const Json held = copy();
+            return held.At("Coins").AsInt() == bought &&
+                   held.At("Purchases").Dump().find("coins_1000.1") != std::string::npos;
+        },
+        30);
+
+    // B, offline from its start, plays on its own save.
+    Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+          R"("Reachability": "NotReachable")");
+    startB();
+    std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    EXPECT_EQ(Coins(), onB);
+    WinLevel(13);
+    WinLevel(14);
+    const int offline = Coins();
+    EXPECT_EQ(LevelOf(copy()), 12);
+
+    // Back online, B starts again: its fuller save replaces the copy, and the purchase comes with its popup.
+    startB();
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_EQ(Level(), 14);
+    EXPECT_EQ(Coins(), offline + 1000);
+    Await(
+        "B's save in the copy",
+        [&] {
+            const Json held = copy();
+            return LevelOf(held) == 14 && held.At("Coins").AsInt() == offline + 1000;
+        },
+        30);
+
+    // A takes B's copy, which holds the purchase: A owes nothing, and a further start of each pays nothing more.
+    _driver.reset();
+    Play();
+    EXPECT_EQ(Level(), 14);
+    EXPECT_EQ(Coins(), offline + 1000);
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView"));
+    startB();
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView"));
+    EXPECT_EQ(Coins(), offline + 1000);
+    const Json held = copy();
+    EXPECT_EQ(LevelOf(held), 14);
+    EXPECT_EQ(held.At("Coins").AsInt(), offline + 1000);
+}
+
 // The player's device account is A. On this device they signed in to B, their account from another phone, and play on
 // it. A restarted server refuses B's session, and the one method that still signs in, the device's, gives A: the game
 // keeps no session of A's, writes nothing to A, and keeps what it plays until it is signed in to B again.
@@ -558,7 +678,8 @@ TEST_P(Account, ACopyThatTheServerCannotReadIsReplacedByTheWholeSaveWhenPlayIsPr
     WinLevel(6);
     const int level = Level();
     Press("GoMahjongButton/Play");
-    AwaitState("GameState");
+    // The press is taken and the level begins, whether the check answered within its grace or after.
+    AwaitState("MahjongState");
     // Until it is replaced the copy holds a number that no JSON reader of the game's takes.
     const auto readable = [this] {
         try {

@@ -1,22 +1,28 @@
 // A randomized run of the cloud save over three devices, against the local server and a real Nakama (when `NAKAMA`
 // names one). Devices one and two share an account by their device's identifier; device three has its own, and on
-// the local server it and device one sign in and out with the first test identity, whose silent sign-in may lapse.
+// the local server it and device one sign in and out with either test identity, whose silent sign-in may lapse.
 // A seed picks each step: levels won and lost, quits and starts, the phone offline and back, the server answering
 // late, never or breaking off mid-answer (through a proxy), the server killed and started again, another device's
-// write. After every step the accounts' copies, read through the server's storage API, are held to what the cloud
-// save promises; a failing seed prints itself and the command that replays it.
+// write, coins bought in the store, a save folder put back from an older copy of itself. After every step the
+// accounts' copies, read through the server's storage API, and the running device are held to what the cloud save
+// promises; a failing seed prints itself and the command that replays it.
 //
 // CI runs a few seeds. `CLOUD_SAVE_CHAOS_SEEDS=1-200` (or `=17`, or `=3,9,12`) runs others, `CLOUD_SAVE_CHAOS_STEPS`
 // sets the steps of each.
 #include "driver/puzzle_access.h"
 #include "driver/visitor.h"
 #include "driver/watchdog.h"
+#include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/cloud_save.h"
+#include "game/features/shop/core/shop_service.h"
+#include "game/features/shop/purchase_controller.h"
 #include "game/services/analytics/content_serial_numbers.h"
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_google_sign_in.h"
+#include "platform/desktop/desktop_store.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
@@ -73,6 +79,14 @@ struct Fullness {
     std::string Describe() const { return fmt::format("level {} (stage {}, repair {})", Level, Stage, Repair); }
 };
 
+/// An older copy of a device's save folder, as a backup keeps it, and how the device stood when it was taken.
+struct OlderFolder {
+    Files::TemporaryFolder Folder;
+    std::string Account;
+    std::optional<int> Identity;
+    bool Lapsed = false;
+};
+
 /// What the run knows of one device: its save, the account it plays as, and what was won on it.
 struct Device {
     std::string Name;
@@ -82,13 +96,20 @@ struct Device {
     Files::TemporaryFolder Save;
     /// The account it plays as, whether it has a session or not.
     std::string Account;
-    bool SignedInWithIdentity = false;
+    /// The test identity it signed in with, while it stays signed in with it (also while its sign-in has lapsed).
+    std::optional<int> Identity;
     /// Google's silent sign-in has lapsed: the identity's file is kept aside here.
     std::optional<std::string> LapsedIdentity;
-    /// How far its own save has come, which only a fuller copy of the same account may move, and only forwards.
-    Fullness Floor;
+    /// How far its own save has come as each account it played as, which only a fuller copy of that account may
+    /// move, and only forwards.
+    std::map<std::string, Fullness> Floors;
+    /// The coins its save held when it was last seen, as the account it plays as.
+    std::optional<int> Coins;
     /// The next level after the last one won on it, by the account it was played as.
     std::map<std::string, int> WonAs;
+    std::unique_ptr<OlderFolder> Older;
+
+    Fullness& Floor() { return Floors[Account]; }
 };
 
 /// A broken promise, with the step that broke it.
@@ -123,6 +144,9 @@ protected:
                 RunSeed(seed, steps);
                 held = true;
                 std::cerr << "[cloud save chaos on " << ToString(GetParam()) << "] seed " << seed << " holds\n";
+                // Seeds asked for by name show what they did, for a choice of the seeds that CI keeps.
+                if (std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
+                    std::cerr << _journal;
             } catch (const std::exception& broken) {
                 const std::string replay =
                     fmt::format("CLOUD_SAVE_CHAOS_SEEDS={} CLOUD_SAVE_CHAOS_STEPS={} build/asan/bin/scenarios_tests "
@@ -158,8 +182,10 @@ protected:
         _accounts.clear();
         _lastStored.clear();
         _legit.clear();
-        _identityAccount.reset();
-        _identityToken.clear();
+        _bought.clear();
+        _spent.clear();
+        _copyCoins.clear();
+        _tokens.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
         std::random_device entropy;
         const std::string tag = fmt::format("{:08x}{:08x}{:08x}", seed, entropy(), entropy());
@@ -190,32 +216,32 @@ protected:
     void TakeStep() {
         Device& device = *_running;
         const double roll = std::uniform_real_distribution(0.0, 1.0)(_random);
-        const auto pick = [&](int count) { return std::uniform_int_distribution(0, count - 1)(_random); };
-        if (roll < 0.30) {
+        const bool signedIn = device.Identity && !device.LapsedIdentity;
+        if (roll < 0.25) {
             Note(device, "wins a level");
-            const bool written = pick(5) == 0 && _server->IsRunning();
+            const bool written = Pick(5) == 0 && _server->IsRunning();
             PlayLevel(device, true, written);
-        } else if (roll < 0.38) {
+        } else if (roll < 0.32) {
             Note(device, "loses a level");
             PlayLevel(device, false, false);
-        } else if (roll < 0.46) {
+        } else if (roll < 0.39) {
             Note(device, "quits and starts again");
             Open(device);
-        } else if (roll < 0.58) {
-            Device& other = _devices[static_cast<size_t>(pick(static_cast<int>(_devices.size())))];
+        } else if (roll < 0.49) {
+            Device& other = _devices[static_cast<size_t>(Pick(static_cast<int>(_devices.size())))];
             Note(other, "starts (the other devices are quit)");
             Open(other);
-        } else if (roll < 0.63) {
-            const bool online = pick(2) == 0;
-            Note(device, online ? "goes online" : "goes offline");
-            Do(online ? "network on" : "network off");
-        } else if (roll < 0.73) {
-            const int mode = pick(4);
+        } else if (roll < 0.54) {
+            _online = Pick(2) == 0;
+            Note(device, _online ? "goes online" : "goes offline");
+            Do(_online ? "network on" : "network off");
+        } else if (roll < 0.62) {
+            const int mode = Pick(4);
             _proxy->Mode = static_cast<FaultyProxy::Answers>(mode);
             _proxy->Delay = std::chrono::milliseconds(std::uniform_int_distribution(500, 3000)(_random));
             Note(device, std::array{"the server answers again", "the server answers late", "the server never answers",
                                     "the server breaks off its answers"}[mode]);
-        } else if (roll < 0.79) {
+        } else if (roll < 0.67) {
             if (_server->IsRunning()) {
                 Note(device, "the server is killed");
                 _server->Stop(true);
@@ -223,18 +249,31 @@ protected:
                 Note(device, "the server is started again");
                 _server->Start();
             }
-        } else if (roll < 0.85) {
+        } else if (roll < 0.72) {
             if (_server->IsRunning()) {
                 Note(device, "another device of its account writes a fuller copy");
                 AnotherDeviceWrites(device.Account);
             }
-        } else if (roll < 0.90 && device.SignsIn && device.SignedInWithIdentity && !device.LapsedIdentity) {
+        } else if (roll < 0.79 && _online) {
+            Note(device, "buys 1000 coins");
+            BuyCoins(device);
+        } else if (roll < 0.84 && CanRestore(device)) {
+            Note(device, "its save folder is put back from an older copy of itself");
+            RestoreOlderFolder(device);
+        } else if (roll < 0.88 && device.SignsIn && signedIn) {
             Note(device, "Google's silent sign-in lapses, and the server restarts");
             Lapse(device);
-        } else if (roll < 0.96 && device.SignsIn && (!device.SignedInWithIdentity || device.LapsedIdentity)) {
-            Note(device, "signs in with Google");
-            SignInWithIdentity(device);
-        } else if (device.SignsIn && device.SignedInWithIdentity && !device.LapsedIdentity) {
+        } else if (roll < 0.95 && device.SignsIn && !signedIn) {
+            if (device.LapsedIdentity && Pick(2) == 0) {
+                Note(device, "Google's sign-in comes back, and it starts again");
+                SignInAfterLapse(device);
+            } else {
+                const int identity = Pick(2);
+                Note(device, fmt::format("signs in with Google as {}{}", IdentityNames[static_cast<size_t>(identity)],
+                                         device.LapsedIdentity ? " (again, in the same run)" : ""));
+                SignInWithIdentity(device, identity);
+            }
+        } else if (device.SignsIn && signedIn) {
             Note(device, "signs out of Google");
             SignOut(device);
         } else {
@@ -243,27 +282,104 @@ protected:
         }
         Observe(device);
     }
+    int Pick(int count) { return std::uniform_int_distribution(0, count - 1)(_random); }
 
     /// Quits the running game, if any, and starts the device's, as the player opens it.
-    void Open(Device& device) {
-        _driver.reset();
-        ConnectionModel::Client = nullptr;
+    void Open(Device& device, bool mayBackUp = true) {
+        Quit();
+        // Now and then the folder is copied aside, as a backup of the phone would, for a later step to put back.
+        if (mayBackUp && std::filesystem::exists(device.Save.Path() / "preferences.db") &&
+            (!device.Older || Pick(3) == 0))
+            BackUp(device);
         _running = &device;
+        _online = true;
         Start({.Data = device.Save.Path(),
                .Overlay = OverlayFolder(),
                .Server = _proxy->Address(),
                .ServerKey = _server->Key(),
                .Seed = _seed * 10 + _step});
         AwaitState("GameState");
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = 0;
-        if (_identityToken.empty())
-            _identityToken = Platform::DesktopGoogleSignIn::TokenOf(
-                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[0]);
+        const auto settings = Platform::Get<Platform::PlatformSettings>();
+        settings->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+        settings->GoogleSignIn.Pick = 0;
+        settings->Store.Answer = Platform::StoreAnswer::Buy;
+        if (_tokens.empty() && GetParam() == ServerKind::Local)
+            for (const size_t identity : {0u, 1u})
+                _tokens.push_back(Platform::DesktopGoogleSignIn::TokenOf(settings->GoogleSignIn.Identities[identity]));
+        _spending = Resolve<Features::ProgressSystem::ICoinProgress>()->OnCoinsSpent.Subscribe(
+            Callback<Core::Data::CurrencyData>::Unowned([this](const Core::Data::CurrencyData& spent) {
+                if (_running)
+                    _spent[_running->Account] += spent.Amount;
+            }));
         ReachMainScreen();
-        if (const Fullness now = OnDevice(); now < device.Floor)
+        if (const Fullness now = OnDevice(); now < device.Floor())
             throw Broken(fmt::format("{}'s own save went back from {} to {} at its start", device.Name,
-                                     device.Floor.Describe(), now.Describe()));
+                                     device.Floor().Describe(), now.Describe()));
+    }
+    void Quit() {
+        _spending.Dispose();
+        _driver.reset();
+        ConnectionModel::Client = nullptr;
+    }
+
+    void BackUp(Device& device) {
+        auto older = std::make_unique<OlderFolder>();
+        for (const auto& entry : std::filesystem::directory_iterator(device.Save.Path()))
+            if (entry.path().filename() != Platform::DesktopStore::BookFile)
+                std::filesystem::copy(entry.path(), older->Folder.Path() / entry.path().filename(),
+                                      std::filesystem::copy_options::recursive);
+        older->Account = device.Account;
+        older->Identity = device.Identity;
+        older->Lapsed = device.LapsedIdentity.has_value();
+        device.Older = std::move(older);
+    }
+    /// A folder is put back only where it finds the device as it left it: the same account, signed in the same way.
+    static bool CanRestore(const Device& device) {
+        return device.Older && device.Older->Account == device.Account && device.Older->Identity == device.Identity &&
+               device.Older->Lapsed == device.LapsedIdentity.has_value();
+    }
+    /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
+    /// stays as it is). Only a save that its account's copy holds is put back, so that what the older folder lacks is
+    /// the copy's to bring back, and a loss is the game's and not the backup's.
+    void RestoreOlderFolder(Device& device) {
+        Good();
+        Open(device, false);
+        Observe(device);
+        if (const auto stored = AwaitCopyHolding(device, 15); stored) {
+            Note(device, fmt::format("(its account's copy holds {}: nothing is put back)", stored->Describe()));
+            return;
+        }
+        Quit();
+        for (const auto& entry : std::filesystem::directory_iterator(device.Save.Path()))
+            if (entry.path().filename() != Platform::DesktopStore::BookFile)
+                std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(device.Older->Folder.Path()))
+            std::filesystem::copy(entry.path(), device.Save.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        Open(device, false);
+    }
+
+    /// Buys a pack of coins in the store, as an offer or the shop does it.
+    void BuyCoins(Device& device) {
+        ReachMainScreen();
+        const Ref<Features::Shop::PurchaseController> controller =
+            Resolve<Features::Shop::PurchaseControllerFactory>()->Create(Services::AnalyticsOpenType::SelfOpened,
+                                                                         "CloudSaveChaos", false);
+        Task<Features::Shop::PurchaseController::AttemptStatus> attempt =
+            controller->PurchaseAttempt({}, std::string(PackDeal));
+        Await("the purchase's answer", [&] { return attempt.IsDone() || IsShown("IPurchaseResultPopupView"); }, 60);
+        bool bought = false;
+        if (IsShown("IPurchaseResultPopupView")) {
+            _driver->Wait(0.6);
+            bought = TextOf("PurchaseResultPopup/Title") == "Thank you!";
+            Press("PurchaseResultPopup/Ok");
+        }
+        Await("the purchase's end", [&] { return attempt.IsDone(); }, 60);
+        if (bought)
+            _bought[device.Account] += PackCoins;
+        else
+            Note(device, "(the purchase did not go through)");
+        ReachMainScreen();
     }
 
     /// As a calm player goes on to the main screen, answering what comes. A player who presses on into the next
@@ -276,7 +392,8 @@ protected:
         bool won = false;
         for (int level = 0;; ++level) {
             Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
-                return (DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play") &&
+                // A popup that comes up by itself (a purchase granted again, say) covers Play until it is answered.
+                return (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play") &&
                         CanPress("Bar/Settings")) ||
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
@@ -314,7 +431,9 @@ protected:
                 throw std::runtime_error("Play never starts a level");
             ReachMainScreen();
             _driver->Wait(0.5);
-            _driver->Tap("GoMahjongButton/Play");
+            // The visitor may have pressed Play on its way here, and that level may be starting now.
+            if (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play"))
+                _driver->Tap("GoMahjongButton/Play");
             _driver->WaitUntil([] { return DescribeGame().State == "MahjongState"; }, 40);
         }
         // A level against the clock starts at the player's tap on its start screen.
@@ -405,40 +524,113 @@ protected:
         Open(device);
     }
 
-    void SignInWithIdentity(Device& device) {
+    /// A start after a lapse that Google's sign-in came back from may find the player signed in with it already;
+    /// else the player signs in again from the popup.
+    void SignInAfterLapse(Device& device) {
         Good();
-        if (device.LapsedIdentity)
-            Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
+        Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
         device.LapsedIdentity.reset();
         Open(device);
-        if (DeviceSignedIn(device))
+        if (!DeviceSignedIn(device)) {
+            SignInWithIdentity(device, *device.Identity);
             return;
-        OpenLoginPopup();
-        Press("LoginPopup/Panel/Methods/Google");
-        Await("the sign-in's outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 90);
-        Press("LoginPopup/Panel/Big");
-        const std::string before = device.Account;
-        if (!_identityAccount)
-            _identityAccount = device.Account;
-        device.Account = *_identityAccount;
-        device.SignedInWithIdentity = true;
-        _driver->Wait(3);
-        if (IsVisible("LoginPopup/Panel/Close"))
-            Press("LoginPopup/Panel/Close");
-        AwaitState("GameState");
-        ReachMainScreen();
-        if (device.Account != before)
-            device.Floor = {};
+        }
+        Observe(device);
+        AwaitCopyHolds(device, "its silent sign-in came back");
     }
 
     /// A start after a lapse that Google's sign-in came back from may find the player signed in with it already. A
     /// session alone does not tell: the device's own identifier may reach the same account.
     bool DeviceSignedIn(Device& device) {
-        if (!device.SignedInWithIdentity)
+        if (!device.Identity)
             return false;
         _driver->Wait(2);
         return ConnectionModel::Session != nullptr &&
                Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google);
+    }
+
+    /// Signs in from the popup with the test identity, and holds the game to what the popup then says. A device
+    /// whose silent sign-in lapsed signs in again in the same run, with the levels played meanwhile waiting.
+    void SignInWithIdentity(Device& device, int identity) {
+        Good();
+        // Else a start anew, as the client keeps away from a server that gave no answer for a while.
+        if (!device.LapsedIdentity)
+            Open(device);
+        if (DeviceSignedIn(device) && device.Identity == identity)
+            return;
+        Observe(device);
+        const Fullness before = OnDevice();
+        const std::string from = device.Account;
+        const std::string owner = AccountOfIdentity(identity);
+        const std::optional<Fullness> ownerHolds = owner.empty() ? std::nullopt : Holds(owner);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = identity;
+        OpenLoginPopup();
+        if (ContainsText(Popup(), "Sign out")) {
+            // Signed in with the identity already (its silent sign-in came back, or the device's own).
+            Press("LoginPopup/Panel/Close");
+            device.Identity = identity;
+            device.LapsedIdentity.reset();
+            return;
+        }
+        Press("LoginPopup/Panel/Methods/Google");
+        Await(
+            "the sign-in's outcome",
+            [&] {
+                const std::string popup = Popup();
+                return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong") ||
+                       ContainsText(popup, "Not signed in");
+            },
+            90);
+        const bool succeeded = ContainsText(Popup(), "Congratulations!");
+        const std::string said = TextOf("LoginPopup/Panel/Description");
+        Press("LoginPopup/Panel/Big");
+        _driver->Wait(3);
+        if (IsVisible("LoginPopup/Panel/Close"))
+            Press("LoginPopup/Panel/Close");
+        AwaitState("GameState");
+        ReachMainScreen();
+        device.LapsedIdentity.reset();
+        if (!succeeded) {
+            Note(device, fmt::format("(the popup says \"{}\")", said));
+            if (const std::string now = GameAccount(); !now.empty() && now != from)
+                throw Broken(fmt::format("the popup said \"{}\", yet {} plays as {} now and no longer as {}", said,
+                                         device.Name, now, from));
+            // Not signed in with Google now, whatever the stand-in remembers.
+            device.Identity.reset();
+            return;
+        }
+        Await("a session after the sign-in", [] { return ConnectionModel::Session != nullptr; }, 30);
+        const std::string to = GameAccount();
+        if (const std::string holder = AccountOfIdentity(identity); to.empty() || to != holder)
+            throw Broken(fmt::format("the popup said \"{}\", yet {} plays as {}, and {} signs in to {}", said,
+                                     device.Name, to.empty() ? "an account the run does not know" : to,
+                                     IdentityNames[static_cast<size_t>(identity)],
+                                     holder.empty() ? "no account" : holder));
+        // Another account's copy as far along as the device's save or further takes its place; else the save goes
+        // to the account.
+        const bool tookCopy = !owner.empty() && owner != from && ownerHolds && *ownerHolds >= before;
+        Note(device, fmt::format("(it plays as {} now{}; the popup says \"{}\")", to,
+                                 tookCopy ? ", on that account's copy" : "", said));
+        // A device that takes another account's copy in place of its own save is told so, not only that its progress
+        // is saved.
+        if (tookCopy && said == SavedWithGoogle)
+            throw Broken(fmt::format("{} went from {} to the copy of {}, yet the popup said only \"{}\"", device.Name,
+                                     from, to, said));
+        if (!tookCopy && to != from) {
+            // The account took the whole save, with what was bought on it.
+            _legit[to] = std::max(_legit[to], before.Level);
+            _bought[to] += std::exchange(_bought[from], 0);
+            _spent[to] += std::exchange(_spent[from], 0);
+        }
+        device.Account = to;
+        device.Identity = identity;
+        // Signing in never lays an empty or smaller copy over the device's progress.
+        if (const Fullness now = OnDevice(); now < before)
+            throw Broken(fmt::format("{} went back from {} to {} by signing in with {} (from {} to {})", device.Name,
+                                     before.Describe(), now.Describe(), IdentityNames[static_cast<size_t>(identity)],
+                                     from, to));
+        Observe(device);
+        AwaitCopyHolds(device, "the sign-in");
     }
 
     void SignOut(Device& device) {
@@ -457,10 +649,12 @@ protected:
             Press("LoginPopup/Panel/Close");
         AwaitState("GameState");
         ReachMainScreen();
-        device.SignedInWithIdentity = false;
-        if (device.Account != device.OwnAccount)
-            device.Floor = {};
+        device.Identity.reset();
         device.Account = device.OwnAccount;
+        // The popup said it signed out: the device is back on its own account.
+        if (const std::string now = GameAccount(); !now.empty() && now != device.OwnAccount)
+            throw Broken(fmt::format("the popup said {} signed out, yet it plays as {} and not as its own {}",
+                                     device.Name, now, device.OwnAccount));
     }
 
     void OpenLoginPopup() {
@@ -494,43 +688,127 @@ protected:
         if (_running != &device || !_driver)
             return;
         const Fullness now = OnDevice();
-        if (now < device.Floor)
+        if (now < device.Floor())
             throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
-                                     device.Floor.Describe(), now.Describe(), device.Account));
-        device.Floor = now;
+                                     device.Floor().Describe(), now.Describe(), device.Account));
+        device.Floor() = now;
+        device.Coins = CoinsHeldOrOwed();
         _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
 
-    /// The account's session in the storage API, once the server knows it.
+    /// The account's session in the storage API, once the server knows it: by the device's identifier for "one" and
+    /// "three", by the identity's token for the accounts that an identity made.
     std::optional<StorageReader::Account> SignedIn(const std::string& account) {
         if (const auto known = _accounts.find(account); known != _accounts.end()) {
             // A restarted server refuses its tokens: sign in again.
             if (_reader->Read(known->second))
                 return known->second;
         }
-        auto signedIn = _reader->SignInByDevice(_ids.at(account));
+        const auto identity = std::ranges::find(IdentityNames, account);
+        std::optional<StorageReader::Account> signedIn;
+        if (identity == IdentityNames.end())
+            signedIn = _reader->SignInByDevice(_ids.at(account));
+        else if (!_tokens.empty())
+            signedIn = _reader->SignInWithGoogle(_tokens[static_cast<size_t>(identity - IdentityNames.begin())]);
         if (signedIn)
             _accounts[account] = *signedIn;
         return signedIn;
     }
+    /// The account that the identity signs in to, by the name the run gives it; empty while it has none.
+    std::string AccountOfIdentity(int identity) {
+        const auto signedIn = _reader->SignInWithGoogle(_tokens.at(static_cast<size_t>(identity)));
+        if (!signedIn)
+            return {};
+        for (const auto& [account, id] : _ids)
+            if (const auto own = SignedIn(account); own && own->UserId == signedIn->UserId)
+                return account;
+        _accounts[IdentityNames[static_cast<size_t>(identity)]] = *signedIn;
+        return IdentityNames[static_cast<size_t>(identity)];
+    }
+    /// The account the running game is signed in to; empty without a session or for one the run does not know.
+    std::string GameAccount() {
+        const std::string user = ConnectionModel::UserId();
+        if (user.empty())
+            return {};
+        for (const std::string& account : Accounts())
+            if (const auto signedIn = SignedIn(account); signedIn && signedIn->UserId == user)
+                return account;
+        return {};
+    }
+    /// The accounts that hold a copy or may: the two of the devices' identifiers, and those the identities made.
+    std::vector<std::string> Accounts() {
+        std::vector<std::string> accounts;
+        for (const auto& [account, id] : _ids)
+            accounts.push_back(account);
+        for (size_t identity = 0; identity < _tokens.size(); ++identity)
+            if (const std::string account = AccountOfIdentity(static_cast<int>(identity));
+                !account.empty() && std::ranges::find(accounts, account) == accounts.end())
+                accounts.push_back(account);
+        return accounts;
+    }
+
+    /// Waits, a few seconds of play at most, for the copy of the account the device plays as to hold its progress;
+    /// answers none once it does, else what the copy holds.
+    std::optional<Fullness> AwaitCopyHolding(Device& device, double seconds) {
+        const Fullness held = OnDevice();
+        std::optional<Fullness> stored;
+        for (double waited = 0;; waited += 0.5) {
+            if (const auto now = Holds(device.Account)) {
+                stored = now;
+                if (*stored >= held)
+                    return std::nullopt;
+            }
+            if (waited >= seconds)
+                return stored.value_or(Fullness{.Level = -1});
+            _driver->Wait(0.5);
+        }
+    }
+    /// How far the account's copy has come; none without a copy or an answer.
+    std::optional<Fullness> Holds(const std::string& account) {
+        const auto signedIn = SignedIn(account);
+        const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+        return copy && !copy->Version.empty() ? std::optional(Of(*copy)) : std::nullopt;
+    }
+    void AwaitCopyHolds(Device& device, const std::string& after) {
+        if (const auto stored = AwaitCopyHolding(device, CopyDeadlineSeconds))
+            throw Broken(fmt::format("{} s after {}, the copy of {} holds {}, though {} holds {}", CopyDeadlineSeconds,
+                                     after, device.Account, stored->Describe(), device.Name, OnDevice().Describe()));
+    }
 
     void Check() {
-        if (!_server->IsRunning())
-            return;
-        for (const auto& [account, id] : _ids) {
-            const auto signedIn = SignedIn(account);
-            const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
-            if (!copy || copy->Version.empty())
+        if (_server->IsRunning()) {
+            for (const std::string& account : Accounts()) {
+                const auto signedIn = SignedIn(account);
+                const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+                if (!copy || copy->Version.empty())
+                    continue;
+                const Fullness stored = Of(*copy);
+                if (const auto last = _lastStored.find(account); last != _lastStored.end() && stored < last->second)
+                    throw Broken(fmt::format("the copy of {} went back from {} to {}", account, last->second.Describe(),
+                                             stored.Describe()));
+                if (copy->Level > std::max(_legit[account], 1))
+                    throw Broken(fmt::format("the copy of {} holds level {}, though no device got further than {} "
+                                             "while it played as {}: progress made as another account",
+                                             account, copy->Level, _legit[account], account));
+                _lastStored[account] = stored;
+                if (const Json* coins = copy->Progress.IsObject() ? copy->Progress.Find("Coins") : nullptr;
+                    coins && coins->IsInteger())
+                    _copyCoins[account] = coins->AsInt();
+            }
+        }
+        // What was bought stays somewhere: on a device that plays as the account, or in its copy.
+        for (const auto& [account, bought] : _bought) {
+            if (bought == 0)
                 continue;
-            const Fullness stored = Of(*copy);
-            if (const auto last = _lastStored.find(account); last != _lastStored.end() && stored < last->second)
-                throw Broken(fmt::format("the copy of {} went back from {} to {}", account, last->second.Describe(),
-                                         stored.Describe()));
-            if (copy->Level > std::max(_legit[account], 1))
-                throw Broken(fmt::format("the copy of {} holds level {}, though no device got further than {} while "
-                                         "it played as {}: progress made as another account",
-                                         account, copy->Level, _legit[account], account));
-            _lastStored[account] = stored;
+            const int least = StartCoins + bought - _spent[account];
+            int most = _copyCoins.contains(account) ? _copyCoins.at(account) : -1;
+            for (const Device& device : _devices)
+                if (device.Account == account && device.Coins)
+                    most = std::max(most, *device.Coins);
+            if (most < least)
+                throw Broken(fmt::format("{} coins were bought as {} and {} spent, so a save of it holds {} at least, "
+                                         "yet no device nor its copy holds more than {}",
+                                         bought, account, _spent[account], least, most));
         }
     }
 
@@ -544,7 +822,7 @@ protected:
                 Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
                 device.LapsedIdentity.reset();
             }
-            Open(device);
+            Open(device, false);
             _driver->Wait(6);
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
@@ -569,7 +847,27 @@ protected:
         _journal += fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
     }
     static constexpr int SignInAfterLevel = 2;
+    /// A new player's coins (`StartCoins` of remote/ftue_config.json), and the pack that the run buys.
+    static constexpr int StartCoins = 3000;
+    static constexpr std::string_view PackDeal = "coins_1000.1";
+    static constexpr int PackCoins = 1000;
+    /// The seconds of play within which a sign-in brings the account's copy up to the device's progress.
+    static constexpr double CopyDeadlineSeconds = 15;
+    /// The popup's words after a sign-in that keeps the device's save.
+    static constexpr std::string_view SavedWithGoogle = "Your progress is saved with your Google account.";
+    /// The accounts that the test identities make, when they make one.
+    static constexpr std::array<const char*, 2> IdentityNames{"ada", "ben"};
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+    /// The coins of the running game's save, and those of the purchases it has still to grant: paid and not granted
+    /// yet, or owed again since a copy that lacked them replaced the save, each granted with a popup of its own.
+    static int CoinsHeldOrOwed() {
+        int coins = Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins();
+        for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
+            coins += owed.Coins;
+        for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
+            coins += paid.ProductId == PackDeal ? PackCoins : 0;
+        return coins;
+    }
 
     // How far a save has come, numbered by the running game's story.
 
@@ -639,8 +937,14 @@ protected:
     std::map<std::string, StorageReader::Account> _accounts;
     std::map<std::string, Fullness> _lastStored;
     std::map<std::string, int> _legit;
-    std::optional<std::string> _identityAccount;
-    std::string _identityToken;
+    /// By account: the coins bought and spent as it, and those its copy held when last read.
+    std::map<std::string, int> _bought;
+    std::map<std::string, int> _spent;
+    std::map<std::string, int> _copyCoins;
+    Subscription _spending;
+    /// The test identities' tokens, on the local server.
+    std::vector<std::string> _tokens;
+    bool _online = true;
     std::mt19937 _random;
     unsigned _seed = 0;
     int _step = 0;
@@ -650,16 +954,14 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
-    // Beside two plain runs: 110 lapses Google's sign-in and signs in again on a device whose own identifier reaches
-    // the identity's account (identities are the local server's only), 132 meets a level against the clock, and in 48
-    // a level meant to be lost is won by the row's last tile.
-    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{1, 5, 110, 132}
-                                                   : std::vector<unsigned>{1, 5, 48, 132}),
+    // On the local server, 4 signs in with one identity, out, and with the other, whose new account must take the
+    // whole save; 7 takes another account's fuller copy, and the popup must say so; 21 lapses, buys while its uploads
+    // wait, and signs in again in the same run, moving its save to the other identity's account; 3 buys coins that
+    // the other device's fuller copy lacks; 6 puts a save folder back from an older copy of itself. On Nakama, 3 is
+    // the same purchase, 11 buys and puts a folder back, 5 buys with the server killed.
+    RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{4, 7, 21, 3, 6}
+                                                   : std::vector<unsigned>{3, 11, 5, 1}),
              Steps(12));
-    // 1008 kills the server and starts it again while a device signed in with Google plays on the identity's
-    // account: at its next start the kept session is refused, and Google's silent sign-in must bring it back.
-    if (GetParam() == ServerKind::Local && !std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
-        RunSeeds({1008}, 25);
 }
 
 }

@@ -1,8 +1,11 @@
 // The cloud save and the sign-in against each game server: the local one, pelagrin-server, and a real Nakama.
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/records/shop_records.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/safe_prefs_delete_service.h"
+#include "game/features/shop/core/shop_service.h"
 #include "game/progress_fixture.h"
 #include "scenarios/local_server.h"
 
@@ -141,6 +144,57 @@ TEST_P(CloudSave, ARefusedUploadKeepsWhatItCarriedForTheNextUpload) {
     EXPECT_TRUE(landed.Find("SavedElsewhere")) << "a partial upload, laid over the other device's copy";
 }
 
+// A save that replaces a copy, or a copy that replaces the save, may lack what was bought into the other: each purchase
+// it lacks is owed, once, and only when the replacement happens.
+TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
+    using ProgressSystem::DeliveredPurchase;
+    const auto purchases = Get<IPurchasesProgress>();
+    const auto owed = [&] {
+        std::vector<std::string> transactions;
+        for (const DeliveredPurchase& each : purchases->Owed())
+            transactions.push_back(each.TransactionId);
+        return transactions;
+    };
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
+
+    // Another device of the account bought coins and uploaded them.
+    const auto other = Run(ConnectionModel::Client->AuthenticateDevice(AccountFiles::DeviceId(), {}, false));
+    Json copy = Json::Parse(ServerCopy());
+    copy.Set("Purchases", Json::Parse(R"({"Delivered": [{"ProductId": "coins_1000.1", "TransactionId": "elsewhere",
+                                                         "Coins": 1000}]})"));
+    Run(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+
+    // Over a version the server no longer holds, the whole save is refused: the copy keeps the purchase.
+    Run(Persistence()->SaveProgress(SaveScope::All));
+    EXPECT_TRUE(owed().empty());
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
+
+    // Laid over the copy's own version, as the check before a level does when the save is fuller, the save replaces
+    // it and owes the purchase; a second replacement owes it no more.
+    const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
+        ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
+    Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
+    Run(Persistence()->SaveProgress(SaveScope::All));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")));
+    EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
+    EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
+
+    // This device buys, and a copy without that purchase becomes the save: it is owed too. The one owed before comes
+    // with the copy, which holds it, so it is not granted twice.
+    purchases->AddDelivered({.ProductId = "coins_2750.1", .TransactionId = "here", .Coins = 2750});
+    Json fuller = Json::Parse(ServerCopy());
+    fuller.Set("MahjongLevel", 40);
+    fuller.Set("Purchases", copy.At("Purchases"));
+    WriteServerCopy(fuller.Dump());
+    ASSERT_TRUE(Run(Persistence()->LoadProgress()));
+    EXPECT_EQ(owed(), (std::vector<std::string>{"elsewhere", "here"}));
+    EXPECT_TRUE(purchases->Holds("elsewhere"));
+    EXPECT_FALSE(purchases->Holds("here"));
+}
+
 // A restarted server refuses the session it gave out and its refresh: the game signs in again, silently, and the
 // refused call lands, whether a refresh came first (the upload) or not (the summary's procedure).
 TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheRefusedCallLands) {
@@ -233,8 +287,13 @@ TEST_P(CloudSave, ASignInWithoutASessionIsNoSuccessAndTheWipeKeepsTheSealedKeys)
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), token);
 
     Get<ICoinProgress>()->AddCoins(10, "test");
+    // Paid for, or owed again, and not yet in the save: the player's whatever account the game goes on with.
+    Preferences::SetString(Shop::PurchaseLedger::UngrantedKey, "[paid]");
+    Preferences::SetString(ProgressSystem::PurchasesProgress::OwedKey, "[owed]");
     _services->Bind<ServerSafePrefsDeleteService>();
     _services->Resolve<SafePrefsDeleteService>()->DeleteAllPrefsWithExceptions();
+    EXPECT_EQ(Preferences::GetString(Shop::PurchaseLedger::UngrantedKey), "[paid]");
+    EXPECT_EQ(Preferences::GetString(ProgressSystem::PurchasesProgress::OwedKey), "[owed]");
     EXPECT_EQ(SignInKeys::Get(NakamaLoginService::AUTH_TOKEN_KEY), token);
     EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
     EXPECT_FALSE(Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY));

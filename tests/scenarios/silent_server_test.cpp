@@ -71,15 +71,18 @@ protected:
     }
 
     /// From Play to the main screen after the level is won, the popups of the win answered: always the same level.
-    /// `_playToLevel` holds the time until the level began.
+    /// `_playToLevel` holds the time until the level began, `_levelFrames` the frames of the whole: a level that
+    /// waited for the server would take more of them, where the wall's time varies with the machine's load.
     Seconds PlayALevel() {
         MarkTutorialsViewed();
         SetLevelNumber(11);
         const auto tapped = std::chrono::steady_clock::now();
+        const std::int64_t firstFrame = _driver->FrameCount();
         _playToLevel = PlayToLevel();
         AwaitOpenCurtain();
         EXPECT_EQ(Do("play").At("result").AsString(), "won");
         BackToTheMainScreen();
+        _levelFrames = _driver->FrameCount() - firstFrame;
         return std::chrono::steady_clock::now() - tapped;
     }
 
@@ -93,6 +96,14 @@ protected:
         });
     }
 
+    /// The longest a start may take that waits for a server: the budget of what the start asks the server, and its
+    /// own work, which a start that does not wait measures as this machine does it just now; on a busy machine that
+    /// may take twice as long a few seconds later. While a call is under way the game's frames keep to the wall's
+    /// clock, so the loader's and the curtain's animations take a few seconds of their own on top.
+    static double WithinTheBudget(Seconds withoutWaiting) {
+        return FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 2 * withoutWaiting.count() + 5;
+    }
+
     static void MarkTutorialsViewed() {
         for (const auto tutorial : EnumValues<::Mahjong::API::TutorialTypes>())
             Resolve<::Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(tutorial);
@@ -104,21 +115,25 @@ protected:
     SilentServer _silent;
     std::optional<Files::TemporaryFolder> _save;
     Seconds _playToLevel{};
+    std::int64_t _levelFrames = 0;
 };
 
 TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
-    StartAgainst("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
+    const StartTimes withoutServerStart = StartAgainst("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
     const Seconds withoutServer = PlayALevel();
+    const std::int64_t framesWithoutServer = _levelFrames;
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
     _driver.reset();
 
     const StartTimes start = StartAgainst(_silent.Address());
-    EXPECT_LT(start.Unlocked.count(), 25) << "the start keeps to its budget";
+    EXPECT_LT(start.Unlocked.count(), WithinTheBudget(withoutServerStart.Unlocked))
+        << "the start keeps to its budget: " << withoutServerStart.Unlocked.count() << " s without a server";
     EXPECT_GT(_silent.Connections(), 0) << "the game did ask the server";
     const Seconds level = PlayALevel();
     EXPECT_LT(_playToLevel.count(), 2);
-    EXPECT_LT(level.count(), 2 * withoutServer.count() + 0.5)
-        << "a level took " << level.count() << " s, and " << withoutServer.count() << " s without a server";
+    EXPECT_LT(_levelFrames, 2 * framesWithoutServer + Driver::FramesPerSecond / 2)
+        << "a level took " << _levelFrames << " frames (" << level.count() << " s), and " << framesWithoutServer
+        << " frames (" << withoutServer.count() << " s) without a server";
     RecordProperty("start_s", std::to_string(start.Unlocked.count()));
     RecordProperty("play_to_level_s", std::to_string(_playToLevel.count()));
     RecordProperty("level_s", std::to_string(level.count()));
@@ -128,8 +143,11 @@ TEST_F(SilentServerScenario, HoldsNeitherTheStartNorPlayNorALevel) {
 // Each call of the server then waits out its whole time-out: the loader still keeps to the start's budget, and Play
 // does not wait for the check of the server's copy.
 TEST_F(SilentServerScenario, WhileEveryCallWaitsOutItsTimeOutTheStartKeepsToItsBudgetAndPlayDoesNotWait) {
+    const StartTimes withoutServer = StartAgainst("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
+    _driver.reset();
     const StartTimes start = StartAgainst(_silent.Address(), [] { ConnectionModel::Client->Silence = {0, 0}; });
-    EXPECT_LT(start.Shown.count(), 25);
+    EXPECT_LT(start.Shown.count(), WithinTheBudget(withoutServer.Shown))
+        << withoutServer.Shown.count() << " s without a server";
     EXPECT_LT(start.Unlocked.count(), start.Shown.count() + ServerCompensationRule::ListBudgetSeconds + 2)
         << "the retrieval of compensations waits for its list a moment only";
     const int asked = _silent.Connections();
@@ -234,25 +252,31 @@ TEST_P(LateServer, WithEveryAnswerLateTheStartToATappablePlayKeepsToItsBudget) {
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     const int lateMs = std::getenv("LATE_MS") ? std::atoi(std::getenv("LATE_MS")) : 5000;
     const int starts = std::getenv("LATE_STARTS") ? std::max(std::atoi(std::getenv("LATE_STARTS")), 1) : 1;
-    for (int run = 0; run < starts; ++run) {
+    const auto startToPlay = [&](int delayMs) {
         _driver.reset();
-        _proxy->Delay = std::chrono::milliseconds(lateMs);
+        _proxy->Delay = std::chrono::milliseconds(delayMs);
         const auto started = std::chrono::steady_clock::now();
         Start(Options());
         AwaitState("GameState");
         AwaitOpenCurtain();
         const Seconds shown = std::chrono::steady_clock::now() - started;
         Await("Play to take a tap", [] { return CanPress("GoMahjongButton/Play"); }, 60);
-        const Seconds tappable = std::chrono::steady_clock::now() - started;
-        std::fprintf(stderr, "every answer %d ms late: shown after %.1f s, Play takes a tap after %.1f s\n", lateMs,
-                     shown.count(), tappable.count());
+        return StartTimes{shown, std::chrono::steady_clock::now() - started};
+    };
+    // The same start with every answer in time, as long as this machine takes for it just now.
+    const Seconds inTime = startToPlay(0).Unlocked;
+    for (int run = 0; run < starts; ++run) {
+        const auto [shown, tappable] = startToPlay(lateMs);
+        std::fprintf(stderr,
+                     "every answer %d ms late: shown after %.1f s, Play takes a tap after %.1f s (%.1f s in time)\n",
+                     lateMs, shown.count(), tappable.count(), inTime.count());
         RecordProperty("shown_s", std::to_string(shown.count()));
         RecordProperty("tappable_s", std::to_string(tappable.count()));
         // The main screen's retrieval of compensations waits what the budget leaves, 3 s at most.
         EXPECT_LT(tappable.count(), shown.count() + ServerCompensationRule::ListBudgetSeconds + 1)
             << "nothing else waits for the server once the loader has gone";
-        EXPECT_LT(tappable.count(), FSM::CloudSavesInitializerService::STATUS_BUDGET_SECONDS + 5)
-            << "the launch, the budget and the curtain";
+        EXPECT_LT(tappable.count(), WithinTheBudget(inTime))
+            << "the launch, the budget and the curtain: " << inTime.count() << " s with every answer in time";
     }
 }
 

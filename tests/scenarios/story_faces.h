@@ -22,6 +22,7 @@
 #include "kits/bubbles/speech_view.h"
 #include "kits/storyteller/character_component.h"
 #include "runtime/json.h"
+#include "scenarios/tail_tip.h"
 
 #include <fmt/format.h>
 
@@ -446,22 +447,17 @@ public:
         const std::vector<std::string>& Faults() const { return _faults; }
 
     private:
-        /// How far the tip of a bubble's tail, the middle of its lower edge, lies from the top of its speaker's head,
-        /// where it is aimed, when that is more than a quarter of the head: a bubble drawn where its speaker stood a
+        /// How far the tip of a bubble's tail, as drawn, lies from the point of its speaker's head where it is aimed,
+        /// when that is more than a quarter of the head: a bubble drawn where its speaker stood a
         /// frame ago, or aimed at no one.
         static std::optional<float> TailMiss(const Game::Components::Bubbles::SpeechView& bubble) {
             const Handle<Camera> camera = Camera::Main();
-            const auto* tail = dynamic_cast<const Component*>(bubble.Tail());
-            if (!camera || !tail)
+            const std::optional<Vec2> tip = DrawnTailTip(bubble);
+            if (!camera || !tip)
                 return std::nullopt;
-            const Node& node = tail->GetNode();
-            const Rect world = node.WorldRect();
-            const Vec2 tip = WorldToScreen(node, Vec3(world.Center().x, world.Y, 0));
-            const Vec3 head = bubble.Speaker()->Head();
-            const float size = bubble.Speaker()->HeadSize();
-            const Vec2 aim = camera->WorldToScreen(head + Vec3(0, size, 0));
-            const float radius = glm::distance(aim, camera->WorldToScreen(head));
-            const float off = glm::distance(tip, aim);
+            const Vec2 aim = TailAim(bubble);
+            const float radius = glm::distance(aim, camera->WorldToScreen(bubble.Speaker()->Head()));
+            const float off = glm::distance(*tip, aim);
             return off > radius / 4 + 4 ? std::optional(off) : std::nullopt;
         }
         /// A character's card: its title and its lines stand clear of the figure on it, head and body, whatever it

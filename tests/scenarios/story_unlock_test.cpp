@@ -1,5 +1,7 @@
 #include "core/views/view_model.h"
+#include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/text.h"
 #include "game/features/progress_system/player_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/story/story_unlock.h"
@@ -28,7 +30,14 @@ protected:
         AwaitOpenCurtain();
     }
     static Handle<Node> Card(int index) { return Scenes::Find(Cards[index]); }
-    static bool ButtonLooksLocked() { return IsVisible("GoStoryButton/Button/Locked/Lock"); }
+    /// The lock shows, and the label wears the locked look; the open look is the other way round.
+    static bool ButtonLooksLocked() {
+        const Handle<Text> label = Scenes::Find("GoStoryButton/Button/Label")->GetComponent<Text>();
+        const bool lock = IsVisible("GoStoryButton/Button/Locked/Lock");
+        EXPECT_EQ(label->Outline, PaletteColor(lock ? "outline_grey" : "outline_blue"))
+            << "The label's look follows the lock.";
+        return lock;
+    }
 };
 
 }

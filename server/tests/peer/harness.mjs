@@ -34,11 +34,13 @@ export function temporaryFolder() {
 }
 
 export class Server {
-  /// `kind` is "nakama" or "local"; by default the one PEER_SERVER names.
-  static async start({ data = temporaryFolder(), args = [], testIdentities = true, kind = onNakama ? "nakama" : "local" } = {}) {
+  /// `kind` is "nakama" or "local"; by default the one PEER_SERVER names. `fileLimit` ({ soft, hard }) starts the
+  /// local server with that open-file limit.
+  static async start({ data = temporaryFolder(), args = [], testIdentities = true, kind = onNakama ? "nakama" : "local", fileLimit } = {}) {
     checkSetting(kind);
     const server = new Server(data);
     server.kind = kind;
+    server.fileLimit = fileLimit;
     await server.launch(args, testIdentities);
     return server;
   }
@@ -64,7 +66,10 @@ export class Server {
     } else {
       const options = ["--port", "0", "--data", this.data, "--modules", this.modules, "--http-key", HTTP_KEY, ...args];
       if (testIdentities) options.push("--accept-test-identities");
-      this.child = spawn(program, options, { stdio: ["ignore", "pipe", "pipe"] });
+      const limited = this.fileLimit
+        ? ["/bin/sh", ["-c", `ulimit -Sn ${this.fileLimit.soft} && ulimit -Hn ${this.fileLimit.hard} && exec "$0" "$@"`, program, ...options]]
+        : [program, options];
+      this.child = spawn(...limited, { stdio: ["ignore", "pipe", "pipe"] });
     }
     this.child.stderr.setEncoding("utf8");
     let partial = "";
@@ -192,6 +197,12 @@ export function payloadOf(token) {
 export function testIdentity(subject, extra = {}) {
   const part = (value) => Buffer.from(JSON.stringify(value)).toString("base64url");
   return `${part({ alg: "none", typ: "JWT" })}.${part({ sub: subject, ...extra })}.`;
+}
+
+/// Waits until `condition` holds, checking every 20 ms, and throws after `seconds`.
+export async function until(what, condition, seconds = 60) {
+  for (const end = Date.now() + seconds * 1000; !condition(); await new Promise((resolve) => setTimeout(resolve, 20)))
+    if (Date.now() > end) throw new Error(`Waited in vain for ${what}`);
 }
 
 export function deviceId() {

@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { connect } from "node:net";
-import { HTTP_KEY, Server, codeOf, deviceId, localOnly } from "./harness.mjs";
+import { HTTP_KEY, Server, codeOf, deviceId, localOnly, until } from "./harness.mjs";
 
 let server;
 let client;
@@ -52,7 +52,8 @@ test("bad requests are refused with the right code and one log line, and leave t
     assert.equal(answer.status, status, name);
     assert.equal(answer.json?.code, code, name);
     assert.equal(typeof answer.json.message, "string", name);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    // The line is written before the answer, but may be read after it.
+    await until(`the line of ${name}`, () => server.log.length > lines, 10);
     assert.equal(server.log.length - lines, 1, `${name}: ${server.log.slice(lines).join(" | ")}`);
   }
   assert.deepEqual(await read(), before);

@@ -13,6 +13,6 @@ ENUM(ProgressType, None = 0, RoadmapRewards = 1, WinStreak = 2, ChampionshipLeag
      MegaBooster = 33, BackgroundSystem = 34, MahjongLevel = 35, MahjongData = 36, SoloBasicEvent = 37,
      CompetitionEvent = 38, TicketSaleOffer = 39, StorySpecial = 40, StorySpecialRoadmap = 41, StorySpecialChapter = 42,
      StorySpecialQuest = 43, StorySpecialTellAgain = 44, MahjongBubbleAds = 45, EnergyAds = 46, ComebackOffer = 47,
-     EnergyOffer = 48);
+     EnergyOffer = 48, Purchases = 49);
 
 }

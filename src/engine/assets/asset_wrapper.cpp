@@ -63,10 +63,14 @@ bool SceneObjectAssetWrapper::TryAddWrapperUser(const Handle<IWrapperUser>& user
 }
 
 Task<Handle<Node>> SceneObjectAssetWrapper::LoadAsset(Handle<IWrapperUser> user) {
+    // Listed before it waits for a load under way, so that leaving meanwhile counts.
+    TryAddWrapperUser(user);
     if (_loadInProcess && !_instancedSceneObject) {
         co_await WaitWhile([this] { return _loadInProcess; });
+        if (!user || std::ranges::find(_wrapperUsers, user) == _wrapperUsers.end()) {
+            co_return nullptr;
+        }
     }
-    TryAddWrapperUser(user);
     if (_instancedSceneObject) {
         co_return _instancedSceneObject;
     }
@@ -152,10 +156,22 @@ Task<Handle<Node>> SelectableWrapper::LoadAsset(Handle<IWrapperUser> user) {
     if (!AssetWrapperExist(m_selectorID)) {
         co_return nullptr;
     }
-    const Handle<SceneObjectAssetWrapper> option = m_assetWrappers[m_selectorID];
-    m_cachedSceneObject = co_await option->LoadAsset(user);
+    // Listed before the option loads, so that a change of option while it loads moves this user too.
     AddOnce(m_wrapperUsers, user);
-    co_return m_cachedSceneObject;
+    for (;;) {
+        const Handle<SceneObjectAssetWrapper> option = m_assetWrappers[m_selectorID];
+        const Handle<Node> instance = co_await option->LoadAsset(user);
+        // Gone while it loaded, or the change moved it to an option that is not there.
+        if (!user || std::ranges::find(m_wrapperUsers, user) == m_wrapperUsers.end() ||
+            !AssetWrapperExist(m_selectorID)) {
+            co_return nullptr;
+        }
+        if (m_assetWrappers[m_selectorID] == option) {
+            m_cachedSceneObject = instance;
+            co_return instance;
+        }
+        // Another option was chosen meanwhile: the user waits for that one, whose load the change has begun.
+    }
 }
 
 void SelectableWrapper::UnloadAsset(const IWrapperUser& user) {

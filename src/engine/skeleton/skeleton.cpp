@@ -13,7 +13,7 @@ float Bone::WorldRotation() const {
 }
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data)
-    : _data(std::move(data)), _paintingOrder(_data->Bones.size()) {
+    : _data(std::move(data)), _pathPositions(_data->Paths.size()), _paintingOrder(_data->Bones.size()) {
     for (const BoneData& bone : _data->Bones) {
         _bones.push_back(
             {.Position = bone.Position, .Rotation = bone.Rotation, .Scale = bone.Scale, .Pin = {}, .World = {}});
@@ -32,6 +32,22 @@ Bone* Skeleton::FindBone(std::string_view name) {
 Sprite Skeleton::PictureOf(std::string_view bone) const {
     const auto index = _data->FindBone(bone);
     return index ? AttachmentOf(*index).Picture.value_or(Sprite()) : Sprite();
+}
+
+std::optional<float> Skeleton::PathPosition(std::string_view path) const {
+    const auto index = _data->FindPath(path);
+    if (!index) {
+        return std::nullopt;
+    }
+    return _pathPositions[*index].value_or(_pose[_data->PathIndex(*index)]);
+}
+
+bool Skeleton::SetPathPosition(std::string_view path, std::optional<float> position) {
+    const auto index = _data->FindPath(path);
+    if (index) {
+        _pathPositions[*index] = position;
+    }
+    return index.has_value();
 }
 
 void Skeleton::SetSkin(const Skin& skin) {
@@ -88,11 +104,16 @@ void Skeleton::Place(size_t index) {
     }
     for (size_t path = 0; path < _data->Paths.size(); ++path) {
         if (_data->Paths[path].Bone == index) {
-            FollowPath(bone, _data->Paths[path], _pose[_data->PathIndex(path)]);
+            FollowPath(bone, _data->Paths[path], _pathPositions[path].value_or(_pose[_data->PathIndex(path)]));
         }
     }
     // Added after the pulls, so that an arc keeps its height all along a flight.
     bone.World.Origin += parent.Direction({Channel(index, BoneChannel::X), Channel(index, BoneChannel::Y)});
+    for (const BonePath& path : _data->Paths) {
+        if (std::ranges::find(path.Aiming, index) != path.Aiming.end()) {
+            AimAt(bone, path.Bone);
+        }
+    }
 
     const bool active = Channel(index, BoneChannel::Active) >= 0.5f;
     bone.WorldAlpha = active ? parentAlpha * std::clamp(Channel(index, BoneChannel::Alpha), 0.0f, 1.0f) : 0;
@@ -126,6 +147,22 @@ void Skeleton::FollowPath(Bone& bone, const BonePath& path, float position) {
         }
         return;
     }
+}
+
+/// Turns the bone about its origin so that its lower side, its -y axis, points at the target.
+void Skeleton::AimAt(Bone& bone, size_t target) {
+    Place(target);
+    const Vec2 toward = _bones[target].World.Origin - bone.World.Origin;
+    if (glm::length(toward) < 1e-4f) {
+        return;
+    }
+    const Vec2 down = -bone.World.YAxis;
+    const float turn = std::atan2(toward.y, toward.x) - std::atan2(down.y, down.x);
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    auto rotate = [&](Vec2 axis) { return Vec2(axis.x * c - axis.y * s, axis.x * s + axis.y * c); };
+    bone.World.XAxis = rotate(bone.World.XAxis);
+    bone.World.YAxis = rotate(bone.World.YAxis);
 }
 
 const Attachment& Skeleton::AttachmentOf(size_t bone) const {

@@ -39,6 +39,12 @@ public:
     const std::string& SkinName() const { return _skinName; }
     void SetSkin(const Skin& skin);
 
+    /// How far along its path the path's bone stands, 0 to 1, as set or else as posed.
+    std::optional<float> PathPosition(std::string_view path) const;
+    /// Holds the path's bone so far along it, over what animations say; none gives it back to them. False for a path
+    /// that the skeleton lacks.
+    bool SetPathPosition(std::string_view path, std::optional<float> position);
+
     SkeletonPose& Pose() { return _pose; }
     void SetToSetupPose();
     void UpdateWorldTransform();
@@ -57,6 +63,7 @@ private:
     Rect BoundsOf(const std::vector<bool>& bones) const;
     void Place(size_t index);
     void FollowPath(Bone& bone, const BonePath& path, float position);
+    void AimAt(Bone& bone, size_t target);
 
     std::shared_ptr<const SkeletonData> _data;
     std::vector<Bone> _bones;
@@ -64,6 +71,8 @@ private:
     std::string _skinName;
     /// The data's slots with the skin put on.
     std::vector<Attachment> _attachments;
+    /// What code has set, a path at a time.
+    std::vector<std::optional<float>> _pathPositions;
     std::vector<bool> _placed;
     std::vector<size_t> _paintingOrder;
 };

@@ -34,6 +34,11 @@ std::optional<size_t> SkeletonData::FindBone(std::string_view name) const {
     return bone ? std::optional<size_t>(bone - Bones.data()) : std::nullopt;
 }
 
+std::optional<size_t> SkeletonData::FindPath(std::string_view name) const {
+    const BonePath* path = FindNamed(Paths, name);
+    return path ? std::optional<size_t>(path - Paths.data()) : std::nullopt;
+}
+
 const Skin* SkeletonData::FindSkin(std::string_view name) const {
     return FindNamed(Skins, name);
 }

@@ -48,12 +48,16 @@ struct BonePull {
     bool operator==(const BonePull&) const = default;
 };
 
-/// Carries a bone along the line through other bones' places, as far along as the pose says (0 to 1), and turns it
-/// along the line when asked: a scarf's tip, a float on a rope.
+/// Carries a bone along the line through other bones' places, as far along as the pose says (0 to 1), or as code
+/// sets it, and turns it along the line when asked: a scarf's tip, a float on a rope, a bubble's tail. Bones that aim
+/// at it turn to point their lower side at it wherever it goes.
 struct BonePath {
+    /// The bone's own name unless the data gives one.
+    std::string Name;
     size_t Bone = 0;
     std::vector<size_t> Through;
     bool Turns = false;
+    std::vector<size_t> Aiming;
 };
 
 struct Attachment {
@@ -104,6 +108,7 @@ struct SkeletonData {
     float DefaultMix = 0.1f;
 
     std::optional<size_t> FindBone(std::string_view name) const;
+    std::optional<size_t> FindPath(std::string_view name) const;
     const Skin* FindSkin(std::string_view name) const;
     const SkeletalAnimation* FindAnimation(std::string_view name) const;
     /// These throw, naming the file, where the finders answer none.

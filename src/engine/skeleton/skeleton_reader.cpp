@@ -98,12 +98,32 @@ private:
     }
 
     void ReadPath(const Json& json) {
-        RequireFields(json, "a path", {"bone", "through", "turns", "position"});
-        BonePath path{BoneNamed(json.At("bone").AsString(), json.Line()), {}, SwitchOr(json, "turns", false)};
+        RequireFields(json, "a path", {"name", "bone", "through", "turns", "position", "aiming"});
+        BonePath path{.Name = json.At("bone").AsString(),
+                      .Bone = BoneNamed(json.At("bone").AsString(), json.Line()),
+                      .Through = {},
+                      .Turns = SwitchOr(json, "turns", false),
+                      .Aiming = {}};
+        if (const Json* name = json.Find("name")) {
+            path.Name = name->AsString();
+        }
+        if (_data.FindPath(path.Name)) {
+            Fail(json, fmt::format("there are two paths named \"{}\"", path.Name));
+        }
         for (const Json& point : json.At("through").Items()) {
             path.Through.push_back(BoneNamed(point.AsString(), point.Line()));
             if (DependsOn(path.Through.back(), path.Bone)) {
                 throw JsonError("a bone cannot follow a path through one that it moves itself", point.Line());
+            }
+        }
+        if (const Json* aiming = json.Find("aiming")) {
+            for (const Json& aimer : aiming->Items()) {
+                path.Aiming.push_back(BoneNamed(aimer.AsString(), aimer.Line()));
+                if (DependsOn(path.Bone, path.Aiming.back()) || std::ranges::any_of(path.Through, [&](size_t point) {
+                        return DependsOn(point, path.Aiming.back());
+                    })) {
+                    throw JsonError("a bone cannot aim at one that it moves itself", aimer.Line());
+                }
             }
         }
         if (path.Through.size() < 2) {

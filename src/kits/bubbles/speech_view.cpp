@@ -83,7 +83,7 @@ BubblePlacement PlaceBubble(Vec2 anchor, Vec2 size, Vec2 pivot, Vec2 tailOffset,
 
 Vec2 SpeechTail::Offset() const {
     const Vec3 position = GetNode().LocalPosition();
-    return Vec2(position.x - _shift, position.y - _stretch) + m_offset;
+    return Vec2(position.x - Shifted(), position.y - _stretch) + m_offset;
 }
 
 void SpeechTail::Stretch(float length) {
@@ -97,11 +97,11 @@ void SpeechTail::Stretch(float length) {
     _stretch = length;
 }
 
-float SpeechTail::Reach(float bubbleWidth) const {
+float EdgeTail::Reach(float bubbleWidth) const {
     return m_keepFromSide > 0 ? std::max(0.f, bubbleWidth / 2 - m_keepFromSide) : 0;
 }
 
-void SpeechTail::Shift(float shift) {
+void EdgeTail::Shift(float shift) {
     if (std::abs(shift - _shift) < 0.01f)
         return;
     GetNode().SetAnchoredPosition(GetNode().AnchoredPosition() + Vec2(shift - _shift, 0));
@@ -216,7 +216,7 @@ float CharacterSpeaker::HeadSize() {
 
 void SpeechView::WhenCreated() {
     _canvas = GetNode().GetComponentInParent<Canvas>();
-    _tail = GetNode().GetComponentInChildren<SpeechTail>(Search::All);
+    _tail = GetNode().GetComponentInChildren<ISpeechTail>(Search::All);
 }
 
 Task<> SpeechView::Appear(CancellationToken token) {

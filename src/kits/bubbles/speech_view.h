@@ -59,36 +59,54 @@ public:
     virtual Vec3 TailDirection() const = 0;
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
+    /// How far the tail's middle may move along the lower edge of a bubble so wide (the view's units); 0 for a tail
+    /// that never moves so.
+    virtual float Reach(float /*bubbleWidth*/) const { return 0; }
+    /// Moves the tail so far from the middle along x (the view's units).
+    virtual void Shift(float /*shift*/) {}
+    /// Draws the tail so much longer (the view's units), its tip so much lower.
+    virtual void Stretch(float /*length*/) {}
+    virtual float Stretched() const { return 0; }
+};
+
+/// A tail that may move along the bubble's lower edge, toward a speaker whom the bubble has slid away from, as far
+/// as keeps its middle `m_keepFromSide` (the view's units) from the bubble's side, clear of its rounded corner. 0: it
+/// stays in the middle.
+class EdgeTail : public Component, public ISpeechTail {
+public:
+    float m_keepFromSide = 0;
+
+    float Reach(float bubbleWidth) const override;
+    void Shift(float shift) override;
+
+    FIELDS(m_keepFromSide);
+
+protected:
+    /// How far it has moved from the middle.
+    float Shifted() const { return _shift; }
+
+private:
+    float _shift = 0;
 };
 
 /// A drawn tail under the bubble.
-class SpeechTail final : public Component, public ISpeechTail {
+class SpeechTail final : public EdgeTail {
 public:
     Vec2 m_offset;
     Handle<Graphic> m_graphics;
-    /// The tail may move along the bubble's lower edge, toward a speaker whom the bubble has slid away from, as far
-    /// as keeps its middle this far (the view's units) from the bubble's side, clear of its rounded corner. 0: it
-    /// stays in the middle.
-    float m_keepFromSide = 0;
 
     /// The tip relative to the view's pivot where it stands in the middle, however far it has moved.
     Vec2 Offset() const override;
     Vec3 TailDirection() const override { return {0, 1, 0}; }
     bool Visible() const override;
     void SetVisible(bool visible) override;
-    /// How far the tail's middle may move from the middle of a bubble so wide (the view's units).
-    float Reach(float bubbleWidth) const;
-    /// Moves the tail so far from the middle along x (the view's units).
-    void Shift(float shift);
-    /// Draws the tail so much longer than its picture (the view's units), its tip so much lower: how a bubble lifted
-    /// over a listener's head still points at its speaker.
-    void Stretch(float length);
-    float Stretched() const { return _stretch; }
+    /// Longer than its picture: how a bubble lifted over a listener's head still points at its speaker.
+    void Stretch(float length) override;
+    float Stretched() const override { return _stretch; }
 
-    FIELDS(m_offset, m_graphics, m_keepFromSide);
+    FIELDS_AFTER(EdgeTail, m_offset, m_graphics);
 
 private:
-    float _shift = 0;
     float _stretch = 0;
     float _drawnLength = -1;
 };
@@ -185,7 +203,7 @@ private:
     Vec2 ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach) const;
 
     Handle<Canvas> _canvas;
-    Handle<SpeechTail> _tail;
+    Handle<ISpeechTail> _tail;
     Ref<ISpeaker> _speaker;
     BubbleRect _bubbleRect;
     std::optional<BubbleRect> _idealRect;

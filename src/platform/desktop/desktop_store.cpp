@@ -1,6 +1,8 @@
 #include "platform/desktop/desktop_store.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <random>
 
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
@@ -21,12 +23,20 @@ struct PendingPurchase {
 
 /// What the store knows, apart from the game: the purchases not confirmed yet, and every one ever paid.
 struct StoreBook {
+    /// Names this store's transactions apart from every other store's, as a phone's store names them apart from every
+    /// other phone's: two devices of one account must never share one. Made with the first purchase.
+    std::string StoreId;
     int NextTransaction = 1;
     std::vector<PendingPurchase> Pending;
     std::vector<PendingPurchase> Paid;
 
-    FIELDS(NextTransaction, Pending, Paid);
+    FIELDS(StoreId, NextTransaction, Pending, Paid);
 };
+
+std::string NewStoreId() {
+    std::random_device entropy;
+    return fmt::format("{:08x}{:08x}", entropy(), entropy());
+}
 
 // A phone's store keeps its own records, which neither a wipe of the game's save nor a game killed before the end of
 // its frame touches: a file beside the save, replaced whole at each change. Without a save folder, a preference.
@@ -210,8 +220,10 @@ void DesktopStore::ConfirmPurchase(const std::string& transactionId) {
 // A purchase delivered again at each start keeps its transaction, and is paid once.
 StorePurchase DesktopStore::AddPending(const std::string& productId, std::string transactionId) {
     StoreBook book = ReadBook();
-    if (transactionId.empty())
-        transactionId = "desktop-" + std::to_string(book.NextTransaction++);
+    if (book.StoreId.empty())
+        book.StoreId = NewStoreId();
+    transactionId = "desktop-" + book.StoreId + "-" +
+                    (transactionId.empty() ? std::to_string(book.NextTransaction++) : transactionId);
     const PendingPurchase added{productId, transactionId};
     const auto same = [&](const PendingPurchase& each) { return each.TransactionId == transactionId; };
     if (std::ranges::any_of(book.Pending, same))

@@ -72,7 +72,7 @@ Handle<IChip> EditorFieldFactory::AddChip(FieldInstance& field, ChipLocation loc
     chip->Guid = location.CardGuid;
     if (collection && location.AssignedType) {
         if (const Handle<Chip::ChipRenderer> renderer = chip->Get<Chip::ChipRenderer>())
-            renderer->ChangeType(collection->GetCardByName(location.AssignedType->Type));
+            renderer->SetEditorType(collection->GetCardByName(location.AssignedType->Type));
     }
     field.AddChip(chip);
     return chip;

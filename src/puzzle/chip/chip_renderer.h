@@ -58,6 +58,19 @@ public:
     void MakeDefaultRendering() { ChangeRenderLayer(DefaultLayerID); }
     void ChangeRenderLayer(int layerID);
 
+    // The level tools' looks: each shows the blank tile and its face in one colour, at once, without a fade.
+    void SetEditorOverlap() { SetEditorColor(_editorOverlap); }
+    void SetEditorDefault() { SetEditorColor(_defaultColor); }
+    /// A tile of a layer that is not being edited.
+    void SetEditorNonActiveLayer() { SetEditorColor(_overlapColor); }
+    void SetEditorActiveLayer() { SetEditorColor(_selectedLayer); }
+    void SetEditorTransparency() { SetEditorColor(_transparencyColor); }
+    void SetColorEditor(Color color) { SetEditorColor(color); }
+    void SetEditorInvisible() { ToggleVisibilityEditor(false); }
+    void ToggleVisibilityEditor(bool value);
+    /// Shows the type's picture on the face, when both are there; an animated face is never made.
+    void SetEditorType(const Ref<ChipTypeSO>& type);
+
     int Order() const override { return 100; }
     void ResetState() override;
 
@@ -73,6 +86,7 @@ private:
     void Update() override;
     void SetFaceSkeletonObject(const ChipTypeSO& chipConfig);
     void StepFade();
+    void SetEditorColor(Color color);
 
     Handle<SpriteRenderer> _chipChamfer;
     Handle<SpriteRenderer> _chipFace;
@@ -80,7 +94,12 @@ private:
     Handle<Node> _faceRoot;
     Color _overlapColor;
     Color _defaultColor;
-    FIELDS(_chipChamfer, _chipFace, _faceImage, _faceRoot, _overlapColor, _defaultColor);
+    /// The level tools' covered tile, the tiles of the layer being edited, and a tile seen through.
+    Color _editorOverlap;
+    Color _selectedLayer;
+    Color _transparencyColor;
+    FIELDS(_chipChamfer, _chipFace, _faceImage, _faceRoot, _overlapColor, _defaultColor, _editorOverlap, _selectedLayer,
+           _transparencyColor);
 
     InjectLazy<Core::SoundSystem::IMechanicsSoundService> _soundService;
     Handle<ChipFaceAnimated> _chipFaceAnimated;

@@ -57,6 +57,7 @@ void InstallFeatureRecords(Container& container) {
     InstallService<MahjongButtonAdsProgress>(container);
     InstallService<InfinityMahjongLevelsProgress>(container);
     InstallService<ComebackOfferProgress>(container);
+    InstallService<PurchasesProgress>(container);
     InstallService<DecorProgress>(container);
 }
 

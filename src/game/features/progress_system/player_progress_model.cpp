@@ -152,6 +152,7 @@ constexpr ProgressField Table[] = {
     ROW(EnergyAds, EnergyAdsModel),
     ROW(EnergyOffer, EnergyOfferPersistentModel),
     ROW(ComebackOffer, ComebackOfferModel),
+    ROW(Purchases, PurchasesModel),
     ROW(RoadmapPersistent, RoadmapPersistentModel),
     ROW(Chapter, ChapterId),
     ROW(Quest, QuestProgresses),

@@ -54,6 +54,7 @@ struct PlayerProgressModel : virtual Object {
     Ref<ProgressSystem::EnergyAdsModel> EnergyAdsModel;
     Ref<ProgressSystem::EnergyOfferPersistentModel> EnergyOfferPersistentModel;
     Ref<ProgressSystem::ComebackOfferModel> ComebackOfferModel;
+    ProgressSystem::PurchasesModel PurchasesModel;
     std::optional<ProgressSystem::RoadmapPersistentModel> RoadmapPersistentModel;
     std::optional<std::string> ChapterId;
     Ref<BuildingData> QuestProgresses = Make<BuildingData>();

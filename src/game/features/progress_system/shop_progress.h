@@ -55,4 +55,21 @@ public:
     virtual void ClearData() = 0;
 };
 
+/// The paid purchases that the save holds, and those that it owes: what a copy that replaced this device's save, or
+/// that this device's save replaced, held and the save lacks. What is owed is kept on the device until it is granted.
+class IPurchasesProgress : public virtual Object {
+public:
+    virtual bool Holds(const std::string& transactionId) const = 0;
+    virtual std::vector<DeliveredPurchase> Delivered() const = 0;
+    /// Granted now: the save holds it, and owes it no more.
+    virtual void AddDelivered(const DeliveredPurchase& purchase) = 0;
+
+    /// Owes those of `replaced` that `replacing` lacks, once each.
+    virtual void OweLacking(const std::vector<DeliveredPurchase>& replaced,
+                            const std::vector<DeliveredPurchase>& replacing) = 0;
+    /// The oldest first.
+    virtual std::vector<DeliveredPurchase> Owed() const = 0;
+    virtual void Settle(const std::string& transactionId) = 0;
+};
+
 }

@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "game/features/progress_system/player_progress_model.h"
 #include "game/features/progress_system/progress_service.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
 #include "platform/device.h"
@@ -68,6 +69,13 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         co_return;
     }
     const bool hasVersion = Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY);
+    const std::string stored = Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
+    // Without a version of its own, the device may only create the server's copy, never replace one.
+    const std::string version = scope == Core::Services::SaveScope::AllOverServer ? std::string()
+                                : hasVersion                                      ? stored
+                                                                                  : std::string("*");
+    if (scope != Core::Services::SaveScope::Changes)
+        co_await OweWhatTheCopyHolds(version);
     // The first copy on the server must be whole: later saves carry only what changed.
     if (scope != Core::Services::SaveScope::Changes || !hasVersion)
         _progressService->CollectAllSaveData();
@@ -79,11 +87,6 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         value.Set(ToString(type), data.ToJson());
     _progressTransactionService->ClearTransactions();
 
-    const std::string stored = Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
-    // Without a version of its own, the device may only create the server's copy, never replace one.
-    const std::string version = scope == Core::Services::SaveScope::AllOverServer ? std::string()
-                                : hasVersion                                      ? stored
-                                                                                  : std::string("*");
     Log::Server::Info("Version: Version before send: {0}", stored);
     // An earlier upload over the same version whose answer never came stays possible whatever this one's answer.
     const bool unansweredBefore =
@@ -107,13 +110,42 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         const auto now = _progressTransactionService->ComposeTransactions();
         for (const auto& [type, data] : changes)
             if (!now.Contains(type))
-                _progressTransactionService->AddTransaction({.ProgressType = type, .Value = data});
+                _progressTransactionService->PutBack({.ProgressType = type, .Value = data});
         co_return;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
+}
+
+Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
+    // A write that only creates replaces nothing.
+    if (condition == "*")
+        co_return;
+    const auto object =
+        co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
+                                                    .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
+                                                    .UserId = ConnectionModel::UserId()});
+    // The server refuses a write over another version: that copy stays.
+    if (!object || (!condition.empty() && object->Version != condition))
+        co_return;
+    try {
+        // A number past what a double holds elsewhere in the copy is no reason to pass over its purchases.
+        const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
+        const Json* purchases = copy.IsObject() ? copy.Find(ToString(ProgressType::Purchases)) : nullptr;
+        if (!purchases || purchases->IsNull())
+            co_return;
+        _purchases->OweLacking(FromJson<ProgressSystem::PurchasesModel>(*purchases).Delivered, _purchases->Delivered());
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[ServerPersistenceService] The purchases of the server's copy are unreadable: {0}",
+                          error.what());
+    }
+}
+
+void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model) {
+    _purchases->OweLacking(_purchases->Delivered(), model->PurchasesModel.Delivered);
+    _progressService->SetProgress(model, true);
 }
 
 Task<bool> ServerPersistenceService::LoadProgress(CancellationToken token) {
@@ -132,7 +164,7 @@ Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
         Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *version);
     if (!model)
         co_return false;
-    _progressService->SetProgress(model, true);
+    TakeCopy(model);
     co_return true;
 }
 
@@ -216,7 +248,7 @@ bool ServerPersistenceService::TakeKeptCopy() {
     // The copy was read after every upload of this device that it could hold.
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     SetUploadsHeld(false);
-    _progressService->SetProgress(copy->Model, true);
+    TakeCopy(copy->Model);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
+class IPurchasesProgress;
 struct PlayerProgressModel;
 class ProgressMapperService;
 class ProgressTransactionService;
@@ -68,6 +69,11 @@ public:
 
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
+    /// The server's copy becomes the save: the purchases that the save holds and the copy lacks are owed.
+    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model);
+    /// The save is about to replace the server's copy whole, under `condition`: the purchases that the copy holds and
+    /// the save lacks are owed.
+    Task<> OweWhatTheCopyHolds(std::string condition);
     /// The version of the copy that came, and the copy when it can be taken whole.
     Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 
@@ -75,6 +81,7 @@ private:
     Inject<ProgressSystem::IProgressService> _progressService;
     Inject<ProgressSystem::ProgressMapperService> _progressMapperService;
     Inject<ProgressSystem::ProgressTransactionService> _progressTransactionService;
+    Inject<ProgressSystem::IPurchasesProgress> _purchases;
     Inject<INakamaCommunicationService> _nakamaService;
 };
 

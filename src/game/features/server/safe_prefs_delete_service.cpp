@@ -1,7 +1,9 @@
 #include "game/features/server/safe_prefs_delete_service.h"
 
 #include "game/features/progress_system/progress_service.h"
+#include "game/features/progress_system/records/shop_records.h"
 #include "game/features/server/account.h"
+#include "game/features/shop/core/shop_service.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::Server {
@@ -14,7 +16,13 @@ void ServerSafePrefsDeleteService::DeleteAllPrefsWithExceptions() {
         std::string Text;
     };
     std::vector<Kept> kept;
-    for (const std::string& key : NakamaLoginService::SaveKeys())
+    std::vector<std::string> keys = NakamaLoginService::SaveKeys();
+    // What the store was told is delivered but the save has not been given yet belongs to the player whatever
+    // account the game goes on with, and a transaction taken stays taken.
+    keys.emplace_back(Shop::PurchaseLedger::UngrantedKey);
+    keys.emplace_back(Shop::PurchaseLedger::TakenKey);
+    keys.emplace_back(ProgressSystem::PurchasesProgress::OwedKey);
+    for (const std::string& key : keys)
         if (const auto type = Preferences::TypeOf(key))
             kept.push_back({.Key = key,
                             .Type = *type,

@@ -14,6 +14,7 @@
 #include "game/features/server/server_login_rule.h"
 #include "game/features/server/server_notifications.h"
 #include "game/features/server/social_login.h"
+#include "game/features/server/trailing_upload.h"
 #include "game/features/server/version_conflict_check_service.h"
 #include "platform/platform_settings.h"
 
@@ -62,6 +63,7 @@ struct ServerCommunicationInstaller {
         InstallService<ServerCloudSavesStatusService>(container);
         InstallService<ServerPersistenceService>(container);
         InstallService<ServerVersionConflictCheckService>(container);
+        InstallRule<TrailingUploadRule>(container);
     }
 };
 

@@ -12,6 +12,9 @@ struct LostPurchaseGrant {
     PurchaseResult Result;
     /// The shop or comeback deal that was granted; none for an offer's product, which its own feature grants.
     Ref<DealViewData> Deal;
+    /// Whether the lucky coupon's extra coins went with it. A purchase granted again, which a copy that replaced
+    /// another lacked, gives what it gave the first time and leaves the coupon as it is.
+    bool UsedDiscount = false;
 };
 
 /// The products on sale, bought one at a time from the store. A paid purchase is kept in a stored list until it has
@@ -27,7 +30,8 @@ public:
     /// Whether the player's level has reached the shop; asked anew each time.
     virtual bool IsShopEnabled() const = 0;
     virtual bool IsDiscountApplied() const = 0;
-    /// The oldest paid purchase that no call was waiting for and that is not granted yet; empty when none.
+    /// The oldest paid purchase that no call was waiting for and that is not granted yet, or that the save owes; empty
+    /// when none.
     virtual std::string PurchaseProductId() const = 0;
     /// All of them, oldest first.
     virtual std::vector<std::string> PurchaseProductIds() const = 0;

@@ -13,6 +13,7 @@
 #include "game/features/progress_system/story_progress.h"
 #include "game/installers/installer_registry.h"
 #include "game/screens/core/main_screen_hooks.h"
+#include "game/services/analytics/analytics_service.h"
 #include "platform/device.h"
 #include "runtime/preferences.h"
 
@@ -33,12 +34,14 @@ public:
             co_return;
         if (_viewService->IsShown<IRateUsPopupView>())
             co_return;
+        _analytics->ShowRateUs();
         co_await _viewService->Show<IRateUsPopupView>();
     }
 
 private:
     Inject<IViewService> _viewService;
     Inject<Features::ProgressSystem::IStoryDefaultRoadmapProgress> _roadmapProgress;
+    Inject<Services::IAnalyticsService> _analytics;
 };
 
 class RateUsPopupView final : public Core::ViewSystem::PopupView<IRateUsPopupView> {

@@ -102,6 +102,8 @@ public:
     void TrackSoloEventEnded(Text tag, Core::Data::EventId eventType, Context context);
     void TrackSoloEventCompleted(Text tag, Core::Data::EventId eventType, int stagesCount, Context context);
     void TrackSoloEventStageCompleted(Text tag, int stageCompletedIndex, Text rewards, Context context);
+    /// The rate-us popup was offered. The analytics service takes no event for it, so nothing is sent.
+    void ShowRateUs() {}
     void TrackCompetitionStarted(int competitionSerialNumber, Text competitionId, Context context);
     void TrackCompetitionActivated(int competitionSerialNumber, Text competitionId, Context context);
     void TrackCompetitionEnded(int competitionSerialNumber, int place, Text competitionId, Context context);

@@ -87,6 +87,22 @@ struct ChainOfferModel : virtual Object {
     FIELDS(LasSavedChain, EventData);
 };
 
+/// A paid purchase granted into a save, by the store's transaction.
+struct DeliveredPurchase {
+    std::string ProductId;
+    std::string TransactionId;
+    /// The coins it gave, a lucky coupon's extra coins among them; 0 for none.
+    int Coins = 0;
+    FIELDS(ProductId, TransactionId, Coins);
+};
+
+/// The purchases granted into the save. They go with it to the server's copy and back, so that a copy that replaces
+/// another can tell which of its purchases it lacks.
+struct PurchasesModel {
+    std::vector<DeliveredPurchase> Delivered;
+    FIELDS(Delivered);
+};
+
 struct DailyShopRewardModel {
     std::optional<std::vector<Core::Data::DailyShopRewardData>> DailyRewardsData;
     FIELDS(DailyRewardsData);

@@ -1,10 +1,13 @@
 #include "game/features/progress_system/records/shop_records.h"
 
+#include "core/logging/log.h"
 #include "game/features/progress_system/store/saved_value.h"
 #include "runtime/format.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 #include "runtime/saturating.h"
+
+#include <algorithm>
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -117,6 +120,61 @@ void ChainOfferProgress::Take(const ProgressValue& data, bool) {
     if (_model && _model->EventData)
         SetLastClaimedId(_model->LasSavedChain);
     SaveProgress();
+}
+
+namespace {
+
+bool HasTransaction(const std::vector<DeliveredPurchase>& purchases, const std::string& transactionId) {
+    return std::ranges::find(purchases, transactionId, &DeliveredPurchase::TransactionId) != purchases.end();
+}
+
+void WriteOwed(const std::vector<DeliveredPurchase>& owed) {
+    if (owed.empty())
+        Preferences::DeleteKey(PurchasesProgress::OwedKey);
+    else
+        SavedValue::Write(PurchasesProgress::OwedKey, owed);
+}
+
+}
+
+bool PurchasesProgress::Holds(const std::string& transactionId) const {
+    return !transactionId.empty() && HasTransaction(_model.Delivered, transactionId);
+}
+
+void PurchasesProgress::AddDelivered(const DeliveredPurchase& purchase) {
+    if (purchase.TransactionId.empty())
+        return;
+    Settle(purchase.TransactionId);
+    if (Holds(purchase.TransactionId))
+        return;
+    _model.Delivered.push_back(purchase);
+    SaveProgress();
+}
+
+void PurchasesProgress::OweLacking(const std::vector<DeliveredPurchase>& replaced,
+                                   const std::vector<DeliveredPurchase>& replacing) {
+    std::vector<DeliveredPurchase> owed = Owed();
+    const size_t before = owed.size();
+    for (const DeliveredPurchase& purchase : replaced) {
+        if (purchase.TransactionId.empty() || HasTransaction(replacing, purchase.TransactionId) ||
+            HasTransaction(owed, purchase.TransactionId))
+            continue;
+        Log::Shop::Info("The copy that replaces the save lacks purchase {0} of {1}: it is granted again",
+                        purchase.TransactionId, purchase.ProductId);
+        owed.push_back(purchase);
+    }
+    if (owed.size() != before)
+        WriteOwed(owed);
+}
+
+std::vector<DeliveredPurchase> PurchasesProgress::Owed() const {
+    return SavedValue::Read<std::vector<DeliveredPurchase>>(OwedKey).value_or(std::vector<DeliveredPurchase>());
+}
+
+void PurchasesProgress::Settle(const std::string& transactionId) {
+    std::vector<DeliveredPurchase> owed = Owed();
+    if (std::erase_if(owed, [&](const DeliveredPurchase& each) { return each.TransactionId == transactionId; }) > 0)
+        WriteOwed(owed);
 }
 
 }

@@ -123,4 +123,20 @@ private:
     void Take(const ProgressValue& data, bool) override { SetAndSave(_model, data.CopyAs<DailyShopRewardModel>()); }
 };
 
+class PurchasesProgress final : public ValueRecord<PurchasesModel>, public IPurchasesProgress {
+public:
+    /// What is owed stays on the device, whatever copy the save becomes.
+    static constexpr const char* OwedKey = "shop_owed_purchases";
+
+    PurchasesProgress() : ValueRecord(Core::Data::ProgressType::Purchases) {}
+
+    bool Holds(const std::string& transactionId) const override;
+    std::vector<DeliveredPurchase> Delivered() const override { return _model.Delivered; }
+    void AddDelivered(const DeliveredPurchase& purchase) override;
+    void OweLacking(const std::vector<DeliveredPurchase>& replaced,
+                    const std::vector<DeliveredPurchase>& replacing) override;
+    std::vector<DeliveredPurchase> Owed() const override;
+    void Settle(const std::string& transactionId) override;
+};
+
 }

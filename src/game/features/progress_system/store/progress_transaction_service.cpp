@@ -3,6 +3,11 @@
 namespace Pelagrin::Game::Features::ProgressSystem {
 
 void ProgressTransactionService::AddTransaction(ProgressTransaction progressTransaction) {
+    PutBack(std::move(progressTransaction));
+    OnAdded.Invoke();
+}
+
+void ProgressTransactionService::PutBack(ProgressTransaction progressTransaction) {
     _changes.Set(progressTransaction.ProgressType, std::move(progressTransaction.Value));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/persistent.h"
+#include "runtime/event.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -14,7 +15,12 @@ class ProgressTransactionService final : public virtual Object {
 public:
     using Changes = OrderedMap<Core::Data::ProgressType, Core::Services::ProgressValue>;
 
+    /// A record changed.
+    Event<> OnAdded;
+
     void AddTransaction(ProgressTransaction progressTransaction);
+    /// What an upload that did not land carried goes back, without a word: it is no new change.
+    void PutBack(ProgressTransaction progressTransaction);
     std::vector<ProgressTransaction> FetchTransactions() const;
     /// As JSON, this is the upload: an object with a member for each type, by its name.
     Changes ComposeTransactions() const { return _changes; }

@@ -54,10 +54,10 @@ Task<Ref<DealViewData>> LostPurchaseController::PurchaseAttempt(std::string play
     const LostPurchaseGrant grant = co_await _shopService->LostPurchaseProduct(playerInput, needDiscount);
     // A purchase of no known product shows nothing, and waits for a configuration that knows it.
     if (grant.Result.Status == PurchaseStatus::Failed && !grant.Deal) {
-        Log::Shop::Info("The purchase of {0} waits: {1}", playerInput, grant.Result.Details);
+        Log::Shop::Info("The purchase of {0} is not granted now: {1}", playerInput, grant.Result.Details);
         co_return nullptr;
     }
-    if (needDiscount)
+    if (grant.UsedDiscount)
         _shopConfig->MarkDiscountUsed();
     Ref<PurchaseController> controller =
         _purchaseFactory->Create(Services::AnalyticsOpenType::ForceOpened, "MainScreen", true);

@@ -108,13 +108,15 @@ bool ShopService::IsShopEnabled() const {
 }
 
 std::string ShopService::PurchaseProductId() const {
-    const std::vector<UngrantedPurchase> ungranted = PurchaseLedger::Ungranted();
-    return ungranted.empty() ? std::string() : ungranted.front().ProductId;
+    const std::vector<std::string> ids = PurchaseProductIds();
+    return ids.empty() ? std::string() : ids.front();
 }
 
 std::vector<std::string> ShopService::PurchaseProductIds() const {
     std::vector<std::string> ids;
     for (const UngrantedPurchase& purchase : PurchaseLedger::Ungranted())
+        ids.push_back(purchase.ProductId);
+    for (const ProgressSystem::DeliveredPurchase& purchase : _purchases->Owed())
         ids.push_back(purchase.ProductId);
     return ids;
 }
@@ -242,12 +244,48 @@ Task<PurchaseResult> ShopService::PurchaseProduct(std::string productId) {
 
     const std::string transaction = _answeredTransaction;
     OnPurchaseSucceeded.Invoke();
-    Grant(productId);
+    KeepDelivered(productId, transaction, Grant(productId));
     PurchaseLedger::Remove(productId, transaction);
     co_return result;
 }
 
-Ref<DealViewData> ShopService::Grant(const std::string& productId) {
+namespace {
+
+int CoinsOf(const DealViewData& deal) {
+    for (const RewardViewData& reward : deal.Rewards)
+        if (reward.Id == ResourceType::Coins)
+            return reward.Amount;
+    return 0;
+}
+
+/// The deal as it was granted once: its coins those it gave then.
+Ref<DealViewData> WithCoins(const DealViewData& deal, int coins) {
+    auto copy = Make<DealViewData>();
+    copy->DealId = deal.DealId;
+    copy->Title = deal.Title;
+    copy->ImageId = deal.ImageId;
+    copy->Type = deal.Type;
+    copy->Tag = deal.Tag;
+    copy->IsExclusive = deal.IsExclusive;
+    copy->IsStarterPack = deal.IsStarterPack;
+    copy->IsNoAds = deal.IsNoAds;
+    copy->DefaultPrice = deal.DefaultPrice;
+    copy->Rewards = deal.Rewards;
+    for (RewardViewData& reward : copy->Rewards)
+        if (reward.Id == ResourceType::Coins)
+            reward.Amount = coins;
+    return copy;
+}
+
+}
+
+void ShopService::KeepDelivered(const std::string& productId, const std::string& transactionId,
+                                const Ref<DealViewData>& deal) {
+    _purchases->AddDelivered(
+        {.ProductId = productId, .TransactionId = transactionId, .Coins = deal ? CoinsOf(*deal) : 0});
+}
+
+Ref<DealViewData> ShopService::Grant(const std::string& productId, int coins) {
     auto step = std::ranges::find(_chainOfferProducts, productId, &ChainOfferItem::dealId);
     auto ticket = std::ranges::find(_ticketSaleData, productId, &OffersBaseData::DealId);
     auto energy = std::ranges::find(_energyOfferData, productId, &OffersBaseData::DealId);
@@ -258,13 +296,11 @@ Ref<DealViewData> ShopService::Grant(const std::string& productId) {
         OnTicketOfferBought.Invoke(*ticket);
     if (energy != _energyOfferData.end())
         OnEnergyOfferBought.Invoke(*energy);
-    if (comeback != _comebackOfferData.end()) {
-        _shopTransaction->AddResources(**comeback);
-        return *comeback;
-    }
-    const Ref<DealViewData> deal = ShopDeal(productId);
+    Ref<DealViewData> deal = comeback != _comebackOfferData.end() ? *comeback : ShopDeal(productId);
     if (!deal)
         return nullptr;
+    if (coins > 0 && CoinsOf(*deal) > 0)
+        deal = WithCoins(*deal, coins);
     _shopTransaction->AddResources(*deal);
     return deal;
 }
@@ -354,12 +390,18 @@ void ShopService::UpdateLocalStatistic(const std::string& productId) {
 }
 
 Task<LostPurchaseGrant> ShopService::LostPurchaseProduct(std::string productId, bool needDiscount) {
-    if (needDiscount)
-        ApplyDiscount();
-    const std::vector<std::string> stored = PurchaseProductIds();
-    if (std::ranges::find(stored, productId) == stored.end())
+    const std::vector<UngrantedPurchase> ungranted = PurchaseLedger::Ungranted();
+    const auto stored = std::ranges::find(ungranted, productId, &UngrantedPurchase::ProductId);
+    if (stored == ungranted.end()) {
+        const std::vector<ProgressSystem::DeliveredPurchase> owed = _purchases->Owed();
+        const auto found = std::ranges::find(owed, productId, &ProgressSystem::DeliveredPurchase::ProductId);
+        if (found != owed.end())
+            co_return co_await GrantOwed(*found);
         co_return LostPurchaseGrant{
             PurchaseResult::Of(PurchaseStatus::Failed, "No purchase of " + productId + " waits"), nullptr};
+    }
+    if (needDiscount)
+        ApplyDiscount();
     // Paid already, it needs no price from the store.
     if (std::optional<PurchaseResult> failure = CheckAvailability(productId, false))
         co_return LostPurchaseGrant{*failure, nullptr};
@@ -368,9 +410,30 @@ Task<LostPurchaseGrant> ShopService::LostPurchaseProduct(std::string productId, 
         co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Failed, "Can't find product " + productId),
                                     nullptr};
     }
+    const std::string transaction = stored->TransactionId;
     OnPurchaseSucceeded.Invoke();
     Ref<DealViewData> deal = Grant(productId);
-    PurchaseLedger::Remove(productId);
+    KeepDelivered(productId, transaction, deal);
+    PurchaseLedger::Remove(productId, transaction);
+    co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Successful), deal, needDiscount};
+}
+
+Task<LostPurchaseGrant> ShopService::GrantOwed(ProgressSystem::DeliveredPurchase owed) {
+    // The save has come to hold it since, with a copy that held it.
+    if (_purchases->Holds(owed.TransactionId)) {
+        _purchases->Settle(owed.TransactionId);
+        co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Failed, "Granted already"), nullptr};
+    }
+    if (std::optional<PurchaseResult> failure = CheckAvailability(owed.ProductId, false))
+        co_return LostPurchaseGrant{*failure, nullptr};
+    if (!IsKnownProduct(owed.ProductId)) {
+        Log::Shop::Error("Purchase of {0} matches no product; it stays owed", owed.ProductId);
+        co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Failed, "Can't find product " + owed.ProductId),
+                                    nullptr};
+    }
+    OnPurchaseSucceeded.Invoke();
+    Ref<DealViewData> deal = Grant(owed.ProductId, owed.Coins);
+    _purchases->AddDelivered(owed);
     co_return LostPurchaseGrant{PurchaseResult::Of(PurchaseStatus::Successful), deal};
 }
 
@@ -430,8 +493,12 @@ void ShopService::RemoveDiscount() {
 
 void ShopService::ClearPurchaseId() {
     const std::vector<UngrantedPurchase> ungranted = PurchaseLedger::Ungranted();
-    if (!ungranted.empty())
+    if (!ungranted.empty()) {
         PurchaseLedger::Remove(ungranted.front().ProductId, ungranted.front().TransactionId);
+        return;
+    }
+    if (const std::vector<ProgressSystem::DeliveredPurchase> owed = _purchases->Owed(); !owed.empty())
+        _purchases->Settle(owed.front().TransactionId);
 }
 
 }

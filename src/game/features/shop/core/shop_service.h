@@ -79,8 +79,13 @@ private:
     /// A failure when the product can't be bought now.
     /// `onSale`: the store must offer the product now, as it must for a new purchase.
     std::optional<PurchaseResult> CheckAvailability(const std::string& productId, bool onSale = true) const;
-    /// Raises the offers' events and grants a shop or comeback deal; answers the deal granted.
-    Ref<DealViewData> Grant(const std::string& productId);
+    /// Raises the offers' events and grants a shop or comeback deal; answers the deal granted. `coins`, when above 0,
+    /// are the coins it gives in place of the deal's own.
+    Ref<DealViewData> Grant(const std::string& productId, int coins = 0);
+    /// The save holds the purchase from now on.
+    void KeepDelivered(const std::string& productId, const std::string& transactionId, const Ref<DealViewData>& deal);
+    /// Grants again a purchase that a replaced copy held and the save lacked.
+    Task<LostPurchaseGrant> GrantOwed(ProgressSystem::DeliveredPurchase owed);
     bool IsKnownProduct(const std::string& productId) const;
     Ref<DealViewData> ShopDeal(const std::string& productId) const;
     void UpdateLocalStatistic(const std::string& productId);
@@ -92,6 +97,7 @@ private:
     Inject<Services::IAnalyticsService> _analytics;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::IShopCascadeProgress> _shopCascadeProgress;
+    Inject<ProgressSystem::IPurchasesProgress> _purchases;
     Inject<Core::Services::IFtueConfigService> _ftueConfigService;
     Inject<Platform::IInAppStore> _store;
     Inject<Platform::IReachability> _reachability;

@@ -36,6 +36,14 @@ using Pelagrin::Core::ViewSystem::ViewState;
 
 namespace {
 
+/// How the story button's label is drawn in one of its states.
+struct LabelLook {
+    Color Face = Color::White;
+    Color Outline = Color::Black;
+
+    FIELDS(Face, Outline);
+};
+
 /// A button that shows at once and hides at once, wired to one event.
 template <class TInterface>
 class InstantButtonView : public View<TInterface> {
@@ -68,6 +76,7 @@ public:
     void SetButtonState(bool isLocked) override {
         if (_buttonImage)
             _buttonImage->Sprite = isLocked ? _lockedSprite : _openSprite;
+        SetLabelLook(isLocked ? _lockedFontMaterial : _openFontMaterial);
         if (_lockStateObject)
             _lockStateObject->SetActive(isLocked);
         if (_activeStateObject)
@@ -98,6 +107,13 @@ public:
     }
 
 private:
+    void SetLabelLook(const LabelLook& look) {
+        if (!_albumText)
+            return;
+        _albumText->Color = look.Face;
+        _albumText->Outline = look.Outline;
+    }
+
     void WhenShown() override {
         GetNode().SetActive(true);
         if (_albumText)
@@ -147,6 +163,8 @@ private:
     Handle<Image> _buttonImage;
     Sprite _lockedSprite;
     Sprite _openSprite;
+    LabelLook _lockedFontMaterial;
+    LabelLook _openFontMaterial;
     std::vector<std::string> _idleAnimationList;
     Handle<Image> _lockImage;
 
@@ -157,7 +175,8 @@ private:
     Random _idleRandom{0x57a9};
 
     FIELDS(_goStoryButton, _albumText, _skeletonGraphic, _notificationObject, _lockStateObject, _activeStateObject,
-           _buttonImage, _lockedSprite, _openSprite, _idleAnimationList, _lockImage);
+           _buttonImage, _lockedSprite, _openSprite, _lockedFontMaterial, _openFontMaterial, _idleAnimationList,
+           _lockImage);
 };
 
 REGISTER_TYPE(GoStoryButtonView);

@@ -1,0 +1,104 @@
+// At its open-file limit the local server goes on serving: connections that wait for nothing give way to new ones, and
+// while none can, new connections wait in the queue without the server busying itself with them.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { connect } from "node:net";
+import { WebSocket } from "ws";
+import { Server, deviceId, localOnly, until } from "./harness.mjs";
+
+const skip = localOnly("the local server's own connection limit");
+// Started with a soft limit below the hard one, which the server takes; it keeps 64 files back for its data and log.
+const fileLimit = { soft: 96, hard: 192 };
+const capacity = fileLimit.hard - 64;
+const progress = { collection: "MainProgress", key: "PlayerProgress" };
+
+let server;
+before(async () => {
+  if (!skip) server = await Server.start({ fileLimit });
+});
+after(() => server?.stop());
+
+/// Connections that send nothing, in the order they were opened; `ended` turns true when the server closes one.
+function openIdle(count) {
+  return Promise.all(
+    Array.from({ length: count }, () => {
+      const socket = connect({ port: server.port, host: "127.0.0.1" });
+      socket.on("error", () => {});
+      socket.once("close", () => (socket.ended = true));
+      return new Promise((resolve) => socket.once("connect", () => resolve(socket)));
+    }),
+  );
+}
+
+/// A health check on a connection of its own; `answered` turns true with the answer.
+function healthCheck() {
+  const check = { text: "" };
+  const socket = connect({ port: server.port, host: "127.0.0.1" }, () =>
+    socket.write("GET /healthcheck HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"),
+  );
+  socket.setEncoding("utf8");
+  socket.on("data", (text) => (check.text += text));
+  socket.on("error", (error) => (check.error = error));
+  socket.once("close", () => (check.answered = true));
+  return check;
+}
+
+/// The processor time the server has used, in seconds.
+function processorSeconds() {
+  const fields = readFileSync(`/proc/${server.child.pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return (Number(fields[11]) + Number(fields[12])) / 100;
+}
+
+const limitLines = () => server.log.filter((line) => /connections are open, of the \d+ that the open-file limit leaves/.test(line));
+
+test("at the limit the connections idle longest give way to new work, and the server says so once", { skip, timeout: 120000 }, async () => {
+  assert.ok(server.log.some((line) => line.includes(`up to ${capacity} connections (open-file limit ${fileLimit.hard})`)),
+    `the soft limit is raised to the hard one: ${server.log.join(" | ")}`);
+  const idle = await openIdle(capacity + 72);
+
+  // Each on connections of its own, behind every idle one in the queue.
+  const session = await server.client().authenticateDevice(deviceId(), true);
+  await server.client().writeStorageObjects(session, [{ ...progress, value: { Coins: 3 } }]);
+  const read = await server.client().readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] });
+  assert.deepEqual(read.objects[0].value, { Coins: 3 });
+  const check = healthCheck();
+  await until("the health check's answer", () => check.answered);
+  assert.match(check.text, /^HTTP\/1\.1 200 /);
+
+  await until("the idle connections to give way", () => idle.filter((socket) => socket.ended).length >= 72);
+  const ended = idle.filter((socket) => socket.ended).length;
+  assert.ok(idle.slice(-capacity / 2).every((socket) => !socket.ended), `the newest wait on (${ended} of ${idle.length} ended)`);
+  assert.equal(limitLines().length, 1, server.log.join("\n"));
+
+  for (const socket of idle) socket.destroy();
+  await until("the line that the time at the limit is over", () =>
+    server.log.some((line) => /connections are open, of \d+: \d+ idle ones were closed to make room/.test(line)));
+});
+
+test("while no connection can give way, new ones wait without the server spinning, and are taken when one ends", { skip, timeout: 120000 }, async () => {
+  const session = await server.client().authenticateDevice(deviceId(), true);
+  // Realtime sockets never give way: once they fill the capacity, nothing can.
+  const sockets = [];
+  let ended = 0;
+  while (sockets.length < capacity) {
+    const socket = new WebSocket(`ws://127.0.0.1:${server.port}/ws?format=json&token=${session.token}`);
+    socket.once("close", () => ended++);
+    await new Promise((resolve, reject) => socket.once("open", resolve).once("error", reject));
+    sockets.push(socket);
+  }
+  const check = healthCheck();
+  const before = processorSeconds();
+  const started = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const used = processorSeconds() - before;
+  const elapsed = (Date.now() - started) / 1000;
+  assert.ok(!check.answered, "no connection is taken past the limit");
+  assert.ok(used < 0.15 * elapsed, `the server used ${used} s of processor time in ${elapsed} s`);
+
+  sockets.pop().close();
+  await until("the health check's answer once a socket ended", () => check.answered);
+  assert.match(check.text, /^HTTP\/1\.1 200 /);
+  for (const socket of sockets) socket.close();
+  await until("the sockets' ends", () => ended === capacity);
+});

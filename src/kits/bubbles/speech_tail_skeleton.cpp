@@ -1,0 +1,74 @@
+#include "kits/bubbles/speech_tail_skeleton.h"
+
+#include "engine/render/camera.h"
+#include "engine/skeleton/skeleton_animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Pelagrin::Game::Components::Bubbles {
+
+REGISTER_TYPE(SpeechTailSkeleton);
+
+void SpeechTailSkeleton::WhenCreated() {
+    _parent = GetNode().GetComponentInParent<ISpeechView>();
+    _tailTransform = Node::Create("Tail End", &GetNode());
+    if (m_renderer)
+        m_renderer->GetSkeleton().SetPathPosition(m_pathConstraint, 0.5f);
+}
+
+void SpeechTailSkeleton::Update() {
+    const Handle<Camera> camera = Camera::Main();
+    const Ref<ISpeaker> speaker = _parent ? _parent->Speaker() : nullptr;
+    if (!speaker || !camera || !m_renderer)
+        return;
+    const float across = std::clamp(camera->WorldToViewport(speaker->Head()).x, 0.f, 1.f);
+    m_renderer->GetSkeleton().SetPathPosition(m_pathConstraint, across);
+}
+
+void SpeechTailSkeleton::LateUpdate() {
+    if (_tailTransform)
+        _tailTransform->SetLocalPosition(Vec3(TipInTail(), 0));
+}
+
+float SpeechTailSkeleton::PathPosition() const {
+    return m_renderer ? m_renderer->GetSkeleton().PathPosition(m_pathConstraint).value_or(0.5f) : 0.5f;
+}
+
+Vec2 SpeechTailSkeleton::TipInTail() const {
+    if (!m_renderer || !m_renderer->GetSkeleton().FindBone(m_endBone))
+        return Vec2(0);
+    return Vec2(GetNode().WorldToLocal(m_renderer->BonePosition(m_endBone)));
+}
+
+Vec2 SpeechTailSkeleton::Offset() const {
+    const Vec3 position = GetNode().LocalPosition();
+    const Vec3 scale = GetNode().LocalScale();
+    return Vec2(position.x - Shifted(), position.y) + TipInTail() * Vec2(scale);
+}
+
+Vec3 SpeechTailSkeleton::TailDirection() const {
+    const float turn = glm::radians(m_headAngleAmplitude * (2 * PathPosition() - 1));
+    return {-std::sin(turn), std::cos(turn), 0};
+}
+
+bool SpeechTailSkeleton::Visible() const {
+    return m_renderer && m_renderer->IsEnabled();
+}
+
+void SpeechTailSkeleton::SetVisible(bool visible) {
+    if (m_renderer && m_renderer->IsEnabled() != visible)
+        m_renderer->SetEnabled(visible);
+}
+
+void SpeechTailSkeleton::Stretch(float length) {
+    length = std::max(0.f, length);
+    const float drop = -TipInTail().y;
+    if (drop < 1 || std::abs(length - _stretch) < 0.01f)
+        return;
+    const Vec3 scale = GetNode().LocalScale();
+    GetNode().SetLocalScale(Vec3(scale.x, 1 + length / drop, scale.z));
+    _stretch = length;
+}
+
+}
