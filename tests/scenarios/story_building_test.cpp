@@ -2,11 +2,15 @@
 #include "core/services/story_provider.h"
 #include "core/solo/solo_thread.h"
 #include "core/views/view_holder.h"
+#include "engine/render/graphics_device.h"
 #include "engine/render/pixel_space.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/text/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/window/offscreen.h"
 #include "game/components/rewards/reward_icon.h"
 #include "game/components/tutorial_overlay/tutorial_views.h"
 #include "game/features/energy_ads/energy_ads.h"
@@ -710,6 +714,67 @@ TEST_F(StoryBuilding, TheTutorialStageLeftAtAnyMomentOfItsOpeningLeavesTheMainSc
     TapMark();
     EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
     AwaitMarks({"Remove rocks"});
+}
+
+// The first visit's lesson darkens the whole screen but what it points at: the story screen's buttons and the status
+// bar beside the mark lie under the dimmer as the stage does, in the picture that the player gets.
+TEST_F(StoryBuilding, TheFirstRepairsLessonDimsAllButTheMarkTheHandAndTheText) {
+    Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 6)", R"("ShowStoryAfterLevel": 0)");
+    BootAtLighthouse(5);
+    AwaitVisible("GoStoryButton/Button");
+    _driver->Tap("GoStoryButton/Button");
+    AwaitState("StoryState");
+    AwaitOpenCurtain();
+    Await("the tutorial's hand", [] { return IsShown("ITutorialHandView"); }, 30);
+    _driver->Wait(0.5);
+    Shot("lesson");
+    // Where the node stands on the screen, from the top left.
+    const auto centreOf = [this](const std::string& path) {
+        const Json tree = Do("tree " + path);
+        for (const Json& node : tree.At("nodes").Items()) {
+            if (node.At("path").AsString().ends_with(path)) {
+                const std::vector<Json>& rect = node.At("rect").Items();
+                return Vec2Int(RoundToInt(rect[0].AsFloat() + rect[2].AsFloat() / 2),
+                               RoundToInt(rect[1].AsFloat() + rect[3].AsFloat() / 2));
+            }
+        }
+        ADD_FAILURE() << path << " is not on the screen";
+        return Vec2Int(0, 0);
+    };
+    const std::vector<std::pair<std::string, bool>> places{
+        {"GoMainScreenButton/Button", true}, {"GoStoryRoadmapButton/Button", true},
+        {"StatusBar/Bar/Settings", true},    {"Counters/Coins/Pill", true},
+        {"Bar/Avatar/Portrait", true},       {"QuestMark/Button/Bounce/Pin", false},
+        {"TutorialText/Info", false}};
+    std::vector<Vec2Int> points;
+    for (const auto& [path, _] : places)
+        points.push_back(centreOf(path));
+    const auto capture = [&] {
+        const Vec2Int size = Screen::Size();
+        const Bitmap picture = OffscreenDevice().Capture(_driver->BuildFrame(), size.x, size.y);
+        std::vector<std::array<int, 4>> pixels;
+        for (const Vec2Int& point : points)
+            pixels.push_back(picture.At(point.x, point.y));
+        return pixels;
+    };
+    const Handle<Node> dimmer = Scenes::Find("ViewRoot/Overlay/TutorialBackground");
+    ASSERT_TRUE(dimmer);
+    const Color shade = dimmer->GetComponent<Renderer>()->Color;
+    ASSERT_GT(shade.A, 0.5f);
+    const std::vector<std::array<int, 4>> dimmed = capture();
+    dimmer->SetActive(false);
+    const std::vector<std::array<int, 4>> lit = capture();
+    dimmer->SetActive(true);
+    for (size_t place = 0; place < places.size(); ++place) {
+        const auto& [path, isDimmed] = places[place];
+        for (int channel = 0; channel < 3; ++channel) {
+            const float under = static_cast<float>(lit[place][channel]);
+            const float over = std::array{shade.R, shade.G, shade.B}[channel] * 255;
+            const float expected = isDimmed ? under * (1 - shade.A) + over * shade.A : under;
+            EXPECT_NEAR(dimmed[place][channel], expected, 3)
+                << path << (isDimmed ? " lies under the dimmer" : " stays lit") << ", channel " << channel;
+        }
+    }
 }
 
 // A new player is asked whether the game may send notifications once, by the device, after the story's first repair;
