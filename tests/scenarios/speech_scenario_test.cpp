@@ -8,7 +8,6 @@
 #include "platform/string_table.h"
 #include "runtime/container.h"
 #include "runtime/files.h"
-#include "scenarios/tail_tip.h"
 #include "support/scenario.h"
 
 namespace Pelagrin {
@@ -143,9 +142,8 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         EXPECT_FALSE(Bubble("story/speech/test_02"));
         EXPECT_EQ(_director->State(), PlayState::Playing);
 
-        // Near the edge the tail's tip swings toward Orrick's side of the screen, and the bubble slides in while its
-        // tail moves along its edge to stay on his head; with his head past the edge the tail cannot follow, and the
-        // bubble drops it.
+        // Near the edge the bubble slides in and its tail moves along its edge to stay on Orrick's head; at the very
+        // edge the tail cannot follow, and the bubble drops it.
         const float halfWidth = 4.2f * static_cast<float>(size.x) / static_cast<float>(size.y);
         _scene->Find("Orrick")->SetPosition(Vec3(0.55f - halfWidth, 0, 0));
         Do("wait 0.6");
@@ -153,22 +151,18 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         ASSERT_EQ(Views().size(), 1u);
         {
             SpeechView& near = *Views()[0];
-            const auto* tail = dynamic_cast<const SpeechTailSkeleton*>(near.Tail());
-            ASSERT_TRUE(tail) << "the bubble's tail is drawn by a skeleton";
-            const float across = Camera::Main()->WorldToViewport(near.Speaker()->Head()).x;
-            EXPECT_NEAR(tail->PathPosition(), across, 0.01f) << "its tip as far along as the head is across";
-            EXPECT_LT(tail->PathPosition(), 0.2f);
-            EXPECT_GT(tail->TailDirection().x, 0) << "aimed at the side of the head that faces the middle";
-            const std::optional<Vec2> tip = DrawnTailTip(near);
-            const Vec2 aim = TailAim(near);
+            const Node& tail = dynamic_cast<const Component*>(near.Tail())->GetNode();
+            const Rect drawn = tail.WorldRect();
+            const Vec2 tip = WorldToScreen(tail, Vec3(drawn.Center().x, drawn.Y, 0));
+            const Vec2 head =
+                Camera::Main()->WorldToScreen(near.Speaker()->Head() + Vec3(0, near.Speaker()->HeadSize(), 0));
             EXPECT_FALSE(near.IdealRect()) << "not clamped";
             EXPECT_TRUE(near.Tail()->Visible());
-            ASSERT_TRUE(tip);
-            EXPECT_NEAR(glm::distance(*tip, aim), 0, 3) << "the tail points at the head";
-            EXPECT_GT(ScreenPointOf(near.GetNode()).x, aim.x + 20) << "from a bubble slid in";
+            EXPECT_NEAR(tip.x, head.x, 2) << "the tail points at the head";
+            EXPECT_GT(ScreenPointOf(near.GetNode()).x, head.x + 20) << "from a bubble slid in";
             Shot("speech_near_edge_" + tag);
         }
-        _scene->Find("Orrick")->SetPosition(Vec3(-0.3f - halfWidth, 0, 0));
+        _scene->Find("Orrick")->SetPosition(Vec3(0.05f - halfWidth, 0, 0));
         Do("wait 0.1");
         EXPECT_TRUE(Views()[0]->IdealRect()) << "clamped";
         EXPECT_FALSE(Views()[0]->Tail()->Visible());
