@@ -18,12 +18,17 @@ void SpeechTailSkeleton::WhenCreated() {
 }
 
 void SpeechTailSkeleton::Update() {
+    Follow();
+}
+
+void SpeechTailSkeleton::Follow() {
     const Handle<Camera> camera = Camera::Main();
     const Ref<ISpeaker> speaker = _parent ? _parent->Speaker() : nullptr;
     if (!speaker || !camera || !m_renderer)
         return;
     const float across = std::clamp(camera->WorldToViewport(speaker->Head()).x, 0.f, 1.f);
     m_renderer->GetSkeleton().SetPathPosition(m_pathConstraint, across);
+    Fit();
 }
 
 void SpeechTailSkeleton::LateUpdate() {
@@ -38,6 +43,10 @@ float SpeechTailSkeleton::PathPosition() const {
 Vec2 SpeechTailSkeleton::TipInTail() const {
     if (!m_renderer || !m_renderer->GetSkeleton().FindBone(m_endBone))
         return Vec2(0);
+    // Read in the skeleton's own space where it can be: the bubble grows in from nothing, and a tail scaled to
+    // nothing has no place in the world to read it back from.
+    if (&m_renderer->GetNode() == &GetNode())
+        return m_renderer->BoneInNode(m_endBone);
     return Vec2(GetNode().WorldToLocal(m_renderer->BonePosition(m_endBone)));
 }
 
@@ -62,13 +71,16 @@ void SpeechTailSkeleton::SetVisible(bool visible) {
 }
 
 void SpeechTailSkeleton::Stretch(float length) {
-    length = std::max(0.f, length);
+    _stretch = std::max(0.f, length);
+    Fit();
+}
+
+void SpeechTailSkeleton::Fit() {
     const float drop = -TipInTail().y;
-    if (drop < 1 || std::abs(length - _stretch) < 0.01f)
-        return;
+    const float height = drop >= 1 ? 1 + _stretch / drop : 1;
     const Vec3 scale = GetNode().LocalScale();
-    GetNode().SetLocalScale(Vec3(scale.x, 1 + length / drop, scale.z));
-    _stretch = length;
+    if (std::abs(scale.y - height) > 1e-5f)
+        GetNode().SetLocalScale(Vec3(scale.x, height, scale.z));
 }
 
 }

@@ -28,6 +28,8 @@ public:
     /// Stretches the drawing downward, so that its tip lies so much lower.
     void Stretch(float length) override;
     float Stretched() const override { return _stretch; }
+    /// Carries the tip as far along its path as the speaker's head stands across the screen.
+    void Follow() override;
 
     /// How far along its path the tip stands, 0 at the left and 1 at the right.
     float PathPosition() const;
@@ -42,6 +44,9 @@ private:
     void LateUpdate() override;
     /// Where the tip's bone stands in the tail's space, unscaled.
     Vec2 TipInTail() const;
+    /// Draws the tail as much longer as it is stretched, however high along its path the tip stands: the drawing is
+    /// scaled down its length, and a tip at the path's end hangs less far than one in its middle.
+    void Fit();
 
     Handle<ISpeechView> _parent;
     Handle<Node> _tailTransform;
