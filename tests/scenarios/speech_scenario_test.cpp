@@ -1,5 +1,6 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/scene/scenes.h"
 #include "engine/timeline/playable_director.h"
 #include "kits/bubbles/speech_timeline.h"
@@ -230,15 +231,28 @@ TEST_F(SpeechScenario, ASkeletonTailMeetsItsSpeakersHeadAtEveryScaleAndWhereverI
     }
 
     // Stretched with its tip below the bubble's middle, then carried toward the path's end, where the tip hangs
-    // less far: it stays as much lower than it is drawn unstretched.
+    // less far: it stays as much lower than it is drawn unstretched. The leaning tail grows down its own length: its
+    // picture still ends at the tip, and reaches no higher into the bubble than before, where a drawing stretched down
+    // the screen would shear and lift one corner over the line.
+    Skeleton& drawn = tail->m_renderer->GetSkeleton();
+    const auto drawing = [&] { return PixelSpaceOf(tail->m_renderer->GetNode()).Bounds(drawn.Bounds()); };
+    const auto pictureMissesTip = [&] {
+        return glm::distance(drawn.FindBone("tail")->World.Point(Vec2(0, -56)), drawn.FindBone("tip")->World.Origin);
+    };
     speaker->At.x = 0;
     tail->Follow();
     tail->Stretch(80);
     speaker->At.x = 0.9f * halfWidth;
     tail->Follow();
     const float stretched = tail->Offset().y + tail->Stretched();
+    const Rect longer = drawing();
+    EXPECT_NEAR(pictureMissesTip(), 0, 0.05f);
     tail->Stretch(0);
     EXPECT_NEAR(stretched, tail->Offset().y, 0.05f);
+    const Rect drawnShort = drawing();
+    EXPECT_LE(longer.Max().y, drawnShort.Max().y + drawnShort.Height * 0.01f) << "no higher into the bubble";
+    EXPECT_GT(longer.Height, drawnShort.Height * 1.5f) << "and longer below it";
+    EXPECT_NEAR(pictureMissesTip(), 0, 0.05f);
     view.Dispose();
     Close();
 }

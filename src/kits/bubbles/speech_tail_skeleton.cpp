@@ -1,6 +1,7 @@
 #include "kits/bubbles/speech_tail_skeleton.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/skeleton/skeleton_animation.h"
 
 #include <algorithm>
@@ -13,8 +14,18 @@ REGISTER_TYPE(SpeechTailSkeleton);
 void SpeechTailSkeleton::WhenCreated() {
     _parent = GetNode().GetComponentInParent<ISpeechView>();
     _tailTransform = Node::Create("Tail End", &GetNode());
-    if (m_renderer)
-        m_renderer->GetSkeleton().SetPathPosition(m_pathConstraint, 0.5f);
+    if (!m_renderer)
+        return;
+    // As set up, the bones that aim at the tip are drawn to reach it.
+    Skeleton& skeleton = m_renderer->GetSkeleton();
+    const SkeletonData& data = skeleton.Data();
+    if (const std::optional<size_t> path = data.FindPath(m_pathConstraint)) {
+        skeleton.UpdateWorldTransform();
+        const Vec2 tip = skeleton.FindBone(data.Bones[data.Paths[*path].Bone].Name)->World.Origin;
+        for (const size_t aiming : data.Paths[*path].Aiming)
+            _drawnReach.push_back(glm::distance(tip, skeleton.FindBone(data.Bones[aiming].Name)->World.Origin));
+    }
+    skeleton.SetPathPosition(m_pathConstraint, 0.5f);
 }
 
 void SpeechTailSkeleton::Update() {
@@ -76,11 +87,30 @@ void SpeechTailSkeleton::Stretch(float length) {
 }
 
 void SpeechTailSkeleton::Fit() {
-    const float drop = -TipInTail().y;
-    const float height = drop >= 1 ? 1 + _stretch / drop : 1;
-    const Vec3 scale = GetNode().LocalScale();
-    if (std::abs(scale.y - height) > 1e-5f)
-        GetNode().SetLocalScale(Vec3(scale.x, height, scale.z));
+    if (!m_renderer)
+        return;
+    Skeleton& skeleton = m_renderer->GetSkeleton();
+    const SkeletonData& data = skeleton.Data();
+    const std::optional<size_t> path = data.FindPath(m_pathConstraint);
+    if (!path)
+        return;
+    const BonePath& reach = data.Paths[*path];
+    const auto bone = [&](size_t index) -> Bone& { return *skeleton.FindBone(data.Bones[index].Name); };
+    // Lowering every bone that the path runs through lowers the tip by as much wherever along it the tip stands; each
+    // bone that aims at the tip then grows down its own length to meet it. Scaling the drawing itself down the screen
+    // would shear a tail that leans.
+    const float drop = _stretch / PixelSize(m_renderer->GetNode());
+    for (const size_t through : reach.Through)
+        bone(through).Position = data.Bones[through].Position - Vec2(0, drop);
+    skeleton.UpdateWorldTransform();
+    const Vec2 tip = bone(reach.Bone).World.Origin;
+    for (size_t i = 0; i < reach.Aiming.size(); ++i) {
+        const size_t aiming = reach.Aiming[i];
+        const float length = glm::distance(tip, bone(aiming).World.Origin);
+        const float drawn = i < _drawnReach.size() ? _drawnReach[i] : 0;
+        bone(aiming).Scale = data.Bones[aiming].Scale * Vec2(1, drawn > 0.001f ? length / drawn : 1);
+    }
+    skeleton.UpdateWorldTransform();
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "kits/bubbles/speech_view.h"
 
+#include <vector>
+
 namespace Pelagrin {
 class SkeletonAnimation;
 }
@@ -44,13 +46,15 @@ private:
     void LateUpdate() override;
     /// Where the tip's bone stands in the tail's space, unscaled.
     Vec2 TipInTail() const;
-    /// Draws the tail as much longer as it is stretched, however high along its path the tip stands: the drawing is
-    /// scaled down its length, and a tip at the path's end hangs less far than one in its middle.
+    /// Draws the tail as much longer as it is stretched, however high along its path the tip stands: the path is
+    /// lowered so far, and the bones that aim at the tip lengthen to reach it.
     void Fit();
 
     Handle<ISpeechView> _parent;
     Handle<Node> _tailTransform;
     float _stretch = 0;
+    /// How far each bone that aims at the tip reaches as drawn, unscaled: as far as the tip stands at setup.
+    std::vector<float> _drawnReach;
 };
 
 }
