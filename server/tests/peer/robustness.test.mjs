@@ -135,8 +135,10 @@ test("a server killed while writing reopens with every acknowledged write", { sk
     let devices = await Promise.all(ids.map((id) => victim.client().authenticateDevice(id, true)));
     const acknowledged = devices.map(() => []);
     const versions = devices.map(() => "");
+    const count = () => acknowledged.reduce((sum, list) => sum + list.length, 0);
     for (let round = 0; round < 3; round++) {
       const writing = victim.client();
+      const start = count();
       let running = true;
       const writers = devices.map(async (session, d) => {
         for (let i = acknowledged[d].length; running; i++) {
@@ -149,7 +151,10 @@ test("a server killed while writing reopens with every acknowledged write", { sk
           }
         }
       });
-      await new Promise((resolve) => setTimeout(resolve, 200 + Math.random() * 400));
+      // The kill comes once the round has had its writes, at a moment that varies from round to round: a busy
+      // machine may take seconds over what an idle one does in a tenth.
+      await until("the round's writes", () => count() >= start + 25);
+      await new Promise((resolve) => setTimeout(resolve, Math.random() * 400));
       await victim.kill("SIGKILL");
       running = false;
       await Promise.all(writers);
@@ -167,8 +172,7 @@ test("a server killed while writing reopens with every acknowledged write", { sk
         acknowledged[d] = Object.keys(object?.value ?? {}).map((name) => Number(name.slice(1)));
       }
     }
-    const total = acknowledged.reduce((sum, list) => sum + list.length, 0);
-    assert.ok(total > 60, `only ${total} writes were acknowledged before the kills`);
+    assert.ok(count() > 60, `only ${count()} writes were acknowledged before the kills`);
   } finally {
     await victim.stop();
   }
