@@ -1,5 +1,6 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
+#include "engine/render/pixel_space.h"
 #include "engine/scene/scenes.h"
 #include "engine/timeline/playable_director.h"
 #include "kits/bubbles/speech_timeline.h"
@@ -8,6 +9,7 @@
 #include "platform/string_table.h"
 #include "runtime/container.h"
 #include "runtime/files.h"
+#include "scenarios/tail_tip.h"
 #include "support/scenario.h"
 
 namespace Pelagrin {
@@ -142,8 +144,9 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         EXPECT_FALSE(Bubble("story/speech/test_02"));
         EXPECT_EQ(_director->State(), PlayState::Playing);
 
-        // Near the edge the bubble slides in and its tail moves along its edge to stay on Orrick's head; at the very
-        // edge the tail cannot follow, and the bubble drops it.
+        // Near the edge the tail's tip swings toward Orrick's side of the screen, and the bubble slides in while its
+        // tail moves along its edge to stay on his head; with his head past the edge the tail cannot follow, and the
+        // bubble drops it.
         const float halfWidth = 4.2f * static_cast<float>(size.x) / static_cast<float>(size.y);
         _scene->Find("Orrick")->SetPosition(Vec3(0.55f - halfWidth, 0, 0));
         Do("wait 0.6");
@@ -151,18 +154,22 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         ASSERT_EQ(Views().size(), 1u);
         {
             SpeechView& near = *Views()[0];
-            const Node& tail = dynamic_cast<const Component*>(near.Tail())->GetNode();
-            const Rect drawn = tail.WorldRect();
-            const Vec2 tip = WorldToScreen(tail, Vec3(drawn.Center().x, drawn.Y, 0));
-            const Vec2 head =
-                Camera::Main()->WorldToScreen(near.Speaker()->Head() + Vec3(0, near.Speaker()->HeadSize(), 0));
+            const auto* tail = dynamic_cast<const SpeechTailSkeleton*>(near.Tail());
+            ASSERT_TRUE(tail) << "the bubble's tail is drawn by a skeleton";
+            const float across = Camera::Main()->WorldToViewport(near.Speaker()->Head()).x;
+            EXPECT_NEAR(tail->PathPosition(), across, 0.01f) << "its tip as far along as the head is across";
+            EXPECT_LT(tail->PathPosition(), 0.2f);
+            EXPECT_GT(tail->TailDirection().x, 0) << "aimed at the side of the head that faces the middle";
+            const std::optional<Vec2> tip = DrawnTailTip(near);
+            const Vec2 aim = TailAim(near);
             EXPECT_FALSE(near.IdealRect()) << "not clamped";
             EXPECT_TRUE(near.Tail()->Visible());
-            EXPECT_NEAR(tip.x, head.x, 2) << "the tail points at the head";
-            EXPECT_GT(ScreenPointOf(near.GetNode()).x, head.x + 20) << "from a bubble slid in";
+            ASSERT_TRUE(tip);
+            EXPECT_NEAR(glm::distance(*tip, aim), 0, 3) << "the tail points at the head";
+            EXPECT_GT(ScreenPointOf(near.GetNode()).x, aim.x + 20) << "from a bubble slid in";
             Shot("speech_near_edge_" + tag);
         }
-        _scene->Find("Orrick")->SetPosition(Vec3(0.05f - halfWidth, 0, 0));
+        _scene->Find("Orrick")->SetPosition(Vec3(-0.3f - halfWidth, 0, 0));
         Do("wait 0.1");
         EXPECT_TRUE(Views()[0]->IdealRect()) << "clamped";
         EXPECT_FALSE(Views()[0]->Tail()->Visible());
@@ -173,6 +180,81 @@ TEST_F(SpeechScenario, OrrickAndMiraTalkInBubblesThatPointAtTheirHeadsAndWaitFor
         EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
         Close();
     }
+}
+
+/// A head at a point of the world, that says nothing.
+class PointSpeaker final : public ISpeaker {
+public:
+    Vec3 At;
+    SpeakingScope Speak(float) override { return nullptr; }
+    Vec3 Head() override { return At; }
+    float HeadSize() override { return 0.4f; }
+};
+
+/// The bubble's skeleton tail as the bubble grows in from nothing toward the screen's side: its tip, carried along
+/// its path toward the speaker's side, meets the speaker's head on the first frame and at every scale, and drawn
+/// longer it hangs as much lower wherever along its path it stands.
+TEST_F(SpeechScenario, ASkeletonTailMeetsItsSpeakersHeadAtEveryScaleAndWhereverItsTipStands) {
+    Open({720, 1280});
+    const Ref<PointSpeaker> speaker = Make<PointSpeaker>();
+    const float halfWidth = 4.2f * 720 / 1280;
+    speaker->At = Vec3(0.7f * halfWidth, 2, 0);
+    BubbleViewFactory factory;
+    const Ref<ISpeechView> made = factory.MakeSpeechView();
+    auto& view = dynamic_cast<SpeechView&>(*made);
+    auto* tail = dynamic_cast<SpeechTailSkeleton*>(view.Tail());
+    ASSERT_TRUE(tail);
+    view.SetContent("Up she goes! Steady as a lighthouse.");
+    view.SetActive(true);
+    view.SetSpeaker(speaker);
+    const float across = Camera::Main()->WorldToViewport(speaker->At).x;
+    EXPECT_NEAR(tail->PathPosition(), across, 0.01f) << "set from its speaker before its first frame";
+
+    // Over Mira's head, the bubble rises on a longer tail.
+    const auto unstretched = [&] { return tail->Offset() + Vec2(0, tail->Stretched()); };
+    view.GetNode().SetLocalScale(1.0f);
+    _driver->RunFrames(2);
+    const Vec2 offset = unstretched();
+    EXPECT_GT(offset.x, 20) << "the tip toward the speaker's side";
+    EXPECT_GT(tail->Stretched(), 40);
+    for (const float scale : {0.0f, 0.05f, 0.32f, 0.57f, 0.91f, 1.1f}) {
+        SCOPED_TRACE(scale);
+        view.GetNode().SetLocalScale(scale);
+        _driver->RunFrames(1);
+        EXPECT_NEAR(glm::distance(unstretched(), offset), 0, 0.05f) << "read alike however small the bubble";
+        if (scale > 0) {
+            const std::optional<Vec2> tip = DrawnTailTip(view);
+            ASSERT_TRUE(tip);
+            EXPECT_TRUE(tail->Visible());
+            EXPECT_NEAR(glm::distance(*tip, TailAim(view)), 0, 1.5f) << "the tip on the head";
+        }
+    }
+
+    // Stretched with its tip below the bubble's middle, then carried toward the path's end, where the tip hangs
+    // less far: it stays as much lower than it is drawn unstretched. The leaning tail grows down its own length: its
+    // picture still ends at the tip, and reaches no higher into the bubble than before, where a drawing stretched down
+    // the screen would shear and lift one corner over the line.
+    Skeleton& drawn = tail->m_renderer->GetSkeleton();
+    const auto drawing = [&] { return PixelSpaceOf(tail->m_renderer->GetNode()).Bounds(drawn.Bounds()); };
+    const auto pictureMissesTip = [&] {
+        return glm::distance(drawn.FindBone("tail")->World.Point(Vec2(0, -56)), drawn.FindBone("tip")->World.Origin);
+    };
+    speaker->At.x = 0;
+    tail->Follow();
+    tail->Stretch(80);
+    speaker->At.x = 0.9f * halfWidth;
+    tail->Follow();
+    const float stretched = tail->Offset().y + tail->Stretched();
+    const Rect longer = drawing();
+    EXPECT_NEAR(pictureMissesTip(), 0, 0.05f);
+    tail->Stretch(0);
+    EXPECT_NEAR(stretched, tail->Offset().y, 0.05f);
+    const Rect drawnShort = drawing();
+    EXPECT_LE(longer.Max().y, drawnShort.Max().y + drawnShort.Height * 0.01f) << "no higher into the bubble";
+    EXPECT_GT(longer.Height, drawnShort.Height * 1.5f) << "and longer below it";
+    EXPECT_NEAR(pictureMissesTip(), 0, 0.05f);
+    view.Dispose();
+    Close();
 }
 
 }

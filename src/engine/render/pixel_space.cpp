@@ -6,9 +6,12 @@
 namespace Pelagrin {
 
 Affine PixelSpaceOf(const Node& node) {
+    return PlacementOf(node) * Affine::From({0, 0}, 0, Vec2(PixelSize(node)));
+}
+
+float PixelSize(const Node& node) {
     constexpr float PixelsPerWorldUnit = 100;
-    const float pixel = node.GetComponentInParent<Canvas>() ? 1 : 1 / PixelsPerWorldUnit;
-    return PlacementOf(node) * Affine::From({0, 0}, 0, Vec2(pixel));
+    return node.GetComponentInParent<Canvas>() ? 1 : 1 / PixelsPerWorldUnit;
 }
 
 }

@@ -81,6 +81,11 @@ Vec3 SkeletonAnimation::BonePosition(std::string_view name) {
     return {PixelSpaceOf(GetNode()).Point(RequireBone(name).World.Origin), GetNode().Position().z};
 }
 
+Vec2 SkeletonAnimation::BoneInNode(std::string_view name) {
+    Refresh();
+    return RequireBone(name).World.Origin * PixelSize(GetNode());
+}
+
 void SkeletonAnimation::PinBone(std::string_view name, Vec3 worldPoint) {
     RequireBone(name).Pin = PixelSpaceOf(GetNode()).Inverse().Point(Vec2(worldPoint));
 }

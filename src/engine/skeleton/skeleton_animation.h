@@ -61,6 +61,8 @@ public:
 
     /// In the world, as posed now.
     Vec3 BonePosition(std::string_view name);
+    /// In its node's own space, as posed now: it holds while the node is scaled to nothing, where the world's is lost.
+    Vec2 BoneInNode(std::string_view name);
     /// Holds the bone at a point of the world, as seen from where the skeleton is now.
     void PinBone(std::string_view name, Vec3 worldPoint);
 

@@ -2,6 +2,8 @@
 
 #include "kits/bubbles/speech_view.h"
 
+#include <vector>
+
 namespace Pelagrin {
 class SkeletonAnimation;
 }
@@ -28,6 +30,8 @@ public:
     /// Stretches the drawing downward, so that its tip lies so much lower.
     void Stretch(float length) override;
     float Stretched() const override { return _stretch; }
+    /// Carries the tip as far along its path as the speaker's head stands across the screen.
+    void Follow() override;
 
     /// How far along its path the tip stands, 0 at the left and 1 at the right.
     float PathPosition() const;
@@ -42,10 +46,15 @@ private:
     void LateUpdate() override;
     /// Where the tip's bone stands in the tail's space, unscaled.
     Vec2 TipInTail() const;
+    /// Draws the tail as much longer as it is stretched, however high along its path the tip stands: the path is
+    /// lowered so far, and the bones that aim at the tip lengthen to reach it.
+    void Fit();
 
     Handle<ISpeechView> _parent;
     Handle<Node> _tailTransform;
     float _stretch = 0;
+    /// How far each bone that aims at the tip reaches as drawn, unscaled: as far as the tip stands at setup.
+    std::vector<float> _drawnReach;
 };
 
 }

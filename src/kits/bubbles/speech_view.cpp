@@ -274,6 +274,12 @@ void SpeechView::SetVisiblePercentage(float value) {
             : std::max(_firstWordCharacters, static_cast<int>(std::ceil(static_cast<float>(_characterCount) * value)));
 }
 
+void SpeechView::SetSpeaker(Ref<ISpeaker> speaker) {
+    _speaker = std::move(speaker);
+    if (_tail)
+        _tail->Follow();
+}
+
 void SpeechView::SetActive(bool active) {
     GetNode().SetActive(active);
 }
@@ -292,6 +298,8 @@ void SpeechView::Place() {
     const Handle<Camera> camera = Camera::Main();
     if (!_speaker || !camera)
         return;
+    if (_tail)
+        _tail->Follow();
     const Vec3 direction = _tail ? _tail->TailDirection() : Vec3(0, 1, 0);
     const Vec2 anchor = camera->WorldToScreen(_speaker->Head() + direction * _speaker->HeadSize());
     const float s = _canvas ? _canvas->ScaleFactor() : 1;
@@ -303,9 +311,16 @@ void SpeechView::Place() {
     const Rect allowed = GetAllowedSpaceRect(s);
     const BubblePlacement standing =
         PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset, m_safeExtents, 1, allowed, reach);
-    const Vec2 clear = standing.Clamped ? Vec2(0)
-                                        : ClearOfListeners(standing.Rect._contentRect, allowed,
-                                                           std::max(0.f, reach - std::abs(standing.TailShift)));
+    // Slid aside, the bubble still swells past its size as it grows in, and must keep its tail at its largest too.
+    const auto pointsWhenSlid = [&](float slide) {
+        return !PlaceBubble(anchor, GetNode().Size() * s, GetNode().Pivot(), tailOffset - Vec2(slide, 0), m_safeExtents,
+                            LargestScale, allowed, std::max(0.f, reach - std::abs(slide)))
+                    .Clamped;
+    };
+    const Vec2 clear = standing.Clamped
+                           ? Vec2(0)
+                           : ClearOfListeners(standing.Rect._contentRect, allowed,
+                                              std::max(0.f, reach - std::abs(standing.TailShift)), pointsWhenSlid);
     if (_tail)
         _tail->Stretch(clear.y / s);
     tailOffset -= clear;
@@ -328,7 +343,8 @@ void SpeechView::Place() {
         GetNode().SetPosition(ScreenToWorld(*GetNode().Parent(), target));
 }
 
-Vec2 SpeechView::ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach) const {
+Vec2 SpeechView::ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach,
+                                  const std::function<bool(float)>& pointsWhenSlid) const {
     // A head is kept clear by a little more than its own size, hair and hat and all.
     constexpr float HeadRoom = 1.15f;
     constexpr float Margin = 6;
@@ -371,7 +387,7 @@ Vec2 SpeechView::ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, 
             const bool inside = bubble.X + m_safeExtents.X + slide >= allowedSpace.X &&
                                 bubble.Max().x + m_safeExtents.X + m_safeExtents.Width + slide <= allowedSpace.Max().x;
             if (std::abs(slide) <= reach && inside && !meetsAny(slide, 0) &&
-                (best == 0 || std::abs(slide) < std::abs(best)))
+                (best == 0 || std::abs(slide) < std::abs(best)) && pointsWhenSlid(slide))
                 best = slide;
         }
     }

@@ -5,6 +5,8 @@
 #include "engine/ui/graphic.h"
 #include "kits/bubbles/speech.h"
 
+#include <functional>
+
 namespace Pelagrin {
 class Canvas;
 class Image;
@@ -59,6 +61,9 @@ public:
     virtual Vec3 TailDirection() const = 0;
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
+    /// Turns toward the bubble's speaker now, as it does each frame: a bubble that places itself before the tail's
+    /// first frame, or measures where it would stand, does so with the tail as it is drawn.
+    virtual void Follow() {}
     /// How far the tail's middle may move along the lower edge of a bubble so wide (the view's units); 0 for a tail
     /// that never moves so.
     virtual float Reach(float /*bubbleWidth*/) const { return 0; }
@@ -174,7 +179,7 @@ public:
     /// Never fewer than the line's first word: a bubble is never drawn empty, as it grows in or as its reveal begins.
     void SetVisiblePercentage(float value) override;
     Ref<ISpeaker> Speaker() const override { return _speaker; }
-    void SetSpeaker(Ref<ISpeaker> speaker) override { _speaker = std::move(speaker); }
+    void SetSpeaker(Ref<ISpeaker> speaker) override;
     void SetActive(bool active) override;
     void Dispose() override;
 
@@ -198,9 +203,10 @@ private:
     void LateUpdate() override { Place(); }
     Rect GetAllowedSpaceRect(float scaleFactor) const;
     /// How far (screen pixels at full size) the bubble that stands so must move to keep clear of the heads of the
-    /// others on the stage, whose faces it would hide: sideways, by no more than `reach` that its tail can follow, or
-    /// else up, on a longer tail; within the allowed space.
-    Vec2 ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach) const;
+    /// others on the stage, whose faces it would hide: sideways, by no more than `reach` that its tail can follow and
+    /// as far as `pointsWhenSlid` allows, or else up, on a longer tail; within the allowed space.
+    Vec2 ClearOfListeners(const Rect& bubble, const Rect& allowedSpace, float reach,
+                          const std::function<bool(float)>& pointsWhenSlid) const;
 
     Handle<Canvas> _canvas;
     Handle<ISpeechTail> _tail;
