@@ -29,6 +29,8 @@
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 
+#include <thread>
+
 namespace Pelagrin::Game {
 namespace {
 
@@ -45,8 +47,11 @@ protected:
         return testing::UnitTest::GetInstance()->current_test_info()->value_param() ? GetParam() : ServerKind::Local;
     }
 
+    /// The life of the server's session tokens; 0 for the server's default.
+    virtual int TokenExpirySeconds() const { return 0; }
+
     void SetUp() override {
-        _server = StartGameServer(Kind());
+        _server = StartGameServer(Kind(), TokenExpirySeconds());
         if (!_server)
             GTEST_SKIP() << NoNakama;
         Assets::SetOverlay({});
@@ -374,6 +379,76 @@ TEST_P(Account, ACreditThatLandsAfterALevelsUploadReachesTheCopyWithinSeconds) {
     }
     WinLevel(7);
     Await("the next level and its coins in the copy", holdsTheDevicesCoins, 10);
+}
+
+/// Sessions whose tokens lapse within seconds, so that a kept one has lapsed by the next start.
+class ShortSessions : public Account {
+protected:
+    static constexpr int TokenSeconds = 15;
+    int TokenExpirySeconds() const override { return TokenSeconds; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ShortSessions, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+// A player past the level of the first save starts the game without a connection: the device says so, and no server
+// answers. Once the network is back the game is signed in again with no level or purchase to wait for: the team's
+// notices come over the socket, and a credit reaches the account's copy. Whether the kept session's token lapsed while
+// the game was away, or there was no kept session to restore, as after the sign-out of every method.
+TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComesBack) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string account = ConnectionModel::UserId();
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The account's copy, read with a session of its own.
+    const auto coinsInCopy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? -1 : Json::Parse(objects.front().Value).At("Coins").AsInt();
+    };
+    const struct {
+        const char* kept;
+        bool keepsSession;
+    } cases[] = {{"a kept session whose token lapsed", true}, {"no kept session", false}};
+    for (const auto& [kept, keepsSession] : cases) {
+        SCOPED_TRACE(kept);
+        AwaitTask(ConnectionModel::IsLoggedIn());
+        const DateTime lapses = ConnectionModel::Session->ExpireTime();
+        _driver.reset();
+        _server->Stop(true);
+        while (keepsSession && DateTime::UtcNow() <= lapses)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+              R"("Reachability": "NotReachable")");
+        Start({.Data = _save.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = _server->Address(),
+               .ServerKey = _server->Key(),
+               .BeforeLaunch = [keepsSession] {
+                   if (!keepsSession) {
+                       Preferences::DeleteKey(NakamaLoginService::AUTH_TOKEN_KEY);
+                       Preferences::DeleteKey(NakamaLoginService::REFRESH_TOKEN_KEY);
+                   }
+               }});
+        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        _driver->Wait(2);
+        ASSERT_EQ(Level(), 5);
+
+        _server->Start();
+        Resolve<Platform::PlatformSettings>()->Reachability =
+            Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+        Await("the socket", [] { return ConnectionModel::Socket && ConnectionModel::Socket->IsConnected(); }, 30);
+        const int coins = Coins() + 250;
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(250, "test");
+        Await("the credit in the copy", [&] { return coinsInCopy() == coins; }, 30);
+        EXPECT_EQ(ConnectionModel::UserId(), account);
+        EXPECT_EQ(Level(), 5) << "no level was played";
+    }
 }
 
 // Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels

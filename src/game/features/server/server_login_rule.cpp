@@ -4,6 +4,7 @@
 #include "core/services/ftue_config_service.h"
 #include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
+#include "game/features/server/network_reachability.h"
 #include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
 #include "puzzle/api/level_services.h"
@@ -18,6 +19,7 @@ void ServerLoginRule::Initialize() {
 Task<> ServerLoginRule::Start() {
     if (co_await TryPerformLogin())
         co_return;
+    SubscribeToNetworkChangesAndPerformLogin();
     const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
     if (_currentLevel > saveAfterLevel) {
         co_await ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
@@ -28,7 +30,27 @@ Task<> ServerLoginRule::Start() {
     _sequence = _sequenceManager->ActualSequence();
     if (_sequence)
         _sequence->OnLevelUpdated.Subscribe(this, &ServerLoginRule::TryLoginAfterLevel);
-    _shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase);
+    _loginDisposable.Add(_shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase));
+}
+
+void ServerLoginRule::SubscribeToNetworkChangesAndPerformLogin() {
+    _loginDisposable.Add(
+        _reachability->Reachability.OnChanged.Subscribe(this, &ServerLoginRule::OnReachabilityChanged));
+}
+
+// A player who has reached the level of the first save has an account: when the start could not restore its session,
+// the network's return does, rather than the next level or purchase.
+void ServerLoginRule::OnReachabilityChanged(Platform::NetworkReachability reachability) {
+    if (reachability == Platform::NetworkReachability::NotReachable ||
+        _currentLevel < _ftueConfig->PlayerSaveAfterLevel())
+        return;
+    PerformLoginOnReconnect();
+}
+
+Task<> ServerLoginRule::PerformLoginOnReconnect() {
+    if (co_await ConnectionModel::IsLoggedIn())
+        co_return;
+    co_await TryPerformLogin();
 }
 
 void ServerLoginRule::LoginAfterPurchase() {
@@ -83,7 +105,7 @@ void ServerLoginRule::UnSubscribeLogin() {
     if (_sequence)
         _sequence->OnLevelUpdated.Unsubscribe(this);
     _sequence = nullptr;
-    _shopService->OnPurchaseSucceeded.Unsubscribe(this);
+    _loginDisposable.Dispose();
 }
 
 void ServerLoginRule::Dispose() {

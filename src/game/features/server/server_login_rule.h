@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/network.h"
 #include "runtime/container.h"
 #include "runtime/inject.h"
 #include "runtime/task.h"
@@ -26,8 +27,10 @@ class UpdateBlocker;
 namespace Pelagrin::Game::Features::Server {
 
 class IServerGlobalLoginService;
+class NetworkReachabilityService;
 
-/// Signs a new player in by device once the configured level is reached, and uploads the whole progress.
+/// Signs a new player in by device once the configured level is reached, and uploads the whole progress. A start that
+/// found no session restores the kept one whenever the network comes back.
 class ServerLoginRule final : public IInitializable, public IDisposable {
 public:
     void Initialize() override;
@@ -36,6 +39,9 @@ public:
 private:
     Task<> Start();
     Task<bool> TryPerformLogin();
+    void SubscribeToNetworkChangesAndPerformLogin();
+    void OnReachabilityChanged(Platform::NetworkReachability reachability);
+    Task<> PerformLoginOnReconnect();
     void TryLoginAfterLevel(int level);
     /// A purchase is worth an account at once, whatever the level: the server keeps what was paid for.
     void LoginAfterPurchase();
@@ -43,6 +49,7 @@ private:
     void UnSubscribeLogin();
 
     Inject<IServerGlobalLoginService> _loginService;
+    Inject<NetworkReachabilityService> _reachability;
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<Core::Services::IFtueConfigService> _ftueConfig;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
@@ -51,6 +58,8 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
     Inject<Shop::IShopService> _shopService;
     Ref<::Mahjong::API::IMahjongSequence> _sequence;
+    /// The network and purchase subscriptions, which end with the first sign-in.
+    DisposableGroup _loginDisposable;
     int _currentLevel = 0;
     bool _isLoggingIn = false;
     bool _isDone = false;
