@@ -19,6 +19,7 @@
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
 #include "platform/desktop/desktop_google_sign_in.h"
+#include "platform/desktop/desktop_quenzel.h"
 #include "platform/nakama/server_settings.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
@@ -201,6 +202,38 @@ TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     AwaitOpenCurtain();
     EXPECT_EQ(Level(), 5);
     EXPECT_EQ(Coins(), coins);
+}
+
+// Analytics hears of each new session once, and of none of its tokens; a check that refreshes the session is no new
+// one.
+TEST_P(Account, TheFirstSignInTellsAnalyticsOfOneNewSessionWithoutItsTokens) {
+    Play();
+    std::vector<Platform::AnalyticsEvent> told;
+    std::vector<std::string> tokens;
+    Subscription tracked = Resolve<Platform::FileQuenzelAnalytics>()->OnTracked.Subscribe(
+        static_cast<Object*>(nullptr), [&](const Platform::AnalyticsEvent& event) {
+            if (event.Name != "nakama_token")
+                return;
+            told.push_back(event);
+            if (ConnectionModel::Session)
+                tokens.insert(tokens.end(),
+                              {ConnectionModel::Session->AuthToken(), ConnectionModel::Session->RefreshToken()});
+        });
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    for (int check = 0; check < 3; ++check)
+        ASSERT_TRUE(AwaitTask(ConnectionModel::IsLoggedIn()));
+    tracked.Dispose();
+
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(tokens.size(), 2u);
+    const std::string sent = Json::Array(told.front().Parameters).Dump();
+    const std::string written = Files::ReadText(_save.Path() / "analytics.jsonl");
+    EXPECT_THAT(written, HasSubstr("nakama_token"));
+    for (const std::string& token : tokens) {
+        EXPECT_THAT(sent, Not(HasSubstr(token)));
+        EXPECT_THAT(written, Not(HasSubstr(token)));
+    }
 }
 
 // The game was closed, or the server lost, right after the device's first sign-in and before its upload: the account

@@ -7,13 +7,20 @@
 #include "game/features/server/network_reachability.h"
 #include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
+#include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
 
 namespace Pelagrin::Game::Features::Server {
 
 void ServerLoginRule::Initialize() {
     _currentLevel = _levelNumberProvider->GetMahjongLevel() + 1;
+    SubscribeSessionUpdated();
     Start();
+}
+
+// Analytics hears of each new session; its tokens are credentials and stay on the device.
+void ServerLoginRule::SubscribeSessionUpdated() {
+    _loginService->OnSessionUpdated.Subscribe(this, [this] { _analytics->TrackNakamaToken(); });
 }
 
 Task<> ServerLoginRule::Start() {
@@ -109,6 +116,7 @@ void ServerLoginRule::UnSubscribeLogin() {
 }
 
 void ServerLoginRule::Dispose() {
+    _loginService->OnSessionUpdated.Unsubscribe(this);
     UnSubscribeLogin();
 }
 

@@ -23,6 +23,9 @@ class IShopService;
 namespace Pelagrin::Game::Popups {
 class UpdateBlocker;
 }
+namespace Pelagrin::Game::Services {
+class IAnalyticsService;
+}
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -39,6 +42,7 @@ public:
 private:
     Task<> Start();
     Task<bool> TryPerformLogin();
+    void SubscribeSessionUpdated();
     void SubscribeToNetworkChangesAndPerformLogin();
     void OnReachabilityChanged(Platform::NetworkReachability reachability);
     Task<> PerformLoginOnReconnect();
@@ -50,6 +54,7 @@ private:
 
     Inject<IServerGlobalLoginService> _loginService;
     Inject<NetworkReachabilityService> _reachability;
+    Inject<Services::IAnalyticsService> _analytics;
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<Core::Services::IFtueConfigService> _ftueConfig;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
