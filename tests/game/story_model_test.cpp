@@ -1,6 +1,7 @@
 #include "core/services/persistence_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/migrations/stage_migration.h"
+#include "game/features/story/quest/building_installer.h"
 #include "game/features/story/story_quest_controllers.h"
 #include "game/features/story/story_services.h"
 #include "game/progress_fixture.h"
@@ -68,13 +69,13 @@ protected:
     }
 
     /// Restores the active stage's quest and begins it, as a stage player does.
-    Ref<IQuestController> EnterStage() {
+    Ref<IQuestController> EnterStage(Ref<IPurse> purse = nullptr) {
         if (!_container->HasBinding<Core::Services::IPersistenceService>())
             _container->BindInstance(_uploads);
         const auto quest = Get<Story::StoryQuestControllerProvider>()->Create(
             *Get<IStoryDefaultRoadmapProgress>()->GetActiveStage(), Core::Data::StoryType::Default,
             {_container->Instantiate<ReactionsHooks>(_reactions, std::vector<Ref<IReactionAnimator>>{_animator})},
-            _container->Instantiate<EnergyPurse>());
+            purse ? purse : _container->Instantiate<EnergyPurse>());
         quest->RestoreProgress();
         Finish(quest->BeginPlay({}));
         return quest;
@@ -119,6 +120,17 @@ protected:
         }
         StoryData::MapperAsset->MapperData->GetQuestDataByID(oldId)->Id = newId;
         _version = "1.1.0";
+    }
+
+    /// Ships a version in which the repair has another price.
+    void Reprice(const std::string& repairId, int price) {
+        StoryData::MapperAsset = FromJson<Ref<MapperAsset>>(ToJson(StoryData::MapperAsset));
+        for (const Ref<Core::Data::QuestData>& quest : StoryData::MapperAsset->MapperData->QuestData)
+            for (auto& block : quest->BlockSequence)
+                for (auto& chain : block.Chains)
+                    for (auto& repair : chain.Repairs)
+                        if (repair.Id == repairId)
+                            repair.Price = price;
     }
 
     MigrationConfigContainer& Migrations() { return _documents->Story.StoryMigrationConfigContainer; }
@@ -181,6 +193,42 @@ TEST_F(StoryModel, ACancelledPurchaseEndsTheAnimationsAndIsNotChargedAgain) {
     Finish(quest->Buy("signal_jetty_planks", {}));
     EXPECT_EQ(quest->GetRepairsFinishedCount(), 1);
     EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 1000 - PriceOf("signal_jetty_planks"));
+}
+
+TEST_F(StoryModel, ThePursePaysFromTheCurrencyOfTheStoryInPlay) {
+    const auto purse = _container->Instantiate<Story::Purse>();
+    const auto energy = Get<IEnergyProgress>();
+    const auto tickets = Get<ITicketsProgress>();
+    tickets->AddTickets(50);
+    struct Case {
+        StoryType Story;
+        bool PaysInTickets;
+    };
+    for (const Case& c :
+         {Case{StoryType::Default, false}, Case{StoryType::Special, true}, Case{StoryType::None, false}}) {
+        SCOPED_TRACE(ToString(c.Story));
+        Get<IStoryRoadmapProgressProvider>()->SetStoryType(c.Story);
+        const int energyBefore = energy->GetEnergy();
+        const int ticketsBefore = tickets->GetTickets();
+        EXPECT_EQ(purse->AvailableCurrency(), c.PaysInTickets ? ticketsBefore : energyBefore);
+        purse->SpendCurrency(3);
+        EXPECT_EQ(energy->GetEnergy(), energyBefore - (c.PaysInTickets ? 0 : 3));
+        EXPECT_EQ(tickets->GetTickets(), ticketsBefore - (c.PaysInTickets ? 3 : 0));
+        // Nothing to pay is no error.
+        purse->SpendCurrency(0);
+        EXPECT_EQ(purse->AvailableCurrency(), (c.PaysInTickets ? ticketsBefore : energyBefore) - 3);
+    }
+}
+
+TEST_F(StoryModel, ARepairWithoutAPriceIsBuiltWithAnEmptyPurse) {
+    Reprice("signal_jetty_planks", 0);
+    Start();
+    AdvanceTo("signal_jetty");
+    Get<IEnergyProgress>()->RemoveEnergy(1000);
+    const auto quest = EnterStage(_container->Instantiate<Story::Purse>());
+    Finish(quest->Buy("signal_jetty_planks", {}));
+    EXPECT_THAT(quest->GetCompleteRepairs(), ElementsAre("signal_jetty_planks"));
+    EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 0);
 }
 
 TEST_F(StoryModel, TheBarShowsTheStagesOwnShareWhileItsBuildingCountsOnToTheBox) {

@@ -9,7 +9,9 @@ int StoryEnergyPurse::AvailableCurrency() const {
 }
 
 void StoryEnergyPurse::SpendCurrency(int amount) {
-    if (amount <= 0 || amount > _energy->GetEnergy())
+    if (amount == 0)
+        return;
+    if (amount < 0 || amount > _energy->GetEnergy())
         throw std::invalid_argument("cannot spend " + std::to_string(amount) + " of " +
                                     std::to_string(_energy->GetEnergy()) + " energy");
     _energy->RemoveEnergy(amount);
@@ -20,7 +22,9 @@ int StoryTicketsPurse::AvailableCurrency() const {
 }
 
 void StoryTicketsPurse::SpendCurrency(int amount) {
-    if (amount <= 0 || amount > _tickets->GetTickets())
+    if (amount == 0)
+        return;
+    if (amount < 0 || amount > _tickets->GetTickets())
         throw std::invalid_argument("cannot spend " + std::to_string(amount) + " of " +
                                     std::to_string(_tickets->GetTickets()) + " tickets");
     _tickets->RemoveTickets(amount);

@@ -14,7 +14,7 @@ namespace Pelagrin::Game::Features::Story {
 class StoryEnergyPurse final : public Vantrel::Building::IPurse {
 public:
     int AvailableCurrency() const override;
-    /// Never spends more than there is: a price above the balance buys nothing.
+    /// Never spends more than there is: a price above the balance buys nothing. A repair without a price is free.
     void SpendCurrency(int amount) override;
 
 private:
