@@ -25,11 +25,13 @@
 #include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
+#include "runtime/diagnostics.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 
+#include <atomic>
 #include <thread>
 
 namespace Pelagrin::Game {
@@ -424,9 +426,10 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, ShortSessions, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 // A player past the level of the first save starts the game without a connection: the device says so, and no server
-// answers. Once the network is back the game is signed in again with no level or purchase to wait for: the team's
-// notices come over the socket, and a credit reaches the account's copy. Whether the kept session's token lapsed while
-// the game was away, or there was no kept session to restore, as after the sign-out of every method.
+// answers. Once the network is back the game is signed in again with no level or purchase to wait for: the socket
+// connects, a credit reaches the account's copy, and the game plays on where it was. Whether the kept session's token
+// lapsed while the game was away, or there was no kept session to restore, as after the sign-out of every method. The
+// network first comes back while the server is still down, and flaps on its way back: each return tries again.
 TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComesBack) {
     Play();
     WinLevel(5);
@@ -435,12 +438,24 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
     const std::string account = ConnectionModel::UserId();
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
     // The account's copy, read with a session of its own.
-    const auto coinsInCopy = [&] {
+    const auto accountsCopy = [&] {
         const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
         const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
             session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? -1 : Json::Parse(objects.front().Value).At("Coins").AsInt();
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
     };
+    const auto setReachability = [](Platform::NetworkReachability reachability) {
+        Resolve<Platform::PlatformSettings>()->Reachability = reachability;
+    };
+    // What the sign-ins say: the start gives up on the device's, and each try without a server finds none.
+    std::atomic<bool> startGaveUp = false;
+    std::atomic<int> triesWithoutServer = 0;
+    const Diagnostics::Listener heard{[&](auto, std::string_view line) {
+        if (ContainsText(line, "[ServerLoginRule] Failed login even after"))
+            startGaveUp = true;
+        if (ContainsText(line, "[NakamaDeviceLoginService]"))
+            ++triesWithoutServer;
+    }};
     const struct {
         const char* kept;
         bool keepsSession;
@@ -455,6 +470,7 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
               R"("Reachability": "NotReachable")");
+        startGaveUp = false;
         Start({.Data = _save.Path(),
                .Overlay = OverlayFolder(),
                .Server = _server->Address(),
@@ -469,18 +485,36 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
         AwaitState("GameState");
         AwaitOpenCurtain();
         AwaitUnlocked();
-        _driver->Wait(2);
+        // From here on only the network's return signs the player in.
+        Await("the start to give up signing in", [&] { return startGaveUp.load(); });
         ASSERT_EQ(Level(), 5);
+        const Ref<Container> game = InnermostContainer();
 
+        triesWithoutServer = 0;
+        setReachability(Platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+        Await("a try without the server", [&] { return triesWithoutServer > 0; });
+        setReachability(Platform::NetworkReachability::NotReachable);
+        _driver->RunFrames(1);
         _server->Start();
-        Resolve<Platform::PlatformSettings>()->Reachability =
-            Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+        for (int flap = 0; flap < 3; ++flap) {
+            setReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+            _driver->RunFrames(1);
+            setReachability(Platform::NetworkReachability::NotReachable);
+            _driver->RunFrames(1);
+        }
+        setReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
         Await("the socket", [] { return ConnectionModel::Socket && ConnectionModel::Socket->IsConnected(); }, 30);
+        EXPECT_EQ(ConnectionModel::UserId(), account);
         const int coins = Coins() + 250;
         Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(250, "test");
-        Await("the credit in the copy", [&] { return coinsInCopy() == coins; }, 30);
-        EXPECT_EQ(ConnectionModel::UserId(), account);
+        Json copy;
+        Await("the credit in the copy", [&] {
+            copy = accountsCopy();
+            return copy.IsObject() && copy.At("Coins").AsInt() == coins;
+        });
+        EXPECT_EQ(LevelOf(copy), 5);
         EXPECT_EQ(Level(), 5) << "no level was played";
+        EXPECT_TRUE(InnermostContainer() == game) << "the game was not started over";
     }
 }
 
@@ -1891,7 +1925,7 @@ TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUnt
 
 TEST_F(GoogleSignIn, AnAndroidPhoneBindsNoAppleSignIn) {
     Play();
-    EXPECT_FALSE(Game::InnermostContainer()->TryResolve<NakamaAppleLoginService>());
+    EXPECT_FALSE(InnermostContainer()->TryResolve<NakamaAppleLoginService>());
     EXPECT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::Apple, true)),
               LoginServiceResponse::GeneralError);
 }
