@@ -30,6 +30,7 @@
 #include "runtime/strings.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
+#include "support/slow_servers.h"
 
 #include <atomic>
 #include <thread>
@@ -425,11 +426,12 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(, ShortSessions, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
-// A player past the level of the first save starts the game without a connection: the device says so, and no server
-// answers. Once the network is back the game is signed in again with no level or purchase to wait for: the socket
-// connects, a credit reaches the account's copy, and the game plays on where it was. Whether the kept session's token
-// lapsed while the game was away, or there was no kept session to restore, as after the sign-out of every method. The
-// network first comes back while the server is still down, and flaps on its way back: each return tries again.
+// A player past the level of the first save starts the game without a connection: the device says so, and the server,
+// up all along, can't be reached. Once the network is back the game is signed in again with no level or purchase to
+// wait for: the socket connects, a credit reaches the account's copy, and the game plays on where it was. Whether the
+// kept session's token lapsed while the game was away, so that the return refreshes it, or there was no kept session
+// to restore, as after the sign-out of every method. The network first comes back while the server is still out of
+// reach, and flaps on its way back: each return tries again.
 TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComesBack) {
     Play();
     WinLevel(5);
@@ -447,7 +449,9 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
     const auto setReachability = [](Platform::NetworkReachability reachability) {
         Resolve<Platform::PlatformSettings>()->Reachability = reachability;
     };
-    // What the sign-ins say: the start gives up on the device's, and each try without a server finds none.
+    // The game's way to the server, which the network's absence closes.
+    FaultyProxy way(_server->Port());
+    // What the sign-ins say: the start gives up on the device's, and each try without a way to the server finds none.
     std::atomic<bool> startGaveUp = false;
     std::atomic<int> triesWithoutServer = 0;
     const Diagnostics::Listener heard{[&](auto, std::string_view line) {
@@ -465,7 +469,8 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
         AwaitTask(ConnectionModel::IsLoggedIn());
         const DateTime lapses = ConnectionModel::Session->ExpireTime();
         _driver.reset();
-        _server->Stop(true);
+        way.Refuses = true;
+        way.DropConnections();
         while (keepsSession && DateTime::UtcNow() <= lapses)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
@@ -473,7 +478,7 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
         startGaveUp = false;
         Start({.Data = _save.Path(),
                .Overlay = OverlayFolder(),
-               .Server = _server->Address(),
+               .Server = way.Address(),
                .ServerKey = _server->Key(),
                .BeforeLaunch = [keepsSession] {
                    if (!keepsSession) {
@@ -495,7 +500,7 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
         Await("a try without the server", [&] { return triesWithoutServer > 0; });
         setReachability(Platform::NetworkReachability::NotReachable);
         _driver->RunFrames(1);
-        _server->Start();
+        way.Refuses = false;
         for (int flap = 0; flap < 3; ++flap) {
             setReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
             _driver->RunFrames(1);
