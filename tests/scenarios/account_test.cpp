@@ -19,15 +19,21 @@
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
 #include "platform/desktop/desktop_google_sign_in.h"
+#include "platform/desktop/desktop_quenzel.h"
 #include "platform/nakama/server_settings.h"
 #include "platform/platform_installer.h"
 #include "platform/platform_settings.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/game/auto_win_handler.h"
+#include "runtime/diagnostics.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
+#include "support/slow_servers.h"
+
+#include <atomic>
+#include <thread>
 
 namespace Pelagrin::Game {
 namespace {
@@ -45,8 +51,11 @@ protected:
         return testing::UnitTest::GetInstance()->current_test_info()->value_param() ? GetParam() : ServerKind::Local;
     }
 
+    /// The life of the server's session tokens; 0 for the server's default.
+    virtual int TokenExpirySeconds() const { return 0; }
+
     void SetUp() override {
-        _server = StartGameServer(Kind());
+        _server = StartGameServer(Kind(), TokenExpirySeconds());
         if (!_server)
             GTEST_SKIP() << NoNakama;
         Assets::SetOverlay({});
@@ -196,6 +205,38 @@ TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     AwaitOpenCurtain();
     EXPECT_EQ(Level(), 5);
     EXPECT_EQ(Coins(), coins);
+}
+
+// Analytics hears of each new session once, and of none of its tokens; a check that refreshes the session is no new
+// one.
+TEST_P(Account, TheFirstSignInTellsAnalyticsOfOneNewSessionWithoutItsTokens) {
+    Play();
+    std::vector<Platform::AnalyticsEvent> told;
+    std::vector<std::string> tokens;
+    Subscription tracked = Resolve<Platform::FileQuenzelAnalytics>()->OnTracked.Subscribe(
+        static_cast<Object*>(nullptr), [&](const Platform::AnalyticsEvent& event) {
+            if (event.Name != "nakama_token")
+                return;
+            told.push_back(event);
+            if (ConnectionModel::Session)
+                tokens.insert(tokens.end(),
+                              {ConnectionModel::Session->AuthToken(), ConnectionModel::Session->RefreshToken()});
+        });
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    for (int check = 0; check < 3; ++check)
+        ASSERT_TRUE(AwaitTask(ConnectionModel::IsLoggedIn()));
+    tracked.Dispose();
+
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(tokens.size(), 2u);
+    const std::string sent = Json::Array(told.front().Parameters).Dump();
+    const std::string written = Files::ReadText(_save.Path() / "analytics.jsonl");
+    EXPECT_THAT(written, HasSubstr("nakama_token"));
+    for (const std::string& token : tokens) {
+        EXPECT_THAT(sent, Not(HasSubstr(token)));
+        EXPECT_THAT(written, Not(HasSubstr(token)));
+    }
 }
 
 // The game was closed, or the server lost, right after the device's first sign-in and before its upload: the account
@@ -374,6 +415,112 @@ TEST_P(Account, ACreditThatLandsAfterALevelsUploadReachesTheCopyWithinSeconds) {
     }
     WinLevel(7);
     Await("the next level and its coins in the copy", holdsTheDevicesCoins, 10);
+}
+
+/// Sessions whose tokens lapse within seconds, so that a kept one has lapsed by the next start.
+class ShortSessions : public Account {
+protected:
+    static constexpr int TokenSeconds = 15;
+    int TokenExpirySeconds() const override { return TokenSeconds; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ShortSessions, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+// A player past the level of the first save starts the game without a connection: the device says so, and the server,
+// up all along, can't be reached. Once the network is back the game is signed in again with no level or purchase to
+// wait for: the socket connects, a credit reaches the account's copy, and the game plays on where it was. Whether the
+// kept session's token lapsed while the game was away, so that the return refreshes it, or there was no kept session
+// to restore, as after the sign-out of every method. The network first comes back while the server is still out of
+// reach, and flaps on its way back: each return tries again.
+TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComesBack) {
+    Play();
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const std::string account = ConnectionModel::UserId();
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    // The account's copy, read with a session of its own.
+    const auto accountsCopy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const auto setReachability = [](Platform::NetworkReachability reachability) {
+        Resolve<Platform::PlatformSettings>()->Reachability = reachability;
+    };
+    // The game's way to the server, which the network's absence closes.
+    FaultyProxy way(_server->Port());
+    // What the sign-ins say: the start gives up on the device's, and each try without a way to the server finds none.
+    std::atomic<bool> startGaveUp = false;
+    std::atomic<int> triesWithoutServer = 0;
+    const Diagnostics::Listener heard{[&](auto, std::string_view line) {
+        if (ContainsText(line, "[ServerLoginRule] Failed login even after"))
+            startGaveUp = true;
+        if (ContainsText(line, "[NakamaDeviceLoginService]"))
+            ++triesWithoutServer;
+    }};
+    const struct {
+        const char* kept;
+        bool keepsSession;
+    } cases[] = {{"a kept session whose token lapsed", true}, {"no kept session", false}};
+    for (const auto& [kept, keepsSession] : cases) {
+        SCOPED_TRACE(kept);
+        AwaitTask(ConnectionModel::IsLoggedIn());
+        const DateTime lapses = ConnectionModel::Session->ExpireTime();
+        _driver.reset();
+        way.Refuses = true;
+        way.DropConnections();
+        while (keepsSession && DateTime::UtcNow() <= lapses)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+              R"("Reachability": "NotReachable")");
+        startGaveUp = false;
+        Start({.Data = _save.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = way.Address(),
+               .ServerKey = _server->Key(),
+               .BeforeLaunch = [keepsSession] {
+                   if (!keepsSession) {
+                       Preferences::DeleteKey(NakamaLoginService::AUTH_TOKEN_KEY);
+                       Preferences::DeleteKey(NakamaLoginService::REFRESH_TOKEN_KEY);
+                   }
+               }});
+        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+        // From here on only the network's return signs the player in.
+        Await("the start to give up signing in", [&] { return startGaveUp.load(); });
+        ASSERT_EQ(Level(), 5);
+        const Ref<Container> game = InnermostContainer();
+
+        triesWithoutServer = 0;
+        setReachability(Platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+        Await("a try without the server", [&] { return triesWithoutServer > 0; });
+        setReachability(Platform::NetworkReachability::NotReachable);
+        _driver->RunFrames(1);
+        way.Refuses = false;
+        for (int flap = 0; flap < 3; ++flap) {
+            setReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+            _driver->RunFrames(1);
+            setReachability(Platform::NetworkReachability::NotReachable);
+            _driver->RunFrames(1);
+        }
+        setReachability(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Await("the socket", [] { return ConnectionModel::Socket && ConnectionModel::Socket->IsConnected(); }, 30);
+        EXPECT_EQ(ConnectionModel::UserId(), account);
+        const int coins = Coins() + 250;
+        Resolve<Features::ProgressSystem::ICoinProgress>()->AddCoins(250, "test");
+        Json copy;
+        Await("the credit in the copy", [&] {
+            copy = accountsCopy();
+            return copy.IsObject() && copy.At("Coins").AsInt() == coins;
+        });
+        EXPECT_EQ(LevelOf(copy), 5);
+        EXPECT_EQ(Level(), 5) << "no level was played";
+        EXPECT_TRUE(InnermostContainer() == game) << "the game was not started over";
+    }
 }
 
 // Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels
@@ -1783,7 +1930,7 @@ TEST_F(AppleSignIn, ASheetConfirmedWithTheServerDownLeavesTheAppleIdSignedOutUnt
 
 TEST_F(GoogleSignIn, AnAndroidPhoneBindsNoAppleSignIn) {
     Play();
-    EXPECT_FALSE(Game::InnermostContainer()->TryResolve<NakamaAppleLoginService>());
+    EXPECT_FALSE(InnermostContainer()->TryResolve<NakamaAppleLoginService>());
     EXPECT_EQ(AwaitTask(Resolve<IServerGlobalLoginService>()->ForceLoginService(LoginServiceName::Apple, true)),
               LoginServiceResponse::GeneralError);
 }

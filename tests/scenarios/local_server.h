@@ -14,6 +14,8 @@ namespace Pelagrin::Game {
 /// The local game server, to which the support team's tools can add notifications.
 class LocalServer : public Pelagrin::LocalServer {
 public:
+    using Pelagrin::LocalServer::LocalServer;
+
     /// Leaves a notification for the user, as the support team's tools would: it shows in the next list.
     void Notify(const std::string& userId, int code, const std::string& subject, const std::string& content) {
         sqlite3* db = nullptr;
@@ -94,6 +96,8 @@ public:
 
 class LocalGameServer final : public GameServer {
 public:
+    explicit LocalGameServer(int tokenExpirySeconds = 0) : Server(tokenExpirySeconds) {}
+
     int Port() const override { return Server.Port; }
     const std::string& Key() const override { return Server.Key; }
     void Notify(const std::string& userId, int code, const std::string& subject, const std::string& content) override {
@@ -112,6 +116,8 @@ public:
 
 class NakamaGameServer final : public GameServer {
 public:
+    explicit NakamaGameServer(int tokenExpirySeconds = 0) : Server({}, tokenExpirySeconds) {}
+
     int Port() const override { return Server.Port; }
     const std::string& Key() const override { return Server.Key; }
     /// Through the support team's module, with the HTTP key.
@@ -143,13 +149,14 @@ private:
     bool _running = true;
 };
 
-/// The server of the kind, or none when there is no Nakama to run (`NAKAMA` is not set).
-inline std::unique_ptr<GameServer> StartGameServer(ServerKind kind) {
+/// The server of the kind, or none when there is no Nakama to run (`NAKAMA` is not set). Its session tokens last
+/// `tokenExpirySeconds`, or the server's default when that is 0.
+inline std::unique_ptr<GameServer> StartGameServer(ServerKind kind, int tokenExpirySeconds = 0) {
     if (kind == ServerKind::Local)
-        return std::make_unique<LocalGameServer>();
+        return std::make_unique<LocalGameServer>(tokenExpirySeconds);
     if (!NakamaServer::Program())
         return nullptr;
-    return std::make_unique<NakamaGameServer>();
+    return std::make_unique<NakamaGameServer>(tokenExpirySeconds);
 }
 
 /// The message of a test skipped for want of Nakama.

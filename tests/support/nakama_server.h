@@ -41,7 +41,8 @@ public:
         return Files::ProgramFolder().parent_path().parent_path().parent_path();
     }
 
-    explicit NakamaServer(std::vector<std::filesystem::path> moreModules = {}) {
+    /// `tokenExpirySeconds` shortens the life of its session tokens from the starter's default.
+    explicit NakamaServer(std::vector<std::filesystem::path> moreModules = {}, int tokenExpirySeconds = 0) {
         const auto program = Program();
         if (!program)
             throw std::runtime_error("NAKAMA names no Nakama program");
@@ -62,6 +63,8 @@ public:
                                            "--until-stdin-closes"};
         for (const std::filesystem::path& folder : moreModules)
             arguments.insert(arguments.end(), {"--modules", folder.string()});
+        if (tokenExpirySeconds > 0)
+            arguments.insert(arguments.end(), {"--token-expiry-sec", std::to_string(tokenExpirySeconds)});
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());

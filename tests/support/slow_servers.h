@@ -133,6 +133,9 @@ public:
 
     int Port = 0;
     std::atomic<Answers> Mode{Answers::Pass};
+    /// Closes each new connection at once, before anything reaches the server: the way to a server that is up is
+    /// down, so the server keeps every session it gave out.
+    std::atomic<bool> Refuses = false;
     std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
 
 private:
@@ -144,6 +147,10 @@ private:
             const int client = accept(_listener, nullptr, nullptr);
             if (client < 0)
                 continue;
+            if (Refuses) {
+                close(client);
+                continue;
+            }
             const int server = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{.sin_family = AF_INET,
                                 .sin_port = htons(static_cast<uint16_t>(_serverPort)),

@@ -13,7 +13,9 @@ extern char** environ;
 
 namespace Pelagrin {
 
-LocalServer::LocalServer() : _program(std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server") {
+LocalServer::LocalServer(int tokenExpirySeconds)
+    : _program(std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server"),
+      _tokenExpirySeconds(tokenExpirySeconds) {
     std::filesystem::create_directories(_folder.Path() / "data");
     Start();
 }
@@ -28,6 +30,8 @@ void LocalServer::Start() {
     std::vector<std::string> arguments{
         program.string(), "--port", std::to_string(Port),      "--data", (_folder.Path() / "data").string(),
         "--server-key",   Key,      "--accept-test-identities"};
+    if (_tokenExpirySeconds > 0)
+        arguments.insert(arguments.end(), {"--token-expiry-sec", std::to_string(_tokenExpirySeconds)});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -11,7 +11,8 @@ namespace Pelagrin {
 /// the same port and with the same data, as a server that goes down for a while.
 class LocalServer {
 public:
-    LocalServer();
+    /// `tokenExpirySeconds` shortens the life of its session tokens from the server's own default.
+    explicit LocalServer(int tokenExpirySeconds = 0);
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
     ~LocalServer() { Stop(); }
@@ -33,6 +34,7 @@ public:
 private:
     /// Found once: a later start still finds it when this program's own file has been rebuilt in the meantime.
     std::filesystem::path _program;
+    int _tokenExpirySeconds = 0;
     Files::TemporaryFolder _folder;
     pid_t _process = 0;
 };

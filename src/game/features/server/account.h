@@ -125,6 +125,10 @@ private:
 /// Owns the session: restores it at start, signs in with a method and keeps the session's keys.
 class IServerGlobalLoginService : public virtual Object {
 public:
+    /// A sign-in or a restore has made a session current: once for each new session, and not for a check that only
+    /// refreshes it. It carries nothing, since the session's tokens are credentials.
+    Event<> OnSessionUpdated;
+
     /// Whether a usable session exists at the end. Throws `VersionTooOldException`.
     virtual Task<bool> PerformInstantLogin() = 0;
     /// An identity that belongs to another account switches to that account, and the device, signed in to an
@@ -183,6 +187,8 @@ private:
     void AddLoggedInService(LoginServiceName name);
 
     std::vector<LoginServiceName> _loggedInServices;
+    /// The session last told of: a method may hand back the session that was current already.
+    Ref<Platform::Nakama::Session> _announced;
     /// The sign-ins under way: the start's and the player's make their own sessions, so a refusal meanwhile brings
     /// none.
     int _signingIn = 0;

@@ -10,6 +10,7 @@
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/hex_bytes.h"
 #include "game/features/server/login_popup_rule.h"
+#include "game/features/server/network_reachability.h"
 #include "game/features/server/server_analytics.h"
 #include "game/features/server/server_login_rule.h"
 #include "game/features/server/server_notifications.h"
@@ -30,6 +31,7 @@ struct NakamaInstaller {
         // The sign-in makes the device's id and seals its tokens with random bytes.
         PrepareRandomBytes();
         InstallService<NakamaService>(container);
+        InstallRule<NetworkReachabilityService>(container);
         InstallService<ServerMetaDataModel>(container);
         const auto platform = container.Resolve<Platform::PlatformSettings>();
         // The editor signs in to Google with a developer's account; only one Google method may be bound.

@@ -4,20 +4,29 @@
 #include "core/services/ftue_config_service.h"
 #include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
+#include "game/features/server/network_reachability.h"
 #include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
+#include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
 
 namespace Pelagrin::Game::Features::Server {
 
 void ServerLoginRule::Initialize() {
     _currentLevel = _levelNumberProvider->GetMahjongLevel() + 1;
+    SubscribeSessionUpdated();
     Start();
+}
+
+// Analytics hears of each new session; its tokens are credentials and stay on the device.
+void ServerLoginRule::SubscribeSessionUpdated() {
+    _loginService->OnSessionUpdated.Subscribe(this, [this] { _analytics->TrackNakamaToken(); });
 }
 
 Task<> ServerLoginRule::Start() {
     if (co_await TryPerformLogin())
         co_return;
+    SubscribeToNetworkChangesAndPerformLogin();
     const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
     if (_currentLevel > saveAfterLevel) {
         co_await ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
@@ -28,7 +37,27 @@ Task<> ServerLoginRule::Start() {
     _sequence = _sequenceManager->ActualSequence();
     if (_sequence)
         _sequence->OnLevelUpdated.Subscribe(this, &ServerLoginRule::TryLoginAfterLevel);
-    _shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase);
+    _loginDisposable.Add(_shopService->OnPurchaseSucceeded.Subscribe(this, &ServerLoginRule::LoginAfterPurchase));
+}
+
+void ServerLoginRule::SubscribeToNetworkChangesAndPerformLogin() {
+    _loginDisposable.Add(
+        _reachability->Reachability.OnChanged.Subscribe(this, &ServerLoginRule::OnReachabilityChanged));
+}
+
+// A player who has reached the level of the first save has an account: when the start could not restore its session,
+// the network's return does, rather than the next level or purchase.
+void ServerLoginRule::OnReachabilityChanged(Platform::NetworkReachability reachability) {
+    if (reachability == Platform::NetworkReachability::NotReachable ||
+        _currentLevel < _ftueConfig->PlayerSaveAfterLevel())
+        return;
+    PerformLoginOnReconnect();
+}
+
+Task<> ServerLoginRule::PerformLoginOnReconnect() {
+    if (co_await ConnectionModel::IsLoggedIn())
+        co_return;
+    co_await TryPerformLogin();
 }
 
 void ServerLoginRule::LoginAfterPurchase() {
@@ -83,10 +112,11 @@ void ServerLoginRule::UnSubscribeLogin() {
     if (_sequence)
         _sequence->OnLevelUpdated.Unsubscribe(this);
     _sequence = nullptr;
-    _shopService->OnPurchaseSucceeded.Unsubscribe(this);
+    _loginDisposable.Dispose();
 }
 
 void ServerLoginRule::Dispose() {
+    _loginService->OnSessionUpdated.Unsubscribe(this);
     UnSubscribeLogin();
 }
 

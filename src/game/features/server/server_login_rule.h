@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/network.h"
 #include "runtime/container.h"
 #include "runtime/inject.h"
 #include "runtime/task.h"
@@ -22,12 +23,17 @@ class IShopService;
 namespace Pelagrin::Game::Popups {
 class UpdateBlocker;
 }
+namespace Pelagrin::Game::Services {
+class IAnalyticsService;
+}
 
 namespace Pelagrin::Game::Features::Server {
 
 class IServerGlobalLoginService;
+class NetworkReachabilityService;
 
-/// Signs a new player in by device once the configured level is reached, and uploads the whole progress.
+/// Signs a new player in by device once the configured level is reached, and uploads the whole progress. A start that
+/// found no session restores the kept one whenever the network comes back.
 class ServerLoginRule final : public IInitializable, public IDisposable {
 public:
     void Initialize() override;
@@ -36,6 +42,10 @@ public:
 private:
     Task<> Start();
     Task<bool> TryPerformLogin();
+    void SubscribeSessionUpdated();
+    void SubscribeToNetworkChangesAndPerformLogin();
+    void OnReachabilityChanged(Platform::NetworkReachability reachability);
+    Task<> PerformLoginOnReconnect();
     void TryLoginAfterLevel(int level);
     /// A purchase is worth an account at once, whatever the level: the server keeps what was paid for.
     void LoginAfterPurchase();
@@ -43,6 +53,8 @@ private:
     void UnSubscribeLogin();
 
     Inject<IServerGlobalLoginService> _loginService;
+    Inject<NetworkReachabilityService> _reachability;
+    Inject<Services::IAnalyticsService> _analytics;
     Inject<Core::Services::IPersistenceService> _persistenceService;
     Inject<Core::Services::IFtueConfigService> _ftueConfig;
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
@@ -51,6 +63,8 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
     Inject<Shop::IShopService> _shopService;
     Ref<::Mahjong::API::IMahjongSequence> _sequence;
+    /// The network and purchase subscriptions, which end with the first sign-in.
+    DisposableGroup _loginDisposable;
     int _currentLevel = 0;
     bool _isLoggingIn = false;
     bool _isDone = false;

@@ -142,6 +142,10 @@ void NakamaLoginService::SetSession(Ref<Session> session) {
     SignInKeys::Set(AUTH_TOKEN_KEY, session->AuthToken());
     SignInKeys::Set(REFRESH_TOKEN_KEY, session->RefreshToken());
     ConnectionModel::OnSessionConnected.Invoke();
+    if (session != _announced) {
+        _announced = session;
+        OnSessionUpdated.Invoke();
+    }
 }
 
 std::vector<std::string> NakamaLoginService::SaveKeys() {
