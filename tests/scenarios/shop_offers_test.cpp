@@ -389,9 +389,12 @@ TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) 
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "idle");
 }
 
-// The lowest step has as much of the panel below it as lies between two steps, so that its card's edge never runs into
-// the panel's frame.
+// The lowest step has as much of the panel's paper below it as lies between two steps, so that its card's edge never
+// runs into the panel's frame.
 TEST_F(ChainOffers, TheLowestStepStandsClearOfThePanelsFrameAtEveryShape) {
+    // The panel's frame and shadow below its paper, and a step's card, in units of the layout.
+    constexpr float FrameBelowPaper = 70;
+    constexpr float CardHeight = 480;
     OpenWithAWindowEndingSoon();
     OpenTheOffer();
     for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
@@ -410,8 +413,9 @@ TEST_F(ChainOffers, TheLowestStepStandsClearOfThePanelsFrameAtEveryShape) {
         ASSERT_EQ(cards.size(), 3U);
         std::ranges::sort(cards, {}, &Rect::Y);
         const float between = cards[2].Y - cards[1].Max().y;
-        EXPECT_GE(panel->Max().y - cards[2].Max().y, between)
-            << "the lowest card ends at " << cards[2].Max().y << " in a panel that ends at " << panel->Max().y;
+        const float paperEnds = panel->Max().y - FrameBelowPaper * cards[2].Height / CardHeight;
+        EXPECT_GE(paperEnds - cards[2].Max().y, between)
+            << "the lowest card ends at " << cards[2].Max().y << " on a paper that ends at " << paperEnds;
     }
 }
 
