@@ -89,6 +89,21 @@ TEST_F(StoryStage, EveryBuildingStageFillsTheSidesOfALandscapeWindowBelowItsHori
     }
 }
 
+// A tall phone's window shows more below the lighthouse's cove than the stage is laid out for: the rocks in front run
+// on past its bottom edge instead of ending in a straight line above a band of bare sand.
+TEST_F(StoryStage, TheLighthousesFrontRocksReachPastTheBottomOfATallWindow) {
+    Start({.Size = {1080, 2400}});
+    Do("stage story/strange_signal/lighthouse still");
+    _driver->Wait(2);
+    const std::vector<VisibleNode> nodes = VisibleNodes();
+    for (const std::string_view rock : {"Lighthouse/Scene/FrontLeft", "Lighthouse/Scene/FrontRight"}) {
+        const auto shown =
+            std::ranges::find_if(nodes, [&](const VisibleNode& node) { return node.Path.ends_with(rock); });
+        ASSERT_NE(shown, nodes.end()) << rock;
+        EXPECT_GE(shown->Bounds.Max().y, 2400) << rock << " ends above the window's bottom edge";
+    }
+}
+
 // Where the story ends for now, the pier's sky spans a landscape window from side to side, as the opening's does.
 TEST_F(StoryStage, TheComingSoonStageFillsALandscapeWindowUpToItsSky) {
     Start({.Size = {1280, 720}});
