@@ -76,6 +76,23 @@ TEST_F(TheMainScreen, ItsButtonsKeepToThePhoneWideColumnOfAWideScreen) {
     }
 }
 
+// A new player starts in the first level, under which the main screen is made but not yet shown. Its anchors wait
+// just outside the phone-wide column, which on a wider window is still on the screen: none of it may show over the
+// level, nor take a tap there.
+TEST_F(TheMainScreen, NoneOfItShowsOverANewPlayersFirstLevelAtAnyShape) {
+    Start({.Size = {1280, 720}});
+    AwaitState("MahjongState");
+    AwaitVisible("TutorialText/Line");
+    ASSERT_FALSE(IsShown("IMainScreenView"));
+    for (const Vec2& size : {Vec2(1280, 720), Vec2(540, 960), Vec2(1080, 2400)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(1);
+        for (const VisibleNode& node : VisibleNodes())
+            EXPECT_EQ(node.Path.find("/MainScreen/"), std::string::npos) << node.Path << " shows over the level";
+    }
+}
+
 TEST_F(TheMainScreen, ThePlayButtonMarksTheDifficulty) {
     struct Case {
         int LevelNumber;

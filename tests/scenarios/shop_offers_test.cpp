@@ -1,6 +1,7 @@
 #include "core/solo/solo_thread.h"
 #include "driver/puzzle_access.h"
 #include "engine/render/pixel_space.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
@@ -17,6 +18,7 @@
 #include "platform/desktop/desktop_store.h"
 #include "puzzle/api/progress.h"
 #include "runtime/preferences.h"
+#include "runtime/strings.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -385,6 +387,36 @@ TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) 
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "tap");
     _driver->Wait(1);
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "idle");
+}
+
+// The lowest step has as much of the panel's paper below it as lies between two steps, so that its card's edge never
+// runs into the panel's frame.
+TEST_F(ChainOffers, TheLowestStepStandsClearOfThePanelsFrameAtEveryShape) {
+    // The panel's frame and shadow below its paper, and a step's card, in units of the layout.
+    constexpr float FrameBelowPaper = 70;
+    constexpr float CardHeight = 480;
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(1);
+        std::optional<Rect> panel;
+        std::vector<Rect> cards;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.ends_with("ChainOffer/Fit/Panel"))
+                panel = node.Bounds;
+            if (node.Path.find("ChainOffer/Fit/Panel/Slots/") != std::string::npos && node.Path.ends_with("/Card"))
+                cards.push_back(node.Bounds);
+        }
+        ASSERT_TRUE(panel);
+        ASSERT_EQ(cards.size(), 3U);
+        std::ranges::sort(cards, {}, &Rect::Y);
+        const float between = cards[2].Y - cards[1].Max().y;
+        const float paperEnds = panel->Max().y - FrameBelowPaper * cards[2].Height / CardHeight;
+        EXPECT_GE(paperEnds - cards[2].Max().y, between)
+            << "the lowest card ends at " << cards[2].Max().y << " on a paper that ends at " << paperEnds;
+    }
 }
 
 /// The popup may go while the store still works on a step's purchase, when its window ends: the purchase is paid all

@@ -1,4 +1,5 @@
 #include "core/views/view_model.h"
+#include "engine/render/screen.h"
 #include "engine/text/text.h"
 #include "game/components/rewards/reward_panel.h"
 #include "game/components/rewards/reward_service.h"
@@ -173,6 +174,22 @@ TEST_F(StarBoxes, ATapExplainsTheBoxOverAScreenThatStepsAside) {
     _driver->PressKey("Escape");
     Await("the popup to close", [] { return !IsShown("IStarBoxInfoPopupView"); });
     AwaitUnlocked();
+}
+
+// The explanation's button stands below its text's well, clear of it, at every shape.
+TEST_F(StarBoxes, TheExplanationsButtonStandsClearOfItsTextAtEveryShape) {
+    OpenMainScreen();
+    TapAndWait("StarBoxButton");
+    ASSERT_TRUE(IsShown("IStarBoxInfoPopupView"));
+    for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(size);
+        _driver->Wait(1);
+        const Rect well = FindVisible("StarBoxInfoPopup/Panel/Well")->WorldRect();
+        const Rect ok = FindVisible("StarBoxInfoPopup/Panel/Ok")->WorldRect();
+        EXPECT_TRUE(well.Intersection(ok).IsEmpty())
+            << "the button reaches " << ok.Max().y << " over a well that begins at " << well.Y;
+    }
 }
 
 class StarBoxesWithBadLists : public StarBoxes {

@@ -10,6 +10,7 @@
 #include "game/features/story/roadmap/roadmap_screen.h"
 #include "game/features/story/story_reward_rules.h"
 #include "runtime/streams.h"
+#include "runtime/strings.h"
 #include "scenarios/story_scenario.h"
 
 namespace Pelagrin::Game {
@@ -258,6 +259,38 @@ TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxA
     Await("the flow to end", [&] { return flow.IsDone(); });
     EXPECT_EQ(Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), coins + 1000) << "paid once";
     EXPECT_FALSE(Resolve<IStoryChapterProvider>()->IsRewardScheduled());
+}
+
+// The box at the end of a chapter's bar hangs its tooltip below it: above, the bubble would lie over the chapter's
+// name, and under a short top over the screen's title and its close button.
+TEST_F(StoryRoadmap, TheChaptersBoxHangsItsTooltipClearOfTheHeadingsAtEveryShape) {
+    EnterStoryAt("signal_jetty");
+    OpenRoadmap();
+    for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
+        SCOPED_TRACE(Pelagrin::Format("{0}x{1}", size.x, size.y));
+        Pelagrin::Screen::SetSize(size);
+        _driver->Wait(0.5);
+        const auto topmost = [](std::string_view ending) {
+            std::optional<Rect> found;
+            for (const VisibleNode& node : VisibleNodes())
+                if (node.Path.ends_with(ending) && (!found || node.Bounds.Y < found->Y))
+                    found = node.Bounds;
+            return found;
+        };
+        const std::optional<Rect> box = topmost("/Progress/Root/Bar/Box");
+        ASSERT_TRUE(box);
+        _driver->TapAt(box->Center());
+        _driver->Wait(1);
+        const std::optional<Rect> bubble = topmost("/Body/Background");
+        ASSERT_TRUE(bubble) << "the box's tooltip";
+        for (const char* heading : {"Top/Ribbon", "Top/Close", "Top/Info", "/Title/Root/Sign"}) {
+            const std::optional<Rect> shown = topmost(heading);
+            ASSERT_TRUE(shown) << heading;
+            EXPECT_TRUE(bubble->Intersection(*shown).IsEmpty()) << "the tooltip covers " << heading;
+        }
+        _driver->TapAt({size.x / 2, size.y - 10});
+        Await("the tooltip to go", [&] { return !topmost("/Body/Background"); });
+    }
 }
 
 TEST_F(StoryRoadmap, TheHelpHidesTheRoadmapAndBringsItBackWithItsRoadsAndButtons) {

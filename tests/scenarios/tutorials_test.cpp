@@ -2,6 +2,7 @@
 #include "driver/player.h"
 #include "driver/puzzle_access.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
@@ -19,6 +20,7 @@
 #include "puzzle/ui/hud/booster_panel.h"
 #include "puzzle/ui/hud/bubble_ads_button.h"
 #include "puzzle/ui/ui_manager.h"
+#include "runtime/strings.h"
 #include "support/shell_scenario.h"
 
 namespace Mahjong {
@@ -168,6 +170,41 @@ TEST_F(Tutorials, EachLessonCanBeFollowedAndThenLetsGo) {
         Tap(meant[0]);
         _driver->Wait(2);
         ExpectNothingLeft();
+    }
+}
+
+// Each lesson's text stands where its board leaves room on the phone it is laid out for, clear of the tiles that it
+// lights. A taller window shows more around the board, and the text keeps to that place on the board: at no shape does
+// it lie over a tile that the lesson shows.
+TEST_F(Tutorials, NoLessonsTextLiesOverATileThatItLightsAtAnyShape) {
+    const auto onScreen = [](IChip& tile) {
+        const Handle<Camera> camera = InSession<IMahjongRoot>()->Camera();
+        const Rect shape = tile.Shape();
+        const Vec2 low = camera->WorldToScreen(Vec3(shape.Min(), 0));
+        const Vec2 high = camera->WorldToScreen(Vec3(shape.Max(), 0));
+        // Its face: the card's edge may touch the tile's rim.
+        const float rim = (high.y - low.y) / 10;
+        return Rect::FromMinMax({low.x, Screen::Size().y - high.y + rim}, {high.x, Screen::Size().y - low.y - rim});
+    };
+    for (const int level : {1, 12, 15, 18, 21, 24, 27, 34, 41, 44, 47, 51, 57, 61, 67}) {
+        SCOPED_TRACE(level);
+        Begin(level);
+        for (const Vec2& size : {Vec2(1080, 2400), Vec2(540, 960), Vec2(1280, 720)}) {
+            SCOPED_TRACE(Pelagrin::Format("{0}x{1}", size.x, size.y));
+            Screen::SetSize(size);
+            _driver->Wait(0.5);
+            const std::vector<VisibleNode> nodes = VisibleNodes();
+            const auto text = std::ranges::find_if(
+                nodes, [](const VisibleNode& node) { return node.Path.ends_with("TutorialText/Card"); });
+            ASSERT_NE(text, nodes.end());
+            for (const Handle<IChip>& tile : Tiles(IsLit)) {
+                const Rect bounds = onScreen(*tile);
+                EXPECT_TRUE(text->Bounds.Intersection(bounds).IsEmpty())
+                    << "the text [" << text->Bounds.Y << ", " << text->Bounds.Max().y << "] covers a tile at ["
+                    << bounds.X << ", " << bounds.Y << ", " << bounds.Width << ", " << bounds.Height << "]";
+            }
+        }
+        Screen::SetSize({1080, 1920});
     }
 }
 

@@ -19,7 +19,8 @@ protected:
     /// `position` is on the board. The hand stays there while the camera zooms or the window changes.
     [[nodiscard]] ViewScope CreateHand(Vec2 position, float rotation);
     [[nodiscard]] ViewScope CreateBackground();
-    /// `position` is a fraction of the screen's height.
+    /// `position` is a fraction of the screen's height, from the bottom, on the phone that the lessons' boards are laid
+    /// out for. The text keeps to that row of the board while the camera zooms or the window changes.
     [[nodiscard]] ViewScope CreateInfo(float position, const std::string& key);
     [[nodiscard]] ChipsNoInteractableScope ChipsNoInteractable(const ChipPredicate& predicate);
     [[nodiscard]] TutorialOverlayScope CreateOverlay(const ChipPredicate& predicate = IsUncovered);

@@ -26,9 +26,13 @@ void TutorialHandView::MoveTo(Vec2 screenPosition) {
 }
 
 void TutorialTextInfoView::Setup(float height, const std::string& key) {
+    MoveTo(height);
+    SetInfo(key);
+}
+
+void TutorialTextInfoView::MoveTo(float height) {
     _rectTransform->SetAnchors({_rectTransform->AnchorMin().x, height}, {_rectTransform->AnchorMax().x, height});
     _rectTransform->SetAnchoredPosition({_rectTransform->AnchoredPosition().x, 0});
-    SetInfo(key);
 }
 
 void TutorialTextInfoView::SetInfo(const std::string& key) {

@@ -37,11 +37,13 @@ class ITutorialTextInfo : public virtual IUIView {
 public:
     /// `height` is a fraction of the screen, from the bottom.
     virtual void Setup(float height, const std::string& key) = 0;
+    virtual void MoveTo(float height) = 0;
 };
 
 class TutorialTextInfoView final : public UI::UIView, public ITutorialTextInfo {
 public:
     void Setup(float height, const std::string& key) override;
+    void MoveTo(float height) override;
     void SetInfo(const std::string& key);
 
 private:

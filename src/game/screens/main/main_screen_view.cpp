@@ -55,6 +55,11 @@ private:
         AddSlider(BubbleAdsButton, X, 0);
         // It starts further out than it hides.
         AddSlider(StorySpecialButton, X, _offsetX).Hidden = 0;
+        // It starts hidden, as a slide out leaves it: just outside the column is still on a screen wider than a phone,
+        // over the first level, which a new player meets before the screen is ever shown.
+        if (_canvasGroup)
+            _canvasGroup->Alpha = 0;
+        ChangeInteractableState(false);
     }
 
     Slider& AddSlider(const Handle<Node>& element, Axis axis, float hidden) {
