@@ -26,12 +26,13 @@ function(pelagrin_test_program folder)
     pelagrin_glob(sources tests/${folder})
     pelagrin_program(${folder}_tests ${options} SOURCES ${sources} USES ${library} test_support PCH test_pch)
 
-    # Shards run side by side without paying for one process per test.
+    # Shards run side by side without paying for one process per test. The time-out only stops a hang: a shard of
+    # the scenarios took 20 minutes under the sanitizers on a machine that ran twice as many jobs as it has cores.
     math(EXPR last_shard "${shards} - 1")
     foreach(shard RANGE ${last_shard})
         add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
         set_tests_properties(${folder}.${shard} PROPERTIES
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}" COST ${shards} TIMEOUT 1200)
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}" COST ${shards} TIMEOUT 3600)
     endforeach()
 endfunction()
 

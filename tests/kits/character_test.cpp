@@ -242,7 +242,7 @@ namespace {
 
 class CharacterDefinition : public EngineFixture {};
 
-TEST_F(CharacterDefinition, NamingABoneOrAnimationTheSkeletonLacksIsAnErrorAtItsPlace) {
+TEST_F(CharacterDefinition, NamingABoneOrAnimationTheSkeletonLacksIsAnErrorAtItsPlaceThatNamesTheSkeleton) {
     for (const auto& [member, name] : {std::pair{"\"m_head\": {\"m_bone\": \"nose_tip\"}", "bone \"nose_tip\""},
                                        std::pair{"\"m_speech\": {\"m_animation\": \"sing\"}", "animation \"sing\""}}) {
         const std::string text = std::string("{\"$type\": \"CharacterDataAsset\", \"m_data\": {\n") +
@@ -253,6 +253,7 @@ TEST_F(CharacterDefinition, NamingABoneOrAnimationTheSkeletonLacksIsAnErrorAtIts
         } catch (const JsonError& error) {
             EXPECT_THAT(error.what(), testing::HasSubstr("story/characters/bad.config.json:3")) << member;
             EXPECT_THAT(error.what(), testing::HasSubstr(name));
+            EXPECT_THAT(error.what(), testing::HasSubstr("story/characters/mira/mira.skeleton.json")) << member;
         }
     }
 }

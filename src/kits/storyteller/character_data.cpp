@@ -138,18 +138,19 @@ using namespace Game::Components::Character;
 
 namespace {
 
-/// Fails at the member that names what the skeleton lacks.
+/// Fails at the member that names what the skeleton lacks, and names the skeleton's file: either of the two may be
+/// the one that is wrong.
 class NameCheck {
 public:
     NameCheck(const SkeletonData& skeleton, JsonReader& reader) : _skeleton(skeleton), _reader(reader) {}
 
     void Bone(const Json& json, const char* member, const std::string& name) const {
         if (!name.empty() && !_skeleton.FindBone(name))
-            Fail(json, member, "the skeleton has no bone \"" + name + "\"");
+            Fail(json, member, "the skeleton " + _skeleton.Origin + " has no bone \"" + name + "\"");
     }
     void Animation(const Json& json, const char* member, const std::string& name) const {
         if (!name.empty() && !_skeleton.FindAnimation(name))
-            Fail(json, member, "the skeleton has no animation \"" + name + "\"");
+            Fail(json, member, "the skeleton " + _skeleton.Origin + " has no animation \"" + name + "\"");
     }
     static const Json* Item(const Json& json, const char* member, size_t index) {
         const Json* list = json.Find(member);
