@@ -84,7 +84,8 @@ TEST_F(TheMainScreen, NoneOfItShowsOverANewPlayersFirstLevelAtAnyShape) {
     AwaitState("MahjongState");
     AwaitVisible("TutorialText/Line");
     ASSERT_FALSE(IsShown("IMainScreenView"));
-    for (const Vec2& size : {Vec2(1280, 720), Vec2(540, 960), Vec2(1080, 2400)}) {
+    for (const Vec2& size :
+         {Vec2(1280, 720), Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         _driver->Wait(1);

@@ -181,7 +181,8 @@ TEST_F(StarBoxes, TheExplanationsButtonStandsClearOfItsTextAtEveryShape) {
     OpenMainScreen();
     TapAndWait("StarBoxButton");
     ASSERT_TRUE(IsShown("IStarBoxInfoPopupView"));
-    for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
+    for (const Vec2& size :
+         {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         _driver->Wait(1);

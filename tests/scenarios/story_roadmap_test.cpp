@@ -266,7 +266,8 @@ TEST_F(StoryRoadmap, FinishingAChapterCompletesItsLastCardFillsTheBarPaysTheBoxA
 TEST_F(StoryRoadmap, TheChaptersBoxHangsItsTooltipClearOfTheHeadingsAtEveryShape) {
     EnterStoryAt("signal_jetty");
     OpenRoadmap();
-    for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 2400), Vec2(1280, 720)}) {
+    for (const Vec2& size :
+         {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
         SCOPED_TRACE(Pelagrin::Format("{0}x{1}", size.x, size.y));
         Pelagrin::Screen::SetSize(size);
         _driver->Wait(0.5);

@@ -189,7 +189,8 @@ TEST_F(Tutorials, NoLessonsTextLiesOverATileThatItLightsAtAnyShape) {
     for (const int level : {1, 12, 15, 18, 21, 24, 27, 34, 41, 44, 47, 51, 57, 61, 67}) {
         SCOPED_TRACE(level);
         Begin(level);
-        for (const Vec2& size : {Vec2(1080, 2400), Vec2(540, 960), Vec2(1280, 720)}) {
+        for (const Vec2& size :
+             {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
             SCOPED_TRACE(Pelagrin::Format("{0}x{1}", size.x, size.y));
             Screen::SetSize(size);
             _driver->Wait(0.5);
