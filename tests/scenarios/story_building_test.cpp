@@ -874,6 +874,32 @@ struct SceneryAnimator final : Vantrel::Building::ReactionAnimatorBase<Scenery> 
 
 }
 
+// The lighthouse as a player first meets it and once it is played through, at every shape of the driver: its people
+// stand whole on the screen or wholly past its side (Mira waits beyond it to walk on), on sand that runs a body's
+// width beyond them, and a landscape window shows the cove's sand ending in a spit rather than cut off.
+TEST_F(StoryBuilding, TheLighthousesPeopleStandWholeOnItsSandWhichEndsAsLandAtEveryShape) {
+    BootAtLighthouse(0);
+    std::vector<std::string> faults;
+    for (const bool playedThrough : {false, true}) {
+        if (playedThrough)
+            Resolve<IStoryDefaultRoadmapProgress>()->MarkStageVisited("Lighthouse");
+        Do("stage story/strange_signal/lighthouse still");
+        for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{720, 1280}, Vec2Int{1080, 1920}, Vec2Int{600, 800},
+                                    Vec2Int{1080, 2400}, Vec2Int{1280, 720}}) {
+            Screen::SetSize(Vec2(size));
+            _driver->Wait(0.3);
+            const std::string where =
+                fmt::format("the lighthouse {} at {}x{}", playedThrough ? "played through" : "to come", size.x, size.y);
+            const Handle<Node> sand = Scenes::Find("Lighthouse/Scene/Cove");
+            const std::vector<std::string> found = Testing::StoryFaces::GroundFaults(
+                *_driver, where,
+                {sand, Scenes::Find("Lighthouse/Scene/Island"), Scenes::Find("Lighthouse/Scene/StairsNew")}, {sand});
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+    }
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
 TEST_F(StoryBuilding, AQuestOfAStageNotInPlayTakesTheLookOfItsProgress) {
     Overlay("quests.template.json", R"({"name": "Quests", "children": [
         {"name": "Visited", "QuestComponent": {"m_guid": "quest_lighthouse_tutorial"}},

@@ -378,6 +378,78 @@ public:
         return faults;
     }
 
+    /// Where the stage's people stand: each whom the screen's side cuts, each who stands on a `shore` (sand that
+    /// meets open water) within a body's width of where the `ground` (the pictures walked on) ends, and each end of a
+    /// shore inside the screen that is an upright line, as a picture cut off rather than land that ends.
+    static std::vector<std::string> GroundFaults(Driver& driver, const std::string& where,
+                                                 const std::vector<Handle<Node>>& ground,
+                                                 const std::vector<Handle<Node>>& shores) {
+        std::vector<std::string> faults;
+        const float width = Screen::Width(), height = Screen::Height();
+        std::vector<std::function<bool(Vec2)>> painted;
+        for (const Handle<Node>& node : ground)
+            if (node)
+                if (std::function<bool(Vec2)> opaqueAt = OpaqueAt(*node))
+                    painted.push_back(std::move(opaqueAt));
+        const auto onGround = [&](Vec2 at) {
+            return std::ranges::any_of(painted, [&](const auto& opaqueAt) { return opaqueAt(at); });
+        };
+        const Json story = driver.Run("story");
+        for (const Json& character : story.At("characters").Items()) {
+            if (!character.At("active").AsBool() || character.At("box").IsNull())
+                continue;
+            const std::string name = character.At("name").AsString();
+            const Rect box = RectOf(character.At("box"));
+            if ((box.X < 0 && box.Max().x > 0) || (box.X < width && box.Max().x > width)) {
+                faults.push_back(fmt::format("{}: the screen's side cuts {} {}", where, name, Print(box)));
+                continue;
+            }
+            const float feet = box.Max().y - box.Height * 0.05f;
+            const bool onAShore = std::ranges::any_of(shores, [&](const Handle<Node>& shore) {
+                const std::function<bool(Vec2)> opaqueAt = shore ? OpaqueAt(*shore) : nullptr;
+                return opaqueAt && opaqueAt({box.Center().x, feet});
+            });
+            if (box.X >= width || box.Max().x <= 0 || !onAShore)
+                continue;
+            for (const float beside : {box.X - box.Width, box.Max().x + box.Width})
+                if (beside > 0 && beside < width && !onGround({beside, feet}))
+                    faults.push_back(fmt::format("{}: {} {} stands within a body's width of where the ground ends",
+                                                 where, name, Print(box)));
+        }
+        // Row by row down the screen, where the ground's paint begins from either side: the rows where a shore
+        // begins it inside the screen are that shore's end there, and a stretch of it that keeps to one column for
+        // more than this share of the screen's height is upright.
+        constexpr float Step = 2;
+        constexpr float MostOfAnEndUpright = 0.04f;
+        for (const Handle<Node>& node : shores) {
+            const std::function<bool(Vec2)> opaqueAt = node ? OpaqueAt(*node) : nullptr;
+            if (!opaqueAt)
+                continue;
+            for (const int side : {1, -1}) {
+                std::vector<Vec2> end;
+                for (float y = Step / 2; y < height; y += Step)
+                    for (float x = side > 0 ? Step / 2 : width - Step / 2; x > 0 && x < width; x += side * Step)
+                        if (onGround({x, y})) {
+                            if (x > Step && x < width - Step && opaqueAt({x, y}))
+                                end.push_back({x, y});
+                            break;
+                        }
+                // Rows that follow one another with the end within a couple of pixels of where the stretch began.
+                for (std::size_t first = 0, row = 1; row <= end.size(); ++row)
+                    if (row == end.size() || std::abs(end[row].x - end[first].x) > Step ||
+                        end[row].y - end[row - 1].y > 1.5f * Step) {
+                        if (end[row - 1].y - end[first].y > height * MostOfAnEndUpright)
+                            faults.push_back(fmt::format("{}: {} ends in an upright line at x {:.0f} from y {:.0f} "
+                                                         "to {:.0f}",
+                                                         where, node->Name(), end[first].x, end[first].y,
+                                                         end[row - 1].y));
+                        first = row;
+                    }
+            }
+        }
+        return faults;
+    }
+
     /// Whether every bubble that has grown to its size shows its whole line: its words have typed out.
     static bool LinesWhole() {
         return std::ranges::all_of(Scenes::FindAll<Game::Components::Bubbles::SpeechView>(Search::Active),
