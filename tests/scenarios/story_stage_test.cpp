@@ -124,12 +124,13 @@ TEST_F(StoryStage, EveryBuildingStageFillsTheSidesOfALandscapeWindowBelowItsHori
 // A picture that is a phone's width meets what a landscape window shows beside it as a picture would: no ground, sea
 // or floor carries on as itself mirrored, which shows as a V where an edge slopes into its copy and as a twin of
 // whatever stands near the side (the radio hut's hill into the water, the pond's path, the jetty's shore, the tower's
-// boards and bricks). The far hills and sea of the backdrop are drawn to be tiled mirrored.
+// boards and bricks, the lighthouse's sea and clouds). The far hills and sea of the backdrop are drawn to be tiled
+// mirrored.
 TEST_F(StoryStage, NoBuildingStagesGroundRunsOnMirroredBesideItselfInALandscapeWindow) {
     Start({.Size = {1280, 720}});
-    for (const char* stage : {"strange_signal/cottage", "strange_signal/jetty", "strange_signal/radio_hut",
-                              "lighthouse_shine/stairs", "lighthouse_shine/lantern", "lighthouse_shine/pond",
-                              "special/boathouse", "special/grotto", "special/pearl_light"}) {
+    for (const char* stage : {"strange_signal/lighthouse", "strange_signal/cottage", "strange_signal/jetty",
+                              "strange_signal/radio_hut", "lighthouse_shine/stairs", "lighthouse_shine/lantern",
+                              "lighthouse_shine/pond", "special/boathouse", "special/grotto", "special/pearl_light"}) {
         SCOPED_TRACE(stage);
         const Bitmap shot = ShotOfStage(stage);
         const Camera& camera = *Camera::Main();
@@ -140,7 +141,8 @@ TEST_F(StoryStage, NoBuildingStagesGroundRunsOnMirroredBesideItselfInALandscapeW
         };
         std::vector<Sides> pictures;
         for (const Handle<SpriteRenderer>& picture : Scenes::FindAll<SpriteRenderer>()) {
-            if (!picture->IsRunning())
+            // A sky's gradient and sun may well run on mirrored.
+            if (!picture->IsRunning() || picture->GetNode().Name().starts_with("Sky"))
                 continue;
             // The picture's own sides, where a reach begins its mirrored copies.
             const Rect bounds = picture->WorldBounds();
