@@ -1,6 +1,9 @@
 #include "engine/render/bitmap.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/components/rewards/reward_panel.h"
+#include "game/components/rewards/reward_service.h"
 #include "game/features/background_system/background_config.h"
 #include "game/features/background_system/background_controller.h"
 #include "game/features/background_system/background_debug_service.h"
@@ -297,6 +300,48 @@ TEST_F(Backgrounds, ALevelsPictureCoversTheScreenAtEveryShape) {
             EXPECT_EQ(bare, 0) << "rows of bare clear colour";
         }
     }
+}
+
+// The picture is a phone's width, and a wider screen shows dark bars beside it that stay still: the gulls fly in and
+// out at the picture's own sides, under a reward panel as well as on the bare screen.
+TEST_F(Backgrounds, WhatMovesKeepsToThePictureOfAWideScreen) {
+    OpenMainScreen();
+    Screen::SetSize({1280, 720});
+    _driver->Wait(1);
+    const Rect picture = Picture()->Find("Base")->GetComponent<SpriteRenderer>()->WorldBounds();
+    const float left = Camera::Main()->WorldToScreen(Vec3(picture.Min(), 0)).x;
+    const float right = Camera::Main()->WorldToScreen(Vec3(picture.Max(), 0)).x;
+    ASSERT_GT(left, 100);
+    const auto bars = [&] {
+        const std::string file = testing::TempDir() + "wide_main_screen.png";
+        _driver->Shot(file);
+        const Bitmap shot = Bitmap::ReadPng(file);
+        std::vector<std::array<int, 4>> pixels;
+        for (int y = 0; y < shot.Height; y += 2)
+            for (int x = 0; x < shot.Width; x += 2)
+                if (x < left - 2 || x > right + 2)
+                    pixels.push_back(shot.At(x, y));
+        return pixels;
+    };
+    // The flock takes 46 s to cross and come round again.
+    const auto stillFor = [&](int shots) {
+        const auto first = bars();
+        int moved = 0;
+        for (int shot = 1; shot < shots; ++shot) {
+            _driver->Wait(2.5);
+            moved += bars() != first;
+        }
+        return moved;
+    };
+    EXPECT_EQ(stillFor(20), 0) << "shots in which something moved over the bars";
+
+    using namespace Components;
+    const Task<> panel = Resolve<IBoxRewardService>()->ShowBoxReward(Make<RewardPanelInput>(
+        Core::ResourceSystem::ResourceBundle{{{Core::ResourceSystem::ResourceType::Coins, 100}}}, ""));
+    Await("the panel's prompt", [] { return IsVisible("Prompt") && TextOf("Prompt") == "Tap to continue"; });
+    EXPECT_EQ(stillFor(12), 0) << "shots of the reward panel in which something moved over the bars";
+    Do("tap Tap");
+    Await("the panel to close", [&] { return panel.IsDone(); });
 }
 
 }

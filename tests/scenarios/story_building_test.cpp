@@ -30,6 +30,7 @@
 #include "kits/building/quest_progress.h"
 #include "kits/storyteller/character_component.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/format.h"
 #include "runtime/preferences.h"
 #include "runtime/signal_bus.h"
 #include "story_faces.h"
@@ -714,6 +715,46 @@ TEST_F(StoryBuilding, TheTutorialStageLeftAtAnyMomentOfItsOpeningLeavesTheMainSc
     TapMark();
     EXPECT_EQ(Preferences::GetInt("JourneyTutorial"), 1);
     AwaitMarks({"Remove rocks"});
+}
+
+// On a screen wider than a phone the story screen's home and roadmap buttons stand in the bottom corners of the
+// status bar's phone-wide column, as its offers keep to it, rather than at the window's corners; on a phone the column
+// is the whole screen.
+TEST_F(StoryBuilding, TheStoryScreensButtonsKeepToTheStatusBarsColumnAtEveryShape) {
+    Patch("remote/ftue_config.json", R"("ShowStoryAfterLevel": 6)", R"("ShowStoryAfterLevel": 0)");
+    BootAt("Lighthouse", 5, {.Size = {1280, 720}});
+    AwaitVisible("GoStoryButton/Button");
+    _driver->Tap("GoStoryButton/Button");
+    AwaitState("StoryState");
+    AwaitOpenCurtain();
+    AwaitVisible("GoMainScreenButton/Button");
+    AwaitVisible("GoStoryRoadmapButton/Button");
+    for (const Vec2Int& size : {Vec2Int(1280, 720), Vec2Int(540, 960), Vec2Int(720, 1280), Vec2Int(1080, 1920),
+                                Vec2Int(600, 800), Vec2Int(1080, 2400)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(Vec2(size));
+        _driver->Wait(1);
+        // The status bar's column (`ClampAspectRatio`): three quarters of the height at most.
+        const float width = std::min<float>(size.x, size.y * 0.75f);
+        const float left = (size.x - width) / 2, right = left + width;
+        const auto boundsOf = [](std::string_view path) {
+            for (const VisibleNode& node : VisibleNodes())
+                if (node.Path.ends_with(path))
+                    return node.Bounds;
+            ADD_FAILURE() << path << " is not on the screen";
+            return Rect{};
+        };
+        const Rect home = boundsOf("GoMainScreenButton/Button");
+        const Rect roadmap = boundsOf("GoStoryRoadmapButton/Button");
+        // A corner's button stands within a sixth of the column's width of its side.
+        EXPECT_TRUE(home.X >= left - 1 && home.X <= left + width / 6)
+            << "home at x " << home.X << " in the column [" << left << ", " << right << "]";
+        EXPECT_TRUE(roadmap.Max().x <= right + 1 && roadmap.Max().x >= right - width / 6)
+            << "the roadmap button ends at x " << roadmap.Max().x << " in the column [" << left << ", " << right << "]";
+        for (const VisibleNode& node : VisibleNodes())
+            if (node.Path.find("/StoryScreen/Column/OffersParent/") != std::string::npos && node.Tappable)
+                EXPECT_TRUE(node.Bounds.X >= left - 1 && node.Bounds.Max().x <= right + 1) << node.Path;
+    }
 }
 
 // The first visit's lesson darkens the whole screen but what it points at: the story screen's buttons and the status

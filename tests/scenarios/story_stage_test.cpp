@@ -1,7 +1,10 @@
 #include "engine/assets/area_loading.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scenes.h"
+#include "runtime/format.h"
 #include "support/scenario.h"
 
 namespace Pelagrin {
@@ -40,6 +43,35 @@ protected:
                     std::abs(pixel[2] - clear.B * 255) < 3;
         }
         return bare;
+    }
+    /// The rows from `top` to `bottom` that read alike on both sides of the column x, as a picture drawn mirrored
+    /// beside itself does where it meets its copy, and that hold more than one colour there. The axis may fall
+    /// between two columns, or a column off.
+    static int MirroredRows(const Bitmap& shot, int x, int top, int bottom) {
+        constexpr int Span = 120;
+        int most = 0;
+        for (const int axis : {x - 1, x, x + 1}) {
+            for (const int gap : {0, 1}) {
+                if (axis - Span < 0 || axis + Span + gap >= shot.Width)
+                    continue;
+                int rows = 0;
+                for (int y = top; y < bottom; ++y) {
+                    bool alike = true;
+                    int darkest = 765, lightest = 0;
+                    for (int step = 1; step <= Span && alike; ++step) {
+                        const auto left = shot.At(axis - step, y), right = shot.At(axis + step + gap, y);
+                        for (int channel = 0; channel < 3; ++channel)
+                            alike = alike && std::abs(left[channel] - right[channel]) <= 12;
+                        const int light = left[0] + left[1] + left[2];
+                        darkest = std::min(darkest, light);
+                        lightest = std::max(lightest, light);
+                    }
+                    rows += alike && lightest - darkest > 60;
+                }
+                most = std::max(most, rows);
+            }
+        }
+        return most;
     }
 };
 
@@ -86,6 +118,78 @@ TEST_F(StoryStage, EveryBuildingStageFillsTheSidesOfALandscapeWindowBelowItsHori
         for (const int x : {0, 160, shot.Width - 161, shot.Width - 1})
             EXPECT_LT(BarePixels(shot, x, shot.Height / 2), shot.Height / 40)
                 << "bare pixels of the lower half at x " << x;
+    }
+}
+
+// A picture that is a phone's width meets what a landscape window shows beside it as a picture would: no ground, sea
+// or floor carries on as itself mirrored, which shows as a V where an edge slopes into its copy and as a twin of
+// whatever stands near the side (the radio hut's hill into the water, the pond's path, the jetty's shore, the tower's
+// boards and bricks, the lighthouse's sea and clouds). The far hills and sea of the backdrop are drawn to be tiled
+// mirrored.
+TEST_F(StoryStage, NoBuildingStagesGroundRunsOnMirroredBesideItselfInALandscapeWindow) {
+    Start({.Size = {1280, 720}});
+    for (const char* stage : {"strange_signal/lighthouse", "strange_signal/cottage", "strange_signal/jetty",
+                              "strange_signal/radio_hut", "lighthouse_shine/stairs", "lighthouse_shine/lantern",
+                              "lighthouse_shine/pond", "special/boathouse", "special/grotto", "special/pearl_light"}) {
+        SCOPED_TRACE(stage);
+        const Bitmap shot = ShotOfStage(stage);
+        const Camera& camera = *Camera::Main();
+        struct Sides {
+            std::string Picture;
+            float Left, Right;
+            int Top, Bottom;
+        };
+        std::vector<Sides> pictures;
+        for (const Handle<SpriteRenderer>& picture : Scenes::FindAll<SpriteRenderer>()) {
+            // A sky's gradient and sun may well run on mirrored.
+            if (!picture->IsRunning() || picture->GetNode().Name().starts_with("Sky"))
+                continue;
+            // The picture's own sides, where a reach begins its mirrored copies.
+            const Rect bounds = picture->WorldBounds();
+            const float reach = picture->Reach * std::abs(picture->GetNode().WorldScale().x);
+            const Vec2 low = camera.WorldToScreen(Vec3(bounds.Min(), 0));
+            const Vec2 high = camera.WorldToScreen(Vec3(bounds.Max(), 0));
+            const float unitsToPixels = (high.x - low.x) / bounds.Width;
+            pictures.push_back({picture->Sprite.Name(), low.x + reach * unitsToPixels, high.x - reach * unitsToPixels,
+                                std::max(static_cast<int>(shot.Height - std::max(low.y, high.y)), 0),
+                                std::min(static_cast<int>(shot.Height - std::min(low.y, high.y)), shot.Height)});
+        }
+        const auto backdrop = [](const Sides& sides) { return sides.Picture.starts_with("story/common/backdrop/"); };
+        for (const Sides& picture : pictures) {
+            for (const float side : {picture.Left, picture.Right}) {
+                // Where a tile of the backdrop meets its neighbour, that shows through as it is drawn to.
+                const bool tileSeam = std::ranges::any_of(pictures, [&](const Sides& tile) {
+                    return backdrop(tile) && (std::abs(tile.Left - side) < 3 || std::abs(tile.Right - side) < 3);
+                });
+                if (!backdrop(picture) && !tileSeam)
+                    EXPECT_LT(MirroredRows(shot, RoundToInt(side), picture.Top, picture.Bottom), 6)
+                        << picture.Picture << " at x " << side;
+            }
+        }
+    }
+}
+
+// The sand path from the pond's lighthouse runs on out of the screen, by its foot or its side, at every shape, rather
+// than stopping in the grass in a straight edge.
+TEST_F(StoryStage, ThePondsPathRunsOnOutOfTheScreenAtEveryShape) {
+    Start();
+    for (const Vec2Int& size : {Vec2Int(540, 960), Vec2Int(720, 1280), Vec2Int(1080, 1920), Vec2Int(600, 800),
+                                Vec2Int(1080, 2400), Vec2Int(1280, 720)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        Screen::SetSize(Vec2(size));
+        const Bitmap shot = ShotOfStage("lighthouse_shine/pond");
+        // The lowest pixel of the path's sand in the right half, where it runs.
+        Vec2Int lowest(-1, -1);
+        for (int y = 0; y < shot.Height; ++y) {
+            for (int x = shot.Width / 2; x < shot.Width; ++x) {
+                const auto pixel = shot.At(x, y);
+                if (std::abs(pixel[0] - 0xec) < 6 && std::abs(pixel[1] - 0xd6) < 6 && std::abs(pixel[2] - 0xa8) < 6)
+                    lowest = {x, y};
+            }
+        }
+        ASSERT_GE(lowest.y, 0) << "no path in the right half";
+        EXPECT_TRUE(lowest.y >= shot.Height - 3 || lowest.x >= shot.Width - 3)
+            << "the path ends at (" << lowest.x << ", " << lowest.y << ")";
     }
 }
 
