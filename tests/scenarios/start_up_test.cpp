@@ -408,6 +408,7 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/settings/popup")",
          "holds no IMenuPopupView"},
         {"popups/menu/views.config.json", R"("IMenuPopupView")", R"("IMenuPopupVew")", "no view is called"},
+        {"popups/menu/views.config.json", R"(, "template": "popups/menu/popup")", "", "empty template"},
         {"ui/views/views.config.json", R"("stretch"})", R"("stretch", "Image": {"sprite": "no/such"}})", "no/such"},
         {"story/pages/story_views.config.json", R"("story/pages/reading_pause")", R"("story/pages/reading")",
          "unknown template"},
