@@ -2,6 +2,7 @@
 
 #include "log.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <optional>
 
@@ -22,11 +23,15 @@ struct Connections::State {
         EndIdle End;
     };
 
+    using IdleList = std::map<std::uint64_t, IdleConnection>;
+
     std::size_t Capacity;
     std::size_t Count = 0;
-    /// The idle connections, those idle longest first.
-    std::map<std::uint64_t, IdleConnection> Idle;
+    /// The connections that may give way, those waiting longest first: for a request, then for the rest of one.
+    std::array<IdleList, 2> Idle;
     std::uint64_t NextIdle = 1;
+
+    IdleList& IdleOf(Waiting waiting) { return Idle[static_cast<std::size_t>(waiting)]; }
 
     /// From the first time at the limit until a quarter of the capacity is free again.
     bool AtLimit = false;
@@ -49,18 +54,25 @@ struct Connections::State {
                                     why, Count, Capacity));
     }
 
+    /// One that has sent nothing gives way before one that has sent part of its request.
     bool EndOldestIdle() {
-        const Clock::time_point idleSince = Clock::now() - IdleGrace;
-        for (auto each = Idle.begin(); each != Idle.end() && each->second.Since <= idleSince;) {
-            auto node = Idle.extract(each++);
+        if (EndOldest(IdleOf(Waiting::Request), IdleGrace) || EndOldest(IdleOf(Waiting::RestOfRequest), PartGrace))
+            return true;
+        ++Waits;
+        return false;
+    }
+
+    bool EndOldest(IdleList& idle, Clock::duration grace) {
+        const Clock::time_point idleSince = Clock::now() - grace;
+        for (auto each = idle.begin(); each != idle.end() && each->second.Since <= idleSince;) {
+            auto node = idle.extract(each++);
             if (node.mapped().End()) {
                 ++Ended;
                 return true;
             }
             // It has sent something since; it leaves the list when it reads it.
-            Idle.insert(std::move(node));
+            idle.insert(std::move(node));
         }
-        ++Waits;
         return false;
     }
 
@@ -82,6 +94,11 @@ std::size_t Connections::CapacityFor(std::size_t fileLimit) {
     return fileLimit > 2 * ReservedFiles ? fileLimit - ReservedFiles : fileLimit / 2;
 }
 
+bool Connections::IsBehind(Clock::duration taken, std::size_t bytes) {
+    return taken >= PartGrace + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(static_cast<double>(bytes) / PartBytesPerSecond));
+}
+
 Connections::Connections(std::size_t capacity) : _state(std::make_shared<State>(State{.Capacity = capacity})) {}
 
 Connections::Slot& Connections::Slot::operator=(Slot&& other) noexcept {
@@ -99,12 +116,13 @@ Connections::Slot::~Slot() {
 }
 
 Connections::IdleMark::IdleMark(IdleMark&& other) noexcept
-    : _state(std::move(other._state)), _id(std::exchange(other._id, 0)) {}
+    : _state(std::move(other._state)), _waiting(other._waiting), _id(std::exchange(other._id, 0)) {}
 
 Connections::IdleMark& Connections::IdleMark::operator=(IdleMark&& other) noexcept {
     if (this != &other) {
         Clear();
         _state = std::move(other._state);
+        _waiting = other._waiting;
         _id = std::exchange(other._id, 0);
     }
     return *this;
@@ -112,7 +130,7 @@ Connections::IdleMark& Connections::IdleMark::operator=(IdleMark&& other) noexce
 
 void Connections::IdleMark::Clear() {
     if (_state)
-        _state->Idle.erase(_id);
+        _state->IdleOf(_waiting).erase(_id);
     _state.reset();
 }
 
@@ -121,10 +139,10 @@ Connections::Slot Connections::Open() {
     return Slot(_state);
 }
 
-Connections::IdleMark Connections::Idle(EndIdle end) {
+Connections::IdleMark Connections::Idle(EndIdle end, Waiting waiting) {
     const std::uint64_t id = _state->NextIdle++;
-    _state->Idle.emplace(id, State::IdleConnection{Clock::now(), std::move(end)});
-    return IdleMark(_state, id);
+    _state->IdleOf(waiting).emplace(id, State::IdleConnection{Clock::now(), std::move(end)});
+    return IdleMark(_state, waiting, id);
 }
 
 bool Connections::MakeRoom() {

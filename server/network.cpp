@@ -279,9 +279,37 @@ public:
     }
 
 private:
+    /// Reads the rest of a request, of which some has come. Until it is whole, a connection whose request falls
+    /// behind gives way to a new one at the limit, as an idle one does, however often a byte of it comes.
     void ReadRequest() {
-        http::async_read(_stream, _buffer, *_parser,
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+        if (!_partSince) {
+            _partSince = std::chrono::steady_clock::now();
+            _partBytes = _buffer.size();
+            GiveWayWhileBehind();
+        }
+        http::async_read_some(_stream, _buffer, *_parser,
+                              [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                  self->_partBytes += bytes;
+                                  if (!error && !self->_parser->is_done()) {
+                                      self->ReadRequest();
+                                      return;
+                                  }
+                                  self->_idle.Clear();
+                                  self->_partSince.reset();
+                                  self->OnRead(error);
+                              });
+    }
+
+    void GiveWayWhileBehind() {
+        _idle = _network.OpenConnections().Idle(
+            [this] {
+                if (!Connections::IsBehind(std::chrono::steady_clock::now() - *_partSince, _partBytes))
+                    return false;
+                _stream.close();
+                _slot = {};
+                return true;
+            },
+            Connections::Waiting::RestOfRequest);
     }
 
     /// Marks the connection as one that may be closed to make room, and closes it then, at once: its file is free
@@ -418,6 +446,9 @@ private:
     std::optional<http::request_parser<http::string_body>> _parser;
     std::array<char, 16 * 1024> _drained;
     std::size_t _drainedBytes = 0;
+    /// Since the first bytes of a request that is not whole yet, and how many of it have come.
+    std::optional<std::chrono::steady_clock::time_point> _partSince;
+    std::size_t _partBytes = 0;
 };
 
 }

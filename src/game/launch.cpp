@@ -10,6 +10,7 @@
 #include "engine/scene/scenes.h"
 #include "game/entry/asset_system_entry.h"
 #include "game/entry/global_entry.h"
+#include "game/entry/view_lists_check.h"
 #include "game/features/container_system/local_context.h"
 #include "game/features/logger/engine_logger.h"
 #include "platform/platform_installer.h"
@@ -66,13 +67,10 @@ std::vector<std::string> PathsUnder(std::string_view folder, std::string_view su
 }
 
 /// The story and the solo events are read before the game has a screen to say what is wrong with them, so they stop
-/// the start as a level file does, and so do the features' lists of views, which the global container reads behind the
-/// loader, and the rest of the story's documents. The story's fallback is what its list names; a mapper or roadmap
-/// that a download brings may fail on its own, and falls back on that.
+/// the start as a level file does, and so do the rest of the story's documents. The story's fallback is what its list
+/// names; a mapper or roadmap that a download brings may fail on its own, and falls back on that.
 void CheckStoryAndEvents() {
-    for (const char* path : {"story/story_assets", "events/solo/solo_events", "ui/views/views"})
-        StartContentCheck(path).Check();
-    for (const std::string& path : Assets::PathsOf<Core::ViewSystem::ViewList>())
+    for (const char* path : {"story/story_assets", "events/solo/solo_events"})
         StartContentCheck(path).Check();
     for (const std::string& path : PathsUnder(StoryFolder, Assets::ConfigSuffix)) {
         if (!Entry::AssetSystemEntry::IsDownloadable(path))
@@ -92,6 +90,7 @@ void CheckStoryTemplates() {
 void LaunchGame(Container& container) {
     CheckLevelFiles();
     CheckStoryAndEvents();
+    Entry::ViewListsCheck().RunAll();
     CheckStoryTemplates();
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);

@@ -4,6 +4,7 @@
 #include "core/views/view_holder.h"
 #include "engine/audio/audio.h"
 #include "game/entry/global_entry.h"
+#include "game/entry/view_lists_check.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/server/account.h"
@@ -404,6 +405,13 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"story/special/views.config.json", R"("views")", R"("Type 41": 0, "views")", "unknown field \"Type 41\""},
         {"story/coming_soon/views.config.json", R"("Popups")", R"("Type 41")", "unknown name \"Type 41\""},
         {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/menu/")", "unknown template"},
+        {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/settings/popup")",
+         "holds no IMenuPopupView"},
+        {"popups/menu/views.config.json", R"("IMenuPopupView")", R"("IMenuPopupVew")", "no view is called"},
+        {"popups/menu/views.config.json", R"(, "template": "popups/menu/popup")", "", "empty template"},
+        {"ui/views/views.config.json", R"("stretch"})", R"("stretch", "Image": {"sprite": "no/such"}})", "no/such"},
+        {"story/pages/story_views.config.json", R"("story/pages/reading_pause")", R"("story/pages/reading")",
+         "unknown template"},
         {"story/marks/quest_marks.template.json", R"("story/marks/mark")", R"("0")", "unknown template \"0\""},
         {"story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])", "\"Slot9\""},
         {"story/silent_stages.config.json", R"("IgnorePlaces": [])", R"("IgnorePlaces": [0])", "expected an object"},
@@ -418,6 +426,43 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
     }
     Launch();
     AwaitState("MahjongState");
+}
+
+/// Lists of views are found by their files' names, so that one damaged past reading its type is read too, and each is
+/// read whole: the game would otherwise sit on a dead loader, or fail at every Play, naming nothing.
+TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
+    const auto without = [](Json document, std::string_view member) {
+        std::erase_if(document.Members(), [&](const Json::Member& each) { return each.first == member; });
+        return document.Dump(true);
+    };
+    std::vector<std::pair<std::string, std::string>> cases;
+    const std::vector<std::string> files = Entry::ViewListsCheck::Files();
+    for (const std::string& file : files) {
+        const std::string shipped = Assets::ReadText(file);
+        const Json document = Json::Parse(shipped);
+        cases.emplace_back(file, shipped.substr(0, shipped.size() / 2));
+        for (const auto& [member, value] : document.Members())
+            cases.emplace_back(file, without(document, member));
+    }
+    EXPECT_THAT(files, testing::IsSupersetOf({"ui/views/views.config.json", "shop/shop_views.config.json",
+                                              "puzzle/slots/views.config.json", "puzzle/ui/views.config.json",
+                                              "story/pages/story_views.config.json", "popups/menu/views.config.json"}));
+    const std::string root = Assets::ReadText("ui/views/views.config.json");
+    const std::string viewRoot = R"(, "ViewRoot": {"root": ".", "canvas": "."})";
+    ASSERT_NE(root.find(viewRoot), std::string::npos);
+    cases.emplace_back("ui/views/views.config.json", std::string(root).erase(root.find(viewRoot), viewRoot.size()));
+
+    for (const auto& [file, text] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, text);
+        EXPECT_THAT([&] { Launch(); }, testing::Throws<JsonError>(testing::Property(
+                                           &std::exception::what, AllOf(HasSubstr(file), HasSubstr(":")))))
+            << text;
+        Overlay(file, shipped);
+    }
+    Launch();
+    AwaitState("MahjongState");
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 }
 
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {

@@ -126,9 +126,11 @@ TEST_F(TheStatusBar, TheEnergyOffersALevel) {
 }
 
 TEST_F(TheStatusBar, APopupThatFailsLeavesTheScreenUnlocked) {
+    // The start makes every view's template once, so the damage comes after it, as a download could bring it.
+    OpenMainScreen();
     for (const char* popup : {"popups/no_more_energy/popup.template.json", "popups/health_store/popup.template.json"})
         Overlay(popup, R"({"NoSuchComponent": {}})");
-    OpenMainScreen();
+    Assets::SetOverlay(OverlayFolder());
     for (const char* counter : {"Bar/Energy", "Bar/Hearts"}) {
         TapAndWait(counter);
         EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("NoSuchComponent")));

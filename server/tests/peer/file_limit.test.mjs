@@ -76,6 +76,44 @@ test("at the limit the connections idle longest give way to new work, and the se
     server.log.some((line) => /connections are open, of \d+: \d+ idle ones were closed to make room/.test(line)));
 });
 
+/// Connections that send a request a byte at a time, one every 0.9 s, or a sign-in's headers and part of its body and
+/// then nothing; `ended` turns true when the server closes one.
+async function openSlow(count, kind) {
+  const request = "GET /healthcheck HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  const signIn = "POST /v2/account/authenticate/device HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+    "Content-Length: 60\r\n\r\n{\"id\": \"";
+  const sockets = await openIdle(count);
+  for (const socket of sockets) {
+    if (kind === "half-sent sign-ins") {
+      socket.write(signIn);
+      continue;
+    }
+    let sent = 0;
+    const drip = setInterval(() => socket.write(request[sent++ % request.length]), 900);
+    socket.once("close", () => clearInterval(drip));
+  }
+  return sockets;
+}
+
+for (const kind of ["requests a byte at a time", "half-sent sign-ins"]) {
+  test(`at the limit a connection whose request falls behind gives way as an idle one does: ${kind}`, { skip, timeout: 120000 }, async () => {
+    const slow = await openSlow(capacity + 40, kind);
+    const started = Date.now();
+    const checks = Array.from({ length: 10 }, () => healthCheck());
+    const session = await server.client().authenticateDevice(deviceId(), true);
+    await server.client().writeStorageObjects(session, [{ ...progress, value: { Coins: 7 } }]);
+    const read = await server.client().readStorageObjects(session, { object_ids: [{ ...progress, user_id: session.user_id }] });
+    assert.deepEqual(read.objects[0].value, { Coins: 7 });
+    await until("the health checks' answers", () => checks.every((check) => check.answered));
+    assert.ok(checks.every((check) => /^HTTP\/1\.1 200 /.test(check.text)), checks.map((check) => check.text).join(" | "));
+    // Well before the read time-out of 30 s would have freed their files.
+    const seconds = (Date.now() - started) / 1000;
+    assert.ok(seconds < 20, `answered after ${seconds} s`);
+    assert.ok(slow.some((socket) => socket.ended), "slow ones gave way");
+    for (const socket of slow) socket.destroy();
+  });
+}
+
 test("while no connection can give way, new ones wait without the server spinning, and are taken when one ends", { skip, timeout: 120000 }, async () => {
   const session = await server.client().authenticateDevice(deviceId(), true);
   // Realtime sockets never give way: once they fill the capacity, nothing can.

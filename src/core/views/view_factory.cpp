@@ -13,15 +13,21 @@ Handle<IAbstractView> Instantiate(const Template& source, TypeId type, const Han
     if (!source)
         return nullptr;
     Handle<Node> node = source.Instantiate(parent, container);
-    for (const Handle<IAbstractView>& view : node->GetComponentsInChildren<IAbstractView>(Search::All)) {
-        const IAbstractView& candidate = *view;
-        if (std::vector<TypeId> bases = SelfAndBases(typeid(candidate)); std::ranges::count(bases, type))
-            return view;
-    }
+    if (Handle<IAbstractView> view = FindView(*node, type))
+        return view;
     node->DestroyNow();
     throw std::runtime_error("The template \"" + source.Path() + "\" has no " + type.Name() + ".");
 }
 
+}
+
+Handle<IAbstractView> FindView(Node& copy, TypeId type) {
+    for (const Handle<IAbstractView>& view : copy.GetComponentsInChildren<IAbstractView>(Search::All)) {
+        const IAbstractView& candidate = *view;
+        if (std::vector<TypeId> bases = SelfAndBases(typeid(candidate)); std::ranges::count(bases, type))
+            return view;
+    }
+    return nullptr;
 }
 
 Task<Handle<IAbstractView>> PlacingViewFactory::CreateView(Ref<Container> container) {

@@ -12,6 +12,9 @@ class IViewHolder;
 class ViewConfig;
 class ViewModel;
 
+/// The view of that interface on or under a copy of its template, or none.
+Handle<IAbstractView> FindView(Node& copy, TypeId type);
+
 /// Makes the views of one interface in place of `GlobalViewFactory`. Bind it in the feature's installer; it is given
 /// the container that it is bound in.
 class IOverridenViewFactory : public virtual Object {

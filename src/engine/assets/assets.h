@@ -8,6 +8,7 @@
 namespace Pelagrin {
 
 class Sprite;
+class Template;
 
 /// Keeps an asset that was asked for by key counted as loaded, until it is released or dropped.
 class AssetLease final : public Object {
@@ -80,6 +81,8 @@ public:
     explicit AssetReader(std::string source) : JsonReader(UnknownFields::Reject, std::move(source)) {}
 
     Ref<Object> ReadReference(const Json& json, TypeId type) override;
+    /// Hears each template that the content names, by path or written in place, as it is read; `where` is its value.
+    virtual void TemplateRead(const Template& read, const Json& where) {}
 };
 
 /// A picture's name, or null.

@@ -255,6 +255,8 @@ void JsonConverter<Template>::Read(Template& value, const Json& json, JsonReader
         value._blueprint = NodeBlueprint::Read(json, reader.Source());
         NodeBlueprint::OnInlineTemplateRead().Invoke(value);
     }
+    if (auto* assets = dynamic_cast<AssetReader*>(&reader))
+        assets->TemplateRead(value, json);
 }
 
 Event<Template>& NodeBlueprint::OnInlineTemplateRead() {

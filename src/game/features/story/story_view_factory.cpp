@@ -49,6 +49,18 @@ StoryViewTakers::Taker StoryViewTakers::Find(TypeId type) {
     return found->second;
 }
 
+std::vector<std::string> StoryViewConfig::TemplatePaths() const {
+    std::vector<std::string> paths;
+    for (const std::optional<std::string>& path : {QteInputTemplate, ReadingPauseTemplate, SkipOverlayTemplate,
+                                                   StoryControlPanel, QuestMarks, DecorationTemplate}) {
+        if (path)
+            paths.push_back(*path);
+    }
+    for (const TitleViewConfig& title : Titles)
+        paths.push_back(title.Template);
+    return paths;
+}
+
 Ref<StoryViewConfig> StoryViewFactory::LoadConfig() {
     auto merged = Pelagrin::Make<StoryViewConfig>();
     for (const Ref<StoryViewConfig>& config : Assets::LoadAll<StoryViewConfig>()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/views/view_list_part.h"
 #include "kits/bubbles/speech.h"
 #include "runtime/container.h"
 #include "runtime/fields.h"
@@ -58,7 +59,7 @@ struct TitleViewConfig {
 
 /// The templates of the story's views. Each feature names its own in a "StoryViewConfig" asset of its folder; the
 /// factory reads them all, and a template named twice is an error.
-struct StoryViewConfig : Object {
+struct StoryViewConfig : Core::ViewSystem::IViewListPart {
     std::optional<std::string> QteInputTemplate;
     std::optional<std::string> ReadingPauseTemplate;
     std::optional<std::string> SkipOverlayTemplate;
@@ -66,6 +67,9 @@ struct StoryViewConfig : Object {
     std::optional<std::string> QuestMarks;
     std::optional<std::string> DecorationTemplate;
     std::vector<TitleViewConfig> Titles;
+
+    /// The paths of the templates that it names.
+    std::vector<std::string> TemplatePaths() const;
 
     FIELDS(QteInputTemplate, ReadingPauseTemplate, SkipOverlayTemplate, StoryControlPanel, QuestMarks,
            DecorationTemplate, Titles);

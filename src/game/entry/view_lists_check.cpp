@@ -1,0 +1,205 @@
+#include "game/entry/view_lists_check.h"
+
+#include "core/views/view_config.h"
+#include "core/views/view_factory.h"
+#include "core/views/view_holder.h"
+#include "core/views/view_list_part.h"
+#include "core/views/view_registration.h"
+#include "engine/assets/assets.h"
+#include "engine/scene/blueprint.h"
+#include "engine/scene/template.h"
+#include "game/features/story/story_view_factory.h"
+#include "runtime/type_registry.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+namespace Pelagrin::Game::Entry {
+
+namespace {
+
+using namespace Core::ViewSystem;
+
+constexpr std::string_view ListName = "views.config.json";
+
+/// A template that a list names, where it names it, and what a copy of it must hold.
+struct NamedTemplate {
+    std::string Place;
+    std::function<Template()> Source;
+    /// The copy's fault, or nothing.
+    std::function<std::string(Node& copy)> Fault = [](Node&) { return std::string(); };
+};
+
+std::string PlaceOf(std::string_view file, const Json& where, const std::string& member = {}) {
+    std::string place(file);
+    if (where.Line() > 0)
+        place += ":" + std::to_string(where.Line());
+    if (!member.empty())
+        place += " at " + member;
+    return place;
+}
+
+/// Reads a list strictly, as the game does, and hears each template that it names. A configuration that it names by
+/// path is read the same way, and kept by no one, since a download may still replace it.
+class ListReader final : public AssetReader {
+public:
+    ListReader(std::string file, std::vector<NamedTemplate>& named) : AssetReader(std::move(file)), _named(named) {}
+
+    Ref<Object> ReadDocument(const Json& document) {
+        if (!document.Find("$type"))
+            Fail(document, "a configuration asset needs a \"$type\"");
+        return Read<Ref<Object>>(document);
+    }
+
+    Ref<Object> ReadReference(const Json& json, TypeId type) override {
+        if (!json.IsString())
+            return AssetReader::ReadReference(json, type);
+        const std::string file = json.AsString() + std::string(Assets::ConfigSuffix);
+        return ListReader(file, _named).ReadDocument(Assets::ReadJson(file));
+    }
+
+    void TemplateRead(const Template& read, const Json& where) override {
+        _named.push_back({PlaceOf(Source(), where, MemberPath()), [read] { return read; }});
+    }
+
+private:
+    std::vector<NamedTemplate>& _named;
+};
+
+/// The document's member that the field reads, or null.
+const Json* MemberFor(const Json& document, const FieldList& fields, const Field& field) {
+    for (const auto& [name, member] : document.Members()) {
+        if (fields.Find(name) == &field)
+            return &member;
+    }
+    return nullptr;
+}
+
+std::string_view NameOf(const Field& field) {
+    return field.Name.starts_with('_') ? field.Name.substr(1) : field.Name;
+}
+
+/// Each entry's view is one that the game declares, and a copy of its template holds it.
+std::vector<NamedTemplate> ViewsOf(const ViewList& list, const Json& document, const std::string& file) {
+    const FieldList fields = FieldsOf(const_cast<ViewList&>(list));
+    const Json* entries = MemberFor(document, fields, fields.Items().front());
+    std::vector<NamedTemplate> named;
+    for (size_t index = 0; index < list.Views.size(); ++index) {
+        const ViewTemplateData& data = list.Views[index];
+        const Json& where = entries->Items()[index];
+        const auto& all = ViewTypeAttribute::All();
+        const auto declared = std::ranges::find_if(
+            all, [&](const ViewTypeAttribute& attribute) { return attribute.Interface.IsNamed(data.ViewTypeName); });
+        if (declared == all.end())
+            throw JsonError(PlaceOf(file, where) + ": no view is called \"" + data.ViewTypeName + "\"");
+        const TypeId view = declared->Interface;
+        named.push_back({PlaceOf(file, where), [source = data.TemplateReference] { return source; },
+                         [view](Node& copy) {
+                             return FindView(copy, view) ? std::string() : "its template holds no " + view.Name();
+                         }});
+    }
+    return named;
+}
+
+}
+
+ViewListsCheck::ViewListsCheck() {
+    for (const std::string& file : Files())
+        _pieces.emplace_back([this, file] { ReadList(file); });
+    _pieces.emplace_back([this] {
+        CheckParts();
+        NodeBlueprint::ForgetLoaded();
+    });
+}
+
+std::vector<std::string> ViewListsCheck::Files() {
+    std::vector<std::string> files;
+    for (std::string file : Assets::List(ListName)) {
+        const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
+        if (name == ListName || name.ends_with("_" + std::string(ListName)))
+            files.push_back(std::move(file));
+    }
+    return files;
+}
+
+bool ViewListsCheck::Step() {
+    if (_pieces.empty())
+        return false;
+    const std::function<void()> piece = std::move(_pieces.front());
+    _pieces.pop_front();
+    piece();
+    return true;
+}
+
+void ViewListsCheck::RunAll() {
+    while (Step()) {
+    }
+}
+
+void ViewListsCheck::ReadList(const std::string& file) {
+    const Json document = Assets::ReadJson(file);
+    std::vector<NamedTemplate> named;
+    ListReader reader(file, named);
+    const Ref<Object> list = reader.ReadDocument(document);
+
+    const RegisteredType& type = *TypeRegistry::Of(*list);
+    const FieldList fields = type.FieldsOf(*list);
+    const bool isPart = dynamic_cast<const IViewListPart*>(list.Get()) != nullptr;
+    Parts* parts = isPart ? &_parts[type.Name] : nullptr;
+    if (parts) {
+        parts->Files.push_back(PlaceOf(file, document));
+        parts->Members.clear();
+    }
+    for (const Field& field : fields.Items()) {
+        const bool held = MemberFor(document, fields, field) != nullptr;
+        if (parts) {
+            parts->Members.emplace_back(NameOf(field));
+            if (held)
+                parts->Held.emplace(NameOf(field));
+        } else if (!held) {
+            reader.Fail(document,
+                        fmt::format("a list of views names each of its members; it lacks \"{}\"", NameOf(field)));
+        }
+    }
+
+    if (const auto* views = dynamic_cast<const ViewList*>(list.Get())) {
+        named = ViewsOf(*views, document, file);
+    } else if (const auto* root = dynamic_cast<const ViewConfig*>(list.Get())) {
+        for (NamedTemplate& each : named) {
+            if (each.Source() == root->ViewRootTemplate)
+                each.Fault = [](Node& copy) {
+                    return copy.GetComponent<ViewRoot>() ? std::string() : "its root holds no ViewRoot";
+                };
+        }
+    } else if (const auto* story = dynamic_cast<const Features::Story::StoryViewConfig*>(list.Get())) {
+        for (const std::string& path : story->TemplatePaths())
+            named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
+    }
+
+    // Made right after the list, so that the first fault found is the first in the order of the files.
+    for (auto each = named.rbegin(); each != named.rend(); ++each) {
+        _pieces.emplace_front([named = std::move(*each)] {
+            try {
+                const Handle<Node> copy = named.Source().InstantiateInactive();
+                const std::string fault = named.Fault(*copy);
+                copy->DestroyNow();
+                if (!fault.empty())
+                    throw std::runtime_error(fault);
+            } catch (const std::exception& error) {
+                throw JsonError(named.Place + ": " + error.what());
+            }
+        });
+    }
+}
+
+void ViewListsCheck::CheckParts() const {
+    for (const auto& [type, parts] : _parts) {
+        for (const std::string& member : parts.Members) {
+            if (!parts.Held.contains(member))
+                throw JsonError(fmt::format("{}: none of these lists of {} names \"{}\"", fmt::join(parts.Files, ", "),
+                                            type, member));
+        }
+    }
+}
+
+}
