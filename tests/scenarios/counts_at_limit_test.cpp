@@ -123,5 +123,25 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
     EXPECT_EQ(DescribeGame().State, "GameState");
 }
 
+// The money paid is kept as a count, and the saved shop record as a number of any size: a start takes the record's
+// as the nearest count, never less than nothing, and logs the damage.
+TEST_F(CountsAtTheirLimit, TheMoneyPaidInTheShopRecordIsReadAsACount) {
+    OpenMainScreen();
+    const struct {
+        const char* Saved;
+        int Kept;
+    } cases[] = {{"3e9", INT_MAX}, {"9223372036854775807", INT_MAX}, {"-4.99", 0}, {"1e300", INT_MAX}};
+    for (const auto& [saved, kept] : cases) {
+        SCOPED_TRACE(saved);
+        Preferences::SetString("Shop", std::string(R"({"TotalPaycheck":)") + saved + "}");
+        _driver->Restart();
+        AwaitState("GameState");
+        _driver->Wait(10);
+        EXPECT_EQ(Preferences::GetInt(Shop::ShopPlayerStorage::TotalPaycheckKey), kept);
+        EXPECT_EQ(Resolve<ProgressSystem::IShopProgress>()->Model()->TotalPaycheck, kept);
+        EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("the money paid is")));
+    }
+}
+
 }
 }
