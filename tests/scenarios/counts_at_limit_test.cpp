@@ -6,6 +6,7 @@
 #include "game/features/shop/purchase_result.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/star_box/star_box.h"
+#include "puzzle/api/progress.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
@@ -95,6 +96,16 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
                  Resolve<Shop::IShopConfig>()->SaveShop();
              },
          .Read = saved(Shop::ShopPlayerStorage::TotalPaycheckKey)},
+        {.Name = "a level's starts, through a start and its win",
+         .AtLimit = recordAtLimit("MahjongData", "LevelsProgress",
+                                  Json::Object({{"59", Json::Object({{"Attempts", INT_MAX}})}})),
+         .CountOn =
+             [] {
+                 Resolve<::Mahjong::API::IMahjongProgress>()->AddAttempt(59);
+                 Resolve<::Mahjong::API::IMahjongProgress>()->RemoveAttempt(59);
+             },
+         .Read = [] { return Resolve<::Mahjong::API::IMahjongProgress>()->GetLevelProgress(59).Attempts; },
+         .IsReadAtTheStart = true},
         {.Name = "a limited deal's stock, at the other end",
          .AtLimit = [] { Preferences::SetInt("stock_deal", INT_MIN); },
          .CountOn = [] { Resolve<Shop::IShopConfig>()->MarkCounterOfferAsBought("stock_deal"); },

@@ -22,6 +22,18 @@ ProgressValue CompetitionEventProgress::GetData() {
     return ProgressValue(std::move(model));
 }
 
+void CompetitionEventProgress::MendLeaderboard() {
+    if (!_model.CupLeaderboardData)
+        return;
+    constexpr int most = CompetitionEventLeaderboardData::MostPoints;
+    CompetitionEventLeaderboardData& leaderboard = *_model.CupLeaderboardData;
+    Mend(leaderboard.PointsCount, "the competition's points", 0, most);
+    for (BotModel& bot : leaderboard.BotMembers) {
+        Mend(bot.data.BotScore, "a rival's points", 0, most);
+        Mend(bot.data.LastHourWasCalculate, "a rival's next hour");
+    }
+}
+
 void CompetitionEventProgress::ClearData() {
     _model = {.EventId = "",
               .LeaderboardPosition = LastLeaderboardPosition,
