@@ -102,10 +102,10 @@ TEST_F(CompetitionEvents, ASaveOfAGoldenCupUnderWayLoadsWithItsPointsRivalsAndBu
     EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, 9);
     EXPECT_EQ(Rivals(), savedRivals);
 }
-// However many points a damaged save gives the player, a win costs what it always does: the points are held to what
-// play can reach, and the rivals, whom the player's points speed up, win no more in an hour than a rival can, so
-// the record stays small.
-TEST_F(CompetitionEvents, PointsPastWhatPlayReachesCostAWinNoMore) {
+// Whatever a damaged save says, a win costs what it always does: the points are held to what play can reach, the
+// rivals, whom the player's points speed up, win no more in an hour than a rival can, and they play no longer than
+// a competition can run, so the start, the win and the record stay small.
+TEST_F(CompetitionEvents, ALeaderboardPastWhatPlayReachesCostsAWinNoMore) {
     using Features::ProgressSystem::CompetitionEventLeaderboardData;
     const Files::TemporaryFolder save;
     const Json written =
@@ -123,19 +123,36 @@ TEST_F(CompetitionEvents, PointsPastWhatPlayReachesCostAWinNoMore) {
           R"("ShowCompetitionEventAfterLevel": 0)");
     Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
     AwaitState("GameState");
-    for (const int saved : {100'000, 10'000'000, INT_MAX}) {
+    const auto date = [](const char* text) { return Json::Object({{"Data", text}}); };
+    const struct {
+        int Points;
+        /// The leaderboard's run, where the save's own is not kept.
+        std::optional<std::pair<Json, Json>> Run;
+        const char* Fault;
+    } cases[] = {
+        {100'000, {}, nullptr},
+        {10'000'000, {}, "the competition's points"},
+        {INT_MAX, {}, "the competition's points"},
+        {7, std::pair(date("0001-01-02T00:00:00.0000000+00:00"), date("9999-12-30T00:00:00.0000000")),
+         "the competition's rivals"},
+    };
+    for (const auto& [saved, run, fault] : cases) {
         SCOPED_TRACE(saved);
         Json record = Json::Parse(Preferences::GetString("CompetitionEvent"));
         Json leaderboard = record.At("CupLeaderboardData");
         leaderboard.Set("PointsCount", Json(saved));
+        if (run) {
+            leaderboard.Set("StartChampionshipSessionDate", run->first);
+            leaderboard.Set("EndChampionshipSessionDate", run->second);
+        }
         record.Set("CupLeaderboardData", leaderboard);
         Preferences::SetString("CompetitionEvent", record.Dump());
         _driver->Restart();
         AwaitState("GameState");
         _driver->Wait(2);
         const int held = std::min(saved, CompetitionEventLeaderboardData::MostPoints);
-        if (saved > held)
-            EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("the competition's points")));
+        if (fault)
+            EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr(fault)));
         const auto progress = Resolve<ICompetitionEventProgress>();
         ASSERT_EQ(progress->GetEventId(), "cup_y2026_m1_w3_d3");
         EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, held);

@@ -32,6 +32,8 @@ struct CompetitionEventLeaderboardData : virtual Object {
     /// What a rival may win in an hour at most, whatever the player's points speed it up to: four a minute, more than
     /// a player wins in an hour, and few enough that a win and the record cost the same however many points they hold.
     static constexpr int MostPointsAnHour = 240;
+    /// Longer than any competition runs (the calendar's slots last days): only damage gives the rivals a longer run.
+    static constexpr TimeSpan LongestRun = TimeSpan::FromDays(366);
 
     int PointsCount = 0;
     Core::Data::SerializableDateTime LastSavedProgressTime;
