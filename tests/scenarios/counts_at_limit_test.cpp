@@ -1,6 +1,7 @@
 // Every count that the game reads from the save and counts on stops at the end of a count, as the sums do: one that
 // a damaged or doctored save holds at its limit stays there, rather than overflowing, which stops the sanitizers'
 // build and turns negative in the release build.
+#include "game/data/data_utility.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
 #include "game/features/shop/purchase_result.h"
@@ -84,8 +85,13 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
          .Read = [] { return Resolve<StarBox::IStarBoxDataService>()->Data().IterationCount; },
          .IsSound = [](int goal) { return goal >= 0; },
          .IsReadAtTheStart = true},
-        {.Name = "the daily shop reward's claims",
-         .AtLimit = atLimit("daily_reward_in_life-0"),
+        {.Name = "the daily shop reward's claims, unlocked at a date a damaged save puts in year 1",
+         .AtLimit =
+             [&] {
+                 atLimit("daily_reward_in_life-0")();
+                 Data::DataUtility::Save(Core::Data::SerializableDateTime{DateTime(1, 1, 2)},
+                                         "last_available_reward_time");
+             },
          .CountOn = [] { Resolve<Shop::IDailyShopRewardAnalytics>()->TrackClaimedAnalytics({.index = 0}); },
          .Read = saved("daily_reward_in_life-0")},
         {.Name = "the money paid",
