@@ -73,6 +73,10 @@ int CeilToInt(double value) {
     return Saturate(std::ceil(value));
 }
 
+int TruncateToInt(double value) {
+    return Saturate(std::trunc(value));
+}
+
 bool Approximately(float a, float b) {
     return a == b || std::abs(a - b) < 1e-6f * std::max({std::abs(a), std::abs(b), 1.f});
 }

@@ -114,10 +114,12 @@ constexpr float InverseLerp(float from, float to, float value) {
     return from == to ? 0 : Clamp01((value - from) / (to - from));
 }
 
-/// Halves go to the even neighbour. All three stop at the ends of the int range, and give 0 for NaN.
+/// Halves go to the even neighbour. All four stop at the ends of the int range, and give 0 for NaN.
 int RoundToInt(double value);
 int FloorToInt(double value);
 int CeilToInt(double value);
+/// Drops the fraction, towards zero.
+int TruncateToInt(double value);
 
 /// Equal but for rounding errors.
 bool Approximately(float a, float b);

@@ -340,21 +340,20 @@ TEST_F(ShopTest, ThePeriodWithoutAdsLengthensAndEnds) {
     EXPECT_EQ(published, (std::vector<bool>{true, true}));
 }
 
-// What was bought lasts to its real end: a clock run a year ahead ends it only while it stands there, and set right
-// again, the period goes on for what it had left.
-TEST_F(ShopTest, ThePeriodWithoutAdsLastsToItsRealEndAfterAClockRunAhead) {
+// Bought time is spent once: a clock run a year ahead ends the period, which clears its record, and set back into its
+// dates, it stays over. The next purchase starts from now.
+TEST_F(ShopTest, APeriodWithoutAdsThatAClockRunAheadEndedStaysOver) {
     Get<INoAdsService>()->Activate(30);
     Clock::Advance(TimeSpan::FromDays(365));
     Restart();
     EXPECT_FALSE(Get<INoAdsService>()->IsActive());
-    Clock::Advance(TimeSpan::FromDays(-365));
-    Restart();
-    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
-    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 30, 0.001);
-    Clock::Advance(TimeSpan::FromDays(29));
-    EXPECT_NEAR(Get<INoAdsService>()->PeriodBeforeExpire().TotalDays(), 1, 0.001);
-    Clock::Advance(TimeSpan::FromDays(1));
-    EXPECT_FALSE(Get<INoAdsService>()->IsActive());
+    EXPECT_TRUE(Get<ProgressSystem::NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel->IsEmpty());
+    Clock::Advance(TimeSpan::FromDays(-365 + 10));
+    for (int restarts = 0; restarts < 2; ++restarts) {
+        EXPECT_FALSE(Get<INoAdsService>()->IsActive());
+        EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::Zero());
+        Restart();
+    }
     Get<INoAdsService>()->Activate(30);
     EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::FromDays(30));
 }

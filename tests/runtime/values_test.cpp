@@ -32,6 +32,8 @@ TEST(Random, ShuffleReachesEveryOrder) {
 TEST(Math, RoundsHalvesToEven) {
     EXPECT_THAT((std::array{RoundToInt(0.5), RoundToInt(1.5), RoundToInt(2.5), RoundToInt(-1.5), RoundToInt(1e30)}),
                 ElementsAre(0, 2, 2, -2, INT32_MAX));
+    EXPECT_THAT((std::array{TruncateToInt(2.7), TruncateToInt(-2.7), TruncateToInt(9.2e18), TruncateToInt(-1e300)}),
+                ElementsAre(2, -2, INT32_MAX, INT32_MIN));
 }
 
 TEST(Color, ReadsHex) {

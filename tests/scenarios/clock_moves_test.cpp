@@ -201,6 +201,49 @@ TEST_F(ClockMoves, AClockSetBackAndThenRightCountsOnlyTheRealTimeSince) {
     }
 }
 
+// Bought time is spent once. Unlimited hearts for a day and thirty days without advertisements, once they have run
+// out in real time or with the clock set ahead, stay over when the device's clock is set back into them, in play and
+// across a restart: a lost level costs a heart, and the no-ads button is back.
+TEST_F(ClockMoves, ABoughtPeriodThatHasRunOutStaysOverWhenTheClockIsSetBackIntoIt) {
+    BootAt(EventsRun);
+    const auto noAds = [] { return Resolve<INoAdsService>(); };
+    for (const bool byTheClock : {false, true}) {
+        SCOPED_TRACE(byTheClock ? "run out with the clock set ahead" : "run out in real time");
+        const auto runOut = [&](double seconds) { byTheClock ? Move(seconds) : Pass(seconds); };
+        Hearts()->MakeFreePeriod(TimeSpan::FromHours(24));
+        noAds()->Activate(30);
+        ASSERT_GT(Hearts()->GetHealthStatus(false).FreeTimeLeft, TimeSpan::Zero());
+        ASSERT_TRUE(noAds()->IsActive());
+
+        runOut(Day + 3 * 60);
+        EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, TimeSpan::Zero());
+        Move(-Day);
+        for (int restarts = 0; restarts < 2; ++restarts) {
+            EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, TimeSpan::Zero()) << "unlimited hearts again";
+            const int hearts = Hearts()->GetHealthStatus(false).Hearts;
+            ASSERT_GT(hearts, 0);
+            EXPECT_TRUE(Hearts()->UseHealth());
+            EXPECT_EQ(Hearts()->GetHealthStatus(false).Hearts, hearts - 1) << "a lost level cost no heart";
+            Restart();
+        }
+        Move(Day);
+
+        EXPECT_TRUE(noAds()->IsActive());
+        runOut(30 * Day);
+        EXPECT_FALSE(noAds()->IsActive());
+        Move(-30 * Day);
+        for (int restarts = 0; restarts < 2; ++restarts) {
+            Restart();
+            EXPECT_FALSE(noAds()->IsActive()) << "no advertisements again";
+            EXPECT_EQ(noAds()->PeriodBeforeExpire(), TimeSpan::Zero());
+            AwaitVisible("NoAdsButton");
+        }
+        Move(30 * Day);
+        // A clock set ahead left the game's time ahead; the next round starts from where it stands.
+        Hearts()->MakeFull(Core::Data::HeartsRestoreType::Debug);
+    }
+}
+
 class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface<int> {};
 
 // The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, set back and then right or
@@ -209,8 +252,9 @@ class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface
 // clock; no calendar card twice on a day of the game's time and none withheld, and the streak starts again only after
 // a whole day of the game's time without a claim; no tracked event closed before its end, and a running one keeps its
 // points and its place; hearts come back no faster than the game's time lets them; the bought period without
-// advertisements runs while the game's time or the device's clock stands inside it; no countdown longer than its
-// period, and nothing negative. CLOCK_SEEDS=200 runs that many seeds; CLOCK_SEED=N replays one.
+// advertisements runs while the game's time stands inside it, and neither it nor unlimited hearts run longer in all
+// than was bought; no countdown longer than its period, and nothing negative. CLOCK_SEEDS=200 runs that many seeds;
+// CLOCK_SEED=N replays one.
 TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     const char* replay = std::getenv("CLOCK_SEED");
     const std::uint32_t seed = replay ? static_cast<std::uint32_t>(std::atoll(replay)) : GetParam() * 7919u + 17u;
@@ -223,8 +267,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
 
     BootAt(EventsRun);
     Resolve<INoAdsService>()->Activate(30);
-    const DateTime boughtFrom = GameClock::UtcNow();
-    const DateTime boughtTo = boughtFrom + TimeSpan::FromDays(30);
+    const DateTime boughtTo = GameClock::UtcNow() + TimeSpan::FromDays(30);
     const TimeSpan heartTakes = Resolve<Core::Services::IFtueConfigService>()->HealthRestoreTime();
     std::set<DateTime> claimedDays;
     int freePeriods = 0;
@@ -237,6 +280,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         int Hearts;
         TimeSpan NextHeart;
         TimeSpan Unlimited;
+        TimeSpan NoAds;
         int Card;
         DateTime LastClaim;
     } seen{GameClock::UtcNow(),
@@ -244,8 +288,11 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
            Hearts()->GetHealthStatus(false).Hearts,
            Hearts()->GetHealthStatus(false).TimeToNextHeart,
            {},
+           Resolve<INoAdsService>()->PeriodBeforeExpire(),
            Calendar()->GetDayIndex(),
            Calendar()->GetLastClaimedDateTimeIndex()};
+    // Unlimited hearts bought since the last check.
+    TimeSpan boughtHearts;
     struct Tracked {
         std::string Id;
         DateTime End;
@@ -314,8 +361,12 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         const TimeSpan noAds = Resolve<INoAdsService>()->PeriodBeforeExpire();
         EXPECT_LE(noAds, TimeSpan::FromDays(30));
         EXPECT_GE(noAds, TimeSpan::Zero());
-        if (now < boughtTo || (boughtFrom <= device && device < boughtTo))
+        if (now < boughtTo)
             EXPECT_TRUE(Resolve<INoAdsService>()->IsActive()) << "bought time was lost";
+        // What is left of a period goes down at the pace of the game's time, so that none of it is had twice.
+        const auto spent = [&](TimeSpan left) { return std::max(left - (now - seen.Time), TimeSpan::Zero()); };
+        EXPECT_LE(noAds, spent(seen.NoAds))
+            << "the period without advertisements ran longer than was bought, " << times;
         const auto hearts = Hearts()->GetHealthStatus(false);
         EXPECT_GE(hearts.Hearts, 0);
         EXPECT_LE(hearts.Hearts, 5);
@@ -323,8 +374,10 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         EXPECT_LE(hearts.TimeToNextHeart, heartTakes);
         EXPECT_GE(hearts.FreeTimeLeft, TimeSpan::Zero());
         EXPECT_LE(hearts.FreeTimeLeft, TimeSpan::FromMinutes(15) * freePeriods);
-        // Unlimited hearts fill them up, also when a clock set back stands inside a period of them again (bought time
-        // lasts to its real end); else they come back one a restore interval of the game's time.
+        EXPECT_LE(hearts.FreeTimeLeft, spent(seen.Unlimited) + boughtHearts)
+            << "unlimited hearts ran longer than were bought, " << times;
+        boughtHearts = {};
+        // Unlimited hearts fill them up; else they come back one a restore interval of the game's time.
         unlimitedHearts = unlimitedHearts || hearts.FreeTimeLeft > TimeSpan::Zero();
         const TimeSpan passed = now - seen.Time;
         const std::int64_t due =
@@ -338,6 +391,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
                 hearts.Hearts,
                 hearts.TimeToNextHeart,
                 hearts.FreeTimeLeft,
+                noAds,
                 Calendar()->GetDayIndex(),
                 Calendar()->GetLastClaimedDateTimeIndex()};
     };
@@ -350,6 +404,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             solo.Points += items;
         if (pick(3) == 0) {
             Hearts()->MakeFreePeriod(TimeSpan::FromMinutes(15));
+            boughtHearts += TimeSpan::FromMinutes(15);
             ++freePeriods;
             unlimitedHearts = true;
         }

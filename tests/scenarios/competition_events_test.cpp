@@ -102,6 +102,75 @@ TEST_F(CompetitionEvents, ASaveOfAGoldenCupUnderWayLoadsWithItsPointsRivalsAndBu
     EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, 9);
     EXPECT_EQ(Rivals(), savedRivals);
 }
+// Whatever a damaged save says, a win costs what it always does: the points are held to what play can reach, the
+// rivals, whom the player's points speed up, win no more in an hour than a rival can, and they play no longer than
+// a competition can run, so the start, the win and the record stay small.
+TEST_F(CompetitionEvents, ALeaderboardPastWhatPlayReachesCostsAWinNoMore) {
+    using Features::ProgressSystem::CompetitionEventLeaderboardData;
+    const Files::TemporaryFolder save;
+    const Json written =
+        Json::Parse(Files::ReadText(std::filesystem::path(__FILE__).parent_path() / "saves/golden_cup_tracked.json"));
+    Preferences::Open(save.Path());
+    for (const auto& [key, value] : written.Members()) {
+        if (value.IsString())
+            Preferences::SetString(key, value.AsString());
+        else
+            Preferences::SetInt(key, value.AsInt());
+    }
+    Preferences::Close();
+    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+    Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
+          R"("ShowCompetitionEventAfterLevel": 0)");
+    Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
+    AwaitState("GameState");
+    const auto date = [](const char* text) { return Json::Object({{"Data", text}}); };
+    const struct {
+        int Points;
+        /// The leaderboard's run, where the save's own is not kept.
+        std::optional<std::pair<Json, Json>> Run;
+        const char* Fault;
+    } cases[] = {
+        {100'000, {}, nullptr},
+        {10'000'000, {}, "the competition's points"},
+        {INT_MAX, {}, "the competition's points"},
+        {7, std::pair(date("0001-01-02T00:00:00.0000000+00:00"), date("9999-12-30T00:00:00.0000000")),
+         "the competition's rivals"},
+    };
+    for (const auto& [saved, run, fault] : cases) {
+        SCOPED_TRACE(saved);
+        Json record = Json::Parse(Preferences::GetString("CompetitionEvent"));
+        Json leaderboard = record.At("CupLeaderboardData");
+        leaderboard.Set("PointsCount", Json(saved));
+        if (run) {
+            leaderboard.Set("StartChampionshipSessionDate", run->first);
+            leaderboard.Set("EndChampionshipSessionDate", run->second);
+        }
+        record.Set("CupLeaderboardData", leaderboard);
+        Preferences::SetString("CompetitionEvent", record.Dump());
+        _driver->Restart();
+        AwaitState("GameState");
+        _driver->Wait(2);
+        const int held = std::min(saved, CompetitionEventLeaderboardData::MostPoints);
+        if (fault)
+            EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr(fault)));
+        const auto progress = Resolve<ICompetitionEventProgress>();
+        ASSERT_EQ(progress->GetEventId(), "cup_y2026_m1_w3_d3");
+        EXPECT_EQ(progress->GetLeaderboardData()->PointsCount, held);
+
+        // A win, and the hour after it, in which the rivals race on.
+        Resolve<CompetitionEventScoreRule>()->ImplementScore(3);
+        EXPECT_EQ(progress->GetLeaderboardData()->PointsCount,
+                  std::min(held + 3, CompetitionEventLeaderboardData::MostPoints));
+        Do("clock 3600");
+        Rivals();
+        size_t pending = 0;
+        for (const auto& bot : progress->GetLeaderboardData()->BotMembers)
+            pending = std::max(pending, bot.data.IncrementalTimePoints.size());
+        EXPECT_LE(pending, size_t{CompetitionEventLeaderboardData::MostPointsAnHour}) << "a rival's points to come";
+        _driver->Wait(1);
+        EXPECT_LT(Preferences::GetString("CompetitionEvent").size(), 300'000U);
+    }
+}
 TEST_F(CompetitionEvents, ADeliveredCalendarWithAnImpossibleSlotGivesWayToTheShippedOne) {
     Overlay("remote/delivered/event_calendar_data.json",
             R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": [

@@ -1,11 +1,13 @@
 // Every count that the game reads from the save and counts on stops at the end of a count, as the sums do: one that
 // a damaged or doctored save holds at its limit stays there, rather than overflowing, which stops the sanitizers'
 // build and turns negative in the release build.
+#include "game/data/data_utility.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/shop/daily_shop_reward.h"
 #include "game/features/shop/purchase_result.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/star_box/star_box.h"
+#include "puzzle/api/progress.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
@@ -83,8 +85,13 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
          .Read = [] { return Resolve<StarBox::IStarBoxDataService>()->Data().IterationCount; },
          .IsSound = [](int goal) { return goal >= 0; },
          .IsReadAtTheStart = true},
-        {.Name = "the daily shop reward's claims",
-         .AtLimit = atLimit("daily_reward_in_life-0"),
+        {.Name = "the daily shop reward's claims, unlocked at a date a damaged save puts in year 1",
+         .AtLimit =
+             [&] {
+                 atLimit("daily_reward_in_life-0")();
+                 Data::DataUtility::Save(Core::Data::SerializableDateTime{DateTime(1, 1, 2)},
+                                         "last_available_reward_time");
+             },
          .CountOn = [] { Resolve<Shop::IDailyShopRewardAnalytics>()->TrackClaimedAnalytics({.index = 0}); },
          .Read = saved("daily_reward_in_life-0")},
         {.Name = "the money paid",
@@ -95,6 +102,16 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
                  Resolve<Shop::IShopConfig>()->SaveShop();
              },
          .Read = saved(Shop::ShopPlayerStorage::TotalPaycheckKey)},
+        {.Name = "a level's starts, through a start and its win",
+         .AtLimit = recordAtLimit("MahjongData", "LevelsProgress",
+                                  Json::Object({{"59", Json::Object({{"Attempts", INT_MAX}})}})),
+         .CountOn =
+             [] {
+                 Resolve<::Mahjong::API::IMahjongProgress>()->AddAttempt(59);
+                 Resolve<::Mahjong::API::IMahjongProgress>()->RemoveAttempt(59);
+             },
+         .Read = [] { return Resolve<::Mahjong::API::IMahjongProgress>()->GetLevelProgress(59).Attempts; },
+         .IsReadAtTheStart = true},
         {.Name = "a limited deal's stock, at the other end",
          .AtLimit = [] { Preferences::SetInt("stock_deal", INT_MIN); },
          .CountOn = [] { Resolve<Shop::IShopConfig>()->MarkCounterOfferAsBought("stock_deal"); },
@@ -121,6 +138,26 @@ TEST_F(CountsAtTheirLimit, StayThereWhenTheGameCountsOn) {
     for (const Count& count : counts)
         EXPECT_PRED1(count.IsSound, count.Read()) << count.Name << ", after a restart";
     EXPECT_EQ(DescribeGame().State, "GameState");
+}
+
+// The money paid is kept as a count, and the saved shop record as a number of any size: a start takes the record's
+// as the nearest count, never less than nothing, and logs the damage.
+TEST_F(CountsAtTheirLimit, TheMoneyPaidInTheShopRecordIsReadAsACount) {
+    OpenMainScreen();
+    const struct {
+        const char* Saved;
+        int Kept;
+    } cases[] = {{"3e9", INT_MAX}, {"9223372036854775807", INT_MAX}, {"-4.99", 0}, {"1e300", INT_MAX}};
+    for (const auto& [saved, kept] : cases) {
+        SCOPED_TRACE(saved);
+        Preferences::SetString("Shop", std::string(R"({"TotalPaycheck":)") + saved + "}");
+        _driver->Restart();
+        AwaitState("GameState");
+        _driver->Wait(10);
+        EXPECT_EQ(Preferences::GetInt(Shop::ShopPlayerStorage::TotalPaycheckKey), kept);
+        EXPECT_EQ(Resolve<ProgressSystem::IShopProgress>()->Model()->TotalPaycheck, kept);
+        EXPECT_THAT(_driver->TakeErrors(), testing::ElementsAre(testing::HasSubstr("the money paid is")));
+    }
 }
 
 }

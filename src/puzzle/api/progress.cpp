@@ -28,7 +28,10 @@ void LevelProgressBase::AddAttempt(int levelIndex) {
 
 void LevelProgressBase::RemoveAttempt(int levelIndex) {
     int& attempts = Ensure(levelIndex).Attempts;
-    attempts = std::max(attempts, 1) - 1;
+    // A count that has stopped at its end no longer knows the starts it holds, so a completion leaves it there, as
+    // the start before left it.
+    if (attempts < INT_MAX)
+        attempts = std::max(attempts, 1) - 1;
     SaveProgress();
 }
 

@@ -4,6 +4,8 @@
 #include "puzzle/api/session.h"
 #include "runtime/saturating.h"
 
+#include <algorithm>
+
 namespace Pelagrin::Game::Features::Events {
 
 using Core::Network::NetworkTime;
@@ -25,7 +27,8 @@ Task<> CompetitionEventScoreRule::OnSessionEnded(Ref<::Mahjong::API::SessionResu
 
 void CompetitionEventScoreRule::ImplementScore(int score) {
     auto data = _competitionEventProgress->GetLeaderboardData();
-    data->PointsCount = Saturating::Add(data->PointsCount, score);
+    data->PointsCount = std::min(Saturating::Add(data->PointsCount, score),
+                                 ProgressSystem::CompetitionEventLeaderboardData::MostPoints);
     data->LastSavedProgressTime = {NetworkTime::GetLocalTime()};
     _competitionEventProgress->SetLeaderboardData(data);
     _competitionEventProgress->SetCollectedCountFromLevel(score);

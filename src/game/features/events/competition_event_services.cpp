@@ -6,7 +6,9 @@
 #include "engine/assets/assets.h"
 #include "game/features/events/competition_event_hooks.h"
 #include "game/features/events/competition_event_signals.h"
+#include "runtime/math.h"
 #include "runtime/random.h"
+#include "runtime/saturating.h"
 #include "runtime/streams.h"
 
 #include "game/installers/installer_registry.h"
@@ -28,7 +30,7 @@ int Draw(int min, int maxExclusive) {
 }
 
 int TruncatedHours(TimeSpan span) {
-    return static_cast<int>(std::trunc(span.TotalHours()));
+    return TruncateToInt(span.TotalHours());
 }
 
 }
@@ -77,7 +79,7 @@ std::pair<int, DateTime> BotRules::ProgressStatus(BotData& bot, DateTime current
     const auto due = std::ranges::remove_if(moments, [&](const SerializableDateTime& moment) {
         if (moment.Data > currentTime)
             return false;
-        ++bot.BotScore;
+        bot.BotScore = std::min(Saturating::Add(bot.BotScore, 1), CompetitionEventLeaderboardData::MostPoints);
         last = moment.Data;
         return true;
     });
@@ -86,14 +88,16 @@ std::pair<int, DateTime> BotRules::ProgressStatus(BotData& bot, DateTime current
 }
 
 float BotRules::NotInvolvedResistance(float resistance) {
-    const int draw = Draw(0, static_cast<int>(std::trunc(resistance * 100)));
+    const int draw = Draw(0, TruncateToInt(double{resistance} * 100));
     return draw < 100 ? 0.5F : static_cast<float>(draw / 100);
 }
 
 void BotRules::GenerateIncrementalPoints(BotData& bot, int minimum, int maximum, DateTime startTime, DateTime endTime,
                                          float playerResistance) {
-    const int count = static_cast<int>(std::trunc(static_cast<float>(Draw(minimum, maximum)) * playerResistance));
-    const int minutes = static_cast<int>((endTime - startTime).TotalMinutes());
+    // The player's points speed the rival up without end; its hour holds no more than a rival can win in one.
+    const int count = std::min(TruncateToInt(static_cast<float>(Draw(minimum, maximum)) * playerResistance),
+                               CompetitionEventLeaderboardData::MostPointsAnHour + 1);
+    const int minutes = TruncateToInt((endTime - startTime).TotalMinutes());
     for (int point = 1; point < count; ++point)
         bot.IncrementalTimePoints.push_back({startTime.AddMinutes(Draw(0, minutes))});
 }

@@ -52,6 +52,14 @@ bool Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime>
     return true;
 }
 
+bool Health::EndIfOver() {
+    if (_freePeriodStart >= _freePeriod || GameClock::Now() < _freePeriod)
+        return false;
+    // An ended period is over: it keeps no time that a clock set back into its dates could bring back.
+    _freePeriodStart = _freePeriod;
+    return true;
+}
+
 void Health::Load(bool notify) {
     _totalHealth = std::max(Preferences::GetInt(CountKey, MAX_HEALTH), 0);
     _nextEnergyTime = StoredDate(NextTimeKey);
@@ -59,10 +67,15 @@ void Health::Load(bool notify) {
     if (Preferences::TypeOf(CountKey) == Preferences::Type::Int) {
         const std::optional<DateTime> start = SavedValue::ReadDate(FreePeriodStartKey);
         // Read so once, and the same way whatever the clock says later.
-        if (LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start) || !start) {
+        const bool isMended = LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start);
+        const bool isEnded = EndIfOver();
+        if (isEnded || isMended || !start) {
             SavedValue::WriteDate(FreePeriodKey, _freePeriod);
             SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
         }
+        // The record hears of the end too, so that the copy a start loads holds no time of it either.
+        if (isEnded && notify)
+            Save(true);
         return;
     }
     Preferences::SetInt(CountKey, _totalHealth);
@@ -90,6 +103,7 @@ bool Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
         return date ? std::optional(date->Data) : std::nullopt;
     };
     const bool isMended = LoadFreePeriod(dateOf(model.FreePeriod), dateOf(model.FreePeriodStart));
+    EndIfOver();
     Save(notify);
     return isMended;
 }
@@ -170,8 +184,11 @@ void Health::MakeFreePeriod(TimeSpan span) {
 }
 
 std::pair<bool, TimeSpan> Health::OutOfFreePeriod() const {
-    const TimeSpan left = GameClock::PeriodLeft(_freePeriodStart, _freePeriod, DateTimeKind::Local);
-    return {left <= TimeSpan::Zero(), left};
+    // On the game's time, which a clock set back does not take back, so the period is spent once.
+    const DateTime now = GameClock::Now();
+    if (now < _freePeriodStart || now >= _freePeriod)
+        return {true, TimeSpan::Zero()};
+    return {false, _freePeriod - now};
 }
 
 }

@@ -13,7 +13,8 @@ struct HealthPersistentModel {
     std::optional<Core::Data::SerializableDateTime> LastAddedTime;
     /// The end of the unlimited period.
     std::optional<Core::Data::SerializableDateTime> FreePeriod;
-    /// Its start: a date before it is outside the period, as when the clock is turned back. Older saves have none.
+    /// Its start: a date before it is outside the period. Once the period has ended, its end: it is over, whatever
+    /// the clock says later. Older saves have none.
     std::optional<Core::Data::SerializableDateTime> FreePeriodStart;
     FIELDS(TotalEnergy, NextEnergyTime, LastAddedTime, FreePeriod, FreePeriodStart);
 
@@ -62,6 +63,8 @@ private:
     HealthPersistentModel Snapshot() const;
     /// Answers whether it mended the period.
     bool LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start);
+    /// Answers whether it ended the unlimited period, which has run out.
+    bool EndIfOver();
 
     std::function<TimeSpan()> _restoreInterval;
     int _totalHealth = 0;

@@ -26,6 +26,15 @@ struct BotModel {
 };
 
 struct CompetitionEventLeaderboardData : virtual Object {
+    /// Past what a week of wins around the clock gives, a level a minute at 99 points each: only damage holds more,
+    /// the player's points or a rival's.
+    static constexpr int MostPoints = 1'000'000;
+    /// What a rival may win in an hour at most, whatever the player's points speed it up to: four a minute, more than
+    /// a player wins in an hour, and few enough that a win and the record cost the same however many points they hold.
+    static constexpr int MostPointsAnHour = 240;
+    /// Longer than any competition runs (the calendar's slots last days): only damage gives the rivals a longer run.
+    static constexpr TimeSpan LongestRun = TimeSpan::FromDays(366);
+
     int PointsCount = 0;
     Core::Data::SerializableDateTime LastSavedProgressTime;
     Core::Data::SerializableDateTime EndChampionshipSessionDate;

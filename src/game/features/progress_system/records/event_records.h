@@ -46,7 +46,9 @@ private:
         Mend(_model.PreviousLeaderboardPosition, "the competition's last place");
         Mend(_model.ResultScreenShowedAttempts, "the competition's result screens");
         Mend(_model.CompletedLevelsForUpdateBots, "the competition's levels for the bots");
+        MendLeaderboard();
     }
+    void MendLeaderboard();
 };
 
 class SoloBasicEventProgress final : public ValueRecord<SoloBasicEventModel>, public ISoloBasicEventProgress {

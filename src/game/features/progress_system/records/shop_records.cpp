@@ -8,6 +8,8 @@
 #include "runtime/saturating.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -22,6 +24,13 @@ void ShopProgress::Take(const ProgressValue& data, bool notify) {
     if (model) {
         for (auto& [offer, left] : model->CounterOffersLeftCount)
             Mend(left, Format("the stock of \"{0}\"", offer));
+        // The money paid is kept as a count (`total_paycheck_key`), so no more than a count holds, and never less
+        // than nothing.
+        const double paid = model->TotalPaycheck;
+        if (!(paid >= 0 && paid <= INT_MAX)) {
+            model->TotalPaycheck = std::clamp(std::isnan(paid) ? 0 : paid, 0.0, double{INT_MAX});
+            NoteMended(Format("the money paid is {0}, and becomes {1}", paid, model->TotalPaycheck));
+        }
     }
     SaveShop(model, notify);
 }

@@ -14,15 +14,23 @@ Ref<NoAdsPurchaseModel> NoAdsService::Model() const {
 
 namespace {
 
-/// What the bought period has left. A clock that ran ahead past its end and was set back into it again takes none of
-/// it away: what was bought lasts to its real end.
+DateTime StartOf(const NoAdsPurchaseModel& model) {
+    const DateTime end = model.expireDate->Data;
+    return model.purchaseDate ? model.purchaseDate->Data : end - TimeSpan::FromDays(std::max(model.period, 0));
+}
+
+/// What the bought period has left, on the game's time, which a clock set back does not take back: so the period is
+/// spent once, and no countdown is longer than it. A purchase dated later (another device's clock) has not begun.
 TimeSpan Left(const NoAdsPurchaseModel& model) {
     if (!model.isPurchased || !model.expireDate)
         return {};
+    const DateTime now = GameClock::UtcNow();
     const DateTime end = model.expireDate->Data;
-    const DateTime start =
-        model.purchaseDate ? model.purchaseDate->Data : end - TimeSpan::FromDays(std::max(model.period, 0));
-    return GameClock::PeriodLeft(start, end);
+    return StartOf(model) <= now && now < end ? end - now : TimeSpan::Zero();
+}
+
+bool HasEnded(const NoAdsPurchaseModel& model) {
+    return !model.expireDate || model.expireDate->Data <= GameClock::UtcNow();
 }
 
 }
@@ -30,14 +38,23 @@ TimeSpan Left(const NoAdsPurchaseModel& model) {
 void NoAdsService::CheckTimer(const Ref<NoAdsPurchaseModel>& model) {
     if (model->IsEmpty())
         return;
-    // An ended period keeps its dates: the device's clock, set back into it, brings it back.
+    if (HasEnded(*model)) {
+        MarkExpired(model);
+        return;
+    }
     const bool running = Left(*model) > TimeSpan::Zero();
     if (running == model->isActive)
         return;
     model->isActive = running;
     _noAdsProgress->SaveNoAds(model, true);
-    Log::Shop::Info(running ? "The period without advertisements goes on to its end"
-                            : "The period without advertisements has ended");
+    DataChangedObservable.Invoke(model->isActive);
+}
+
+void NoAdsService::MarkExpired(const Ref<NoAdsPurchaseModel>& model) {
+    // An ended period is over: its record is cleared, so no clock set back into its dates can bring it back.
+    model->SetDefault();
+    _noAdsProgress->SaveNoAds(model, true);
+    Log::Shop::Info("The period without advertisements has ended");
     DataChangedObservable.Invoke(model->isActive);
 }
 

@@ -21,6 +21,7 @@ public:
 private:
     Ref<ProgressSystem::NoAdsPurchaseModel> Model() const;
     void CheckTimer(const Ref<ProgressSystem::NoAdsPurchaseModel>& model);
+    void MarkExpired(const Ref<ProgressSystem::NoAdsPurchaseModel>& model);
 
     Inject<ProgressSystem::NoAdsProgress> _noAdsProgress;
 };

@@ -16,6 +16,7 @@
 #include "game/services/analytics/analytics_service.h"
 #include "game/services/analytics/analytics_types.h"
 #include "puzzle/api/progress.h"
+#include "runtime/math.h"
 #include "runtime/saturating.h"
 #include "runtime/streams.h"
 
@@ -405,7 +406,7 @@ void DailyShopRewardAnalytics::TrackClaimedAnalytics(const DailyShopRewardData& 
     int secondsFromUnlock = 0;
     try {
         if (DataUtility::Exist(LastAvailableTimeKey))
-            secondsFromUnlock = static_cast<int>(
+            secondsFromUnlock = TruncateToInt(
                 std::abs((GameClock::UtcNow() - DataUtility::Get<SerializableDateTime>(LastAvailableTimeKey).Data)
                              .TotalSeconds()));
     } catch (const std::exception&) {

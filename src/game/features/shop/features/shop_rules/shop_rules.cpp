@@ -15,6 +15,7 @@
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_transaction.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/math.h"
 #include "runtime/preferences.h"
 #include "runtime/saturating.h"
 
@@ -317,7 +318,7 @@ void ShopConfig::SaveShop() {
 void ShopConfig::LoadShopData(const Ref<ProgressSystem::ShopPersistentModel>& model) {
     if (!model)
         return;
-    Preferences::SetInt(ShopPlayerStorage::TotalPaycheckKey, static_cast<int>(model->TotalPaycheck));
+    Preferences::SetInt(ShopPlayerStorage::TotalPaycheckKey, std::max(RoundToInt(model->TotalPaycheck), 0));
     Preferences::SetInt(LastSessionResultKey, model->LastSessionLeaveResult);
     Preferences::SetInt(HasShownStarterPackKey, model->HasShownStarterPack ? 1 : 0);
     Preferences::SetInt(StarterPackStartedKey, model->StarterPackStarted ? 1 : 0);
