@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Counts the instructions of every frame of the level entries and the restart (dearest_frame_benchmark.cpp) under
-callgrind, prints the dearest frame of each moment and fails when one costs more than the mark.
+"""Counts the instructions of every frame of the level entries and the starts (dearest_frame_benchmark.cpp) under
+callgrind, prints the dearest frame of each moment and fails when one costs more than the mark. A start is counted
+from its launch, whose own instructions go with its first frame, as the window runs it between two frames.
 
     benchmarks/dearest_frame.py [--filter LevelEntries|Restart] [--mark 10e6] [--keep DIR]
 
@@ -20,6 +21,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 BENCH = ROOT / "build/release/bin/pelagrin-bench"
 FRAME = "Pelagrin::Driver::RunSlowFrame(int)"
+LAUNCH = "Pelagrin::Game::Launch(Pelagrin::Game::LaunchOptions const&)"
 LABEL = re.compile(r"^desc: Trigger: Client Request: (?P<moment>.+) frame (?P<frame>\d+)$", re.M)
 TOTAL = re.compile(r"^(?:summary|totals): (\d+)", re.M)
 
@@ -52,7 +54,7 @@ def run(bench, pattern, keep):
     with tempfile.TemporaryDirectory() as folder:
         dearest = Dearest(Path(folder), keep)
         command = ["valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
-                   f"--toggle-collect={FRAME}", f"--callgrind-out-file={folder}/callgrind.out.%p",
+                   f"--toggle-collect={FRAME}", f"--toggle-collect={LAUNCH}", f"--callgrind-out-file={folder}/callgrind.out.%p",
                    bench, f"--benchmark_filter=^({pattern})/"]
         process = subprocess.Popen(command, stdout=sys.stderr, stderr=subprocess.DEVNULL)
         try:

@@ -3,6 +3,7 @@
 #include "driver/driver.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
+#include "engine/scene/scenes.h"
 #include "frame_times.h"
 #include "game/fsm/state_machine.h"
 #include "game/launch.h"
@@ -123,28 +124,32 @@ void LevelEntries(benchmark::State& state) {
 BENCHMARK(LevelEntries)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// A player at level 20 who starts the game again as soon as the main screen's Play shows, before the first start
-/// has signed in; the restart's first frame, the engine's start, is left out.
+/// has signed in. Each start is counted from its launch, whose own instructions go with its first frame: as in the
+/// window, the loader's picture is up before that, which reads the lists of the files and the pictures.
 void Restart(benchmark::State& state) {
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     const Files::TemporaryFolder overlay;
     StraightToTheMainScreen(overlay);
     FrameLabels labels;
+    const auto launchAs = [&](std::string moment) {
+        return [&labels, moment] {
+            Scenes::Load("LoaderScene");
+            labels.Name(moment);
+        };
+    };
     Driver driver({.Overlay = overlay.Path(),
                    .StartsLocalServer = true,
                    .BuildsEveryFrame = true,
+                   .BeforeLaunch = launchAs("first start"),
                    .AfterFrame = [&](const DrawList&) { labels.AfterFrame(); }});
     const auto playShows = [] { return !FindAllVisible("GoMahjongButton/Play").empty(); };
-    driver.RunFrames(1);
-    labels.Name("first start");
     driver.WaitUntil(playShows);
     labels.Stop();
     Game::InnermostContainer()->Resolve<Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(
         20, true);
     for (auto _ : state) {
-        driver.Restart();
-        driver.RunFrames(1);
         driver.TakeFrameMilliseconds();
-        labels.Name("restart");
+        driver.Restart(launchAs("restart"));
         if (!driver.WaitUntil(playShows)) {
             state.SkipWithError("Play did not show after the restart.");
             return;

@@ -10,6 +10,7 @@
 #include "engine/scene/scenes.h"
 #include "game/entry/asset_system_entry.h"
 #include "game/entry/global_entry.h"
+#include "game/entry/launch_work.h"
 #include "game/entry/view_lists_check.h"
 #include "game/features/container_system/local_context.h"
 #include "game/features/logger/engine_logger.h"
@@ -33,8 +34,8 @@ void CheckLevelFiles() {
         ->CheckLevelFiles();
 }
 
-/// Reads content as the start will, strictly, and keeps none of it, since a download may still replace a file. What it
-/// names by path is read the same way.
+/// Reads content as the start will, strictly. What it names by path is read the same way. The start holds what it read
+/// only until its checks are through, since a download may still replace a file.
 class StartContentCheck final : public AssetReader {
 public:
     explicit StartContentCheck(std::string_view path)
@@ -69,29 +70,51 @@ std::vector<std::string> PathsUnder(std::string_view folder, std::string_view su
 /// The story and the solo events are read before the game has a screen to say what is wrong with them, so they stop
 /// the start as a level file does, and so do the rest of the story's documents. The story's fallback is what its list
 /// names; a mapper or roadmap that a download brings may fail on its own, and falls back on that.
-void CheckStoryAndEvents() {
+void CheckStoryAndEvents(Entry::LaunchWork& work) {
+    const auto check = [&work](std::string path) {
+        work.Add([&work, path] { work.Keep(StartContentCheck(path).Check()); });
+    };
     for (const char* path : {"story/story_assets", "events/solo/solo_events"})
-        StartContentCheck(path).Check();
+        check(path);
     for (const std::string& path : PathsUnder(StoryFolder, Assets::ConfigSuffix)) {
         if (!Entry::AssetSystemEntry::IsDownloadable(path))
-            StartContentCheck(path).Check();
+            check(path);
     }
 }
 
 /// The story's templates are made when a stage or one of its screens opens, and one that can't be made would leave the
 /// player there with no way on, so each is made once here, inactive, and thrown away. Downloads come later and are
 /// not read here.
-void CheckStoryTemplates() {
+void CheckStoryTemplates(Entry::LaunchWork& work) {
     for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix))
-        Template::Load(path).InstantiateInactive()->DestroyNow();
-    NodeBlueprint::ForgetLoaded();
+        work.Add([path] { Template::Load(path).InstantiateInactive()->DestroyNow(); });
+    work.Add(NodeBlueprint::ForgetLoaded);
+}
+
+/// The lists of views and the view root, a file read or a template made a piece at a time; the story's templates follow
+/// them, so that the blueprints are forgotten only once both are through.
+void CheckViewListsThenStoryTemplates(Entry::LaunchWork& work, const std::shared_ptr<Entry::ViewListsCheck>& views) {
+    if (views->Step())
+        work.Add([&work, views] { CheckViewListsThenStoryTemplates(work, views); });
+    else
+        CheckStoryTemplates(work);
+}
+
+/// The checks, a file at a time, run while the loader shows: the entry waits for them before the asset system starts.
+/// The lists of the files to check are read in pieces of their own too.
+void StartChecks(Container& container) {
+    const Ref<Entry::LaunchWork> work = Make<Entry::LaunchWork>();
+    work->Add(CheckLevelFiles);
+    work->Add([&work = *work] { CheckStoryAndEvents(work); });
+    work->Add([&work = *work] {
+        CheckViewListsThenStoryTemplates(work, std::make_shared<Entry::ViewListsCheck>());
+    });
+    container.BindInstance(work);
+    work->Start();
 }
 
 void LaunchGame(Container& container) {
-    CheckLevelFiles();
-    CheckStoryAndEvents();
-    Entry::ViewListsCheck().RunAll();
-    CheckStoryTemplates();
+    StartChecks(container);
     Core::Services::StoryData::Clear();
     Scenes::Load("LoaderScene", container);
     Template::Load("shell/entry").Instantiate(nullptr, container);

@@ -64,6 +64,9 @@ public:
     };
     /// Allows comments and trailing commas. Of members with the same name, the last one's value is kept.
     static Json Parse(std::string_view text, HugeNumbers huge = HugeNumbers::Refuse);
+    /// The characters parsed since the process started: a measure of work that repeats from run to run, where reading
+    /// content is most of it.
+    static uint64_t ParsedCharacters();
     /// Numbers that are not finite are written as null.
     std::string Dump(bool indent = false) const;
 

@@ -241,8 +241,20 @@ private:
     int _line = 1;
 };
 
+namespace {
+
+/// Each thread counts its own, so that what the game thread measures is not moved by another's parsing.
+thread_local uint64_t parsedCharacters = 0;
+
+}
+
 Json Json::Parse(std::string_view text, HugeNumbers huge) {
+    parsedCharacters += text.size();
     return JsonParser(text, huge).ParseDocument();
+}
+
+uint64_t Json::ParsedCharacters() {
+    return parsedCharacters;
 }
 
 }

@@ -30,6 +30,7 @@ struct LoopState {
     float Scale = 1;
     std::array<float, 2> Delta{};
     std::array<double, 2> Now{};
+    std::exception_ptr Ended;
 };
 
 bool& CountsPieces() {
@@ -125,6 +126,8 @@ void Loop::EndFrame() {
     Container::CloseDisposed();
     Detail::Frame::DestroyDoomed();
     Preferences::Flush();
+    if (State().Ended)
+        std::rethrow_exception(State().Ended);
 }
 
 void Loop::RunFrame(float realSeconds) {
@@ -147,6 +150,15 @@ void Loop::Reset() {
     std::exchange(State(), {});
     Detail::Frame::DoomAll();
     Detail::Frame::DestroyDoomed();
+}
+
+void Loop::EndWith(std::exception_ptr failure) {
+    if (!State().Ended)
+        State().Ended = std::move(failure);
+}
+
+std::exception_ptr Loop::Ended() {
+    return State().Ended;
 }
 
 Task<> Delay(float seconds, CancellationToken token, TimeKind time, Phase phase) {

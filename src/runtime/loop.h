@@ -44,6 +44,13 @@ public:
     static void Post(Phase phase, Callback<> callback);
     /// Ends every container, task and subscription, and sets time back to zero: the process may start a game anew.
     static void Reset();
+
+    /// Ends the run on a fault that leaves the game no way on, such as shipped content that can't be read: from now on
+    /// every frame throws the failure as it ends, out to whoever runs the frames, so that the program stops with its
+    /// message. `Reset` forgets it.
+    static void EndWith(std::exception_ptr failure);
+    /// The failure that ended the run; empty while it goes on.
+    static std::exception_ptr Ended();
 };
 
 /// A frame's share of work spread over frames, such as the launch's building. The window times it on the wall clock.
@@ -60,6 +67,8 @@ public:
     /// Whether a piece that needs a share of its own fits: only while nothing else was done in this one, which it then
     /// fills.
     bool TakeWhole();
+    /// Counts the piece just done as so many pieces more, where pieces differ in size. A timed share ignores it.
+    void CountMore(int pieces) { _counted += pieces; }
     /// Starts the share of a new frame.
     void Renew();
 

@@ -217,10 +217,28 @@ TEST_F(Lifetimes, AFrameShareHoldsItsPiecesOrItsTime) {
               (std::vector{false, false, false, true}));
     counted.Renew();
     EXPECT_FALSE(counted.IsOver());
+    counted.CountMore(1);
+    EXPECT_EQ((std::vector{counted.IsOver(), counted.IsOver()}), (std::vector{false, true})) << "a piece of two";
     FrameShare::CountPieces(false);
     FrameShare timed(std::chrono::microseconds(0), 3);
     EXPECT_FALSE(timed.IsOver());
     EXPECT_TRUE(timed.IsOver());
+}
+
+// A fault that leaves no way on comes out of the frame in which it was found, and out of every frame after, until the
+// loop starts anew.
+TEST_F(Lifetimes, ARunThatEndsThrowsItsFailureAtTheEndOfEachFrame) {
+    static bool ranOn = false;
+    Loop::Post(Phase::Update,
+               Callback<>::Unowned([] { Loop::EndWith(std::make_exception_ptr(std::runtime_error("first"))); }));
+    Loop::Post(Phase::EndOfFrame, Callback<>::Unowned([] { ranOn = true; }));
+    EXPECT_THAT([] { RunFrames(1); }, testing::ThrowsMessage<std::runtime_error>("first"));
+    EXPECT_TRUE(ranOn) << "the frame runs to its end";
+    Loop::EndWith(std::make_exception_ptr(std::runtime_error("second")));
+    EXPECT_THAT([] { RunFrames(1); }, testing::ThrowsMessage<std::runtime_error>("first"));
+    Loop::Reset();
+    EXPECT_FALSE(Loop::Ended());
+    RunFrames(1);
 }
 
 TEST_F(Lifetimes, CombinationsAnswerTheLowestIndexAndTheFirstFailure) {

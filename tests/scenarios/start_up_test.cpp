@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "game/entry/global_entry.h"
 #include "game/entry/view_lists_check.h"
+#include "game/entry/launch_work.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/server/account.h"
@@ -36,6 +37,14 @@ protected:
 
     static auto MusicStarts() {
         return std::ranges::count(Audio::History(), AudioMixerGroup::Music, &PlayedSound::Group);
+    }
+
+    /// Launches and runs the frames in which the start checks the shipped content: a fault that the checks find ends
+    /// the start, and this throws it.
+    void LaunchThroughTheChecks() {
+        Launch();
+        const Task<> checked = Resolve<Entry::LaunchWork>()->Done();
+        Await("the start's checks", [&] { return checked.Status() != TaskStatus::Pending; });
     }
 
     void StartOver(bool clearPrefs = false) {
@@ -364,7 +373,8 @@ TEST_F(StartUp, ALevelFileThatCantBeReadOrListsNothingStopsTheStartWithItsName) 
     for (const auto& [file, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
         Overlay(file, fault.starts_with("it lists") ? "{}" : shipped.substr(0, shipped.find('\n', 200)));
-        EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))));
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))));
         Overlay(file, shipped);
     }
 }
@@ -385,7 +395,8 @@ TEST_F(StartUp, StoryOrEventDataThatCantBeReadStopsTheStartWithItsFileAndLine) {
     for (const auto& [file, text, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
         Overlay(file, text);
-        EXPECT_THAT([&] { Launch(); }, testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))))
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))))
             << file << ": " << text.substr(0, 40);
         Overlay(file, shipped);
     }
@@ -419,8 +430,9 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
     for (const auto& [file, from, to, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
         Patch(file, from, to);
-        EXPECT_THAT([&] { Launch(); }, testing::Throws<std::exception>(testing::Property(
-                                           &std::exception::what, AllOf(HasSubstr(file + ":"), HasSubstr(fault)))))
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::Throws<std::exception>(
+                        testing::Property(&std::exception::what, AllOf(HasSubstr(file + ":"), HasSubstr(fault)))))
             << file;
         Overlay(file, shipped);
     }
@@ -455,14 +467,59 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
     for (const auto& [file, text] : cases) {
         const std::string shipped = Assets::ReadText(file);
         Overlay(file, text);
-        EXPECT_THAT([&] { Launch(); }, testing::Throws<JsonError>(testing::Property(
-                                           &std::exception::what, AllOf(HasSubstr(file), HasSubstr(":")))))
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(":"))))
             << text;
         Overlay(file, shipped);
     }
     Launch();
     AwaitState("MahjongState");
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
+// The start reads every list and document of the story and makes each of its templates once, 870,000 characters of
+// content: done in one block between two frames, that held the loader still for 45 to 69 ms here. It is done a share
+// of each frame while the loader moves, before the asset system starts.
+TEST_F(StartUp, TheStartChecksTheContentAShareOfEachFrameWhileTheLoaderMoves) {
+    Launch();
+    const Ref<Entry::LaunchWork> work = Resolve<Entry::LaunchWork>();
+    EXPECT_EQ(work->PiecesRun(), 0u) << "the launch itself checks nothing";
+    const Task<> checked = work->Done();
+    std::vector<size_t> pieces;
+    uint64_t mostRead = 0;
+    std::vector<int> percents;
+    while (checked.Status() == TaskStatus::Pending) {
+        ASSERT_LT(pieces.size(), 300u);
+        const size_t run = work->PiecesRun();
+        const uint64_t read = Json::ParsedCharacters();
+        _driver->RunFrames(1);
+        EXPECT_FALSE(Entry::GlobalEntry::GlobalContainer()) << "built before the content is checked";
+        if (checked.Status() == TaskStatus::Pending)
+            mostRead = std::max(mostRead, Json::ParsedCharacters() - read);
+        pieces.push_back(work->PiecesRun() - run);
+        percents.push_back(Percent());
+    }
+    EXPECT_EQ(work->PiecesRun(), work->PieceCount());
+    EXPECT_GT(pieces.size(), 20u);
+    EXPECT_LE(std::ranges::max(pieces), 6u);
+    EXPECT_LT(mostRead, 100'000u);
+    EXPECT_GT(percents.back(), percents.front()) << "the loader moves meanwhile";
+    AwaitState("MahjongState");
+}
+
+// A fault found in a later frame ends the start there, before anything is built on the content, and the start stays
+// ended.
+TEST_F(StartUp, AFaultThatTheChecksFindInALaterFrameEndsTheStartThere) {
+    const auto namesTheFile = testing::Throws<std::exception>(
+        testing::Property(&std::exception::what, HasSubstr("story/roadmap/row.template.json:")));
+    Patch("story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])");
+    Launch();
+    const int64_t launched = FrameTime::FrameCount();
+    EXPECT_THAT([&] { _driver->Wait(10); }, namesTheFile);
+    EXPECT_GT(FrameTime::FrameCount(), launched + 10);
+    EXPECT_FALSE(Entry::GlobalEntry::GlobalContainer());
+    EXPECT_THAT([&] { _driver->RunFrames(1); }, namesTheFile);
+    EXPECT_THAT(_driver->Run("wait 1").At("error").AsString(), HasSubstr("story/roadmap/row.template.json:"));
 }
 
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {

@@ -1,4 +1,5 @@
 #include "driver/driver.h"
+#include "runtime/loop.h"
 #include "runtime/strings.h"
 
 #include <CLI/App.hpp>
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
         for (std::string line; std::getline(std::cin, line);) {
             if (!IsBlank(line))
                 std::cout << driver.Run(line).Dump() << std::endl;
+            // The start ended on a fault in the shipped content, as the window's program does.
+            if (const std::exception_ptr ended = Loop::Ended())
+                std::rethrow_exception(ended);
         }
         return 0;
     } catch (const CLI::ParseError& error) {

@@ -3,6 +3,7 @@
 #include "game/data/constants.h"
 #include "game/data/data_utility.h"
 #include "game/entry/asset_system_entry.h"
+#include "game/entry/launch_work.h"
 #include "game/installers/installers.h"
 #include "game/screens/loader/progress_loader.h"
 #include "platform/quenzel.h"
@@ -53,6 +54,9 @@ Task<> GlobalEntry::InitializeAsync() {
     _loaderView->LerpProgress(SdkShare, 1, TimeSpan::FromSeconds(RemainderSeconds));
     _supportButton->Show(true);
 
+    // The checks of the shipped content have run since the launch, a share of each frame; nothing may read it, nor a
+    // download replace it, before they are through.
+    co_await _launchWork->Done();
     co_await _assetSystemEntry->Initialize();
     co_await _assetSystemEntry->CheckCatalogs();
     co_await _assetSystemEntry->DownloadStoryConfigs();

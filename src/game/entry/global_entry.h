@@ -13,6 +13,7 @@ class IProgressLoaderView;
 namespace Pelagrin::Game::Entry {
 
 class AssetSystemEntry;
+class LaunchWork;
 
 /// Opens the debug console outside production builds, when the preference asks for it.
 class GlobalDebug final : public Component {
@@ -43,6 +44,7 @@ private:
 
     Inject<Container> _rootContainer;
     Inject<Platform::IQuenzel> _quenzel;
+    Inject<LaunchWork> _launchWork;
     Handle<GlobalDebug> _globalDebug;
     Handle<Screens::Loader::IProgressLoaderView> _loaderView;
     Handle<Core::UiKit::SupportButtonComponent> _supportButton;
