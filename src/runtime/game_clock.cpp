@@ -232,7 +232,8 @@ void GameClock::Resume() {
     } else if (kept && kept->Latest > device) {
         state.Latest = AfterStartOfDevice(*kept, device);
     }
-    state.Kept = kept;
+    // The save learns at once which run of the device the game goes on in, and from where.
+    state.Kept.reset();
     Keep(device);
 }
 
