@@ -442,7 +442,8 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
                 EXPECT_TRUE(claimedDays.insert(GameClock::Now().Date()).second) << "a second card on one day";
             break;
         case 5: {
-            // Set back, and then right or a little short of it: at once, across a level, or while the game is closed.
+            // Set back, and then right or a little short of it: at once, across a level, while the game is closed or
+            // across a start of the device.
             const double back =
                 pick(5) == 0 ? (DateTime::UtcNow() - DateTime(1970, 1, 1, 12, 0, 0)).TotalSeconds() : moves[pick(4)];
             const double shortBy = std::array{0.0, 1.0, 60.0}[pick(3)];
