@@ -463,8 +463,9 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             else if (between == 3)
                 RestartDevice({}, [&] {
                     setRight();
+                    // A clock already before 1970 goes there by a move ahead, and so back again.
                     if (Clock::UtcNow() < quitAt - TimeSpan::FromMinutes(1))
-                        movedWhileOff = TimeSpan::FromSeconds(back - shortBy);
+                        movedWhileOff = std::max(TimeSpan::FromSeconds(back - shortBy), TimeSpan::Zero());
                 });
             else
                 Move(back - shortBy);
