@@ -10,6 +10,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/press_feedback.h"
 #include "runtime/container.h"
+#include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin {
@@ -56,6 +57,7 @@ void Engine::RunFrame(float realSeconds) {
 
 void Engine::Shutdown() {
     RunGuarded([] { OnQuitting().Invoke(); });
+    GameClock::Quit();
     // No flow may go on while the world is taken apart, and services go before the objects that they use.
     Detail::Frame::DoomAll();
     Container::DisposeAll();

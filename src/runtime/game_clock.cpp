@@ -25,6 +25,14 @@ constexpr TimeSpan MostBehind = TimeSpan::FromDays(1000 * 366);
 /// The save is told of the game's time at this pace while the clocks agree; at once when they part.
 constexpr TimeSpan KeptEvery = TimeSpan::FromSeconds(10);
 constexpr TimeSpan KeptNear = TimeSpan::FromSeconds(1);
+/// Earlier versions read the device's clock for how far it stood behind a moment after the game's time, and so kept a
+/// clock that agreed with it as a little less than not behind at all; a real clock moves on in that moment.
+constexpr TimeSpan ReadingLag = TimeSpan::FromMinutes(1);
+/// A time since the start of the device longer than this comes from no device's clock.
+constexpr TimeSpan LongestRun = TimeSpan::FromDays(10 * 365);
+/// How far short of the time kept a device's clock may stand after a start of the device and still be one set right:
+/// as near as a player sets a clock by hand, to the minute.
+constexpr TimeSpan NearlyRight = TimeSpan::FromMinutes(1);
 
 struct Seen {
     DateTime Latest;
@@ -61,8 +69,10 @@ std::string RealBoot() {
 }
 
 std::string Boot() {
+    // No device runs for years on end; a tool that fakes the clocks shows the time since 1970 as the time since boot.
+    // The run of the device is then unknown, as its real time is.
     if (!Clock::IsVirtual())
-        return RealBoot();
+        return GameClock::Elapsed() < LongestRun ? RealBoot() : std::string();
     if (state.VirtualBoot.empty())
         state.VirtualBoot = Format("virtual {0}", std::random_device()());
     return state.VirtualBoot;
@@ -77,8 +87,8 @@ std::optional<Seen> ReadKept() {
         const Json* behind = kept.Find("DeviceBehind");
         const std::optional<DateTime> date = latest ? DateTime::TryParse(latest->AsString()) : std::nullopt;
         const std::optional<TimeSpan> span = behind ? TimeSpan::TryParse(behind->AsString()) : std::nullopt;
-        if (date && span && *span >= TimeSpan::Zero()) {
-            Seen seen{date->ToUniversalTime(), *span, {}, {}};
+        if (date && span && *span >= -ReadingLag) {
+            Seen seen{date->ToUniversalTime(), std::max(*span, TimeSpan::Zero()), {}, {}};
             const Json* boot = kept.Find("Boot");
             const Json* uptime = kept.Find("Uptime");
             const std::optional<TimeSpan> real = uptime ? TimeSpan::TryParse(uptime->AsString()) : std::nullopt;
@@ -97,10 +107,12 @@ std::optional<Seen> ReadKept() {
     return std::nullopt;
 }
 
-void Keep() {
+/// Tells the save where the game's time stands, and how far behind it the device's clock stood at the same reading: a
+/// later reading of a clock that agrees has moved on, and would stand ahead.
+void Keep(DateTime device) {
     if (state.Closed)
         return;
-    const Seen now{state.Latest, state.Latest - Clock::UtcNow(), Boot(), state.Elapsed};
+    const Seen now{state.Latest, std::max(state.Latest - device, TimeSpan::Zero()), Boot(), state.Elapsed};
     if (state.Kept && now.Latest - state.Kept->Latest < KeptEvery &&
         (now.DeviceBehind - state.Kept->DeviceBehind).Duration() < KeptNear)
         return;
@@ -110,6 +122,23 @@ void Keep() {
                               {"Boot", now.Boot},
                               {"Uptime", now.Uptime.ToString()}});
     Preferences::SetString(GameClock::Key, kept.Dump());
+}
+
+/// Where the game's time stands when the device has started again since the reading, with its clock behind the time
+/// kept. The real time since is lost, and the device's clock tells one of two stories: it stood as far behind as it
+/// did and moved on with the time the device was off, so the game's time goes on as far ahead of it as it stood; or
+/// it was set right, or nearly, while the device was off, so the game's time stands where it was. The first, taken
+/// wrongly, spends at once the time a clock set back has kept away (a year of events, the streak, the countdowns);
+/// the second only stands still until the clock is set right, which then counts the time as before. So a clock
+/// within a minute of the time kept is one set right, and further off, the story that asks less is taken: the clock
+/// left set back when the device would have been off for less time than the clock, set right, would be short. On a
+/// tie, and where the clock moved back further, the game's time stands where it was.
+DateTime AfterStartOfDevice(const Seen& kept, DateTime device) {
+    const TimeSpan clockShort = kept.Latest - device;
+    const TimeSpan deviceOff = kept.DeviceBehind - clockShort;
+    if (clockShort > NearlyRight && deviceOff >= TimeSpan::Zero() && deviceOff < clockShort)
+        return device + kept.DeviceBehind;
+    return kept.Latest;
 }
 
 /// Where the game's time stands, `real` after `latest`, with the device's clock at `device`: a move ahead of the
@@ -140,9 +169,11 @@ TimeSpan GameClock::Elapsed() {
     return TimeSpan(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
 }
 
-DateTime GameClock::UtcNow() {
-    const DateTime device = Clock::UtcNow();
-    const TimeSpan elapsed = Elapsed();
+namespace {
+
+/// The game's time at that reading of the device's clock.
+DateTime ReadAt(DateTime device) {
+    const TimeSpan elapsed = GameClock::Elapsed();
     if (!state.Started) {
         state.Started = true;
         state.Latest = device;
@@ -150,12 +181,19 @@ DateTime GameClock::UtcNow() {
     }
     state.Latest = Later(state.Latest, elapsed - state.Elapsed, device);
     state.Elapsed = elapsed;
-    Keep();
+    Keep(device);
     return state.Latest.WithKind(DateTimeKind::Utc);
 }
 
+}
+
+DateTime GameClock::UtcNow() {
+    return ReadAt(Clock::UtcNow());
+}
+
 TimeSpan GameClock::DeviceBehind() {
-    return UtcNow() - Clock::UtcNow();
+    const DateTime device = Clock::UtcNow();
+    return ReadAt(device) - device;
 }
 
 TimeSpan GameClock::PeriodLeft(DateTime start, DateTime end, DateTimeKind kind) {
@@ -192,17 +230,19 @@ void GameClock::Resume() {
         // The device has run on since: the real time while the game was closed is known.
         state.Latest = Later(kept->Latest, elapsed - kept->Uptime, device);
     } else if (kept && kept->Latest > device) {
-        // The device has started again, and the real time since is lost. A device's clock that has caught up with
-        // the time the game last saw is the time; one that stands behind it was set back, or set right after running
-        // ahead: the game's time goes on from where it stood, or, when the device's clock has moved on since, as far
-        // ahead of it as it stood then.
-        state.Latest = std::max(kept->Latest, device + kept->DeviceBehind);
+        state.Latest = AfterStartOfDevice(*kept, device);
     }
-    state.Kept = kept;
-    Keep();
+    // The save learns at once which run of the device the game goes on in, and from where.
+    state.Kept.reset();
+    Keep(device);
 }
 
 void GameClock::Quit() {
+    if (state.Started && !state.Closed) {
+        // What the save was last told may be seconds old.
+        state.Kept.reset();
+        UtcNow();
+    }
     state.Closed = true;
 }
 

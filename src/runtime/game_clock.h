@@ -15,8 +15,8 @@ namespace Pelagrin {
 ///
 /// The save keeps the latest time seen, the real time of that reading and which run of the device it came from, so
 /// that a start goes on from there with the real time that passed while the game was closed. After the device has
-/// started again, that real time is lost: the device's clock moving on while the game was closed then counts as real
-/// time, from as far behind the game's time as it stood.
+/// started again, that real time is lost: a device's clock set right, or nearly, then counts nothing as spent, and one
+/// that stayed set back goes on from as far behind the game's time as it stood.
 class GameClock {
 public:
     static DateTime UtcNow();
@@ -42,7 +42,8 @@ public:
     /// Takes up the game's time that the open save remembers. The game calls it when it opens a save; a clock that is
     /// moved to another start (Clock::UseVirtual, Clock::UseReal) starts it afresh.
     static void Resume();
-    /// The game has quit: nothing is read until it starts again, while the device, and its real time, go on.
+    /// The game has quit: the save is told where the game's time stands, as a start after the device has started again
+    /// goes on from there; nothing is read until the game starts again, while the device, and its real time, go on.
     static void Quit();
     /// Starts afresh from the device's clock, forgetting what was seen, as on a device that has just started.
     static void Reset();

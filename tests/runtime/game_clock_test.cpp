@@ -1,17 +1,28 @@
 #include "runtime/game_clock.h"
 
+#include "runtime/diagnostics.h"
 #include "runtime/json.h"
 #include "runtime/preferences.h"
 
 #include <functional>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace Pelagrin {
 
+// Failures name the times, not their bytes.
+inline void PrintTo(const TimeSpan& span, std::ostream* out) {
+    *out << span.ToString();
+}
+inline void PrintTo(const DateTime& date, std::ostream* out) {
+    *out << date.ToString("o");
+}
+
 namespace {
 
 const DateTime Start(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc);
+constexpr TimeSpan Second = TimeSpan(0, 0, 1);
 constexpr TimeSpan Moment = TimeSpan(0, 0, 10);
 constexpr TimeSpan Minute = TimeSpan(0, 1, 0);
 constexpr TimeSpan Hour = TimeSpan(1, 0, 0);
@@ -196,6 +207,43 @@ TEST_F(TheGamesTime, NeverGoesBackRunsAtThePaceOfRealTimeAndCatchesUpWithAClockS
              Pass(Day);
          },
          Year + Day, Year - Day},
+        {"a clock set back that stays so across a start of the device keeps its gap",
+         [] {
+             Move(-Year);
+             Pass(Hour);
+             Reboot(Hour);
+         },
+         Hour * 2, Year},
+        {"a day back, then a second short of right across a start of the device: nothing passes",
+         [] {
+             Move(-Day);
+             Pass(Hour);
+             Reboot({}, Day - Second);
+         },
+         Hour, Second},
+        {"a year back, then a minute short of right across a start of the device",
+         [] {
+             Move(-Year);
+             Pass(Hour);
+             Reboot({}, Year - Minute);
+         },
+         Hour, Minute},
+        {"to 1970, then a second short of right across a start of the device",
+         [] {
+             const TimeSpan to1970 = DateTime(1970, 1, 1) - Start;
+             Move(to1970);
+             Reboot({}, -to1970 - Second);
+         },
+         {},
+         Second},
+        {"a day back, and the clock left across a start of the device 13 hours on: nearer right than that, it may "
+         "have been set so, and the game's time stands where it was, which loses nothing",
+         [] {
+             Move(-Day);
+             Reboot(Hour * 13);
+         },
+         {},
+         Hour * 11},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.Name);
@@ -236,6 +284,7 @@ TEST_F(TheGamesTime, ASaveFromAnotherRunOfTheDeviceGoesOnFromHowFarTheClockStood
         GameClock::Resume();
         Move(Year);
         Move(-Year);
+        GameClock::Quit();
         const std::string saved = save();
         SCOPED_TRACE(saved);
         Preferences::SetString(GameClock::Key, saved);
@@ -244,6 +293,17 @@ TEST_F(TheGamesTime, ASaveFromAnotherRunOfTheDeviceGoesOnFromHowFarTheClockStood
         EXPECT_EQ(Game(), Year);
         EXPECT_EQ(GameClock::DeviceBehind(), Year);
     }
+}
+
+// An earlier version kept a clock that agreed with the game's time as standing a tick ahead of it.
+TEST_F(TheGamesTime, ASaveThatKeptAClockATickAheadReadsAsAClockThatAgreed) {
+    const Diagnostics::ErrorRecorder errors;
+    Preferences::SetString(GameClock::Key, R"({"Latest": "2026-01-15T10:00:00.0000000Z", )"
+                                           R"("DeviceBehind": "-00:00:00.0000001", "Boot": "another", )"
+                                           R"("Uptime": "01:00:00"})");
+    GameClock::Resume();
+    EXPECT_EQ(Game(), Day);
+    EXPECT_THAT(errors.Errors(), testing::IsEmpty());
 }
 
 TEST_F(TheGamesTime, ADamagedSaveGivesTheDevicesClock) {
@@ -257,6 +317,34 @@ TEST_F(TheGamesTime, ADamagedSaveGivesTheDevicesClock) {
         EXPECT_EQ(Preferences::GetString(GameClock::Key).find("9999"), std::string::npos)
             << "It is written again whole.";
     }
+}
+
+// On the device's real clock, which moves on between any two readings of it: each start reads what the last one kept
+// without a word of damage, and a clock set back while the game is closed takes none of the game's time back.
+TEST(TheGamesTimeOnTheRealClock, IsReadAgainAtEachStartAndNeverGoesBack) {
+    Preferences::OpenInMemory();
+    Clock::UseReal();
+    const Diagnostics::ErrorRecorder errors;
+    GameClock::Resume();
+    DateTime seen = GameClock::UtcNow();
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 2));
+        for (int read = 0; read < 100; ++read)
+            seen = GameClock::UtcNow();
+        const std::string kept = Preferences::GetString(GameClock::Key);
+        const std::optional<TimeSpan> behind = TimeSpan::TryParse(Json::Parse(kept).Find("DeviceBehind")->AsString());
+        ASSERT_TRUE(behind) << kept;
+        EXPECT_GE(*behind, TimeSpan::Zero()) << kept;
+        GameClock::Quit();
+        Clock::Advance(-Day);
+        GameClock::Resume();
+        EXPECT_GE(GameClock::UtcNow(), seen);
+        // The two clocks are read a moment apart.
+        EXPECT_GT(GameClock::DeviceBehind(), Day * (start + 1) - Second);
+    }
+    EXPECT_THAT(errors.Errors(), testing::IsEmpty());
+    Clock::UseReal();
+    Preferences::OpenInMemory();
 }
 
 // A bought period counts down on the game's time, and a clock that ran ahead past its end and was set back into it

@@ -6,6 +6,7 @@
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/reward_progress.h"
 #include "game/features/shop/no_ads_service.h"
+#include "game/features/shop/shop_config.h"
 #include "runtime/game_clock.h"
 #include "runtime/strings.h"
 #include "scenarios/main_screen_scenario.h"
@@ -15,7 +16,17 @@
 #include <random>
 #include <set>
 
-namespace Pelagrin::Game {
+namespace Pelagrin {
+
+// Failures name the times, not their bytes.
+inline void PrintTo(const TimeSpan& span, std::ostream* out) {
+    *out << span.ToString();
+}
+inline void PrintTo(const DateTime& date, std::ostream* out) {
+    *out << date.ToString("o");
+}
+
+namespace Game {
 namespace {
 
 using Core::Data::EventResponse;
@@ -26,6 +37,7 @@ using Features::ProgressSystem::ICompetitionEventProgress;
 using Features::ProgressSystem::IDailyRewardProgress;
 using Features::ProgressSystem::ISoloBasicEventProgress;
 using Features::Shop::INoAdsService;
+using Features::Shop::IShopConfig;
 
 /// The golden cup and the frogs of the shipped calendar run on Wednesday 14 January 2026 at 10:00.
 const DateTime EventsRun(2026, 1, 14, 10, 0, 0, DateTimeKind::Utc);
@@ -49,10 +61,21 @@ protected:
     /// Quits and starts again; `whileClosed` may move the device's clock meanwhile.
     void Restart(const std::function<void()>& whileClosed = {}) {
         _driver->Restart(whileClosed);
-        AwaitState("GameState");
-        AwaitOpenCurtain();
-        _driver->Wait(2);
+        AwaitStarted();
     }
+    /// Quits, and starts the device again and the game on it: the device is off for `off`, its clock running on, and
+    /// `whileOff` may move the clock meanwhile. The game knows nothing of the real time between.
+    void RestartDevice(TimeSpan off, const std::function<void()>& whileOff = {}) {
+        _realBefore += GameClock::Elapsed() + off;
+        _driver->RestartDevice([&] {
+            Clock::Advance(off);
+            if (whileOff)
+                whileOff();
+        });
+        AwaitStarted();
+    }
+    /// The real time since the first start of the device, which the game knows only within a run of it.
+    TimeSpan RealTime() const { return _realBefore + GameClock::Elapsed(); }
     /// Sets the device's clock, and lets the game run a few seconds under it.
     void Move(double seconds) {
         Do(Format("clock {0}", seconds));
@@ -78,6 +101,15 @@ protected:
     static Ref<IDailyRewardProgress> Calendar() { return Resolve<IDailyRewardProgress>(); }
     static EventResponse RunningSolo() { return Resolve<ISoloBasicEventConfigService>()->GetAvailableEvent(); }
     static EventResponse RunningCompetition() { return Resolve<ICompetitionEventService>()->GetAvailableEvent(); }
+
+private:
+    void AwaitStarted() {
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(2);
+    }
+
+    TimeSpan _realBefore;
 };
 
 // A clock set back ends no running event and opens no past one, through a restart too; set right, each goes on where
@@ -144,9 +176,10 @@ TEST_F(ClockMoves, ACalendarClaimedAheadPaysOnceARealDayOnceTheClockIsSetRight) 
     }
 }
 
-// The clock set back and then right, or nearly right, while the game runs or while it is closed, with the game's
-// time standing ahead of it or not: the move closes the gap first, and nothing but the real time since counts. The
-// frogs keep their points, the cup its place, the calendar its streak, and no heart comes back.
+// The clock set back and then right, or nearly right, while the game runs, while it is closed or across a start of
+// the device, with the game's time standing ahead of it or not: the move closes the gap first, and nothing but the
+// real time since counts. The frogs keep their points, the cup its place, the calendar its streak, the starter pack
+// its time, and no heart comes back.
 TEST_F(ClockMoves, AClockSetBackAndThenRightCountsOnlyTheRealTimeSince) {
     BootAt(EventsRun);
     Await("the frogs and the cup to be tracked",
@@ -156,37 +189,53 @@ TEST_F(ClockMoves, AClockSetBackAndThenRightCountsOnlyTheRealTimeSince) {
     ASSERT_TRUE(ClaimIfDue());
     Hearts()->UseHealth();
     Hearts()->UseHealth();
+    Resolve<IShopConfig>()->SetStarterPackStarted();
+    Resolve<IShopConfig>()->SetStarterPackTimeStarted();
     const std::string frogs = Solo()->GetEventId();
     const std::string cup = Competition()->GetEventId();
     const DateTime claimed = Calendar()->GetLastClaimedDateTimeIndex();
     const double to1970 = (DateTime::UtcNow() - DateTime(1970, 1, 1)).TotalSeconds();
+    enum class SetRight { WhileRunning, WhileClosed, AcrossAStartOfTheDevice };
     struct Case {
         const char* Name;
         double Back;
         double Short;
-        bool WhileClosed;
+        SetRight When;
     };
     const Case cases[] = {
-        {"back a day, then ahead a day", Day, 0, false},
-        {"back a day, then ahead a day less a minute", Day, 60, false},
-        {"back a year, then ahead a year less a minute", Year, 60, false},
-        {"with the game's time two minutes ahead: back a year and right", Year, 0, false},
-        {"back to 1970 and right", to1970, 0, false},
-        {"back a year, then right while the game is closed", Year, 0, true},
-        {"back a day, then ahead a day less a minute while the game is closed", Day, 60, true},
+        {"back a day, then ahead a day", Day, 0, SetRight::WhileRunning},
+        {"back a day, then ahead a day less a minute", Day, 60, SetRight::WhileRunning},
+        {"back a year, then ahead a year less a minute", Year, 60, SetRight::WhileRunning},
+        {"with the game's time two minutes ahead: back a year and right", Year, 0, SetRight::WhileRunning},
+        {"back to 1970 and right", to1970, 0, SetRight::WhileRunning},
+        {"back a year, then right while the game is closed", Year, 0, SetRight::WhileClosed},
+        {"back a day, then ahead a day less a minute while the game is closed", Day, 60, SetRight::WhileClosed},
+        {"back a year, then a second short of right across a start of the device", Year, 1,
+         SetRight::AcrossAStartOfTheDevice},
+        {"back a day, then a second short of right across a start of the device", Day, 1,
+         SetRight::AcrossAStartOfTheDevice},
+        {"back to 1970, then a minute short of right across a start of the device", to1970, 60,
+         SetRight::AcrossAStartOfTheDevice},
+        {"back a year, then right across a start of the device", Year, 0, SetRight::AcrossAStartOfTheDevice},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.Name);
         const DateTime before = GameClock::UtcNow();
         const TimeSpan behind = GameClock::DeviceBehind();
-        const TimeSpan real = GameClock::Elapsed();
+        const TimeSpan real = RealTime();
+        const TimeSpan starterPackLeft = Resolve<IShopConfig>()->GetStarterPackLeftTimer();
         Move(-run.Back);
-        if (run.WhileClosed)
-            Restart([&] { Clock::Advance(TimeSpan::FromSeconds(run.Back - run.Short)); });
+        const auto setRight = [&] { Clock::Advance(TimeSpan::FromSeconds(run.Back - run.Short)); };
+        if (run.When == SetRight::WhileClosed)
+            Restart(setRight);
+        else if (run.When == SetRight::AcrossAStartOfTheDevice)
+            RestartDevice({}, setRight);
         else
             Move(run.Back - run.Short);
         for (int restarts = 0; restarts < 2; ++restarts) {
-            EXPECT_EQ(GameClock::UtcNow(), before + (GameClock::Elapsed() - real)) << "only the real time counts";
+            const TimeSpan realSince = RealTime() - real;
+            EXPECT_EQ(GameClock::UtcNow(), before + realSince) << "only the real time counts";
+            EXPECT_EQ(Resolve<IShopConfig>()->GetStarterPackLeftTimer(), starterPackLeft - realSince);
             EXPECT_EQ(GameClock::DeviceBehind(), behind + TimeSpan::FromSeconds(run.Short));
             EXPECT_EQ(Solo()->GetEventId(), frogs);
             EXPECT_EQ(Solo()->GetScore(), 17);
@@ -247,13 +296,15 @@ TEST_F(ClockMoves, ABoughtPeriodThatHasRunOutStaysOverWhenTheClockIsSetBackIntoI
 class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface<int> {};
 
 // The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, set back and then right or
-// nearly right (at once, across a level, or while the game is closed), between levels, restarts and claims. After
-// every step: the game's time is no less than before plus the real time since, and no more than that or the device's
-// clock; no calendar card twice on a day of the game's time and none withheld, and the streak starts again only after
-// a whole day of the game's time without a claim; no tracked event closed before its end, and a running one keeps its
-// points and its place; hearts come back no faster than the game's time lets them; the bought period without
-// advertisements runs while the game's time stands inside it, and neither it nor unlimited hearts run longer in all
-// than was bought; no countdown longer than its period, and nothing negative. CLOCK_SEEDS=200 runs that many seeds;
+// nearly right (at once, across a level, while the game is closed or across a start of the device), between levels,
+// restarts, starts of the device (off for a while, its clock left to run on or set right or nearly) and claims. After
+// every step: the game's time is no less than before plus the real time since that the device was on, and no more
+// than before plus all the real time since or the device's clock; no calendar card twice on a day of the game's time
+// and none withheld, and the streak starts again only after a whole day of the game's time without a claim; no tracked
+// event closed before its end, and a running one keeps its points and its place; hearts come back no faster than the
+// game's time lets them; the bought period without advertisements runs while the game's time stands inside it, and
+// neither it nor unlimited hearts run longer in all than was bought; no countdown longer than its period, and nothing
+// negative. CLOCK_SEEDS=200 runs that many seeds;
 // CLOCK_SEED=N replays one.
 TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     const char* replay = std::getenv("CLOCK_SEED");
@@ -272,6 +323,10 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     std::set<DateTime> claimedDays;
     int freePeriods = 0;
     bool claimed = false;
+    // The real time of the step that the device was off, and how far its clock moved ahead meanwhile besides, which the
+    // game cannot know (but for a clock set within a minute of the game's time: a clock set right).
+    TimeSpan deviceOff;
+    TimeSpan movedWhileOff;
     bool unlimitedHearts = false;
     // What the previous check saw.
     struct Seen {
@@ -284,7 +339,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         int Card;
         DateTime LastClaim;
     } seen{GameClock::UtcNow(),
-           GameClock::Elapsed(),
+           RealTime(),
            Hearts()->GetHealthStatus(false).Hearts,
            Hearts()->GetHealthStatus(false).TimeToNextHeart,
            {},
@@ -318,13 +373,13 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         const DateTime now = GameClock::UtcNow();
         const DateTime local = GameClock::Now();
         const DateTime device = Clock::UtcNow();
-        const TimeSpan real = GameClock::Elapsed() - seen.Real;
+        const TimeSpan real = RealTime() - seen.Real;
         const std::string times =
             Format("from {0} with {1} of real time to {2}, the device at {3}", seen.Time.ToString("o"), real.ToString(),
                    now.ToString("o"), device.ToString("o"));
         ASSERT_GE(now, seen.Time) << "the game's time went back, " << times;
-        EXPECT_GE(now, seen.Time + real) << "the game's time ran slower than real time, " << times;
-        EXPECT_LE(now, std::max(seen.Time + real, device))
+        EXPECT_GE(now, seen.Time + real - deviceOff) << "the game's time ran slower than real time, " << times;
+        EXPECT_LE(now, std::max(seen.Time + real + movedWhileOff, device))
             << "the game's time counted more than the real time since or the device's clock, " << times;
         // The calendar: a day of the game's time with no claim offers one, and the streak starts again only when a
         // whole day of it went by without one.
@@ -387,7 +442,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
                 << "hearts came back faster than the game's time, in " << passed.ToString();
         EXPECT_GE(Solo()->GetScore(), 0);
         seen = {now,
-                GameClock::Elapsed(),
+                RealTime(),
                 hearts.Hearts,
                 hearts.TimeToNextHeart,
                 hearts.FreeTimeLeft,
@@ -415,7 +470,9 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         const double moves[] = {Hour, Day, 30 * Day, Year};
         claimed = false;
         unlimitedHearts = false;
-        switch (pick(8)) {
+        deviceOff = {};
+        movedWhileOff = {};
+        switch (pick(9)) {
         case 0:
         case 1: {
             const double by = moves[pick(4)] * (pick(2) ? 1 : -1);
@@ -440,21 +497,50 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
                 EXPECT_TRUE(claimedDays.insert(GameClock::Now().Date()).second) << "a second card on one day";
             break;
         case 5: {
-            // Set back, and then right or a little short of it: at once, across a level, or while the game is closed.
+            // Set back, and then right or a little short of it: at once, across a level, while the game is closed or
+            // across a start of the device.
             const double back =
                 pick(5) == 0 ? (DateTime::UtcNow() - DateTime(1970, 1, 1, 12, 0, 0)).TotalSeconds() : moves[pick(4)];
             const double shortBy = std::array{0.0, 1.0, 60.0}[pick(3)];
-            const int between = pick(3);
-            steps.push_back(Format("clock {0}{1}, {2} {3}", -back, between == 1 ? ", level" : "",
-                                   between == 2 ? "restart with clock" : "clock", back - shortBy));
+            const int between = pick(4);
+            steps.push_back(
+                Format("clock {0}{1}, {2} {3}", -back, between == 1 ? ", level" : "",
+                       std::array{"clock", "clock", "restart with clock", "restart device with clock"}[between],
+                       back - shortBy));
             Move(-back);
             unlimitedHearts = Hearts()->GetHealthStatus(false).FreeTimeLeft > TimeSpan::Zero();
             if (between == 1)
                 level();
+            const auto setRight = [&] { Clock::Advance(TimeSpan::FromSeconds(back - shortBy)); };
+            const DateTime quitAt = GameClock::UtcNow();
             if (between == 2)
-                Restart([&] { Clock::Advance(TimeSpan::FromSeconds(back - shortBy)); });
+                Restart(setRight);
+            else if (between == 3)
+                RestartDevice({}, [&] {
+                    setRight();
+                    // A clock already before 1970 goes there by a move ahead, and so back again.
+                    if (Clock::UtcNow() < quitAt - TimeSpan::FromMinutes(1))
+                        movedWhileOff = std::max(TimeSpan::FromSeconds(back - shortBy), TimeSpan::Zero());
+                });
             else
                 Move(back - shortBy);
+            break;
+        }
+        case 8: {
+            // The device off for a while: its clock runs on meanwhile, or is set to the game's time, or a little
+            // short of it, by its end.
+            deviceOff = std::array{TimeSpan::Zero(), TimeSpan::FromMinutes(1), TimeSpan::FromHours(1),
+                                   TimeSpan::FromDays(1), TimeSpan::FromDays(30)}[pick(5)];
+            const int setTo = pick(4);
+            const double shortBy = std::array{0.0, 1.0, 60.0}[std::max(setTo - 1, 0)];
+            steps.push_back(Format("restart device off for {0}{1}", deviceOff.ToString(),
+                                   setTo == 0 ? std::string() : Format(", clock set {0} s short", shortBy)));
+            unlimitedHearts = Hearts()->GetHealthStatus(false).FreeTimeLeft > TimeSpan::Zero();
+            const DateTime right = GameClock::UtcNow() + deviceOff - TimeSpan::FromSeconds(shortBy);
+            RestartDevice(deviceOff, [&] {
+                if (setTo > 0)
+                    Clock::Advance(right - Clock::UtcNow());
+            });
             break;
         }
         default:
@@ -475,5 +561,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ClockMovesAtRandom, testing::Range(0, [] {
                              return std::getenv("CLOCK_SEED") ? 1 : count ? std::max(std::atoi(count), 1) : 3;
                          }()));
 
+}
 }
 }

@@ -112,8 +112,18 @@ Json Seed(Driver&, CommandArguments& arguments) {
     return {};
 }
 
-Json Restart(Driver& driver, CommandArguments&) {
-    driver.Restart();
+/// `restart`, or `restart device [SECONDS]`: a start of the device too, off for so long, its clock running on.
+Json Restart(Driver& driver, CommandArguments& arguments) {
+    if (arguments.IsEmpty()) {
+        driver.Restart();
+        return {};
+    }
+    if (arguments.Word() != "device")
+        throw std::invalid_argument("restart takes nothing, or \"device\" and the seconds the device is off");
+    const double off = arguments.IsEmpty() ? 0 : arguments.Number();
+    if (!(off >= 0))
+        throw std::invalid_argument("A device is off for no less than 0 seconds");
+    driver.RestartDevice([off] { Clock::Advance(TimeSpan::FromSeconds(off)); });
     return {};
 }
 

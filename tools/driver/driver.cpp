@@ -132,6 +132,14 @@ void Driver::Restart(const std::function<void()>& whileClosed) {
     Launch();
 }
 
+void Driver::RestartDevice(const std::function<void()>& whileOff) {
+    Restart([&] {
+        GameClock::Reset();
+        if (whileOff)
+            whileOff();
+    });
+}
+
 Json Driver::Run(std::string_view line) {
     Json answer = Json::Object({{"ok", true}});
     try {

@@ -100,6 +100,9 @@ public:
 
     /// Quits and starts again on the same save, which `whileClosed` may change.
     void Restart(const std::function<void()>& whileClosed = {});
+    /// The same across a start of the device, after which the game knows nothing of the real time in between: the
+    /// date stays, and the run of the virtual clock is a new one. `whileOff` may move the clock, as the time off does.
+    void RestartDevice(const std::function<void()>& whileOff = {});
     void Shot(const std::filesystem::path& file);
     /// Makes the template under a plain canvas over everything, in place of the one made before.
     Handle<Node> Spawn(std::string_view templatePath);
