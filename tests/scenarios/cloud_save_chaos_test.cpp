@@ -392,11 +392,14 @@ protected:
         watchdog.Expect("Sign in required");
         Random random(_seed);
         bool won = false;
+        std::string lockedScreen;
         for (int level = 0;; ++level) {
-            Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
+            Visitor(*_driver, watchdog, random).Reach("the main screen", [&] {
                 // A popup that comes up by itself (a purchase granted again, say) covers Play until it is answered.
-                return (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play") &&
-                        CanPress("Bar/Settings")) ||
+                const bool playOffered = DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play");
+                if (playOffered && !CanPress("Bar/Settings"))
+                    lockedScreen = Do("tasks").Dump();
+                return (playOffered && CanPress("Bar/Settings")) ||
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
             if (DescribeGame().State == "GameState") {
@@ -405,11 +408,9 @@ protected:
                 return;
             }
             if (level == 6)
-                throw std::runtime_error(
-                    fmt::format("The main screen keeps leading into levels: {} (Play {}, the settings {}{})",
-                                Do("state").Dump(), Visitor::CanTap("GoMahjongButton/Play") ? "offered" : "not offered",
-                                IsVisible("Bar/Settings") ? "shown" : "hidden",
-                                CanPress("Bar/Settings") ? " and pressable" : ", not pressable"));
+                throw std::runtime_error(fmt::format(
+                    "The main screen keeps leading into levels: {}; it last offered Play without its settings while {}",
+                    Do("state").Dump(), lockedScreen.empty() ? std::string("never") : lockedScreen));
             ::Mahjong::Game::AutoWinHandler::Instance()->Request();
             AwaitLevelEnd();
             won = true;
