@@ -28,6 +28,7 @@
 #include "runtime/diagnostics.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
+#include "scenarios/game_process.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
 #include "support/slow_servers.h"
@@ -74,6 +75,16 @@ protected:
         AwaitState("GameState");
         AwaitOpenCurtain();
         AwaitUnlocked();
+    }
+
+    /// Past level 20, the levels end with no popup of their own: the daily reward, the bubble ads and the shop
+    /// that opens by itself after some levels wait.
+    void WithoutPopupsAfterLevels() {
+        for (const auto& [from, to] :
+             {std::pair{R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+              std::pair{R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
+              std::pair{R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"}})
+            Patch("remote/ftue_config.json", from, to);
     }
 
     void Press(const std::string& path) {
@@ -615,6 +626,164 @@ TEST_P(Account, APurchaseThatAFullerSaveOfAnotherDeviceReplacesIsGrantedAgainOnc
     const Json held = copy();
     EXPECT_EQ(LevelOf(held), 14);
     EXPECT_EQ(held.At("Coins").AsInt(), offline + 1000);
+}
+
+// Two devices of one account at level 23. B goes offline in its run; A, a game of its own, buys coins, which reach the
+// copy; B wins two levels offline, comes back and presses Play; A starts again. The coins and the record of the
+// purchase travel together: whichever save the copy ends with, the purchase is in its coins, once.
+TEST_P(Account, APurchaseWhileAnotherDeviceWinsOfflineInItsRunStaysInTheCoinsOfTheCopy) {
+    WithoutPopupsAfterLevels();
+    Play();
+    WinLevel(23);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    const auto lists = [](const Json& held, std::string_view product) {
+        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find(product) != std::string::npos;
+    };
+    Await("the copy at level 23", [&] { return LevelOf(copy()) == 23; }, 30);
+    Files::TemporaryFolder other;
+    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
+                               other.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto startB = [&] {
+        _driver.reset();
+        Start({.Data = other.Path(),
+               .Overlay = OverlayFolder(),
+               .Server = _server->Address(),
+               .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    startB();
+    ASSERT_EQ(Level(), 23);
+    _driver->Wait(3);
+    Do("network off");
+
+    // A, in a process of its own, buys coins while B stays offline.
+    int bought = 0;
+    {
+        GameProcess a(_save.Path(), OverlayFolder(), {"--server", _server->Address(), "--server-key", _server->Key()});
+        for (const char* command :
+             {"wait 3", "store answer Buy", "buy coins_1000.1", "wait 2", "tap PurchaseResultPopup/Ok", "wait 1"})
+            ASSERT_TRUE(a.Run(command).At("ok").AsBool()) << command;
+        Await(
+            "the purchase in the copy",
+            [&] {
+                a.Run("wait 0.5");
+                return lists(copy(), "coins_1000.1");
+            },
+            30);
+        bought = copy().At("Coins").AsInt();
+    }
+    ASSERT_GT(bought, 1000);
+
+    // B wins two levels offline, comes back and presses Play.
+    WinLevel(24);
+    WinLevel(25);
+    const int wonOnB = Coins();
+    Do("network on");
+    _driver->Wait(3);
+    Press("GoMahjongButton/Play");
+    _driver->Wait(8);
+
+    // A starts again, and each device twice more: the purchase is in the coins of the copy and of each device, once.
+    const int expected = wonOnB + 1000;
+    const auto settle = [&] {
+        for (int second = 0; second < 20; ++second) {
+            if (CanPress("PurchaseResultPopup/Ok"))
+                TapAndWait("PurchaseResultPopup/Ok");
+            _driver->Wait(1);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        _driver.reset();
+        Play();
+        settle();
+        EXPECT_EQ(Level(), 25) << "on A";
+        EXPECT_EQ(Coins(), expected) << "on A";
+        startB();
+        settle();
+        EXPECT_EQ(Level(), 25) << "on B";
+        EXPECT_EQ(Coins(), expected) << "on B";
+        const Json held = copy();
+        EXPECT_EQ(LevelOf(held), 25);
+        EXPECT_EQ(held.At("Coins").AsInt(), expected) << held.At("Purchases").Dump();
+        EXPECT_TRUE(lists(held, "coins_1000.1"));
+        if (HasFailure())
+            break;
+    }
+}
+
+// A buys coins and is killed while "Thank you!" is up, before any upload; A starts again and wins, B of the same
+// account, a game of its own, starts and wins, and A presses Play: the purchase reached the copy with its coins, so
+// the copy that A takes holds it and it is granted once.
+TEST_P(Account, APurchaseKilledWithItsPopupUpIsGrantedOnceWhateverCopyFollows) {
+    WithoutPopupsAfterLevels();
+    Play();
+    WinLevel(23);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    };
+    Await("the copy at level 23", [&] { return LevelOf(copy()) == 23; }, 30);
+    const int before = Coins();
+    _driver.reset();
+    Files::TemporaryFolder other;
+    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
+                               other.Path() / AccountFiles::DEVICE_ID_FILE);
+    const std::vector<std::string> online{"--server", _server->Address(), "--server-key", _server->Key()};
+    {
+        GameProcess b(other.Path(), OverlayFolder(), online);
+        ASSERT_TRUE(b.Run("wait 5").At("ok").AsBool()) << "B at level 23, on the copy";
+    }
+    {
+        GameProcess a(_save.Path(), OverlayFolder(), online);
+        // Whatever the start changed has gone up by now; the purchase's own upload would follow the popup.
+        for (const char* command : {"wait 6", "store answer Buy", "buy coins_1000.1"})
+            ASSERT_TRUE(a.Run(command).At("ok").AsBool()) << command;
+        for (int frame = 0; a.Run("tree PurchaseResultPopup").Dump().find("Thank you!") == std::string::npos; ++frame) {
+            ASSERT_LT(frame, 100) << "the purchase's popup";
+            a.Run("wait 0.05");
+        }
+        a.Kill();
+    }
+
+    Play();
+    EXPECT_EQ(Coins(), before + 1000);
+    WinLevel(24);
+    const int wonOnA = Coins();
+    Await("A's win in the copy", [&] { return LevelOf(copy()) == 24 && copy().At("Coins").AsInt() == wonOnA; }, 30);
+    EXPECT_THAT(copy().At("Purchases").Dump(), HasSubstr("coins_1000.1")) << "the purchase goes with its coins";
+
+    // B starts on the copy at 24 and wins, while A stays on the main screen.
+    {
+        GameProcess b(other.Path(), OverlayFolder(), online);
+        ASSERT_TRUE(b.Run("wait 5").At("ok").AsBool());
+        ASSERT_EQ(b.Run("tour 1", std::chrono::seconds(300)).At("passed").AsInt(), 25);
+        Await("B's win in the copy", [&] { return LevelOf(copy()) == 25; }, 30);
+        b.Run("wait 5");
+    }
+    const int wonOnB = copy().At("Coins").AsInt();
+
+    Press("GoMahjongButton/Play");
+    // The copy is fuller: the game starts over on it.
+    Await("the copy taken", [] { return Level() == 25 && DescribeGame().State == "GameState"; }, 60);
+    AwaitUnlocked();
+    _driver->Wait(5);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "granted once";
+    EXPECT_EQ(Coins(), wonOnB);
+    _driver->Wait(5);
+    EXPECT_EQ(copy().At("Coins").AsInt(), wonOnB);
 }
 
 // The player's device account is A. On this device they signed in to B, their account from another phone, and play on

@@ -185,6 +185,7 @@ protected:
         _bought.clear();
         _spent.clear();
         _copyCoins.clear();
+        _spentAnywhere = 0;
         _tokens.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
         std::random_device entropy;
@@ -310,6 +311,7 @@ protected:
             Callback<Core::Data::CurrencyData>::Unowned([this](const Core::Data::CurrencyData& spent) {
                 if (_running)
                     _spent[_running->Account] += spent.Amount;
+                _spentAnywhere += spent.Amount;
             }));
         ReachMainScreen();
         if (const Fullness now = OnDevice(); now < device.Floor())
@@ -390,11 +392,14 @@ protected:
         watchdog.Expect("Sign in required");
         Random random(_seed);
         bool won = false;
+        std::string lockedScreen;
         for (int level = 0;; ++level) {
-            Visitor(*_driver, watchdog, random).Reach("the main screen", [] {
+            Visitor(*_driver, watchdog, random).Reach("the main screen", [&] {
                 // A popup that comes up by itself (a purchase granted again, say) covers Play until it is answered.
-                return (DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play") &&
-                        CanPress("Bar/Settings")) ||
+                const bool playOffered = DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play");
+                if (playOffered && !CanPress("Bar/Settings"))
+                    lockedScreen = Do("tasks").Dump();
+                return (playOffered && CanPress("Bar/Settings")) ||
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
             if (DescribeGame().State == "GameState") {
@@ -403,7 +408,9 @@ protected:
                 return;
             }
             if (level == 6)
-                throw std::runtime_error("The main screen keeps leading into levels");
+                throw std::runtime_error(fmt::format(
+                    "The main screen keeps leading into levels: {}; it last offered Play without its settings while {}",
+                    Do("state").Dump(), lockedScreen.empty() ? std::string("never") : lockedScreen));
             ::Mahjong::Game::AutoWinHandler::Instance()->Request();
             AwaitLevelEnd();
             won = true;
@@ -692,6 +699,11 @@ protected:
             throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
                                      device.Floor().Describe(), now.Describe(), device.Account));
         device.Floor() = now;
+        int listed = 0;
+        for (const auto& purchase : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())
+            listed += purchase.Coins;
+        HoldsWhatItLists(fmt::format("{}'s save", device.Name),
+                         Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), listed);
         device.Coins = CoinsHeldOrOwed();
         _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
@@ -792,8 +804,11 @@ protected:
                                              account, copy->Level, _legit[account], account));
                 _lastStored[account] = stored;
                 if (const Json* coins = copy->Progress.IsObject() ? copy->Progress.Find("Coins") : nullptr;
-                    coins && coins->IsInteger())
+                    coins && coins->IsInteger()) {
                     _copyCoins[account] = coins->AsInt();
+                    HoldsWhatItLists(fmt::format("the copy of {}", account), coins->AsInt(),
+                                     ListedCoins(copy->Progress));
+                }
             }
         }
         // What was bought stays somewhere: on a device that plays as the account, or in its copy.
@@ -810,6 +825,26 @@ protected:
                                          "yet no device nor its copy holds more than {}",
                                          bought, account, _spent[account], least, most));
         }
+    }
+
+    /// A save's records travel together: a purchase that a save lists as granted is in its coins. Each save began
+    /// with a new player's coins, and wins only add to them.
+    void HoldsWhatItLists(const std::string& save, int coins, int listed) const {
+        if (coins < StartCoins + listed - _spentAnywhere)
+            throw Broken(fmt::format("{} lists purchases of {} coins as granted, yet holds {} coins, though no more "
+                                     "than {} were spent anywhere since a new player's {}",
+                                     save, listed, coins, _spentAnywhere, StartCoins));
+    }
+    /// The coins of the purchases that a copy lists as granted.
+    static int ListedCoins(const Json& progress) {
+        const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
+        const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
+        int coins = 0;
+        if (delivered && delivered->IsArray())
+            for (const Json& each : delivered->Items())
+                if (const Json* given = each.IsObject() ? each.Find("Coins") : nullptr; given && given->IsInteger())
+                    coins += given->AsInt();
+        return coins;
     }
 
     /// Every device online with a good server, started in turn: each level won on a device is in the copy of the
@@ -941,6 +976,8 @@ protected:
     std::map<std::string, int> _bought;
     std::map<std::string, int> _spent;
     std::map<std::string, int> _copyCoins;
+    /// The coins spent on every device, as any account.
+    int _spentAnywhere = 0;
     Subscription _spending;
     /// The test identities' tokens, on the local server.
     std::vector<std::string> _tokens;

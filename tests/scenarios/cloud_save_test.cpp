@@ -195,6 +195,40 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
     EXPECT_FALSE(purchases->Holds("here"));
 }
 
+// The server lays a partial save over its copy member by member. The coins go up with the record of the purchases,
+// so that no copy lists a purchase that its coins lack: over a copy that another device wrote with a purchase, and
+// whose version this device took without reading it (as the check before a level does when the save is fuller), the
+// save's coins replace the copy's, and the purchase that the copy listed is owed.
+TEST_P(CloudSave, CoinsUploadedAloneGoWithThePurchasesAndOweWhatTheCopyListed) {
+    const auto purchases = Get<IPurchasesProgress>();
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    purchases->AddDelivered({.ProductId = "coins_2750.1", .TransactionId = "here", .Coins = 2750});
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
+
+    const auto other = Run(ConnectionModel::Client->AuthenticateDevice(AccountFiles::DeviceId(), {}, false));
+    Json copy = Json::Parse(ServerCopy());
+    copy.Set("Coins", copy.At("Coins").AsInt() + 1000);
+    copy.Set("Purchases", Json::Parse(R"({"Delivered": [{"ProductId": "coins_2750.1", "TransactionId": "here",
+                                                         "Coins": 2750}, {"ProductId": "coins_1000.1",
+                                                         "TransactionId": "elsewhere", "Coins": 1000}]})"));
+    Run(ConnectionModel::Client->WriteStorageObjects(
+        other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+    const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
+        ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
+    Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
+
+    Get<ProgressTransactionService>()->ClearTransactions();
+    Get<ICoinProgress>()->AddCoins(50, "test");
+    Run(Persistence()->SaveProgress(SaveScope::Changes));
+    const Json landed = Json::Parse(ServerCopy());
+    EXPECT_EQ(landed.At("Coins").AsInt(), Coins());
+    EXPECT_THAT(landed.At("Purchases").Dump(), testing::HasSubstr("here"));
+    EXPECT_THAT(landed.At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
+        << "the copy lists what its coins hold";
+    ASSERT_EQ(purchases->Owed().size(), 1u);
+    EXPECT_EQ(purchases->Owed().front().TransactionId, "elsewhere");
+}
+
 // A restarted server refuses the session it gave out and its refresh: the game signs in again, silently, and the
 // refused call lands, whether a refresh came first (the upload) or not (the summary's procedure).
 TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheRefusedCallLands) {

@@ -11,6 +11,7 @@
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view.h"
 #include "platform/desktop/desktop_store.h"
+#include "puzzle/game/auto_win_handler.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -45,6 +46,40 @@ TEST_F(Purchases, OneDeliveredAtStartUpIsGrantedOnceOnTheMainScreen) {
     _driver->Wait(3);
     EXPECT_FALSE(IsShown("IPurchaseResultPopupView"));
     EXPECT_EQ(Coins(), granted);
+}
+
+// Two purchases wait; the player closes the first one's popup and presses Play while its coins fly: the level starts
+// with no popup over it, and the second purchase comes on the main screen after the level.
+TEST_F(Purchases, APurchaseGrantedOnTheMainScreenWaitsForItWhenThePlayerGoesOnIntoALevel) {
+    Patch("platform/settings.json", R"("DeliverAtStart": [])", R"("DeliverAtStart": ["coins_1000.1", "coins_1000.1"])");
+    OpenMainScreen();
+    AwaitView("IPurchaseResultPopupView");
+    const int before = Coins();
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the popup gone", [] { return !IsShown("IPurchaseResultPopupView"); });
+    Await("Play offered", [] { return CanPress("GoMahjongButton/Play"); });
+    _driver->Tap("GoMahjongButton/Play");
+    AwaitState("MahjongState");
+    _driver->Wait(4);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "no purchase's popup over the level";
+    EXPECT_EQ(Shop()->PurchaseProductIds().size(), 1u);
+
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    Await("the win screen", [] { return CanPress("Continue"); });
+    _driver->Wait(2);
+    _driver->Tap("Continue");
+    AwaitState("GameState");
+    for (int second = 0; second < 20 && !Shop()->PurchaseProductIds().empty(); ++second) {
+        if (CanPress("PurchaseResultPopup/Ok"))
+            _driver->Tap("PurchaseResultPopup/Ok");
+        for (const char* button : {"Claim", "PiecePopup/Confirm"})
+            if (CanPress(button))
+                _driver->Tap(button);
+        _driver->Wait(1);
+    }
+    EXPECT_TRUE(Shop()->PurchaseProductIds().empty()) << "granted on the main screen after the level";
+    EXPECT_GE(Coins(), before + 1000);
 }
 
 TEST_F(Purchases, APaidPurchaseOfAGameKilledBeforeItsGrantIsGrantedAtTheNextStart) {

@@ -35,6 +35,31 @@ std::optional<ProgressType> ProgressTypeOf(std::string_view name) {
     return std::nullopt;
 }
 
+/// What a purchase's grant changes, and the record of the purchases granted: they go up together, so that a copy that
+/// the server lays member by member over another never lists a purchase that its coins lack, nor holds coins of a
+/// purchase that it does not list.
+constexpr std::array GrantedTogether{ProgressType::Purchases, ProgressType::Coins, ProgressType::Booster,
+                                     ProgressType::NoAds, ProgressType::Health};
+
+bool CarriesGrants(const ProgressSystem::ProgressTransactionService::Changes& changes) {
+    return std::ranges::any_of(GrantedTogether, [&](ProgressType type) { return changes.Contains(type); });
+}
+
+void CarryGrantsTogether(ProgressSystem::ProgressTransactionService::Changes& changes,
+                         const ProgressSystem::PlayerProgressModel& model) {
+    if (!CarriesGrants(changes))
+        return;
+    for (const ProgressType type : GrantedTogether)
+        if (const ProgressSystem::ProgressField* field = ProgressSystem::FindProgressField(type);
+            field && !changes.Contains(type))
+            changes.emplace(type, field->Get(model));
+}
+
+bool PurchasesKnownAt(const std::string& version) {
+    return Preferences::HasKey(ServerPersistenceService::PURCHASES_KNOWN_KEY) &&
+           Preferences::GetString(ServerPersistenceService::PURCHASES_KNOWN_KEY) == version;
+}
+
 }
 
 // The upload and the load.
@@ -74,14 +99,19 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
     const std::string version = scope == Core::Services::SaveScope::AllOverServer ? std::string()
                                 : hasVersion                                      ? stored
                                                                                   : std::string("*");
-    if (scope != Core::Services::SaveScope::Changes)
+    // A save that replaces the copy's purchases, whole or with what changed, owes what the copy holds and it lacks,
+    // unless the copy is one whose purchases the save holds.
+    if (scope != Core::Services::SaveScope::Changes ||
+        (hasVersion && !PurchasesKnownAt(stored) && CarriesGrants(_progressTransactionService->ComposeTransactions())))
         co_await OweWhatTheCopyHolds(version);
     // The first copy on the server must be whole: later saves carry only what changed.
     if (scope != Core::Services::SaveScope::Changes || !hasVersion)
         _progressService->CollectAllSaveData();
-    const auto changes = _progressTransactionService->ComposeTransactions();
+    auto changes = _progressTransactionService->ComposeTransactions();
     if (changes.empty())
         co_return;
+    CarryGrantsTogether(changes, *_progressService->GetProgress());
+    const bool carriesPurchases = changes.Contains(ProgressType::Purchases);
     Json value = Json::Object();
     for (const auto& [type, data] : changes)
         value.Set(ToString(type), data.ToJson());
@@ -114,6 +144,11 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         co_return;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
+    // The copy now lists the purchases this save sent, or, without them, those of the copy it was laid over.
+    if (carriesPurchases || (hasVersion && PurchasesKnownAt(stored)))
+        Preferences::SetString(PURCHASES_KNOWN_KEY, *newVersion);
+    else
+        Preferences::DeleteKey(PURCHASES_KNOWN_KEY);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
@@ -134,9 +169,10 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
         // A number past what a double holds elsewhere in the copy is no reason to pass over its purchases.
         const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
         const Json* purchases = copy.IsObject() ? copy.Find(ToString(ProgressType::Purchases)) : nullptr;
-        if (!purchases || purchases->IsNull())
-            co_return;
-        _purchases->OweLacking(FromJson<ProgressSystem::PurchasesModel>(*purchases).Delivered, _purchases->Delivered());
+        if (purchases && !purchases->IsNull())
+            _purchases->OweLacking(FromJson<ProgressSystem::PurchasesModel>(*purchases).Delivered,
+                                   _purchases->Delivered());
+        Preferences::SetString(PURCHASES_KNOWN_KEY, object->Version);
     } catch (const std::exception& error) {
         Log::Server::Warn("[ServerPersistenceService] The purchases of the server's copy are unreadable: {0}",
                           error.what());
@@ -146,6 +182,8 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
 void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model) {
     _purchases->OweLacking(_purchases->Delivered(), model->PurchasesModel.Delivered);
     _progressService->SetProgress(model, true);
+    // The save now holds the copy's purchases; its version was stored with it.
+    Preferences::SetString(PURCHASES_KNOWN_KEY, Preferences::GetString(STORAGE_OBJECT_VERSION_KEY));
 }
 
 Task<bool> ServerPersistenceService::LoadProgress(CancellationToken token) {

@@ -48,6 +48,9 @@ public:
     /// The version that an upload was laid over while its answer has not come: the server may have taken it, so a
     /// copy of another version may be this device's own.
     static constexpr const char* UNANSWERED_UPLOAD_KEY = "CloudSaveUnansweredUpload";
+    /// The version of the server's copy whose purchases the save holds, every one: a copy this device wrote with its
+    /// purchases, or read. An upload of purchases over another version reads the copy first, for what it would drop.
+    static constexpr const char* PURCHASES_KNOWN_KEY = "CloudSavePurchasesKnown";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<> SaveProgress(Core::Services::SaveScope scope) override;

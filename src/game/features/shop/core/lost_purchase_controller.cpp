@@ -12,6 +12,7 @@
 
 namespace Pelagrin::Game::Features::Shop {
 
+using Screens::Main::MainScreenSignals::ChangeInteractableState;
 using Screens::Main::MainScreenSignals::ShowScreen;
 
 namespace {
@@ -27,22 +28,37 @@ constexpr const char* ChainStepPicture = "shop/offers/chest_purple";
 
 LostPurchaseController::LostPurchaseController() {
     _signalBus->Subscribe<ShowScreen>(this, &LostPurchaseController::TryGiveLostPurchase);
+    _signalBus->Subscribe<ChangeInteractableState>(
+        this, [this](const ChangeInteractableState& signal) { _isInteractable = signal.Interactable; });
 }
 
 void LostPurchaseController::Dispose() {
     _signalBus->Unsubscribe<ShowScreen>(this);
+    _signalBus->Unsubscribe<ChangeInteractableState>(this);
 }
 
 void LostPurchaseController::TryGiveLostPurchase(const ShowScreen& showScreenState) {
-    if (!showScreenState.IsShown || _isGiving || _shopService->PurchaseProductIds().empty())
+    if (!showScreenState.IsShown || _isGiving || _shopService->PurchaseProductIds().empty() ||
+        !_stateMachine->IsCurrentStateGame())
         return;
     GiveAll();
+}
+
+bool LostPurchaseController::IsMainScreenLive() const {
+    return _isInteractable && _stateMachine->IsCurrentStateGame();
 }
 
 Task<> LostPurchaseController::GiveAll() {
     _isGiving = true;
     Finally done([this] { _isGiving = false; });
+    bool isFirst = true;
     for (const std::string& id : _shopService->PurchaseProductIds()) {
+        // Each popup belongs on the main screen: once the player has gone on into a level from between two of them,
+        // or the game has left the screen, the rest wait for its next opening.
+        if (!std::exchange(isFirst, false) && !IsMainScreenLive()) {
+            Log::Shop::Info("The main screen was left: the purchase of {0} is granted at its next opening", id);
+            co_return;
+        }
         Ref<DealViewData> deal = co_await PurchaseAttempt(id);
         if (deal)
             co_await ResourceFly(deal);

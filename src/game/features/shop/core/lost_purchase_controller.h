@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fsm/states.h"
 #include "core/services/localization.h"
 #include "core/views/view_service.h"
 #include "game/features/shop/purchase_controller.h"
@@ -36,13 +37,18 @@ public:
 private:
     void TryGiveLostPurchase(const Screens::Main::MainScreenSignals::ShowScreen& showScreenState);
     Task<> GiveAll();
+    /// The main screen is up and takes taps: no level is being opened from it, nor has the game left it.
+    bool IsMainScreenLive() const;
 
     Inject<IShopService> _shopService;
     Inject<IShopViewFactory> _shopViewFactory;
     Inject<PurchaseControllerFactory> _purchaseFactory;
     Inject<SignalBus> _signalBus;
     Inject<IShopConfig> _shopConfig;
+    Inject<Core::FSM::IStateMachine> _stateMachine;
     bool _isGiving = false;
+    /// As the screens were last locked or unlocked.
+    bool _isInteractable = true;
 };
 
 /// Puts the simulated store's question to the player in a dialog of the game's own.
