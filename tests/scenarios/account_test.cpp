@@ -30,6 +30,7 @@
 #include "runtime/strings.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
+#include "scenarios/storage_reader.h"
 #include "support/slow_servers.h"
 
 #include <atomic>
@@ -521,6 +522,51 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
         EXPECT_EQ(Level(), 5) << "no level was played";
         EXPECT_TRUE(InnermostContainer() == game) << "the game was not started over";
     }
+}
+
+// A new player plays without a connection from the first start past the level of the first save, and starts the game
+// again still offline: no account has ever been made. When the network comes back, the device signs in by device,
+// which makes the account, and the progress reaches it within seconds; so does a purchase made then.
+TEST_P(Account, APlayerWhoNeverHadAnAccountGetsOneWhenTheNetworkComesBack) {
+    Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+          R"("Reachability": "NotReachable")");
+    Play();
+    WinLevel(5);
+    WinLevel(6);
+    _driver.reset();
+    Play();
+    std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    ASSERT_EQ(Level(), 6);
+    _driver->Wait(3);
+    ASSERT_FALSE(ConnectionModel::Session);
+
+    Resolve<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    const StorageReader reader(_server->Port(), _server->Key());
+    std::optional<StorageReader::Account> account;
+    const auto copy = [&] {
+        const auto deviceId = Files::TryReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        if (!account && deviceId)
+            account = reader.SignInByDevice(*deviceId);
+        return account ? reader.Read(*account).value_or(StoredCopy{}) : StoredCopy{};
+    };
+    Await("the progress on the new account", [&] { return copy().Level == 6; }, 10);
+    EXPECT_EQ(ConnectionModel::UserId(), account->UserId);
+
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Resolve<Features::Shop::PurchaseControllerFactory>()
+        ->Create(Services::AnalyticsOpenType::SelfOpened, "Test", true)
+        ->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await(
+        "the purchase in the copy",
+        [&] {
+            const StoredCopy held = copy();
+            return held.Progress.IsObject() && held.Progress.At("Coins").AsInt() == Coins() &&
+                   ContainsText(held.Progress.At("Purchases").Dump(), "coins_1000.1");
+        },
+        10);
 }
 
 // Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels
