@@ -77,6 +77,25 @@ protected:
         AwaitUnlocked();
     }
 
+    /// The offers, events and ads of the levels past 12 stay away.
+    void KeepOffersAway() {
+        for (const auto& [from, to] :
+             {std::pair{R"("ShowInterstitialAfterLevel": 20)", R"("ShowInterstitialAfterLevel": 10000)"},
+              {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
+              {R"("ShowMahjongBubbleAdsAfterLevel": 22)", R"("ShowMahjongBubbleAdsAfterLevel": 10000)"},
+              {R"("ShowNoAdsOfferAfterLevel": 21)", R"("ShowNoAdsOfferAfterLevel": 10000)"},
+              {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+              {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
+              {R"("ShowTotemAfterLevel": 28)", R"("ShowTotemAfterLevel": 10000)"},
+              {R"("ShowComebackRewardAfterLevel": 15)", R"("ShowComebackRewardAfterLevel": 10000)"},
+              {R"("ShowComebackOfferAfterLevel": 19)", R"("ShowComebackOfferAfterLevel": 10000)"},
+              {R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 10000)"},
+              {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 10000)"},
+              {R"("ShowCompetitionEventAfterLevel": 32)", R"("ShowCompetitionEventAfterLevel": 10000)"},
+              {R"("ShowLuckyCouponAfterLevel": 35)", R"("ShowLuckyCouponAfterLevel": 10000)"},
+              {R"("ShowChainOfferAfterLevel": 40)", R"("ShowChainOfferAfterLevel": 10000)"}})
+            Patch("remote/ftue_config.json", from, to);
+    }
     void Press(const std::string& path) {
         Await(path + " to take a tap", [&] { return CanPress(path); });
         _driver->Wait(1);
@@ -1593,21 +1612,7 @@ TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
 // own account keeps B's own progress, the identity's keeps what was uploaded to it, and signing in with the identity
 // again brings the levels played meanwhile to the identity's account.
 TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInAgainBringsTheLevelsPlayed) {
-    // The offers, events and ads of these levels stay away.
-    for (const auto& [from, to] :
-         {std::pair{R"("ShowInterstitialAfterLevel": 20)", R"("ShowInterstitialAfterLevel": 10000)"},
-          {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
-          {R"("ShowMahjongBubbleAdsAfterLevel": 22)", R"("ShowMahjongBubbleAdsAfterLevel": 10000)"},
-          {R"("ShowNoAdsOfferAfterLevel": 21)", R"("ShowNoAdsOfferAfterLevel": 10000)"},
-          {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
-          {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
-          {R"("ShowTotemAfterLevel": 28)", R"("ShowTotemAfterLevel": 10000)"},
-          {R"("ShowComebackRewardAfterLevel": 15)", R"("ShowComebackRewardAfterLevel": 10000)"},
-          {R"("ShowComebackOfferAfterLevel": 19)", R"("ShowComebackOfferAfterLevel": 10000)"},
-          {R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 10000)"},
-          {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 10000)"},
-          {R"("ShowCompetitionEventAfterLevel": 32)", R"("ShowCompetitionEventAfterLevel": 10000)"}})
-        Patch("remote/ftue_config.json", from, to);
+    KeepOffersAway();
     const auto signInWithAda = [&] {
         Answer(Platform::SignInAnswer::Pick);
         OpenLoginPopup();
@@ -1681,6 +1686,62 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(ConnectionModel::UserId(), ada);
     EXPECT_EQ(Level(), 16);
     EXPECT_EQ(LevelOf(ownCopy()), 8);
+}
+
+// Device A at level 12 signs in as Ada; device B at level 9 signs in as Ada too and takes her town. B's Google sign-in
+// lapses and the server restarts, so that B's kept session is refused at its next start. There B signs in as Ben,
+// whom the server does not know yet: the popup says where the town goes, and it is true at once, since no upload to
+// Ben's new account is laid over the version of Ada's copy. The level B wins next reaches Ben's copy within seconds,
+// and Ada's copy and B's own account keep what they held.
+TEST_F(GoogleSignIn, ASignInToAnotherAccountAfterALapseSavesTheProgressThereAsThePopupSays) {
+    KeepOffersAway();
+    Play();
+    WinLevel(12);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    _driver->Wait(3);
+    ASSERT_EQ(LevelOf(AdasCopy()), 12);
+    _driver.reset();
+
+    Files::TemporaryFolder b;
+    const auto startB = [&] {
+        Start(
+            {.Data = b.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+        AwaitTheMainScreen();
+    };
+    startB();
+    WinLevel(9);
+    Await("B's first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game to start over on Ada's town", [&] { return Level() == 12; }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    _driver.reset();
+
+    std::filesystem::remove(b.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    startB();
+    EXPECT_EQ(Level(), 12);
+    SignInWith(1);
+    const std::string said = Popup();
+    EXPECT_TRUE(ContainsText(said, "Your progress is saved with your Google account.") ||
+                ContainsText(said, "Your town moves to this Google account"))
+        << said;
+    Press("LoginPopup/Panel/Big");
+    const std::string ben = AccountOf(1, false)->UserId();
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben; }, 90);
+    AwaitTheMainScreen();
+    Await("B's progress on Ben's account, as the popup says", [&] { return LevelOf(CopyOf(1)) == 12; });
+    EXPECT_EQ(Level(), 12);
+    WinLevel(13);
+    Await("the level on Ben's account", [&] { return LevelOf(CopyOf(1)) == 13; }, 15);
+    EXPECT_EQ(LevelOf(AdasCopy()), 12) << "Ada's copy is as A and B left it";
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(b.Path())), 9) << "B's own account keeps B's own progress";
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
