@@ -807,6 +807,74 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithout
     EXPECT_TRUE(ConnectionModel::Session);
 }
 
+// A device at level 22 reaches its server through a way that can close (a proxy). While it plays a level, another
+// device of the account saves a copy 30 levels further on, over the version this device holds, so that the level's
+// upload is refused. The next start finds no way to the server and reaches the main screen; the way comes back, and
+// the player presses Play and wins what Play gives. Whatever uploads meanwhile, the fuller copy is what the player
+// ends with, on the server and on the device.
+TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnotherDevice) {
+    KeepOffersAway();
+    FaultyProxy way(_server->Port());
+    const auto play = [&] {
+        Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    play();
+    WinLevel(22);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    // The account's copy, read and written past the game's way to the server.
+    const StorageReader reader(_server->Port(), _server->Key());
+    const auto account = reader.SignInByDevice(Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE));
+    ASSERT_TRUE(account);
+    const auto copy = [&] { return reader.Read(*account).value_or(StoredCopy{}); };
+    Json fuller = copy().Progress;
+    ASSERT_EQ(LevelOf(fuller), 22);
+    fuller.Set("MahjongLevel", 52);
+    fuller.Set("Coins", 77777);
+
+    WinLevel(23, [&] {
+        ASSERT_TRUE(reader.Write(*account, fuller,
+                                 Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY)));
+    });
+    _driver->Wait(3);
+    ASSERT_EQ(copy().Level, 52) << "the level's upload is refused";
+
+    _driver.reset();
+    way.Refuses = true;
+    play();
+    EXPECT_EQ(Level(), 23);
+    way.Refuses = false;
+    _driver->Wait(3);
+    // Play, and a win of the level it starts, if it starts one rather than the fuller copy.
+    Press("GoMahjongButton/Play");
+    Await(
+        "a level or the fuller copy",
+        [] { return IsVisible("Calm") || (DescribeGame().State == "GameState" && Level() == 52); }, 60);
+    if (IsVisible("Calm")) {
+        AwaitOpenCurtain();
+        _driver->Wait(3);
+        ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+        Await("the win screen", [] { return CanPress("Continue"); });
+        _driver->Wait(3);
+        _driver->Tap("Continue");
+    }
+    Await(
+        "the main screen", [] { return DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play"); }, 60);
+    // A check that answered after the level had begun reloads at the next Play.
+    if (Level() != 52)
+        Press("GoMahjongButton/Play");
+    Await("the fuller copy on the device", [] { return DescribeGame().State == "GameState" && Level() == 52; }, 60);
+    AwaitOpenCurtain();
+    _driver->Wait(5);
+    EXPECT_EQ(copy().Level, 52) << "nothing of this device's replaced the fuller copy";
+    EXPECT_EQ(copy().Progress.At("Coins").AsInt(), 77777);
+    EXPECT_EQ(Level(), 52);
+    EXPECT_EQ(Coins(), 77777);
+}
+
 // As above, but the refusal meets the start: the device had switched to B, and a restarted server refuses B's kept
 // session. The device's own sign-in gives A, which neither takes B's place nor gets B's progress; what the player
 // plays waits on the device, and reaches B once the game is signed in to B again.
