@@ -31,6 +31,7 @@
 #include "scenarios/game_process.h"
 #include "scenarios/local_server.h"
 #include "scenarios/main_screen_scenario.h"
+#include "scenarios/storage_reader.h"
 #include "support/slow_servers.h"
 
 #include <atomic>
@@ -87,6 +88,25 @@ protected:
             Patch("remote/ftue_config.json", from, to);
     }
 
+    /// The offers, events and ads of the levels past 12 stay away.
+    void KeepOffersAway() {
+        for (const auto& [from, to] :
+             {std::pair{R"("ShowInterstitialAfterLevel": 20)", R"("ShowInterstitialAfterLevel": 10000)"},
+              {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
+              {R"("ShowMahjongBubbleAdsAfterLevel": 22)", R"("ShowMahjongBubbleAdsAfterLevel": 10000)"},
+              {R"("ShowNoAdsOfferAfterLevel": 21)", R"("ShowNoAdsOfferAfterLevel": 10000)"},
+              {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+              {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
+              {R"("ShowTotemAfterLevel": 28)", R"("ShowTotemAfterLevel": 10000)"},
+              {R"("ShowComebackRewardAfterLevel": 15)", R"("ShowComebackRewardAfterLevel": 10000)"},
+              {R"("ShowComebackOfferAfterLevel": 19)", R"("ShowComebackOfferAfterLevel": 10000)"},
+              {R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 10000)"},
+              {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 10000)"},
+              {R"("ShowCompetitionEventAfterLevel": 32)", R"("ShowCompetitionEventAfterLevel": 10000)"},
+              {R"("ShowLuckyCouponAfterLevel": 35)", R"("ShowLuckyCouponAfterLevel": 10000)"},
+              {R"("ShowChainOfferAfterLevel": 40)", R"("ShowChainOfferAfterLevel": 10000)"}})
+            Patch("remote/ftue_config.json", from, to);
+    }
     void Press(const std::string& path) {
         Await(path + " to take a tap", [&] { return CanPress(path); });
         _driver->Wait(1);
@@ -534,6 +554,51 @@ TEST_P(ShortSessions, AStartWithoutAConnectionIsSignedInAgainWhenTheNetworkComes
     }
 }
 
+// A new player plays without a connection from the first start past the level of the first save, and starts the game
+// again still offline: no account has ever been made. When the network comes back, the device signs in by device,
+// which makes the account, and the progress reaches it within seconds; so does a purchase made then.
+TEST_P(Account, APlayerWhoNeverHadAnAccountGetsOneWhenTheNetworkComesBack) {
+    Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+          R"("Reachability": "NotReachable")");
+    Play();
+    WinLevel(5);
+    WinLevel(6);
+    _driver.reset();
+    Play();
+    std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    ASSERT_EQ(Level(), 6);
+    _driver->Wait(3);
+    ASSERT_FALSE(ConnectionModel::Session);
+
+    Resolve<Platform::PlatformSettings>()->Reachability = Platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    const StorageReader reader(_server->Port(), _server->Key());
+    std::optional<StorageReader::Account> account;
+    const auto copy = [&] {
+        const auto deviceId = Files::TryReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        if (!account && deviceId)
+            account = reader.SignInByDevice(*deviceId);
+        return account ? reader.Read(*account).value_or(StoredCopy{}) : StoredCopy{};
+    };
+    Await("the progress on the new account", [&] { return copy().Level == 6; }, 10);
+    EXPECT_EQ(ConnectionModel::UserId(), account->UserId);
+
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Resolve<Features::Shop::PurchaseControllerFactory>()
+        ->Create(Services::AnalyticsOpenType::SelfOpened, "Test", true)
+        ->PurchaseAttempt({}, "coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await(
+        "the purchase in the copy",
+        [&] {
+            const StoredCopy held = copy();
+            return held.Progress.IsObject() && held.Progress.At("Coins").AsInt() == Coins() &&
+                   ContainsText(held.Progress.At("Purchases").Dump(), "coins_1000.1");
+        },
+        10);
+}
+
 // Two devices of one account. While B is offline, A buys coins, which reach the account's copy; B wins two levels
 // offline and comes back: its save, fuller by level, replaces the copy, and the purchase that the copy held is granted
 // on B, once. A then takes B's copy, with the purchase in it, and nothing is paid twice.
@@ -909,6 +974,74 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithout
     EXPECT_EQ(LevelOf(copy()), 12) << "nothing of the device's replaced it";
     EXPECT_EQ(copy().At("Coins").AsInt(), 77777);
     EXPECT_TRUE(ConnectionModel::Session);
+}
+
+// A device at level 22 reaches its server through a way that can close (a proxy). While it plays a level, another
+// device of the account saves a copy 30 levels further on, over the version this device holds, so that the level's
+// upload is refused. The next start finds no way to the server and reaches the main screen; the way comes back, and
+// the player presses Play and wins what Play gives. Whatever uploads meanwhile, the fuller copy is what the player
+// ends with, on the server and on the device.
+TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnotherDevice) {
+    KeepOffersAway();
+    FaultyProxy way(_server->Port());
+    const auto play = [&] {
+        Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    };
+    play();
+    WinLevel(22);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    // The account's copy, read and written past the game's way to the server.
+    const StorageReader reader(_server->Port(), _server->Key());
+    const auto account = reader.SignInByDevice(Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE));
+    ASSERT_TRUE(account);
+    const auto copy = [&] { return reader.Read(*account).value_or(StoredCopy{}); };
+    Json fuller = copy().Progress;
+    ASSERT_EQ(LevelOf(fuller), 22);
+    fuller.Set("MahjongLevel", 52);
+    fuller.Set("Coins", 77777);
+
+    WinLevel(23, [&] {
+        ASSERT_TRUE(reader.Write(*account, fuller,
+                                 Preferences::GetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY)));
+    });
+    _driver->Wait(3);
+    ASSERT_EQ(copy().Level, 52) << "the level's upload is refused";
+
+    _driver.reset();
+    way.Refuses = true;
+    play();
+    EXPECT_EQ(Level(), 23);
+    way.Refuses = false;
+    _driver->Wait(3);
+    // Play, and a win of the level it starts, if it starts one rather than the fuller copy.
+    Press("GoMahjongButton/Play");
+    Await(
+        "a level or the fuller copy",
+        [] { return IsVisible("Calm") || (DescribeGame().State == "GameState" && Level() == 52); }, 60);
+    if (IsVisible("Calm")) {
+        AwaitOpenCurtain();
+        _driver->Wait(3);
+        ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+        Await("the win screen", [] { return CanPress("Continue"); });
+        _driver->Wait(3);
+        _driver->Tap("Continue");
+    }
+    Await(
+        "the main screen", [] { return DescribeGame().State == "GameState" && CanPress("GoMahjongButton/Play"); }, 60);
+    // A check that answered after the level had begun reloads at the next Play.
+    if (Level() != 52)
+        Press("GoMahjongButton/Play");
+    Await("the fuller copy on the device", [] { return DescribeGame().State == "GameState" && Level() == 52; }, 60);
+    AwaitOpenCurtain();
+    _driver->Wait(5);
+    EXPECT_EQ(copy().Level, 52) << "nothing of this device's replaced the fuller copy";
+    EXPECT_EQ(copy().Progress.At("Coins").AsInt(), 77777);
+    EXPECT_EQ(Level(), 52);
+    EXPECT_EQ(Coins(), 77777);
 }
 
 // As above, but the refusal meets the start: the device had switched to B, and a restarted server refuses B's kept
@@ -1716,21 +1849,7 @@ TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
 // own account keeps B's own progress, the identity's keeps what was uploaded to it, and signing in with the identity
 // again brings the levels played meanwhile to the identity's account.
 TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInAgainBringsTheLevelsPlayed) {
-    // The offers, events and ads of these levels stay away.
-    for (const auto& [from, to] :
-         {std::pair{R"("ShowInterstitialAfterLevel": 20)", R"("ShowInterstitialAfterLevel": 10000)"},
-          {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"},
-          {R"("ShowMahjongBubbleAdsAfterLevel": 22)", R"("ShowMahjongBubbleAdsAfterLevel": 10000)"},
-          {R"("ShowNoAdsOfferAfterLevel": 21)", R"("ShowNoAdsOfferAfterLevel": 10000)"},
-          {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
-          {R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])"},
-          {R"("ShowTotemAfterLevel": 28)", R"("ShowTotemAfterLevel": 10000)"},
-          {R"("ShowComebackRewardAfterLevel": 15)", R"("ShowComebackRewardAfterLevel": 10000)"},
-          {R"("ShowComebackOfferAfterLevel": 19)", R"("ShowComebackOfferAfterLevel": 10000)"},
-          {R"("StartStarterPackAfterLevelLoose": 17)", R"("StartStarterPackAfterLevelLoose": 10000)"},
-          {R"("ShowSoloBasicEventAfterLevel": 26)", R"("ShowSoloBasicEventAfterLevel": 10000)"},
-          {R"("ShowCompetitionEventAfterLevel": 32)", R"("ShowCompetitionEventAfterLevel": 10000)"}})
-        Patch("remote/ftue_config.json", from, to);
+    KeepOffersAway();
     const auto signInWithAda = [&] {
         Answer(Platform::SignInAnswer::Pick);
         OpenLoginPopup();
@@ -1804,6 +1923,62 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(ConnectionModel::UserId(), ada);
     EXPECT_EQ(Level(), 16);
     EXPECT_EQ(LevelOf(ownCopy()), 8);
+}
+
+// Device A at level 12 signs in as Ada; device B at level 9 signs in as Ada too and takes her town. B's Google sign-in
+// lapses and the server restarts, so that B's kept session is refused at its next start. There B signs in as Ben,
+// whom the server does not know yet: the popup says where the town goes, and it is true at once, since no upload to
+// Ben's new account is laid over the version of Ada's copy. The level B wins next reaches Ben's copy within seconds,
+// and Ada's copy and B's own account keep what they held.
+TEST_F(GoogleSignIn, ASignInToAnotherAccountAfterALapseSavesTheProgressThereAsThePopupSays) {
+    KeepOffersAway();
+    Play();
+    WinLevel(12);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    _driver->Wait(3);
+    ASSERT_EQ(LevelOf(AdasCopy()), 12);
+    _driver.reset();
+
+    Files::TemporaryFolder b;
+    const auto startB = [&] {
+        Start(
+            {.Data = b.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+        AwaitTheMainScreen();
+    };
+    startB();
+    WinLevel(9);
+    Await("B's first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game to start over on Ada's town", [&] { return Level() == 12; }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    _driver.reset();
+
+    std::filesystem::remove(b.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    startB();
+    EXPECT_EQ(Level(), 12);
+    SignInWith(1);
+    const std::string said = Popup();
+    EXPECT_TRUE(ContainsText(said, "Your progress is saved with your Google account.") ||
+                ContainsText(said, "Your town moves to this Google account"))
+        << said;
+    Press("LoginPopup/Panel/Big");
+    const std::string ben = AccountOf(1, false)->UserId();
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben; }, 90);
+    AwaitTheMainScreen();
+    Await("B's progress on Ben's account, as the popup says", [&] { return LevelOf(CopyOf(1)) == 12; });
+    EXPECT_EQ(Level(), 12);
+    WinLevel(13);
+    Await("the level on Ben's account", [&] { return LevelOf(CopyOf(1)) == 13; }, 15);
+    EXPECT_EQ(LevelOf(AdasCopy()), 12) << "Ada's copy is as A and B left it";
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(b.Path())), 9) << "B's own account keeps B's own progress";
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the

@@ -515,7 +515,7 @@ protected:
             return;
         Json progress = copy->Progress;
         const int level = copy->Level + std::uniform_int_distribution(1, 30)(_random);
-        progress.Set("MahjongLevel", level);
+        progress.Set("MahjongLevel", level - copy->EndlessLevels);
         if (_reader->Write(*signedIn, progress, copy->Version)) {
             _legit[account] = std::max(_legit[account], level);
             Note(*_running, fmt::format("(the copy of {} is now at level {})", account, level));

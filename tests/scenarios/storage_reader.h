@@ -15,9 +15,12 @@ namespace Pelagrin::Game {
 /// The player's copy as the server's storage API gives it.
 struct StoredCopy {
     std::string Version;
-    /// -1 for a copy without a level.
+    /// The player's level as the server's summary counts it, the main sequence's and the endless levels past it
+    /// together, as the game does; -1 for a copy without a level.
     int Level = -1;
     Json Progress;
+    /// The endless levels of that, past the main sequence's end.
+    int EndlessLevels = 0;
 };
 
 /// Reads accounts' copies through the server's HTTP API, as a client of its own would, on a thread of the test's:
@@ -54,8 +57,12 @@ public:
         const Json& object = objects->Items().front();
         StoredCopy copy{object.At("version").AsString(), -1, Json::Parse(object.At("value").AsString())};
         if (const Json* level = copy.Progress.IsObject() ? copy.Progress.Find("MahjongLevel") : nullptr;
-            level && level->IsInteger())
-            copy.Level = level->AsInt();
+            level && level->IsInteger()) {
+            const Json* endless = copy.Progress.Find("InfinityLevels");
+            endless = endless && endless->IsObject() ? endless->Find("LevelProgress") : nullptr;
+            copy.EndlessLevels = endless && endless->IsInteger() ? endless->AsInt() : 0;
+            copy.Level = level->AsInt() + copy.EndlessLevels;
+        }
         return copy;
     }
 

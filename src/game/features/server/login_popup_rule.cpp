@@ -69,6 +69,10 @@ private:
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
         const bool hadSession = ConnectionModel::Session != nullptr;
+        // The account the device played on last, whose copy the version it keeps is of: a lapsed session leaves it
+        // in the preferences.
+        const std::string playedOn = hadSession ? ConnectionModel::UserId()
+                                                : Preferences::GetString(ConnectionModel::CONNECTION_MODEL_USER_ID_KEY);
         const LoginServiceResponse answer = _settings->RunsAsEditor()
                                                 ? co_await _cheatLogin->ForceLoginService(serviceName)
                                                 : co_await _login->ForceLoginService(serviceName, true);
@@ -76,6 +80,14 @@ private:
         AccountSwitch change = AccountSwitch::None;
         switch (answer) {
         case LoginServiceResponse::Success:
+            // Without a session to leave, the identity may still have led to another account than the one the
+            // device played on: that is a switch, and nothing is laid over the other account's version.
+            if (ConnectionModel::Session && !playedOn.empty() && ConnectionModel::UserId() != playedOn) {
+                Log::Server::Info("[LoginPopupRule] The sign-in leads to another account than the one played on");
+                change = co_await ProgressAfterSwitch();
+                state = LoginViewState::LoginSuccess;
+                break;
+            }
             // A player whose session had lapsed is back on the account, and what was played meanwhile goes up now
             // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
             // longer holds what waited. The upload is conditional on the copy this device last saw, so it never

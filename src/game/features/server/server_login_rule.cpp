@@ -28,10 +28,9 @@ Task<> ServerLoginRule::Start() {
         co_return;
     SubscribeToNetworkChangesAndPerformLogin();
     const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
-    if (_currentLevel > saveAfterLevel) {
+    if (_currentLevel > saveAfterLevel)
         co_await ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
-        co_return;
-    }
+    // A player past that level whose sign-in found no server tries again with the next level or purchase too.
     if (_isDone)
         co_return;
     _sequence = _sequenceManager->ActualSequence();
@@ -57,7 +56,12 @@ void ServerLoginRule::OnReachabilityChanged(Platform::NetworkReachability reacha
 Task<> ServerLoginRule::PerformLoginOnReconnect() {
     if (co_await ConnectionModel::IsLoggedIn())
         co_return;
-    co_await TryPerformLogin();
+    if (co_await TryPerformLogin())
+        co_return;
+    // A device sign-in that found no network or no server, as a player who has never had an account meets it, is
+    // made again now: it makes the account, and the progress goes up with it.
+    if (_deviceSignInDue)
+        co_await ForceLogin("Network is back.");
 }
 
 void ServerLoginRule::LoginAfterPurchase() {
@@ -103,6 +107,7 @@ Task<> ServerLoginRule::ForceLogin(std::string reason) {
         Log::Server::Info("[Authentication][ServerLoginRule] Succeeded to authenticate. {0}", reason);
         UnSubscribeLogin();
     } else {
+        _deviceSignInDue = true;
         Log::Server::Info("[Authentication][ServerLoginRule] Failed login even after {0} level", _currentLevel);
     }
 }

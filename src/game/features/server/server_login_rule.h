@@ -67,6 +67,8 @@ private:
     DisposableGroup _loginDisposable;
     int _currentLevel = 0;
     bool _isLoggingIn = false;
+    /// A device sign-in that the rule asked for has failed: the network's return asks again.
+    bool _deviceSignInDue = false;
     bool _isDone = false;
 };
 
