@@ -135,6 +135,12 @@ TEST_F(LoginCalendar, TheLastChestsTipStaysWithinThePanelOnANarrowScreen) {
     EXPECT_LE(tip->X + tip->Width, panel->X + panel->Width);
 }
 
+/// Whether one rectangle stands whole inside another, give or take a pixel.
+bool Within(const Rect& inner, const Rect& outer) {
+    return inner.X >= outer.X - 1 && inner.Y >= outer.Y - 1 && inner.Max().x <= outer.Max().x + 1 &&
+           inner.Max().y <= outer.Max().y + 1;
+}
+
 /// Where a node shows on the screen, in pixels from the top left; none while it is hidden.
 std::optional<Rect> BoundsOf(std::string_view path) {
     for (const VisibleNode& node : VisibleNodes()) {
@@ -162,9 +168,8 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     EXPECT_GE(hint->X, panel->X);
     EXPECT_LE(hint->X + hint->Width, panel->X + panel->Width);
     const Rect& last = chests.back();
-    EXPECT_NEAR(tail->X + tail->Width, last.X, 20) << "It points at the last chest from its left.";
-    EXPECT_GT(tail->Y + tail->Height / 2, last.Y);
-    EXPECT_LT(tail->Y + tail->Height / 2, last.Y + last.Height);
+    EXPECT_NEAR(tail->X + tail->Width / 2, last.X + last.Width / 2, 20) << "It points up at the last chest.";
+    EXPECT_NEAR(tail->Y, last.Y + last.Height, 20);
     EXPECT_EQ(TextOf(Format("{0}/Label", Hint)), "Keep going to win this avatar!");
     // Day 30's coins and boomerangs; its avatar is the portrait.
     EXPECT_EQ(TextOf(Format("{0}/Rewards/Slot1/Amount", Hint)), "1000");
@@ -182,26 +187,57 @@ TEST_F(LoginCalendar, TheChestsHintComesByItselfOnTheFirstOpeningOnlyPointingAtT
     EXPECT_FALSE(BoundsOf(Hint)) << "Nor does the next day's calendar show it.";
 }
 
-TEST_F(LoginCalendar, TheChestsHintLeavesTheWeekTheHeadingAndClaimUncovered) {
+TEST_F(LoginCalendar, TheChestsHintStandsBesideItsChestAndCoversNothingOfTheCalendarAtEveryShape) {
     BootToGameState();
-    for (const Vec2& size : {Vec2(540, 960), Vec2(1280, 720)}) {
+    for (const Vec2& size : {Vec2(540, 960), Vec2(720, 1280), Vec2(1080, 1920), Vec2(600, 800), Vec2(1080, 2400),
+                             Vec2(1280, 720), Vec2(540, 1260), Vec2(768, 1024)}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         Screen::SetSize(size);
         AwaitCalendar();
-        const std::optional<Rect> hint = BoundsOf("Milestones/Milestone/rewards_and_avatar/Body/Background");
-        ASSERT_TRUE(hint);
-        std::vector<std::string> kept{"DailyRewardPopup/Panel/NextReward", "DailyRewardPopup/Panel/Claim"};
+        constexpr std::string_view Hint = "Milestones/Milestone/rewards_and_avatar/Body/Background";
+        const std::optional<Rect> hint = BoundsOf(Hint);
+        const std::optional<Rect> tail = BoundsOf("Milestone/rewards_and_avatar/Body/Tail");
+        const std::optional<Rect> panel = BoundsOf("DailyRewardPopup/Panel");
+        ASSERT_TRUE(hint && tail && panel);
+        std::vector<std::string> kept{"DailyRewardPopup/Panel/PlayEveryDay", "DailyRewardPopup/Panel/NextReward",
+                                      "DailyRewardPopup/Panel/Claim", "DailyRewardPopup/Panel/Month/Track",
+                                      "Month/Bars/Bar1/Label"};
         for (int day = 1; day <= 7; ++day)
             kept.push_back(Format("Week/Day{0}/Background", day));
         for (const std::string& path : kept) {
             const std::optional<Rect> shown = BoundsOf(path);
             ASSERT_TRUE(shown) << path;
             EXPECT_FALSE(hint->Overlaps(*shown)) << path;
+            EXPECT_TRUE(Within(*shown, *panel)) << path;
         }
+        std::vector<Rect> chests;
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.ends_with("Month/Milestones/Milestone"))
+                chests.push_back(node.Bounds);
+        }
+        ASSERT_EQ(chests.size(), 3u);
+        for (const Rect& chest : chests)
+            EXPECT_FALSE(hint->Overlaps(chest)) << chest.X;
+        // Its tail points at the last chest from close by.
+        const Rect& last = chests.back();
+        EXPECT_GE(tail->X + tail->Width / 2, last.X);
+        EXPECT_LE(tail->X + tail->Width / 2, last.X + last.Width);
+        EXPECT_LT(std::min(std::abs(tail->Y - (last.Y + last.Height)), std::abs(tail->Y + tail->Height - last.Y)),
+                  size.y / 40);
+        EXPECT_TRUE(Within(*hint, *panel));
+        // Its words and amounts stand whole inside it, at the size the game's other words have.
+        for (const VisibleNode& node : VisibleNodes()) {
+            if (node.Path.find(Hint) != std::string::npos && node.Text && !node.Text->empty())
+                EXPECT_TRUE(Within(node.Bounds, *hint)) << node.Path;
+        }
+        const std::optional<Rect> words = BoundsOf(Format("{0}/Label", Hint));
+        const std::optional<Rect> heading = BoundsOf("DailyRewardPopup/Panel/PlayEveryDay");
+        ASSERT_TRUE(words && heading);
+        EXPECT_LE(words->Height, 2.6f * heading->Height) << "Two lines at most.";
         Claim();
         // The next day's calendar, as a new player's.
         Record()->SetFirstTimeOpened(false);
-        Do(Format("clock {0}", HalfADay + 60));
+        Do(Format("clock {0}", Day));
     }
 }
 

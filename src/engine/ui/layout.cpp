@@ -21,10 +21,17 @@ std::vector<LayoutController*>& RunningControllers() {
     return *controllers;
 }
 
+/// The first of its kind that is enabled: a node may hold a group that stands in for another while it is off.
 template <class T>
 const T* EnabledOn(const Node& node) {
-    const T* component = node.GetComponent<T>().Get();
-    return component && component->IsEnabled() ? component : nullptr;
+    const T* first = node.GetComponent<T>().Get();
+    if (!first || first->IsEnabled())
+        return first;
+    for (const Handle<T>& component : node.GetComponents<T>()) {
+        if (component->IsEnabled())
+            return component.Get();
+    }
+    return nullptr;
 }
 
 /// Parents go before their children, and a node is sized before its children are placed.

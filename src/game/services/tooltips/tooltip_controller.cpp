@@ -114,7 +114,7 @@ Task<> TooltipController::Show(Request request) {
 
     const CancellationToken token = tooltip->Cts.Token();
     tooltip->View->KeepWithin(PanelAround(request));
-    tooltip->View->Hang(offsets.Beside ? BubbleSide::Left : offsets.Below ? BubbleSide::Below : BubbleSide::Above);
+    tooltip->View->Hang(offsets.Below ? BubbleSide::Below : BubbleSide::Above, offsets.Band);
     co_await tooltip->View->Show(ContentOf(*tooltip), offsets.ScreenBordersOffset, token);
     co_await Delay(SHOW_TIME_DELAY, token);
     if (tooltip->View)

@@ -17,11 +17,11 @@ struct TooltipOffsets {
     float ScreenBordersOffset = 0;
     /// The bubble hangs below what it points at, its tail up: for what has a title just above it.
     bool Below = false;
-    /// The bubble stands to the left of what it points at, its tail to the right, and lays its picture beside its
-    /// words: a low bubble for what stands at the end of a crowded line.
-    bool Beside = false;
+    /// The bubble lays its picture, its words and its rewards side by side in one band: a low bubble for what has
+    /// little room beside it.
+    bool Band = false;
 
-    FIELDS(SpawnOffset, ScreenBordersOffset, Below, Beside);
+    FIELDS(SpawnOffset, ScreenBordersOffset, Below, Band);
 };
 
 struct TooltipOffsetConfig : Object {

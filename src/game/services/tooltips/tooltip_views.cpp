@@ -57,33 +57,17 @@ Task<> TooltipViewBase::Show(TooltipContent content, float margin, CancellationT
         TryChangeBubblePosition(margin);
 }
 
-void TooltipViewBase::Hang(BubbleSide side) {
+void TooltipViewBase::Hang(BubbleSide side, bool band) {
     // The bubble stands this far from the tip, either way.
     constexpr float TailLength = 25;
-    _side = side;
     if (_backgroundRect) {
-        switch (side) {
-        case BubbleSide::Above:
-            _backgroundRect->SetPivot({0.5f, 0});
-            _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, TailLength});
-            break;
-        case BubbleSide::Below:
-            _backgroundRect->SetPivot({0.5f, 1});
-            _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, -TailLength});
-            break;
-        case BubbleSide::Left:
-            // Its top stands a little above the tip, so that it hangs along what it points at, not over what is
-            // above that.
-            _backgroundRect->SetPivot({1, 1});
-            _backgroundRect->SetAnchoredPosition({-TailLength, 90});
-            break;
-        }
+        const bool above = side == BubbleSide::Above;
+        _backgroundRect->SetPivot({0.5f, above ? 0.f : 1.f});
+        _backgroundRect->SetAnchoredPosition({_backgroundRect->AnchoredPosition().x, above ? TailLength : -TailLength});
     }
-    if (_tail) {
-        constexpr float Angles[] = {0, 180, 90};
-        _tail->SetLocalRotation(Vec3(0, 0, Angles[static_cast<int>(side)]));
-    }
-    LayOutInRow(side == BubbleSide::Left);
+    if (_tail)
+        _tail->SetLocalRotation(Vec3(0, 0, side == BubbleSide::Above ? 0 : 180));
+    LayOutInBand(band);
 }
 
 Task<> TooltipViewBase::Hide(CancellationToken token) {
@@ -117,11 +101,6 @@ void TooltipViewBase::SetupRewardItems(const RewardSlots& rewards, const Tooltip
 void TooltipViewBase::TryChangeBubblePosition(float margin) {
     const Node& node = GetNode();
     Layout::Rebuild(_backgroundRect);
-    // Beside what it points at, the bubble is placed by its offset alone.
-    if (_side == BubbleSide::Left) {
-        _tail->SetAnchoredPosition({0, _tail->AnchoredPosition().y});
-        return;
-    }
     // In the bubble's own units, whatever the size of the window and the scale of its parents.
     auto edgeAt = [&](float screenX) {
         return node.WorldToLocal(ScreenToWorld(node, {screenX, ScreenPointOf(node).y})).x;
@@ -169,13 +148,16 @@ void RewardAndTextTooltipView::Setup(const TooltipContent& content) {
     SetupRewardItems(_rewards, content);
 }
 
-void RewardAndAvatarTooltipView::LayOutInRow(bool row) {
-    constexpr float PortraitScale = 0.7f;
+void RewardAndAvatarTooltipView::LayOutInBand(bool band) {
+    constexpr float PortraitScale = 0.55f;
     constexpr float Gap = 20;
+    // The words wrap at this width: two lines of the game's usual size for a short sentence.
+    constexpr float TitleWidth = 360;
     // Top and bottom, tighter than in a column.
-    constexpr Vec2 RowPadding{24, 30};
-    constexpr float RowMaxWidth = 700;
+    constexpr Vec2 BandPadding{24, 26};
+    constexpr float BandMaxWidth = 900;
     Node& portrait = *_avatar->GetNode().Parent();
+    Node& title = _title->GetNode();
     const auto column = Background().GetComponent<ColumnLayout>();
     const auto fitter = Background().GetComponent<ContentSizeFitter>();
     const auto element = portrait.GetComponent<LayoutElement>();
@@ -191,9 +173,23 @@ void RewardAndAvatarTooltipView::LayOutInRow(bool row) {
                          .Position = portrait.AnchoredPosition(),
                          .Scale = portrait.LocalScale()};
     }
-    element->Ignore = row;
-    if (!row) {
-        column->Padding = _column->Padding;
+    if (band && !_band) {
+        _band = Background().AddComponent<RowLayout>();
+        _band->Spacing = {22, 0};
+        _band->FitChildren = true;
+        _band->SetEnabled(false);
+        _titleWidth = title.GetComponent<LayoutElement>() ? title.GetComponent<LayoutElement>()
+                                                          : title.AddComponent<LayoutElement>();
+        _titleWidth->SetEnabled(false);
+    }
+    element->Ignore = band;
+    if (_band) {
+        _band->SetEnabled(band);
+        _titleWidth->Width = TitleWidth;
+        _titleWidth->SetEnabled(band);
+    }
+    column->SetEnabled(!band);
+    if (!band) {
         fitter->MinSize = _column->MinSize;
         fitter->MaxWidth = _column->MaxWidth;
         portrait.SetAnchors(_column->AnchorMin, _column->AnchorMax);
@@ -202,13 +198,13 @@ void RewardAndAvatarTooltipView::LayOutInRow(bool row) {
         portrait.SetLocalScale(_column->Scale);
         return;
     }
-    // Out of the column, the portrait keeps the size it has there.
+    // Out of the row, the portrait keeps the size it has in the column.
     const Vec2 full(element->Width.value_or(portrait.Size().x), element->Height.value_or(portrait.Size().y));
     const Vec2 side = full * PortraitScale;
     const Vec4 padding = _column->Padding;
-    column->Padding = {padding.x + side.x + Gap, RowPadding.x, padding.z, RowPadding.y};
-    fitter->MinSize = {_column->MinSize.x, std::max(_column->MinSize.y, side.y + RowPadding.x + RowPadding.y)};
-    fitter->MaxWidth = RowMaxWidth;
+    _band->Padding = {padding.x + side.x + Gap, BandPadding.x, padding.z, BandPadding.y};
+    fitter->MinSize = {_column->MinSize.x, side.y + BandPadding.x + BandPadding.y};
+    fitter->MaxWidth = BandMaxWidth;
     portrait.SetAnchors({0, 0.5f}, {0, 0.5f});
     portrait.SetPivot({0, 0.5f});
     portrait.SetSize(full);

@@ -35,7 +35,7 @@ private:
 };
 
 /// Where a bubble stands from the tip of its tail.
-enum class BubbleSide { Above, Below, Left };
+enum class BubbleSide { Above, Below };
 
 /// A bubble whose tail points at its node.
 class TooltipViewBase : public Component {
@@ -46,16 +46,16 @@ public:
     Task<> Hide(CancellationToken token);
     /// The panel of the popup that the bubble is shown from, if any, for its next show.
     void KeepWithin(Handle<Node> panel) { _panel = std::move(panel); }
-    /// Where the next show stands the bubble: above its tail's tip, below it with the tail pointing up, or to its
-    /// left with the tail pointing right. Beside the tip the bubble lays its parts out in a row where it can.
-    void Hang(BubbleSide side);
+    /// Where the next show stands the bubble: above its tail's tip, or below it with the tail pointing up; in a band,
+    /// its parts side by side where it can.
+    void Hang(BubbleSide side, bool band = false);
 
 protected:
     using RewardSlots = std::vector<Handle<TooltipRewardElementView>>;
 
     virtual void Setup(const TooltipContent& content) = 0;
-    /// Lays the bubble's parts out in a row, or back as the template has them.
-    virtual void LayOutInRow(bool /*row*/) {}
+    /// Lays the bubble's parts out side by side, or back as the template has them.
+    virtual void LayOutInBand(bool /*band*/) {}
     static void SetupAvatar(Image& avatar, const TooltipContent& content);
     static void SetupRewardItems(const RewardSlots& rewards, const TooltipContent& content);
     Node& Background() const { return *_backgroundRect; }
@@ -67,7 +67,6 @@ private:
     Handle<Node> _backgroundRect;
     Handle<Node> _tail;
     Handle<Node> _panel;
-    BubbleSide _side = BubbleSide::Above;
 
     FIELDS(_animator, _backgroundRect, _tail);
 };
@@ -130,8 +129,8 @@ public:
 
 private:
     void Setup(const TooltipContent& content) override;
-    /// The portrait at the left, smaller, beside the words and the rewards.
-    void LayOutInRow(bool row) override;
+    /// The portrait at the left, smaller, then the words, then the rewards.
+    void LayOutInBand(bool band) override;
 
     /// How the template lays the portrait out, to go back to.
     struct Column {
@@ -142,6 +141,9 @@ private:
         Vec3 Scale;
     };
     std::optional<Column> _column;
+    /// Made at the first band: the row that takes over from the template's column, and the words' width in it.
+    Handle<RowLayout> _band;
+    Handle<LayoutElement> _titleWidth;
 
     Handle<Image> _avatar;
     Handle<Text> _title;
