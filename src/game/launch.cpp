@@ -106,9 +106,7 @@ void StartChecks(Container& container) {
     const Ref<Entry::LaunchWork> work = Make<Entry::LaunchWork>();
     work->Add(CheckLevelFiles);
     work->Add([&work = *work] { CheckStoryAndEvents(work); });
-    work->Add([&work = *work] {
-        CheckViewListsThenStoryTemplates(work, std::make_shared<Entry::ViewListsCheck>());
-    });
+    work->Add([&work = *work] { CheckViewListsThenStoryTemplates(work, std::make_shared<Entry::ViewListsCheck>()); });
     container.BindInstance(work);
     work->Start();
 }
