@@ -40,6 +40,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace Pelagrin::Game {
@@ -183,6 +184,7 @@ protected:
         _lastStored.clear();
         _legit.clear();
         _bought.clear();
+        _boughtIds.clear();
         _spent.clear();
         _copyCoins.clear();
         _spentAnywhere = 0;
@@ -364,6 +366,7 @@ protected:
     /// Buys a pack of coins in the store, as an offer or the shop does it.
     void BuyCoins(Device& device) {
         ReachMainScreen();
+        const std::set<std::string> heldBefore = PurchasesHeld();
         const Ref<Features::Shop::PurchaseController> controller =
             Resolve<Features::Shop::PurchaseControllerFactory>()->Create(Services::AnalyticsOpenType::SelfOpened,
                                                                          "CloudSaveChaos", false);
@@ -377,9 +380,13 @@ protected:
             Press("PurchaseResultPopup/Ok");
         }
         Await("the purchase's end", [&] { return attempt.IsDone(); }, 60);
-        if (bought)
+        if (bought) {
             _bought[device.Account] += PackCoins;
-        else
+            std::set<std::string> made;
+            std::ranges::set_difference(PurchasesHeld(), heldBefore, std::inserter(made, made.end()));
+            // A purchase whose transaction the save does not show goes wherever the save goes.
+            _boughtIds[device.Account][made.size() == 1 ? *made.begin() : std::string()] += PackCoins;
+        } else
             Note(device, "(the purchase did not go through)");
         ReachMainScreen();
     }
@@ -626,7 +633,19 @@ protected:
         if (!tookCopy && to != from) {
             // The account took the whole save, with what was bought on it.
             _legit[to] = std::max(_legit[to], before.Level);
-            _bought[to] += std::exchange(_bought[from], 0);
+            // The account took the save with what it holds of the purchases made as the last one; a purchase that
+            // another device of that account made and this save never got stays with that device and account.
+            const std::set<std::string> held = PurchasesHeld();
+            for (auto each = _boughtIds[from].begin(); each != _boughtIds[from].end();) {
+                if (each->first.empty() || held.contains(each->first)) {
+                    _bought[to] += each->second;
+                    _bought[from] -= each->second;
+                    _boughtIds[to][each->first] += each->second;
+                    each = _boughtIds[from].erase(each);
+                } else {
+                    ++each;
+                }
+            }
             _spent[to] += std::exchange(_spent[from], 0);
         }
         device.Account = to;
@@ -893,6 +912,19 @@ protected:
     /// The accounts that the test identities make, when they make one.
     static constexpr std::array<const char*, 2> IdentityNames{"ada", "ben"};
     static int Level() { return Resolve<::Mahjong::API::ILevelNumberProvider>()->GetMahjongLevel(); }
+    /// The transactions of the purchases that the running save holds, owes or has yet to grant.
+    static std::set<std::string> PurchasesHeld() {
+        std::set<std::string> held;
+        for (const auto& purchase : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())
+            held.insert(purchase.TransactionId);
+        for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
+            held.insert(owed.TransactionId);
+        for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
+            held.insert(paid.TransactionId);
+        held.erase(std::string());
+        return held;
+    }
+
     /// The coins of the running game's save, and those of the purchases it has still to grant: paid and not granted
     /// yet, or owed again since a copy that lacked them replaced the save, each granted with a popup of its own.
     static int CoinsHeldOrOwed() {
@@ -974,6 +1006,8 @@ protected:
     std::map<std::string, int> _legit;
     /// By account: the coins bought and spent as it, and those its copy held when last read.
     std::map<std::string, int> _bought;
+    /// What `_bought` holds, by the purchase's transaction (empty where the save showed none).
+    std::map<std::string, std::map<std::string, int>> _boughtIds;
     std::map<std::string, int> _spent;
     std::map<std::string, int> _copyCoins;
     /// The coins spent on every device, as any account.
