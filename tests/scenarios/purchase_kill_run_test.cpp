@@ -56,6 +56,20 @@ protected:
         _driver->Wait(2);
     }
 
+    /// The purchases begin once the game has started, however long its start takes on this machine.
+    static void AwaitStarted(GameProcess& game) {
+        const auto started = [&game] {
+            const Json answer = game.Run("state");
+            const Json* state = answer.Find("state");
+            return state && state->IsString() && !state->AsString().empty() &&
+                   state->AsString() != "InitializationState";
+        };
+        for (int waited = 0; !started(); ++waited) {
+            ASSERT_LT(waited, 480) << "the game never started";
+            game.Run("wait 0.25");
+        }
+    }
+
     Files::TemporaryFolder _save;
 };
 
@@ -75,15 +89,16 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhereverTheGameIsKilled) {
     for (int round = 0; paid < purchases && round < purchases * 4; ++round) {
         {
             GameProcess game(_save.Path(), OverlayFolder());
-            std::string commands = "wait 1.5\nstore answer Buy\n";
+            AwaitStarted(game);
+            std::string commands = "store answer Buy\n";
             for (int buy = between(1, 4); buy > 0; --buy)
                 commands += "store late " + std::to_string(between(0, 40)) + "\nstore twice " +
                             std::to_string(between(0, 3) == 0) + "\nbuy coins_1000." + std::to_string(between(1, 3)) +
                             "\nwait " + std::to_string(between(2, 80) / 100.0) +
                             "\ntap PurchaseResultPopup/Ok\nwait 0.3\n";
             game.Send(commands);
-            // Started and ready to buy: from here on, any moment will do.
-            game.AwaitAnswers(2);
+            // Ready to buy: from here on, any moment will do.
+            game.AwaitAnswers(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(between(0, 1500)));
             game.Kill();
             ++kills;
@@ -172,13 +187,14 @@ TEST_F(PurchaseKillRun, EveryPaidPurchaseIsGrantedOnceWhileNakamaIsKilledAndStar
             GameProcess game(
                 _save.Path(), OverlayFolder(),
                 {"--server", server->Address(), "--server-key", server->Key(), "--seed", std::to_string(round + 1)});
-            std::string commands = "wait 1.5\nstore answer Buy\n";
+            AwaitStarted(game);
+            std::string commands = "store answer Buy\n";
             for (int buy = between(1, 3); buy > 0; --buy)
                 commands += "store late " + std::to_string(between(0, 40)) + "\nbuy coins_1000." +
                             std::to_string(between(1, 3)) + "\nwait " + std::to_string(between(2, 150) / 100.0) +
                             "\ntap PurchaseResultPopup/Ok\nwait 0.3\n";
             game.Send(commands);
-            game.AwaitAnswers(2, std::chrono::seconds(120));
+            game.AwaitAnswers(1, std::chrono::seconds(120));
             // Nakama goes down at a moment of the purchases, or not at all, and comes back before or after the kill.
             const bool lost = between(0, 1) == 1;
             std::this_thread::sleep_for(std::chrono::milliseconds(between(0, 1500)));
