@@ -146,6 +146,25 @@ protected:
         Await("the server's answer", [&] { return task.IsDone(); });
         return task.Result();
     }
+    /// The copy of the account that a device signs in to, read with a session of its own; null for none.
+    Json DeviceCopy(const std::string& deviceId) {
+        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
+        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
+            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    /// A second device of the player's account: a save folder of its own that holds the same `device_id`.
+    void ShareTheDevice(const std::filesystem::path& other) const {
+        std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE, other / AccountFiles::DEVICE_ID_FILE);
+    }
+    /// Starts the game on that save folder, against the server, and waits for the main screen.
+    void StartOn(const std::filesystem::path& data) {
+        _driver.reset();
+        Start({.Data = data, .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        AwaitUnlocked();
+    }
     /// The server's copy of the signed-in player's progress.
     Json ServerCopy() {
         const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
@@ -429,12 +448,7 @@ TEST_P(Account, ACreditThatLandsAfterALevelsUploadReachesTheCopyWithinSeconds) {
     WinLevel(6);
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
     // The account's copy, read with a session of its own.
-    const auto copy = [&] {
-        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
-            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
-    };
+    const auto copy = [&] { return DeviceCopy(deviceId); };
     const auto holdsTheDevicesCoins = [&] {
         const Json held = copy();
         return LevelOf(held) == Level() && held.At("Coins").AsInt() == Coins();
@@ -607,26 +621,11 @@ TEST_P(Account, APurchaseThatAFullerSaveOfAnotherDeviceReplacesIsGrantedAgainOnc
     WinLevel(12);
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
     // The account's copy, read with a session of its own.
-    const auto copy = [&] {
-        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
-            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
-    };
+    const auto copy = [&] { return DeviceCopy(deviceId); };
     Await("the copy at level 12", [&] { return LevelOf(copy()) == 12; }, 30);
     Files::TemporaryFolder other;
-    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
-                               other.Path() / AccountFiles::DEVICE_ID_FILE);
-    const auto startB = [&] {
-        _driver.reset();
-        Start({.Data = other.Path(),
-               .Overlay = OverlayFolder(),
-               .Server = _server->Address(),
-               .ServerKey = _server->Key()});
-        AwaitState("GameState");
-        AwaitOpenCurtain();
-        AwaitUnlocked();
-    };
+    ShareTheDevice(other.Path());
+    const auto startB = [&] { StartOn(other.Path()); };
     startB();
     ASSERT_EQ(Level(), 12);
     const int onB = Coins();
@@ -701,30 +700,15 @@ TEST_P(Account, APurchaseWhileAnotherDeviceWinsOfflineInItsRunStaysInTheCoinsOfT
     Play();
     WinLevel(23);
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
-    const auto copy = [&] {
-        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
-            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
-    };
+    const auto copy = [&] { return DeviceCopy(deviceId); };
     const auto lists = [](const Json& held, std::string_view product) {
         const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
         return purchases && purchases->Dump().find(product) != std::string::npos;
     };
     Await("the copy at level 23", [&] { return LevelOf(copy()) == 23; }, 30);
     Files::TemporaryFolder other;
-    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
-                               other.Path() / AccountFiles::DEVICE_ID_FILE);
-    const auto startB = [&] {
-        _driver.reset();
-        Start({.Data = other.Path(),
-               .Overlay = OverlayFolder(),
-               .Server = _server->Address(),
-               .ServerKey = _server->Key()});
-        AwaitState("GameState");
-        AwaitOpenCurtain();
-        AwaitUnlocked();
-    };
+    ShareTheDevice(other.Path());
+    const auto startB = [&] { StartOn(other.Path()); };
     startB();
     ASSERT_EQ(Level(), 23);
     _driver->Wait(3);
@@ -794,18 +778,12 @@ TEST_P(Account, APurchaseKilledWithItsPopupUpIsGrantedOnceWhateverCopyFollows) {
     Play();
     WinLevel(23);
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
-    const auto copy = [&] {
-        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
-            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
-    };
+    const auto copy = [&] { return DeviceCopy(deviceId); };
     Await("the copy at level 23", [&] { return LevelOf(copy()) == 23; }, 30);
     const int before = Coins();
     _driver.reset();
     Files::TemporaryFolder other;
-    std::filesystem::copy_file(_save.Path() / AccountFiles::DEVICE_ID_FILE,
-                               other.Path() / AccountFiles::DEVICE_ID_FILE);
+    ShareTheDevice(other.Path());
     const std::vector<std::string> online{"--server", _server->Address(), "--server-key", _server->Key()};
     {
         GameProcess b(other.Path(), OverlayFolder(), online);
@@ -931,12 +909,7 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithout
     _driver->Wait(3);
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
     // The copy of the account, read with a session of its own, which no restart of the game touches.
-    const auto copy = [&] {
-        const auto session = AwaitTask(ConnectionModel::Client->AuthenticateDevice(deviceId, {}, false));
-        const auto objects = AwaitTask(ConnectionModel::Client->ReadStorageObjects(
-            session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
-        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
-    };
+    const auto copy = [&] { return DeviceCopy(deviceId); };
     Json fuller = copy();
     ASSERT_EQ(LevelOf(fuller), 5);
     fuller.Set("MahjongLevel", 12);

@@ -23,6 +23,28 @@ protected:
         AwaitState("GameState");
         _driver->Wait(1);
     }
+    /// Writes a save of a player whose golden cup is under way, with 7 points, into the folder; answers its keys.
+    static Json WriteTheTrackedCup(const std::filesystem::path& folder) {
+        Json written = Json::Parse(
+            Files::ReadText(std::filesystem::path(__FILE__).parent_path() / "saves/golden_cup_tracked.json"));
+        Preferences::Open(folder);
+        for (const auto& [key, value] : written.Members()) {
+            if (value.IsString())
+                Preferences::SetString(key, value.AsString());
+            else
+                Preferences::SetInt(key, value.AsInt());
+        }
+        Preferences::Close();
+        return written;
+    }
+    /// Starts on that save, on the cup's day, with the competitions open from the first level.
+    void StartOnTheTrackedCup(const std::filesystem::path& folder) {
+        Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
+        Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
+              R"("ShowCompetitionEventAfterLevel": 0)");
+        Start({.Data = folder, .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
+        AwaitState("GameState");
+    }
     static std::vector<std::string> Rivals() {
         std::vector<std::string> names;
         for (const auto& member : Resolve<ICompetitionEventService>()->GetLeaderboardMembers())
@@ -69,27 +91,14 @@ TEST_F(CompetitionEvents, TheShippedCalendarRunsTheGoldenCupOnAnOddWednesdayAndI
 }
 TEST_F(CompetitionEvents, ASaveOfAGoldenCupUnderWayLoadsWithItsPointsRivalsAndButton) {
     const Files::TemporaryFolder save;
-    const Json written =
-        Json::Parse(Files::ReadText(std::filesystem::path(__FILE__).parent_path() / "saves/golden_cup_tracked.json"));
-    Preferences::Open(save.Path());
-    for (const auto& [key, value] : written.Members()) {
-        if (value.IsString())
-            Preferences::SetString(key, value.AsString());
-        else
-            Preferences::SetInt(key, value.AsInt());
-    }
-    Preferences::Close();
+    const Json written = WriteTheTrackedCup(save.Path());
     const Json record = Json::Parse(written.At("CompetitionEvent").AsString());
     std::vector<std::string> savedRivals;
     for (const Json& bot : record.At("CupLeaderboardData").At("BotMembers").Items())
         savedRivals.push_back(bot.At("data").At("Profile").At("Nickname").AsString());
     std::ranges::sort(savedRivals);
 
-    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
-    Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
-          R"("ShowCompetitionEventAfterLevel": 0)");
-    Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
-    AwaitState("GameState");
+    StartOnTheTrackedCup(save.Path());
     _driver->Wait(2);
     const auto progress = Resolve<ICompetitionEventProgress>();
     EXPECT_EQ(progress->GetEventId(), "cup_y2026_m1_w3_d3");
@@ -108,21 +117,8 @@ TEST_F(CompetitionEvents, ASaveOfAGoldenCupUnderWayLoadsWithItsPointsRivalsAndBu
 TEST_F(CompetitionEvents, ALeaderboardPastWhatPlayReachesCostsAWinNoMore) {
     using Features::ProgressSystem::CompetitionEventLeaderboardData;
     const Files::TemporaryFolder save;
-    const Json written =
-        Json::Parse(Files::ReadText(std::filesystem::path(__FILE__).parent_path() / "saves/golden_cup_tracked.json"));
-    Preferences::Open(save.Path());
-    for (const auto& [key, value] : written.Members()) {
-        if (value.IsString())
-            Preferences::SetString(key, value.AsString());
-        else
-            Preferences::SetInt(key, value.AsInt());
-    }
-    Preferences::Close();
-    Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
-    Patch("remote/ftue_config.json", R"("ShowCompetitionEventAfterLevel": 32)",
-          R"("ShowCompetitionEventAfterLevel": 0)");
-    Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Now = DateTime(2026, 1, 14, 10, 0, 5, DateTimeKind::Utc)});
-    AwaitState("GameState");
+    WriteTheTrackedCup(save.Path());
+    StartOnTheTrackedCup(save.Path());
     const auto date = [](const char* text) { return Json::Object({{"Data", text}}); };
     const struct {
         int Points;
