@@ -1017,6 +1017,107 @@ TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnother
     EXPECT_EQ(Coins(), 77777);
 }
 
+// As above, with each start in a process of its own, as the player quits and starts the game again: nothing that one
+// game kept in memory reaches the next, and the level after the way comes back is played by the driver's player.
+TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsAQuitAndAStartThatFoundNoWayToTheServer) {
+    KeepOffersAway();
+    FaultyProxy way(_server->Port());
+    const std::vector<std::string> throughTheWay{"--server", way.Address(), "--server-key", _server->Key()};
+    Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    WinLevel(22);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const StorageReader reader(_server->Port(), _server->Key());
+    const auto account = reader.SignInByDevice(Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE));
+    ASSERT_TRUE(account);
+    const auto copy = [&] { return reader.Read(*account).value_or(StoredCopy{}); };
+    Await("the copy at level 22", [&] { return copy().Level == 22; }, 30);
+    Json fuller = copy().Progress;
+    fuller.Set("MahjongLevel", 52);
+    fuller.Set("Coins", 77777);
+    _driver.reset();
+
+    const auto canTap = [](GameProcess& game, const std::string& path) {
+        const Json tree = game.Run("tree " + path);
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("tappable").AsBool() && node.At("path").AsString().ends_with(path))
+                return true;
+        return false;
+    };
+    const auto awaitTap = [](GameProcess& game, const std::string& path) {
+        for (int attempt = 0; !game.Run("tap " + path).At("ok").AsBool(); ++attempt) {
+            ASSERT_LT(attempt, 600) << path << " never took a tap: " << game.Run("state").Dump();
+            game.Run("wait 0.1");
+        }
+    };
+    const auto awaitShown = [](GameProcess& game, const std::string& path) {
+        for (int attempt = 0; game.Run("tree " + path).At("nodes").Items().empty(); ++attempt) {
+            ASSERT_LT(attempt, 600) << path << " never came: " << game.Run("state").Dump();
+            game.Run("wait 0.1");
+        }
+    };
+    // Through what the win and the background bring, to the main screen's Play.
+    const auto reachMainScreen = [&](GameProcess& game) {
+        for (int attempt = 0; !canTap(game, "GoMahjongButton/Play"); ++attempt) {
+            ASSERT_LT(attempt, 300) << "the main screen never came: " << game.Run("state").Dump();
+            for (const char* button : {"Continue", "Claim", "PiecePopup/Confirm"})
+                if (canTap(game, button))
+                    game.Run(std::string("tap ") + button);
+            if (game.Run("state").Dump().find("IRewardPanelView") != std::string::npos)
+                game.Run("tap 540 700");
+            game.Run("wait 0.2");
+        }
+    };
+    const auto winTheLevel = [&](GameProcess& game) {
+        ASSERT_EQ(game.Run("play", std::chrono::seconds(300)).At("result").AsString(), "won");
+        reachMainScreen(game);
+    };
+    {
+        // The level during which the other device writes its fuller copy; the win's upload is refused.
+        GameProcess game(_save.Path(), OverlayFolder(), throughTheWay);
+        reachMainScreen(game);
+        awaitTap(game, "GoMahjongButton/Play");
+        awaitShown(game, "Calm");
+        game.Run("wait 2");
+        // Over the version the device holds, however late its start's own uploads came.
+        for (int attempt = 0; !reader.Write(*account, fuller, copy().Version); ++attempt)
+            ASSERT_LT(attempt, 10);
+        winTheLevel(game);
+        game.Run("wait 5");
+        ASSERT_EQ(copy().Level, 52) << "the level's upload is refused";
+        game.Quit();
+    }
+    {
+        // A start that finds no way; the way comes back on the main screen; Play, and a win of what it gives.
+        way.Refuses = true;
+        GameProcess game(_save.Path(), OverlayFolder(), throughTheWay);
+        reachMainScreen(game);
+        way.Refuses = false;
+        game.Run("wait 3");
+        awaitTap(game, "GoMahjongButton/Play");
+        game.Run("wait 3");
+        if (!game.Run("tree Calm").At("nodes").Items().empty())
+            winTheLevel(game);
+        game.Run("wait 5");
+        EXPECT_EQ(copy().Level, 52) << "nothing of this device's replaced the fuller copy";
+        game.Quit();
+    }
+    EXPECT_EQ(copy().Level, 52);
+    EXPECT_EQ(copy().Progress.At("Coins").AsInt(), 77777);
+    Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitUnlocked();
+    if (Level() != 52)
+        Press("GoMahjongButton/Play");
+    Await("the fuller copy on the device", [] { return DescribeGame().State == "GameState" && Level() == 52; }, 60);
+    EXPECT_EQ(Coins(), 77777);
+    EXPECT_EQ(copy().Level, 52);
+}
+
 // As above, but the refusal meets the start: the device had switched to B, and a restarted server refuses B's kept
 // session. The device's own sign-in gives A, which neither takes B's place nor gets B's progress; what the player
 // plays waits on the device, and reaches B once the game is signed in to B again.

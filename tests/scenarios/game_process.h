@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -45,7 +46,10 @@ public:
         posix_spawn_file_actions_addclose(&actions, commands[1]);
         posix_spawn_file_actions_adddup2(&actions, answers[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, answers[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // `GAME_PROCESS_LOG` names a file that keeps the game's log, for a run that fails.
+        const char* log = std::getenv("GAME_PROCESS_LOG");
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log ? log : "/dev/null",
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         // Nor any other of this process's files, such as a pipe of an earlier game.
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         const int spawned = posix_spawn(&_process, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -98,6 +102,15 @@ public:
     }
     /// The process, for a kill from another thread (`kill(Id(), SIGKILL)`), which `Kill` then completes.
     pid_t Id() const { return _process; }
+    /// As the player quits: the game reads no more commands, ends as it ends in the window, and is waited for.
+    void Quit() {
+        if (_process == 0)
+            return;
+        close(_commands);
+        waitpid(_process, nullptr, 0);
+        close(_answers);
+        _process = 0;
+    }
     /// As the phone's system kills an app: at once, without a chance to save.
     void Kill() {
         if (_process == 0)
