@@ -1022,7 +1022,7 @@ TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnother
 TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsAQuitAndAStartThatFoundNoWayToTheServer) {
     KeepOffersAway();
     FaultyProxy way(_server->Port());
-    const std::vector<std::string> throughTheWay{"--server", way.Address(), "--server-key", _server->Key()};
+    const std::vector<std::string> throughTheWay{"--server", way.Address(), "--server-key", _server->Key(), "--paced"};
     Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
     AwaitState("GameState");
     AwaitOpenCurtain();

@@ -192,7 +192,7 @@ std::vector<double> FrameRecord::Take() {
 void Driver::RunSlowFrame(int frames) {
     // While the game waits for a game server, whose answers and time-outs come on the wall clock, its clock may run
     // no faster than the wall's: a busy machine's slow server then gets the time that the game and a test give it.
-    if (Platform::Nakama::Transport::RequestsUnderWay() > 0)
+    if (_options.Paced || Platform::Nakama::Transport::RequestsUnderWay() > 0)
         std::this_thread::sleep_until(_lastFrameStart +
                                       std::chrono::microseconds(1'000'000 * frames / FramesPerSecond));
     _lastFrameStart = std::chrono::steady_clock::now();

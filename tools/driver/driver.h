@@ -33,6 +33,10 @@ struct DriverOptions {
     /// Times the work that is spread over frames (the launch's building, the pools) as the window does. Otherwise it
     /// is counted, and a run does the same in every frame however busy the machine is.
     bool TimesFrameWork = false;
+    /// Runs each frame no sooner than the wall clock reaches it, as the window does, so that the game's timers and a
+    /// server's answers and retries keep the proportions they have there. Otherwise frames run as fast as they can
+    /// while no call to a server is under way.
+    bool Paced = false;
     /// Runs once the save is open and before the first launch: the place to prepare a player's progress.
     std::function<void()> BeforeLaunch;
     /// Gets each frame's draw list, when one is built. Its own time is not counted.

@@ -36,6 +36,7 @@ void Declare(CLI::App& app, DriverOptions& options) {
     app.add_option_function<std::string>(
         "--size", [&](const std::string& size) { options.Size = ParseSize(size); }, "The screen, as WxH");
     app.add_flag_callback("--no-draw", [&] { options.BuildsEveryFrame = false; }, "Build no draw list but for shots");
+    app.add_flag("--paced", options.Paced, "Run the frames at the wall clock's pace, as the window does");
     app.add_flag("--timed-work", options.TimesFrameWork,
                  "Time the work spread over frames on the wall clock, as the window does (for measures)");
     app.add_flag_callback("--puzzle", [&] { options.Start = Program::Puzzle; }, "Start the puzzle on its own");
