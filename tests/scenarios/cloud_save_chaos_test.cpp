@@ -403,10 +403,15 @@ protected:
         for (int level = 0;; ++level) {
             Visitor(*_driver, watchdog, random).Reach("the main screen", [&] {
                 // A popup that comes up by itself (a purchase granted again, say) covers Play until it is answered.
-                const bool playOffered = DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play");
-                if (playOffered && !CanPress("Bar/Settings"))
+                const auto playOffered = [] {
+                    return DescribeGame().State == "GameState" && Visitor::CanTap("GoMahjongButton/Play");
+                };
+                if (playOffered() && !CanPress("Bar/Settings")) {
                     lockedScreen = Do("tasks").Dump();
-                return (playOffered && CanPress("Bar/Settings")) ||
+                    // A calm player lets what holds the bar (a reward's coins on their way to it) end first.
+                    _driver->WaitUntil([&] { return CanPress("Bar/Settings") || !playOffered(); }, 10);
+                }
+                return (playOffered() && CanPress("Bar/Settings")) ||
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
             if (DescribeGame().State == "GameState") {
