@@ -232,7 +232,8 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (said() == before) {
             if (std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("Nakama's starter did not answer " + command);
+                throw std::runtime_error("Nakama's starter did not answer " + command + ": " +
+                                         Files::TryReadText(_folder.Path() / "serve.txt").value_or(""));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }

@@ -3,8 +3,12 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <random>
 #include <regex>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -13,11 +17,46 @@ extern char** environ;
 
 namespace Pelagrin {
 
+namespace {
+
+/// A loopback port free just now, below the range that the kernel hands out to outgoing connections: while the server
+/// is down between a stop and a start on it, no client's connection can take it.
+int FreePortBelowOutgoingOnes() {
+    int top = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> top;
+    std::uniform_int_distribution<int> ports(std::max(1025, top - 16384), top - 1);
+    std::random_device chance;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const int port = ports(chance);
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET,
+                            .sin_port = htons(static_cast<uint16_t>(port)),
+                            .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        if (free)
+            return port;
+    }
+    return 0;
+}
+
+}
+
 LocalServer::LocalServer(int tokenExpirySeconds)
     : _program(std::filesystem::canonical("/proc/self/exe").parent_path() / "pelagrin-server"),
       _tokenExpirySeconds(tokenExpirySeconds) {
     std::filesystem::create_directories(_folder.Path() / "data");
-    Start();
+    // Another program may take the port between the probe and the server's start: then another port.
+    for (int attempt = 1;; ++attempt) {
+        Port = FreePortBelowOutgoingOnes();
+        try {
+            Start();
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == 5)
+                throw;
+        }
+    }
 }
 
 void LocalServer::Start() {

@@ -6,7 +6,7 @@
 
 namespace Pelagrin {
 
-/// The local game server, the program beside this one, on a port it picks itself and with a data folder of its own.
+/// The local game server, the program beside this one, on a free port and with a data folder of its own.
 /// It takes the unsigned test identities of the desktop's sign-in stand-ins. It may be stopped and started again, on
 /// the same port and with the same data, as a server that goes down for a while.
 class LocalServer {
