@@ -345,14 +345,24 @@ protected:
                device.Older->Lapsed == device.LapsedIdentity.has_value();
     }
     /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
-    /// stays as it is). Only a save that its account's copy holds is put back, so that what the older folder lacks is
-    /// the copy's to bring back, and a loss is the game's and not the backup's.
+    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
+    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
+    /// is the game's and not the backup's.
     void RestoreOlderFolder(Device& device) {
         Good();
         Open(device, false);
         Observe(device);
-        if (const auto stored = AwaitCopyHolding(device, 15); stored) {
-            Note(device, fmt::format("(its account's copy holds {}: nothing is put back)", stored->Describe()));
+        std::optional<std::string> lacks;
+        for (double waited = 0;; waited += 0.5) {
+            // A purchase owed again is granted on the main screen, with a popup to answer.
+            ReachMainScreen();
+            lacks = CopyLacks(device);
+            if (!lacks || waited >= 15)
+                break;
+            _driver->Wait(0.5);
+        }
+        if (lacks) {
+            Note(device, fmt::format("(its account's copy {}: nothing is put back)", *lacks));
             return;
         }
         Quit();
@@ -809,6 +819,21 @@ protected:
         const auto signedIn = SignedIn(account);
         const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
         return copy && !copy->Version.empty() ? std::optional(Of(*copy)) : std::nullopt;
+    }
+    /// What the copy of the account the device plays as lacks of the running game's save: its progress, or a
+    /// purchase that the save holds, owes or has yet to grant; none when it lacks nothing.
+    std::optional<std::string> CopyLacks(Device& device) {
+        const auto signedIn = SignedIn(device.Account);
+        const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+        if (!copy || copy->Version.empty())
+            return "is not there";
+        if (const Fullness stored = Of(*copy); stored < OnDevice())
+            return fmt::format("holds {}", stored.Describe());
+        std::vector<std::string> lacking;
+        std::ranges::set_difference(PurchasesHeld(), ListedTransactions(copy->Progress), std::back_inserter(lacking));
+        if (!lacking.empty())
+            return fmt::format("lacks the purchases {}", fmt::join(lacking, ", "));
+        return std::nullopt;
     }
     void AwaitCopyHolds(Device& device, const std::string& after) {
         if (const auto stored = AwaitCopyHolding(device, CopyDeadlineSeconds))
