@@ -298,6 +298,9 @@ protected:
             BackUp(device);
         _running = &device;
         _online = true;
+        // A start is a new run of the game, which reads the folder's keys anew: one put back by a backup may lack the
+        // key that the last run of this folder kept in memory and sealed its session with.
+        AccountFiles::ResetForTests();
         Start({.Data = device.Save.Path(),
                .Overlay = OverlayFolder(),
                .Server = _proxy->Address(),
@@ -563,7 +566,9 @@ protected:
         // No backup here: the folder's preferences still hold the lapse, which the run no longer knows of.
         Open(device, false);
         if (!DeviceSignedIn(device)) {
-            SignInWithIdentity(device, *device.Identity);
+            // Just started, with the network and the server good: no start anew, and no backup of a folder whose
+            // preferences still hold the lapse.
+            SignInWithIdentity(device, *device.Identity, false);
             return;
         }
         Observe(device);
@@ -582,10 +587,10 @@ protected:
 
     /// Signs in from the popup with the test identity, and holds the game to what the popup then says. A device
     /// whose silent sign-in lapsed signs in again in the same run, with the levels played meanwhile waiting.
-    void SignInWithIdentity(Device& device, int identity) {
+    void SignInWithIdentity(Device& device, int identity, bool startAnew = true) {
         Good();
         // Else a start anew, as the client keeps away from a server that gave no answer for a while.
-        if (!device.LapsedIdentity)
+        if (startAnew && !device.LapsedIdentity)
             Open(device);
         if (DeviceSignedIn(device) && device.Identity == identity)
             return;
@@ -941,11 +946,11 @@ protected:
         Note(*_running, "the network and the server are good again; every device starts in turn");
         Good();
         for (Device& device : _devices) {
-            if (device.LapsedIdentity) {
-                Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
-                device.LapsedIdentity.reset();
-            }
-            Open(device, false);
+            // Google's sign-in comes back too: what was won meanwhile waits for the player's sign-in.
+            if (device.LapsedIdentity)
+                SignInAfterLapse(device);
+            else
+                Open(device, false);
             _driver->Wait(6);
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
@@ -967,7 +972,11 @@ protected:
     }
 
     void Note(const Device& device, const std::string& what) {
-        _journal += fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
+        const std::string line = fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
+        _journal += line;
+        // A seed asked for by name marks its steps in the game's log as it takes them.
+        if (std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
+            std::cerr << "[cloud save chaos] step" << line;
     }
     static constexpr int SignInAfterLevel = 2;
     /// A new player's coins (`StartCoins` of remote/ftue_config.json), and the pack that the run buys.
