@@ -104,8 +104,10 @@ struct Device {
     /// How far its own save has come as each account it played as, which only a fuller copy of that account may
     /// move, and only forwards.
     std::map<std::string, Fullness> Floors;
-    /// The coins its save held when it was last seen, as the account it plays as.
+    /// The coins its save held when it was last seen, as the account it plays as, and the transactions of the
+    /// purchases it held, owed or had yet to grant then.
     std::optional<int> Coins;
+    std::set<std::string> Purchases;
     /// The next level after the last one won on it, by the account it was played as.
     std::map<std::string, int> WonAs;
     std::unique_ptr<OlderFolder> Older;
@@ -184,9 +186,9 @@ protected:
         _lastStored.clear();
         _legit.clear();
         _bought.clear();
-        _boughtIds.clear();
         _spent.clear();
         _copyCoins.clear();
+        _copyPurchases.clear();
         _spentAnywhere = 0;
         _tokens.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
@@ -296,6 +298,9 @@ protected:
             BackUp(device);
         _running = &device;
         _online = true;
+        // A start is a new run of the game, which reads the folder's keys anew: one put back by a backup may lack the
+        // key that the last run of this folder kept in memory and sealed its session with.
+        AccountFiles::ResetForTests();
         Start({.Data = device.Save.Path(),
                .Overlay = OverlayFolder(),
                .Server = _proxy->Address(),
@@ -343,14 +348,24 @@ protected:
                device.Older->Lapsed == device.LapsedIdentity.has_value();
     }
     /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
-    /// stays as it is). Only a save that its account's copy holds is put back, so that what the older folder lacks is
-    /// the copy's to bring back, and a loss is the game's and not the backup's.
+    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
+    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
+    /// is the game's and not the backup's.
     void RestoreOlderFolder(Device& device) {
         Good();
         Open(device, false);
         Observe(device);
-        if (const auto stored = AwaitCopyHolding(device, 15); stored) {
-            Note(device, fmt::format("(its account's copy holds {}: nothing is put back)", stored->Describe()));
+        std::optional<std::string> lacks;
+        for (double waited = 0;; waited += 0.5) {
+            // A purchase owed again is granted on the main screen, with a popup to answer.
+            ReachMainScreen();
+            lacks = CopyLacks(device);
+            if (!lacks || waited >= 15)
+                break;
+            _driver->Wait(0.5);
+        }
+        if (lacks) {
+            Note(device, fmt::format("(its account's copy {}: nothing is put back)", *lacks));
             return;
         }
         Quit();
@@ -381,11 +396,10 @@ protected:
         }
         Await("the purchase's end", [&] { return attempt.IsDone(); }, 60);
         if (bought) {
-            _bought[device.Account] += PackCoins;
             std::set<std::string> made;
             std::ranges::set_difference(PurchasesHeld(), heldBefore, std::inserter(made, made.end()));
             // A purchase whose transaction the save does not show goes wherever the save goes.
-            _boughtIds[device.Account][made.size() == 1 ? *made.begin() : std::string()] += PackCoins;
+            _bought[device.Account][made.size() == 1 ? *made.begin() : std::string()] += PackCoins;
         } else
             Note(device, "(the purchase did not go through)");
         ReachMainScreen();
@@ -415,8 +429,13 @@ protected:
                        (DescribeGame().State == "MahjongState" && !TakeableTiles().empty());
             });
             if (DescribeGame().State == "GameState") {
-                if (won && _running)
-                    _running->WonAs[_running->Account] = std::max(_running->WonAs[_running->Account], Level());
+                // The levels won on the way are the progress of the account the device plays as, as any other.
+                if (won && _running) {
+                    const std::string& account = _running->Account;
+                    _running->WonAs[account] = std::max(_running->WonAs[account], Level());
+                    _legit[account] = std::max(_legit[account], Level());
+                    _running->Floor() = std::max(_running->Floor(), OnDevice());
+                }
                 return;
             }
             if (level == 6)
@@ -549,9 +568,12 @@ protected:
         Good();
         Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
         device.LapsedIdentity.reset();
-        Open(device);
+        // No backup here: the folder's preferences still hold the lapse, which the run no longer knows of.
+        Open(device, false);
         if (!DeviceSignedIn(device)) {
-            SignInWithIdentity(device, *device.Identity);
+            // Just started, with the network and the server good: no start anew, and no backup of a folder whose
+            // preferences still hold the lapse.
+            SignInWithIdentity(device, *device.Identity, false);
             return;
         }
         Observe(device);
@@ -570,20 +592,21 @@ protected:
 
     /// Signs in from the popup with the test identity, and holds the game to what the popup then says. A device
     /// whose silent sign-in lapsed signs in again in the same run, with the levels played meanwhile waiting.
-    void SignInWithIdentity(Device& device, int identity) {
+    void SignInWithIdentity(Device& device, int identity, bool startAnew = true) {
         Good();
         // Else a start anew, as the client keeps away from a server that gave no answer for a while.
-        if (!device.LapsedIdentity)
+        if (startAnew && !device.LapsedIdentity)
             Open(device);
         if (DeviceSignedIn(device) && device.Identity == identity)
             return;
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = identity;
+        // The way to the popup may win levels: the device is seen as it stands once the popup is open.
+        OpenLoginPopup();
         Observe(device);
         const Fullness before = OnDevice();
         const std::string from = device.Account;
         const std::string owner = AccountOfIdentity(identity);
         const std::optional<Fullness> ownerHolds = owner.empty() ? std::nullopt : Holds(owner);
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = identity;
-        OpenLoginPopup();
         if (ContainsText(Popup(), "Sign out")) {
             // Signed in with the identity already (its silent sign-in came back, or the device's own).
             Press("LoginPopup/Panel/Close");
@@ -607,9 +630,9 @@ protected:
         if (IsVisible("LoginPopup/Panel/Close"))
             Press("LoginPopup/Panel/Close");
         AwaitState("GameState");
-        ReachMainScreen();
         device.LapsedIdentity.reset();
         if (!succeeded) {
+            ReachMainScreen();
             Note(device, fmt::format("(the popup says \"{}\")", said));
             if (const std::string now = GameAccount(); !now.empty() && now != from)
                 throw Broken(fmt::format("the popup said \"{}\", yet {} plays as {} now and no longer as {}", said,
@@ -641,12 +664,10 @@ protected:
             // The account took the save with what it holds of the purchases made as the last one; a purchase that
             // another device of that account made and this save never got stays with that device and account.
             const std::set<std::string> held = PurchasesHeld();
-            for (auto each = _boughtIds[from].begin(); each != _boughtIds[from].end();) {
+            for (auto each = _bought[from].begin(); each != _bought[from].end();) {
                 if (each->first.empty() || held.contains(each->first)) {
-                    _bought[to] += each->second;
-                    _bought[from] -= each->second;
-                    _boughtIds[to][each->first] += each->second;
-                    each = _boughtIds[from].erase(each);
+                    _bought[to][each->first] += each->second;
+                    each = _bought[from].erase(each);
                 } else {
                     ++each;
                 }
@@ -655,6 +676,8 @@ protected:
         }
         device.Account = to;
         device.Identity = identity;
+        // The levels won on the way to the main screen are those of the account it plays as now.
+        ReachMainScreen();
         // Signing in never lays an empty or smaller copy over the device's progress.
         if (const Fullness now = OnDevice(); now < before)
             throw Broken(fmt::format("{} went back from {} to {} by signing in with {} (from {} to {})", device.Name,
@@ -679,9 +702,10 @@ protected:
         if (IsVisible("LoginPopup/Panel/Close"))
             Press("LoginPopup/Panel/Close");
         AwaitState("GameState");
-        ReachMainScreen();
         device.Identity.reset();
         device.Account = device.OwnAccount;
+        // The levels won on the way to the main screen are those of its own account, which it plays as now.
+        ReachMainScreen();
         // The popup said it signed out: the device is back on its own account.
         if (const std::string now = GameAccount(); !now.empty() && now != device.OwnAccount)
             throw Broken(fmt::format("the popup said {} signed out, yet it plays as {} and not as its own {}",
@@ -729,6 +753,7 @@ protected:
         HoldsWhatItLists(fmt::format("{}'s save", device.Name),
                          Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), listed);
         device.Coins = CoinsHeldOrOwed();
+        device.Purchases = PurchasesHeld();
         _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
 
@@ -805,6 +830,21 @@ protected:
         const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
         return copy && !copy->Version.empty() ? std::optional(Of(*copy)) : std::nullopt;
     }
+    /// What the copy of the account the device plays as lacks of the running game's save: its progress, or a
+    /// purchase that the save holds, owes or has yet to grant; none when it lacks nothing.
+    std::optional<std::string> CopyLacks(Device& device) {
+        const auto signedIn = SignedIn(device.Account);
+        const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+        if (!copy || copy->Version.empty())
+            return "is not there";
+        if (const Fullness stored = Of(*copy); stored < OnDevice())
+            return fmt::format("holds {}", stored.Describe());
+        std::vector<std::string> lacking;
+        std::ranges::set_difference(PurchasesHeld(), ListedTransactions(copy->Progress), std::back_inserter(lacking));
+        if (!lacking.empty())
+            return fmt::format("lacks the purchases {}", fmt::join(lacking, ", "));
+        return std::nullopt;
+    }
     void AwaitCopyHolds(Device& device, const std::string& after) {
         if (const auto stored = AwaitCopyHolding(device, CopyDeadlineSeconds))
             throw Broken(fmt::format("{} s after {}, the copy of {} holds {}, though {} holds {}", CopyDeadlineSeconds,
@@ -833,21 +873,41 @@ protected:
                     HoldsWhatItLists(fmt::format("the copy of {}", account), coins->AsInt(),
                                      ListedCoins(copy->Progress));
                 }
+                _copyPurchases[account] = ListedTransactions(copy->Progress);
             }
         }
-        // What was bought stays somewhere: on a device that plays as the account, or in its copy.
-        for (const auto& [account, bought] : _bought) {
-            if (bought == 0)
+        // What was bought stays somewhere: on a device that plays as the account, or in its copy. Each purchase is
+        // held whole by one save, and two saves of an account that bought apart are merged only when one meets the
+        // other's copy: a purchase with a transaction is looked for by it, and only those without one are counted in
+        // the coins of a single save.
+        for (const auto& [account, purchases] : _bought) {
+            int unnamed = 0;
+            for (const auto& [transaction, coins] : purchases) {
+                if (transaction.empty()) {
+                    unnamed += coins;
+                    continue;
+                }
+                const auto listed = _copyPurchases.find(account);
+                if ((listed == _copyPurchases.end() || !listed->second.contains(transaction)) &&
+                    std::ranges::none_of(_devices, [&](const Device& device) {
+                        return device.Account == account && device.Purchases.contains(transaction);
+                    }))
+                    throw Broken(fmt::format("the purchase {} of {} coins made as {} is held by no device that plays "
+                                             "as it, nor listed by its copy",
+                                             transaction, coins, account));
+            }
+            if (unnamed == 0)
                 continue;
-            const int least = StartCoins + bought - _spent[account];
+            const int least = StartCoins + unnamed - _spent[account];
             int most = _copyCoins.contains(account) ? _copyCoins.at(account) : -1;
             for (const Device& device : _devices)
                 if (device.Account == account && device.Coins)
                     most = std::max(most, *device.Coins);
             if (most < least)
-                throw Broken(fmt::format("{} coins were bought as {} and {} spent, so a save of it holds {} at least, "
-                                         "yet no device nor its copy holds more than {}",
-                                         bought, account, _spent[account], least, most));
+                throw Broken(fmt::format("{} coins were bought as {} without a transaction the save showed, and {} "
+                                         "spent, so a save of it holds {} at least, yet no device nor its copy holds "
+                                         "more than {}",
+                                         unnamed, account, _spent[account], least, most));
         }
     }
 
@@ -859,16 +919,30 @@ protected:
                                      "than {} were spent anywhere since a new player's {}",
                                      save, listed, coins, _spentAnywhere, StartCoins));
     }
-    /// The coins of the purchases that a copy lists as granted.
-    static int ListedCoins(const Json& progress) {
+    /// The purchases that a copy lists as granted.
+    static std::vector<const Json*> Listed(const Json& progress) {
         const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
         const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
-        int coins = 0;
+        std::vector<const Json*> listed;
         if (delivered && delivered->IsArray())
             for (const Json& each : delivered->Items())
-                if (const Json* given = each.IsObject() ? each.Find("Coins") : nullptr; given && given->IsInteger())
-                    coins += given->AsInt();
+                if (each.IsObject())
+                    listed.push_back(&each);
+        return listed;
+    }
+    static int ListedCoins(const Json& progress) {
+        int coins = 0;
+        for (const Json* each : Listed(progress))
+            if (const Json* given = each->Find("Coins"); given && given->IsInteger())
+                coins += given->AsInt();
         return coins;
+    }
+    static std::set<std::string> ListedTransactions(const Json& progress) {
+        std::set<std::string> transactions;
+        for (const Json* each : Listed(progress))
+            if (const Json* id = each->Find("TransactionId"); id && id->IsString() && !id->AsString().empty())
+                transactions.insert(id->AsString());
+        return transactions;
     }
 
     /// Every device online with a good server, started in turn: each level won on a device is in the copy of the
@@ -877,11 +951,11 @@ protected:
         Note(*_running, "the network and the server are good again; every device starts in turn");
         Good();
         for (Device& device : _devices) {
-            if (device.LapsedIdentity) {
-                Files::WriteText(device.Save.Path() / "google_account", *device.LapsedIdentity);
-                device.LapsedIdentity.reset();
-            }
-            Open(device, false);
+            // Google's sign-in comes back too: what was won meanwhile waits for the player's sign-in.
+            if (device.LapsedIdentity)
+                SignInAfterLapse(device);
+            else
+                Open(device, false);
             _driver->Wait(6);
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
@@ -903,7 +977,11 @@ protected:
     }
 
     void Note(const Device& device, const std::string& what) {
-        _journal += fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
+        const std::string line = fmt::format("  {:>2}. {}: {}\n", _step, device.Name, what);
+        _journal += line;
+        // A seed asked for by name marks its steps in the game's log as it takes them.
+        if (std::getenv("CLOUD_SAVE_CHAOS_SEEDS"))
+            std::cerr << "[cloud save chaos] step" << line;
     }
     static constexpr int SignInAfterLevel = 2;
     /// A new player's coins (`StartCoins` of remote/ftue_config.json), and the pack that the run buys.
@@ -1009,12 +1087,12 @@ protected:
     std::map<std::string, StorageReader::Account> _accounts;
     std::map<std::string, Fullness> _lastStored;
     std::map<std::string, int> _legit;
-    /// By account: the coins bought and spent as it, and those its copy held when last read.
-    std::map<std::string, int> _bought;
-    /// What `_bought` holds, by the purchase's transaction (empty where the save showed none).
-    std::map<std::string, std::map<std::string, int>> _boughtIds;
+    /// By account: the coins bought as it, by the purchase's transaction (empty where the save showed none).
+    std::map<std::string, std::map<std::string, int>> _bought;
+    /// By account: the coins spent as it, and the coins and the purchases its copy held when last read.
     std::map<std::string, int> _spent;
     std::map<std::string, int> _copyCoins;
+    std::map<std::string, std::set<std::string>> _copyPurchases;
     /// The coins spent on every device, as any account.
     int _spentAnywhere = 0;
     Subscription _spending;
