@@ -974,6 +974,34 @@ protected:
                     throw Broken(fmt::format("the copy of {} is at level {}, though {} won up to {} as {}", account,
                                              copy ? copy->Level : -1, device.Name, won, account));
             }
+        // What devices of an account bought apart has met in its copy by now: it lists every purchase that a device
+        // playing as the account holds, owes or has yet to grant. The last device to start may still be granting
+        // what it was owed, and uploading it.
+        for (const std::string& account : Accounts()) {
+            std::set<std::string> held;
+            for (const Device& device : _devices)
+                if (device.Account == account)
+                    held.insert(device.Purchases.begin(), device.Purchases.end());
+            std::vector<std::string> lacking;
+            for (double waited = 0;; waited += 1) {
+                const auto signedIn = SignedIn(account);
+                const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
+                lacking.clear();
+                std::ranges::set_difference(held, copy ? ListedTransactions(copy->Progress) : std::set<std::string>(),
+                                            std::back_inserter(lacking));
+                if (lacking.empty() || waited >= 30)
+                    break;
+                ReachMainScreen();
+                _driver->Wait(1);
+                Observe(*_running);
+                if (_running->Account == account)
+                    held.insert(_running->Purchases.begin(), _running->Purchases.end());
+            }
+            if (!lacking.empty())
+                throw Broken(fmt::format("once every device has started, the copy of {} lacks the purchases {} that "
+                                         "its devices hold",
+                                         account, fmt::join(lacking, ", ")));
+        }
     }
 
     void Note(const Device& device, const std::string& what) {
