@@ -68,10 +68,12 @@ protected:
         Overlay("remote/ftue_config.json", ftue);
     }
 
-    void Play() {
+    /// Starts the game on the save, against the server or through `server` (a way in front of it), and waits for the
+    /// main screen.
+    void Play(const std::string& server = {}) {
         Start({.Data = _save.Path(),
                .Overlay = OverlayFolder(),
-               .Server = _server->Address(),
+               .Server = server.empty() ? _server->Address() : server,
                .ServerKey = _server->Key()});
         AwaitState("GameState");
         AwaitOpenCurtain();
@@ -957,13 +959,7 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithout
 TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnotherDevice) {
     KeepOffersAway();
     FaultyProxy way(_server->Port());
-    const auto play = [&] {
-        Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
-        AwaitState("GameState");
-        AwaitOpenCurtain();
-        AwaitUnlocked();
-    };
-    play();
+    Play(way.Address());
     WinLevel(22);
     Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
     _driver->Wait(3);
@@ -986,7 +982,7 @@ TEST_P(Account, AStartThatCouldNotReadTheCopyNeverOverwritesAFullerCopyOfAnother
 
     _driver.reset();
     way.Refuses = true;
-    play();
+    Play(way.Address());
     EXPECT_EQ(Level(), 23);
     way.Refuses = false;
     _driver->Wait(3);
@@ -1023,10 +1019,7 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsAQuitAndAStartThatFoundNoWayTo
     KeepOffersAway();
     FaultyProxy way(_server->Port());
     const std::vector<std::string> throughTheWay{"--server", way.Address(), "--server-key", _server->Key(), "--paced"};
-    Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitUnlocked();
+    Play(way.Address());
     WinLevel(22);
     Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
     _driver->Wait(3);
@@ -1107,10 +1100,7 @@ TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsAQuitAndAStartThatFoundNoWayTo
     }
     EXPECT_EQ(copy().Level, 52);
     EXPECT_EQ(copy().Progress.At("Coins").AsInt(), 77777);
-    Start({.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
-    AwaitState("GameState");
-    AwaitOpenCurtain();
-    AwaitUnlocked();
+    Play(way.Address());
     if (Level() != 52)
         Press("GoMahjongButton/Play");
     Await("the fuller copy on the device", [] { return DescribeGame().State == "GameState" && Level() == 52; }, 60);
