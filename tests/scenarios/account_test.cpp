@@ -1884,6 +1884,74 @@ TEST_F(GoogleSignIn, AnIdentityWhoseAccountHoldsLessTakesTheDevicesProgress) {
     EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
 }
 
+// Device A, on its own account, wins a level while the server is down, and signs in with an identity of another
+// account as soon as the server is back. Before the game goes on there, A's own account gets what it had not received:
+// signing out brings the level back with its coins, at once and at the next start.
+class LevelWonWithTheServerDown : public GoogleSignIn {
+protected:
+    /// From the main screen of A's first start.
+    void SignInAfterALevelWonWithTheServerDown(int identity, const char* said, int identitysLevel) {
+        WinLevel(7);
+        Await("A's level on its own account", [&] { return LevelOf(ServerCopy()) == 7; });
+        _server->Stop(true);
+        WinLevel(8);
+        const int coins = Coins();
+        _server->Start();
+
+        SignInWith(identity);
+        EXPECT_THAT(Popup(), HasSubstr(said));
+        const Json own = DevicesOwnCopy(_save.Path());
+        EXPECT_EQ(LevelOf(own), 8) << "the level won with the server down is on the account left";
+        EXPECT_EQ(own.IsObject() ? own.At("Coins").AsInt() : -1, coins);
+        Press("LoginPopup/Panel/Big");
+        const std::string other = AccountOf(identity, false)->UserId();
+        Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other; }, 90);
+        Await("the identity's town", [&] { return Level() == identitysLevel; }, 90);
+        AwaitTheMainScreen();
+        // What is won there with the server down reaches the identity's account before the sign-out leaves it.
+        _server->Stop(true);
+        WinLevel(identitysLevel + 1);
+        _server->Start();
+
+        OpenLoginPopup();
+        SignOut();
+        EXPECT_EQ(LevelOf(CopyOf(identity)), identitysLevel + 1) << "the level won with the server down is on the "
+                                                                    "identity's account";
+        Await("the game to start over on A's own progress", [&] { return Level() == 8; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), coins);
+        _driver.reset();
+        Play();
+        EXPECT_EQ(Level(), 8);
+        EXPECT_EQ(Coins(), coins);
+    }
+};
+
+TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftForAFullerTown) {
+    KeepOffersAway();
+    // Device B takes its town to Ada's account.
+    Files::TemporaryFolder b;
+    StartOn(b.Path());
+    WinLevel(12);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 12; });
+    _driver.reset();
+    Play();
+    SignInAfterALevelWonWithTheServerDown(0, "This Google account already has a town of its own", 12);
+}
+
+// The identity's account holds less, from an older phone: A's town moves there.
+TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftWhenTheTownMoves) {
+    Play();
+    const auto older = AccountOf(2, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        older,
+        {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+    SignInAfterALevelWonWithTheServerDown(2, "Your town moves to this Google account", 8);
+}
+
 // The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is
 // rather than wiping it for a copy that never comes.
 TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
