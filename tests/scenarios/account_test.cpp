@@ -5,6 +5,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/apple_login.h"
@@ -1399,6 +1400,55 @@ TEST_P(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedA
     Await("the rule", [&] { return retrieval.IsDone(); }, 60);
     EXPECT_EQ(Coins(), coins + 500);
     EXPECT_EQ(Listed(), 0);
+}
+
+// Two purchases are owed (a copy that replaced the save lacked them) when the player comes back from a level, and the
+// support team's compensation comes on the main screen too. The player takes the popups as they come and stays on
+// the main screen: both purchases are granted there, and the compensation paid.
+TEST_P(Notifications, TwoPurchasesOwedBesideACompensationAreBothGrantedOnTheMainScreen) {
+    Play();
+    WinLevel(12);
+    Await("the sign-in", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const auto purchases = Resolve<Features::ProgressSystem::IPurchasesProgress>();
+    purchases->OweLacking({{.ProductId = "coins_1000.1", .TransactionId = "owed-1", .Coins = 1000},
+                           {.ProductId = "coins_1000.1", .TransactionId = "owed-2", .Coins = 1000}},
+                          {});
+    _server->Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+
+    SetLevelNumber(12);
+    Press("GoMahjongButton/Play");
+    AwaitVisible("Calm");
+    AwaitOpenCurtain();
+    _driver->Wait(3);
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    Await("the win screen", [] { return CanPress("Continue"); });
+    _driver->Wait(3);
+    _driver->Tap("Continue");
+    bool claimed = false;
+    Await(
+        "both purchases and the compensation on the main screen",
+        [&] {
+            if (CanPress("PurchaseResultPopup/Ok")) {
+                _driver->Wait(0.6);
+                _driver->Tap("PurchaseResultPopup/Ok");
+                _driver->Wait(0.6);
+            }
+            if (!claimed && CanPress("PlayerCompensationPopup/Panel/Claim")) {
+                _driver->Wait(1);
+                ClaimAll();
+                claimed = true;
+            }
+            for (const char* button : {"Claim", "PiecePopup/Confirm"})
+                if (CanPress(button))
+                    _driver->Tap(button);
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return claimed && purchases->Owed().empty() && !IsShown("IPurchaseResultPopupView");
+        },
+        90);
+    EXPECT_TRUE(purchases->Holds("owed-1"));
+    EXPECT_TRUE(purchases->Holds("owed-2"));
+    EXPECT_TRUE(StateMachine()->IsCurrentStateGame()) << "the player stayed on the main screen";
 }
 
 TEST_P(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
