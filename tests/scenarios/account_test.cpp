@@ -5,6 +5,7 @@
 #include "game/components/rewards/reward_panel.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/apple_login.h"
@@ -1401,6 +1402,55 @@ TEST_P(Notifications, ACompensationUpWhenTheGameStartsOverIsPaidOnceItIsClaimedA
     EXPECT_EQ(Listed(), 0);
 }
 
+// Two purchases are owed (a copy that replaced the save lacked them) when the player comes back from a level, and the
+// support team's compensation comes on the main screen too. The player takes the popups as they come and stays on
+// the main screen: both purchases are granted there, and the compensation paid.
+TEST_P(Notifications, TwoPurchasesOwedBesideACompensationAreBothGrantedOnTheMainScreen) {
+    Play();
+    WinLevel(12);
+    Await("the sign-in", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    const auto purchases = Resolve<Features::ProgressSystem::IPurchasesProgress>();
+    purchases->OweLacking({{.ProductId = "coins_1000.1", .TransactionId = "owed-1", .Coins = 1000},
+                           {.ProductId = "coins_1000.1", .TransactionId = "owed-2", .Coins = 1000}},
+                          {});
+    _server->Notify(ConnectionModel::UserId(), 1, "playersupport", R"({"coins": 500})");
+
+    SetLevelNumber(12);
+    Press("GoMahjongButton/Play");
+    AwaitVisible("Calm");
+    AwaitOpenCurtain();
+    _driver->Wait(3);
+    ::Mahjong::Game::AutoWinHandler::Instance()->Request();
+    Await("the win screen", [] { return CanPress("Continue"); });
+    _driver->Wait(3);
+    _driver->Tap("Continue");
+    bool claimed = false;
+    Await(
+        "both purchases and the compensation on the main screen",
+        [&] {
+            if (CanPress("PurchaseResultPopup/Ok")) {
+                _driver->Wait(0.6);
+                _driver->Tap("PurchaseResultPopup/Ok");
+                _driver->Wait(0.6);
+            }
+            if (!claimed && CanPress("PlayerCompensationPopup/Panel/Claim")) {
+                _driver->Wait(1);
+                ClaimAll();
+                claimed = true;
+            }
+            for (const char* button : {"Claim", "PiecePopup/Confirm"})
+                if (CanPress(button))
+                    _driver->Tap(button);
+            if (IsShown("IRewardPanelView"))
+                _driver->TapAt({540, 700});
+            return claimed && purchases->Owed().empty() && !IsShown("IPurchaseResultPopupView");
+        },
+        90);
+    EXPECT_TRUE(purchases->Holds("owed-1"));
+    EXPECT_TRUE(purchases->Holds("owed-2"));
+    EXPECT_TRUE(StateMachine()->IsCurrentStateGame()) << "the player stayed on the main screen";
+}
+
 TEST_P(Notifications, SevenGiftsComeInTwoPanelsAndThreeLinesOfTheTeamsOwn) {
     SignIn();
     _server->Notify(
@@ -1882,6 +1932,74 @@ TEST_F(GoogleSignIn, AnIdentityWhoseAccountHoldsLessTakesTheDevicesProgress) {
     EXPECT_EQ(Coins(), coins);
     EXPECT_EQ(CopyOf(2).At("Coins").AsInt(), coins);
     EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 7);
+}
+
+// Device A, on its own account, wins a level while the server is down, and signs in with an identity of another
+// account as soon as the server is back. Before the game goes on there, A's own account gets what it had not received:
+// signing out brings the level back with its coins, at once and at the next start.
+class LevelWonWithTheServerDown : public GoogleSignIn {
+protected:
+    /// From the main screen of A's first start.
+    void SignInAfterALevelWonWithTheServerDown(int identity, const char* said, int identitysLevel) {
+        WinLevel(7);
+        Await("A's level on its own account", [&] { return LevelOf(ServerCopy()) == 7; });
+        _server->Stop(true);
+        WinLevel(8);
+        const int coins = Coins();
+        _server->Start();
+
+        SignInWith(identity);
+        EXPECT_THAT(Popup(), HasSubstr(said));
+        const Json own = DevicesOwnCopy(_save.Path());
+        EXPECT_EQ(LevelOf(own), 8) << "the level won with the server down is on the account left";
+        EXPECT_EQ(own.IsObject() ? own.At("Coins").AsInt() : -1, coins);
+        Press("LoginPopup/Panel/Big");
+        const std::string other = AccountOf(identity, false)->UserId();
+        Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other; }, 90);
+        Await("the identity's town", [&] { return Level() == identitysLevel; }, 90);
+        AwaitTheMainScreen();
+        // What is won there with the server down reaches the identity's account before the sign-out leaves it.
+        _server->Stop(true);
+        WinLevel(identitysLevel + 1);
+        _server->Start();
+
+        OpenLoginPopup();
+        SignOut();
+        EXPECT_EQ(LevelOf(CopyOf(identity)), identitysLevel + 1) << "the level won with the server down is on the "
+                                                                    "identity's account";
+        Await("the game to start over on A's own progress", [&] { return Level() == 8; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), coins);
+        _driver.reset();
+        Play();
+        EXPECT_EQ(Level(), 8);
+        EXPECT_EQ(Coins(), coins);
+    }
+};
+
+TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftForAFullerTown) {
+    KeepOffersAway();
+    // Device B takes its town to Ada's account.
+    Files::TemporaryFolder b;
+    StartOn(b.Path());
+    WinLevel(12);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 12; });
+    _driver.reset();
+    Play();
+    SignInAfterALevelWonWithTheServerDown(0, "This Google account already has a town of its own", 12);
+}
+
+// The identity's account holds less, from an older phone: A's town moves there.
+TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftWhenTheTownMoves) {
+    Play();
+    const auto older = AccountOf(2, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        older,
+        {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+    SignInAfterALevelWonWithTheServerDown(2, "Your town moves to this Google account", 8);
 }
 
 // The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is

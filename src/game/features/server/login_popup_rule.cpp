@@ -163,6 +163,9 @@ private:
         if (!co_await CheckInternetConnection())
             co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
+        // Signed out of the last identity, the device may leave the identity's account for its own, and start over
+        // on that one's copy: the account left first gets what it has not received.
+        co_await _guestBackup->SaveToTheAccountSignedIn();
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
         bool failed = false;

@@ -330,15 +330,37 @@ Task<> AuthDataBackUp::SignInAgain() {
 
 Task<> GuestAccountBackupService::TryBackupGuestAccount() {
     if (co_await ConnectionModel::IsLoggedIn()) {
-        // An account whose first upload never landed (the game was closed, or the server lost, right after its
-        // sign-in) holds nothing yet: the identity about to be linked to it must find the progress there.
-        if (!Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY))
-            co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+        co_await SaveToTheAccountSignedIn();
         co_return;
     }
     co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
     if (co_await ConnectionModel::IsLoggedIn())
         co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+}
+
+// The identity about to be linked to the account must find the progress there, and an identity of another account, or
+// a sign-out, leads the device away from it: either way the account first gets what it has not received. That is
+// everything when its first upload never landed (the game was closed, or the server lost, right after its sign-in),
+// and else what was played while the server was out of reach, which after a quit no change log holds any more. The
+// upload is conditional on the copy this device last saw, so it never overwrites one that another device wrote
+// meanwhile.
+Task<> GuestAccountBackupService::SaveToTheAccountSignedIn() {
+    if (!co_await ConnectionModel::IsLoggedIn())
+        co_return;
+    const Ref<Session> session = ConnectionModel::Session;
+    // An account that a newer game has used gets nothing of this one's: the sign-in that follows tells the player.
+    try {
+        const Account account = co_await ConnectionModel::Client->GetAccount(session);
+        if (account.User && CompareWithThisGame(account.User->Location) == VersionEquality::Greater) {
+            Log::Server::Info("[GuestAccountBackupService] A newer game has used the account: nothing is uploaded");
+            co_return;
+        }
+    } catch (const std::exception& error) {
+        Log::Server::Info("[GuestAccountBackupService] The account could not be read, and nothing is uploaded: {0}",
+                          error.what());
+        co_return;
+    }
+    co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
 }
 
 }

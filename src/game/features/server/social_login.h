@@ -135,6 +135,9 @@ private:
 class GuestAccountBackupService final : public virtual Object {
 public:
     Task<> TryBackupGuestAccount();
+    /// The whole save goes to the account signed in before the device links an identity to it or leaves it, unless a
+    /// newer game has used that account.
+    Task<> SaveToTheAccountSignedIn();
 
 private:
     Inject<IServerGlobalLoginService> _login;

@@ -7,13 +7,16 @@
 #include "game/features/shop/deal_view_data.h"
 #include "game/features/shop/purchase_result_popup.h"
 #include "game/features/shop/shop_transaction.h"
+#include "game/screens/components/go_mahjong_button/go_mahjong_button.h"
+#include "game/screens/story/story_screen.h"
 #include "runtime/format.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
-using Screens::Main::MainScreenSignals::ChangeInteractableState;
 using Screens::Main::MainScreenSignals::ShowScreen;
+namespace GoMahjongButtonSignals = Screens::Components::GoMahjongButtonSignals;
+namespace GoStoryButtonSignals = Screens::GoStoryButtonSignals;
 
 namespace {
 
@@ -28,13 +31,14 @@ constexpr const char* ChainStepPicture = "shop/offers/chest_purple";
 
 LostPurchaseController::LostPurchaseController() {
     _signalBus->Subscribe<ShowScreen>(this, &LostPurchaseController::TryGiveLostPurchase);
-    _signalBus->Subscribe<ChangeInteractableState>(
-        this, [this](const ChangeInteractableState& signal) { _isInteractable = signal.Interactable; });
+    _signalBus->Subscribe<GoMahjongButtonSignals::Clicked>(this, [this] { _hasGoneOn = true; });
+    _signalBus->Subscribe<GoStoryButtonSignals::Clicked>(this, [this] { _hasGoneOn = true; });
 }
 
 void LostPurchaseController::Dispose() {
     _signalBus->Unsubscribe<ShowScreen>(this);
-    _signalBus->Unsubscribe<ChangeInteractableState>(this);
+    _signalBus->Unsubscribe<GoMahjongButtonSignals::Clicked>(this);
+    _signalBus->Unsubscribe<GoStoryButtonSignals::Clicked>(this);
 }
 
 void LostPurchaseController::TryGiveLostPurchase(const ShowScreen& showScreenState) {
@@ -45,16 +49,19 @@ void LostPurchaseController::TryGiveLostPurchase(const ShowScreen& showScreenSta
 }
 
 bool LostPurchaseController::IsMainScreenLive() const {
-    return _isInteractable && _stateMachine->IsCurrentStateGame();
+    return !_hasGoneOn && _stateMachine->IsCurrentStateGame();
 }
 
 Task<> LostPurchaseController::GiveAll() {
     _isGiving = true;
+    _hasGoneOn = false;
     Finally done([this] { _isGiving = false; });
     bool isFirst = true;
     for (const std::string& id : _shopService->PurchaseProductIds()) {
-        // Each popup belongs on the main screen: once the player has gone on into a level from between two of them,
-        // or the game has left the screen, the rest wait for its next opening.
+        // Each popup belongs on the main screen: once the player has gone on into a level or the story from between
+        // two of them, or the game has left the screen, the rest wait for its next opening. The screen's own steps
+        // (the level's rewards, the daily reward, a compensation), which hold its taps while they run, are no reason
+        // to wait: the player is still there.
         if (!std::exchange(isFirst, false) && !IsMainScreenLive()) {
             Log::Shop::Info("The main screen was left: the purchase of {0} is granted at its next opening", id);
             co_return;

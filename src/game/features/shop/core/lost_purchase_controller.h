@@ -37,7 +37,8 @@ public:
 private:
     void TryGiveLostPurchase(const Screens::Main::MainScreenSignals::ShowScreen& showScreenState);
     Task<> GiveAll();
-    /// The main screen is up and takes taps: no level is being opened from it, nor has the game left it.
+    /// The player is still on the main screen: no level nor the story has been opened from it since the grants
+    /// began, nor has the game left it.
     bool IsMainScreenLive() const;
 
     Inject<IShopService> _shopService;
@@ -47,8 +48,8 @@ private:
     Inject<IShopConfig> _shopConfig;
     Inject<Core::FSM::IStateMachine> _stateMachine;
     bool _isGiving = false;
-    /// As the screens were last locked or unlocked.
-    bool _isInteractable = true;
+    /// Play or the story was pressed since the grants began.
+    bool _hasGoneOn = false;
 };
 
 /// Puts the simulated store's question to the player in a dialog of the game's own.
