@@ -216,6 +216,82 @@ TEST_P(Account, APurchaseBeforeTheLevelOfTheFirstSaveMakesTheAccountThatKeepsWha
     EXPECT_EQ(LevelOf(ServerCopy()), Level()) << "the whole save went with them";
 }
 
+/// A new player's first purchase, made before the level of the first save while the server is down.
+class FirstPurchaseWithTheServerDown : public Account {
+protected:
+    /// Buys a pack of coins with the server down and waits until the game's sign-in for it has found no server. The
+    /// coins the player then holds.
+    int BuyWithTheServerDown() {
+        Play();
+        WinLevel(2);
+        _driver->Wait(2);
+        EXPECT_FALSE(ConnectionModel::Session) << "no account before the level";
+        std::atomic<bool> signInFailed = false;
+        const Diagnostics::Listener heard{[&](auto, std::string_view line) {
+            if (ContainsText(line, "[ServerLoginRule] Failed login even after"))
+                signInFailed = true;
+        }};
+        _server->Stop();
+        const int coins = Coins() + 1000;
+        Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+        Resolve<Features::Shop::PurchaseControllerFactory>()
+            ->Create(Services::AnalyticsOpenType::SelfOpened, "Test", true)
+            ->PurchaseAttempt({}, "coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        _driver->Tap("PurchaseResultPopup/Ok");
+        Await("the sign-in to find no server", [&] { return signInFailed.load(); }, 30);
+        EXPECT_EQ(Coins(), coins);
+        EXPECT_FALSE(ConnectionModel::Session);
+        return coins;
+    }
+
+    /// The account that the device's identifier signs in to: its copy lists the purchase and holds its coins, and a
+    /// second device of the account, started on a save of its own, gets both.
+    void ExpectTheAccountToKeepThePurchase(int coins) {
+        const StorageReader reader(_server->Port(), _server->Key());
+        const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        StoredCopy copy;
+        Await(
+            "the purchase and its coins in the account's copy",
+            [&] {
+                const auto account = reader.SignInByDevice(deviceId);
+                copy = account ? reader.Read(*account).value_or(StoredCopy{}) : StoredCopy{};
+                return copy.Progress.IsObject() && copy.Progress.At("Coins").AsInt() == coins &&
+                       ContainsText(copy.Progress.At("Purchases").Dump(), "coins_1000.1");
+            },
+            60);
+        EXPECT_EQ(copy.Level, Level()) << "the whole save went with them";
+
+        Files::TemporaryFolder second;
+        ShareTheDevice(second.Path());
+        StartOn(second.Path());
+        EXPECT_EQ(Coins(), coins);
+        const auto held = Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered();
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held.front().ProductId, "coins_1000.1");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstPurchaseWithTheServerDown, testing::Values(ServerKind::Local, ServerKind::Nakama),
+                         ServerKindName());
+
+// Nothing but the server's return tells the game that it is back: the network was there all along.
+TEST_P(FirstPurchaseWithTheServerDown, MakesTheAccountWhenTheServerComesBackUnderTheRunningGame) {
+    const int coins = BuyWithTheServerDown();
+    _server->Start();
+    ExpectTheAccountToKeepThePurchase(coins);
+}
+
+// The start's own sign-in by device never makes an account: the save's purchase has it made.
+TEST_P(FirstPurchaseWithTheServerDown, MakesTheAccountAtTheNextStartWithTheServerUp) {
+    const int coins = BuyWithTheServerDown();
+    _driver.reset();
+    _server->Start();
+    Play();
+    ExpectTheAccountToKeepThePurchase(coins);
+}
+
 TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesBack) {
     Play();
     WinLevel(4);

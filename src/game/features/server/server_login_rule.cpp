@@ -3,12 +3,16 @@
 #include "core/logging/log.h"
 #include "core/services/ftue_config_service.h"
 #include "core/services/persistence_service.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "game/features/server/account.h"
 #include "game/features/server/network_reachability.h"
 #include "game/features/shop/shop_service.h"
 #include "game/popups/update/update_popup.h"
 #include "game/services/analytics/analytics_service.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/loop.h"
+
+#include <algorithm>
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -28,8 +32,13 @@ Task<> ServerLoginRule::Start() {
         co_return;
     SubscribeToNetworkChangesAndPerformLogin();
     const int saveAfterLevel = _ftueConfig->PlayerSaveAfterLevel();
+    // A player past the level of the first save signs in by device, and so does one who bought something before it:
+    // the account that keeps what was bought may never have been made, when the server was out of reach at the
+    // purchase.
     if (_currentLevel > saveAfterLevel)
         co_await ForceLogin("Level over " + std::to_string(saveAfterLevel) + ".");
+    else if (!_purchases->Delivered().empty())
+        co_await ForceLogin("Purchase succeeded.");
     // A player past that level whose sign-in found no server tries again with the next level or purchase too.
     if (_isDone)
         co_return;
@@ -44,11 +53,12 @@ void ServerLoginRule::SubscribeToNetworkChangesAndPerformLogin() {
         _reachability->Reachability.OnChanged.Subscribe(this, &ServerLoginRule::OnReachabilityChanged));
 }
 
-// A player who has reached the level of the first save has an account: when the start could not restore its session,
-// the network's return does, rather than the next level or purchase.
+// A player who has reached the level of the first save, or bought something, has an account: when the start could not
+// restore its session, or the rule's own sign-in found no network, the network's return does, rather than the next
+// level or purchase.
 void ServerLoginRule::OnReachabilityChanged(Platform::NetworkReachability reachability) {
     if (reachability == Platform::NetworkReachability::NotReachable ||
-        _currentLevel < _ftueConfig->PlayerSaveAfterLevel())
+        (_currentLevel < _ftueConfig->PlayerSaveAfterLevel() && !_deviceSignInDue))
         return;
     PerformLoginOnReconnect();
 }
@@ -108,7 +118,27 @@ Task<> ServerLoginRule::ForceLogin(std::string reason) {
         UnSubscribeLogin();
     } else {
         _deviceSignInDue = true;
+        _serverOutOfReach = response == LoginServiceResponse::NetworkError;
         Log::Server::Info("[Authentication][ServerLoginRule] Failed login even after {0} level", _currentLevel);
+        if (_serverOutOfReach && !_retrying)
+            RetryForceLogin(std::move(reason));
+    }
+}
+
+// A server that comes back while the network stays gives no sign of it: the sign-in is made again after each pause
+// until one finds the server. Without a network the pause passes, and its return asks at once. A server that answers
+// and refuses is not asked again so.
+Task<> ServerLoginRule::RetryForceLogin(std::string reason) {
+    _retrying = true;
+    const Finally done([this] { _retrying = false; });
+    float pause = FIRST_RETRY_PAUSE_SECONDS;
+    while (!_isDone && _serverOutOfReach) {
+        co_await Delay(pause, {}, TimeKind::Real);
+        pause = std::min(pause * 2, LONGEST_RETRY_PAUSE_SECONDS);
+        if (_isDone || !NakamaService::IsReachable())
+            continue;
+        Log::Server::Info("[Authentication][ServerLoginRule] Trying to authenticate again: {0}", reason);
+        co_await ForceLogin(reason);
     }
 }
 
