@@ -9,6 +9,7 @@
 #include "game/services/cooldown_service.h"
 #include "platform/desktop/desktop_store.h"
 #include "progress_fixture.h"
+#include "runtime/game_clock.h"
 #include "runtime/random.h"
 
 namespace Pelagrin::Game::Features::Shop {
@@ -356,6 +357,34 @@ TEST_F(ShopTest, APeriodWithoutAdsThatAClockRunAheadEndedStaysOver) {
     }
     Get<INoAdsService>()->Activate(30);
     EXPECT_EQ(Get<INoAdsService>()->PeriodBeforeExpire(), TimeSpan::FromDays(30));
+}
+
+// A record written on a device whose clock ran two days fast was paid for: it runs from now for no longer than it was
+// bought, its dates written back so that its first days are not run twice, and buying again adds to what is left.
+TEST_F(ShopTest, APeriodWithoutAdsDatedAheadOfTheClockRunsItsLengthFromNowAndBuyingAgainAddsToIt) {
+    const DateTime now = GameClock::UtcNow();
+    auto record = Make<ProgressSystem::NoAdsPurchaseModel>();
+    record->purchaseDate = Core::Data::SerializableDateTime{now.AddDays(2)};
+    record->expireDate = Core::Data::SerializableDateTime{now.AddDays(32)};
+    record->period = 30;
+    record->isActive = true;
+    record->isPurchased = true;
+    Get<ProgressSystem::NoAdsProgress>()->SaveNoAds(record, true);
+    Restart();
+    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
+    // The frames of a start let a moment pass.
+    const auto days = [](TimeSpan span) { return span.TotalSeconds() / 86400; };
+    EXPECT_NEAR(days(Get<INoAdsService>()->PeriodBeforeExpire()), 30, 1e-4);
+    Clock::Advance(TimeSpan::FromDays(2));
+    Restart();
+    EXPECT_NEAR(days(Get<INoAdsService>()->PeriodBeforeExpire()), 28, 1e-4) << "Its first days ran once.";
+    Get<INoAdsService>()->Activate(30);
+    const DateTime end = Get<ProgressSystem::NoAdsProgress>()->NoAdsPersistentModel()->NoAdsModel->expireDate->Data;
+    EXPECT_NEAR(days(end - now), 60, 1e-4);
+    Clock::Advance(end - GameClock::UtcNow() - TimeSpan::FromSeconds(1));
+    EXPECT_TRUE(Get<INoAdsService>()->IsActive());
+    Clock::Advance(TimeSpan::FromSeconds(1));
+    EXPECT_FALSE(Get<INoAdsService>()->IsActive());
 }
 
 // A clock set back spends none of the starter pack's time, nor does one that stands before its start.

@@ -10,6 +10,7 @@
 #include "kits/building/reactions.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/api/progress.h"
+#include "runtime/game_clock.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 namespace {
@@ -298,7 +299,8 @@ TEST_F(StoryModel, TheEventTimerStopsOnceItIsOver) {
     EXPECT_THAT(ticks, ElementsAre(false, true));
 }
 
-// A clock turned back shows no more than the special story's own length, for the button, its popups and the sale.
+// A clock turned back shows no more than the special story's own length, for the button, its popups and the sale: the
+// timer reads the game's time, which stands where it was.
 TEST_F(StoryModel, TheEventTimerShowsNoMoreThanTheEventsLengthWhateverTheClockSays) {
     const auto special = Get<Story::IStoryRoadmapSpecialService>();
     std::vector<TimeSpan> ticks;
@@ -310,7 +312,8 @@ TEST_F(StoryModel, TheEventTimerShowsNoMoreThanTheEventsLengthWhateverTheClockSa
         const TimeSpan shift = back - DateTime::Now();
         Clock::Advance(shift);
         Wait(2);
-        EXPECT_EQ(ticks.back(), TimeSpan::FromDays(14));
+        EXPECT_LE(ticks.back(), TimeSpan::FromDays(14));
+        EXPECT_EQ(ticks.back(), start.AddDays(14) - GameClock::Now());
         Clock::Advance(-shift);
     }
     timer.Dispose();

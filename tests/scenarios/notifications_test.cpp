@@ -6,6 +6,7 @@
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/game_clock.h"
 #include "scenarios/main_screen_scenario.h"
 
 namespace Pelagrin::Game::Features::Notifications {
@@ -89,6 +90,63 @@ TEST_F(LocalNotifications, FireflyEventsAreAnnouncedFromTheirLevelAndTheirEndFro
     // that start in one hour, the first is told.
     EXPECT_THAT(times, testing::UnorderedElementsAre("3 8:00", "4 9:30"));
 }
+
+// The device shows a notification on its own clock, which may stand behind the game's time: it is told the moment on
+// that clock of what is left on the game's time, for the hearts and a firefly event's start alike. On the driver's
+// clock and on the real one.
+class LocalNotificationsOnEitherClock : public LocalNotifications, public testing::WithParamInterface<bool> {};
+
+TEST_P(LocalNotificationsOnEitherClock, TheDeviceIsToldItsOwnClocksMomentWhereverTheClockWasSet) {
+    Overlay("remote/event_calendar_data.json", R"({"EventList": [
+        {"EventType": 1, "EventId": "running", "StartDateTime": {"Data": "2026-03-01T10:00:00"}, "EndDateTime": {"Data": "2026-03-19T10:00:00"}},
+        {"EventType": 1, "EventId": "next", "StartDateTime": {"Data": "2026-03-20T15:00:00"}, "EndDateTime": {"Data": "2026-03-22T20:00:00"}}],
+        "EventSoloList": [], "EventCompetitionData": []})");
+    LaunchAt(DateTime(2026, 3, 2, 13, 0, 0));
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    if (GetParam()) {
+        // The real clock, set to where the driver's stood.
+        const DateTime at = DateTime::UtcNow();
+        Clock::UseReal();
+        Clock::Advance(at - Clock::UtcNow());
+    }
+    SetLevelNumber(60);
+    Device()->SetPermissionStatus(NotificationPermissionStatus::Allowed);
+    const DateTime eventStartTold(2026, 3, 20, 15, 30, 0);
+    struct Case {
+        const char* Moves;
+        std::vector<int> Seconds;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"a year back", {-31536000}},
+        {"set right again", {31536000}},
+        {"three days ahead and then right", {259200, -259200}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Moves);
+        for (const int seconds : each.Seconds)
+            Do(Format("clock {0}", seconds));
+        if (Hearts()->GetHealthStatus(true).Hearts == 5)
+            Hearts()->UseHealth();
+        _driver->Wait(5);
+        Leave();
+        const DateTime device = DateTime::Now();
+        const DateTime game = GameClock::Now();
+        const TimeSpan heartsLeft = Hearts()->GetHealthStatus(false).TimeToNextHeart;
+        std::vector<double> ahead;
+        for (const Platform::LocalNotification& notification : Scheduled())
+            ahead.push_back((notification.FireTime - device).TotalSeconds());
+        ASSERT_EQ(ahead.size(), 2u);
+        std::ranges::sort(ahead);
+        EXPECT_NEAR(ahead[0], heartsLeft.TotalSeconds(), 1) << "The hearts are full then.";
+        EXPECT_NEAR(ahead[1], (eventStartTold - game).TotalSeconds(), 1) << "The event is told then.";
+        ComeBack();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, LocalNotificationsOnEitherClock, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Real" : "Driver"; });
 
 TEST_F(LocalNotifications, TheSettingsSwitchAsksTheDeviceOnceAndThenLeadsToItsSettings) {
     OpenMainScreen();

@@ -22,6 +22,7 @@
 #include "scenarios/main_screen_scenario.h"
 #include "scenarios/story_faces.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 
@@ -349,6 +350,76 @@ TEST_F(SpecialStory, AfterTheEndTheLeftoverTicketsBecomeTheirRowsRewardsAndBothB
     Await("the button to go", [] { return !IsShown("IGoStorySpecialButtonView"); });
     EXPECT_FALSE(Config()->IsAvailable()) << "The event is closed.";
 }
+
+// The countdowns read the game's time, as the event's rules do: a clock set back changes none of them, and when the
+// game's time passes the end both buttons say so, the ticket sale's by going, whatever the device's clock reads. On the
+// driver's clock and on the real one, which runs on by itself.
+class SpecialStoryOnEitherClock : public SpecialStory, public testing::WithParamInterface<bool> {
+protected:
+    /// Lets frames run until it holds, within a minute of real time.
+    void AwaitOnTheClock(const std::string& what, const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "Waited in vain for " << what;
+            _driver->Wait(0.5);
+        }
+    }
+};
+
+TEST_P(SpecialStoryOnEitherClock, ItsCountdownsReadTheGamesTimeWhereverTheClockIsSet) {
+    OpenDuringTheEvent();
+    if (GetParam()) {
+        // The real clock, set to where the driver's stood.
+        const DateTime at = DateTime::UtcNow();
+        Clock::UseReal();
+        Clock::Advance(at - Clock::UtcNow());
+    }
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IStorySpecialPopupView"); });
+    const DateTime end = Config()->EndEventData();
+    MoveTo(end - TimeSpan::FromSeconds(2 * 3600 + 30 * 60 + 30));
+    struct Case {
+        const char* Move;
+        int Seconds;
+        const char* Shows;
+    };
+    const Case cases[] = {
+        {"none", 0, "02h 30m"},          {"an hour back", -3600, "02h 30m"}, {"a day more back", -86400, "02h 30m"},
+        {"set right", 90000, "02h 30m"}, {"an hour ahead", 3600, "01h 30m"}, {"two hours back", -7200, "01h 30m"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Move);
+        Do(Format("clock {0}", each.Seconds));
+        _driver->Wait(1);
+        EXPECT_EQ(TextOf("GoStorySpecialButton/Button/Timer/Label"), each.Shows);
+        EXPECT_TRUE(IsShown("IGoTicketSaleOfferButtonView"));
+    }
+
+    // Set right and a little short of the end, then back two hours again: the end comes with the real time.
+    Do(Format("clock {0}", 7200 + 5430 - 5));
+    Do("clock -7200");
+    AwaitOnTheClock("the end", [] { return TextOf("GoStorySpecialButton/Button/Timer/Label") == "Thank you!"; });
+    AwaitOnTheClock("the ticket sale to go", [] { return !IsShown("IGoTicketSaleOfferButtonView"); });
+    _driver->Restart();
+    AwaitState("GameState");
+    AwaitOpenCurtain();
+    // The next start tells the player that it is over, and then neither button stands.
+    AwaitView("IStorySpecialPopupView");
+    _driver->Wait(1);
+    EXPECT_EQ(TextOf("StorySpecialPopup/Panel/Timer/Label"), "Thank you!");
+    TapAndWait("StorySpecialPopup/Panel/Close");
+    Await("the popup to close", [] { return !IsShown("IStorySpecialPopupView"); });
+    EXPECT_FALSE(IsShown("IGoStorySpecialButtonView"));
+    EXPECT_FALSE(IsShown("IGoTicketSaleOfferButtonView"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SpecialStoryOnEitherClock, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Real" : "Driver"; });
 
 /// The event ends on the clock, whatever shows: while another panel stands, the cup's "Your reward" for one, the
 /// tickets' panel waits its turn and comes once that one has gone.

@@ -335,6 +335,19 @@ TEST_F(Tutorials, EveryElementOfTheScheduleHasItsPopup) {
     }
 }
 
+// The bubble's waits run on the game's time: a clock set back in the level keeps it no longer away.
+TEST_F(Tutorials, TheBubbleComesAsSoonWhenTheClockIsSetBackDuringTheLevel) {
+    Boot();
+    for (const TutorialTypes type : EnumValues<TutorialTypes>())
+        Resolve<IMahjongProgress>()->MarkTutorialViewed(type);
+    Begin(23);
+    _driver->Wait(12);
+    TakeAny();
+    Do("clock -3600");
+    const auto bubble = [] { return static_cast<bool>(InSession<UI::IUIManager>()->Get<UI::IBubbleAdsButtonView>()); };
+    Await("a bubble", bubble, 60);
+}
+
 TEST_F(Tutorials, TheBubbleShufflesForFreeOnceAndThenForAnAdvertisement) {
     Patch("remote/mahjong_config.json", R"(BubbleUse": 120)", R"(BubbleUse": 5)");
     Boot();

@@ -10,6 +10,7 @@
 #include "puzzle/tutorial/tutorial_scopes.h"
 #include "puzzle/ui/popups/exit_popup.h"
 #include "puzzle/ui/ui_manager.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 
 namespace Mahjong::BubbleAds {
@@ -17,7 +18,7 @@ namespace Mahjong::BubbleAds {
 using UI::BubbleAdsState;
 
 BubbleAdsController::BubbleAdsController() {
-    const auto noteActivity = [this] { _lastActivityTime = DateTime::Now(); };
+    const auto noteActivity = [this] { _lastActivityTime = GameClock::Now(); };
     Input::OnPointerDown().Subscribe(this, noteActivity);
     Input::OnKeyDown().Subscribe(this, noteActivity);
 }
@@ -34,13 +35,13 @@ void BubbleAdsController::NoticeFirstActivity() {
 
 Task<> BubbleAdsController::OfferBubbles() {
     while (co_await ShowBubbleAd(co_await NonActivityTimer()))
-        co_await WaitUntilTime(DateTime::Now().AddSeconds(CooldownSeconds()));
+        co_await WaitUntilTime(GameClock::Now().AddSeconds(CooldownSeconds()));
 }
 
 Task<DateTime> BubbleAdsController::NonActivityTimer() {
-    _lastActivityTime = DateTime::Now();
+    _lastActivityTime = GameClock::Now();
     const auto idleAt = [this] { return _lastActivityTime.AddSeconds(_config.NonUserActivityDurationPerSeconds); };
-    co_await WaitUntil([&] { return DateTime::Now() > idleAt() && !IsPlayerInPopup(); }, _cts.Token());
+    co_await WaitUntil([&] { return GameClock::Now() > idleAt() && !IsPlayerInPopup(); }, _cts.Token());
     co_return idleAt();
 }
 
@@ -84,7 +85,7 @@ Task<bool> BubbleAdsController::TryBubbleAdActivate() {
 }
 
 Task<> BubbleAdsController::WaitUntilTime(DateTime time) const {
-    return WaitUntil([time] { return DateTime::Now() > time; }, _cts.Token());
+    return WaitUntil([time] { return GameClock::Now() > time; }, _cts.Token());
 }
 
 int BubbleAdsController::CooldownSeconds() const {

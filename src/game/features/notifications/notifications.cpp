@@ -22,6 +22,7 @@
 #include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/random.h"
 #include "runtime/type_registry.h"
 
@@ -308,6 +309,11 @@ private:
                 Log::Feature::Warn("Can't create notification: {0}", error.what());
             }
         }
+        // The factories tell the time on the game's time, and the device shows them on its own clock, which may stand
+        // behind it: each goes to the device at its clock's moment of that time, with the night judged on that clock.
+        const TimeSpan deviceBehind = GameClock::DeviceBehind();
+        for (GameNotificationData& notification : notifications)
+            notification.FireTime -= deviceBehind;
         for (const GameNotificationData& notification : CheckInterval(SortByNight(notifications)))
             _platform->ScheduleNotification(notification);
     }

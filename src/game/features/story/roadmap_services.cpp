@@ -1,5 +1,6 @@
 #include "game/features/story/roadmap_services.h"
 
+#include "core/network/network_time.h"
 #include "core/services/norva_config_service.h"
 #include "core/services/story_provider.h"
 #include "game/features/player/player_services.h"
@@ -225,7 +226,7 @@ std::vector<StoryRoadmapRewardsData> StoryRoadmapSpecialService::RewardGroups() 
 Subscription StoryRoadmapSpecialService::RunTimer(DateTime startDate, DateTime endDate) {
     const auto timer = std::make_shared<Subscription>();
     const auto tick = [this, timer, startDate, endDate] {
-        const DateTime now = DateTime::Now();
+        const DateTime now = Core::Network::NetworkTime::GetLocalTime();
         const bool isOver = now >= endDate;
         const TimeSpan remaining = isOver ? endDate - now : TimeLeft(startDate, endDate, now);
         OnTimerUpdated.Invoke(isOver, remaining);

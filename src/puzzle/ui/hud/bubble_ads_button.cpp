@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "runtime/collections.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/type_registry.h"
 
 namespace Mahjong::UI {
@@ -18,7 +19,7 @@ void BubbleAdsButtonView::Setup(Vec2 slotsUpLeftBoundPositionOnScreen, DateTime 
     const Vec3 rowTop = button.Parent()->WorldToLocal(ScreenToWorld(button, slotsUpLeftBoundPositionOnScreen));
     button.SetLocalPosition(Vec2(button.LocalPosition().x, rowTop.y + _buttonOffset));
 
-    const float lifetime = static_cast<float>((expireData - DateTime::Now()).TotalSeconds());
+    const float lifetime = static_cast<float>((expireData - GameClock::Now()).TotalSeconds());
     _sequence.Kill();
     _sequence = Sequence(this)
                     .AppendInterval(std::max(0.f, lifetime - _animation->Length(_disappearanceClip)))

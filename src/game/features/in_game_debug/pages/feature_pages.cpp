@@ -20,6 +20,7 @@
 #include "kits/building/quest_progress.h"
 #include "puzzle/api/progress.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/type_registry.h"
 
 #include <charconv>
@@ -193,7 +194,7 @@ void EnergyAdsDebug::ChangeAmount(int delta) {
 
 void EnergyAdsDebug::PreFinish(int seconds) {
     const int cooldown = _energyAdsConfigService->Config().EnergyCooldownPerSeconds;
-    _energyAdsProgress->SetLastCollectedRewardDate(DateTime::Now() - TimeSpan::FromSeconds(cooldown - seconds));
+    _energyAdsProgress->SetLastCollectedRewardDate(GameClock::Now() - TimeSpan::FromSeconds(cooldown - seconds));
 }
 
 void MahjongBubbleAdsDebug::WhenEnabled() {

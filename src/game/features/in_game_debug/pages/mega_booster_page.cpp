@@ -9,6 +9,7 @@
 #include "game/features/progress_system/reward_progress.h"
 #include "game/fsm/state_machine.h"
 #include "runtime/format.h"
+#include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
 
@@ -98,7 +99,7 @@ std::string ActivationStatusView::ActivationText(bool activated, TimeSpan left) 
 Task<> ActivationStatusView::StatusLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
         _text->SetText(ActivationText(_megaBoosterChargerController->IsActivated(),
-                                      _megaBoosterChargerController->GetActivationExpirationDate() - DateTime::Now()));
+                                      _megaBoosterChargerController->GetActivationExpirationDate() - GameClock::Now()));
         co_await Delay(1, token);
     }
 }
@@ -139,8 +140,8 @@ void ChargersView::RefreshButtons() {
 Task<> ChargersView::LittleChargeLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
         const DateTime expiration = _littleChargeController->GetExpirationTime();
-        const TimeSpan left = expiration - DateTime::Now();
-        _littleChargeStatusText->SetText(expiration > DateTime::Now()
+        const TimeSpan left = expiration - GameClock::Now();
+        _littleChargeStatusText->SetText(expiration > GameClock::Now()
                                              ? DaysHoursMinutes(left) + Format("{0} (Reload)", std::abs(left.Seconds()))
                                              : std::string("(Ready to use)"));
         RefreshButtons();

@@ -20,13 +20,21 @@ DateTime StartOf(const NoAdsPurchaseModel& model) {
 }
 
 /// What the bought period has left, on the game's time, which a clock set back does not take back: so the period is
-/// spent once, and no countdown is longer than it. A purchase dated later (another device's clock) has not begun.
+/// spent once. It runs to its end, and at most its length from now: a purchase dated later than the game's time
+/// (written on a device whose clock ran ahead) was paid for and runs from now, no longer than it was bought for.
 TimeSpan Left(const NoAdsPurchaseModel& model) {
     if (!model.isPurchased || !model.expireDate)
         return {};
     const DateTime now = GameClock::UtcNow();
     const DateTime end = model.expireDate->Data;
-    return StartOf(model) <= now && now < end ? end - now : TimeSpan::Zero();
+    if (now >= end)
+        return TimeSpan::Zero();
+    return std::min(end - now, std::max(end - StartOf(model), TimeSpan::Zero()));
+}
+
+/// A purchase dated later than the game's time starts now, and ends no later than its length from now.
+bool IsDatedAhead(const NoAdsPurchaseModel& model) {
+    return model.isPurchased && model.expireDate && StartOf(model) > GameClock::UtcNow();
 }
 
 bool HasEnded(const NoAdsPurchaseModel& model) {
@@ -40,6 +48,19 @@ void NoAdsService::CheckTimer(const Ref<NoAdsPurchaseModel>& model) {
         return;
     if (HasEnded(*model)) {
         MarkExpired(model);
+        return;
+    }
+    if (IsDatedAhead(*model)) {
+        // Written back at once, so that the days before its date are not run twice.
+        const TimeSpan left = Left(*model);
+        const DateTime now = GameClock::UtcNow();
+        Log::Shop::Warn("The period without advertisements was bought at {0}, later than now ({1}): it runs from now",
+                        StartOf(*model).ToString("o"), now.ToString("o"));
+        model->purchaseDate = Core::Data::SerializableDateTime{now};
+        model->expireDate = Core::Data::SerializableDateTime{now + left};
+        model->isActive = left > TimeSpan::Zero();
+        _noAdsProgress->SaveNoAds(model, true);
+        DataChangedObservable.Invoke(model->isActive);
         return;
     }
     const bool running = Left(*model) > TimeSpan::Zero();

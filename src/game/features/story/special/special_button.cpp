@@ -1,4 +1,5 @@
 #include "core/extensions/container_extensions.h"
+#include "core/network/network_time.h"
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
 #include "core/utilities/localization_utility.h"
@@ -138,7 +139,7 @@ public:
 private:
     void ShowTimeLeft() {
         const DateTime end = _config->EndEventData();
-        const DateTime now = DateTime::Now();
+        const DateTime now = Core::Network::NetworkTime::GetLocalTime();
         if (end > DateTime::MinValue())
             _view->UpdateTimer(end <= now, TimeLeft(_config->StartEventData(), end, now));
     }

@@ -47,8 +47,10 @@ void StorySpecialTimerRule::Initialize() {
 
 void StorySpecialTimerRule::Dispose() {
     _conversion->OnStoryEnded.Unsubscribe(this);
-    if (_timer)
+    if (_timer) {
+        _roadmapService->OnTimerUpdated.Unsubscribe(this);
         _timer->Dispose();
+    }
 }
 
 Task<> StorySpecialTimerRule::MainScreenCreated(bool spawnWithoutShowAnimation) {
@@ -60,15 +62,24 @@ Task<> StorySpecialTimerRule::MainScreenCreated(bool spawnWithoutShowAnimation) 
 void StorySpecialTimerRule::StartTimer() {
     if (_timer)
         return;
-    // The popups, the buttons and the conversion hear its ticks; the ticket sale's button goes by itself at the end.
+    // The popups, the buttons and the conversion hear its ticks; at the end the ticket sale, which sells for the
+    // event, goes.
+    _roadmapService->OnTimerUpdated.Subscribe(this, [this](bool isOver, TimeSpan) {
+        if (isOver)
+            HideTicketSaleButton();
+    });
     _timer = _roadmapService->RunTimer(_config->StartEventData(), _config->EndEventData());
+}
+
+Task<> StorySpecialTimerRule::HideTicketSaleButton() {
+    if (_views->IsCreatedOrShown<TicketSale::IGoTicketSaleOfferButtonView>())
+        co_await _views->HideView<TicketSale::IGoTicketSaleOfferButtonView>();
 }
 
 Task<> StorySpecialTimerRule::HideButtons() {
     if (_views->IsCreatedOrShown<IGoStorySpecialButtonView>())
         co_await _views->HideView<IGoStorySpecialButtonView>();
-    if (_views->IsCreatedOrShown<TicketSale::IGoTicketSaleOfferButtonView>())
-        co_await _views->HideView<TicketSale::IGoTicketSaleOfferButtonView>();
+    co_await HideTicketSaleButton();
 }
 
 Task<> StorySpecialTimerRule::StartFlow() {

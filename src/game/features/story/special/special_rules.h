@@ -42,6 +42,7 @@ public:
 
 private:
     void StartTimer();
+    Task<> HideTicketSaleButton();
     Task<> HideButtons();
 
     std::optional<Subscription> _timer;
