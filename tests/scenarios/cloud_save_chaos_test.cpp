@@ -293,8 +293,10 @@ protected:
     void Open(Device& device, bool mayBackUp = true) {
         Quit();
         // Now and then the folder is copied aside, as a backup of the phone would, for a later step to put back.
+        // None while Google's silent sign-in has lapsed: put back, such a folder could not reach the copy of the
+        // account it plays as until the player signs in again.
         if (mayBackUp && std::filesystem::exists(device.Save.Path() / "preferences.db") &&
-            (!device.Older || Pick(3) == 0))
+            (!device.Older || Pick(3) == 0) && !device.LapsedIdentity)
             BackUp(device);
         _running = &device;
         _online = true;
