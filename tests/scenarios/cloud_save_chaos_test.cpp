@@ -895,6 +895,9 @@ protected:
     }
 
     void Check() {
+        // What the running save did since it was last seen, uploaded meanwhile, may be in a copy now.
+        if (_driver && _running)
+            Tally();
         if (_server->IsRunning()) {
             for (const std::string& account : Accounts()) {
                 const auto signedIn = SignedIn(account);
@@ -1013,7 +1016,8 @@ protected:
     /// save held.
     void Tally() {
         for (const CoinChange& change : std::exchange(_changes, {})) {
-            Reach({change.Before, change.Listed});
+            Reach({change.Before, change.Listed}, fmt::format("as {} coins {} for {}", std::abs(change.Amount),
+                                                              change.Amount < 0 ? "are spent" : "come", change.Place));
             _expected = Purse{change.Before + change.Amount, change.Listed};
             if (change.Granting) {
                 _granting = change;
@@ -1028,9 +1032,9 @@ protected:
                 _purses.insert(*_expected);
             }
         }
-        Reach(Held());
+        Reach(Held(), "now");
     }
-    void Reach(const Purse& now) {
+    void Reach(const Purse& now, const std::string& when) {
         const auto follows = [&] {
             if (!_expected)
                 return false;
@@ -1054,16 +1058,16 @@ protected:
             return;
         }
         const std::string from =
-            !_expected ? std::string("its start")
+            !_expected ? std::string("at its start")
             : _granting
-                ? fmt::format("a grant of {} coins for {}, which was to leave it with {} and one of [{}] listed "
-                              "beside them",
+                ? fmt::format("where a grant of {} coins for {} had left it with {} and one of [{}] to list beside "
+                              "them",
                               _granting->Amount, _granting->Place, _expected->Describe(),
                               fmt::join(*_granting->Granting, ", "))
-                : _expected->Describe();
-        throw Broken(fmt::format("{}'s save holds {} after {}, as no save ever did: coins gained or lost without "
-                                 "their cause, or a purchase listed without its coins",
-                                 _running->Name, now.Describe(), from));
+                : fmt::format("where its changes of coins had left it with {}", _expected->Describe());
+        throw Broken(fmt::format("{}'s save holds {} {}, {}, as no save ever did: coins gained or lost without their "
+                                 "cause, or a purchase listed without its coins",
+                                 _running->Name, now.Describe(), when, from));
     }
 
     /// A save's records travel together: a purchase that a save lists as granted is in its coins. Each save began
