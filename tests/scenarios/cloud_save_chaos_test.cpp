@@ -763,8 +763,19 @@ protected:
     }
     std::string Popup() { return Do("tree LoginPopup").Dump(); }
     void Press(const std::string& path) {
-        Await(path, [&] { return CanPress(path); }, 60);
-        _driver->Wait(0.5);
+        // A purchase granted late, or owed again, comes up with its popup over what is open: a calm player answers it
+        // first.
+        const bool answers = !path.starts_with("PurchaseResultPopup/");
+        const auto covered = [&] { return answers && IsShown("IPurchaseResultPopupView"); };
+        for (;;) {
+            Await(path, [&] { return CanPress(path) || covered(); }, 60);
+            _driver->Wait(0.5);
+            if (!covered())
+                break;
+            _driver->Wait(0.6);
+            Press("PurchaseResultPopup/Ok");
+            _driver->WaitUntil([&] { return !covered(); }, 10);
+        }
         _driver->Tap(path);
         _driver->Wait(1);
     }
