@@ -80,6 +80,29 @@ struct Fullness {
     std::string Describe() const { return fmt::format("level {} (stage {}, repair {})", Level, Stage, Repair); }
 };
 
+/// A save's coins and the purchases it lists as granted, by transaction, with the coins each gave.
+struct Purse {
+    int Coins = 0;
+    std::map<std::string, int> Listed;
+    auto operator<=>(const Purse&) const = default;
+    std::string Describe() const {
+        std::vector<std::string> listed;
+        for (const auto& [transaction, coins] : Listed)
+            listed.push_back(fmt::format("{} of {}", transaction, coins));
+        return fmt::format("{} coins listing [{}]", Coins, fmt::join(listed, ", "));
+    }
+};
+
+/// A change of the running save's coins, as the game announced it, with the purchases the save listed then.
+struct CoinChange {
+    int Amount = 0;
+    int Before = 0;
+    std::string Place;
+    std::map<std::string, int> Listed;
+    /// For a purchase's grant: the transactions it may be granting, paid or owed and not listed yet.
+    std::optional<std::set<std::string>> Granting;
+};
+
 /// An older copy of a device's save folder, as a backup keeps it, and how the device stood when it was taken.
 struct OlderFolder {
     Files::TemporaryFolder Folder;
@@ -190,6 +213,7 @@ protected:
         _copyCoins.clear();
         _copyPurchases.clear();
         _spentAnywhere = 0;
+        _purses = {Purse{.Coins = StartCoins}};
         _tokens.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
         std::random_device entropy;
@@ -293,8 +317,10 @@ protected:
     void Open(Device& device, bool mayBackUp = true) {
         Quit();
         // Now and then the folder is copied aside, as a backup of the phone would, for a later step to put back.
+        // None while Google's silent sign-in has lapsed: put back, such a folder could not reach the copy of the
+        // account it plays as until the player signs in again.
         if (mayBackUp && std::filesystem::exists(device.Save.Path() / "preferences.db") &&
-            (!device.Older || Pick(3) == 0))
+            (!device.Older || Pick(3) == 0) && !device.LapsedIdentity)
             BackUp(device);
         _running = &device;
         _online = true;
@@ -319,14 +345,30 @@ protected:
                 if (_running)
                     _spent[_running->Account] += spent.Amount;
                 _spentAnywhere += spent.Amount;
+                _changes.push_back(
+                    {.Amount = -spent.Amount,
+                     .Before = spent.Total,
+                     .Place = spent.Place,
+                     .Listed = ListedOf(Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())});
             }));
+        _receiving = Resolve<Features::ProgressSystem::ICoinProgress>()->OnCoinsReceived.Subscribe(
+            Callback<Core::Data::CurrencyData>::Unowned(
+                [this](const Core::Data::CurrencyData& received) { _changes.push_back(Received(received)); }));
+        // A new run of the game holds the save its folder held, or a copy laid over it at the start: either is one
+        // that a save held.
+        _expected.reset();
+        Tally();
         ReachMainScreen();
         if (const Fullness now = OnDevice(); now < device.Floor())
             throw Broken(fmt::format("{}'s own save went back from {} to {} at its start", device.Name,
                                      device.Floor().Describe(), now.Describe()));
     }
     void Quit() {
+        if (_driver && _running)
+            Tally();
         _spending.Dispose();
+        _receiving.Dispose();
+        _changes.clear();
         _driver.reset();
         ConnectionModel::Client = nullptr;
     }
@@ -721,8 +763,19 @@ protected:
     }
     std::string Popup() { return Do("tree LoginPopup").Dump(); }
     void Press(const std::string& path) {
-        Await(path, [&] { return CanPress(path); }, 60);
-        _driver->Wait(0.5);
+        // A purchase granted late, or owed again, comes up with its popup over what is open: a calm player answers it
+        // first.
+        const bool answers = !path.starts_with("PurchaseResultPopup/");
+        const auto covered = [&] { return answers && IsShown("IPurchaseResultPopupView"); };
+        for (;;) {
+            Await(path, [&] { return CanPress(path) || covered(); }, 60);
+            _driver->Wait(0.5);
+            if (!covered())
+                break;
+            _driver->Wait(0.6);
+            Press("PurchaseResultPopup/Ok");
+            _driver->WaitUntil([&] { return !covered(); }, 10);
+        }
         _driver->Tap(path);
         _driver->Wait(1);
     }
@@ -742,6 +795,7 @@ protected:
     void Observe(Device& device) {
         if (_running != &device || !_driver)
             return;
+        Tally();
         const Fullness now = OnDevice();
         if (now < device.Floor())
             throw Broken(fmt::format("{}'s own save went back from {} to {} on {}", device.Name,
@@ -852,6 +906,9 @@ protected:
     }
 
     void Check() {
+        // What the running save did since it was last seen, uploaded meanwhile, may be in a copy now.
+        if (_driver && _running)
+            Tally();
         if (_server->IsRunning()) {
             for (const std::string& account : Accounts()) {
                 const auto signedIn = SignedIn(account);
@@ -872,6 +929,11 @@ protected:
                     _copyCoins[account] = coins->AsInt();
                     HoldsWhatItLists(fmt::format("the copy of {}", account), coins->AsInt(),
                                      ListedCoins(copy->Progress));
+                    // A copy is a save uploaded as it stood: its coins and its purchases are those of a save.
+                    if (const Purse purse{coins->AsInt(), ListedPurse(copy->Progress)}; !_purses.contains(purse))
+                        throw Broken(fmt::format("the copy of {} holds {}, as no save ever did: coins gained or lost "
+                                                 "without the purchases listed beside them",
+                                                 account, purse.Describe()));
                 }
                 _copyPurchases[account] = ListedTransactions(copy->Progress);
             }
@@ -909,6 +971,114 @@ protected:
                                          "more than {}",
                                          unnamed, account, _spent[account], least, most));
         }
+    }
+
+    static std::map<std::string, int>
+    ListedOf(const std::vector<Features::ProgressSystem::DeliveredPurchase>& delivered) {
+        std::map<std::string, int> listed;
+        for (const auto& purchase : delivered)
+            if (!purchase.TransactionId.empty())
+                listed[purchase.TransactionId] += purchase.Coins;
+        return listed;
+    }
+    static std::map<std::string, int> ListedPurse(const Json& progress) {
+        std::map<std::string, int> listed;
+        for (const Json* each : Listed(progress)) {
+            const Json* id = each->Find("TransactionId");
+            const Json* given = each->Find("Coins");
+            if (id && id->IsString() && !id->AsString().empty())
+                listed[id->AsString()] += given && given->IsInteger() ? given->AsInt() : 0;
+        }
+        return listed;
+    }
+    /// The running save as it stands: its coins and what it lists.
+    static Purse Held() {
+        return {Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(),
+                ListedOf(Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())};
+    }
+    /// Coins received, and for a purchase's grant the transactions that it may be granting: the store's paid
+    /// purchases of its product and those owed again, that the save does not list yet.
+    static CoinChange Received(const Core::Data::CurrencyData& received) {
+        CoinChange change{.Amount = received.Amount,
+                          .Before = received.Total,
+                          .Place = received.Place,
+                          .Listed = ListedOf(Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())};
+        static constexpr std::string_view Grant = "iap_";
+        if (!received.Place.starts_with(Grant))
+            return change;
+        const std::string product = received.Place.substr(Grant.size());
+        std::set<std::string> granting;
+        for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
+            if (paid.ProductId == product && !paid.TransactionId.empty())
+                granting.insert(paid.TransactionId);
+        for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
+            if (owed.ProductId == product && !owed.TransactionId.empty())
+                granting.insert(owed.TransactionId);
+        std::erase_if(granting, [&](const std::string& transaction) { return change.Listed.contains(transaction); });
+        // A purchase without a transaction is granted without a listing.
+        if (!granting.empty())
+            change.Granting = std::move(granting);
+        return change;
+    }
+
+    /// Holds the running save's coins to their causes, change by change since it was last tallied, and then as it
+    /// stands: a level's reward or another gift adds coins, a spend takes them, a purchase's grant adds its coins and
+    /// lists it beside them, once. Only a copy laid over the save changes it otherwise, and that copy holds what a
+    /// save held.
+    void Tally() {
+        for (const CoinChange& change : std::exchange(_changes, {})) {
+            Reach({change.Before, change.Listed}, fmt::format("as {} coins {} for {}", std::abs(change.Amount),
+                                                              change.Amount < 0 ? "are spent" : "come", change.Place));
+            _expected = Purse{change.Before + change.Amount, change.Listed};
+            if (change.Granting) {
+                _granting = change;
+                // Uploaded before the save is seen again, a copy holds the purchase listed with its coins.
+                for (const std::string& transaction : *change.Granting) {
+                    Purse granted = *_expected;
+                    granted.Listed[transaction] = change.Amount;
+                    _purses.insert(granted);
+                }
+            } else {
+                _granting.reset();
+                _purses.insert(*_expected);
+            }
+        }
+        Reach(Held(), "now");
+    }
+    void Reach(const Purse& now, const std::string& when) {
+        const auto follows = [&] {
+            if (!_expected)
+                return false;
+            if (!_granting)
+                return now == *_expected;
+            // The grant lists one purchase more, with the coins it gave, and nothing else changes.
+            if (now.Coins != _expected->Coins || now.Listed.size() != _expected->Listed.size() + 1)
+                return false;
+            for (const auto& [transaction, coins] : now.Listed)
+                if (const auto was = _expected->Listed.find(transaction);
+                    was == _expected->Listed.end()
+                        ? !_granting->Granting->contains(transaction) || coins != _granting->Amount
+                        : was->second != coins)
+                    return false;
+            return true;
+        };
+        if (follows() || _purses.contains(now)) {
+            _purses.insert(now);
+            _expected = now;
+            _granting.reset();
+            return;
+        }
+        const std::string from =
+            !_expected ? std::string("at its start")
+            : _granting
+                ? fmt::format("where a grant of {} coins for {} had left it with {} and one of [{}] to list beside "
+                              "them",
+                              _granting->Amount, _granting->Place, _expected->Describe(),
+                              fmt::join(*_granting->Granting, ", "))
+                : fmt::format("where its changes of coins had left it with {}", _expected->Describe());
+        throw Broken(fmt::format("{}'s save holds {} {}, {}, as no save ever did: coins gained or lost without their "
+                                 "cause, or a purchase listed without its coins",
+                                 _running->Name, now.Describe(), when, from));
     }
 
     /// A save's records travel together: a purchase that a save lists as granted is in its coins. Each save began
@@ -1124,6 +1294,14 @@ protected:
     /// The coins spent on every device, as any account.
     int _spentAnywhere = 0;
     Subscription _spending;
+    /// Every save's coins and the purchases listed beside them, as a save held them: a copy laid over a save holds one.
+    std::set<Purse> _purses;
+    /// The changes of the running save's coins since it was last tallied, the purse they should have left it with,
+    /// and the grant of a purchase still to be listed there.
+    Subscription _receiving;
+    std::vector<CoinChange> _changes;
+    std::optional<Purse> _expected;
+    std::optional<CoinChange> _granting;
     /// The test identities' tokens, on the local server.
     std::vector<std::string> _tokens;
     bool _online = true;
