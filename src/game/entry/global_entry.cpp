@@ -1,5 +1,6 @@
 #include "game/entry/global_entry.h"
 
+#include "engine/assets/content_catalog.h"
 #include "game/data/constants.h"
 #include "game/data/data_utility.h"
 #include "game/entry/asset_system_entry.h"
@@ -54,9 +55,10 @@ Task<> GlobalEntry::InitializeAsync() {
     _loaderView->LerpProgress(SdkShare, 1, TimeSpan::FromSeconds(RemainderSeconds));
     _supportButton->Show(true);
 
-    // The checks of the shipped content have run since the launch, a share of each frame; nothing may read it, nor a
-    // download replace it, before they are through.
-    co_await _launchWork->Done();
+    // The checks of the shipped content run from the launch on, a share of each frame, beside the rest of the start,
+    // and the first state waits for them. No download may replace what they read before they are through.
+    if (ContentCatalog::MayTakeUpContent())
+        co_await _launchWork->Done();
     co_await _assetSystemEntry->Initialize();
     co_await _assetSystemEntry->CheckCatalogs();
     co_await _assetSystemEntry->DownloadStoryConfigs();
