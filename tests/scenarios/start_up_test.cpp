@@ -553,6 +553,24 @@ TEST_F(StartUp, AFaultThatTheChecksFindInALaterFrameEndsTheStartThere) {
     EXPECT_THAT(_driver->Run("wait 1").At("error").AsString(), HasSubstr("story/roadmap/row.template.json:"));
 }
 
+// Content that an earlier run downloaded is taken up only once the checks are through, so that they read what shipped:
+// a story template that a download replaced, damaged, is left to the story, which meets it when the stage opens.
+TEST_F(StartUp, TheChecksReadWhatShippedWhereADownloadReplacedIt) {
+    const std::string file = "story/roadmap/row.template.json";
+    const std::string slots = R"(["Slot0", "Slot1"])";
+    std::string damaged = Assets::ReadText(file);
+    damaged.replace(damaged.find(slots), slots.size(), R"(["Slot0", "Slot9"])");
+    const Files::TemporaryFolder data;
+    Files::WriteText(data.Path() / "content/files" / file, damaged);
+    Start({.Data = data.Path(), .Overlay = OverlayFolder()});
+    const Task<> checked = Resolve<Entry::LaunchWork>()->Done();
+    Await("the start's checks", [&] { return checked.Status() != TaskStatus::Pending; });
+    EXPECT_EQ(checked.Status(), TaskStatus::Succeeded);
+    AwaitState("MahjongState");
+    EXPECT_EQ(Assets::ReadText(file), damaged) << "the download is taken up after the checks";
+    _driver.reset();
+}
+
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
     struct Case {
         std::string StartCoins;
