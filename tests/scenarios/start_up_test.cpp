@@ -485,6 +485,18 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 }
 
+// The global container reads the lists of views before the checks reach them: a damaged one ends the start in the
+// checks' words, naming the file and the line, and the start's own flow fails no sooner.
+TEST_F(StartUp, AListOfViewsThatTheStartReadsBeforeItsCheckEndsTheStartInTheChecksWords) {
+    const std::string file = "ui/views/views.config.json";
+    const std::string shipped = Assets::ReadText(file);
+    Overlay(file, shipped.substr(0, shipped.size() / 2));
+    EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file + ":"), HasSubstr("(line "))));
+    EXPECT_THAT(_driver->TakeErrors(), testing::Not(testing::Contains(HasSubstr("Unhandled exception"))));
+    Overlay(file, shipped);
+}
+
 // The start reads every list and document of the story and makes each of its templates once, 870,000 characters of
 // content: done in one block between two frames, that held the loader still for 45 to 69 ms here. It is done a share
 // of each frame while the loader moves, beside the rest of the start and behind its first curtain.

@@ -64,7 +64,18 @@ Task<> GlobalEntry::InitializeAsync() {
     co_await _assetSystemEntry->DownloadStoryConfigs();
     // The next loader lies lower than this one, and the button must not show through the curtain that follows.
     _supportCanvas->SortingOrder = 1;
-    co_await BuildGlobalContainer();
+    // The container reads content that the checks may not have reached yet. Where that fails, the checks are let
+    // through first, so that a fault they find ends the start in their words, naming the file and the line.
+    std::exception_ptr failure;
+    try {
+        co_await BuildGlobalContainer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await _launchWork->Done();
+        std::rethrow_exception(failure);
+    }
 }
 
 Task<> GlobalEntry::AwaitSdk() {
