@@ -100,8 +100,8 @@ void CheckViewListsThenStoryTemplates(Entry::LaunchWork& work, const std::shared
         CheckStoryTemplates(work);
 }
 
-/// The checks, a file at a time, run while the loader shows: the entry waits for them before the asset system starts.
-/// The lists of the files to check are read in pieces of their own too.
+/// The checks, a file at a time, run while the loader shows, beside the rest of the start: the first state waits for
+/// them. The lists of the files to check are read in pieces of their own too.
 void StartChecks(Container& container) {
     const Ref<Entry::LaunchWork> work = Make<Entry::LaunchWork>();
     work->Add(CheckLevelFiles);

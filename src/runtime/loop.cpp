@@ -24,12 +24,21 @@ struct Wait {
     Callback<> Posted;
 };
 
+/// What the shares of a frame did so far, for the share that takes what they leave.
+struct SharesOfFrame {
+    int64_t Frame = 0;
+    bool Worked = false;
+    bool Whole = false;
+};
+
 struct LoopState {
     std::array<std::vector<std::unique_ptr<Wait>>, 5> Waits;
     int64_t Frame = 0;
     float Scale = 1;
     std::array<float, 2> Delta{};
     std::array<double, 2> Now{};
+    std::chrono::steady_clock::time_point BeganAt;
+    SharesOfFrame Shares;
     std::exception_ptr Ended;
 };
 
@@ -108,6 +117,7 @@ void Loop::BeginFrame(float realSeconds) {
     LoopState& state = State();
     float step = std::clamp(realSeconds, 0.0f, FrameTime::MaximumStep);
     ++state.Frame;
+    state.BeganAt = std::chrono::steady_clock::now();
     state.Delta = {step * state.Scale, step};
     state.Now = {state.Now[0] + state.Delta[0], state.Now[1] + state.Delta[1]};
 }
@@ -196,7 +206,33 @@ namespace Pelagrin {
 FrameShare::FrameShare(Duration length, int pieces)
     : _length(length), _pieces(pieces), _start(std::chrono::steady_clock::now()) {}
 
+FrameShare FrameShare::Leftover(Duration length, int pieces, int piecesBeside) {
+    FrameShare share(length, pieces);
+    share._piecesBeside = piecesBeside;
+    return share;
+}
+
+void FrameShare::Note(bool whole) const {
+    if (_piecesBeside)
+        return;
+    SharesOfFrame& shares = State().Shares;
+    if (shares.Frame != State().Frame)
+        shares = {.Frame = State().Frame};
+    shares.Worked = true;
+    shares.Whole |= whole;
+}
+
 bool FrameShare::IsOver() {
+    if (_piecesBeside) {
+        const SharesOfFrame& shares = State().Shares;
+        const bool others = shares.Frame == State().Frame && shares.Worked;
+        if (others && shares.Whole)
+            return true;
+        if (!CountsPieces())
+            return std::chrono::steady_clock::now() - State().BeganAt >= _length;
+        return ++_counted > (others ? *_piecesBeside : _pieces);
+    }
+    Note(false);
     if (_counted++ == 0)
         return false;
     return CountsPieces() ? _counted > _pieces : std::chrono::steady_clock::now() - _start >= _length;
@@ -205,6 +241,7 @@ bool FrameShare::IsOver() {
 bool FrameShare::TakeWhole() {
     if (_counted > 0)
         return false;
+    Note(true);
     _counted = _pieces + 1;
     _start -= _length;
     return true;

@@ -3,6 +3,7 @@
 #include "runtime/task.h"
 
 #include <chrono>
+#include <optional>
 
 namespace Pelagrin {
 
@@ -62,6 +63,11 @@ public:
 
     /// Counted, the share holds `pieces` pieces.
     FrameShare(Duration length, int pieces);
+    /// A share that takes what the frame's other shares leave, for work that must not make the frames of other work
+    /// much dearer: timed, it ends once the frame has run for `length` since it began; counted, it holds `pieces`
+    /// pieces in a frame that no other share works in, `piecesBeside` beside one, and none beside one taken whole.
+    /// Its work comes after theirs in the frame, in a later phase.
+    static FrameShare Leftover(Duration length, int pieces, int piecesBeside);
     /// Whether the share is over, the piece about to be done counted. The first piece of a share always fits.
     bool IsOver();
     /// Whether a piece that needs a share of its own fits: only while nothing else was done in this one, which it then
@@ -76,10 +82,15 @@ public:
     static void CountPieces(bool counts);
 
 private:
+    /// Notes that this share works in the frame.
+    void Note(bool whole) const;
+
     Duration _length;
     int _pieces;
     std::chrono::steady_clock::time_point _start;
     int _counted = 0;
+    /// For a share that takes what others leave, the pieces it holds beside them.
+    std::optional<int> _piecesBeside;
 };
 
 // Each wait notices a cancelled token when its phase next comes, and then ends as cancelled.

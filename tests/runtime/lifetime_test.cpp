@@ -225,6 +225,33 @@ TEST_F(Lifetimes, AFrameShareHoldsItsPiecesOrItsTime) {
     EXPECT_TRUE(timed.IsOver());
 }
 
+// Work that takes what a frame's other shares leave holds all its pieces in a frame of its own, fewer beside another
+// share's work and none beside one taken whole; only the other work of the same frame counts.
+TEST_F(Lifetimes, ALeftoverShareTakesWhatTheFramesOtherSharesLeave) {
+    FrameShare::CountPieces(true);
+    FrameShare other(std::chrono::microseconds(0), 3);
+    FrameShare leftover = FrameShare::Leftover(std::chrono::microseconds(0), 4, 2);
+    const auto taken = [&] {
+        int pieces = 0;
+        while (!leftover.IsOver())
+            ++pieces;
+        leftover.Renew();
+        return pieces;
+    };
+    std::vector<int> pieces{taken()};
+    const std::function<void()> beside[] = {[&] { other.IsOver(); }, [&] { other.TakeWhole(); }, [] {}};
+    for (const std::function<void()>& work : beside) {
+        RunFrames(1);
+        other.Renew();
+        work();
+        pieces.push_back(taken());
+    }
+    EXPECT_EQ(pieces, (std::vector{4, 2, 0, 4}));
+    FrameShare::CountPieces(false);
+    FrameShare timed = FrameShare::Leftover(std::chrono::microseconds(0), 4, 2);
+    EXPECT_TRUE(timed.IsOver()) << "the frame has run its time: timed, no first piece is free";
+}
+
 // A fault that leaves no way on comes out of the frame in which it was found, and out of every frame after, until the
 // loop starts anew.
 TEST_F(Lifetimes, ARunThatEndsThrowsItsFailureAtTheEndOfEachFrame) {

@@ -3,6 +3,7 @@
 #include "core/sound/sound_service.h"
 #include "core/views/view_holder.h"
 #include "engine/audio/audio.h"
+#include "engine/ui/button.h"
 #include "game/entry/global_entry.h"
 #include "game/entry/launch_work.h"
 #include "game/entry/view_lists_check.h"
@@ -45,6 +46,13 @@ protected:
         Launch();
         const Task<> checked = Resolve<Entry::LaunchWork>()->Done();
         Await("the start's checks", [&] { return checked.Status() != TaskStatus::Pending; });
+    }
+
+    /// The loader, or the curtain in front of the first state: nothing of the game shows.
+    static bool NothingOfTheGameShows() {
+        const std::string state = DescribeGame().State;
+        return state.empty() || state == "InitializationState" || state == "LoaderState" ||
+               Scenes::FindFirst<Components::ICurtain>();
     }
 
     void StartOver(bool clearPrefs = false) {
@@ -477,9 +485,21 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
 }
 
+// The global container reads the lists of views before the checks reach them: a damaged one ends the start in the
+// checks' words, naming the file and the line, and the start's own flow fails no sooner.
+TEST_F(StartUp, AListOfViewsThatTheStartReadsBeforeItsCheckEndsTheStartInTheChecksWords) {
+    const std::string file = "ui/views/views.config.json";
+    const std::string shipped = Assets::ReadText(file);
+    Overlay(file, shipped.substr(0, shipped.size() / 2));
+    EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file + ":"), HasSubstr("(line "))));
+    EXPECT_THAT(_driver->TakeErrors(), testing::Not(testing::Contains(HasSubstr("Unhandled exception"))));
+    Overlay(file, shipped);
+}
+
 // The start reads every list and document of the story and makes each of its templates once, 870,000 characters of
 // content: done in one block between two frames, that held the loader still for 45 to 69 ms here. It is done a share
-// of each frame while the loader moves, before the asset system starts.
+// of each frame while the loader moves, beside the rest of the start and behind its first curtain.
 TEST_F(StartUp, TheStartChecksTheContentAShareOfEachFrameWhileTheLoaderMoves) {
     Launch();
     const Ref<Entry::LaunchWork> work = Resolve<Entry::LaunchWork>();
@@ -493,22 +513,45 @@ TEST_F(StartUp, TheStartChecksTheContentAShareOfEachFrameWhileTheLoaderMoves) {
         const size_t run = work->PiecesRun();
         const uint64_t read = Json::ParsedCharacters();
         _driver->RunFrames(1);
-        EXPECT_FALSE(Entry::GlobalEntry::GlobalContainer()) << "built before the content is checked";
+        EXPECT_TRUE(NothingOfTheGameShows())
+            << "shown before the content is checked: " << DescribeGame().State << " in frame " << pieces.size() + 1;
         if (checked.Status() == TaskStatus::Pending)
             mostRead = std::max(mostRead, Json::ParsedCharacters() - read);
         pieces.push_back(work->PiecesRun() - run);
-        percents.push_back(Percent());
+        if (IsShown("IProgressLoaderView"))
+            percents.push_back(Percent());
     }
     EXPECT_EQ(work->PiecesRun(), work->PieceCount());
     EXPECT_GT(pieces.size(), 20u);
     EXPECT_LE(std::ranges::max(pieces), 6u);
     EXPECT_LT(mostRead, 100'000u);
+    ASSERT_FALSE(percents.empty());
     EXPECT_GT(percents.back(), percents.front()) << "the loader moves meanwhile";
     AwaitState("MahjongState");
 }
 
-// A fault found in a later frame ends the start there, before anything is built on the content, and the start stays
-// ended.
+// The checks take what the start's own work leaves of each frame, and the first curtain waits for them: a player who
+// starts on the main screen waits no more frames for a Play that takes a tap than a start that checks nothing (150,
+// 211 while the start waited for the checks before it went on).
+TEST_F(StartUp, TheChecksHoldUpNoStartToThePlayButton) {
+    for (const auto& [from, to] : {std::pair{R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)"},
+                                   {R"("ShowDailyRewardAfterLevel": 13)", R"("ShowDailyRewardAfterLevel": 10000)"},
+                                   {R"("ShowBubbleAdsAfterLevel": 16)", R"("ShowBubbleAdsAfterLevel": 10000)"}})
+        Patch("remote/ftue_config.json", from, to);
+    Launch();
+    const int64_t launched = FrameTime::FrameCount();
+    const Task<> checked = Resolve<Entry::LaunchWork>()->Done();
+    Await("Play to take a tap", [] {
+        return IsVisible("GoMahjongButton/Play") &&
+               FindVisible("GoMahjongButton/Play")->GetComponent<Button>()->CanBePressed();
+    });
+    const int64_t frames = FrameTime::FrameCount() - launched;
+    RecordProperty("frames_to_play", std::to_string(frames));
+    EXPECT_EQ(checked.Status(), TaskStatus::Succeeded);
+    EXPECT_LE(frames, 150);
+}
+
+// A fault found in a later frame ends the start there, before anything of the game shows, and the start stays ended.
 TEST_F(StartUp, AFaultThatTheChecksFindInALaterFrameEndsTheStartThere) {
     const auto namesTheFile = testing::Throws<std::exception>(
         testing::Property(&std::exception::what, HasSubstr("story/roadmap/row.template.json:")));
@@ -517,9 +560,27 @@ TEST_F(StartUp, AFaultThatTheChecksFindInALaterFrameEndsTheStartThere) {
     const int64_t launched = FrameTime::FrameCount();
     EXPECT_THAT([&] { _driver->Wait(10); }, namesTheFile);
     EXPECT_GT(FrameTime::FrameCount(), launched + 10);
-    EXPECT_FALSE(Entry::GlobalEntry::GlobalContainer());
+    EXPECT_TRUE(NothingOfTheGameShows());
     EXPECT_THAT([&] { _driver->RunFrames(1); }, namesTheFile);
     EXPECT_THAT(_driver->Run("wait 1").At("error").AsString(), HasSubstr("story/roadmap/row.template.json:"));
+}
+
+// Content that an earlier run downloaded is taken up only once the checks are through, so that they read what shipped:
+// a story template that a download replaced, damaged, is left to the story, which meets it when the stage opens.
+TEST_F(StartUp, TheChecksReadWhatShippedWhereADownloadReplacedIt) {
+    const std::string file = "story/roadmap/row.template.json";
+    const std::string slots = R"(["Slot0", "Slot1"])";
+    std::string damaged = Assets::ReadText(file);
+    damaged.replace(damaged.find(slots), slots.size(), R"(["Slot0", "Slot9"])");
+    const Files::TemporaryFolder data;
+    Files::WriteText(data.Path() / "content/files" / file, damaged);
+    Start({.Data = data.Path(), .Overlay = OverlayFolder()});
+    const Task<> checked = Resolve<Entry::LaunchWork>()->Done();
+    Await("the start's checks", [&] { return checked.Status() != TaskStatus::Pending; });
+    EXPECT_EQ(checked.Status(), TaskStatus::Succeeded);
+    AwaitState("MahjongState");
+    EXPECT_EQ(Assets::ReadText(file), damaged) << "the download is taken up after the checks";
+    _driver.reset();
 }
 
 TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {

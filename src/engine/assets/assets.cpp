@@ -40,9 +40,13 @@ Library& State() {
 
 void Index(const fs::path& folder, ByName<fs::path>& files) {
     std::error_code error;
+    // Every entry's path begins with the folder's, so its name is the rest: working it out of the parts of both paths
+    // was most of the launch's listing of files.
+    const std::string& prefix = folder.native();
+    const size_t start = prefix.size() + (prefix.ends_with('/') ? 0 : 1);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
         if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).generic_string()] = entry.path();
+            files.insert_or_assign(entry.path().native().substr(start), entry.path());
     }
 }
 

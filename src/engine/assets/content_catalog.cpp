@@ -143,6 +143,12 @@ Task<bool> ContentCatalog::Initialize() {
     co_return isSound;
 }
 
+bool ContentCatalog::MayTakeUpContent() {
+    std::error_code missing;
+    return !CurrentCatalogs().empty() || !CatalogsAmongAssets(ServerFolder).empty() ||
+           fs::recursive_directory_iterator(CacheFolder("files"), missing) != fs::recursive_directory_iterator();
+}
+
 Task<std::vector<std::string>> ContentCatalog::CheckForCatalogUpdates() {
     CatalogTexts current = CurrentCatalogs();
     std::vector<std::string> changed;

@@ -29,6 +29,9 @@ class ContentCatalog {
 public:
     /// Takes up what earlier runs downloaded. False when a cached catalog was damaged.
     static Task<bool> Initialize();
+    /// Whether any content may be taken up or downloaded: a catalog ships, is served or is cached, or an earlier run
+    /// left downloaded files. A game that has none reads only what it shipped with.
+    static bool MayTakeUpContent();
     /// The names of the catalogs that differ from the cached ones.
     static Task<std::vector<std::string>> CheckForCatalogUpdates();
     /// Fails, and keeps the cached ones, when one of them cannot be read.

@@ -1,5 +1,6 @@
 #include "game/entry/global_entry.h"
 
+#include "engine/assets/content_catalog.h"
 #include "game/data/constants.h"
 #include "game/data/data_utility.h"
 #include "game/entry/asset_system_entry.h"
@@ -54,15 +55,27 @@ Task<> GlobalEntry::InitializeAsync() {
     _loaderView->LerpProgress(SdkShare, 1, TimeSpan::FromSeconds(RemainderSeconds));
     _supportButton->Show(true);
 
-    // The checks of the shipped content have run since the launch, a share of each frame; nothing may read it, nor a
-    // download replace it, before they are through.
-    co_await _launchWork->Done();
+    // The checks of the shipped content run from the launch on, a share of each frame, beside the rest of the start,
+    // and the first state waits for them. No download may replace what they read before they are through.
+    if (ContentCatalog::MayTakeUpContent())
+        co_await _launchWork->Done();
     co_await _assetSystemEntry->Initialize();
     co_await _assetSystemEntry->CheckCatalogs();
     co_await _assetSystemEntry->DownloadStoryConfigs();
     // The next loader lies lower than this one, and the button must not show through the curtain that follows.
     _supportCanvas->SortingOrder = 1;
-    co_await BuildGlobalContainer();
+    // The container reads content that the checks may not have reached yet. Where that fails, the checks are let
+    // through first, so that a fault they find ends the start in their words, naming the file and the line.
+    std::exception_ptr failure;
+    try {
+        co_await BuildGlobalContainer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await _launchWork->Done();
+        std::rethrow_exception(failure);
+    }
 }
 
 Task<> GlobalEntry::AwaitSdk() {

@@ -6,13 +6,22 @@ namespace Pelagrin::Game::Entry {
 
 namespace {
 
-/// The window's share of a frame, beside the loader's own fraction of a millisecond.
-constexpr std::chrono::microseconds WorkingPerFrame{1500};
-/// Where the share is counted: about as much as the window does in its share...
+/// After the frame's other work, so that the share takes what that leaves of the frame.
+constexpr Phase WorkingPhase = Phase::LateUpdate;
+/// The window works on until the frame has run so long, beside the loader's own fraction of a millisecond and the
+/// start's building, which come first.
+constexpr std::chrono::microseconds WorkingPerFrame{3000};
+/// Where the share is counted: about as much as the window does in a frame of its own, and beside the start's
+/// building...
 constexpr int PiecesPerFrame = 6;
+constexpr int PiecesBesideOtherWork = 4;
 /// ... where a piece counts once more for each so many characters of content that it read, as the cost of a check
 /// follows what it reads: a stage's scene reads 50,000, a list of views 3,000.
 constexpr uint64_t CharactersPerPiece = 4000;
+
+int PiecesFor(uint64_t charactersRead) {
+    return static_cast<int>(charactersRead / CharactersPerPiece);
+}
 
 }
 
@@ -25,17 +34,22 @@ void LaunchWork::Start() {
 }
 
 Task<> LaunchWork::Run() {
-    co_await NextFrame();
-    FrameShare share(WorkingPerFrame, PiecesPerFrame);
+    FrameShare share = FrameShare::Leftover(WorkingPerFrame, PiecesPerFrame, PiecesBesideOtherWork);
+    uint64_t read = Json::ParsedCharacters();
+    co_await NextFrame({}, WorkingPhase);
+    // What the frame's other work read before the share counts against it, as what its own pieces read does.
+    share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
     for (; _next < _pieces.size(); ++_next) {
         while (share.IsOver()) {
-            co_await NextFrame();
+            read = Json::ParsedCharacters();
+            co_await NextFrame({}, WorkingPhase);
             share.Renew();
+            share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
         }
-        const uint64_t read = Json::ParsedCharacters();
+        read = Json::ParsedCharacters();
         if (!TryRun(_next))
             co_return;
-        share.CountMore(static_cast<int>((Json::ParsedCharacters() - read) / CharactersPerPiece));
+        share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
     }
     _kept.clear();
     _done.TrySet();

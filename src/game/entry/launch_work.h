@@ -6,8 +6,9 @@
 
 namespace Pelagrin::Game::Entry {
 
-/// What the launch does before the asset system starts, run while the loader shows, a share of each frame, so that
-/// the loader goes on moving: the checks of the shipped content on which the start stops. It is a list of pieces,
+/// What the launch does while the loader shows, a share of each frame beside the rest of the start, so that the loader
+/// goes on moving and the start is not held up: the checks of the shipped content on which the start stops, which the
+/// first state waits for (and the asset system, where it may take up downloaded content). It is a list of pieces,
 /// each small enough to share a frame with others, such as one file's check; a piece may add more pieces, as the
 /// listing of a kind of file adds a check of each. Any kind of work fits in as pieces.
 class LaunchWork final : public Object {

@@ -59,19 +59,24 @@ Task<> GameState::StandardGameStateBeforeSceneLoadCallback(CancellationToken ent
 }
 
 Task<> GameState::StandardGameStateAfterSceneLoadCallback(CancellationToken) {
+    co_await AwaitLaunchChecks();
     _executionService->Stop(STATE_NAME);
-    return {};
 }
 
 Task<> GameState::ImmediateMahjongGameStateAfterSceneLoadCallback(CancellationToken entry) {
+    co_await AwaitLaunchChecks();
     _executionService->Stop(STATE_NAME);
     // The scene outlives the entry that asked for it: a level was for that entry alone.
     if (entry.IsCancelled())
-        return {};
+        co_return;
     auto session = Make<Mahjong::API::SessionPayload>();
     session->OverridableTypes = _collectService->GetChipTypes();
     GoMahjong(_stateMachine, {session});
-    return {};
+}
+
+Task<> GameState::AwaitLaunchChecks() {
+    if (_launchWork)
+        co_await _launchWork->Done();
 }
 
 }

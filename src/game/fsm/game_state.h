@@ -4,6 +4,7 @@
 #include "core/services/execution_service.h"
 #include "core/sound/sound_service.h"
 #include "game/components/curtains/scene_transition.h"
+#include "game/entry/launch_work.h"
 #include "game/features/mahjong/collect_service.h"
 #include "game/features/progress_system/story_progress.h"
 #include "game/fsm/state_machine.h"
@@ -34,6 +35,9 @@ private:
     Task<> StandardGameStateBeforeSceneLoadCallback(CancellationToken entry);
     Task<> StandardGameStateAfterSceneLoadCallback(CancellationToken entry);
     Task<> ImmediateMahjongGameStateAfterSceneLoadCallback(CancellationToken entry);
+    /// The launch's checks of the shipped content run on behind the first curtain, which opens only once they are
+    /// through: nothing of the game shows before them, and a fault that they find ends the start behind it.
+    Task<> AwaitLaunchChecks();
 
     Inject<Components::ISceneTransition> _sceneTransition;
     Inject<Core::Services::IExecutionService> _executionService;
@@ -45,6 +49,8 @@ private:
     Inject<Rules::ILoaderWidgetRule> _loaderWidgetRule;
     Inject<Features::BackgroundSystem::IBackgroundSystemConfigService> _backgroundConfigService;
     Inject<Features::ProgressSystem::IStoryRoadmapProgressProvider> _roadmapProgress;
+    /// Bound by the launch of the whole game.
+    InjectOptional<Entry::LaunchWork> _launchWork;
 };
 
 }
