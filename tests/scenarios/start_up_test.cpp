@@ -426,6 +426,11 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"story/marks/quest_marks.template.json", R"("story/marks/mark")", R"("0")", "unknown template \"0\""},
         {"story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])", "\"Slot9\""},
         {"story/silent_stages.config.json", R"("IgnorePlaces": [])", R"("IgnorePlaces": [0])", "expected an object"},
+        {"puzzle/ui/views.config.json", R"("GameRoot")", "12345", ":2 at groups.rootType: 12345 names no member"},
+        {"puzzle/tutorial/views.config.json", R"("Tutorials")", R"("12345")", "12345 names no member"},
+        {"puzzle/slots/views.config.json", R"("Frogs")", "12345", ":3 at pairs.Mechanic: 12345 names no member"},
+        {"story/story_views.config.json", R"("ChapterMessage")", "12345", ":3: no title's message is called \"12345\""},
+        {"popups/menu/views.config.json", R"("views")", R"("Views": [], "views")", "\"views\" sets"},
     };
     for (const auto& [file, from, to, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);

@@ -205,7 +205,7 @@ std::string Assets::ReadText(std::string_view file) {
 Json Assets::ReadJson(std::string_view file) {
     const std::string text = ReadText(file);
     try {
-        return Json::Parse(text);
+        return Json::Parse(text, Json::HugeNumbers::Refuse, Json::RepeatedNames::Refuse);
     } catch (const JsonError& error) {
         throw JsonError(std::string(file) + ": " + error.what());
     }

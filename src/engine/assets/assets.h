@@ -41,6 +41,7 @@ public:
     /// The files whose names end so, sorted.
     static std::vector<std::string> List(std::string_view suffix);
     static std::string ReadText(std::string_view file);
+    /// Content is written by hand: a name given twice in one object is an error, where it would hide the first.
     static Json ReadJson(std::string_view file);
 
     /// The configuration asset at `path` + ".config.json": one shared object of the registered class that its "$type"
