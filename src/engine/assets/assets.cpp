@@ -43,6 +43,8 @@ void Index(const fs::path& folder, ByName<fs::path>& files) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
         if (entry.is_regular_file())
             files[entry.path().lexically_relative(folder).generic_string()] = entry.path();
+        else if (entry.is_directory())
+            files.erase(entry.path().lexically_relative(folder).generic_string());
     }
 }
 
@@ -189,6 +191,15 @@ bool Assets::Exists(std::string_view file) {
 std::vector<std::string> Assets::List(std::string_view suffix) {
     std::vector<std::string> files;
     for (const auto& [name, path] : AllFiles()) {
+        if (name.ends_with(suffix))
+            files.push_back(name);
+    }
+    return files;
+}
+
+std::vector<std::string> Assets::ShippedConfigs(std::string_view suffix) {
+    std::vector<std::string> files;
+    for (const auto& [name, type] : BakedConfigTypes()) {
         if (name.ends_with(suffix))
             files.push_back(name);
     }

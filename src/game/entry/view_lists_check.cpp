@@ -120,7 +120,15 @@ void CheckTitles(const Features::Story::StoryViewConfig& story, const Json& docu
 }
 
 ViewListsCheck::ViewListsCheck() {
-    for (const std::string& file : Files())
+    const std::vector<std::string> files = Files();
+    // Each feature's views and the view root are found in their lists by name: without one, its screens can't be made.
+    _pieces.emplace_back([files] {
+        for (const std::string& file : files) {
+            if (!Assets::Exists(file))
+                throw JsonError(file + ": the game ships this list of views, and it is gone or no file");
+        }
+    });
+    for (const std::string& file : files)
         _pieces.emplace_back([this, file] { ReadList(file); });
     _pieces.emplace_back([this] {
         CheckParts();
@@ -129,13 +137,15 @@ ViewListsCheck::ViewListsCheck() {
 }
 
 std::vector<std::string> ViewListsCheck::Files() {
-    std::vector<std::string> files;
-    for (std::string file : Assets::List(ListName)) {
-        const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
-        if (name == ListName || name.ends_with("_" + std::string(ListName)))
-            files.push_back(std::move(file));
+    std::set<std::string> files;
+    for (const std::vector<std::string>& found : {Assets::List(ListName), Assets::ShippedConfigs(ListName)}) {
+        for (const std::string& file : found) {
+            const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
+            if (name == ListName || name.ends_with("_" + std::string(ListName)))
+                files.insert(file);
+        }
     }
-    return files;
+    return {files.begin(), files.end()};
 }
 
 bool ViewListsCheck::Step() {
