@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 #include "runtime/type_registry.h"
 
+#include <bitset>
 #include <charconv>
 
 namespace Pelagrin {
@@ -97,13 +98,15 @@ void JsonReader::ReadFields(const FieldList& fields, const Json& json) {
     if (!json.IsObject())
         Fail(json, "expected an object");
     // Names match ignoring case, so that two members of one object may set one field, the later one silently winning.
-    std::vector<const Field*> read;
+    // Marked by the field's place, which costs no allocation for each object read; a class has far fewer fields.
+    std::bitset<256> read;
     for (const auto& [name, member] : json.Members()) {
         if (const Field* field = fields.Find(name)) {
-            if (_unknown == UnknownFields::Reject) {
-                if (std::ranges::find(read, field) != read.end())
+            const auto place = static_cast<size_t>(field - fields.Items().data());
+            if (_unknown == UnknownFields::Reject && place < read.size()) {
+                if (read.test(place))
                     Fail(member, "\"" + Excerpt(name) + "\" sets \"" + std::string(field->Name) + "\" again");
-                read.push_back(field);
+                read.set(place);
             }
             _members.push_back(name);
             Read(field->Value, *field->Converter, member);
