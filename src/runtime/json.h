@@ -62,8 +62,17 @@ public:
         /// The nearest double: the largest one, or 0 for one too small. Saves are read so, and mended.
         Nearest,
     };
-    /// Allows comments and trailing commas. Of members with the same name, the last one's value is kept.
-    static Json Parse(std::string_view text, HugeNumbers huge = HugeNumbers::Refuse);
+    /// What a name given twice in one object means.
+    enum class RepeatedNames {
+        /// The last one's value is kept, as the server, its database and the peers' own readers keep it: a token, an
+        /// answer or a save means to each of them what it means to the others.
+        KeepLast,
+        /// An error at the second one: content is written by hand, and a second member would silently hide the first.
+        Refuse,
+    };
+    /// Allows comments and trailing commas.
+    static Json Parse(std::string_view text, HugeNumbers huge = HugeNumbers::Refuse,
+                      RepeatedNames repeated = RepeatedNames::KeepLast);
     /// The characters parsed since the process started: a measure of work that repeats from run to run, where reading
     /// content is most of it.
     static uint64_t ParsedCharacters();

@@ -12,7 +12,8 @@ namespace Pelagrin {
 
 class JsonParser {
 public:
-    JsonParser(std::string_view text, Json::HugeNumbers huge) : _text(text), _huge(huge) {}
+    JsonParser(std::string_view text, Json::HugeNumbers huge, Json::RepeatedNames repeated)
+        : _text(text), _huge(huge), _repeated(repeated) {}
 
     Json ParseDocument() {
         constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -73,19 +74,23 @@ private:
         return MergeRepeatedNames(std::move(members));
     }
 
-    static Json MergeRepeatedNames(std::vector<Json::Member> members) {
+    Json MergeRepeatedNames(std::vector<Json::Member> members) const {
         // Searching is quicker than hashing for a record, but would take quadratic time for a table of strings.
         constexpr std::size_t largestSearched = 32;
         Json object = Json::Object();
         object.Members().reserve(members.size());
         std::unordered_map<std::string_view, Json*> seen;
         for (auto& [name, value] : members) {
-            if (members.size() <= largestSearched)
-                object.Set(name, std::move(value));
-            else if (Json*& earlier = seen[name])
+            Json* earlier = members.size() <= largestSearched ? object.Find(name) : seen[name];
+            if (!earlier) {
+                Json& added = object.Members().emplace_back(name, std::move(value)).second;
+                if (members.size() > largestSearched)
+                    seen[name] = &added;
+            } else if (_repeated == Json::RepeatedNames::Refuse) {
+                throw JsonError(fmt::format("The name \"{}\" is given twice", Excerpt(name)), value.Line());
+            } else {
                 *earlier = std::move(value);
-            else
-                earlier = &object.Members().emplace_back(name, std::move(value)).second;
+            }
         }
         return object;
     }
@@ -236,6 +241,7 @@ private:
 
     std::string_view _text;
     Json::HugeNumbers _huge;
+    Json::RepeatedNames _repeated;
     std::size_t _offset = 0;
     std::size_t _lineStart = 0;
     int _line = 1;
@@ -248,9 +254,9 @@ thread_local uint64_t parsedCharacters = 0;
 
 }
 
-Json Json::Parse(std::string_view text, HugeNumbers huge) {
+Json Json::Parse(std::string_view text, HugeNumbers huge, RepeatedNames repeated) {
     parsedCharacters += text.size();
-    return JsonParser(text, huge).ParseDocument();
+    return JsonParser(text, huge, repeated).ParseDocument();
 }
 
 uint64_t Json::ParsedCharacters() {

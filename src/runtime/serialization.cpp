@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 #include "runtime/type_registry.h"
 
+#include <bitset>
 #include <charconv>
 
 namespace Pelagrin {
@@ -96,8 +97,17 @@ void JsonReader::ReadFields(const FieldList& fields, const Json& json) {
         return;
     if (!json.IsObject())
         Fail(json, "expected an object");
+    // Names match ignoring case, so that two members of one object may set one field, the later one silently winning.
+    // Marked by the field's place, which costs no allocation for each object read; a class has far fewer fields.
+    std::bitset<256> read;
     for (const auto& [name, member] : json.Members()) {
         if (const Field* field = fields.Find(name)) {
+            const auto place = static_cast<size_t>(field - fields.Items().data());
+            if (_unknown == UnknownFields::Reject && place < read.size()) {
+                if (read.test(place))
+                    Fail(member, "\"" + Excerpt(name) + "\" sets \"" + std::string(field->Name) + "\" again");
+                read.set(place);
+            }
             _members.push_back(name);
             Read(field->Value, *field->Converter, member);
             _members.pop_back();
@@ -159,14 +169,22 @@ int64_t Detail::ReadInteger(const Json& json, int64_t least, int64_t most) {
     return value;
 }
 
-int32_t Detail::ReadEnum(const Json& json, const EnumTable* names) {
+int32_t Detail::ReadEnum(const Json& json, const EnumTable* names, bool strict) {
     if (json.IsString() && names) {
         if (std::optional<int32_t> value = names->ValueOf(json.AsString()))
             return *value;
         if (json.AsString().find_first_not_of("-0123456789") != std::string::npos)
             throw JsonError("unknown name \"" + Excerpt(json.AsString()) + "\"");
     }
-    return static_cast<int32_t>(ReadInteger(json, INT32_MIN, INT32_MAX));
+    const auto value = static_cast<int32_t>(ReadInteger(json, INT32_MIN, INT32_MAX));
+    if (strict && names &&
+        std::ranges::find(names->Members(), value, &EnumTable::Member::Value) == names->Members().end()) {
+        std::string known;
+        for (const EnumTable::Member& member : names->Members())
+            known += (known.empty() ? "" : ", ") + std::string(member.Name);
+        throw JsonError(std::to_string(value) + " names no member (known: " + known + ")");
+    }
+    return value;
 }
 
 void JsonConverter<bool>::Read(bool& value, const Json& json, JsonReader&) {

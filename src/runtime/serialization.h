@@ -42,6 +42,8 @@ public:
     /// The members being read, from the outermost, joined by dots.
     std::string MemberPath() const;
     const std::string& Source() const { return _source; }
+    /// Whether this reads shipped content, which must hold nothing that the game does not know.
+    bool IsStrict() const { return _unknown == UnknownFields::Reject; }
 
     /// For a `Ref`: an object that the JSON names and does not hold (an asset, a component), or one of the class
     /// given by its "$type". Null leaves the reading to the converter.
@@ -134,7 +136,9 @@ void SetColorNames(std::function<std::optional<Color>(std::string_view)> lookUp)
 namespace Detail {
 
 int64_t ReadInteger(const Json& json, int64_t least, int64_t most);
-int32_t ReadEnum(const Json& json, const EnumTable* names);
+/// Strictly, a number must be one of the names' members: shipped content writes names, and a save or a remote
+/// document that stores the number may come from a version with more members.
+int32_t ReadEnum(const Json& json, const EnumTable* names, bool strict = false);
 
 template <class Map>
 struct MapConverter {
@@ -178,9 +182,9 @@ struct JsonConverter<T> {
 template <class T>
     requires std::is_enum_v<T>
 struct JsonConverter<T> {
-    static void Read(T& value, const Json& json, JsonReader&) {
+    static void Read(T& value, const Json& json, JsonReader& reader) {
         if constexpr (NamedEnum<T>)
-            value = static_cast<T>(Detail::ReadEnum(json, &EnumTableOf(value)));
+            value = static_cast<T>(Detail::ReadEnum(json, &EnumTableOf(value), reader.IsStrict()));
         else
             value = static_cast<T>(Detail::ReadEnum(json, nullptr));
     }

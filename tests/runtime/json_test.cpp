@@ -1,5 +1,6 @@
 #include "runtime/json.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,40 @@ TEST(Json, AllowsCommentsAndTrailingCommasAndRemembersLines) {
     const Json json = Json::Parse("// about\n{ /* one\ntwo */ \"a\": 1,\n \"list\": [1, 2,], \"a\": 3, }");
     EXPECT_EQ(json.Dump(), R"({"a":3,"list":[1,2]})");
     EXPECT_EQ(json.At("list").Line(), 4);
+}
+
+// Content is read refusing a name given twice, where the later one would silently replace the earlier; what peers
+// send is read as they read it, the last one's value in the first one's place. A table of strings is hashed, a record
+// searched: both ways.
+TEST(Json, ANameGivenTwiceIsRefusedWhereAskedAndElseTheLastOneKept) {
+    std::string table = "{";
+    for (int key = 0; key < 40; ++key)
+        table += "\"k" + std::to_string(key) + "\": " + std::to_string(key) + ",\n";
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"{\"a\": 1,\n\"b\": 2,\n\"a\": 3}", 3, R"({"a":3,"b":2})"},
+        {"[{\"v\": []},\n{\"v\": [1], \"w\": {\"x\": 1,\n\n \"x\": 2}}]", 4, R"([{"v":[]},{"v":[1],"w":{"x":2}}])"},
+        {table + "\"k1\": 7}", 41, ""},
+        {"{\"a\": 1, \"A\": 2}", 0, R"({"a":1,"A":2})"},
+    };
+    for (const auto& [text, line, kept] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        if (line == 0) {
+            EXPECT_EQ(Json::Parse(text, Json::HugeNumbers::Refuse, Json::RepeatedNames::Refuse).Dump(), kept);
+            continue;
+        }
+        try {
+            Json::Parse(text, Json::HugeNumbers::Refuse, Json::RepeatedNames::Refuse);
+            ADD_FAILURE() << "Accepted";
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.Line(), line) << error.what();
+            EXPECT_THAT(error.what(), testing::HasSubstr("is given twice"));
+        }
+        const Json read = Json::Parse(text);
+        if (!kept.empty())
+            EXPECT_EQ(read.Dump(), kept);
+        else
+            EXPECT_EQ(read.Members()[1], Json::Member("k1", 7)) << "in the first one's place";
+    }
 }
 
 TEST(Json, FaultsAreErrorsWithAPosition) {

@@ -40,6 +40,22 @@ TEST(Serialization, TakesAnEmptyContainerOfEitherKind) {
     EXPECT_ANY_THROW(FromJsonText<Basket>(R"({"Entries": {"a": {}}})"));
 }
 
+// A save or a remote document may come from a version with more members, and stores their numbers; content writes
+// names, and a number that names no member there is damage.
+TEST(Serialization, AnEnumerationsNumberIsTakenStrictlyOnlyWhenItNamesAMember) {
+    const std::tuple<const char*, UnknownFields, Fruit> cases[] = {
+        {R"({"Kind": 12345})", UnknownFields::Ignore, Fruit{12345}},
+        {R"({"Kind": "7"})", UnknownFields::Ignore, Fruit{7}},
+        {R"({"Kind": 6})", UnknownFields::Reject, Fruit::Pear},
+        {R"({"Kind": "5"})", UnknownFields::Reject, Fruit::Apple},
+        {R"({"Kind": "pear"})", UnknownFields::Reject, Fruit::Pear},
+    };
+    for (const auto& [text, unknown, kind] : cases)
+        EXPECT_EQ(JsonReader(unknown).Read<Basket>(Json::Parse(text)).Kind, kind) << text;
+    EXPECT_EQ(FromJsonText<Basket>(R"({"Kind": "Pear", "kind": "Apple"})").Kind, Fruit::Apple)
+        << "a save reads as it did";
+}
+
 TEST(Serialization, ErrorsNameTheFileAndThePlace) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\n\"Entries\": [{\"Nope\": 1}]}", "basket.json:2 at Entries: unknown field \"Nope\""},
@@ -47,6 +63,9 @@ TEST(Serialization, ErrorsNameTheFileAndThePlace) {
         {R"({"basket_size": 99999999999})", "out of range"},
         {R"({"Entries": [{"$type": "Nobody"}]})", "unknown type \"Nobody\""},
         {"[]", "expected an object"},
+        {R"({"Kind": 12345})", "at Kind: 12345 names no member (known: None, Apple, Pear)"},
+        {R"({"Counts": {"Pear": 1, "4": 2}})", "at Counts: 4 names no member"},
+        {"{\"Kind\": \"Pear\",\n\"kind\": \"Apple\"}", "basket.json:2: \"kind\" sets \"Kind\" again"},
     };
     for (const auto& [text, message] : cases) {
         auto read = [&] { JsonReader(UnknownFields::Reject, "basket.json").Read<Basket>(Json::Parse(text)); };

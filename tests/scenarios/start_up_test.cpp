@@ -434,6 +434,11 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"story/marks/quest_marks.template.json", R"("story/marks/mark")", R"("0")", "unknown template \"0\""},
         {"story/roadmap/row.template.json", R"(["Slot0", "Slot1"])", R"(["Slot0", "Slot9"])", "\"Slot9\""},
         {"story/silent_stages.config.json", R"("IgnorePlaces": [])", R"("IgnorePlaces": [0])", "expected an object"},
+        {"puzzle/ui/views.config.json", R"("GameRoot")", "12345", ":2 at groups.rootType: 12345 names no member"},
+        {"puzzle/tutorial/views.config.json", R"("Tutorials")", R"("12345")", "12345 names no member"},
+        {"puzzle/slots/views.config.json", R"("Frogs")", "12345", ":3 at pairs.Mechanic: 12345 names no member"},
+        {"story/story_views.config.json", R"("ChapterMessage")", "12345", ":3: no title's message is called \"12345\""},
+        {"popups/menu/views.config.json", R"("views")", R"("Views": [], "views")", "\"views\" sets"},
     };
     for (const auto& [file, from, to, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
@@ -449,20 +454,33 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
 }
 
 /// Lists of views are found by their files' names, so that one damaged past reading its type is read too, and each is
-/// read whole: the game would otherwise sit on a dead loader, or fail at every Play, naming nothing.
+/// read whole: the game would otherwise sit on a dead loader, or fail at every Play, naming nothing. A second member of
+/// one name would silently replace the first, and a list that is gone, or a folder in its place, would leave its views
+/// unmade.
 TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
+    struct Case {
+        std::string File;
+        /// Nothing for a folder in the file's place.
+        std::optional<std::string> Text;
+        std::string Fault = ":";
+    };
     const auto without = [](Json document, std::string_view member) {
         std::erase_if(document.Members(), [&](const Json::Member& each) { return each.first == member; });
         return document.Dump(true);
     };
-    std::vector<std::pair<std::string, std::string>> cases;
+    const auto again = [](const std::string& shipped, const Json::Member& last) {
+        const std::string value = last.second.IsArray() ? "[]" : last.second.Dump();
+        return shipped.substr(0, shipped.rfind('}')) + ",\n\"" + last.first + "\": " + value + "}\n";
+    };
+    std::vector<Case> cases;
     const std::vector<std::string> files = Entry::ViewListsCheck::Files();
     for (const std::string& file : files) {
         const std::string shipped = Assets::ReadText(file);
         const Json document = Json::Parse(shipped);
-        cases.emplace_back(file, shipped.substr(0, shipped.size() / 2));
+        cases.push_back({file, shipped.substr(0, shipped.size() / 2)});
         for (const auto& [member, value] : document.Members())
-            cases.emplace_back(file, without(document, member));
+            cases.push_back({file, without(document, member)});
+        cases.push_back({file, std::nullopt, ": the game ships this list of views, and it is gone"});
     }
     EXPECT_THAT(files, testing::IsSupersetOf({"ui/views/views.config.json", "shop/shop_views.config.json",
                                               "puzzle/slots/views.config.json", "puzzle/ui/views.config.json",
@@ -470,14 +488,27 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
     const std::string root = Assets::ReadText("ui/views/views.config.json");
     const std::string viewRoot = R"(, "ViewRoot": {"root": ".", "canvas": "."})";
     ASSERT_NE(root.find(viewRoot), std::string::npos);
-    cases.emplace_back("ui/views/views.config.json", std::string(root).erase(root.find(viewRoot), viewRoot.size()));
-
-    for (const auto& [file, text] : cases) {
+    cases.push_back({"ui/views/views.config.json", std::string(root).erase(root.find(viewRoot), viewRoot.size())});
+    // A name is refused twice by the reader that all content goes through, whatever the list.
+    for (const std::string file :
+         {"screens/views.config.json", "screens/story/views.config.json", "mega_booster/views.config.json",
+          "star_box/views.config.json", "puzzle/ui/views.config.json", "ui/views/views.config.json"}) {
         const std::string shipped = Assets::ReadText(file);
-        Overlay(file, text);
+        cases.push_back({file, again(shipped, Json::Parse(shipped).Members().back()), "is given twice (line "});
+    }
+
+    for (const auto& [file, text, fault] : cases) {
+        Assets::SetOverlay({});
+        const std::string shipped = Assets::ReadText(file);
+        std::filesystem::remove_all(OverlayFolder() / file);
+        if (text)
+            Overlay(file, *text);
+        else
+            std::filesystem::create_directories(OverlayFolder() / file);
         EXPECT_THAT([&] { LaunchThroughTheChecks(); },
-                    testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(":"))))
-            << text;
+                    testing::ThrowsMessage<JsonError>(AllOf(HasSubstr(file), HasSubstr(fault))))
+            << text.value_or("(a folder)");
+        std::filesystem::remove_all(OverlayFolder() / file);
         Overlay(file, shipped);
     }
     Launch();

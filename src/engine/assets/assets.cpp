@@ -47,6 +47,8 @@ void Index(const fs::path& folder, ByName<fs::path>& files) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
         if (entry.is_regular_file())
             files.insert_or_assign(entry.path().native().substr(start), entry.path());
+        else if (entry.is_directory())
+            files.erase(entry.path().native().substr(start));
     }
 }
 
@@ -199,6 +201,15 @@ std::vector<std::string> Assets::List(std::string_view suffix) {
     return files;
 }
 
+std::vector<std::string> Assets::ShippedConfigs(std::string_view suffix) {
+    std::vector<std::string> files;
+    for (const auto& [name, type] : BakedConfigTypes()) {
+        if (name.ends_with(suffix))
+            files.push_back(name);
+    }
+    return files;
+}
+
 std::string Assets::ReadText(std::string_view file) {
     auto found = AllFiles().find(file);
     if (found == AllFiles().end())
@@ -209,7 +220,7 @@ std::string Assets::ReadText(std::string_view file) {
 Json Assets::ReadJson(std::string_view file) {
     const std::string text = ReadText(file);
     try {
-        return Json::Parse(text);
+        return Json::Parse(text, Json::HugeNumbers::Refuse, Json::RepeatedNames::Refuse);
     } catch (const JsonError& error) {
         throw JsonError(std::string(file) + ": " + error.what());
     }

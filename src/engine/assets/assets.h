@@ -24,8 +24,9 @@ private:
     bool _released = false;
 };
 
-/// The files under assets/, named by their paths there. Those in the overlay folder replace and add to them.
-/// Only listed files can be read, so no name leads out of these folders.
+/// The files under assets/, named by their paths there. Those in the overlay folder replace and add to them, and a
+/// folder there in place of a file hides the file, as one that is gone. Only listed files can be read, so no name leads
+/// out of these folders.
 class Assets {
 public:
     static constexpr std::string_view TemplateSuffix = ".template.json";
@@ -40,7 +41,11 @@ public:
     static bool Exists(std::string_view file);
     /// The files whose names end so, sorted.
     static std::vector<std::string> List(std::string_view suffix);
+    /// The configuration documents whose names end so, as the content was baked: what the game ships, also where an
+    /// overlay hides it. None when the bake's index is missing.
+    static std::vector<std::string> ShippedConfigs(std::string_view suffix);
     static std::string ReadText(std::string_view file);
+    /// Content is written by hand: a name given twice in one object is an error, where it would hide the first.
     static Json ReadJson(std::string_view file);
 
     /// The configuration asset at `path` + ".config.json": one shared object of the registered class that its "$type"

@@ -1,5 +1,6 @@
 #include "game/entry/view_lists_check.h"
 
+#include "core/views/title_view.h"
 #include "core/views/view_config.h"
 #include "core/views/view_factory.h"
 #include "core/views/view_holder.h"
@@ -101,10 +102,33 @@ std::vector<NamedTemplate> ViewsOf(const ViewList& list, const Json& document, c
     return named;
 }
 
+/// A title is found by the short name of its message's class: one that names no such class shows no title.
+void CheckTitles(const Features::Story::StoryViewConfig& story, const Json& document, const std::string& file) {
+    const FieldList fields = FieldsOf(const_cast<Features::Story::StoryViewConfig&>(story));
+    const Json* titles = MemberFor(document, fields, *fields.Find("Titles"));
+    for (size_t index = 0; index < story.Titles.size(); ++index) {
+        const std::string& name = story.Titles[index].MessageType;
+        const RegisteredType* type = TypeRegistry::Find(name);
+        const bool isMessage = type && type->Id.Name() == name &&
+                               dynamic_cast<const ITitleMessage*>(
+                                   type->Create(nullptr, Detail::Construction::Injection::Later).Get()) != nullptr;
+        if (!isMessage)
+            throw JsonError(PlaceOf(file, titles->Items()[index]) + ": no title's message is called \"" + name + "\"");
+    }
+}
+
 }
 
 ViewListsCheck::ViewListsCheck() {
-    for (const std::string& file : Files())
+    const std::vector<std::string> files = Files();
+    // Each feature's views and the view root are found in their lists by name: without one, its screens can't be made.
+    _pieces.emplace_back([files] {
+        for (const std::string& file : files) {
+            if (!Assets::Exists(file))
+                throw JsonError(file + ": the game ships this list of views, and it is gone or no file");
+        }
+    });
+    for (const std::string& file : files)
         _pieces.emplace_back([this, file] { ReadList(file); });
     _pieces.emplace_back([this] {
         CheckParts();
@@ -113,13 +137,15 @@ ViewListsCheck::ViewListsCheck() {
 }
 
 std::vector<std::string> ViewListsCheck::Files() {
-    std::vector<std::string> files;
-    for (std::string file : Assets::List(ListName)) {
-        const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
-        if (name == ListName || name.ends_with("_" + std::string(ListName)))
-            files.push_back(std::move(file));
+    std::set<std::string> files;
+    for (const std::vector<std::string>& found : {Assets::List(ListName), Assets::ShippedConfigs(ListName)}) {
+        for (const std::string& file : found) {
+            const std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
+            if (name == ListName || name.ends_with("_" + std::string(ListName)))
+                files.insert(file);
+        }
     }
-    return files;
+    return {files.begin(), files.end()};
 }
 
 bool ViewListsCheck::Step() {
@@ -174,6 +200,7 @@ void ViewListsCheck::ReadList(const std::string& file) {
     } else if (const auto* story = dynamic_cast<const Features::Story::StoryViewConfig*>(list.Get())) {
         for (const std::string& path : story->TemplatePaths())
             named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
+        CheckTitles(*story, document, file);
     }
 
     // Made right after the list, so that the first fault found is the first in the order of the files.

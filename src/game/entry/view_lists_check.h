@@ -13,7 +13,7 @@ namespace Pelagrin::Game::Entry {
 /// game will, and makes each template that they name once, inactive, and throws it away: a list that can't be read,
 /// lacks its "$type" or a member, or names a template that can't be made or lacks its view, ends the start naming
 /// the file and the line, where it would leave the player on a screen with no way on. Lists are found by their
-/// files' names, so that one whose type can't be read is read too.
+/// files' names, so that one whose type can't be read is read too, and each one that the game ships must be there.
 ///
 /// The work is a queue of pieces, a file read or a template made, that run one at a time.
 class ViewListsCheck {
@@ -26,7 +26,7 @@ public:
     bool Step();
     void RunAll();
 
-    /// The files that it reads.
+    /// The files that it reads: those there, and those that the game ships.
     static std::vector<std::string> Files();
 
 private:
