@@ -224,6 +224,29 @@ TEST_F(Tutorials, AnUnseenMechanicWithoutATutorialGetsItsPopupOnce) {
     EXPECT_FALSE(IsVisible("NewElement/Panel"));
 }
 
+// While the popup appears it takes no press, and so it does not show its Claim as tappable until it does: a quick
+// player who taps the first moment it is offered, on the Claim or beside the panel, closes it.
+TEST_F(Tutorials, TheNewElementPopupTakesTheFirstTapThatItOffers) {
+    const auto claimOffered = [] {
+        const std::vector<VisibleNode> nodes = VisibleNodes();
+        return std::ranges::any_of(nodes, [](const VisibleNode& node) {
+            return node.Tappable && node.Path.ends_with("NewElement/Panel/Claim");
+        });
+    };
+    for (const auto& [level, onTheClaim] : {std::pair(30, true), {60, true}, {110, false}, {120, true}}) {
+        SCOPED_TRACE(level);
+        Enter(level);
+        AwaitVisible("NewElement/Panel");
+        ASSERT_TRUE(_driver->WaitUntil(claimOffered, 3));
+        if (onTheClaim)
+            _driver->Tap("NewElement/Panel/Claim");
+        else
+            _driver->TapAt({20, 20});
+        Await("the popup to close", [] { return !IsVisible("NewElement/Panel"); });
+        AwaitTurn();
+    }
+}
+
 TEST_F(Tutorials, AfterTheFirstTileOnlyTheKeyAndTheSuitcaseRespond) {
     Begin(37);
     TakeAny();
