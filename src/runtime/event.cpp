@@ -62,6 +62,12 @@ bool Subscription::IsActive() const {
     return connection && connection->IsActive();
 }
 
+Subscription& Subscription::HeardOnlyWhile(std::function<bool()> heard) {
+    if (auto connection = _connection.lock())
+        connection->HeardOnlyWhile(std::move(heard));
+    return *this;
+}
+
 void DisposableGroup::Add(Subscription subscription) {
     _members.emplace_back([subscription]() mutable { subscription.Dispose(); });
     if (_disposed)
@@ -108,6 +114,10 @@ void EventBase::Clear() {
 
 bool EventBase::HasSubscribers() const {
     return std::ranges::any_of(_connections, [](const auto& connection) { return connection->IsActive(); });
+}
+
+bool EventBase::IsHeard() const {
+    return std::ranges::any_of(_connections, [](const auto& connection) { return connection->IsHeard(); });
 }
 
 }

@@ -24,6 +24,9 @@ public:
     ~Connection();
 
     bool IsActive() const { return _active; }
+    /// Whether a delivery now would be acted on.
+    bool IsHeard() const { return _active && (!_heard || _heard()); }
+    void HeardOnlyWhile(std::function<bool()> heard) { _heard = std::move(heard); }
     const Object* Owner() const { return _owner; }
     void End();
 
@@ -53,6 +56,7 @@ private:
     void* _closure;
     void (*_destroy)(void*);
     ErasedCall _call;
+    std::function<bool()> _heard;
     int _deliveries = 0;
     bool _active = true;
 };
@@ -90,6 +94,9 @@ public:
 
     void Dispose();
     bool IsActive() const;
+    /// For a handler that only passes the delivery on, or that acts only at times: while `heard` answers false, the
+    /// event does not count it as heard.
+    Subscription& HeardOnlyWhile(std::function<bool()> heard);
 
 private:
     std::weak_ptr<Detail::Connection> _connection;
@@ -151,6 +158,8 @@ public:
     /// Ends every subscription that has an owner. Those that a template wired stay.
     void Clear();
     bool HasSubscribers() const;
+    /// Whether a delivery now would reach a handler that acts on it.
+    bool IsHeard() const;
 
 protected:
     using Connections = std::vector<std::shared_ptr<Detail::Connection>>;

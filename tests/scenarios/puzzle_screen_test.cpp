@@ -279,6 +279,36 @@ TEST_F(PuzzleScreen, TheLastFreeSlotIsWarnedOfAndAnAdvertisementAddsAnother) {
     EXPECT_FALSE(IsVisible("ExtraSlotPopup/Skip"));
 }
 
+// The warning points at the tray from under the panels. One that comes up over the tray takes it away, and it comes
+// back when the player returns to a tray that is still nearly full.
+TEST_F(PuzzleScreen, TheFullTrayWarningGoesWhileAPanelStandsOverTheTray) {
+    Screen::SetSize({540, 960});
+    Play(11);
+    Take("ABCDEF");
+    AwaitVisible("LowSpace/Body");
+    Do("tap Gear");
+    _driver->Wait(1);
+    Do("tap SettingsColumn/Exit");
+    AwaitPopup("ExitPopup");
+    EXPECT_FALSE(IsVisible("LowSpace/Body")) << "under the question whether to leave";
+    Do("tap ExitPopup/Close");
+    Await("the question to go", [] { return !IsVisible("ExitPopup/Dimmer"); });
+    AwaitVisible("LowSpace/Body");
+    Do("tap Gear");
+    AwaitRest();
+
+    Take("G");
+    AwaitPopup("ContinuePopup");
+    EXPECT_FALSE(IsVisible("LowSpace/Body")) << "under \"Play on?\"";
+    while (IsVisible("ContinuePopup/Panel")) {
+        Do("tap ContinuePopup/Close");
+        _driver->Wait(0.5);
+    }
+    AwaitPopup("RetryPopup");
+    EXPECT_FALSE(IsVisible("LowSpace/Body")) << "under \"Level failed\"";
+    Screen::SetSize({1080, 1920});
+}
+
 TEST_F(PuzzleScreen, TheMegaBoostersSlotReplacesTheOfferAndCanBeSkipped) {
     for (const TutorialTypes type : EnumValues<TutorialTypes>())
         Resolve<IMahjongProgress>()->MarkTutorialViewed(type);

@@ -173,10 +173,10 @@ TEST_F(Tutorials, EachLessonCanBeFollowedAndThenLetsGo) {
     }
 }
 
-// Each lesson's text stands where its board leaves room on the phone it is laid out for, clear of the tiles that it
-// lights. A taller window shows more around the board, and the text keeps to that place on the board: at no shape does
-// it lie over a tile that the lesson shows.
-TEST_F(Tutorials, NoLessonsTextLiesOverATileThatItLightsAtAnyShape) {
+// Each lesson's text stands where its board leaves room on the phone it is laid out for, clear of the tiles. A taller
+// or a wider window shows more around the board, and the text keeps to that place on the board: at no shape that the
+// game supports does it lie over a tile, lit or not.
+TEST_F(Tutorials, NoLessonsTextLiesOverATileAtAnyShape) {
     const auto onScreen = [](IChip& tile) {
         const Handle<Camera> camera = InSession<IMahjongRoot>()->Camera();
         const Rect shape = tile.Shape();
@@ -186,23 +186,34 @@ TEST_F(Tutorials, NoLessonsTextLiesOverATileThatItLightsAtAnyShape) {
         const float rim = (high.y - low.y) / 10;
         return Rect::FromMinMax({low.x, Screen::Size().y - high.y + rim}, {high.x, Screen::Size().y - low.y - rim});
     };
-    for (const int level : {1, 12, 15, 18, 21, 24, 27, 34, 41, 44, 47, 51, 57, 61, 67}) {
+    const auto card = [] {
+        const std::vector<VisibleNode> nodes = VisibleNodes();
+        const auto found = std::ranges::find_if(
+            nodes, [](const VisibleNode& node) { return node.Path.ends_with("TutorialText/Card"); });
+        return found == nodes.end() ? std::optional<Rect>() : std::optional(found->Bounds);
+    };
+    for (const int level : {1, 2, 12, 15, 18, 21, 24, 27, 31, 34, 37, 41, 44, 47, 51, 57, 61, 64, 67}) {
         SCOPED_TRACE(level);
-        Begin(level);
-        for (const Vec2& size :
-             {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
+        Enter(level);
+        Await("the lesson's text", [&] {
+            if (IsVisible("TimerStart/Continue"))
+                _driver->Tap("TimerStart/Continue");
+            if (level == 2 && !IsDimmed() && InSession<IFieldManager>()->Input().IsPickPending())
+                TakeMatching();
+            return card().has_value();
+        });
+        for (const Vec2& size : {Vec2(540, 960), Vec2(1080, 1920), Vec2(720, 1680), Vec2(900, 1200), Vec2(540, 1260),
+                                 Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
             SCOPED_TRACE(Pelagrin::Format("{0}x{1}", size.x, size.y));
             Screen::SetSize(size);
             _driver->Wait(0.5);
-            const std::vector<VisibleNode> nodes = VisibleNodes();
-            const auto text = std::ranges::find_if(
-                nodes, [](const VisibleNode& node) { return node.Path.ends_with("TutorialText/Card"); });
-            ASSERT_NE(text, nodes.end());
-            for (const Handle<IChip>& tile : Tiles(IsLit)) {
+            const std::optional<Rect> text = card();
+            ASSERT_TRUE(text);
+            for (const Handle<IChip>& tile : TilesOnField()) {
                 const Rect bounds = onScreen(*tile);
-                EXPECT_TRUE(text->Bounds.Intersection(bounds).IsEmpty())
-                    << "the text [" << text->Bounds.Y << ", " << text->Bounds.Max().y << "] covers a tile at ["
-                    << bounds.X << ", " << bounds.Y << ", " << bounds.Width << ", " << bounds.Height << "]";
+                EXPECT_TRUE(text->Intersection(bounds).IsEmpty())
+                    << "the text [" << text->Y << ", " << text->Max().y << "] covers a tile at [" << bounds.X << ", "
+                    << bounds.Y << ", " << bounds.Width << ", " << bounds.Height << "]";
             }
         }
         Screen::SetSize({1080, 1920});
@@ -222,6 +233,29 @@ TEST_F(Tutorials, AnUnseenMechanicWithoutATutorialGetsItsPopupOnce) {
 
     Begin(13);
     EXPECT_FALSE(IsVisible("NewElement/Panel"));
+}
+
+// While the popup appears it takes no press, and so it does not show its Claim as tappable until it does: a quick
+// player who taps the first moment it is offered, on the Claim or beside the panel, closes it.
+TEST_F(Tutorials, TheNewElementPopupTakesTheFirstTapThatItOffers) {
+    const auto claimOffered = [] {
+        const std::vector<VisibleNode> nodes = VisibleNodes();
+        return std::ranges::any_of(nodes, [](const VisibleNode& node) {
+            return node.Tappable && node.Path.ends_with("NewElement/Panel/Claim");
+        });
+    };
+    for (const auto& [level, onTheClaim] : {std::pair(30, true), {60, true}, {110, false}, {120, true}}) {
+        SCOPED_TRACE(level);
+        Enter(level);
+        AwaitVisible("NewElement/Panel");
+        ASSERT_TRUE(_driver->WaitUntil(claimOffered, 3));
+        if (onTheClaim)
+            _driver->Tap("NewElement/Panel/Claim");
+        else
+            _driver->TapAt({20, 20});
+        Await("the popup to close", [] { return !IsVisible("NewElement/Panel"); });
+        AwaitTurn();
+    }
 }
 
 TEST_F(Tutorials, AfterTheFirstTileOnlyTheKeyAndTheSuitcaseRespond) {

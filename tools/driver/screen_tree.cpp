@@ -58,7 +58,7 @@ bool Reaches(const Handle<Node>& hit, const Node& node) {
 
 bool IsTappable(const HitTest& hits, Node& node, Vec2 point) {
     const Handle<Button> button = node.GetComponent<Button>();
-    return TakesTaps(node) && Input::AreHandlersEnabled() && (!button || button->CanBePressed()) &&
+    return TakesTaps(node) && Input::AreHandlersEnabled() && (!button || button->TakesClick()) &&
            Reaches(hits.TopmostAt(point), node);
 }
 

@@ -12,6 +12,7 @@ public:
     /// After `OnClick`, and also when the button is not interactable.
     Event<> OnPointerClicked;
 
+    bool TakesClick() const override { return Button::TakesClick() || OnPointerClicked.IsHeard(); }
     void PointerDown(const PointerEvent& event) override;
     void PointerUp(const PointerEvent& event) override;
     void PointerClick(const PointerEvent& event) override;

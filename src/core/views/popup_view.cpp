@@ -7,11 +7,17 @@
 namespace Pelagrin::Core::ViewSystem {
 
 void PopupViewBase::Forward(Borrowed<Button> button, Event<>& event, TapFeedback feedback) {
-    Forward(button, {this, [&event] { event.Invoke(); }}, feedback);
+    ForwardClick(button, {this, [&event] { event.Invoke(); }}, feedback).HeardOnlyWhile([this, &event] {
+        return _isOpen && event.IsHeard();
+    });
 }
 
 void PopupViewBase::Forward(Borrowed<Button> button, Callback<> handler, TapFeedback feedback) {
-    button->OnClick.Subscribe(this, [this, handler, feedback] {
+    ForwardClick(button, handler, feedback).HeardOnlyWhile([this, handler] { return _isOpen && bool(handler); });
+}
+
+Subscription PopupViewBase::ForwardClick(Borrowed<Button> button, Callback<> handler, TapFeedback feedback) {
+    return button->OnClick.Subscribe(this, [this, handler, feedback] {
         if (!_isOpen)
             return;
         if (feedback == TapFeedback::SoundAndVibration) {

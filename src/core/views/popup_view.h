@@ -38,6 +38,7 @@ protected:
     Inject<Vibration::IVibrate> _vibration;
 
 private:
+    Subscription ForwardClick(Borrowed<Button> button, Callback<> handler, TapFeedback feedback);
     Handle<Button> FindButton(std::string_view name) const;
     void PassTapsThrough();
 

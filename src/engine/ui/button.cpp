@@ -18,9 +18,13 @@ bool Button::CanBePressed() const {
     return IsRunning() && Interactable && CanvasGroup::AllowsInteraction(GetNode());
 }
 
+bool Button::TakesClick() const {
+    return CanBePressed() && OnClick.IsHeard();
+}
+
 void Button::PointerDown(const PointerEvent&) {
     const Vec2 stretch = GetNode().AnchorMax() - GetNode().AnchorMin();
-    if (CanBePressed() && (stretch.x == 0 || stretch.y == 0))
+    if (TakesClick() && (stretch.x == 0 || stretch.y == 0))
         PressFeedback::Press(GetNode(), PressedScale);
 }
 
@@ -29,7 +33,7 @@ void Button::PointerUp(const PointerEvent&) {
 }
 
 void Button::PointerClick(const PointerEvent&) {
-    if (CanBePressed())
+    if (CanBePressed() && OnClick.IsHeard())
         OnClick.Invoke();
 }
 

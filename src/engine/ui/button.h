@@ -19,6 +19,9 @@ public:
 
     /// Also asks the canvas groups above it.
     bool CanBePressed() const;
+    /// Whether a click now would do something: it can be pressed, and a handler hears it. Only then does it give way
+    /// under the finger and count as tappable, so that a tap it would drop never looks taken.
+    virtual bool TakesClick() const;
 
     void PointerDown(const PointerEvent& event) override;
     void PointerUp(const PointerEvent& event) override;

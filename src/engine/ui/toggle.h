@@ -28,6 +28,8 @@ public:
     void SetOn(bool on);
     void SetOnWithoutNotify(bool on);
 
+    /// It switches itself, whoever listens.
+    bool TakesClick() const override { return CanBePressed(); }
     void PointerClick(const PointerEvent& event) override;
 
 private:

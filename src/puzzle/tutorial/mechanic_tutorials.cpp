@@ -89,7 +89,7 @@ struct CloudTutorial final : MechanicTutorial {
     CloudTutorial()
         : MechanicTutorial(
               {.TextKey = "ui/newelement/37",
-               .TextHeight = 0.4f,
+               .TextHeight = 0.38f,
                .OverlayPredicate = [](IChip& chip) { return Y(chip) > 0 && std::abs(X(chip)) < 2; },
                .InteractablePredicate = [](IChip& chip) { return Y(chip) < 0 || std::abs(X(chip)) > 2; }}) {}
 };
@@ -113,8 +113,7 @@ REGISTER_TYPE(GrassTutorial);
 
 struct GullTutorial final : MechanicTutorial {
     GullTutorial()
-        : MechanicTutorial({.TextKey = "ui/newelement/14", .TextHeight = 0.5185f, .OverlayPredicate = LowerUncovered}) {
-    }
+        : MechanicTutorial({.TextKey = "ui/newelement/14", .TextHeight = 0.875f, .OverlayPredicate = LowerUncovered}) {}
 };
 REGISTER_TYPE(GullTutorial);
 
@@ -180,7 +179,8 @@ REGISTER_TYPE(StoneTutorial);
 struct TimerTutorial final : MechanicTutorial {
     TimerTutorial()
         : MechanicTutorial({.TextKey = "ui/newelement/16",
-                            .TextHeight = 0.5f,
+                            // Above the board: its clocks fill the lower half, and the rest the upper.
+                            .TextHeight = 0.855f,
                             .HandPosition = Vec2(0.3f, -3.8f),
                             .OverlayPredicate = [](IChip& chip) {
                                 return LowerUncovered(chip) && chip.Type == MahjongConst::Chips::TIMER;

@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/toggle.h"
 #include "support/engine_fixture.h"
 
 namespace Pelagrin {
@@ -128,6 +129,45 @@ TEST_F(InputTest, AButtonShrinksWithoutDisturbingItsScaleAndMayDestroyItself) {
     node->GetComponent<CanvasGroup>()->Interactable = true;
     Tap(node);
     EXPECT_EQ(scalesAtClicks, (std::vector{2.0f, 2.0f}));
+}
+
+// A button whose click nobody would act on (its popup still appears, or its handler only passes the click on to an
+// event that nobody hears yet) neither gives way under the finger nor takes the click, so no tap looks taken and is
+// lost. A toggle switches itself and always takes it.
+TEST_F(InputTest, AButtonGivesWayAndClicksOnlyWhileAHandlerHearsIt) {
+    const Handle<Node> node = BuildInCanvas(R"({"size": 200, "Button": {}})");
+    const Handle<Button> button = node->GetComponent<Button>();
+    const auto sinks = [&] {
+        Press(Middle);
+        Wait(0.2);
+        const bool sank = node->LocalScale().x < 1;
+        Release();
+        Wait(0.5);
+        return sank;
+    };
+    EXPECT_FALSE(button->TakesClick());
+    EXPECT_FALSE(sinks());
+
+    bool heard = false;
+    Event<> passedOn;
+    int clicks = 0;
+    button->OnClick.Subscribe(node.Get(), [&] { passedOn.Invoke(); }).HeardOnlyWhile([&] {
+        return heard && passedOn.IsHeard();
+    });
+    passedOn.Subscribe(Callback<>::Unowned([&] { ++clicks; }));
+    EXPECT_FALSE(button->TakesClick());
+    EXPECT_FALSE(sinks());
+    EXPECT_EQ(clicks, 0);
+
+    heard = true;
+    EXPECT_TRUE(button->TakesClick());
+    EXPECT_TRUE(sinks());
+    EXPECT_EQ(clicks, 1);
+
+    const Handle<Toggle> toggle = BuildInCanvas(R"({"size": 200, "Toggle": {}})")->GetComponent<Toggle>();
+    EXPECT_TRUE(toggle->TakesClick());
+    Tap(toggle->GetNode());
+    EXPECT_TRUE(toggle->IsOn());
 }
 
 TEST_F(InputTest, ATriggerAreaNoticesWhatPassesThrough) {

@@ -325,10 +325,14 @@ private:
     void WhenCreated() override {
         _freePosition = _freeText->GetNode().AnchoredPosition();
         _root->SetActive(false);
-        _button->OnClick.Subscribe(this, [this] {
-            if (ViewState() == Core::ViewSystem::ViewState::Shown)
-                OnButtonClicked.Invoke();
-        });
+        _button->OnClick
+            .Subscribe(this,
+                       [this] {
+                           if (ViewState() == Core::ViewSystem::ViewState::Shown)
+                               OnButtonClicked.Invoke();
+                       })
+            .HeardOnlyWhile(
+                [this] { return ViewState() == Core::ViewSystem::ViewState::Shown && OnButtonClicked.IsHeard(); });
     }
     void WhenShown() override { _root->SetActive(true); }
     Task<> PlayHide(CancellationToken) override {

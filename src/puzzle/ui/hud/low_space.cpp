@@ -7,6 +7,8 @@
 #include "engine/text/text.h"
 #include "puzzle/api/level_services.h"
 #include "puzzle/game/chip_collector.h"
+#include "puzzle/ui/ui_manager.h"
+#include "runtime/streams.h"
 #include "runtime/type_registry.h"
 
 namespace Mahjong::UI {
@@ -32,6 +34,7 @@ void LowSpaceView::Hide() {
 LowSpaceController::LowSpaceController(Handle<ILowSpaceView> view) : _lowSpaceView(std::move(view)) {
     _chipCollector->OnChipsChanged.Subscribe(this, &LowSpaceController::OnSlotSizeChanged);
     _lowSpaceView->Initialize(*_localization);
+    EveryFrame({this, [this] { ShowWhileUncovered(); }}, Phase::LateUpdate);
 }
 
 void LowSpaceController::OnSlotSizeChanged(int freeSlots) {
@@ -39,11 +42,16 @@ void LowSpaceController::OnSlotSizeChanged(int freeSlots) {
     if (level < _ftueConfigService->StartSlotHelperAfterLevel() ||
         level > _ftueConfigService->EndSlotHelperAfterLevel())
         return;
-    const bool isLow = freeSlots < 2;
-    if (!_lowSpaceView || isLow == _isEndPromptShow)
+    _isEndPromptShow = freeSlots < 2;
+    ShowWhileUncovered();
+}
+
+void LowSpaceController::ShowWhileUncovered() {
+    const bool show = _isEndPromptShow && _uiManager->GetHandler(ViewRootType::Popups)->Views().empty();
+    if (!_lowSpaceView || show == _isShown)
         return;
-    _isEndPromptShow = isLow;
-    if (isLow)
+    _isShown = show;
+    if (show)
         _lowSpaceView->Show();
     else
         _lowSpaceView->Hide();

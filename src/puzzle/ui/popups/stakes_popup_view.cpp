@@ -20,18 +20,24 @@ void StakesPopupView::Open(const SessionResult& sessionResult, const InfoBlockKe
 }
 
 void StakesPopupView::Forward(Borrowed<Button> button, Event<>& event) {
-    button->OnClick.Subscribe(this, [this, &event] {
-        PlayTapFeedback();
-        event.Invoke();
-    });
+    button->OnClick
+        .Subscribe(this,
+                   [this, &event] {
+                       PlayTapFeedback();
+                       event.Invoke();
+                   })
+        .HeardOnlyWhile([&event] { return event.IsHeard(); });
 }
 
 void StakesPopupView::ForwardAfterBlocks(Borrowed<Button> button, Event<>& event) {
-    button->OnClick.Subscribe(this, [this, &event] {
-        PlayTapFeedback();
-        if (!NextInfoBlock())
-            event.Invoke();
-    });
+    button->OnClick
+        .Subscribe(this,
+                   [this, &event] {
+                       PlayTapFeedback();
+                       if (!NextInfoBlock())
+                           event.Invoke();
+                   })
+        .HeardOnlyWhile([this, &event] { return _groupIndex < _infoBlocks.size() || event.IsHeard(); });
 }
 
 Task<> StakesPopupView::CloseAndDispose(CancellationToken ct) {

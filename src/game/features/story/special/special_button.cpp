@@ -56,10 +56,13 @@ public:
 
 private:
     void WhenCreated() override {
-        _button->OnClick.Subscribe(this, [this] {
-            if (ViewState() == ViewState::Shown)
-                OnClick.Invoke();
-        });
+        _button->OnClick
+            .Subscribe(this,
+                       [this] {
+                           if (ViewState() == ViewState::Shown)
+                               OnClick.Invoke();
+                       })
+            .HeardOnlyWhile([this] { return ViewState() == ViewState::Shown && OnClick.IsHeard(); });
     }
 
     void WhenEnabled() override { AnimateTitle(); }

@@ -26,7 +26,9 @@ class GoMahjongButtonView final : public View<IGoMahjongButtonView> {
 
     void WhenCreated() override {
         CachedObject();
-        _playButton->OnClick.Subscribe(this, [this] { OnPlayClicked.Invoke(); });
+        _playButton->OnClick.Subscribe(this, [this] { OnPlayClicked.Invoke(); }).HeardOnlyWhile([this] {
+            return OnPlayClicked.IsHeard();
+        });
     }
 
     /// Remembers the label as it was designed, for easy levels.

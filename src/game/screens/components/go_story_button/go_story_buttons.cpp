@@ -52,7 +52,9 @@ protected:
         if (!button)
             return;
         button->OnClick.Unsubscribe(this);
-        button->OnClick.Subscribe(this, [&event] { event.Invoke(); });
+        button->OnClick.Subscribe(this, [&event] { event.Invoke(); }).HeardOnlyWhile([&event] {
+            return event.IsHeard();
+        });
     }
     static void StopListening(const Handle<Button>& button, const Object* owner) {
         if (button)
