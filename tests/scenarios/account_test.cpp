@@ -981,6 +981,67 @@ TEST_P(Account, ARenewalThatOnlyFindsTheDevicesOtherAccountKeepsNoSessionAndLeav
 // While the player plays a level, another device of the account saves a fuller copy: the level's upload is refused,
 // and the game starts again without a connection and plays on. Once it is back online, Play loads the fuller copy;
 // nothing of this device's is laid over it, though uploads were left unanswered while the server was away.
+// A level's upload lands but its answer is lost, so the device keeps the version before it, and a purchase is made
+// while the server is out of reach; once it is back, the purchase's uploads are refused over that old version. The
+// player opens the login popup and chooses Google: the whole save that goes up first is refused too, and the game
+// compares the two copies as Play does. The
+// server's is the device's own, so the save goes up over it: the copy lists the purchase and holds its coins at once,
+// with no Play or start.
+TEST_P(Account, APurchaseBehindAnUploadWithoutAnAnswerReachesTheCopyFromTheLoginPopup) {
+    FaultyProxy way(_server->Port());
+    Play(way.Address());
+    WinLevel(5);
+    const StorageReader reader(_server->Port(), _server->Key());
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] {
+        const auto account = reader.SignInByDevice(deviceId);
+        return account ? reader.Read(*account) : std::nullopt;
+    };
+    const char* version = ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY;
+    const auto answered = [&](int level) {
+        Await("the upload, answered", [&] {
+            const auto held = copy();
+            return held && held->Level == level && Preferences::GetString(version) == held->Version;
+        });
+    };
+    answered(5);
+    const std::string seen = Preferences::GetString(version);
+    WinLevel(6);
+    answered(6);
+    // As the device stands when the level's upload over the version it had seen landed without a word back.
+    Preferences::SetString(version, seen);
+    Preferences::SetString(ServerPersistenceService::UNANSWERED_UPLOAD_KEY, seen);
+
+    way.Refuses = true;
+    way.DropConnections();
+    Do("store answer Buy");
+    Do("buy coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    const auto lists = [](const StoredCopy& held) {
+        const Json* purchases = held.Progress.IsObject() ? held.Progress.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
+    };
+    ASSERT_FALSE(lists(*copy()));
+
+    way.Refuses = false;
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+    Press("Bar/Settings");
+    Press("MenuPopup/Drawer/Column/Login");
+    Press("LoginPopup/Panel/Methods/Google");
+    Await(
+        "the purchase and its coins in the copy",
+        [&] {
+            const auto held = copy();
+            return held && lists(*held) && held->Progress.At("Coins").AsInt() == Coins();
+        },
+        30);
+    EXPECT_EQ(copy()->Level, 6);
+    EXPECT_GE(Coins(), 1000);
+}
+
 TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithoutAConnection) {
     Play();
     WinLevel(5);

@@ -141,6 +141,10 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         for (const auto& [type, data] : changes)
             if (!now.Contains(type))
                 _progressTransactionService->PutBack({.ProgressType = type, .Value = data});
+        // The server holds another copy than the one this device last saw: whoever waits on the upload may compare
+        // the two.
+        if (answer.IsRefusedAsInvalid && hasVersion && scope != Core::Services::SaveScope::AllOverServer)
+            OnVersionCheckFailed.Invoke();
         co_return;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);

@@ -91,9 +91,9 @@ private:
             // A player whose session had lapsed is back on the account, and what was played meanwhile goes up now
             // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
             // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
-            // overwrites one that another device wrote meanwhile.
+            // overwrites one that another device wrote meanwhile; when it meets another copy, the two are compared.
             if (!hadSession && ConnectionModel::Session)
-                _persistence->SaveProgress(Core::Services::SaveScope::All);
+                _guestBackup->UploadTheWholeSave();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -241,7 +241,6 @@ private:
     InjectLazy<IGlobalCheatLoginService> _cheatLogin;
     Inject<Platform::PlatformSettings> _settings;
     Inject<GuestAccountBackupService> _guestBackup;
-    Inject<Core::Services::IPersistenceService> _persistence;
     Inject<ServerCloudSavesStatusService> _status;
     Inject<ServerPersistenceService> _serverPersistence;
     InjectAll<IServerSocialLoginService> _services;

@@ -26,6 +26,8 @@ struct StorageWriteAnswer {
     /// Without a version: whether the server may have written it all the same, as when no answer came. A write
     /// that the server refused, or that was never sent, did not land.
     bool MayHaveLanded = false;
+    /// The server refused it as invalid (code 3), as it refuses a write over a version that is no longer its copy's.
+    bool IsRefusedAsInvalid = false;
 };
 
 /// The storage and notification calls. Each failure is logged and answered as nothing.

@@ -206,7 +206,8 @@ Task<StorageWriteAnswer> NakamaService::TryUploadStorageObject(WriteStorageObjec
         // it was written. No answer, or a server that failed on its side, leaves that open.
         const auto* answered = dynamic_cast<const ServerError*>(&error);
         const bool refused = answered && answered->HttpStatus() >= 400 && answered->HttpStatus() < 500;
-        co_return StorageWriteAnswer{.MayHaveLanded = !refused};
+        co_return StorageWriteAnswer{.MayHaveLanded = !refused,
+                                     .IsRefusedAsInvalid = refused && answered->Is(StatusCode::InvalidArgument)};
     }
 }
 

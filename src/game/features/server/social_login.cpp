@@ -6,6 +6,7 @@
 #include "game/features/player/player_services.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/connection_model.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "platform/device.h"
 #include "platform/nakama/server_error.h"
 #include "platform/platform_installer.h"
@@ -360,7 +361,19 @@ Task<> GuestAccountBackupService::SaveToTheAccountSignedIn() {
                           error.what());
         co_return;
     }
+    co_await UploadTheWholeSave();
+}
+
+Task<> GuestAccountBackupService::UploadTheWholeSave() {
+    const auto refused = std::make_shared<bool>(false);
+    Subscription refusal = _persistence->OnVersionCheckFailed.Subscribe(this, [refused] { *refused = true; });
     co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+    refusal.Dispose();
+    if (!*refused)
+        co_return;
+    Log::Server::Info("[GuestAccountBackupService] The server holds another copy than the one this device last saw: "
+                      "the two are compared");
+    co_await _versionCheck->CheckBehindThePlayer();
 }
 
 }

@@ -15,6 +15,8 @@ class IPersistenceService;
 /// Signing in with an identity of Google or Apple, on top of the device's.
 namespace Pelagrin::Game::Features::Server {
 
+class ServerVersionConflictCheckService;
+
 /// The kind of a preference that a sign-in method keeps.
 ENUM(SaveKeyType, Text, Integer);
 
@@ -138,10 +140,15 @@ public:
     /// The whole save goes to the account signed in before the device links an identity to it or leaves it, unless a
     /// newer game has used that account.
     Task<> SaveToTheAccountSignedIn();
+    /// The whole save to the account signed in, over the version of the copy this device last saw. When the server
+    /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
+    /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten.
+    Task<> UploadTheWholeSave();
 
 private:
     Inject<IServerGlobalLoginService> _login;
     Inject<Core::Services::IPersistenceService> _persistence;
+    InjectLazy<ServerVersionConflictCheckService> _versionCheck;
 };
 
 }

@@ -43,6 +43,25 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
     co_return VersionConflictResponse::Ok;
 }
 
+Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
+    if (!NakamaService::IsReachable() || !ConnectionModel::Session)
+        co_return;
+    // A flow that waits for the check under way settles what it finds.
+    if (!_check || _check->IsDone()) {
+        _isWaitedFor = false;
+        _check = Check();
+    }
+    Task<VersionConflictResponse> check = *_check;
+    try {
+        co_await check;
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[VersionConflictCheckService] The check failed: {0}", error.what());
+        co_return;
+    }
+    // The upload that the check started runs once the check lets go of the gate: this turn comes after it.
+    const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
+}
+
 Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
     Log::Server::Info("Starting Version conflict check.");

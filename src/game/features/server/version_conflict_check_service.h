@@ -36,6 +36,10 @@ public:
 
     bool ShouldCheckVersionConflict() override { return true; }
     Task<VersionConflictResponse> CheckVersionConflict() override;
+    /// The same check with no flow waiting for it, as after an upload that the server refused for its version: a
+    /// fuller save goes up over the server's version, and a fuller copy is loaded when the next flow asks. Ends once
+    /// the upload that it starts has had its turn.
+    Task<> CheckBehindThePlayer();
 
 private:
     enum class Due { Nothing, Update, Reload };
