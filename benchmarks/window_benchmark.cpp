@@ -10,6 +10,7 @@
 #include "level_visit.h"
 #include "main_screen.h"
 #include "runtime/collections.h"
+#include "runtime/format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@
 
 namespace Pelagrin {
 namespace {
+
+/// What the textures may take at the window's first report, 3 s into a new player's start.
+constexpr double MostStartUpTextureMegabytes = 40;
 
 double ThreadSeconds() {
     timespec used{};
@@ -268,6 +272,10 @@ void InTheWindow(benchmark::State& state) {
         window->Report(state, "main_screen");
     }
     state.counters["height"] = window->Size().y;
+    if (const double textures = state.counters["start_up_texture_mb"]; textures > MostStartUpTextureMegabytes)
+        state.SkipWithError(Format("the textures took {0:0.0} MB 3 s into the start, over {1} MB", textures,
+                                   MostStartUpTextureMegabytes)
+                                .c_str());
 }
 BENCHMARK(InTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
 

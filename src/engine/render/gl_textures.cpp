@@ -360,11 +360,19 @@ void GlTextures::BeginFrame() {
     _anyResized = false;
     if (!_pagesByDetail.empty())
         _lastPagesByDetail = std::exchange(_pagesByDetail, {});
+    for (const std::shared_ptr<const Texture>& page : PageCache::TakeLetGo()) {
+        if (const auto copy = _copies.find(page.get()); copy != _copies.end())
+            copy->second.LetGoAt = _frame;
+    }
     bool pageWent = false;
     for (auto entry = _copies.begin(); entry != _copies.end();) {
         GlTexture& copy = entry->second;
         const auto source = copy.Source.lock();
-        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
+        // A page let go of goes once a frame since has been drawn without it; one drawn again is kept as it was.
+        if (copy.LetGoAt && copy.LastUsedFrame >= *copy.LetGoAt)
+            copy.LetGoAt.reset();
+        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames ||
+                            (copy.LetGoAt && _frame > *copy.LetGoAt && copy.LastUsedFrame < *copy.LetGoAt);
         bool goes =
             !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
         // A copy that holds finer levels than its drawing has sampled for a while goes too: the next frame that

@@ -55,6 +55,8 @@ public:
     std::optional<float> FinestAsked;
     /// Since when every frame that drew with this copy sampled only coarser levels than it holds.
     std::optional<int> CoarserSince;
+    /// The frame that began after its page was let go (`PageCache::LetGo`): drawn in no frame from it on, it goes.
+    std::optional<int> LetGoAt;
 
 private:
     void AttachFramebuffer(int width, int height);

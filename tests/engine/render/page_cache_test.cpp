@@ -102,6 +102,38 @@ TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
     EXPECT_EQ(_device.TextureBytes(), 0u) << "no copy of a page that is gone";
 }
 
+TEST_F(PageLifetime, APageLetGoOfGoesAfterAFrameWithoutItUnlessItStillShowsOrIsHeld) {
+    const std::shared_ptr<const Texture> gone = NewPage();
+    const std::shared_ptr<const Texture> shown = NewPage();
+    const std::shared_ptr<const Texture> held = NewPage();
+    const std::shared_ptr<const Texture> undrawn = NewPage();
+    DrawFrames(1, gone);
+    DrawFrames(1, shown);
+    DrawFrames(1, held);
+    const PageHold screen(held);
+    for (const auto& page : {gone, shown, held, undrawn})
+        PageCache::LetGo(*page);
+    // The frame after the letting go still draws one of them.
+    DrawFrames(1, shown);
+    EXPECT_TRUE(_device.Has(*gone)) << "only its first frame without it has been drawn";
+    DrawFrames(1);
+    EXPECT_FALSE(_device.Has(*gone));
+    EXPECT_TRUE(_device.Has(*shown)) << "it showed after it was let go of";
+    EXPECT_TRUE(_device.Has(*held));
+    EXPECT_FALSE(_device.Has(*undrawn));
+
+    DrawFrames(1, gone);
+    DrawFrames(1, undrawn);
+    EXPECT_TRUE(_device.Has(*gone)) << "taken in again as drawn";
+    DrawFrames(PageCache::IdleFrames - 3);
+    EXPECT_TRUE(_device.Has(*shown)) << "as any page drawn within the idle frames";
+    for (const auto& page : {gone, undrawn})
+        EXPECT_TRUE(_device.Has(*page)) << "a letting go is not kept for a later drawing";
+    DrawFrames(3);
+    EXPECT_FALSE(_device.Has(*shown));
+    EXPECT_TRUE(_device.Has(*held));
+}
+
 TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLargerAndLetsThemGoLater) {
     const std::shared_ptr<const Texture> page = NewPage(32);
     ASSERT_EQ(page->Levels(), 3);
