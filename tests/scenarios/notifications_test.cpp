@@ -243,7 +243,6 @@ protected:
         tzset();
     }
     ~LocalNotificationsAcrossSummerTime() override {
-        _driver.reset();
         if (_zone)
             setenv("TZ", _zone->c_str(), 1);
         else
@@ -256,8 +255,9 @@ protected:
 };
 
 TEST_P(LocalNotificationsAcrossSummerTime, TheDeviceIsToldTheMomentOfItsOwnClockThatIsLeft) {
-    // A hunt on Sunday of an odd week at 14:00: 28 March 2027 lies in week 13.
+    // A hunt on Sunday of an odd week at 14:00, after a golden cup: 28 March 2027 lies in week 13.
     Overlay("remote/event_calendar_data.json", R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": [
+        {"EventType": 11, "EventId": "cup", "Week": 1, "Day": 1, "StartTime": "00:00:00", "Duration": 158},
         {"EventType": 1, "EventId": "sunday", "Week": 1, "Day": 7, "StartTime": "14:00:00", "Duration": 8}]})");
     Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
     Start({.Overlay = OverlayFolder(), .Now = DateTime(2027, 3, 28, 9, 0, 0), .MachineZone = true});
