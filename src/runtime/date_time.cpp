@@ -23,7 +23,8 @@ struct ClockState {
     bool IsVirtual = false;
     /// The time since year 1 on the virtual clock, or how far the real one has been shifted.
     TimeSpan Advanced;
-    TimeSpan VirtualUtcOffset;
+    /// None: the machine's zone.
+    std::optional<TimeSpan> VirtualUtcOffset;
 } clockState;
 
 chrono::year_month_day CalendarDate(DateTime date) {
@@ -138,7 +139,7 @@ void Clock::UseReal() {
     GameClock::Reset();
 }
 
-void Clock::UseVirtual(DateTime start, TimeSpan utcOffset) {
+void Clock::UseVirtual(DateTime start, std::optional<TimeSpan> utcOffset) {
     const DateTime utc = start.Kind() == DateTimeKind::Local ? start.ToUniversalTime() : start;
     clockState = {.IsVirtual = true, .Advanced = TimeSpan(utc.Ticks()), .VirtualUtcOffset = utcOffset};
     GameClock::Reset();
@@ -161,8 +162,8 @@ DateTime Clock::UtcNow() {
 }
 
 TimeSpan Clock::UtcOffset(DateTime utc) {
-    if (clockState.IsVirtual)
-        return clockState.VirtualUtcOffset;
+    if (clockState.IsVirtual && clockState.VirtualUtcOffset)
+        return *clockState.VirtualUtcOffset;
     const std::time_t moment = utc.WithKind(DateTimeKind::Utc).ToUnixSeconds();
     std::tm local{};
     localtime_r(&moment, &local);

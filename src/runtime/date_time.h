@@ -164,8 +164,9 @@ TimeSpan TimeLeft(DateTime start, DateTime end, DateTime now);
 class Clock {
 public:
     static void UseReal();
-    /// A start of unspecified kind is UTC. The virtual zone is a fixed offset, whatever the machine's zone is.
-    static void UseVirtual(DateTime start, TimeSpan utcOffset = {});
+    /// A start of unspecified kind is UTC. The virtual zone is a fixed offset, whatever the machine's zone is; without
+    /// one, it is the machine's zone (TZ) with its changes of offset, as on the real clock.
+    static void UseVirtual(DateTime start, std::optional<TimeSpan> utcOffset = TimeSpan());
     static bool IsVirtual();
     /// Moves the virtual clock, or shifts the real one.
     static void Advance(TimeSpan span);

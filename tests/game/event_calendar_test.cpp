@@ -1,5 +1,6 @@
 #include "game/features/events/event_calendar_service.h"
 #include "progress_fixture.h"
+#include "runtime/format.h"
 
 namespace Pelagrin::Game::Features::Events {
 
@@ -163,6 +164,49 @@ TEST_F(EventCalendarTest, TheShippedCompetitionsFollowOneAnotherWithoutAGap) {
     }
     SetNow(DateTime(2026, 1, 14, 10));
     EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "cup_y2026_m1_w3_d3");
+}
+
+TEST_F(EventCalendarTest, TheUpcomingOccurrencesAreThoseThatTheLookUpReportsAsTheyStart) {
+    _documents->Calendar =
+        FromJsonText<EventCalendarConfigContainer>(Assets::ReadText("remote/event_calendar_data.json"));
+    SetNow(DateTime(2026, 1, 11, 12));
+    std::vector<std::pair<std::string, DateTime>> hunts;
+    for (const EventResponse& hunt : Calendar()->UpcomingCompetitionEvents(
+             EventId::FlyingLight, DateTime(2026, 1, 11, 12), DateTime(2026, 1, 25, 12)))
+        hunts.emplace_back(hunt.EventID, hunt.StartDate);
+    // The hunt running since Thursday is no upcoming one; the one of Monday 26 January lies past the span.
+    EXPECT_THAT(hunts, testing::ElementsAre(std::pair{std::string("firefly_y2026_m1_w3_d1"), DateTime(2026, 1, 12)},
+                                            std::pair{std::string("firefly_y2026_m1_w4_d4"), DateTime(2026, 1, 22)}));
+
+    // Hour by hour over two weeks, and across the turns of two years, the look-up meets the same occurrences.
+    for (const DateTime from : {DateTime(2026, 1, 11, 12), DateTime(2026, 12, 20), DateTime(2025, 12, 21)}) {
+        const DateTime until = from.AddDays(14);
+        for (const EventId kind : {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight}) {
+            SCOPED_TRACE(Format("{0} from {1}", static_cast<int>(kind), from.ToString("o")));
+            std::vector<std::pair<std::string, DateTime>> met;
+            for (DateTime now = from; now <= until; now = now.AddHours(1)) {
+                SetNow(now);
+                const EventResponse running = Calendar()->CheckAvailableCompetitionEvent(kind);
+                if (running.Available && running.StartDate > from && running.StartDate <= until &&
+                    (met.empty() || met.back().first != running.EventID))
+                    met.emplace_back(running.EventID, running.StartDate);
+            }
+            std::vector<std::pair<std::string, DateTime>> upcoming;
+            for (const EventResponse& each : Calendar()->UpcomingCompetitionEvents(kind, from, until)) {
+                upcoming.emplace_back(each.EventID, each.StartDate);
+                EXPECT_EQ(each.EventType, kind);
+            }
+            EXPECT_FALSE(upcoming.empty());
+            EXPECT_EQ(upcoming, met);
+        }
+    }
+
+    _events->Resolve<ICompetitionEventDebugService>()->SetCurrentEvent(
+        static_cast<int>(CompetitionEventTypesData::GoldenCup));
+    EXPECT_TRUE(Calendar()
+                    ->UpcomingCompetitionEvents(EventId::FlyingLight, DateTime(2026, 1, 11, 12), DateTime(2026, 1, 25))
+                    .empty())
+        << "While a kind is forced, no other runs.";
 }
 
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 namespace Pelagrin {
 
 class Dates : public testing::Test {
@@ -29,6 +34,36 @@ TEST_F(Dates, KeepTheirKindThroughTextAndBinary) {
     EXPECT_EQ(DateTime::Parse("2024-02-29T18:30-05:00").ToUniversalTime(), DateTime::UtcNow());
     for (const char* text : {"", "2023-02-29", "2024-13-01", "2024-01-01T24:00", "2024-01-01x", "99999999999-1-1"})
         EXPECT_FALSE(DateTime::TryParse(text)) << text;
+}
+
+// The virtual clock in the machine's zone changes its offset as the real one does: Berlin goes to summer time on
+// Sunday 28 March 2027 at 2:00, and local times map to moments on the side of the change they lie on.
+TEST(VirtualClock, InTheMachinesZoneFollowsItsChangesOfOffset) {
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> zone = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "real" : "virtual");
+        if (real)
+            Clock::UseReal();
+        else
+            Clock::UseVirtual(DateTime(2027, 3, 27, 11, 0, 0), std::nullopt);
+        EXPECT_EQ(Clock::UtcOffset(DateTime(2027, 3, 28, 0, 59, 59, DateTimeKind::Utc)), TimeSpan::FromHours(1));
+        EXPECT_EQ(Clock::UtcOffset(DateTime(2027, 3, 28, 1, 0, 0, DateTimeKind::Utc)), TimeSpan::FromHours(2));
+        EXPECT_EQ(DateTime(2027, 3, 27, 13, 57, 1, DateTimeKind::Local).ToUniversalTime(),
+                  DateTime(2027, 3, 27, 12, 57, 1, DateTimeKind::Utc));
+        EXPECT_EQ(DateTime(2027, 3, 28, 13, 57, 1, DateTimeKind::Local).ToUniversalTime(),
+                  DateTime(2027, 3, 28, 11, 57, 1, DateTimeKind::Utc));
+    }
+    Clock::UseVirtual(DateTime(2027, 3, 27, 11, 0, 0));
+    EXPECT_EQ(Clock::UtcOffset(DateTime(2027, 3, 28, 12, 0, 0, DateTimeKind::Utc)), TimeSpan()) << "A fixed zone.";
+    Clock::UseReal();
+    if (zone)
+        setenv("TZ", zone->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // A phone's clock is the player's to set: before its start a period shows no more than its length, after its end

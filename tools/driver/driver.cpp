@@ -82,7 +82,7 @@ Driver::Driver(DriverOptions options) : _options(std::move(options)), _drawList(
     }
     Assets::SetOverlay(_options.Overlay);
     Screen::SetSize(_options.Size);
-    Clock::UseVirtual(_options.Now);
+    Clock::UseVirtual(_options.Now, _options.MachineZone ? std::nullopt : std::optional(TimeSpan()));
     FrameShare::CountPieces(!_options.TimesFrameWork);
     Random::Shared().Seed(_options.Seed);
     Game::OpenSave(_options.Data);

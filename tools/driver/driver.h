@@ -27,6 +27,9 @@ struct DriverOptions {
     bool StartsLocalServer = false;
     std::uint64_t Seed = 1;
     DateTime Now{2026, 3, 2, 12, 0, 0, DateTimeKind::Utc};
+    /// The device's zone is the machine's (TZ), with its changes to and from summer time, as in the window; otherwise
+    /// it is UTC, so that a run repeats on any machine.
+    bool MachineZone = false;
     Vec2Int Size{1080, 1920};
     /// Builds the draw list in every frame, as the window does, so that `stats` counts it.
     bool BuildsEveryFrame = false;

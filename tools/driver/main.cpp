@@ -33,6 +33,8 @@ void Declare(CLI::App& app, DriverOptions& options) {
     app.add_option("--seed", options.Seed, "The seed of all chance");
     app.add_option_function<std::string>(
         "--now", [&](const std::string& date) { options.Now = DateTime::Parse(date); }, "The date at the start (ISO)");
+    app.add_flag("--machine-zone", options.MachineZone,
+                 "The device's time zone is the machine's (TZ), with its changes of offset (default: UTC)");
     app.add_option_function<std::string>(
         "--size", [&](const std::string& size) { options.Size = ParseSize(size); }, "The screen, as WxH");
     app.add_flag_callback("--no-draw", [&] { options.BuildsEveryFrame = false; }, "Build no draw list but for shots");

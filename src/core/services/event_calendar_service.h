@@ -13,6 +13,10 @@ public:
     virtual Data::EventResponse CheckAvailableEvent(Data::EventId eventType) = 0;
     virtual Data::EventResponse CheckAvailableSoloEvent(Data::EventId eventType) = 0;
     virtual Data::EventResponse CheckAvailableCompetitionEvent(Data::EventId eventType) = 0;
+    /// The occurrences of the weekly competition slots of that kind that start after `after` and no later than
+    /// `until`, by their start, each as the calendar reports it while it runs. None while a kind is forced.
+    virtual std::vector<Data::EventResponse> UpcomingCompetitionEvents(Data::EventId eventType, DateTime after,
+                                                                       DateTime until) = 0;
 };
 
 /// The date reckoning of the calendar. Weeks run Monday to Sunday, and week 1 is the one that holds 1 January.

@@ -80,14 +80,14 @@ EventResponse EventCalendarService::CheckAvailableCompetitionEvent(EventId event
 
 EventResponse EventCalendarService::GetSoloEventResponse(EventId eventType) {
     SetDebugSoloEventId({});
-    EventResponse response = GetWeeklyResponse(Config().EventSoloList, eventType);
+    EventResponse response = GetWeeklyResponse(Config().EventSoloList, eventType, NetworkTime::GetLocalTime());
     if (response.Available)
         SetDebugSoloEventId(response.EventID);
     return response;
 }
 
 EventResponse EventCalendarService::GetCompetitionEventResponse(EventId eventType) const {
-    return GetWeeklyResponse(Config().EventCompetitionData, eventType);
+    return GetWeeklyResponse(Config().EventCompetitionData, eventType, NetworkTime::GetLocalTime());
 }
 
 EventResponse EventCalendarService::GetDebugSoloEventResponse(EventId eventType) {
@@ -105,9 +105,42 @@ EventResponse EventCalendarService::GetDebugCompetitionEventResponse(EventId eve
             .EndDate = now.AddDays(1)};
 }
 
-EventResponse EventCalendarService::GetWeeklyResponse(const std::vector<RecurringEventData>& slots,
-                                                      EventId eventType) const {
-    const DateTime now = NetworkTime::GetLocalTime();
+std::vector<EventResponse> EventCalendarService::UpcomingCompetitionEvents(EventId eventType, DateTime after,
+                                                                           DateTime until) {
+    if (CompetitionEventExtensions::ToEventId(_competitionEventDebugService->GetCurrentEvent()) != EventId::None)
+        return {};
+    std::vector<EventResponse> upcoming;
+    // A slot starts on its weekday at its time; it is held that day when the look-up at that moment places it there,
+    // which settles the parity of the week and the turn of the year as they will be then.
+    for (DateTime day = after.Date(); day <= until; day = day.AddDays(1)) {
+        const int weekday = (static_cast<int>(day.DayOfWeek()) + 6) % 7 + 1;
+        for (const auto& slot : Config().EventCompetitionData) {
+            if (slot.EventType != eventType || slot.Day != weekday)
+                continue;
+            const DateTime start =
+                day + TimeSpan(slot.StartTime.Hours(), slot.StartTime.Minutes(), slot.StartTime.Seconds());
+            if (start <= after || start > until)
+                continue;
+            if (EventResponse placed = PlaceSlot(slot, start); placed.StartDate == start)
+                upcoming.push_back(std::move(placed));
+        }
+    }
+    std::ranges::stable_sort(upcoming, {}, &EventResponse::StartDate);
+    return upcoming;
+}
+
+EventResponse EventCalendarService::GetWeeklyResponse(const std::vector<RecurringEventData>& slots, EventId eventType,
+                                                      DateTime now) const {
+    for (const auto& slot : slots) {
+        if (slot.EventType != eventType)
+            continue;
+        if (EventResponse placed = PlaceSlot(slot, now); placed.StartDate <= now && now < placed.EndDate)
+            return placed;
+    }
+    return {};
+}
+
+EventResponse EventCalendarService::PlaceSlot(const RecurringEventData& slot, DateTime now) const {
     const int week = EventCalendarExtensions::GetWeekNumber(now);
     DateTime reference = now;
     int number = week;
@@ -119,21 +152,13 @@ EventResponse EventCalendarService::GetWeeklyResponse(const std::vector<Recurrin
             number = EventCalendarExtensions::GetWeekNumber(yearEnd);
         }
     }
-    for (const auto& slot : slots) {
-        if (slot.EventType != eventType)
-            continue;
-        const int n = week % 2 == slot.Week ? number : number - 1;
-        const DateTime start = EventCalendarUtilities::CurrentSoloEvent(reference, n, slot.Day, slot.StartTime);
-        const DateTime end = start.AddHours(static_cast<double>(slot.Duration));
-        if (start <= now && now < end)
-            return {.Available = true,
-                    .EventID =
-                        Format("{0}_y{1}_m{2}_w{3}_d{4}", slot.EventId, start.Year(), start.Month(), n, slot.Day),
-                    .EventType = slot.EventType,
-                    .StartDate = start,
-                    .EndDate = end};
-    }
-    return {};
+    const int n = week % 2 == slot.Week ? number : number - 1;
+    const DateTime start = EventCalendarUtilities::CurrentSoloEvent(reference, n, slot.Day, slot.StartTime);
+    return {.Available = true,
+            .EventID = Format("{0}_y{1}_m{2}_w{3}_d{4}", slot.EventId, start.Year(), start.Month(), n, slot.Day),
+            .EventType = slot.EventType,
+            .StartDate = start,
+            .EndDate = start.AddHours(static_cast<double>(slot.Duration))};
 }
 
 void EventCalendarInstaller::Install(Container& container) {

@@ -15,6 +15,8 @@ public:
     Core::Data::EventResponse CheckAvailableEvent(Core::Data::EventId eventType) override;
     Core::Data::EventResponse CheckAvailableSoloEvent(Core::Data::EventId eventType) override;
     Core::Data::EventResponse CheckAvailableCompetitionEvent(Core::Data::EventId eventType) override;
+    std::vector<Core::Data::EventResponse> UpcomingCompetitionEvents(Core::Data::EventId eventType, DateTime after,
+                                                                     DateTime until) override;
 
     Core::Data::EventResponse GetSoloEventResponse(Core::Data::EventId eventType);
     Core::Data::EventResponse GetCompetitionEventResponse(Core::Data::EventId eventType) const;
@@ -24,7 +26,9 @@ public:
 
 private:
     Core::Data::EventResponse GetWeeklyResponse(const std::vector<Core::Data::RecurringEventData>& slots,
-                                                Core::Data::EventId eventType) const;
+                                                Core::Data::EventId eventType, DateTime now) const;
+    /// The occurrence of a slot that the look-up at `now` places: in the current week or the one before.
+    Core::Data::EventResponse PlaceSlot(const Core::Data::RecurringEventData& slot, DateTime now) const;
 
     Inject<Core::Services::INorvaConfigService> _configService;
     Inject<ISoloBasicEventDebugService> _soloEventDebugService;

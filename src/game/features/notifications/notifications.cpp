@@ -12,6 +12,7 @@
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "game/data/data_utility.h"
+#include "game/features/events/competition_event_service.h"
 #include "game/features/notifications/notification_story_hooks.h"
 #include "game/features/notifications/notification_types.h"
 #include "game/features/notifications/notifications_suggestion.h"
@@ -137,15 +138,6 @@ protected:
                 .LargeIcon = _config->LargeIcon,
                 .FireTime = fireTime};
     }
-    std::vector<Core::Data::EventData> FlyingLights() const {
-        std::vector<Core::Data::EventData> events;
-        for (const Core::Data::EventData& event : _calendar->Config().EventList) {
-            if (event.EventType == Core::Data::EventId::FlyingLight)
-                events.push_back(event);
-        }
-        return events;
-    }
-
     Inject<NotificationConfig> _config;
     Inject<NotificationChannelConfig> _channel;
     Inject<NotificationLocalizationProvider> _texts;
@@ -160,7 +152,8 @@ public:
     std::vector<GameNotificationData> Create() override {
         if (_health->GetHealthStatus(true).Hearts >= MaxHearts)
             return {};
-        return {Make(NetworkTime::GetLocalTime() + RestoreTime())};
+        // Reckoned on the universal clock, so that a change of the zone's offset before then moves nothing.
+        return {Make((NetworkTime::GetUtcTime() + RestoreTime()).ToLocalTime())};
     }
 
     TimeSpan RestoreTime() {
@@ -174,29 +167,32 @@ private:
     Inject<ProgressSystem::IHealthProgress> _health;
 };
 
-/// A firefly event begins.
+/// A firefly hunt begins: each that starts within the calendar's cycle of two weeks, for a player whom it is open to.
 class FireflyStartNotificationFactory final : public NotificationFactory {
 public:
     NotificationType Type() const override { return NotificationType::FlyingLightStart; }
 
     std::vector<GameNotificationData> Create() override {
-        if (MainLevel(*_sequences) < _config->FlyingLightMinMahjongProgress)
+        if (MainLevel(*_sequences) < _config->FlyingLightMinMahjongProgress || !_competitions->IsFeatureAvailable() ||
+            !_competitions->HasSettings(Core::Data::EventId::FlyingLight))
             return {};
         const DateTime now = NetworkTime::GetLocalTime();
         std::vector<GameNotificationData> notifications;
         _config->InfoOf(Type());
-        for (const Core::Data::EventData& event : FlyingLights()) {
-            if (event.StartDateTime && event.StartDateTime->Data > now)
-                notifications.push_back(Make(event.StartDateTime->Data + _config->StartThreshold()));
-        }
+        for (const Core::Data::EventResponse& hunt :
+             _calendar->UpcomingCompetitionEvents(Core::Data::EventId::FlyingLight, now, now + Cycle))
+            notifications.push_back(Make(hunt.StartDate + _config->StartThreshold()));
         return notifications;
     }
 
 private:
+    static constexpr TimeSpan Cycle = TimeSpan::FromDays(14);
+
     Inject<::Mahjong::API::IMahjongSequenceManager> _sequences;
+    Inject<Events::ICompetitionEventConfigService> _competitions;
 };
 
-/// The firefly competition that the player takes part in is about to end.
+/// The firefly hunt that the player has points in is about to end.
 class CompetitionEventEndNotificationFactory final : public NotificationFactory {
 public:
     NotificationType Type() const override { return NotificationType::FlyingLightEnd; }
@@ -205,16 +201,16 @@ public:
         const Ref<ProgressSystem::CompetitionEventLeaderboardData> board = _competition->GetLeaderboardData();
         if (!board || board->PointsCount < _config->FlyingLightMinCount)
             return {};
-        const TimeSpan offset = _config->EndThreshold();
-        const DateTime now = NetworkTime::GetLocalTime();
-        std::optional<DateTime> end;
-        for (const Core::Data::EventData& event : FlyingLights()) {
-            if (event.EndDateTime && event.EndDateTime->Data + offset > now && (!end || event.EndDateTime->Data < *end))
-                end = event.EndDateTime->Data;
-        }
-        if (!end)
+        // The points are those of the competition tracked: the hunt that runs under its id, and no later one.
+        const Core::Data::EventResponse hunt =
+            _calendar->CheckAvailableCompetitionEvent(Core::Data::EventId::FlyingLight);
+        if (_competition->GetEventType() != Core::Data::EventId::FlyingLight || !hunt.Available ||
+            hunt.EventID != _competition->GetEventId())
             return {};
-        return {Make(*end + offset)};
+        const DateTime fireTime = hunt.EndDate + _config->EndThreshold();
+        if (fireTime <= NetworkTime::GetLocalTime())
+            return {};
+        return {Make(fireTime)};
     }
 
 private:
@@ -309,11 +305,13 @@ private:
                 Log::Feature::Warn("Can't create notification: {0}", error.what());
             }
         }
-        // The factories tell the time on the game's time, and the device shows them on its own clock, which may stand
-        // behind it: each goes to the device at its clock's moment of that time, with the night judged on that clock.
+        // The factories tell the time on the game's local clock, and the device shows them on its own, which may
+        // stand behind it: each goes to the device at the moment of its clock that lies as far ahead as what is left of
+        // it on the game's time, reckoned on the universal clock so that a change of the zone's offset between the two
+        // (summer time on one and not the other) moves nothing, and the night is judged on the device's clock.
         const TimeSpan deviceBehind = GameClock::DeviceBehind();
         for (GameNotificationData& notification : notifications)
-            notification.FireTime -= deviceBehind;
+            notification.FireTime = (notification.FireTime.ToUniversalTime() - deviceBehind).ToLocalTime();
         for (const GameNotificationData& notification : CheckInterval(SortByNight(notifications)))
             _platform->ScheduleNotification(notification);
     }
