@@ -15,6 +15,7 @@ class IPersistenceService;
 /// Signing in with an identity of Google or Apple, on top of the device's.
 namespace Pelagrin::Game::Features::Server {
 
+class ServerPersistenceService;
 class ServerVersionConflictCheckService;
 
 /// The kind of a preference that a sign-in method keeps.
@@ -133,21 +134,33 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
+/// Where the whole save that went to the account signed in stands: the account's copy holds it (`Saved`), or the
+/// copy is the fuller one and in hand, for the game to go on from (`FullerCopyDue`), or the server has not taken it
+/// (`NotSaved`).
+ENUM(WholeSave, Saved = 0, FullerCopyDue = 1, NotSaved = 2);
+
 /// Gives a player without a session a device account, with the whole progress on it, before another sign-in.
 class GuestAccountBackupService final : public virtual Object {
 public:
-    Task<> TryBackupGuestAccount();
+    static constexpr int ACCOUNT_READ_TRIES = 3;
+    static constexpr float ACCOUNT_READ_PAUSE_SECONDS = 1;
+
+    /// False when the account signed in could not be read: it may not have what this device holds, so no sign-in
+    /// may lead the device away from it now.
+    Task<bool> TryBackupGuestAccount();
     /// The whole save goes to the account signed in before the device links an identity to it or leaves it, unless a
-    /// newer game has used that account.
-    Task<> SaveToTheAccountSignedIn();
+    /// newer game has used that account. False when the account could not be read, a server failing on its side
+    /// being asked again a few times: whatever follows must then wait.
+    Task<bool> SaveToTheAccountSignedIn();
     /// The whole save to the account signed in, over the version of the copy this device last saw. When the server
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
     /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten.
-    Task<> UploadTheWholeSave();
+    Task<WholeSave> UploadTheWholeSave();
 
 private:
     Inject<IServerGlobalLoginService> _login;
     Inject<Core::Services::IPersistenceService> _persistence;
+    InjectLazy<ServerPersistenceService> _serverPersistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
 };
 
