@@ -2312,6 +2312,11 @@ TEST_F(LevelWonWithTheServerDown, WaitsWhileTheServerCannotReadTheAccountLeft) {
     Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
     EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
     EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 8) << "the level won with the way down is on the account left";
+    Press("LoginPopup/Panel/Big");
+    const std::string ada = AccountOf(0, false)->UserId();
+    Await("the game on Ada's account", [&] { return ConnectionModel::UserId() == ada; }, 90);
+    Await("Ada's town", [&] { return Level() == 12; }, 90);
+    AwaitTheMainScreen();
 }
 
 // The identity's account holds less, from an older phone: A's town moves there.

@@ -155,8 +155,6 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         Preferences::DeleteKey(PURCHASES_KNOWN_KEY);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
-    if (scope != Core::Services::SaveScope::Changes)
-        ++_landedWholeSaves;
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
 }
 

@@ -56,9 +56,6 @@ public:
     Task<> SaveProgress(Core::Services::SaveScope scope) override;
     Task<bool> LoadProgress(CancellationToken token = {}) override;
 
-    /// How many whole saves of this instance the server has taken: a caller sees by it whether its own landed.
-    int LandedWholeSaves() const { return _landedWholeSaves; }
-
     static bool UploadsHeld();
     static void SetUploadsHeld(bool held);
     /// The server's copy, of that version, may be the upload whose answer this device never had: loading it would
@@ -84,7 +81,6 @@ private:
     Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
-    int _landedWholeSaves = 0;
     Inject<ProgressSystem::IProgressService> _progressService;
     Inject<ProgressSystem::ProgressMapperService> _progressMapperService;
     Inject<ProgressSystem::ProgressTransactionService> _progressTransactionService;

@@ -379,23 +379,16 @@ Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
     co_return true;
 }
 
-Task<WholeSave> GuestAccountBackupService::UploadTheWholeSave() {
-    const int landed = _serverPersistence->LandedWholeSaves();
+Task<> GuestAccountBackupService::UploadTheWholeSave() {
     const auto refused = std::make_shared<bool>(false);
     Subscription refusal = _persistence->OnVersionCheckFailed.Subscribe(this, [refused] { *refused = true; });
     co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
     refusal.Dispose();
-    if (_serverPersistence->LandedWholeSaves() != landed)
-        co_return WholeSave::Saved;
     if (!*refused)
-        co_return WholeSave::NotSaved;
+        co_return;
     Log::Server::Info("[GuestAccountBackupService] The server holds another copy than the one this device last saw: "
                       "the two are compared");
     co_await _versionCheck->CheckBehindThePlayer();
-    // The fuller save has gone up over the server's copy, or the server's is the fuller one, in hand.
-    if (_serverPersistence->LandedWholeSaves() != landed)
-        co_return WholeSave::Saved;
-    co_return _versionCheck->HasDueReload() ? WholeSave::FullerCopyDue : WholeSave::NotSaved;
 }
 
 }

@@ -15,7 +15,6 @@ class IPersistenceService;
 /// Signing in with an identity of Google or Apple, on top of the device's.
 namespace Pelagrin::Game::Features::Server {
 
-class ServerPersistenceService;
 class ServerVersionConflictCheckService;
 
 /// The kind of a preference that a sign-in method keeps.
@@ -134,11 +133,6 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
-/// Where the whole save that went to the account signed in stands: the account's copy holds it (`Saved`), or the
-/// copy is the fuller one and in hand, for the game to go on from (`FullerCopyDue`), or the server has not taken it
-/// (`NotSaved`).
-ENUM(WholeSave, Saved = 0, FullerCopyDue = 1, NotSaved = 2);
-
 /// Gives a player without a session a device account, with the whole progress on it, before another sign-in.
 class GuestAccountBackupService final : public virtual Object {
 public:
@@ -154,13 +148,13 @@ public:
     Task<bool> SaveToTheAccountSignedIn();
     /// The whole save to the account signed in, over the version of the copy this device last saw. When the server
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
-    /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten.
-    Task<WholeSave> UploadTheWholeSave();
+    /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten; a
+    /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
+    Task<> UploadTheWholeSave();
 
 private:
     Inject<IServerGlobalLoginService> _login;
     Inject<Core::Services::IPersistenceService> _persistence;
-    InjectLazy<ServerPersistenceService> _serverPersistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
 };
 

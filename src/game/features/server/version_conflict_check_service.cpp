@@ -62,12 +62,8 @@ Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
 }
 
-bool ServerVersionConflictCheckService::HasDueReload() const {
-    return _due == Due::Reload && _dueCopy && _dueCopy->UserId == ConnectionModel::UserId();
-}
-
 std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
-    if (!HasDueReload())
+    if (_due != Due::Reload || !_dueCopy || _dueCopy->UserId != ConnectionModel::UserId())
         return std::nullopt;
     _due = Due::Nothing;
     return std::exchange(_dueCopy, std::nullopt);
