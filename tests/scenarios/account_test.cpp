@@ -1042,6 +1042,121 @@ TEST_P(Account, APurchaseBehindAnUploadWithoutAnAnswerReachesTheCopyFromTheLogin
     EXPECT_GE(Coins(), 1000);
 }
 
+// A level is won while the way to the server is down. Once it is back the player chooses Google in the login popup,
+// and the server fails once to read the account: it is asked again, and the account gets the whole save before the
+// identity is linked to it (on Nakama, which takes no test identity, before the sign-in fails).
+TEST_P(Account, TheWholeSaveGoesUpBeforeASignInThoughTheServerFailsOnceToReadTheAccount) {
+    FaultyProxy way(_server->Port());
+    Play(way.Address());
+    WinLevel(5);
+    const StorageReader reader(_server->Port(), _server->Key());
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] {
+        const auto account = reader.SignInByDevice(deviceId);
+        return account ? reader.Read(*account) : std::nullopt;
+    };
+    Await("the first upload", [&] { return copy() && copy()->Level == 5; });
+    way.Refuses = true;
+    way.DropConnections();
+    WinLevel(6);
+    const int coins = Coins();
+    way.Refuses = false;
+
+    way.RefuseNext("GET /v2/account ");
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+    Press("Bar/Settings");
+    Press("MenuPopup/Drawer/Column/Login");
+    Press("LoginPopup/Panel/Methods/Google");
+    Await(
+        "the sign-in's outcome",
+        [&] {
+            const std::string popup = Do("tree LoginPopup").Dump();
+            return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+        },
+        60);
+    EXPECT_EQ(way.RefusalsLeft(), 0) << "the server failed to read the account";
+    const auto held = copy();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Level, 6) << "the level won with the way down is on the account";
+    EXPECT_EQ(held->Progress.At("Coins").AsInt(), coins);
+}
+
+// Two devices of one account. B plays on further; A, started while the way to the server was down, buys coins on
+// the save it had. With the way back, A opens the login popup and chooses Google: the whole save that goes up first
+// is refused for its version, and the comparison that follows finds the account's copy fuller. The game goes on from
+// that copy as the popup closes, not at the next level: the purchase is owed and granted into it, and the copy and
+// B hold it with its coins.
+TEST_P(Account, APurchaseThatTheFullerCopyLacksReachesItFromTheLoginPopup) {
+    KeepOffersAway();
+    Play();
+    WinLevel(12);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] { return DeviceCopy(deviceId); };
+    Await("the copy at level 12", [&] { return LevelOf(copy()) == 12; }, 30);
+    Files::TemporaryFolder other;
+    ShareTheDevice(other.Path());
+    StartOn(other.Path());
+    ASSERT_EQ(Level(), 12);
+    WinLevel(13);
+    WinLevel(14);
+    Await("B's levels in the copy", [&] { return LevelOf(copy()) == 14; }, 30);
+    const int onB = copy().At("Coins").AsInt();
+    _driver.reset();
+
+    FaultyProxy way(_server->Port());
+    way.Refuses = true;
+    Play(way.Address());
+    ASSERT_EQ(Level(), 12);
+    Do("store answer Buy");
+    Do("buy coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    const auto lists = [](const Json& held) {
+        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
+    };
+    way.Refuses = false;
+
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+    Press("Bar/Settings");
+    Press("MenuPopup/Drawer/Column/Login");
+    Press("LoginPopup/Panel/Methods/Google");
+    Await(
+        "the sign-in's outcome",
+        [&] {
+            const std::string popup = Do("tree LoginPopup").Dump();
+            return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+        },
+        60);
+    const std::string said = Do("tree LoginPopup").Dump();
+    if (ContainsText(said, "Your progress is saved"))
+        EXPECT_TRUE(lists(copy())) << "the popup says the progress is saved, and the copy lacks the purchase";
+    Press("LoginPopup/Panel/Big");
+    _driver->Wait(3);
+    if (IsVisible("LoginPopup/Panel/Close"))
+        Press("LoginPopup/Panel/Close");
+    // The purchase owed comes with its popup once the main screen opens on the copy.
+    Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView") || Level() == 14; }, 90);
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_EQ(Level(), 14);
+    EXPECT_EQ(Coins(), onB + 1000);
+    Await(
+        "the purchase and its coins in the copy",
+        [&] {
+            const Json held = copy();
+            return LevelOf(held) == 14 && lists(held) && held.At("Coins").AsInt() == onB + 1000;
+        },
+        30);
+
+    StartOn(other.Path());
+    EXPECT_EQ(Level(), 14);
+    EXPECT_EQ(Coins(), onB + 1000) << "B gets the purchase";
+}
+
 TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithoutAConnection) {
     Play();
     WinLevel(5);
@@ -2076,16 +2191,42 @@ TEST_F(GoogleSignIn, AnIdentityWhoseAccountHoldsLessTakesTheDevicesProgress) {
 // signing out brings the level back with its coins, at once and at the next start.
 class LevelWonWithTheServerDown : public GoogleSignIn {
 protected:
+    /// A plays through it; the way to the server goes down rather than the server, and the server fails once to
+    /// read the account right after each sign-in or sign-out is asked for.
+    std::optional<FaultyProxy> _way;
+
+    void Down() {
+        if (!_way)
+            return _server->Stop(true);
+        _way->Refuses = true;
+        _way->DropConnections();
+    }
+    void Back() {
+        if (!_way)
+            return _server->Start();
+        _way->Refuses = false;
+    }
+    void FailToReadTheAccountOnce() {
+        if (_way)
+            _way->RefuseNext("GET /v2/account ");
+    }
+    void ExpectTheReadFailed() {
+        if (_way)
+            EXPECT_EQ(_way->RefusalsLeft(), 0) << "the server failed to read the account";
+    }
+
     /// From the main screen of A's first start.
     void SignInAfterALevelWonWithTheServerDown(int identity, const char* said, int identitysLevel) {
         WinLevel(7);
         Await("A's level on its own account", [&] { return LevelOf(ServerCopy()) == 7; });
-        _server->Stop(true);
+        Down();
         WinLevel(8);
         const int coins = Coins();
-        _server->Start();
+        Back();
 
+        FailToReadTheAccountOnce();
         SignInWith(identity);
+        ExpectTheReadFailed();
         EXPECT_THAT(Popup(), HasSubstr(said));
         const Json own = DevicesOwnCopy(_save.Path());
         EXPECT_EQ(LevelOf(own), 8) << "the level won with the server down is on the account left";
@@ -2096,37 +2237,86 @@ protected:
         Await("the identity's town", [&] { return Level() == identitysLevel; }, 90);
         AwaitTheMainScreen();
         // What is won there with the server down reaches the identity's account before the sign-out leaves it.
-        _server->Stop(true);
+        Down();
         WinLevel(identitysLevel + 1);
-        _server->Start();
+        Back();
 
         OpenLoginPopup();
+        FailToReadTheAccountOnce();
         SignOut();
+        ExpectTheReadFailed();
         EXPECT_EQ(LevelOf(CopyOf(identity)), identitysLevel + 1) << "the level won with the server down is on the "
                                                                     "identity's account";
         Await("the game to start over on A's own progress", [&] { return Level() == 8; }, 90);
         AwaitTheMainScreen();
         EXPECT_EQ(Coins(), coins);
         _driver.reset();
-        Play();
+        Play(_way ? _way->Address() : "");
         EXPECT_EQ(Level(), 8);
         EXPECT_EQ(Coins(), coins);
+    }
+
+    /// Device B takes its town, at level 12, to Ada's account; then A starts.
+    void ATownOnAdasAccount() {
+        KeepOffersAway();
+        Files::TemporaryFolder b;
+        StartOn(b.Path());
+        WinLevel(12);
+        SignInWith(0);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 12; });
+        _driver.reset();
+        Play(_way ? _way->Address() : "");
     }
 };
 
 TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftForAFullerTown) {
-    KeepOffersAway();
-    // Device B takes its town to Ada's account.
-    Files::TemporaryFolder b;
-    StartOn(b.Path());
-    WinLevel(12);
-    SignInWith(0);
-    Press("LoginPopup/Panel/Big");
-    Press("LoginPopup/Panel/Close");
-    Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 12; });
-    _driver.reset();
-    Play();
+    ATownOnAdasAccount();
     SignInAfterALevelWonWithTheServerDown(0, "This Google account already has a town of its own", 12);
+}
+
+// The server fails to read the account once, as the switch is asked for and again as the sign-out is: it is asked
+// again, and each account still gets the level won while the way to it was down.
+TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftThoughTheServerFailsOnceToReadIt) {
+    _way.emplace(_server->Port());
+    ATownOnAdasAccount();
+    SignInAfterALevelWonWithTheServerDown(0, "This Google account already has a town of its own", 12);
+}
+
+// A server that keeps failing to read the account holds the switch back, and says so: A stays on its own account,
+// with the level, until the server reads it again, and then the level goes with the switch.
+TEST_F(LevelWonWithTheServerDown, WaitsWhileTheServerCannotReadTheAccountLeft) {
+    _way.emplace(_server->Port());
+    ATownOnAdasAccount();
+    WinLevel(7);
+    Await("A's level on its own account", [&] { return LevelOf(ServerCopy()) == 7; });
+    const std::string own = ConnectionModel::UserId();
+    Down();
+    WinLevel(8);
+    Back();
+
+    _way->RefuseNext("GET /v2/account ", 1000);
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Something went wrong"); }, 60);
+    EXPECT_EQ(ConnectionModel::UserId(), own);
+    EXPECT_FALSE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+    EXPECT_EQ(Level(), 8);
+
+    _way->RefuseNext("GET /v2/account ", 0);
+    Press("LoginPopup/Panel/Big");
+    Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 8) << "the level won with the way down is on the account left";
+    Press("LoginPopup/Panel/Big");
+    const std::string ada = AccountOf(0, false)->UserId();
+    Await("the game on Ada's account", [&] { return ConnectionModel::UserId() == ada; }, 90);
+    Await("Ada's town", [&] { return Level() == 12; }, 90);
+    AwaitTheMainScreen();
 }
 
 // The identity's account holds less, from an older phone: A's town moves there.
@@ -2298,6 +2488,82 @@ TEST_F(GoogleSignIn, ASignInToAnotherAccountAfterALapseSavesTheProgressThereAsTh
     EXPECT_EQ(LevelOf(AdasCopy()), 12) << "Ada's copy is as A and B left it";
     EXPECT_EQ(LevelOf(DevicesOwnCopy(b.Path())), 9) << "B's own account keeps B's own progress";
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+}
+
+// B plays to level 26 and takes its town to Ada's account; A, at 23, signs in as Ada and takes that town, and B wins
+// two levels more. A's Google sign-in lapses and the server restarts; A buys 1,000 coins and signs in as Ada again
+// from the popup. The whole save that goes up is refused for its version, Ada's copy being the fuller one: the popup
+// says that the game goes on from the account's town, not that the progress is saved, and the game goes on from that
+// copy at once, with the purchase owed and granted into it. Ada's copy holds the purchase and its coins, and B gets
+// them.
+TEST_F(GoogleSignIn, APurchaseMadeWhileTheSignInHadLapsedReachesTheAccountsFullerCopyWhenThePlayerSignsInAgain) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    StartOn(b.Path());
+    WinLevel(26);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 26; });
+    _driver.reset();
+
+    Play();
+    WinLevel(23);
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+    Press("LoginPopup/Panel/Big");
+    Await("A on B's town", [&] { return Level() == 26; }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+
+    StartOn(b.Path());
+    WinLevel(27);
+    WinLevel(28);
+    Await("B's levels in Ada's copy", [&] { return LevelOf(AdasCopy()) == 28; });
+    const int adas = AdasCopy().At("Coins").AsInt();
+    _driver.reset();
+
+    std::filesystem::remove(_save.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    Play();
+    ASSERT_EQ(Level(), 26);
+    Do("store answer Buy");
+    Do("buy coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    const auto lists = [](const Json& held) {
+        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
+    };
+
+    SignInWith(0);
+    const std::string said = Popup();
+    if (ContainsText(said, "Your progress is saved"))
+        EXPECT_TRUE(lists(AdasCopy())) << "the popup says the progress is saved, and Ada's copy lacks the purchase";
+    EXPECT_THAT(said, HasSubstr("already has a town of its own"));
+    Press("LoginPopup/Panel/Big");
+    _driver->Wait(3);
+    if (IsVisible("LoginPopup/Panel/Close"))
+        Press("LoginPopup/Panel/Close");
+    Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView"); }, 90);
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_EQ(Level(), 28);
+    EXPECT_EQ(Coins(), adas + 1000);
+    Await(
+        "the purchase and its coins in Ada's copy",
+        [&] {
+            const Json held = AdasCopy();
+            return LevelOf(held) == 28 && lists(held) && held.At("Coins").AsInt() == adas + 1000;
+        },
+        30);
+
+    StartOn(b.Path());
+    EXPECT_EQ(Level(), 28);
+    EXPECT_EQ(Coins(), adas + 1000) << "B gets the purchase";
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -138,6 +139,21 @@ public:
     std::atomic<bool> Refuses = false;
     std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
 
+    /// The next `count` requests whose first line begins with `start` (such as "GET /v2/account ") never reach the
+    /// server: each is answered 500 with `code` (13, the server's internal error), as a server that fails on its side
+    /// once answers.
+    void RefuseNext(const std::string& start, int count = 1, int code = 13) {
+        const std::lock_guard lock(_mutex);
+        _refused = start;
+        _refusals = count;
+        _refusalCode = code;
+    }
+    /// How many of those refusals are still to come.
+    int RefusalsLeft() {
+        const std::lock_guard lock(_mutex);
+        return _refusals;
+    }
+
 private:
     void Serve() {
         while (!_stopping) {
@@ -173,6 +189,22 @@ private:
             const ssize_t count = recv(from, chunk, sizeof chunk, 0);
             if (count <= 0)
                 break;
+            if (int code = 0; !isAnswer && Refused(chunk, count, code)) {
+                // The rest of its header, should it come apart; such a request has no body.
+                std::string head(chunk, static_cast<size_t>(count));
+                while (head.find("\r\n\r\n") == std::string::npos) {
+                    const ssize_t more = recv(from, chunk, sizeof chunk, 0);
+                    if (more <= 0)
+                        break;
+                    head.append(chunk, static_cast<size_t>(more));
+                }
+                const std::string body = "{\"code\":" + std::to_string(code) + ",\"message\":\"internal error\"}";
+                const std::string answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
+                                           "Content-Length: " +
+                                           std::to_string(body.size()) + "\r\n\r\n" + body;
+                send(from, answer.data(), answer.size(), MSG_NOSIGNAL);
+                continue;
+            }
             const Answers mode = isAnswer ? Mode.load() : Answers::Pass;
             if (mode == Answers::Never)
                 continue;
@@ -189,8 +221,21 @@ private:
         shutdown(to, SHUT_WR);
     }
 
+    bool Refused(const char* chunk, ssize_t count, int& code) {
+        const std::lock_guard lock(_mutex);
+        if (_refusals <= 0 ||
+            std::string_view(chunk, static_cast<size_t>(count)).substr(0, _refused.size()) != _refused)
+            return false;
+        --_refusals;
+        code = _refusalCode;
+        return true;
+    }
+
     int _serverPort;
     int _listener = -1;
+    std::string _refused;
+    int _refusals = 0;
+    int _refusalCode = 13;
     std::mutex _mutex;
     std::vector<int> _sockets;
     std::vector<std::thread> _pumps;

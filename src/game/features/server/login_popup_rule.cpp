@@ -8,6 +8,7 @@
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/social_login.h"
+#include "game/features/server/version_conflict_check_service.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
@@ -42,7 +43,7 @@ public:
                 co_return change;
             answer = co_await OpenMainLoginMenu();
         }
-        co_return AccountSwitch::None;
+        co_return TakeTheAccountsFullerCopy();
     }
 
 private:
@@ -65,7 +66,11 @@ private:
         if (result.Type != ViewResponseType::Ok)
             co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
-        co_await _guestBackup->TryBackupGuestAccount();
+        if (!co_await _guestBackup->TryBackupGuestAccount()) {
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+            co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
+            co_return AccountSwitch::None;
+        }
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
         const bool hadSession = ConnectionModel::Session != nullptr;
@@ -93,7 +98,10 @@ private:
             // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
             // overwrites one that another device wrote meanwhile; when it meets another copy, the two are compared.
             if (!hadSession && ConnectionModel::Session)
-                _guestBackup->UploadTheWholeSave();
+                co_await _guestBackup->UploadTheWholeSave();
+            // Where the account's copy is the fuller one, the game goes on from it now, and the popup says so rather
+            // than that the progress is saved.
+            change = TakeTheAccountsFullerCopy();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -164,8 +172,12 @@ private:
             co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
         // Signed out of the last identity, the device may leave the identity's account for its own, and start over
-        // on that one's copy: the account left first gets what it has not received.
-        co_await _guestBackup->SaveToTheAccountSignedIn();
+        // on that one's copy: the account left first gets what it has not received, or the sign-out waits.
+        if (!co_await _guestBackup->SaveToTheAccountSignedIn()) {
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+            co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
+            co_return AccountSwitch::None;
+        }
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
         bool failed = false;
@@ -190,6 +202,18 @@ private:
         // Signed out, the player has the device's own account back, and its progress.
         co_return answer == LoginServiceResponse::SuccessWithAccountSwitch ? AccountSwitch::ToAccountsProgress
                                                                            : AccountSwitch::None;
+    }
+
+    // A whole save that the server refused for its version, from this popup, was compared with the account's copy
+    // behind the player: where that copy is the fuller one and in hand, the game goes on from it as the popup closes,
+    // as it would at the next level, and what this device bought and the copy lacks is owed and granted into it.
+    AccountSwitch TakeTheAccountsFullerCopy() {
+        std::optional<FetchedCopy> copy = _versionCheck->TakeDueReload();
+        if (!copy)
+            return AccountSwitch::None;
+        Log::Server::Info("[LoginPopupRule] The account's copy is fuller than the save: the game goes on from it");
+        ServerPersistenceService::KeepForStart(std::move(*copy));
+        return AccountSwitch::ToAccountsFullerCopy;
     }
 
     // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
@@ -243,6 +267,7 @@ private:
     Inject<GuestAccountBackupService> _guestBackup;
     Inject<ServerCloudSavesStatusService> _status;
     Inject<ServerPersistenceService> _serverPersistence;
+    InjectLazy<ServerVersionConflictCheckService> _versionCheck;
     InjectAll<IServerSocialLoginService> _services;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/device.h"
 #include "platform/nakama/server_error.h"
 #include "platform/platform_installer.h"
+#include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
 
@@ -329,14 +330,13 @@ Task<> AuthDataBackUp::SignInAgain() {
     co_await _updateBlocker->Block();
 }
 
-Task<> GuestAccountBackupService::TryBackupGuestAccount() {
-    if (co_await ConnectionModel::IsLoggedIn()) {
-        co_await SaveToTheAccountSignedIn();
-        co_return;
-    }
+Task<bool> GuestAccountBackupService::TryBackupGuestAccount() {
+    if (co_await ConnectionModel::IsLoggedIn())
+        co_return co_await SaveToTheAccountSignedIn();
     co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
     if (co_await ConnectionModel::IsLoggedIn())
-        co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+        co_await UploadTheWholeSave();
+    co_return true;
 }
 
 // The identity about to be linked to the account must find the progress there, and an identity of another account, or
@@ -345,23 +345,38 @@ Task<> GuestAccountBackupService::TryBackupGuestAccount() {
 // and else what was played while the server was out of reach, which after a quit no change log holds any more. The
 // upload is conditional on the copy this device last saw, so it never overwrites one that another device wrote
 // meanwhile.
-Task<> GuestAccountBackupService::SaveToTheAccountSignedIn() {
+Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
     if (!co_await ConnectionModel::IsLoggedIn())
-        co_return;
+        co_return true;
     const Ref<Session> session = ConnectionModel::Session;
     // An account that a newer game has used gets nothing of this one's: the sign-in that follows tells the player.
-    try {
-        const Account account = co_await ConnectionModel::Client->GetAccount(session);
-        if (account.User && CompareWithThisGame(account.User->Location) == VersionEquality::Greater) {
-            Log::Server::Info("[GuestAccountBackupService] A newer game has used the account: nothing is uploaded");
-            co_return;
+    // Until the account is read that is not known, and nothing goes up: a server that failed on its side is asked
+    // again, and one that still does not answer holds the switch back.
+    std::optional<Account> account;
+    for (int attempt = 1; !account; ++attempt) {
+        try {
+            account = co_await ConnectionModel::Client->GetAccount(session);
+        } catch (const std::exception& error) {
+            const auto* answered = dynamic_cast<const ServerError*>(&error);
+            if (!answered || answered->HttpStatus() < 500 || attempt >= ACCOUNT_READ_TRIES) {
+                Log::Server::Warn("[GuestAccountBackupService] The account could not be read, and nothing is "
+                                  "uploaded: {0}",
+                                  error.what());
+                co_return false;
+            }
+            Log::Server::Info("[GuestAccountBackupService] The server failed to read the account, and is asked again: "
+                              "{0}",
+                              error.what());
         }
-    } catch (const std::exception& error) {
-        Log::Server::Info("[GuestAccountBackupService] The account could not be read, and nothing is uploaded: {0}",
-                          error.what());
-        co_return;
+        if (!account)
+            co_await Delay(ACCOUNT_READ_PAUSE_SECONDS, {}, TimeKind::Real);
+    }
+    if (account->User && CompareWithThisGame(account->User->Location) == VersionEquality::Greater) {
+        Log::Server::Info("[GuestAccountBackupService] A newer game has used the account: nothing is uploaded");
+        co_return true;
     }
     co_await UploadTheWholeSave();
+    co_return true;
 }
 
 Task<> GuestAccountBackupService::UploadTheWholeSave() {

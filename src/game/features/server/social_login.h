@@ -136,13 +136,20 @@ private:
 /// Gives a player without a session a device account, with the whole progress on it, before another sign-in.
 class GuestAccountBackupService final : public virtual Object {
 public:
-    Task<> TryBackupGuestAccount();
+    static constexpr int ACCOUNT_READ_TRIES = 3;
+    static constexpr float ACCOUNT_READ_PAUSE_SECONDS = 1;
+
+    /// False when the account signed in could not be read: it may not have what this device holds, so no sign-in
+    /// may lead the device away from it now.
+    Task<bool> TryBackupGuestAccount();
     /// The whole save goes to the account signed in before the device links an identity to it or leaves it, unless a
-    /// newer game has used that account.
-    Task<> SaveToTheAccountSignedIn();
+    /// newer game has used that account. False when the account could not be read, a server failing on its side
+    /// being asked again a few times: whatever follows must then wait.
+    Task<bool> SaveToTheAccountSignedIn();
     /// The whole save to the account signed in, over the version of the copy this device last saw. When the server
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
-    /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten.
+    /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten; a
+    /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
     Task<> UploadTheWholeSave();
 
 private:

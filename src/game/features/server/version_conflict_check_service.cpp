@@ -62,6 +62,13 @@ Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
 }
 
+std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
+    if (_due != Due::Reload || !_dueCopy || _dueCopy->UserId != ConnectionModel::UserId())
+        return std::nullopt;
+    _due = Due::Nothing;
+    return std::exchange(_dueCopy, std::nullopt);
+}
+
 Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
     Log::Server::Info("Starting Version conflict check.");

@@ -40,6 +40,9 @@ public:
     /// fuller save goes up over the server's version, and a fuller copy is loaded when the next flow asks. Ends once
     /// the upload that it starts has had its turn.
     Task<> CheckBehindThePlayer();
+    /// The fuller copy of the account signed in that a check found after its flow had gone on, for the game to go on
+    /// from now rather than at the next level: none when no reload is due, or the one due is of another account.
+    std::optional<FetchedCopy> TakeDueReload();
 
 private:
     enum class Due { Nothing, Update, Reload };

@@ -147,6 +147,7 @@ private:
     static const char* SuccessDescription(Features::Server::AccountSwitch change) {
         switch (change) {
         case Features::Server::AccountSwitch::ToAccountsProgress:
+        case Features::Server::AccountSwitch::ToAccountsFullerCopy:
             return Keys::SwitchToAccountsProgressDescription;
         case Features::Server::AccountSwitch::WithDevicesProgress:
             return Keys::SwitchWithDevicesProgressDescription;

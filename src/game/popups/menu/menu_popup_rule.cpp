@@ -107,8 +107,9 @@ private:
             _viewService->Show<Screens::Main::IMainScreenView>(Ref(_mainScreenModel.Get()));
     }
 
-    // The game starts over on the account now signed in. Only the other account's progress replaces the save; one
-    // that the account takes from the device, or that is still to be compared, stays.
+    // The game starts over on the account now signed in. Only the other account's progress replaces the save, wiped
+    // first; one that the account takes from the device, or that is still to be compared, stays, and the account's
+    // own fuller copy is laid over it, which owes what the save bought and the copy lacks.
     Task<> SaveProgressFlow() {
         const Server::AccountSwitch change = co_await _loginPopupRule->StartLoginPopupFlow();
         if (change != Server::AccountSwitch::None)
