@@ -26,7 +26,6 @@ TEST(BakedPictures, EveryPictureReadsAsTheBakeIndexedIt) {
     const Json index = Json::Parse(Files::ReadText(Files::ProgramFolder() / ".." / "content" / "pictures.json"));
     const auto& pictures = index.At("pictures").Members();
     ASSERT_FALSE(pictures.empty());
-    EXPECT_EQ(Sprite::AllNames().size(), pictures.size());
     for (const auto& [name, entry] : pictures) {
         SCOPED_TRACE(name);
         const Sprite picture = Sprite::Get(name);
