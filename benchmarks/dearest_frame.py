@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Counts the instructions of every frame of the level entries and the starts (dearest_frame_benchmark.cpp) under
 callgrind, prints the dearest frame of each moment and fails when one costs more than the mark. A start is counted
-from its launch, whose own instructions go with its first frame, as the window runs it between two frames.
+from the loader's first picture, a frame of its own that reads the lists of the files and the pictures, and the
+launch's own instructions go with the frame after it, as the window runs them.
 
     benchmarks/dearest_frame.py [--filter LevelEntries|Restart] [--mark 10e6] [--keep DIR]
 

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 // The dearest single frame of two moments that a player waits through: every level of the main sequence entered after
 // the one before, and a restart up to the main screen's Play. Alone they answer in processor time; under callgrind
@@ -46,6 +47,14 @@ public:
         if (!_moment.empty())
             CALLGRIND_STOP_INSTRUMENTATION;
         _moment.clear();
+    }
+    /// Counts what `work` does as a frame of its own: the window does the loader's first picture so, before its first
+    /// frame.
+    void AsFrame(const std::function<void()>& work) {
+        CALLGRIND_TOGGLE_COLLECT;
+        work();
+        CALLGRIND_TOGGLE_COLLECT;
+        AfterFrame();
     }
     void AfterFrame() {
         if (!RUNNING_ON_VALGRIND || _moment.empty())
@@ -124,8 +133,8 @@ void LevelEntries(benchmark::State& state) {
 BENCHMARK(LevelEntries)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// A player at level 20 who starts the game again as soon as the main screen's Play shows, before the first start
-/// has signed in. Each start is counted from its launch, whose own instructions go with its first frame: as in the
-/// window, the loader's picture is up before that, which reads the lists of the files and the pictures.
+/// has signed in. Each start is counted from the loader's first picture, a frame of its own which reads the lists of
+/// the files and the pictures, as in the window; the launch's own instructions go with the first frame after it.
 void Restart(benchmark::State& state) {
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     const Files::TemporaryFolder overlay;
@@ -133,8 +142,8 @@ void Restart(benchmark::State& state) {
     FrameLabels labels;
     const auto launchAs = [&](std::string moment) {
         return [&labels, moment] {
-            Scenes::Load("LoaderScene");
             labels.Name(moment);
+            labels.AsFrame([] { Scenes::Load("LoaderScene"); });
         };
     };
     Driver driver({.Overlay = overlay.Path(),

@@ -28,8 +28,8 @@
 namespace Pelagrin {
 namespace {
 
-/// What the textures may take at the window's first report, 3 s into a new player's start.
-constexpr double MostStartUpTextureMegabytes = 40;
+/// What the textures may take at the window's first report, 3 s into a new player's start, and at a level's end.
+constexpr double MostTextureMegabytes = 40;
 
 double ThreadSeconds() {
     timespec used{};
@@ -246,8 +246,10 @@ private:
     std::map<std::string, NodeDamage> _damage;
 };
 
-/// Needs a display, and takes about a minute.
-void InTheWindow(benchmark::State& state) {
+/// A new player's start, 3 s of it, then level 11 played with boosters and the main screen after it. Where the frames'
+/// shares of work are counted rather than timed, as a busy machine or a slow device gives them, the start's loader and
+/// its first screens take more frames, deterministically: what they drew must go all the same.
+void PlayInTheWindow(benchmark::State& state, bool timesFrameWork) {
     // As the game's heap has it (src/app/heap.cpp), so that pages let go of leave memory.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
@@ -260,7 +262,7 @@ void InTheWindow(benchmark::State& state) {
     }
     Driver driver({.Size = window->Size(),
                    .BuildsEveryFrame = true,
-                   .TimesFrameWork = true,
+                   .TimesFrameWork = timesFrameWork,
                    .AfterFrame = [&](const DrawList& frame) { window->Show(frame); }});
     for (auto _ : state) {
         driver.Wait(3);
@@ -272,12 +274,28 @@ void InTheWindow(benchmark::State& state) {
         window->Report(state, "main_screen");
     }
     state.counters["height"] = window->Size().y;
-    if (const double textures = state.counters["start_up_texture_mb"]; textures > MostStartUpTextureMegabytes)
-        state.SkipWithError(Format("the textures took {0:0.0} MB 3 s into the start, over {1} MB", textures,
-                                   MostStartUpTextureMegabytes)
-                                .c_str());
+    for (const auto& [counter, moment] : {std::pair("start_up_texture_mb", "3 s into the start"),
+                                          std::pair("level_texture_mb", "at the level's end")}) {
+        if (const double textures = state.counters[counter]; textures > MostTextureMegabytes) {
+            state.SkipWithError(
+                Format("the textures took {0:0.0} MB {1}, over {2} MB", textures, moment, MostTextureMegabytes)
+                    .c_str());
+            return;
+        }
+    }
+}
+
+/// Needs a display, and takes about a minute.
+void InTheWindow(benchmark::State& state) {
+    PlayInTheWindow(state, true);
 }
 BENCHMARK(InTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The same with the shares counted: a busy machine's start, which repeats.
+void BusyInTheWindow(benchmark::State& state) {
+    PlayInTheWindow(state, false);
+}
+BENCHMARK(BusyInTheWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// Nothing touched for 30 seconds, on the main screen and then in a building stage (the cottage, its people's greeting
 /// done), then 20 seconds of the opening's chapter title: what a phone's battery pays while the player looks. Needs a

@@ -119,6 +119,30 @@ class PicturesTest(unittest.TestCase):
         self.assertNotIn("solid", pictures["ui/kit/faint"])
         self.assertNotIn("solid", pictures["ui/kit/speck"])
 
+    def test_the_index_that_the_game_reads_holds_every_page_and_picture_as_its_words(self):
+        index = {
+            "pages": [{"file": "atlas/ui_0.page", "size": [64, 32]}, {"file": "atlas/a b_0.page", "size": [8, 8]}],
+            "pictures": {
+                "ui/icons/star": {"page": 0, "rect": [2, 4, 20, 10], "size": [40, 20], "border": [0, 1, 2, 3],
+                                  "pivot": [0.5, 0.25], "ppu": 100, "solid": [0.18, 0.26, 0.82, 0.74]},
+                "story/Decorative pond": {"page": 1, "rect": [0, 0, 8, 8], "size": [8, 8], "border": [0, 0, 0, 0],
+                                          "pivot": [0.5, 0.5], "ppu": 50, "opaque": True,
+                                          "shown": [0.04, 0.14, 0.96, 0.86]},
+            },
+        }
+        self.assertEqual(
+            pictures.compact_index(index).splitlines(),
+            [
+                "page 64 32 0 atlas/ui_0.page",
+                "page 8 8 1 atlas/a b_0.page",
+                "picture ui/icons/star\t0 2 4 20 10 40 20 0 1 2 3 0.5 0.25 100 0 0.18 0.26 0.82 0.74 0 0 0 0",
+                "picture story/Decorative pond\t1 0 0 8 8 8 8 0 0 0 0 0.5 0.5 50 1 0 0 0 0 0.04 0.14 0.96 0.86",
+            ],
+        )
+        for name in ("a\tb", "a\nb"):
+            with self.subTest(name), self.assertRaisesRegex(BakeError, "tab or a line break"):
+                pictures.compact_index({"pages": index["pages"], "pictures": {name: index["pictures"]["ui/icons/star"]}})
+
     def test_faults_name_the_file(self):
         for sheet in ("<g>", square("a", 8, "url(#none)"), square("a", 8, "red", 'data-border="5 0 5 0"')):
             with self.subTest(sheet), self.assertRaisesRegex(BakeError, "kit.svg"):

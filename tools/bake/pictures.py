@@ -1,4 +1,5 @@
-"""Bakes every SVG under the assets into atlas pages and writes their index, pictures.json."""
+"""Bakes every SVG under the assets into atlas pages and writes their index, pictures.json, and the same in the form
+that the game reads at its start, pictures.index."""
 
 import json
 from pathlib import Path
@@ -24,7 +25,28 @@ def bake(assets, out):
         manifest = cache.cached(key, ".json", lambda path: path.write_text(json.dumps(_bake_group(assets, files))))
         _install_group(group, json.loads(manifest.read_text()), index, out)
     cache.write_if_changed(out / "pictures.json", json.dumps(index).encode())
+    cache.write_if_changed(out / "pictures.index", compact_index(index).encode())
     _remove_unlisted_pages(index, out)
+
+
+def compact_index(index):
+    """The index as lines of words, which the game reads in a small part of what parsing pictures.json takes: a line
+    for each page, `page WIDTH HEIGHT OPAQUE FILE`, then one for each picture, `picture NAME`, a tab, and its page's
+    number, its rect's four numbers, its size's two, its border's four, its pivot's two, its pixels per unit, whether
+    it is opaque, its solid part's four and its shown part's four (all 0 where it has none). A file or a name may hold
+    spaces, but no tab or line break."""
+    opaque_pages = {entry["page"] for entry in index["pictures"].values() if entry.get("opaque")}
+    lines = [
+        f"page {page['size'][0]} {page['size'][1]} {int(number in opaque_pages)} {page['file']}"
+        for number, page in enumerate(index["pages"])
+    ]
+    for name, entry in index["pictures"].items():
+        if any(letter in name for letter in "\t\n"):
+            raise cache.BakeError(f"The picture's name {name!r} holds a tab or a line break")
+        numbers = [entry["page"], *entry["rect"], *entry["size"], *entry["border"], *entry["pivot"], entry["ppu"]]
+        numbers += [int(entry.get("opaque", False)), *entry.get("solid", [0] * 4), *entry.get("shown", [0] * 4)]
+        lines.append(f"picture {name}\t" + " ".join(json.dumps(number) for number in numbers))
+    return "".join(line + "\n" for line in lines)
 
 
 def find_sources(assets):

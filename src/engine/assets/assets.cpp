@@ -9,6 +9,9 @@
 #include "runtime/loop.h"
 #include "runtime/scope.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace Pelagrin {
 
 namespace {
@@ -20,7 +23,8 @@ using ByName = std::map<std::string, T, std::less<>>;
 
 struct Library {
     fs::path Overlay;
-    ByName<fs::path> Files;
+    /// The full path of each file, by its name.
+    ByName<std::string> Files;
     ByName<Json> ConfigDocuments;
     /// The type's name of every readable configuration document, as `::Name::Space::Type`, in path order; made once,
     /// so that finding the documents of a type reads no path and no document. One that could not be read is reported
@@ -38,18 +42,58 @@ Library& State() {
     return *library;
 }
 
-void Index(const fs::path& folder, ByName<fs::path>& files) {
-    std::error_code error;
-    // Every entry's path begins with the folder's, so its name is the rest: working it out of the parts of both paths
-    // was most of the launch's listing of files.
-    const std::string& prefix = folder.native();
-    const size_t start = prefix.size() + (prefix.ends_with('/') ? 0 : 1);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file())
-            files.insert_or_assign(entry.path().native().substr(start), entry.path());
-        else if (entry.is_directory())
-            files.erase(entry.path().native().substr(start));
+/// Adds the files under `folder` by their paths below it, after `prefix`, and lets a folder hide a file of its name. A
+/// name is the rest of its path after the folder's: the standard library's paths, split into parts as each is made,
+/// were most of the launch's listing of files.
+void IndexFolder(const std::string& folder, const std::string& prefix, ByName<std::string>& files) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    const Finally close([listing] { closedir(listing); });
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder + "/" + std::string(name);
+        std::string indexed = prefix + std::string(name);
+        bool isFile = entry->d_type == DT_REG;
+        bool isFolder = entry->d_type == DT_DIR;
+        // A link is taken for what it leads to, as is an entry whose file system does not tell; a linked folder hides
+        // a file of its name but is not listed.
+        bool isListed = isFolder;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status{};
+            if (stat(path.c_str(), &status) == 0) {
+                isFile = S_ISREG(status.st_mode);
+                isFolder = S_ISDIR(status.st_mode);
+                isListed = isFolder && entry->d_type == DT_UNKNOWN;
+            }
+        }
+        if (isFile) {
+            files.insert_or_assign(std::move(indexed), std::move(path));
+        } else if (isFolder) {
+            files.erase(indexed);
+            if (isListed)
+                IndexFolder(path, indexed + "/", files);
+        }
     }
+}
+
+/// The folder's path as `IndexFolder` starts from it.
+std::string FolderText(const fs::path& folder) {
+    std::string text = folder.native();
+    while (text.size() > 1 && text.ends_with('/'))
+        text.pop_back();
+    return text;
+}
+
+void Index(const fs::path& folder, ByName<std::string>& files) {
+    IndexFolder(FolderText(folder), {}, files);
+}
+
+/// Where `Index` finds the file of that name under the folder.
+std::string PathIn(const fs::path& folder, std::string_view name) {
+    return FolderText(folder) + "/" + std::string(name);
 }
 
 const fs::path& ShippedFolder() {
@@ -62,7 +106,7 @@ const fs::path& GeneratedFolder() {
     return folder;
 }
 
-const ByName<fs::path>& AllFiles() {
+const ByName<std::string>& AllFiles() {
     if (State().Files.empty()) {
         Index(ShippedFolder(), State().Files);
         // What the build makes from the sources, such as the characters' skeletons.
@@ -104,8 +148,8 @@ const ByName<std::string>& BakedConfigTypes() {
 std::string ConfigTypeOf(const std::string& file) {
     const auto baked = BakedConfigTypes().find(file);
     if (baked != BakedConfigTypes().end()) {
-        const fs::path& found = AllFiles().at(file);
-        if (found == ShippedFolder() / file || found == GeneratedFolder() / file)
+        const std::string& found = AllFiles().at(file);
+        if (found == PathIn(ShippedFolder(), file) || found == PathIn(GeneratedFolder(), file))
             return baked->second;
     }
     const Json* name = ConfigDocument(file).Find("$type");

@@ -272,6 +272,15 @@ size_t GlTextures::Bytes() const {
     return bytes;
 }
 
+bool GlTextures::UsedInThisFrame(const Texture& texture) const {
+    const auto copy = _copies.find(&texture);
+    return copy != _copies.end() && copy->second.LastUsedFrame == _frame;
+}
+
+void GlTextures::DropBlank(const Texture& target) {
+    _copies.erase(&target);
+}
+
 GlTexture& GlTextures::For(const Texture& texture) {
     GlTexture& copy = _copies.try_emplace(&texture, texture, _blendsMipmaps).first->second;
     copy.LastUsedFrame = _frame;
@@ -360,19 +369,13 @@ void GlTextures::BeginFrame() {
     _anyResized = false;
     if (!_pagesByDetail.empty())
         _lastPagesByDetail = std::exchange(_pagesByDetail, {});
-    for (const std::shared_ptr<const Texture>& page : PageCache::TakeLetGo()) {
-        if (const auto copy = _copies.find(page.get()); copy != _copies.end())
-            copy->second.LetGoAt = _frame;
-    }
     bool pageWent = false;
     for (auto entry = _copies.begin(); entry != _copies.end();) {
         GlTexture& copy = entry->second;
         const auto source = copy.Source.lock();
-        // A page let go of goes once a frame since has been drawn without it; one drawn again is kept as it was.
-        if (copy.LetGoAt && copy.LastUsedFrame >= *copy.LetGoAt)
-            copy.LetGoAt.reset();
-        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames ||
-                            (copy.LetGoAt && _frame > *copy.LetGoAt && copy.LastUsedFrame < *copy.LetGoAt);
+        // What the last frame drew shows; the rest goes, whatever the frames' pace, unless held, and is taken in
+        // again when next drawn.
+        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
         bool goes =
             !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
         // A copy that holds finer levels than its drawing has sampled for a while goes too: the next frame that
@@ -396,7 +399,7 @@ void GlTextures::BeginFrame() {
         FlushSoftwareScenes();
 #ifdef __GLIBC__
     // A page that goes takes the rasteriser's copies of it along, and with them often the last use of whole stretches
-    // of the heap, which the heap would otherwise keep for good. This happens when a screen has closed, seldom.
+    // of the heap, which the heap would otherwise keep for good. This happens when a screen has closed or is covered.
     if (pageWent)
         malloc_trim(0);
 #endif

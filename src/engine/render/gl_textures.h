@@ -55,15 +55,14 @@ public:
     std::optional<float> FinestAsked;
     /// Since when every frame that drew with this copy sampled only coarser levels than it holds.
     std::optional<int> CoarserSince;
-    /// The frame that began after its page was let go (`PageCache::LetGo`): drawn in no frame from it on, it goes.
-    std::optional<int> LetGoAt;
 
 private:
     void AttachFramebuffer(int width, int height);
 };
 
 /// Makes copies when they are first needed and drops those that no longer are: render textures and distance fields
-/// when their source goes, pictures when they have gone undrawn for a while and the page cache does not hold them.
+/// when their source goes, pictures once a frame has been drawn without them and the page cache does not hold them,
+/// render textures also when their pass leaves them blank and nothing draws with them.
 /// A picture that gained finer levels when it was drawn larger (a lifted tile, a booster's effect) lets go of them
 /// once its drawing has needed none of them for `ShrinkFrames`.
 class GlTextures {
@@ -83,6 +82,10 @@ public:
     /// The copy of a picture at least as fine as `detail`, made anew when it is coarser: then with its level whole.
     GlTexture& For(const Texture& picture, TextureDetail detail);
     bool Has(const Texture& texture) const;
+    /// Whether the frame under way has drawn with the copy, or into it, so far.
+    bool UsedInThisFrame(const Texture& texture) const;
+    /// Lets the copy of a render texture go: what it holds is blank, and a copy made again starts so.
+    void DropBlank(const Texture& target);
     /// Whether the device may leave out a picture's finer levels: pages brought with their mipmaps.
     static bool MayLeaveOutLevels(const Texture& texture);
     /// The finest level that the sampler takes where a level's texel spans `texelsPerPixel` of the screen's pixels

@@ -306,6 +306,14 @@ public:
         auto batch = data.Batches.begin();
         for (int index = 0; index < static_cast<int>(data.Passes.size()); ++index) {
             const DrawPass& pass = data.Passes[index];
+            // A render texture that its pass leaves blank, and that nothing draws with, shows nothing: its copy
+            // goes, as a page does, rather than hold a screen's worth of nothing (a level's lit tiles, between
+            // lessons). A copy made again starts blank.
+            const bool isBlank = pass.Clear == Color::Clear && (batch == data.Batches.end() || batch->Pass != index);
+            if (pass.Target && isBlank && !_textures.UsedInThisFrame(*pass.Target)) {
+                _textures.DropBlank(*pass.Target);
+                continue;
+            }
             if (pass.Target && index < std::ssize(unchanged) && unchanged[index] && _textures.Has(*pass.Target)) {
                 while (batch != data.Batches.end() && batch->Pass == index)
                     ++batch;

@@ -1,7 +1,6 @@
 #include "engine/render/page_cache.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace Pelagrin {
 
@@ -19,11 +18,6 @@ std::vector<Entry>& Entries() {
 
 std::vector<Entry>::iterator Find(const Texture& page) {
     return std::ranges::find_if(Entries(), [&](const Entry& entry) { return entry.Page.get() == &page; });
-}
-
-std::vector<std::weak_ptr<const Texture>>& LetGoPages() {
-    static auto* pages = new std::vector<std::weak_ptr<const Texture>>;
-    return *pages;
 }
 
 }
@@ -47,19 +41,6 @@ int PageCache::HoldersOf(const Texture& page) {
     return held == Entries().end() ? 0 : held->Holders;
 }
 
-void PageCache::LetGo(const Texture& page) {
-    LetGoPages().push_back(page.weak_from_this());
-}
-
-std::vector<std::shared_ptr<const Texture>> PageCache::TakeLetGo() {
-    std::vector<std::shared_ptr<const Texture>> pages;
-    for (const std::weak_ptr<const Texture>& page : std::exchange(LetGoPages(), {})) {
-        if (std::shared_ptr<const Texture> alive = page.lock())
-            pages.push_back(std::move(alive));
-    }
-    return pages;
-}
-
 std::vector<std::shared_ptr<const Texture>> PageCache::Held() {
     std::vector<std::shared_ptr<const Texture>> pages;
     for (const Entry& entry : Entries())
@@ -69,7 +50,6 @@ std::vector<std::shared_ptr<const Texture>> PageCache::Held() {
 
 void PageCache::Clear() {
     Entries().clear();
-    LetGoPages().clear();
 }
 
 PageHold::PageHold(std::shared_ptr<const Texture> page) : _page(std::move(page)) {

@@ -21,6 +21,15 @@ protected:
     PageLifetime() : _context(OffscreenDevice()), _device(GraphicsDevice::Strategy::CallPerRun) {}
     ~PageLifetime() override { PageCache::Clear(); }
 
+    /// One frame that draws each of the pages.
+    void DrawFrame(const std::vector<std::shared_ptr<const Texture>>& pages) {
+        DrawList list;
+        list.BeginPass({.View = {0, 0, 8, 8}});
+        for (const auto& page : pages)
+            list.AddSprite(Sprite::FromTexture(page), Rect{0, 0, 8, 8}, {}, Color::White);
+        _device.Draw(list, 8, 8);
+    }
+
     void DrawFrames(int count, const std::shared_ptr<const Texture>& page = nullptr, const Rect& where = {0, 0, 8, 8}) {
         for (int frame = 0; frame < count; ++frame) {
             DrawList list;
@@ -102,36 +111,51 @@ TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
     EXPECT_EQ(_device.TextureBytes(), 0u) << "no copy of a page that is gone";
 }
 
-TEST_F(PageLifetime, APageLetGoOfGoesAfterAFrameWithoutItUnlessItStillShowsOrIsHeld) {
+// What nothing showed in the last frame goes, however long the frames took: a slow device's start kept the loader's
+// pages and the covered main screen's, 13 MB, where a quick one had let them go.
+TEST_F(PageLifetime, APageGoesOnceAFrameIsDrawnWithoutItUnlessItStillShowsOrIsHeld) {
     const std::shared_ptr<const Texture> gone = NewPage();
     const std::shared_ptr<const Texture> shown = NewPage();
     const std::shared_ptr<const Texture> held = NewPage();
-    const std::shared_ptr<const Texture> undrawn = NewPage();
-    DrawFrames(1, gone);
-    DrawFrames(1, shown);
-    DrawFrames(1, held);
+    DrawFrame({gone, shown, held});
     const PageHold screen(held);
-    for (const auto& page : {gone, shown, held, undrawn})
-        PageCache::LetGo(*page);
-    // The frame after the letting go still draws one of them.
-    DrawFrames(1, shown);
+    DrawFrame({shown});
     EXPECT_TRUE(_device.Has(*gone)) << "only its first frame without it has been drawn";
-    DrawFrames(1);
+    DrawFrame({shown});
     EXPECT_FALSE(_device.Has(*gone));
-    EXPECT_TRUE(_device.Has(*shown)) << "it showed after it was let go of";
+    EXPECT_TRUE(_device.Has(*shown)) << "drawn in every frame";
     EXPECT_TRUE(_device.Has(*held));
-    EXPECT_FALSE(_device.Has(*undrawn));
 
-    DrawFrames(1, gone);
-    DrawFrames(1, undrawn);
+    DrawFrame({gone});
     EXPECT_TRUE(_device.Has(*gone)) << "taken in again as drawn";
-    DrawFrames(PageCache::IdleFrames - 3);
-    EXPECT_TRUE(_device.Has(*shown)) << "as any page drawn within the idle frames";
-    for (const auto& page : {gone, undrawn})
-        EXPECT_TRUE(_device.Has(*page)) << "a letting go is not kept for a later drawing";
-    DrawFrames(3);
+    DrawFrame({gone});
     EXPECT_FALSE(_device.Has(*shown));
     EXPECT_TRUE(_device.Has(*held));
+}
+
+// A render texture that its pass leaves blank and that nothing draws with shows nothing, and goes: a level held the
+// screen's worth of its lit tiles' target, 3.5 MB, long after its lesson. Made again, it starts blank.
+TEST_F(PageLifetime, ARenderTextureLeftBlankThatNothingDrawsWithGoesAndComesBackBlank) {
+    const std::shared_ptr<RenderTexture> target = RenderTexture::Create(4, 4);
+    const auto draw = [&](bool intoTarget, bool fromTarget) {
+        DrawList list;
+        list.BeginPass({.View = {0, 0, 8, 8}, .Clear = Color::Clear, .Target = target});
+        if (intoTarget)
+            list.AddSprite(Sprite::White(), Rect{0, 0, 8, 8}, {}, Color::White);
+        list.BeginPass({.View = {0, 0, 8, 8}});
+        if (fromTarget)
+            list.AddSprite(Sprite::FromTexture(target), Rect{0, 0, 8, 8}, {}, Color::White);
+        _device.Draw(list, 8, 8);
+        return _device.Shown().Bytes.at(0);
+    };
+    EXPECT_EQ(draw(true, true), 255) << "drawn white into the target, and from it onto the screen";
+    draw(true, false);
+    EXPECT_TRUE(_device.Has(*target)) << "drawn into";
+    draw(false, false);
+    EXPECT_FALSE(_device.Has(*target)) << "blank, and nothing drew with it";
+    EXPECT_EQ(draw(false, true), 0) << "made again, blank";
+    EXPECT_TRUE(_device.Has(*target)) << "drawn with";
+    EXPECT_EQ(draw(true, true), 255);
 }
 
 TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLargerAndLetsThemGoLater) {

@@ -1,6 +1,4 @@
-#include "engine/render/page_cache.h"
 #include "engine/timeline/playable_director.h"
-#include "engine/ui/graphic.h"
 #include "game/components/curtains/curtain.h"
 
 namespace Pelagrin::Game::Components {
@@ -22,15 +20,7 @@ public:
         _playable->Pause();
         _fadeInCompletionSource.TrySet();
     }
-    /// The curtain's pictures are its own: their pages go as soon as a frame is drawn without it, rather than some
-    /// seconds later (one that still shows elsewhere stays).
-    void Destroy() {
-        for (const Handle<Image>& image : GetNode().GetComponentsInChildren<Image>(Search::All)) {
-            if (const Texture* page = image->Sprite.Page())
-                PageCache::LetGo(*page);
-        }
-        GetNode().Destroy();
-    }
+    void Destroy() { GetNode().Destroy(); }
 
 private:
     static constexpr float EndTolerance = 0.01f;
