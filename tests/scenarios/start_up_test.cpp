@@ -26,6 +26,7 @@
 #include <set>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace Pelagrin::Game {
 namespace {
@@ -308,6 +309,44 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
     AwaitState("MahjongState");
     _driver->Wait(3);
     EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
+}
+
+// A folder, a pipe or a link in the save's place ended every start with the file system's words, and the player had no
+// game at all. It is moved aside as it stands, and the player is told as of a damaged save, and plays a new game.
+TEST_F(StartUp, WhatStandsInTheSavesPlaceAndIsNoFileIsToldToThePlayerAndANewGameBegins) {
+    namespace fs = std::filesystem;
+    const std::pair<std::string, std::function<void(const fs::path&)>> cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"a link", [](const fs::path& file) { fs::create_symlink(file, file); }},
+        {"a link", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& [odd, put] : cases) {
+        SCOPED_TRACE(odd);
+        const Files::TemporaryFolder data;
+        const fs::path file = data.Path() / "preferences.db";
+        Start({.Data = data.Path()});
+        AwaitState("MahjongState");
+        ASSERT_EQ(Do("play").At("result").AsString(), "won");
+        _driver->Wait(2);
+        _driver.reset();
+        fs::remove(file);
+        fs::remove(file.string() + "-wal");
+        put(file);
+
+        Start({.Data = data.Path()});
+        AwaitView("ISaveReadOnlyPopupView");
+        EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
+        EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("is " + odd + ", not a file; it was moved to")));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file.string() + ".damaged-1")));
+        _driver->Tap("PlayOn");
+        AwaitState("MahjongState");
+        _driver->Restart();
+        AwaitState("MahjongState");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+        _driver.reset();
+    }
 }
 
 // The save that a start finds lacks the last writes that this device made, as when an older copy is put back while
