@@ -663,6 +663,22 @@ TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainStopsTheStartWithItsFileAndLine
             << file;
         Overlay(file, shipped);
     }
+
+    // However often a list names one template, the start makes it once: 100,000 names that no puzzle view has cost it
+    // a piece, where they cost 100,000.
+    const auto piecesOfTheChecks = [&] {
+        LaunchThroughTheChecks();
+        return Resolve<Entry::LaunchWork>()->PieceCount();
+    };
+    const size_t shippedPieces = piecesOfTheChecks();
+    const std::string puzzle = "puzzle/ui/views.config.json";
+    const std::string shipped = Assets::ReadText(puzzle);
+    std::string pairs;
+    for (int name = 0; name < 100'000; ++name)
+        pairs += R"({"type": "IUnusedView)" + std::to_string(name) + R"(", "template": "puzzle/ui/hud/settings"}, )";
+    Patch(puzzle, R"("pairs": [)", R"("pairs": [)" + pairs);
+    EXPECT_LE(piecesOfTheChecks(), shippedPieces + 1);
+    Overlay(puzzle, shipped);
     Launch();
     AwaitState("MahjongState");
 }

@@ -37,9 +37,9 @@ struct NamedTemplate {
     std::function<Template()> Source;
     /// The copy's fault, or nothing.
     std::function<std::string(Node& copy)> Fault = NoFault;
-    /// The template itself where the list holds it, and what `Fault` looks for in it: one named again for the same
-    /// is made once.
-    std::optional<Template> Known;
+    /// The template's path where the list holds one, and what `Fault` looks for in it: one named again for the same
+    /// is made once. A template written in place is one of its own.
+    std::string Path;
     std::string Sought;
 };
 
@@ -137,7 +137,7 @@ public:
     }
 
     void TemplateRead(const Template& read, const Json& where) override {
-        _named.push_back({PlaceOf(Source(), where, MemberPath()), [read] { return read; }, NoFault, read});
+        _named.push_back({PlaceOf(Source(), where, MemberPath()), [read] { return read; }, NoFault, read.Path()});
     }
 
 private:
@@ -182,7 +182,7 @@ std::vector<NamedTemplate> ViewsOf(const ViewList& list, const Json& document, c
                          [view](Node& copy) {
                              return FindView(copy, view) ? std::string() : "its template holds no " + view.Name();
                          },
-                         data.TemplateReference, view.Name()});
+                         data.TemplateReference.Path(), view.Name()});
     }
     return named;
 }
@@ -296,11 +296,9 @@ void ViewListsCheck::ReadList(const std::string& file) {
     // A template that the list names again for the same is made once: what a list holds costs the start what its
     // templates do, however often it names them.
     std::vector<NamedTemplate> once;
+    std::set<std::pair<std::string, std::string>> made;
     for (NamedTemplate& each : named) {
-        const bool isAgain = each.Known && std::ranges::any_of(once, [&](const NamedTemplate& earlier) {
-                                 return earlier.Known == each.Known && earlier.Sought == each.Sought;
-                             });
-        if (!isAgain)
+        if (each.Path.empty() || made.emplace(each.Path, each.Sought).second)
             once.push_back(std::move(each));
     }
     named = std::move(once);
