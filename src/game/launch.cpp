@@ -17,6 +17,8 @@
 #include "platform/platform_installer.h"
 #include "puzzle/configs/version_config.h"
 #include "puzzle/mock/standalone_puzzle.h"
+#include "runtime/collections.h"
+#include "runtime/format.h"
 #include "runtime/game_clock.h"
 #include "runtime/preferences.h"
 
@@ -82,12 +84,51 @@ void CheckStoryAndEvents(Entry::LaunchWork& work) {
     }
 }
 
+/// The templates that the one at the path starts as, each on the next ("template"), the nearest first. One that can't
+/// be read ends the chain.
+std::vector<std::string> BasesOf(const std::string& path) {
+    std::vector<std::string> bases;
+    for (std::string at = path;;) {
+        Json json;
+        try {
+            json = Assets::ReadJson(at + std::string(Assets::TemplateSuffix));
+        } catch (const std::exception&) {
+            break;
+        }
+        const Json* base = json.IsObject() ? json.Find("template") : nullptr;
+        if (!base || !base->IsString() || base->AsString() == path || Contains(bases, base->AsString()))
+            break;
+        bases.push_back(at = base->AsString());
+    }
+    return bases;
+}
+
+/// Makes the template once, inactive, and throws it away. A template that it starts as may be made alone and still
+/// break those built on it, having lost a node that they change or a picture that their components need: so a failure
+/// names the templates it starts as too, and one of those that fails alone is named instead, as the one at fault,
+/// whatever the order in which the templates are checked.
+void CheckStoryTemplate(const std::string& path) {
+    try {
+        Template::Load(path).InstantiateInactive()->DestroyNow();
+    } catch (const std::exception& error) {
+        const std::vector<std::string> bases = BasesOf(path);
+        if (bases.empty())
+            throw;
+        std::string files;
+        for (auto base = bases.rbegin(); base != bases.rend(); ++base) {
+            Template::Load(*base).InstantiateInactive()->DestroyNow();
+            files = *base + std::string(Assets::TemplateSuffix) + (files.empty() ? "" : ", on ") + files;
+        }
+        throw JsonError(Format("{0} (in the copy of {1} that it starts as)", error.what(), files));
+    }
+}
+
 /// The story's templates are made when a stage or one of its screens opens, and one that can't be made would leave the
 /// player there with no way on, so each is made once here, inactive, and thrown away. Downloads come later and are
 /// not read here.
 void CheckStoryTemplates(Entry::LaunchWork& work) {
     for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix))
-        work.Add([path] { Template::Load(path).InstantiateInactive()->DestroyNow(); });
+        work.Add([path] { CheckStoryTemplate(path); });
     work.Add(NodeBlueprint::ForgetLoaded);
 }
 

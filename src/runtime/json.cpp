@@ -13,7 +13,22 @@ namespace Pelagrin {
 
 namespace {
 
-std::string WithPosition(const std::string& message, int line, int column) {
+/// A message is read as a C string (`what()`), which a NUL in a text that it quotes would cut short there: the NUL is
+/// written as its JSON escape, so that the whole text shows.
+std::string WithVisibleNuls(const std::string& message) {
+    std::string visible;
+    visible.reserve(message.size());
+    for (const char character : message) {
+        if (character == '\0')
+            visible += "\\u0000";
+        else
+            visible += character;
+    }
+    return visible;
+}
+
+std::string WithPosition(const std::string& text, int line, int column) {
+    const std::string message = WithVisibleNuls(text);
     if (line == 0)
         return message;
     if (column == 0)

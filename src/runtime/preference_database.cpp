@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -183,10 +184,16 @@ void PreferenceDatabase::Forget() {
 
 namespace {
 
-/// The first "<file>.<why>-N" that is free, with its log.
+/// Whether anything stands at the path, a link included, which is not followed: one to itself or to nowhere is there.
+bool Lies(const std::string& path) {
+    struct stat found{};
+    return lstat(path.c_str(), &found) == 0;
+}
+
+/// The first "<file>.<why>-N" that is free, with its side files.
 std::string FreeNameAside(const fs::path& file, std::string_view why) {
     std::string aside;
-    for (int number = 1; aside.empty() || fs::exists(aside) || fs::exists(aside + "-wal"); ++number)
+    for (int number = 1; aside.empty() || Lies(aside) || Lies(aside + "-wal") || Lies(aside + "-shm"); ++number)
         aside = fmt::format("{}.{}-{}", file.string(), why, number);
     return aside;
 }
@@ -195,17 +202,22 @@ std::string FreeNameAside(const fs::path& file, std::string_view why) {
 
 fs::path PreferenceDatabase::MoveAside(const fs::path& file, std::string_view why) {
     const std::string aside = FreeNameAside(file, why);
+    // A rename moves a link itself, and a folder whole, never what it leads to.
     for (const char* suffix : {"-wal", ""}) {
-        if (fs::exists(file.string() + suffix))
+        if (Lies(file.string() + suffix))
             fs::rename(file.string() + suffix, aside + suffix);
     }
     return aside;
 }
 
-fs::path PreferenceDatabase::MoveLogAside(const fs::path& file, std::string_view why) {
-    const std::string aside = FreeNameAside(file, why) + "-wal";
-    fs::rename(file.string() + "-wal", aside);
+fs::path PreferenceDatabase::MoveSideFileAside(const fs::path& file, std::string_view suffix, std::string_view why) {
+    const std::string aside = FreeNameAside(file, why) + std::string(suffix);
+    fs::rename(file.string() + std::string(suffix), aside);
     return aside;
+}
+
+fs::path PreferenceDatabase::MoveLogAside(const fs::path& file, std::string_view why) {
+    return MoveSideFileAside(file, "-wal", why);
 }
 
 void PreferenceDatabase::Execute(const char* sql) {

@@ -62,6 +62,9 @@ public:
     static std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view why = "damaged");
     /// The same for the log alone, as "preferences.db.<why>-N-wal".
     static std::filesystem::path MoveLogAside(const std::filesystem::path& file, std::string_view why);
+    /// The same for one file beside it, such as the log ("-wal") or its index ("-shm").
+    static std::filesystem::path MoveSideFileAside(const std::filesystem::path& file, std::string_view suffix,
+                                                   std::string_view why);
 
 private:
     struct CloseConnection {

@@ -185,8 +185,70 @@ void WarnOfLostWrites(Store& store, int64_t writeNumber) {
     }
 }
 
+/// What stands at a path and is no plain file, without following a link: "a folder", "a link", …; empty for a file
+/// or for nothing.
+std::string OddFileAt(const fs::path& path) {
+    struct stat found{};
+    if (lstat(path.c_str(), &found) != 0 || S_ISREG(found.st_mode))
+        return {};
+    if (S_ISDIR(found.st_mode))
+        return "a folder";
+    if (S_ISLNK(found.st_mode))
+        return "a link";
+    if (S_ISFIFO(found.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(found.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+/// A folder, a pipe, a link (to itself, to a device, to anywhere) or a device at the save's path can't be a save:
+/// opened, it ends the start, blocks it, or leads the game's writes to another file. It is set aside as it stands, by
+/// its name, and never opened, followed, emptied or deleted; the game begins a new save, as for a damaged one. So is
+/// such a thing at the log's path or its index's, where the save itself is a file. Answers false when what was found
+/// can't be moved, in a folder that the game may not write: it stays, and nothing is read.
+bool SetAsideWhatIsNoFile(Store& store) {
+    const std::string odd = OddFileAt(store.File());
+    std::error_code ignored;
+    if (odd.empty()) {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const fs::path side = store.File().string() + suffix;
+            if (const std::string oddSide = OddFileAt(side); !oddSide.empty()) {
+                try {
+                    const fs::path aside = PreferenceDatabase::MoveSideFileAside(store.File(), suffix, "damaged");
+                    Diagnostics::Error(Format("Beside the save, {0} is {1}, not a file; it was moved to {2}",
+                                              side.string(), oddSide, aside.string()));
+                } catch (const fs::filesystem_error& error) {
+                    Diagnostics::Error(Format("Beside the save, {0} is {1}, not a file, and can't be moved ({2})",
+                                              side.string(), oddSide, error.code().message()));
+                }
+            }
+        }
+        return true;
+    }
+    try {
+        const fs::path aside = PreferenceDatabase::MoveAside(store.File());
+        // As for a damaged save: the player lost what this device wrote there, and is told so.
+        const std::optional<int64_t> written = store.Marker->Read();
+        store.WasFoundDamaged = written && *written > 0;
+        store.Marker->Remove();
+        Diagnostics::Error(
+            Format("The save {0} is {1}, not a file; it was moved to {2}", store.File().string(), odd, aside.string()));
+        return true;
+    } catch (const fs::filesystem_error& error) {
+        Diagnostics::Error(Format("The save {0} is {1}, not a file, and stays as it is ({2}): this session's progress "
+                                  "can't be kept",
+                                  store.File().string(), odd, error.code().message()));
+        return false;
+    }
+}
+
 /// A store without a save stays empty: its first flush creates the file.
 void LoadSave(Store& store) {
+    if (!SetAsideWhatIsNoFile(store)) {
+        store.IsReadOnly = true;
+        return;
+    }
     store.IsReadOnly = !CanWrite(store);
     if (store.IsReadOnly)
         Diagnostics::Error(

@@ -107,6 +107,14 @@ TEST_F(SceneTest, AFaultyTemplateNamesItsFileAndLineAndLeavesNothingBehind) {
         {R"("SceneProbe": {"onPoked": "SceneProbe.Jump"})", "SceneProbe.Jump"},
         {R"("template": "bad")", "contains itself"},
         {R"("colour": 1)", "unknown node property"},
+        // A number names no point: read as a vector, it would set every axis at once.
+        {R"("anchor": 99)", "99 names no anchor (known: bottom, "},
+        {R"("anchor": 0.5)", "0.5 names no anchor"},
+        {R"("pivot": 1)", "1 names no pivot"},
+        {R"("anchor": {"x": 1, "y": 1})", "\"anchor\" takes a name, [x, y] or [min x, min y, max x, max y]"},
+        {R"("anchor": [0, 1, 1])", "\"anchor\" takes a name"},
+        {R"("pivot": [0.5])", "\"pivot\" takes a name"},
+        {R"("anchor": "stretched")", "unknown anchor \"stretched\""},
     };
     for (const auto& [member, message] : cases) {
         AddAsset("bad.template.json", "{\n" + std::string(member) + "}");

@@ -487,6 +487,68 @@ TEST_F(ProgressStore, ADamagedCountInsideARecordCostsOnlyItself) {
     }
 }
 
+// A byte that is no UTF-8 in a member's name made the member unknown: the hearts read as none, and nothing was logged.
+// The name is read as the member that it stands for, where it tells one alone and the record holds it under no other
+// name, and is logged and written back; one that tells none is left out, logged too.
+TEST_F(ProgressStore, AMembersNameThatDamageLeftBytesInIsReadAsTheMemberItStandsFor) {
+    const std::string now = "{\"Data\": \"" + Format("{0:o}", DateTime::Now()) + "\"}";
+    const std::string dates = R"("NextEnergyTime": )" + now + R"(, "LastAddedTime": )" + now;
+    const auto hearts = [&] { return Get<IHealthProgress>()->GetHealthStatus(false).Hearts; };
+    const auto bombs = [&] { return Get<IBoosterProgress>()->GetBoostersCount(BoosterType::Bomb).Count; };
+    const auto booster = [](const std::string& bombs) {
+        return "{\"Bombs\": {" + bombs +
+               R"(}, "Gloves": {"Count": 4}, "Boomerangs": {"Count": 1}, "Shuffle": {"Count": 4}})";
+    };
+    struct Case {
+        std::string Key;
+        std::string Saved;
+        std::string Fault;
+        std::function<int()> Count;
+        int Read;
+    };
+    const Case cases[] = {
+        {"Health",
+         "{\"Total\xff"
+         "Energy\": 4, " +
+             dates + "}",
+         R"(TotalEnergy is saved under the damaged name "Total\xffEnergy", and is read as TotalEnergy)", hearts, 4},
+        {"Health",
+         "{\"TotalEn\xff"
+         "rgy\": 3, " +
+             dates + "}",
+         R"(the damaged name "TotalEn\xffrgy")", hearts, 3},
+        {"Health",
+         "{\"\xfe\xff"
+         "TOTALENERGY\": 2, " +
+             dates + "}",
+         "is read as TotalEnergy", hearts, 2},
+        {"Booster",
+         booster("\"Co\xff"
+                 "nt\": 3"),
+         R"(Bombs.Count is saved under the damaged name "Co\xffnt")", bombs, 3},
+        // Given whole beside it, or telling no member, it is left out.
+        {"Health",
+         "{\"TotalEnergy\": 4, \"Total\xff"
+         "Energy\": 1, " +
+             dates + "}",
+         R"("Total\xffEnergy" is a damaged name of TotalEnergy, which is saved whole beside it)", hearts, 4},
+        {"Health", "{\"TotalEnergy\": 4, \"\xff\xff\": 1, " + dates + "}", R"("\xff\xff" is a damaged name)", hearts,
+         4},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.Key + " = " + damage.Saved);
+        Preferences::OpenInMemory();
+        Start();
+        Preferences::SetString(damage.Key, damage.Saved);
+        Start();
+        EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr(damage.Fault)));
+        EXPECT_EQ(damage.Count(), damage.Read);
+        Start();
+        EXPECT_THAT(TakeErrors(), IsEmpty()) << "the record was written back at once";
+        EXPECT_EQ(damage.Count(), damage.Read);
+    }
+}
+
 // Text where a count is kept is no number, and only a short piece of it is quoted, however long it is.
 TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
     Start();

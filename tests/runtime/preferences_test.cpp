@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,85 @@ TEST_F(SavedPreferences, DamagedSavesAreMovedAsideUntouched) {
     Open();
     EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("damaged")));
     EXPECT_FALSE(Preferences::WasFoundDamaged());
+}
+
+// What stands in the save's place and is no file can't be opened as a save: it ended every start with the file
+// system's words, a pipe blocked it, and a link would lead the writes elsewhere. It is moved aside as it stands, never
+// followed, and a new save begins, told as a damaged one is.
+TEST_F(SavedPreferences, WhatStandsInTheSavesPlaceAndIsNoFileIsSetAsideUntouched) {
+    namespace fs = std::filesystem;
+    const fs::path file = _folder.Path() / "preferences.db";
+    const fs::path elsewhere = _folder.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path otherSave = elsewhere / "other.db";
+    Files::WriteText(otherSave, "another file's bytes");
+    struct Case {
+        std::string Name;
+        /// Puts it at the path, and answers whether what is aside is still it.
+        std::function<void(const fs::path&)> Put;
+        std::function<bool(const fs::path&)> IsIt;
+    };
+    const auto link = [](fs::path target) {
+        return Case{
+            "a link to " + target.string(), [target](const fs::path& path) { fs::create_symlink(target, path); },
+            [target](const fs::path& path) { return fs::is_symlink(path) && fs::read_symlink(path) == target; }};
+    };
+    const std::vector<Case> cases = {
+        {"a folder",
+         [](const fs::path& path) {
+             fs::create_directory(path);
+             Files::WriteText(path / "kept", "inside");
+         },
+         [](const fs::path& path) { return fs::is_directory(path) && Files::ReadText(path / "kept") == "inside"; }},
+        {"a pipe", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         [](const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }},
+        link(file),
+        link("/dev/zero"),
+        link(otherSave),
+        link(elsewhere / "nothing.db"),
+    };
+    int number = 0;
+    for (const Case& odd : cases) {
+        SCOPED_TRACE(odd.Name);
+        Open();
+        Preferences::SetInt("level", 7);
+        Preferences::Close();
+        fs::remove(file);
+        odd.Put(file);
+
+        Open();
+        EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("not a file; it was moved to")));
+        EXPECT_TRUE(Preferences::WasFoundDamaged());
+        EXPECT_FALSE(Preferences::IsReadOnly());
+        EXPECT_FALSE(Preferences::HasKey("level"));
+        EXPECT_TRUE(odd.IsIt(file.string() + ".damaged-" + std::to_string(++number)));
+        Preferences::SetInt("coins", 30);
+        Preferences::Close();
+        Open();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(Preferences::GetInt("coins"), 30);
+        EXPECT_THAT(_log.Take(), ElementsAre());
+        Preferences::Close();
+    }
+    EXPECT_EQ(Files::ReadText(otherSave), "another file's bytes");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / "nothing.db")));
+
+    // Beside a sound save, the log and its index are set aside the same way, and the save is read.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        Open();
+        Preferences::SetInt("level", 8);
+        Preferences::Close();
+        const fs::path side = file.string() + suffix;
+        fs::remove(side);
+        ASSERT_EQ(mkfifo(side.c_str(), 0600), 0);
+        Open();
+        EXPECT_THAT(_log.Take(), ElementsAre(HasSubstr("not a file; it was moved to")));
+        EXPECT_EQ(Preferences::GetInt("level"), 8);
+        EXPECT_FALSE(Preferences::WasFoundDamaged());
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file.string() + ".damaged-" + std::to_string(++number) + suffix)));
+        Preferences::Close();
+    }
 }
 
 // Another file renamed over the save, as when a backup or sync tool puts back an older copy, or other bytes written

@@ -22,8 +22,11 @@
 #include "support/shell_scenario.h"
 
 #include <csignal>
+#include <map>
+#include <set>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace Pelagrin::Game {
 namespace {
@@ -308,6 +311,44 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
     EXPECT_FALSE(IsShown("ISaveReadOnlyPopupView"));
 }
 
+// A folder, a pipe or a link in the save's place ended every start with the file system's words, and the player had no
+// game at all. It is moved aside as it stands, and the player is told as of a damaged save, and plays a new game.
+TEST_F(StartUp, WhatStandsInTheSavesPlaceAndIsNoFileIsToldToThePlayerAndANewGameBegins) {
+    namespace fs = std::filesystem;
+    const std::pair<std::string, std::function<void(const fs::path&)>> cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+        {"a pipe", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"a link", [](const fs::path& file) { fs::create_symlink(file, file); }},
+        {"a link", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& [odd, put] : cases) {
+        SCOPED_TRACE(odd);
+        const Files::TemporaryFolder data;
+        const fs::path file = data.Path() / "preferences.db";
+        Start({.Data = data.Path()});
+        AwaitState("MahjongState");
+        ASSERT_EQ(Do("play").At("result").AsString(), "won");
+        _driver->Wait(2);
+        _driver.reset();
+        fs::remove(file);
+        fs::remove(file.string() + "-wal");
+        put(file);
+
+        Start({.Data = data.Path()});
+        AwaitView("ISaveReadOnlyPopupView");
+        EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
+        EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("is " + odd + ", not a file; it was moved to")));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file.string() + ".damaged-1")));
+        _driver->Tap("PlayOn");
+        AwaitState("MahjongState");
+        _driver->Restart();
+        AwaitState("MahjongState");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+        _driver.reset();
+    }
+}
+
 // The save that a start finds lacks the last writes that this device made, as when an older copy is put back while
 // the game is closed, or its log was lost: the game goes on from it, and tells the player once.
 TEST_F(StartUp, ASaveThatLacksItsLastWritesIsToldToThePlayerOnce) {
@@ -427,6 +468,10 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
         {"popups/menu/views.config.json", R"("popups/menu/popup")", R"("popups/settings/popup")",
          "holds no IMenuPopupView"},
         {"popups/menu/views.config.json", R"("IMenuPopupView")", R"("IMenuPopupVew")", "no view is called"},
+        {"popups/menu/views.config.json", R"("IMenuPopupView")", R"("IMenuPopupView\u0000, and on")",
+         R"(no view is called "IMenuPopupView\u0000, and on")"},
+        // A number names no anchor, where it would place the layer far off the screen.
+        {"ui/views/views.config.json", R"("stretch"})", "99}", ":4: 99 names no anchor (known: bottom, "},
         {"popups/menu/views.config.json", R"(, "template": "popups/menu/popup")", "", "empty template"},
         {"ui/views/views.config.json", R"("stretch"})", R"("stretch", "Image": {"sprite": "no/such"}})", "no/such"},
         {"story/pages/story_views.config.json", R"("story/pages/reading_pause")", R"("story/pages/reading")",
@@ -448,6 +493,52 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
                         testing::Property(&std::exception::what, AllOf(HasSubstr(file + ":"), HasSubstr(fault)))))
             << file;
         Overlay(file, shipped);
+    }
+    Launch();
+    AwaitState("MahjongState");
+}
+
+// A template that others start as may be made alone and still break them: without the component that needs its
+// background's picture, or its children, it passes, and the start ended naming a template built on it that nothing had
+// damaged, whichever came first. The failure names what it starts as, and one of those that fails alone is named
+// instead. As two damaged forms of a character's card, one beside a damaged row of the roadmap, ended the start.
+TEST_F(StartUp, ADamagedTemplateThatOthersStartAsIsNamedWhereverItsDamageShows) {
+    const std::string card = "story/pages/skeleton_item.template.json";
+    const std::string row = "story/roadmap/row.template.json";
+    Json lost = Json::Parse(Assets::ReadText(card));
+    std::erase_if(lost.Members(), [](const Json::Member& member) { return member.first == "SkeletonFullscreenItem"; });
+    std::erase_if(lost.Find("children")->Items().front().Members(),
+                  [](const Json::Member& member) { return member.first == "Image"; });
+    Json bare = Json::Parse(Assets::ReadText(card));
+    std::erase_if(bare.Members(), [](const Json::Member& member) { return member.first == "children"; });
+    Json empty = bare;
+    std::erase_if(empty.Members(), [](const Json::Member& member) { return member.first == "SkeletonFullscreenItem"; });
+    Json background = Json::Parse(Assets::ReadText(card));
+    std::erase_if(background.Find("children")->Items().front().Members(),
+                  [](const Json::Member& member) { return member.first == "Image"; });
+    struct Case {
+        std::map<std::string, std::string> Files;
+        std::string Fault;
+    };
+    const Case cases[] = {
+        {{{card, lost.Dump()}}, "found no Image at \"Background\" (in the copy of " + card + " that it starts as)"},
+        {{{card, bare.Dump()},
+          {row, R"({"name": "Cells", "size": [0, 450, 450], "GroupCellView": {"rowCellViews": ["Slot0", "Slot0"]},
+                  "children": [{"name": "Slot0", "template": "story/roadmap/card", "position": [-265, 0]}]})"}},
+         card + ":1 at background: found no Image at \"Background\""},
+        {{{card, background.Dump()}}, card + ":1 at background: found no Image at \"Background\""},
+        {{{card, empty.Dump()}}, "there is no \"Figure\" to override (in the copy of " + card + " that it starts as)"},
+    };
+    for (const auto& [files, fault] : cases) {
+        std::map<std::string, std::string> shipped;
+        for (const auto& [file, text] : files) {
+            shipped[file] = Assets::ReadText(file);
+            Overlay(file, text);
+        }
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::Throws<std::exception>(testing::Property(&std::exception::what, HasSubstr(fault))));
+        for (const auto& [file, text] : shipped)
+            Overlay(file, text);
     }
     Launch();
     AwaitState("MahjongState");
@@ -514,6 +605,82 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
     Launch();
     AwaitState("MahjongState");
     EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
+// A list of views that gives one entry again, as often as 100,000 times, had the start make its template again for
+// each: the player waited minutes on the loader with nothing to tap. An entry given again is refused, naming the file
+// and the line, as a name given twice in an object is, in each list of every list of views that holds one.
+TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainStopsTheStartWithItsFileAndLine) {
+    struct Case {
+        std::string File;
+        std::string Text;
+    };
+    std::vector<Case> cases;
+    {
+        const std::string file = "popups/menu/views.config.json";
+        const Json document = Json::Parse(Assets::ReadText(file));
+        const std::string entry = document.Find("views")->Items().front().Dump();
+        std::string entries = entry;
+        for (int copy = 1; copy < 100'000; ++copy)
+            entries += ",\n" + entry;
+        cases.push_back({file, R"({"$type": "ViewList", "views": [)" + entries + "]}"});
+    }
+    // The lists within each, by the kind of list: the path to them, from the document.
+    const std::map<std::string, std::vector<std::vector<std::string>>> lists = {
+        {"ViewList", {{"views"}}},
+        {"UIConfig", {{"groups", "pairs"}}},
+        {"SlotsMechanicsViewConfig", {{"pairs"}, {"staticPairs"}}},
+        {"StoryViewConfig", {{"Titles"}}},
+    };
+    std::set<std::string> withLists;
+    for (const std::string& file : Entry::ViewListsCheck::Files()) {
+        const Json shipped = Json::Parse(Assets::ReadText(file));
+        const auto paths = lists.find(shipped.Find("$type")->AsString());
+        for (const std::vector<std::string>& path :
+             paths == lists.end() ? std::vector<std::vector<std::string>>{} : paths->second) {
+            Json document = shipped;
+            Json* list = &document;
+            for (const std::string& member : path) {
+                list = list->IsArray() ? list->Items().front().Find(member) : list->Find(member);
+                if (!list)
+                    break;
+            }
+            if (!list || list->Items().empty())
+                continue;
+            list->Items().insert(list->Items().begin() + 1, list->Items().front());
+            cases.push_back({file, document.Dump(true)});
+            withLists.insert(file);
+        }
+    }
+    EXPECT_EQ(withLists.size(), 42u);
+
+    for (const auto& [file, text] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, text);
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); },
+                    testing::ThrowsMessage<JsonError>(testing::ContainsRegex(
+                        file + ":[0-9]+: the [A-Za-z]+ .* is given twice in the list \\(first on line [0-9]+\\)")))
+            << file;
+        Overlay(file, shipped);
+    }
+
+    // However often a list names one template, the start makes it once: 100,000 names that no puzzle view has cost it
+    // a piece, where they cost 100,000.
+    const auto piecesOfTheChecks = [&] {
+        LaunchThroughTheChecks();
+        return Resolve<Entry::LaunchWork>()->PieceCount();
+    };
+    const size_t shippedPieces = piecesOfTheChecks();
+    const std::string puzzle = "puzzle/ui/views.config.json";
+    const std::string shipped = Assets::ReadText(puzzle);
+    std::string pairs;
+    for (int name = 0; name < 100'000; ++name)
+        pairs += R"({"type": "IUnusedView)" + std::to_string(name) + R"(", "template": "puzzle/ui/hud/settings"}, )";
+    Patch(puzzle, R"("pairs": [)", R"("pairs": [)" + pairs);
+    EXPECT_LE(piecesOfTheChecks(), shippedPieces + 1);
+    Overlay(puzzle, shipped);
+    Launch();
+    AwaitState("MahjongState");
 }
 
 // The global container reads the lists of views before the checks reach them: a damaged one ends the start in the

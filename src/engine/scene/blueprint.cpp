@@ -1,6 +1,7 @@
 #include "engine/scene/blueprint.h"
 
 #include "engine/assets/assets.h"
+#include "runtime/strings.h"
 
 #include <cctype>
 #include <deque>
@@ -84,9 +85,9 @@ private:
         else if (key == "size")
             Read(node.SizeDelta, value);
         else if (key == "pivot")
-            node.Pivot = Vec2(ReadAnchors(value));
+            node.Pivot = Vec2(ReadAnchors(value, key));
         else if (key == "anchor")
-            ApplyAnchors(node, ReadAnchors(value));
+            ApplyAnchors(node, ReadAnchors(value, key));
         else if (key == "children")
             AddChildren(node, value);
         else if (key == "overrides")
@@ -95,13 +96,24 @@ private:
             Fail(value, "unknown node property \"" + key + "\"");
     }
 
-    Vec4 ReadAnchors(const Json& value) {
+    /// A point's name, [x, y] or [min x, min y, max x, max y]. A number alone names no point: read as a vector, it
+    /// would set every axis at once and put the node far off its parent.
+    Vec4 ReadAnchors(const Json& value, std::string_view property) {
         if (value.IsString()) {
             auto preset = AnchorPresets.find(value.AsString());
             if (preset == AnchorPresets.end())
-                Fail(value, "unknown anchor \"" + value.AsString() + "\"");
+                Fail(value, "unknown " + std::string(property) + " \"" + Excerpt(value.AsString()) + "\"");
             return preset->second;
         }
+        if (value.IsNumber()) {
+            std::string known;
+            for (const auto& [name, point] : AnchorPresets)
+                known += (known.empty() ? "" : ", ") + name;
+            Fail(value, value.Dump() + " names no " + std::string(property) + " (known: " + known +
+                            ", [x, y], [min x, min y, max x, max y])");
+        }
+        if (!value.IsArray() || (value.Items().size() != 2 && value.Items().size() != 4))
+            Fail(value, "\"" + std::string(property) + "\" takes a name, [x, y] or [min x, min y, max x, max y]");
         Vec4 anchors = Read<Vec4>(value);
         return value.IsArray() && value.Items().size() == 2 ? Vec4(Vec2(anchors), Vec2(anchors)) : anchors;
     }

@@ -10,10 +10,14 @@
 #include "engine/scene/blueprint.h"
 #include "engine/scene/template.h"
 #include "game/features/story/story_view_factory.h"
+#include "runtime/enums.h"
+#include "runtime/strings.h"
 #include "runtime/type_registry.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+
+#include <span>
 
 namespace Pelagrin::Game::Entry {
 
@@ -23,12 +27,20 @@ using namespace Core::ViewSystem;
 
 constexpr std::string_view ListName = "views.config.json";
 
+std::string NoFault(Node&) {
+    return {};
+}
+
 /// A template that a list names, where it names it, and what a copy of it must hold.
 struct NamedTemplate {
     std::string Place;
     std::function<Template()> Source;
     /// The copy's fault, or nothing.
-    std::function<std::string(Node& copy)> Fault = [](Node&) { return std::string(); };
+    std::function<std::string(Node& copy)> Fault = NoFault;
+    /// The template's path where the list holds one, and what `Fault` looks for in it: one named again for the same
+    /// is made once. A template written in place is one of its own.
+    std::string Path;
+    std::string Sought;
 };
 
 std::string PlaceOf(std::string_view file, const Json& where, const std::string& member = {}) {
@@ -38,6 +50,71 @@ std::string PlaceOf(std::string_view file, const Json& where, const std::string&
     if (!member.empty())
         place += " at " + member;
     return place;
+}
+
+/// The member that a field of that name reads: the name ignores case and a leading underscore.
+const Json* MemberNamed(const Json& object, std::string_view name) {
+    if (!object.IsObject())
+        return nullptr;
+    for (const auto& [member, value] : object.Members()) {
+        const std::string_view bare =
+            std::string_view(member).starts_with('_') ? std::string_view(member).substr(1) : std::string_view(member);
+        if (Detail::SameLetters(bare, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+/// A list inside a list of views, whose entries are told apart by one member. The entries are reached through the
+/// members of `Path`, each an object or a list of them.
+struct KeyedList {
+    std::string_view Type;
+    std::vector<std::string_view> Path;
+    std::string_view Key;
+};
+
+const std::vector<KeyedList>& KeyedLists() {
+    static const std::vector<KeyedList> lists = {
+        {"UIConfig", {"groups", "pairs"}, "type"},
+        {"SlotsMechanicsViewConfig", {"pairs"}, "Mechanic"},
+        {"SlotsMechanicsViewConfig", {"staticPairs"}, "Mechanic"},
+        {"StoryViewConfig", {"Titles"}, "MessageType"},
+    };
+    return lists;
+}
+
+void CollectEntries(const Json& value, std::span<const std::string_view> path, std::vector<const Json*>& entries) {
+    if (value.IsArray()) {
+        for (const Json& item : value.Items())
+            CollectEntries(item, path, entries);
+    } else if (path.empty()) {
+        entries.push_back(&value);
+    } else if (const Json* member = MemberNamed(value, path.front())) {
+        CollectEntries(*member, path.subspan(1), entries);
+    }
+}
+
+/// An entry given again stands behind the first, which the game takes, and is made again at each start: a list that
+/// holds one 100,000 times would hold the start up for minutes. So it is refused, as a name given twice in an object
+/// is.
+void CheckEntriesOnce(const RegisteredType& type, const Json& document, const std::string& file) {
+    for (const KeyedList& list : KeyedLists()) {
+        if (!type.Id.IsNamed(list.Type))
+            continue;
+        std::vector<const Json*> entries;
+        CollectEntries(document, list.Path, entries);
+        std::map<std::string, int> lines;
+        for (const Json* entry : entries) {
+            const Json* key = MemberNamed(*entry, list.Key);
+            if (!key)
+                continue;
+            const auto [first, isNew] = lines.emplace(key->Dump(), entry->Line());
+            if (!isNew) {
+                throw JsonError(fmt::format("{}: the {} {} is given twice in the list (first on line {})",
+                                            PlaceOf(file, *entry), list.Key, Excerpt(key->Dump()), first->second));
+            }
+        }
+    }
 }
 
 /// Reads a list strictly, as the game does, and hears each template that it names. A configuration that it names by
@@ -60,7 +137,7 @@ public:
     }
 
     void TemplateRead(const Template& read, const Json& where) override {
-        _named.push_back({PlaceOf(Source(), where, MemberPath()), [read] { return read; }});
+        _named.push_back({PlaceOf(Source(), where, MemberPath()), [read] { return read; }, NoFault, read.Path()});
     }
 
 private:
@@ -85,6 +162,9 @@ std::vector<NamedTemplate> ViewsOf(const ViewList& list, const Json& document, c
     const FieldList fields = FieldsOf(const_cast<ViewList&>(list));
     const Json* entries = MemberFor(document, fields, fields.Items().front());
     std::vector<NamedTemplate> named;
+    // The line of each view's first entry. An entry given again, by any of the view's names, would stand behind the
+    // first, which the game takes, and be made again at each start.
+    std::map<TypeId, int> listed;
     for (size_t index = 0; index < list.Views.size(); ++index) {
         const ViewTemplateData& data = list.Views[index];
         const Json& where = entries->Items()[index];
@@ -94,10 +174,15 @@ std::vector<NamedTemplate> ViewsOf(const ViewList& list, const Json& document, c
         if (declared == all.end())
             throw JsonError(PlaceOf(file, where) + ": no view is called \"" + data.ViewTypeName + "\"");
         const TypeId view = declared->Interface;
+        if (const auto [first, isNew] = listed.emplace(view, where.Line()); !isNew) {
+            throw JsonError(fmt::format("{}: the view \"{}\" is given twice in the list (first on line {})",
+                                        PlaceOf(file, where), Excerpt(data.ViewTypeName), first->second));
+        }
         named.push_back({PlaceOf(file, where), [source = data.TemplateReference] { return source; },
                          [view](Node& copy) {
                              return FindView(copy, view) ? std::string() : "its template holds no " + view.Name();
-                         }});
+                         },
+                         data.TemplateReference.Path(), view.Name()});
     }
     return named;
 }
@@ -188,20 +273,35 @@ void ViewListsCheck::ReadList(const std::string& file) {
         }
     }
 
+    CheckEntriesOnce(type, document, file);
     if (const auto* views = dynamic_cast<const ViewList*>(list.Get())) {
         named = ViewsOf(*views, document, file);
     } else if (const auto* root = dynamic_cast<const ViewConfig*>(list.Get())) {
         for (NamedTemplate& each : named) {
-            if (each.Source() == root->ViewRootTemplate)
+            if (each.Source() == root->ViewRootTemplate) {
                 each.Fault = [](Node& copy) {
                     return copy.GetComponent<ViewRoot>() ? std::string() : "its root holds no ViewRoot";
                 };
+                each.Sought = "ViewRoot";
+            }
         }
     } else if (const auto* story = dynamic_cast<const Features::Story::StoryViewConfig*>(list.Get())) {
-        for (const std::string& path : story->TemplatePaths())
-            named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
+        std::set<std::string> paths;
+        for (const std::string& path : story->TemplatePaths()) {
+            if (paths.insert(path).second)
+                named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
+        }
         CheckTitles(*story, document, file);
     }
+    // A template that the list names again for the same is made once: what a list holds costs the start what its
+    // templates do, however often it names them.
+    std::vector<NamedTemplate> once;
+    std::set<std::pair<std::string, std::string>> made;
+    for (NamedTemplate& each : named) {
+        if (each.Path.empty() || made.emplace(each.Path, each.Sought).second)
+            once.push_back(std::move(each));
+    }
+    named = std::move(once);
 
     // Made right after the list, so that the first fault found is the first in the order of the files.
     for (auto each = named.rbegin(); each != named.rend(); ++each) {

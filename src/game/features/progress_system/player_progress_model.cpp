@@ -3,8 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "runtime/math.h"
 #include "runtime/strings.h"
+#include "runtime/utf8.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 
@@ -54,9 +57,123 @@ private:
     Notes& _notes;
 };
 
+/// For each byte of the text, whether it is one that no UTF-8 holds, as damage leaves.
+std::vector<bool> DamagedBytes(std::string_view text) {
+    std::vector<bool> damaged(text.size(), false);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        if (Utf8::Next(text, offset) == Utf8::Replacement && text.substr(start, offset - start) != "\xEF\xBF\xBD")
+            damaged[start] = true;
+    }
+    return damaged;
+}
+
+bool IsDamaged(std::string_view text) {
+    const std::vector<bool> damaged = DamagedBytes(text);
+    return std::ranges::find(damaged, true) != damaged.end();
+}
+
+/// Whether any member's name in the record is damaged so.
+bool HoldsDamagedNames(const Json& json) {
+    if (json.IsArray())
+        return std::ranges::any_of(json.Items(), HoldsDamagedNames);
+    if (!json.IsObject())
+        return false;
+    return std::ranges::any_of(json.Members(), [](const Json::Member& member) {
+        return IsDamaged(member.first) || HoldsDamagedNames(member.second);
+    });
+}
+
+/// The damaged bytes stand for as many of the name's letters, or were put into it.
+bool StandsFor(std::string_view damaged, std::string_view name) {
+    const std::vector<bool> isDamaged = DamagedBytes(damaged);
+    std::string kept;
+    bool isSameButThose = damaged.size() == name.size();
+    for (std::size_t at = 0; at < damaged.size(); ++at) {
+        if (isDamaged[at])
+            continue;
+        kept += damaged[at];
+        isSameButThose = isSameButThose && std::tolower(static_cast<unsigned char>(damaged[at])) ==
+                                               std::tolower(static_cast<unsigned char>(name[at]));
+    }
+    return isSameButThose || Detail::SameLetters(kept, name);
+}
+
+/// The name with its damaged bytes shown, as a log line can hold them.
+std::string Shown(std::string_view damaged) {
+    const std::vector<bool> isDamaged = DamagedBytes(damaged);
+    std::string shown;
+    for (std::size_t at = 0; at < damaged.size(); ++at)
+        shown += isDamaged[at] ? fmt::format("\\x{:02x}", static_cast<unsigned char>(damaged[at]))
+                               : std::string(1, damaged[at]);
+    return Excerpt(shown);
+}
+
+/// A member's name that damage left bytes in that are no UTF-8 would make the member unknown, and its value lost
+/// unheard: the hearts read as none. Where the names of a new record (`shape`) hold one alone that it stands for, and
+/// the record holds that one under no other name, it is read as that member; either way the note tells the record.
+void MendDamagedNames(Json& json, const Json& shape, const std::string& path, Notes& notes) {
+    if (json.IsArray() && shape.IsArray() && !shape.Items().empty()) {
+        for (Json& item : json.Items())
+            MendDamagedNames(item, shape.Items().front(), path, notes);
+    }
+    if (!json.IsObject() || !shape.IsObject() || shape.Members().empty())
+        return;
+    for (Json::Member& member : json.Members()) {
+        if (IsDamaged(member.first)) {
+            std::vector<std::string_view> meant;
+            for (const Json::Member& known : shape.Members()) {
+                if (StandsFor(member.first, known.first))
+                    meant.push_back(known.first);
+            }
+            const bool isGiven = meant.size() == 1 && json.FindIgnoringCase(meant.front());
+            const std::string place = path.empty() ? "" : path + ".";
+            if (meant.size() == 1 && !isGiven) {
+                notes.push_back(Format("{0}{1} is saved under the damaged name \"{2}\", and is read as {1}", place,
+                                       meant.front(), Shown(member.first)));
+                member.first = std::string(meant.front());
+            } else if (isGiven) {
+                notes.push_back(Format("{0}\"{1}\" is a damaged name of {2}, which is saved whole beside it, and is "
+                                       "left out",
+                                       place, Shown(member.first), meant.front()));
+            } else {
+                notes.push_back(Format("{0}\"{1}\" is a damaged name that tells no member, and is left out", place,
+                                       Shown(member.first)));
+            }
+        }
+        if (const Json* inner = shape.FindIgnoringCase(member.first))
+            MendDamagedNames(member.second, *inner, path.empty() ? member.first : path + "." + member.first, notes);
+    }
+}
+
+/// The members of a new record, and of those that it holds, as JSON.
+template <class T>
+Json ShapeOf() {
+    return ToJson(T{});
+}
+
+template <class T>
+Json ShapeOf(std::type_identity<Ref<T>>) {
+    return ToJson(Make<T>());
+}
+
+template <class T>
+Json NewShape() {
+    if constexpr (requires { ShapeOf(std::type_identity<T>()); })
+        return ShapeOf(std::type_identity<T>());
+    else
+        return ShapeOf<T>();
+}
+
 template <class T>
 void Assign(T& field, const Json& json, Notes& notes) {
-    field = SavedRecordReader(notes).Read<T>(json);
+    if (!HoldsDamagedNames(json)) {
+        field = SavedRecordReader(notes).Read<T>(json);
+        return;
+    }
+    Json mended = json;
+    MendDamagedNames(mended, NewShape<T>(), "", notes);
+    field = SavedRecordReader(notes).Read<T>(mended);
 }
 
 /// The general reader would take a number for text.
