@@ -1,6 +1,10 @@
 #include "driver/driver.h"
 #include "engine/render/bitmap.h"
-#include "support/scenario.h"
+#include "platform/desktop/desktop_accelerometer.h"
+#include "platform/desktop/desktop_notifications.h"
+#include "platform/platform_installer.h"
+#include "support/shell_scenario.h"
+
 
 namespace Pelagrin {
 namespace {
@@ -106,6 +110,65 @@ TEST(FrameRecordTest, ALongRunStaysInItsRoomCountsEveryFrameAndKeepsItsSlowest) 
         EXPECT_EQ(record.Count(), 0);
         EXPECT_TRUE(record.Take().empty()) << "It starts again empty.";
     }
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+class DriverPhone : public ShellScenario {
+protected:
+    /// The game started over by the driver's command, back on the main screen.
+    void RestartBy(std::string_view command) {
+        Do(command);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+    }
+    /// Buys as a screen does, and tells whether the store's own dialog asks for the purchase.
+    bool StoreAsksToBuy(const std::string& product) {
+        Do("buy " + product);
+        Await("an answer to the purchase",
+              [] { return IsShown("IStoreDialogView") || IsShown("IPurchaseResultPopupView"); });
+        return IsShown("IStoreDialogView");
+    }
+};
+
+// A phone keeps its settings when the game starts over: what the driver told its phone holds after the driver's
+// restart, and only a settings file put in place, which stands for another phone, is read anew.
+TEST_F(DriverPhone, KeepsWhatItWasToldOverARestart) {
+    BootToGameState();
+    for (const char* told : {"network off", "store failstart 1", "notifications answer Denied",
+                             "notifications release 12", "accelerometer 0.5 0 -1"})
+        Do(told);
+    RestartBy("restart");
+    EXPECT_EQ(Do("network").At("online"), Json(false));
+    EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("IAP module init failure, error: PurchasingUnavailable")))
+        << "the store fails its start";
+    const auto notifications = Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
+    EXPECT_EQ(notifications->Answer, Platform::NotificationPermissionStatus::Denied);
+    EXPECT_EQ(notifications->AndroidRelease(), "12");
+    EXPECT_EQ(Platform::Get<Platform::IAccelerometer>()->Acceleration(), Vec3(0.5f, 0, -1));
+
+    for (const char* told : {"network on", "store failstart 0", "store unavailable coins_1000.1"})
+        Do(told);
+    RestartBy("restart device 600");
+    EXPECT_FALSE(StoreAsksToBuy("coins_1000.1"));
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Panel/Ribbon/Title"), "Not available");
+    Do("tap PurchaseResultPopup/Close");
+    EXPECT_EQ(Do("network").At("online"), Json(true));
+
+    _driver->OverlayFile("platform/settings.json", Assets::ReadText("platform/settings.json"));
+    RestartBy("restart");
+    EXPECT_TRUE(StoreAsksToBuy("coins_1000.1")) << "another phone's store has the product";
+    EXPECT_EQ(Platform::Get<Platform::IAccelerometer>()->Acceleration(), Platform::DesktopAccelerometer::AtRest)
+        << "and another phone lies at rest";
 }
 
 }
