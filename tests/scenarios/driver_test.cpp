@@ -5,6 +5,7 @@
 #include "platform/platform_installer.h"
 #include "support/shell_scenario.h"
 
+#include <sys/stat.h>
 
 namespace Pelagrin {
 namespace {
@@ -70,6 +71,13 @@ TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
         EXPECT_FALSE(_driver->Run(command).At("ok").AsBool()) << command;
     Files::WriteText(_overlay.Path() / "cut.json", R"({"Stages": [)");
     EXPECT_THAT(ErrorOf("level cut.json"), HasSubstr("cut.json:"));
+    // What is no ordinary file is refused before it is read, as the assets refuse it: a device reads without end, and
+    // a pipe that nobody writes to waits for ever.
+    const std::filesystem::path zero = _overlay.Path() / "zero.json", pipe = _overlay.Path() / "pipe.json";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& file : {zero, pipe})
+        EXPECT_THAT(ErrorOf("level " + file.string()), HasSubstr(file.string() + ": not an ordinary file")) << file;
     Diagnostics::Error("Overboard");
     EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));
     EXPECT_EQ(Do("state").At("errors"), Json::Array());
