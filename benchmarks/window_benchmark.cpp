@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -68,6 +69,10 @@ public:
     /// With PELAGRIN_DAMAGE naming a file, each report adds to it the drawn pieces that made the most pixels drawn
     /// anew without changing them, by node.
     TimedWindow() {
+        // The window turns an interrupt or a termination into a quit event, on which the game ends; the benchmark
+        // drops the events it polls, so both keep their usual meaning and end it at once.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         if (const char* path = std::getenv("PELAGRIN_DAMAGE")) {
             _damageLog.emplace(path, std::ios::app);
             _window.TellDamage(true);

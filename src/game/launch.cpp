@@ -178,7 +178,8 @@ void OpenSave(const std::filesystem::path& folder) {
 
 void Launch(const LaunchOptions& options) {
     GameClock::Resume();
-    const Ref<Platform::PlatformSettings> settings = Platform::PlatformSettings::Load();
+    const Ref<Platform::PlatformSettings> settings =
+        options.Settings ? options.Settings : Platform::PlatformSettings::Load();
     if (options.Isolated)
         settings->Isolate();
     root = Container::CreateRoot();

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+namespace Pelagrin::Platform {
+class PlatformSettings;
+}
+
 namespace Pelagrin::Game {
 
 struct LaunchOptions {
@@ -12,6 +16,9 @@ struct LaunchOptions {
     bool PuzzleOnly = false;
     /// For the driver and tests: nothing leaves the process, and nothing depends on the machine.
     bool Isolated = false;
+    /// The phone's settings, kept from an earlier start as a phone keeps its own. Without them, the start reads
+    /// `platform/settings.json`.
+    Ref<Platform::PlatformSettings> Settings;
 };
 
 /// Comes before `Launch`. Throws when another copy of the game has the folder.

@@ -1,6 +1,11 @@
 #include "driver/driver.h"
 #include "engine/render/bitmap.h"
-#include "support/scenario.h"
+#include "platform/desktop/desktop_accelerometer.h"
+#include "platform/desktop/desktop_notifications.h"
+#include "platform/platform_installer.h"
+#include "support/shell_scenario.h"
+
+#include <sys/stat.h>
 
 namespace Pelagrin {
 namespace {
@@ -66,6 +71,13 @@ TEST_F(DriverTest, ReportsFaultyCommandsAndLoggedErrors) {
         EXPECT_FALSE(_driver->Run(command).At("ok").AsBool()) << command;
     Files::WriteText(_overlay.Path() / "cut.json", R"({"Stages": [)");
     EXPECT_THAT(ErrorOf("level cut.json"), HasSubstr("cut.json:"));
+    // What is no ordinary file is refused before it is read, as the assets refuse it: a device reads without end, and
+    // a pipe that nobody writes to waits for ever.
+    const std::filesystem::path zero = _overlay.Path() / "zero.json", pipe = _overlay.Path() / "pipe.json";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& file : {zero, pipe})
+        EXPECT_THAT(ErrorOf("level " + file.string()), HasSubstr(file.string() + ": not an ordinary file")) << file;
     Diagnostics::Error("Overboard");
     EXPECT_EQ(Do("state").At("errors"), Json::Array({"Overboard"}));
     EXPECT_EQ(Do("state").At("errors"), Json::Array());
@@ -106,6 +118,65 @@ TEST(FrameRecordTest, ALongRunStaysInItsRoomCountsEveryFrameAndKeepsItsSlowest) 
         EXPECT_EQ(record.Count(), 0);
         EXPECT_TRUE(record.Take().empty()) << "It starts again empty.";
     }
+}
+
+}
+}
+
+namespace Pelagrin::Game {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+class DriverPhone : public ShellScenario {
+protected:
+    /// The game started over by the driver's command, back on the main screen.
+    void RestartBy(std::string_view command) {
+        Do(command);
+        AwaitState("GameState");
+        AwaitOpenCurtain();
+        _driver->Wait(1);
+    }
+    /// Buys as a screen does, and tells whether the store's own dialog asks for the purchase.
+    bool StoreAsksToBuy(const std::string& product) {
+        Do("buy " + product);
+        Await("an answer to the purchase",
+              [] { return IsShown("IStoreDialogView") || IsShown("IPurchaseResultPopupView"); });
+        return IsShown("IStoreDialogView");
+    }
+};
+
+// A phone keeps its settings when the game starts over: what the driver told its phone holds after the driver's
+// restart, and only a settings file put in place, which stands for another phone, is read anew.
+TEST_F(DriverPhone, KeepsWhatItWasToldOverARestart) {
+    BootToGameState();
+    for (const char* told : {"network off", "store failstart 1", "notifications answer Denied",
+                             "notifications release 12", "accelerometer 0.5 0 -1"})
+        Do(told);
+    RestartBy("restart");
+    EXPECT_EQ(Do("network").At("online"), Json(false));
+    EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("IAP module init failure, error: PurchasingUnavailable")))
+        << "the store fails its start";
+    const auto notifications = Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
+    EXPECT_EQ(notifications->Answer, Platform::NotificationPermissionStatus::Denied);
+    EXPECT_EQ(notifications->AndroidRelease(), "12");
+    EXPECT_EQ(Platform::Get<Platform::IAccelerometer>()->Acceleration(), Vec3(0.5f, 0, -1));
+
+    for (const char* told : {"network on", "store failstart 0", "store unavailable coins_1000.1"})
+        Do(told);
+    RestartBy("restart device 600");
+    EXPECT_FALSE(StoreAsksToBuy("coins_1000.1"));
+    _driver->Wait(0.6);
+    EXPECT_EQ(TextOf("PurchaseResultPopup/Panel/Ribbon/Title"), "Not available");
+    Do("tap PurchaseResultPopup/Close");
+    EXPECT_EQ(Do("network").At("online"), Json(true));
+
+    _driver->OverlayFile("platform/settings.json", Assets::ReadText("platform/settings.json"));
+    RestartBy("restart");
+    EXPECT_TRUE(StoreAsksToBuy("coins_1000.1")) << "another phone's store has the product";
+    EXPECT_EQ(Platform::Get<Platform::IAccelerometer>()->Acceleration(), Platform::DesktopAccelerometer::AtRest)
+        << "and another phone lies at rest";
 }
 
 }

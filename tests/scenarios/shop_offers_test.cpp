@@ -1,5 +1,8 @@
+#include "core/services/settings_progress.h"
 #include "core/solo/solo_thread.h"
 #include "driver/puzzle_access.h"
+#include "engine/audio/audio.h"
+#include "engine/clips/animation.h"
 #include "engine/render/pixel_space.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
@@ -15,7 +18,9 @@
 #include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
+#include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_store.h"
+#include "platform/platform_installer.h"
 #include "puzzle/api/progress.h"
 #include "runtime/preferences.h"
 #include "runtime/strings.h"
@@ -387,6 +392,59 @@ TEST_F(ChainOffers, ThePlacesAppearOneAfterAnotherAndTheBoxWearsItsStepsColour) 
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "tap");
     _driver->Wait(1);
     EXPECT_EQ(chest->State().GetCurrent(0)->Animation()->Name, "idle");
+}
+
+// Only the box of the step at the top shines. A tap on a box plays the tap's motion and sound for the button and again
+// for the gift, and the chest's own motion; its tooltip lists the rewards flagged for the chest, and none other: a box
+// that holds only rewards of a step with too many to stand apart has nothing to list, and opens no empty bubble.
+TEST_F(ChainOffers, TheTopBoxShinesAndATapOnABoxAnswersTwiceAndListsWhatItsChestHolds) {
+    const std::string stepTwo =
+        R"("chestId": "box_pink", "offerRewards": [{"type": "Coins", "amount": 1000}, {"type": "FreeLives", "amount": 60}, )";
+    const std::string flagged =
+        R"({"type": "Bombs", "amount": 1, "isInChest": true}, {"type": "Shuffle", "amount": 2, "isInChest": true}, {"type": "Gloves", "amount": 1, "isInChest": true}])";
+    const struct {
+        const char* name;
+        std::string boxed;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"as shipped", flagged, {"x1", "x2", "x1"}},
+        {"five rewards apart",
+         R"({"type": "Bombs", "amount": 1}, {"type": "Shuffle", "amount": 2}, {"type": "Gloves", "amount": 1}])",
+         {}}};
+    for (const auto& [name, boxed, listed] : cases) {
+        SCOPED_TRACE(name);
+        _driver.reset();
+        Patch("remote/shop_config.json", stepTwo + flagged, stepTwo + boxed);
+        OpenWithAWindowEndingSoon();
+        OpenTheOffer();
+        const auto shining = [] {
+            const Handle<Animation> shine = FindVisible("Slots/Second/Rewards/Box/Shine")->GetComponent<Animation>();
+            return shine && shine->IsPlaying("shine");
+        };
+        EXPECT_FALSE(shining()) << "step 2 waits below the top";
+        EXPECT_EQ(FindAllVisible("Slots/Second/Rewards/Reward").size(), 2u);
+
+        Resolve<Core::Services::IVibrationProgress>()->SetVibrationState(true);
+        const auto& buzzes = Platform::Get<Platform::IVibrator>().As<Platform::RecordingVibrator>()->Durations;
+        const size_t buzzed = buzzes.size();
+        const int taps = Audio::TimesPlayed("tap_any_button");
+        _driver->Tap("Slots/Second/Rewards/Box");
+        _driver->Wait(0.5);
+        EXPECT_EQ(buzzes.size(), buzzed + 2);
+        EXPECT_EQ(Audio::TimesPlayed("tap_any_button"), taps + 2);
+        std::vector<std::string> shown;
+        for (int slot = 1; slot <= 6; ++slot)
+            if (const std::string amount = Format("Body/Slot{0}/Amount", slot); IsVisible(amount))
+                shown.push_back(TextOf(amount));
+        EXPECT_EQ(shown, listed);
+        EXPECT_EQ(FindAllVisible("Body/Tail").empty(), listed.empty());
+        _driver->Shot(testing::TempDir() + "chain_offer_box_" + std::to_string(listed.size()) + ".png");
+
+        Await("the tooltip to go", [] { return FindAllVisible("Body/Tail").empty(); }, 10);
+        _driver->Tap("Slots/First/Buy");
+        _driver->Wait(2.5);
+        EXPECT_TRUE(shining()) << "step 2 has come to the top";
+    }
 }
 
 // The lowest step has as much of the panel's paper below it as lies between two steps, so that its card's edge never

@@ -138,6 +138,24 @@ TEST_F(SoloEvents, TheFrogPondAnnouncesItselfOncePutsFrogsOnTheSlotRowAndCountsA
     CloseAnnouncement();
 }
 
+// The popup that announces a kind at a start shows the time left from its first frame, not from the timer's next tick:
+// no frame shows it with an empty timer.
+TEST_F(SoloEvents, TheAnnouncementShowsItsTimeLeftFromItsFirstFrame) {
+    std::vector<std::string> timers;
+    _eachFrame = [&timers] {
+        constexpr std::string_view Label = "SoloEventPopup/Panel/Timer/Label";
+        if (IsShown("ISoloBasicEventPopupView") && IsVisible(Label))
+            timers.push_back(TextOf(Label));
+    };
+    OpenAtLevel();
+    AwaitAnnouncement("Frog Pond");
+    _driver->Wait(0.5);
+    _eachFrame = nullptr;
+    ASSERT_FALSE(timers.empty());
+    EXPECT_THAT(timers, testing::Each(testing::Not(testing::IsEmpty())));
+    EXPECT_EQ(timers.back(), "01d 05h");
+}
+
 TEST_F(SoloEvents, ASavedOccurrenceLoadsAsItWasWrittenUnderTheNumberOfItsKind) {
     OpenAtLevel();
     CloseAnnouncement();

@@ -15,8 +15,12 @@
 #include "engine/text/text.h"
 #include "engine/window/offscreen.h"
 #include "game/launch.h"
+#include "platform/desktop/desktop_accelerometer.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/nakama/server_settings.h"
 #include "platform/nakama/transport.h"
+#include "platform/platform_installer.h"
+#include "platform/platform_settings.h"
 #include "platform/string_table.h"
 #include "runtime/container.h"
 #include "runtime/loop.h"
@@ -114,22 +118,57 @@ void Driver::OverlayFile(const std::filesystem::path& path, const std::optional<
         std::filesystem::remove(file);
     }
     Assets::SetOverlay(_options.Overlay);
+    if (path == "platform/settings.json")
+        _phone = nullptr;
 }
 
 void Driver::Launch() {
-    if (_options.Start == DriverOptions::Program::Nothing)
+    if (_options.Start == DriverOptions::Program::Nothing) {
         TranslateToEnglish();
-    else
-        Game::Launch({.PuzzleOnly = _options.Start == DriverOptions::Program::Puzzle, .Isolated = true});
+        return;
+    }
+    if (!_phone) {
+        _phone = Platform::PlatformSettings::Load();
+        _phone->Isolate();
+    }
+    Game::Launch(
+        {.PuzzleOnly = _options.Start == DriverOptions::Program::Puzzle, .Isolated = true, .Settings = _phone});
+}
+
+struct Driver::DeviceState {
+    Platform::NotificationPermissionStatus NotificationAnswer;
+    std::string AndroidRelease;
+    std::optional<Vec3> Reading;
+};
+
+std::optional<Driver::DeviceState> Driver::TakeDeviceState() const {
+    if (_options.Start == DriverOptions::Program::Nothing)
+        return std::nullopt;
+    const auto notifications = Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
+    const auto sensor = Platform::Get<Platform::IAccelerometer>().As<Platform::DesktopAccelerometer>();
+    if (!notifications || !sensor)
+        return std::nullopt;
+    return DeviceState{notifications->Answer, notifications->Release, sensor->Reading()};
+}
+
+void Driver::GiveDeviceState(const DeviceState& state) const {
+    const auto notifications = Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
+    notifications->Answer = state.NotificationAnswer;
+    notifications->Release = state.AndroidRelease;
+    Platform::Get<Platform::IAccelerometer>().As<Platform::DesktopAccelerometer>()->SetReading(state.Reading);
 }
 
 void Driver::Restart(const std::function<void()>& whileClosed) {
+    // A settings file put in place since is another phone, which has been told nothing.
+    const std::optional<DeviceState> device = _phone ? TakeDeviceState() : std::nullopt;
     Engine::Shutdown();
     GameClock::Quit();
     Game::OpenSave(_options.Data);
     if (whileClosed)
         whileClosed();
     Launch();
+    if (device)
+        GiveDeviceState(*device);
 }
 
 void Driver::RestartDevice(const std::function<void()>& whileOff) {

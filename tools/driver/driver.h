@@ -13,6 +13,10 @@ namespace Pelagrin {
 class DrawList;
 class LocalServer;
 
+namespace Platform {
+class PlatformSettings;
+}
+
 struct DriverOptions {
     enum class Program { Game, Puzzle, Nothing };
 
@@ -105,7 +109,7 @@ public:
     void Type(std::string text);
     void PressKey(std::string key);
 
-    /// Quits and starts again on the same save, which `whileClosed` may change.
+    /// Quits and starts again on the same save, which `whileClosed` may change, and on the same phone.
     void Restart(const std::function<void()>& whileClosed = {});
     /// The same across a start of the device, after which the game knows nothing of the real time in between: the
     /// date stays, and the run of the virtual clock is a new one. `whileOff` may move the clock, as the time off does.
@@ -127,11 +131,16 @@ public:
     /// The server it started itself, if it did.
     LocalServer* OwnServer() const { return _localServer.get(); }
     /// Puts a file in place of the asset at that path, or with no text takes it away again, from the next start on.
+    /// `platform/settings.json` stands for another phone: the next start reads its settings anew.
     void OverlayFile(const std::filesystem::path& path, const std::optional<std::string>& text);
 
 private:
     void Launch();
     void RunFrame() { RunSlowFrame(1); }
+    /// What the device's stand-ins have been told beyond the settings: a start of the game makes them anew.
+    struct DeviceState;
+    std::optional<DeviceState> TakeDeviceState() const;
+    void GiveDeviceState(const DeviceState& state) const;
 
     DriverOptions _options;
     std::unique_ptr<LocalServer> _localServer;
@@ -145,6 +154,9 @@ private:
     std::chrono::steady_clock::time_point _lastFrameStart;
     Vec2 _finger;
     Handle<Node> _stage;
+    /// The phone's settings (its connection, its store, …), which the commands change and which outlive the game's
+    /// starts as a phone's own do. Read at the first start.
+    Ref<Platform::PlatformSettings> _phone;
 };
 
 }

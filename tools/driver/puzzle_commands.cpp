@@ -38,6 +38,11 @@ Json Play(Driver& driver, CommandArguments& arguments) {
 
 Json Level(Driver& driver, CommandArguments& arguments) {
     const std::string file = arguments.Rest();
+    // Of files outside the assets only ordinary ones, as the assets list theirs: a device or a pipe in a level's place
+    // would be read without end.
+    std::error_code error;
+    if (!Assets::Exists(file) && std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+        throw std::runtime_error(file + ": not an ordinary file, so no level is read from it");
     const std::string document = Assets::Exists(file) ? Assets::ReadText(file) : Files::ReadText(file);
     try {
         StartLevel(driver, std::filesystem::path(file).stem().string(), document);

@@ -17,6 +17,7 @@ public:
 
     /// Stays until it is set again; none returns to rest.
     void SetReading(std::optional<Vec3> reading) { _reading = reading; }
+    std::optional<Vec3> Reading() const { return _reading; }
 
 private:
     std::optional<Vec3> _reading;

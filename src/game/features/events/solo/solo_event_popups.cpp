@@ -122,6 +122,9 @@ Task<> SoloBasicEventPopupController::StartFlow() {
     SetupVisual();
     View().SetupTextColors(_soloBasicEventConfigService->GetEventConfig());
     View().ChangeRewardButtonState(_service->GetStageRewards().size() > 1);
+    // The time left shows from the first frame, not from the timer's next tick.
+    if (const auto timer = _service->ReadTimer())
+        OnTimerUpdated(timer->first, timer->second);
     co_await ShowView();
     co_await _playerInput.GetTask();
 }

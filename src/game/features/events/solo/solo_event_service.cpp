@@ -72,6 +72,7 @@ CollectMechanics SoloBasicEventService::GetCurrentSlotMechanic(EventId eventId) 
 }
 
 void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) {
+    _timed.emplace(startDate, endDate);
     // A tick that reports the end stops this timer only: a handler may already have started the next one.
     auto timer = std::make_shared<Timer>();
     const Subscription ticks =
@@ -86,11 +87,23 @@ void SoloBasicEventService::RunUpdateEventTimer(DisposableGroup& disposables, Da
 void SoloBasicEventService::Tick(DateTime startDate, DateTime endDate, Timer& timer) {
     if (timer.IsOver)
         return;
-    const DateTime now = Core::Network::NetworkTime::GetLocalTime();
-    timer.IsOver = now >= endDate;
+    const auto [isOver, timeLeft] = Reading(startDate, endDate);
+    timer.IsOver = isOver;
     if (timer.IsOver)
         timer.Ticks.Dispose();
-    OnTimerUpdated.Invoke(timer.IsOver, timer.IsOver ? endDate - now : TimeLeft(startDate, endDate, now));
+    OnTimerUpdated.Invoke(isOver, timeLeft);
+}
+
+std::optional<std::pair<bool, TimeSpan>> SoloBasicEventService::ReadTimer() const {
+    if (!_timed)
+        return std::nullopt;
+    return Reading(_timed->first, _timed->second);
+}
+
+std::pair<bool, TimeSpan> SoloBasicEventService::Reading(DateTime startDate, DateTime endDate) {
+    const DateTime now = Core::Network::NetworkTime::GetLocalTime();
+    const bool isOver = now >= endDate;
+    return {isOver, isOver ? endDate - now : TimeLeft(startDate, endDate, now)};
 }
 
 }

@@ -46,6 +46,9 @@ public:
     virtual ::Mahjong::API::CollectMechanics GetCurrentSlotMechanic(Core::Data::EventId eventId) const = 0;
     /// Ticks every 0.2 s, and once at once, until the end or until `disposables` is disposed.
     virtual void RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) = 0;
+    /// What a tick of the latest timer would tell now, whether it is over and the time left: for a view that shows
+    /// its time from the start rather than from the next tick. None before the first timer.
+    virtual std::optional<std::pair<bool, TimeSpan>> ReadTimer() const = 0;
 
 protected:
     virtual int CurrentIndex() const = 0;
@@ -61,6 +64,7 @@ public:
     bool CheckEventAvailable(Core::Data::EventId eventType) override;
     ::Mahjong::API::CollectMechanics GetCurrentSlotMechanic(Core::Data::EventId eventId) const override;
     void RunUpdateEventTimer(DisposableGroup& disposables, DateTime startDate, DateTime endDate) override;
+    std::optional<std::pair<bool, TimeSpan>> ReadTimer() const override;
 
 private:
     struct Timer {
@@ -70,6 +74,10 @@ private:
 
     int CurrentIndex() const override { return _soloBasicEventConfigService->GetCurrentStageIndex(); }
     void Tick(DateTime startDate, DateTime endDate, Timer& timer);
+    static std::pair<bool, TimeSpan> Reading(DateTime startDate, DateTime endDate);
+
+    /// The start and the end of the latest timer.
+    std::optional<std::pair<DateTime, DateTime>> _timed;
 
     Inject<Core::Services::IEventCalendarService> _eventCalendarService;
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;

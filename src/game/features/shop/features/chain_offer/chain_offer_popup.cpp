@@ -9,6 +9,7 @@
 #include "core/views/view_holder.h"
 #include "core/views/view_model.h"
 #include "core/views/view_service.h"
+#include "engine/clips/animation.h"
 #include "engine/clips/animator.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/template.h"
@@ -84,7 +85,6 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
         solo.resize(2);
     }
     _spawned.clear();
-    _boxRewards.clear();
     _box = nullptr;
     for (auto reward = solo.rbegin(); reward != solo.rend(); ++reward) {
         if (RewardIcon(reward->type, "").empty()) {
@@ -100,33 +100,74 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
     }
     std::erase_if(boxed, [](const ChainOfferReward& reward) { return reward.amount <= 0; });
     if (!boxed.empty() && _boxPrefab) {
-        Handle<Node> box = _boxPrefab.Instantiate(_rewardsContainer);
-        if (Handle<SkeletonAnimation> chest = box->Find("Chest")->GetComponent<SkeletonAnimation>())
-            chest->SetSkin(ChestSkin(item.chestId));
+        const Handle<BoxRewardItem> box = _boxPrefab.Instantiate<BoxRewardItem>(_rewardsContainer);
+        box->Init(boxed, item.chestId, _vibrate, _soundService);
+        box->OnTapGift.Subscribe(this, &ChainOfferElement::OnShowTooltip);
         if (solo.size() == 2)
-            box->SetSiblingIndex(1);
-        if (Handle<Button> info = box->GetComponent<Button>())
-            info->OnClick.Subscribe(this, [this] { ShowBoxTooltip(); });
-        _boxRewards = boxed;
+            box->GetNode().SetSiblingIndex(1);
         _box = box;
-        _spawned.emplace_back(box, boxed);
+        _spawned.emplace_back(Handle<Node>(&box->GetNode()), boxed);
     }
 }
 
-Task<> ChainOfferElement::ShowBoxTooltip() {
-    _vibrate->VibrateLight();
-    _soundService->PlaySound(UISoundType::TapAnyButton);
-    if (!_box)
-        co_return;
-    if (Handle<SkeletonAnimation> chest = _box->Find("Chest")->GetComponent<SkeletonAnimation>()) {
-        chest->SetAnimation(0, "tap");
-        chest->AddAnimation(0, "idle", true);
+void ChainOfferElement::OnShowTooltip(Handle<BoxRewardItem> box) {
+    std::vector<Core::ResourceSystem::ResourceCase> rewards = box->ChainOfferRewardsInChest();
+    // A box whose rewards are none of those flagged for its chest has nothing to list, and an empty bubble is none.
+    if (rewards.empty())
+        return;
+    _tooltips->ShowRewardsTooltip("ChainOfferElement_" + std::to_string(_slot), std::move(rewards),
+                                  Handle<Node>(&box->GetNode()), Core::Tooltips::TooltipType::ChainOffer);
+}
+
+// The box of a step.
+
+void BoxRewardItem::Init(std::vector<ChainOfferReward> rewards, const std::string& chestId,
+                         Ref<Core::Vibration::IVibrate> vibration, Ref<Core::SoundSystem::ISoundService> soundService) {
+    _vibration = std::move(vibration);
+    _soundService = std::move(soundService);
+    if (_infoButton)
+        _infoButton->OnClick.Subscribe(this, &BoxRewardItem::PlayTapFeedback);
+    _chainOfferRewards = std::move(rewards);
+    UpdateBoxSprite(chestId);
+}
+
+void BoxRewardItem::WhenStarted() {
+    if (_infoButton)
+        _infoButton->OnClick.Subscribe(this, &BoxRewardItem::OnShowTooltip);
+}
+
+void BoxRewardItem::PlayTapFeedback() {
+    if (_vibration)
+        _vibration->VibrateLight();
+    if (_soundService)
+        _soundService->PlaySound(UISoundType::TapAnyButton);
+}
+
+void BoxRewardItem::OnShowTooltip() {
+    if (_chest) {
+        _chest->SetAnimation(0, "tap");
+        _chest->AddAnimation(0, "idle", true);
     }
+    OnTapGift.Invoke(Handle<BoxRewardItem>(this));
+    PlayTapFeedback();
+}
+
+void BoxRewardItem::UpdateBoxSprite(const std::string& chestId) {
+    if (_chest)
+        _chest->SetSkin(ChestSkin(chestId));
+}
+
+void BoxRewardItem::PlayShineAnimation() {
+    if (_shineAnimation && _shineAnimation->HasClip(_shineClip))
+        _shineAnimation->Play(_shineClip);
+}
+
+std::vector<Core::ResourceSystem::ResourceCase> BoxRewardItem::ChainOfferRewardsInChest() const {
     std::vector<Core::ResourceSystem::ResourceCase> rewards;
-    for (const ChainOfferReward& reward : _boxRewards)
-        rewards.push_back({reward.type, reward.amount});
-    co_await _tooltips->ShowRewardsTooltip("ChainOfferElement_" + std::to_string(_slot), rewards, _box,
-                                           Core::Tooltips::TooltipType::ChainOffer);
+    for (const ChainOfferReward& reward : _chainOfferRewards)
+        if (reward.isInChest && reward.amount > 0)
+            rewards.push_back({reward.type, reward.amount});
+    return rewards;
 }
 
 std::vector<std::pair<Vec3, std::vector<ChainOfferReward>>> ChainOfferElement::ShownRewards() const {
@@ -153,6 +194,8 @@ void ChainOfferElement::UpdateSprites(int slot) {
         color.A = 1;
         _foreground->Color = color;
     }
+    if (slot == 0 && _box)
+        _box->PlayShineAnimation();
 }
 
 void ChainOfferElement::FadeSprite(float seconds) {
@@ -440,6 +483,7 @@ void ShrinkToFit::LateUpdate() {
 
 REGISTER_TYPE(ShrinkToFit);
 REGISTER_TYPE(ChainOfferElement);
+REGISTER_TYPE(BoxRewardItem);
 REGISTER_TYPE(ChainOfferView);
 
 // The flow of the popup.

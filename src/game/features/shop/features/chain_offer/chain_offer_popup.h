@@ -1,16 +1,19 @@
 #pragma once
 
+#include "core/resource_system/resource_case.h"
 #include "engine/scene/component.h"
 #include "engine/scene/template.h"
 #include "game/features/shop/features/chain_offer/chain_offer.h"
 #include "runtime/inject.h"
 
 namespace Pelagrin {
-class Button;
-class Image;
-class Text;
-class CanvasGroup;
+class Animation;
 class Animator;
+class Button;
+class CanvasGroup;
+class Image;
+class SkeletonAnimation;
+class Text;
 }
 namespace Pelagrin::Core::Services {
 class ILocalization;
@@ -38,6 +41,36 @@ class IShopService;
 class IShopConfig;
 class IShopViewFactory;
 
+/// The box of a step, which holds the rest of its rewards. It shines in the top place; a tap on it plays the tap's
+/// motion and sound, for the button and again for the gift, and asks for the tooltip of what its chest holds.
+class BoxRewardItem final : public Component {
+public:
+    Event<Handle<BoxRewardItem>> OnTapGift;
+
+    void Init(std::vector<Core::Data::ChainOfferReward> rewards, const std::string& chestId,
+              Ref<Core::Vibration::IVibrate> vibration, Ref<Core::SoundSystem::ISoundService> soundService);
+    void UpdateBoxSprite(const std::string& chestId);
+    void PlayShineAnimation();
+    /// What the tooltip lists: the rewards flagged to be in the chest, with an amount.
+    std::vector<Core::ResourceSystem::ResourceCase> ChainOfferRewardsInChest() const;
+
+private:
+    void WhenStarted() override;
+    void OnShowTooltip();
+    void PlayTapFeedback();
+
+    Handle<Image> _shine;
+    Handle<Animation> _shineAnimation;
+    std::string _shineClip = "shine";
+    Handle<SkeletonAnimation> _chest;
+    Handle<Button> _infoButton;
+    Ref<Core::Vibration::IVibrate> _vibration;
+    Ref<Core::SoundSystem::ISoundService> _soundService;
+    std::vector<Core::Data::ChainOfferReward> _chainOfferRewards;
+
+    FIELDS(_shine, _shineAnimation, _shineClip, _chest, _infoButton);
+};
+
 /// One step in one of the popup's three places: its rewards, and its button or its lock.
 class ChainOfferElement final : public Component {
 public:
@@ -62,7 +95,7 @@ private:
     void UpdateButton(Callback<> action);
     void ShakeLock();
     Task<> AnimateErrorText();
-    Task<> ShowBoxTooltip();
+    void OnShowTooltip(Handle<BoxRewardItem> box);
 
     Handle<Node> _rewardsContainer;
     Template _rewardPrefab;
@@ -84,8 +117,7 @@ private:
     Core::Data::ChainOfferItem _item;
     Callback<> _action;
     std::vector<std::pair<Handle<Node>, std::vector<Core::Data::ChainOfferReward>>> _spawned;
-    std::vector<Core::Data::ChainOfferReward> _boxRewards;
-    Handle<Node> _box;
+    Handle<BoxRewardItem> _box;
     int _slot = 0;
     bool _hintRunning = false;
 
