@@ -649,6 +649,8 @@ protected:
     /// whose silent sign-in lapsed signs in again in the same run, with the levels played meanwhile waiting.
     void SignInWithIdentity(Device& device, int identity, bool startAnew = true) {
         Good();
+        // A device whose silent sign-in lapsed has no session, and uploaded nothing to its account since.
+        const bool lapsed = device.LapsedIdentity.has_value();
         // Else a start anew, as the client keeps away from a server that gave no answer for a while.
         if (startAnew && !device.LapsedIdentity)
             Open(device);
@@ -662,6 +664,7 @@ protected:
         const std::string from = device.Account;
         const std::string owner = AccountOfIdentity(identity);
         const std::optional<Fullness> ownerHolds = owner.empty() ? std::nullopt : Holds(owner);
+        const std::optional<Fullness> fromHolds = lapsed ? Holds(from) : std::nullopt;
         if (ContainsText(Popup(), "Sign out")) {
             // Signed in with the identity already (its silent sign-in came back, or the device's own).
             Press("LoginPopup/Panel/Close");
@@ -716,6 +719,17 @@ protected:
         if (!tookCopy && to != from) {
             // The account took the whole save, with what was bought on it.
             _legit[to] = std::max(_legit[to], before.Level);
+            // Without a session to leave, the account left never received what the save won as it and did not
+            // upload (offline, say, before the lapse): those levels moved on with the save, and the account left
+            // keeps its copy as it was.
+            if (lapsed) {
+                const Fullness kept = fromHolds.value_or(Fullness{});
+                if (const auto won = device.WonAs.find(from); won != device.WonAs.end() && won->second > kept.Level) {
+                    device.WonAs[to] = std::max(device.WonAs[to], won->second);
+                    won->second = kept.Level;
+                }
+                device.Floors[from] = std::min(device.Floors[from], kept);
+            }
             // The account took the save with what it holds of the purchases made as the last one; a purchase that
             // another device of that account made and this save never got stays with that device and account.
             const std::set<std::string> held = PurchasesHeld();
