@@ -1204,6 +1204,12 @@ protected:
             else
                 Open(device, false);
             _driver->Wait(6);
+            // What the start owes again (purchases that the copy laid over the save lacks) comes one popup at a time:
+            // a calm player answers each before putting the phone away.
+            for (double waited = 0; Owes() && waited < 30; waited += 0.5) {
+                ReachMainScreen();
+                _driver->Wait(0.5);
+            }
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
                 throw Broken(fmt::format("{} is at level {} after its start, though it won up to {} as {}", device.Name,
@@ -1285,6 +1291,11 @@ protected:
         return held;
     }
 
+    /// The running game has purchases still to grant: owed again, or paid and not granted yet.
+    static bool Owes() {
+        return !Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed().empty() ||
+               !Features::Shop::PurchaseLedger::Ungranted().empty();
+    }
     /// The coins of the purchases without a transaction that the running game has still to grant: paid and not
     /// granted yet, or owed again since a copy that lacked them replaced the save.
     static int UnnamedOwed() {
