@@ -1210,6 +1210,12 @@ protected:
                 ReachMainScreen();
                 _driver->Wait(0.5);
             }
+            // Nor is the phone put away the moment the last popup closes: what was granted goes up behind the player,
+            // and a copy that still lacks it after a while on the main screen is the game's to answer for.
+            for (double waited = 0; CopyLacks(device) && waited < CopyDeadlineSeconds; waited += 0.5) {
+                ReachMainScreen();
+                _driver->Wait(0.5);
+            }
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
                 throw Broken(fmt::format("{} is at level {} after its start, though it won up to {} as {}", device.Name,
