@@ -103,12 +103,18 @@ struct CoinChange {
     std::optional<std::set<std::string>> Granting;
 };
 
+/// Coins and purchases that a save held, each with the coins of purchases granted without a transaction that the
+/// save held among them.
+using Purses = std::map<Purse, int>;
+
 /// An older copy of a device's save folder, as a backup keeps it, and how the device stood when it was taken.
 struct OlderFolder {
     Files::TemporaryFolder Folder;
     std::string Account;
     std::optional<int> Identity;
     bool Lapsed = false;
+    Purse Held;
+    int Unnamed = 0;
 };
 
 /// What the run knows of one device: its save, the account it plays as, and what was won on it.
@@ -127,12 +133,16 @@ struct Device {
     /// How far its own save has come as each account it played as, which only a fuller copy of that account may
     /// move, and only forwards.
     std::map<std::string, Fullness> Floors;
-    /// The coins its save held when it was last seen, as the account it plays as, and the transactions of the
-    /// purchases it held, owed or had yet to grant then.
-    std::optional<int> Coins;
+    /// When it was last seen: the coins of the purchases without a transaction that it owed or had yet to grant, and
+    /// the transactions of the purchases it held, owed or had yet to grant.
+    int UnnamedOwed = 0;
     std::set<std::string> Purchases;
     /// The next level after the last one won on it, by the account it was played as.
     std::map<std::string, int> WonAs;
+    /// The coins and purchases its save held when it was last tallied, and the coins among them of purchases granted
+    /// without a transaction.
+    Purse Held;
+    int Unnamed = 0;
     std::unique_ptr<OlderFolder> Older;
 
     Fullness& Floor() { return Floors[Account]; }
@@ -209,11 +219,11 @@ protected:
         _lastStored.clear();
         _legit.clear();
         _bought.clear();
-        _spent.clear();
-        _copyCoins.clear();
+        _copyUnnamed.clear();
         _copyPurchases.clear();
         _spentAnywhere = 0;
-        _purses = {Purse{.Coins = StartCoins}};
+        _reachable.clear();
+        _stepPurses.clear();
         _tokens.clear();
         // Device identifiers of the seed's own, so that seeds on one Nakama never share an account.
         std::random_device entropy;
@@ -227,6 +237,7 @@ protected:
             device.Name = name;
             device.OwnAccount = device.Account = account;
             device.SignsIn = signsIn;
+            device.Held = Purse{.Coins = StartCoins};
             Files::WriteText(device.Save.Path() / AccountFiles::DEVICE_ID_FILE, _ids.at(account));
         }
         _running = nullptr;
@@ -342,8 +353,6 @@ protected:
                 _tokens.push_back(Platform::DesktopGoogleSignIn::TokenOf(settings->GoogleSignIn.Identities[identity]));
         _spending = Resolve<Features::ProgressSystem::ICoinProgress>()->OnCoinsSpent.Subscribe(
             Callback<Core::Data::CurrencyData>::Unowned([this](const Core::Data::CurrencyData& spent) {
-                if (_running)
-                    _spent[_running->Account] += spent.Amount;
                 _spentAnywhere += spent.Amount;
                 _changes.push_back(
                     {.Amount = -spent.Amount,
@@ -382,6 +391,8 @@ protected:
         older->Account = device.Account;
         older->Identity = device.Identity;
         older->Lapsed = device.LapsedIdentity.has_value();
+        older->Held = device.Held;
+        older->Unnamed = device.Unnamed;
         device.Older = std::move(older);
     }
     /// A folder is put back only where it finds the device as it left it: the same account, signed in the same way.
@@ -417,6 +428,8 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(device.Older->Folder.Path()))
             std::filesystem::copy(entry.path(), device.Save.Path() / entry.path().filename(),
                                   std::filesystem::copy_options::recursive);
+        device.Held = device.Older->Held;
+        device.Unnamed = device.Older->Unnamed;
         Open(device, false);
     }
 
@@ -636,6 +649,8 @@ protected:
     /// whose silent sign-in lapsed signs in again in the same run, with the levels played meanwhile waiting.
     void SignInWithIdentity(Device& device, int identity, bool startAnew = true) {
         Good();
+        // A device whose silent sign-in lapsed has no session, and uploaded nothing to its account since.
+        const bool lapsed = device.LapsedIdentity.has_value();
         // Else a start anew, as the client keeps away from a server that gave no answer for a while.
         if (startAnew && !device.LapsedIdentity)
             Open(device);
@@ -649,6 +664,7 @@ protected:
         const std::string from = device.Account;
         const std::string owner = AccountOfIdentity(identity);
         const std::optional<Fullness> ownerHolds = owner.empty() ? std::nullopt : Holds(owner);
+        const std::optional<Fullness> fromHolds = lapsed ? Holds(from) : std::nullopt;
         if (ContainsText(Popup(), "Sign out")) {
             // Signed in with the identity already (its silent sign-in came back, or the device's own).
             Press("LoginPopup/Panel/Close");
@@ -703,6 +719,17 @@ protected:
         if (!tookCopy && to != from) {
             // The account took the whole save, with what was bought on it.
             _legit[to] = std::max(_legit[to], before.Level);
+            // Without a session to leave, the account left never received what the save won as it and did not
+            // upload (offline, say, before the lapse): those levels moved on with the save, and the account left
+            // keeps its copy as it was.
+            if (lapsed) {
+                const Fullness kept = fromHolds.value_or(Fullness{});
+                if (const auto won = device.WonAs.find(from); won != device.WonAs.end() && won->second > kept.Level) {
+                    device.WonAs[to] = std::max(device.WonAs[to], won->second);
+                    won->second = kept.Level;
+                }
+                device.Floors[from] = std::min(device.Floors[from], kept);
+            }
             // The account took the save with what it holds of the purchases made as the last one; a purchase that
             // another device of that account made and this save never got stays with that device and account.
             const std::set<std::string> held = PurchasesHeld();
@@ -714,9 +741,8 @@ protected:
                     ++each;
                 }
             }
-            _spent[to] += std::exchange(_spent[from], 0);
         }
-        device.Account = to;
+        MovesTo(device, to);
         device.Identity = identity;
         // The levels won on the way to the main screen are those of the account it plays as now.
         ReachMainScreen();
@@ -745,7 +771,7 @@ protected:
             Press("LoginPopup/Panel/Close");
         AwaitState("GameState");
         device.Identity.reset();
-        device.Account = device.OwnAccount;
+        MovesTo(device, device.OwnAccount);
         // The levels won on the way to the main screen are those of its own account, which it plays as now.
         ReachMainScreen();
         // The popup said it signed out: the device is back on its own account.
@@ -806,7 +832,7 @@ protected:
             listed += purchase.Coins;
         HoldsWhatItLists(fmt::format("{}'s save", device.Name),
                          Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(), listed);
-        device.Coins = CoinsHeldOrOwed();
+        device.UnnamedOwed = UnnamedOwed();
         device.Purchases = PurchasesHeld();
         _legit[device.Account] = std::max(_legit[device.Account], now.Level);
     }
@@ -926,18 +952,27 @@ protected:
                 _lastStored[account] = stored;
                 if (const Json* coins = copy->Progress.IsObject() ? copy->Progress.Find("Coins") : nullptr;
                     coins && coins->IsInteger()) {
-                    _copyCoins[account] = coins->AsInt();
                     HoldsWhatItLists(fmt::format("the copy of {}", account), coins->AsInt(),
                                      ListedCoins(copy->Progress));
-                    // A copy is a save uploaded as it stood: its coins and its purchases are those of a save.
-                    if (const Purse purse{coins->AsInt(), ListedPurse(copy->Progress)}; !_purses.contains(purse))
-                        throw Broken(fmt::format("the copy of {} holds {}, as no save ever did: coins gained or lost "
-                                                 "without the purchases listed beside them",
+                    // A copy is a save uploaded as it stood: its coins and its purchases are those of a save that
+                    // played as the account since its copy was last read, or those it held then.
+                    const Purse purse{coins->AsInt(), ListedPurse(copy->Progress)};
+                    const auto held = _reachable[account].find(purse);
+                    if (held == _reachable[account].end())
+                        throw Broken(fmt::format("the copy of {} holds {}, as no save that played as it did since its "
+                                                 "copy was last read: coins gained or lost without the purchases "
+                                                 "listed beside them, or a copy gone back",
                                                  account, purse.Describe()));
+                    _copyUnnamed[account] = held->second;
+                    // From now on the account's copy holds this, or what the running save held in this step.
+                    Purses now = _stepPurses[account];
+                    now[purse] = std::max(now[purse], held->second);
+                    _reachable[account] = std::move(now);
                 }
                 _copyPurchases[account] = ListedTransactions(copy->Progress);
             }
         }
+        _stepPurses.clear();
         // What was bought stays somewhere: on a device that plays as the account, or in its copy. Each purchase is
         // held whole by one save, and two saves of an account that bought apart are merged only when one meets the
         // other's copy: a purchase with a transaction is looked for by it, and only those without one are counted in
@@ -960,16 +995,19 @@ protected:
             }
             if (unnamed == 0)
                 continue;
-            const int least = StartCoins + unnamed - _spent[account];
-            int most = _copyCoins.contains(account) ? _copyCoins.at(account) : -1;
+            // Coins come and go for many causes, so that a save's coins alone hide such a loss behind a few levels'
+            // rewards: the coins of the purchases granted without a transaction are counted apart, save by save.
+            int most = -1;
+            if (const auto copy = _copyUnnamed.find(account); copy != _copyUnnamed.end())
+                most = copy->second;
             for (const Device& device : _devices)
-                if (device.Account == account && device.Coins)
-                    most = std::max(most, *device.Coins);
-            if (most < least)
-                throw Broken(fmt::format("{} coins were bought as {} without a transaction the save showed, and {} "
-                                         "spent, so a save of it holds {} at least, yet no device nor its copy holds "
-                                         "more than {}",
-                                         unnamed, account, _spent[account], least, most));
+                if (device.Account == account)
+                    most = std::max(most, device.Unnamed + device.UnnamedOwed);
+            if (most < unnamed)
+                throw Broken(fmt::format("{} coins were bought as {} without a transaction the save showed, yet no "
+                                         "device that plays as it, nor its copy, holds more than {} coins of purchases "
+                                         "granted so",
+                                         unnamed, account, std::max(most, 0)));
         }
     }
 
@@ -1003,10 +1041,9 @@ protected:
                           .Before = received.Total,
                           .Place = received.Place,
                           .Listed = ListedOf(Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered())};
-        static constexpr std::string_view Grant = "iap_";
-        if (!received.Place.starts_with(Grant))
+        if (!received.Place.starts_with(GrantPlace))
             return change;
-        const std::string product = received.Place.substr(Grant.size());
+        const std::string product = received.Place.substr(GrantPlace.size());
         std::set<std::string> granting;
         for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
             if (paid.ProductId == product && !paid.TransactionId.empty())
@@ -1036,14 +1073,42 @@ protected:
                 for (const std::string& transaction : *change.Granting) {
                     Purse granted = *_expected;
                     granted.Listed[transaction] = change.Amount;
-                    _purses.insert(granted);
+                    MayUpload(granted, _unnamed);
                 }
             } else {
                 _granting.reset();
-                _purses.insert(*_expected);
+                // A purchase granted without a transaction lists nothing: its coins are counted apart.
+                if (change.Place.starts_with(GrantPlace))
+                    _unnamed += change.Amount;
+                MayUpload(*_expected, _unnamed);
             }
         }
         Reach(Held(), "now");
+        _running->Held = *_expected;
+        _running->Unnamed = _unnamed;
+    }
+    /// The running save may upload what it holds to the account it plays as.
+    void MayUpload(const Purse& purse, int unnamed) {
+        for (Purses* purses : {&_reachable[_running->Account], &_stepPurses[_running->Account]})
+            (*purses)[purse] = std::max((*purses)[purse], unnamed);
+    }
+    /// The device plays as another account: what its save held in this step may have been uploaded to that one too.
+    void MovesTo(Device& device, const std::string& account) {
+        if (account != device.Account)
+            for (const auto& [purse, unnamed] : Purses(_stepPurses[device.Account]))
+                for (Purses* purses : {&_reachable[account], &_stepPurses[account]})
+                    (*purses)[purse] = std::max((*purses)[purse], unnamed);
+        device.Account = account;
+    }
+    /// Coins and purchases that may be laid over the running save: those it held when last tallied, and those that the
+    /// copy of the account it plays as may hold.
+    std::optional<int> MayHold(const Purse& now) {
+        if (now == _running->Held)
+            return _running->Unnamed;
+        const Purses& copies = _reachable[_running->Account];
+        if (const auto found = copies.find(now); found != copies.end())
+            return found->second;
+        return std::nullopt;
     }
     void Reach(const Purse& now, const std::string& when) {
         const auto follows = [&] {
@@ -1062,23 +1127,35 @@ protected:
                     return false;
             return true;
         };
-        if (follows() || _purses.contains(now)) {
-            _purses.insert(now);
+        if (follows()) {
+            MayUpload(now, _unnamed);
             _expected = now;
             _granting.reset();
             return;
         }
+        if (const auto unnamed = MayHold(now)) {
+            MayUpload(now, *unnamed);
+            _expected = now;
+            _unnamed = *unnamed;
+            _granting.reset();
+            return;
+        }
         const std::string from =
-            !_expected ? std::string("at its start")
+            !_expected ? fmt::format("at its start, where it had held {}", _running->Held.Describe())
             : _granting
                 ? fmt::format("where a grant of {} coins for {} had left it with {} and one of [{}] to list beside "
                               "them",
                               _granting->Amount, _granting->Place, _expected->Describe(),
                               fmt::join(*_granting->Granting, ", "))
                 : fmt::format("where its changes of coins had left it with {}", _expected->Describe());
-        throw Broken(fmt::format("{}'s save holds {} {}, {}, as no save ever did: coins gained or lost without their "
-                                 "cause, or a purchase listed without its coins",
-                                 _running->Name, now.Describe(), when, from));
+        std::vector<std::string> copies;
+        for (const auto& [purse, unnamed] : _reachable[_running->Account])
+            copies.push_back(purse.Describe());
+        throw Broken(fmt::format("{}'s save holds {} {}, {}, and the copy of {} may hold only [{}]: coins gained or "
+                                 "lost without their cause, a purchase listed without its coins, or a copy laid over "
+                                 "the save that it could not have held",
+                                 _running->Name, now.Describe(), when, from, _running->Account,
+                                 fmt::join(copies, "; ")));
     }
 
     /// A save's records travel together: a purchase that a save lists as granted is in its coins. Each save began
@@ -1127,6 +1204,18 @@ protected:
             else
                 Open(device, false);
             _driver->Wait(6);
+            // What the start owes again (purchases that the copy laid over the save lacks) comes one popup at a time:
+            // a calm player answers each before putting the phone away.
+            for (double waited = 0; Owes() && waited < 30; waited += 0.5) {
+                ReachMainScreen();
+                _driver->Wait(0.5);
+            }
+            // Nor is the phone put away the moment the last popup closes: what was granted goes up behind the player,
+            // and a copy that still lacks it after a while on the main screen is the game's to answer for.
+            for (double waited = 0; CopyLacks(device) && waited < CopyDeadlineSeconds; waited += 0.5) {
+                ReachMainScreen();
+                _driver->Wait(0.5);
+            }
             Observe(device);
             if (const auto won = device.WonAs.find(device.Account); won != device.WonAs.end() && Level() < won->second)
                 throw Broken(fmt::format("{} is at level {} after its start, though it won up to {} as {}", device.Name,
@@ -1186,6 +1275,8 @@ protected:
     static constexpr int StartCoins = 3000;
     static constexpr std::string_view PackDeal = "coins_1000.1";
     static constexpr int PackCoins = 1000;
+    /// The place of the coins that a purchase's grant gives: the product's id follows.
+    static constexpr std::string_view GrantPlace = "iap_";
     /// The seconds of play within which a sign-in brings the account's copy up to the device's progress.
     static constexpr double CopyDeadlineSeconds = 15;
     /// The popup's words after a sign-in that keeps the device's save.
@@ -1206,14 +1297,19 @@ protected:
         return held;
     }
 
-    /// The coins of the running game's save, and those of the purchases it has still to grant: paid and not granted
-    /// yet, or owed again since a copy that lacked them replaced the save, each granted with a popup of its own.
-    static int CoinsHeldOrOwed() {
-        int coins = Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins();
+    /// The running game has purchases still to grant: owed again, or paid and not granted yet.
+    static bool Owes() {
+        return !Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed().empty() ||
+               !Features::Shop::PurchaseLedger::Ungranted().empty();
+    }
+    /// The coins of the purchases without a transaction that the running game has still to grant: paid and not
+    /// granted yet, or owed again since a copy that lacked them replaced the save.
+    static int UnnamedOwed() {
+        int coins = 0;
         for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
-            coins += owed.Coins;
+            coins += owed.TransactionId.empty() ? owed.Coins : 0;
         for (const auto& paid : Features::Shop::PurchaseLedger::Ungranted())
-            coins += paid.ProductId == PackDeal ? PackCoins : 0;
+            coins += paid.ProductId == PackDeal && paid.TransactionId.empty() ? PackCoins : 0;
         return coins;
     }
 
@@ -1287,20 +1383,25 @@ protected:
     std::map<std::string, int> _legit;
     /// By account: the coins bought as it, by the purchase's transaction (empty where the save showed none).
     std::map<std::string, std::map<std::string, int>> _bought;
-    /// By account: the coins spent as it, and the coins and the purchases its copy held when last read.
-    std::map<std::string, int> _spent;
-    std::map<std::string, int> _copyCoins;
+    /// By account: what its copy held when last read, the coins of purchases granted without a transaction and its
+    /// purchases.
+    std::map<std::string, int> _copyUnnamed;
     std::map<std::string, std::set<std::string>> _copyPurchases;
     /// The coins spent on every device, as any account.
     int _spentAnywhere = 0;
     Subscription _spending;
-    /// Every save's coins and the purchases listed beside them, as a save held them: a copy laid over a save holds one.
-    std::set<Purse> _purses;
+    /// By account, the coins and purchases that its copy may hold: as it was last read, and as a save that played as
+    /// it held them since (any may have been uploaded). A copy laid over a save holds one of them.
+    std::map<std::string, Purses> _reachable;
+    /// By account, the coins and purchases that the running save held as it during this step: an upload sent before
+    /// its copy was read may land after.
+    std::map<std::string, Purses> _stepPurses;
     /// The changes of the running save's coins since it was last tallied, the purse they should have left it with,
     /// and the grant of a purchase still to be listed there.
     Subscription _receiving;
     std::vector<CoinChange> _changes;
     std::optional<Purse> _expected;
+    int _unnamed = 0;
     std::optional<CoinChange> _granting;
     /// The test identities' tokens, on the local server.
     std::vector<std::string> _tokens;
