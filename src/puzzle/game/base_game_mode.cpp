@@ -45,6 +45,9 @@ void BaseGameMode::Dispose() {
 
 Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
     Hooks()->Add(this);
+    // The session is made in one frame, its screen in the next, and its first stage's tiles are placed from the one
+    // after: together they are more than a frame should bear.
+    co_await NextFrame(ct);
     MakeGameUI();
     _uiManager->SetState(false);
     _uiManager->ShowAll(ct);
@@ -67,7 +70,6 @@ Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
 Task<SessionResultType> BaseGameMode::PlayStages(CancellationToken ct) {
     // A session that has no stage to play is neither won nor lost.
     SessionResultType result = SessionResultType::Exit;
-    // The session's screen is made in a frame of its own, and the first stage's tiles are placed from the next.
     co_await NextFrame(ct);
     for (int index = _sessionResult->Payload->StartStage; index < Count(Level().Stages); ++index) {
         co_await PlayStage(index, ct);
