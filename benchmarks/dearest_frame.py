@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Counts the instructions of every frame of the level entries and the starts (dearest_frame_benchmark.cpp) under
-callgrind, prints the dearest frame of each moment and fails when one costs more than the mark. A start is counted
-from the loader's first picture, a frame of its own that reads the lists of the files and the pictures, and the
-launch's own instructions go with the frame after it, as the window runs them.
+callgrind, prints the dearest frame of each moment and fails when one costs more than its mark: 5 million
+instructions for a level's entry, 10 million for a start. A start is counted from the loader's first picture, a frame
+of its own that reads the lists of the files and the pictures, and the launch's own instructions go with the frame
+after it, as the window runs them.
 
-    benchmarks/dearest_frame.py [--filter LevelEntries|Restart] [--mark 10e6] [--keep DIR]
+    benchmarks/dearest_frame.py [--filter LevelEntries|Restart] [--mark N] [--keep DIR]
 
 The release build must be there (cmake --build --preset release). With --keep, the dump of the dearest frame of each
 moment stays in DIR, for `callgrind_annotate --inclusive=yes FILE`. A run of both takes about fifteen minutes."""
@@ -25,6 +26,12 @@ FRAME = "Pelagrin::Driver::RunSlowFrame(int)"
 LAUNCH = "Pelagrin::Game::Launch(Pelagrin::Game::LaunchOptions const&)"
 LABEL = re.compile(r"^desc: Trigger: Client Request: (?P<moment>.+) frame (?P<frame>\d+)$", re.M)
 TOTAL = re.compile(r"^(?:summary|totals): (\d+)", re.M)
+# A level comes in over frames that the player sees as motion, at up to 120 a second.
+ENTRY_MARK, START_MARK = 5e6, 10e6
+
+
+def mark_of(moment, given):
+    return given if given is not None else ENTRY_MARK if moment.startswith("level ") else START_MARK
 
 
 class Dearest:
@@ -78,7 +85,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--filter", default="LevelEntries|Restart")
     parser.add_argument("--bench", type=Path, default=BENCH, help="the benchmark program (the release build's)")
-    parser.add_argument("--mark", type=float, default=10e6, help="the most instructions a frame may cost")
+    parser.add_argument("--mark", type=float, help="the most instructions a frame may cost, for every moment")
     parser.add_argument("--keep", type=Path, help="a folder for the dump of each moment's dearest frame")
     parser.add_argument("--top", type=int, default=0, help="lists so many of the dearest frames of all")
     arguments = parser.parse_args()
@@ -89,14 +96,15 @@ def main():
         sys.exit("No frame was counted: is valgrind there, and the release build?")
     over = 0
     for moment, (instructions, frame) in sorted(dearest.frames.items(), key=lambda item: -item[1][0]):
-        over += instructions > arguments.mark
+        mark = mark_of(moment, arguments.mark)
+        over += instructions > mark
         print(f"{moment}: frame {frame}, {instructions / 1e6:.2f} M instructions"
-              + (" over the mark" if instructions > arguments.mark else ""))
+              + (f" over the mark of {mark / 1e6:.0f} M" if instructions > mark else ""))
     for instructions, moment, frame in sorted(dearest.all, reverse=True)[:arguments.top]:
         print(f"  {instructions / 1e6:6.2f} M  {moment}, frame {frame}")
     worst = max(dearest.frames.values())
-    print(f"{len(dearest.all)} frames of {len(dearest.frames)} moments; the dearest {worst[0] / 1e6:.2f} M,"
-          f" the mark {arguments.mark / 1e6:.2f} M")
+    print(f"{len(dearest.all)} frames of {len(dearest.frames)} moments; the dearest {worst[0] / 1e6:.2f} M;"
+          f" {over} over their mark")
     sys.exit(1 if over else 0)
 
 

@@ -104,7 +104,11 @@ void Board(benchmark::State& state) {
     driver.TakeFrameMilliseconds();
 
     for (auto _ : state) {
-        driver.WaitUntil([] { return !TilesOnField().empty(); });
+        // Up to the frame in which the opening takes the tiles away, the last of those that build the stage.
+        driver.WaitUntil([] {
+            const Mahjong::ChipList tiles = TilesOnField();
+            return !tiles.empty() && tiles.front()->Position() != tiles.front()->RootPosition;
+        });
         state.counters["tiles"] = static_cast<double>(TilesOnField().size());
         state.counters["build_ms"] = Percentile(driver.TakeFrameMilliseconds(), 100);
         driver.Wait(5);

@@ -1,5 +1,7 @@
+#include "driver/screen_tree.h"
 #include "engine/render/camera.h"
 #include "puzzle/api/hooks.h"
+#include "puzzle/field/mahjong_root.h"
 #include "puzzle/game/auto_win_handler.h"
 #include "puzzle/game/extra_slot_actions.h"
 #include "puzzle/mechanics/hook_controller.h"
@@ -175,6 +177,45 @@ TEST_F(GameLoop, TapsOnEveryFrameLoseNoTileAndNoBooster) {
         EXPECT_EQ(finished, accepted + result->ReturnOnLoss);
         EXPECT_EQ(Do("tree Puzzle/Chips").At("nodes").Dump(), "[]");
     }
+}
+
+// A stage's tiles are set up over several frames before its opening takes them away: in none of those does a tile show
+// where it stands, nor does a tap there take one.
+TEST_F(GameLoop, NoTileShowsOrTakesATapWhereItStandsBeforeItsStageOpens) {
+    Open({"AAABBBCCC", "DDDEEE"}, {});
+    const ChipList first = TilesOnField();
+    Take("AAABBBCCC");
+    const auto comingIn = [&first] {
+        ChipList tiles;
+        for (const Handle<IChip>& tile :
+             InSession<IMahjongRoot>()->ChipsRoot()->GetComponentsInChildren<IChip>(Search::All)) {
+            if (!Contains(first, tile))
+                tiles.push_back(tile);
+        }
+        return tiles;
+    };
+    const auto isOn = [](const ChipList& tiles, const Node& node) {
+        return std::ranges::any_of(
+            tiles, [&](const Handle<IChip>& tile) { return &node == &tile->Root() || node.IsUnder(tile->Root()); });
+    };
+
+    // From the first stage's last tap, through every frame that builds the second, to its first turn.
+    bool opened = false;
+    for (int frame = 0; !opened || !IsTurnOpen(); ++frame) {
+        ASSERT_LT(frame, 900) << "The second stage did not open.";
+        const ChipList tiles = comingIn();
+        opened = opened || std::ranges::any_of(
+                               tiles, [](const Handle<IChip>& tile) { return tile->Position() != tile->RootPosition; });
+        if (opened || tiles.empty()) {
+            _driver->RunFrames(1);
+            continue;
+        }
+        for (const VisibleNode& node : VisibleNodes())
+            EXPECT_FALSE(isOn(tiles, *node.Target)) << node.Path << " at frame " << frame;
+        _driver->TapAt(TapPointOf(*tiles[static_cast<size_t>(frame) % tiles.size()]));
+    }
+    EXPECT_EQ(TilesOnField().size(), 6);
+    EXPECT_EQ(Row(), "");
 }
 
 TEST_F(GameLoop, ThePlayerWinsAShippedLevelOfTwoStages) {

@@ -71,7 +71,8 @@ Object& PoolSource::Rent(const RentOptions& options) {
 
 void PoolSource::Return(Object& target) {
     const auto isTarget = [&target](const PoolObject& object) { return object.Target == &target; };
-    if (const auto used = std::ranges::find_if(_inUse, isTarget); used != _inUse.end()) {
+    // What was rented last most often comes back first, as a stage's tiles do, so it is looked for from the end.
+    if (const auto used = std::ranges::find_if(_inUse.rbegin(), _inUse.rend(), isTarget); used != _inUse.rend()) {
         Execute(PoolObject(*used), PoolState::InPool);
     } else if (!target.IsDestroyed() && std::ranges::none_of(_inPool, isTarget)) {
         Log::PoolSystem::Error("Object {0} not belong to PoolSource of type {1} with id: {2}", TypeNameOf(target),

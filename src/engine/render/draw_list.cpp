@@ -488,6 +488,12 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
     const float top = rect.Y + rect.Height * (shown.Y + shown.Height);
     const std::array corners{placement.Point({left, bottom}), placement.Point({left, top}),
                              placement.Point({right, top}), placement.Point({right, bottom})};
+    // A picture wholly outside the view or the clip paints nothing, such as a stage's tiles waiting beside the screen
+    // for their opening.
+    if (!IsVisible(Rect::FromMinMax(glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3])),
+                                    glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]))))) {
+        return;
+    }
     if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
         _builder->CoverScreen(corners);
     }

@@ -191,7 +191,10 @@ private:
         if (parts.SpriteMask) {
             _plan._groups[context.GroupIndex].Masks.push_back(parts.SpriteMask);
         }
-        for (Renderer* renderer : _renderers) {
+        // Under a group that hides it and lets taps through, what a node draws is neither painted nor hit, so it
+        // need not be sorted either: a stage's tiles wait so while the stage is set up on them.
+        const bool isVeiled = context.Groups.Alpha <= 0 && !context.Groups.BlocksTaps;
+        for (Renderer* renderer : isVeiled ? std::span<Renderer*>() : std::span(_renderers)) {
             Item& item = AddItem(node, renderer->SortingOrder, context.GroupIndex);
             item.Drawn = renderer;
             item.WorldNode = context.WorldParent;

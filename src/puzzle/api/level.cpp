@@ -40,7 +40,9 @@ namespace {
 /// A missing member reads as its default, which would put such a tile in the middle of the board without a word.
 void RefuseTilesWithoutPlace(const Json& document) {
     const Json* stages = document.IsObject() ? document.Find("Stages") : nullptr;
-    for (const Json& stage : stages && stages->IsArray() ? stages->Items() : std::vector<Json>()) {
+    if (!stages || !stages->IsArray())
+        return;
+    for (const Json& stage : stages->Items()) {
         const Json* level = stage.IsObject() ? stage.Find("Level") : nullptr;
         const Json* tiles = level && level->IsObject() ? level->Find("chipsLocations") : nullptr;
         if (!tiles || !tiles->IsArray())

@@ -43,6 +43,11 @@ FieldBuilder& FieldBuilder::ShowField() {
     return *this;
 }
 
+FieldBuilder& FieldBuilder::RevealField() {
+    _factory->Reveal(*_field);
+    return *this;
+}
+
 FieldBuilder& FieldBuilder::GenerateTypes() {
     TypesGenerator().GenerateByGroup(_stage->Generator, *_chipsTypes, *_field);
     return *this;

@@ -15,11 +15,14 @@ public:
 class IFieldFactory : public virtual IDisposable {
 public:
     virtual Ref<FieldInstance> Create(const LevelData& levelData, Vec2 offset) = 0;
-    /// The same, a share of each frame. The tiles wait switched off until `Show`, so that none is drawn where it stands
-    /// before the stage's opening has taken it away to fly it in.
+    /// The same, a share of each frame. The tiles wait switched off until `Show`, and unseen until `Reveal`, so that
+    /// none is drawn where it stands before the stage's opening has taken it away to fly it in.
     virtual Task<Ref<FieldInstance>> CreateHidden(LevelData levelData, Vec2 offset, CancellationToken ct) = 0;
-    /// Switches on the tiles of a field made by `CreateHidden`, all in one frame.
+    /// Switches on the tiles of a field made by `CreateHidden`, all in one frame: they wake, and the stage can be set
+    /// up on them, while nothing of them is drawn or takes a tap.
     virtual void Show(FieldInstance& field) = 0;
+    /// Lets the tiles of a field made by `CreateHidden` be seen and tapped.
+    virtual void Reveal(FieldInstance& field) = 0;
 };
 
 /// Turns a stage's record into a dealt field:
@@ -33,9 +36,10 @@ public:
     FieldBuilder& OverrideTypes(const std::vector<Ref<ChipTypeSO>>& overridableTypes);
     FieldBuilder& UseFactory(Ref<IFieldFactory> factory);
     FieldBuilder& GenerateField();
-    /// `GenerateField` over frames, with the tiles switched off until `ShowField`.
+    /// `GenerateField` over frames, with the tiles switched off until `ShowField` and unseen until `RevealField`.
     Task<> GenerateHiddenField(CancellationToken ct);
     FieldBuilder& ShowField();
+    FieldBuilder& RevealField();
     FieldBuilder& GenerateTypes();
     Ref<FieldInstance> Return();
 

@@ -11,6 +11,7 @@ public:
     Ref<FieldInstance> Create(const LevelData& levelData, Vec2 offset) override;
     Task<Ref<FieldInstance>> CreateHidden(LevelData levelData, Vec2 offset, CancellationToken ct) override;
     void Show(FieldInstance& field) override;
+    void Reveal(FieldInstance& field) override;
     void Dispose() override { _chipFactory->Dispose(); }
 
 private:

@@ -45,6 +45,9 @@ void BaseGameMode::Dispose() {
 
 Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
     Hooks()->Add(this);
+    // The session is made in one frame, its screen in the next, and its first stage's tiles are placed from the one
+    // after: together they are more than a frame should bear.
+    co_await NextFrame(ct);
     MakeGameUI();
     _uiManager->SetState(false);
     _uiManager->ShowAll(ct);
@@ -67,6 +70,7 @@ Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
 Task<SessionResultType> BaseGameMode::PlayStages(CancellationToken ct) {
     // A session that has no stage to play is neither won nor lost.
     SessionResultType result = SessionResultType::Exit;
+    co_await NextFrame(ct);
     for (int index = _sessionResult->Payload->StartStage; index < Count(Level().Stages); ++index) {
         co_await PlayStage(index, ct);
         result = _stageResult->ResultType;
@@ -102,8 +106,8 @@ Task<> BaseGameMode::PlayStage(int index, CancellationToken ct) {
 
 // A share of the tiles is placed in each frame, and they are dealt in the next, all out of the scene, as the first view
 // of each of the stage's blockers is made unseen; the other views its blockers will take are made a few in each frame
-// after; the tiles come into the scene in the frame after those, which sets the stage up and in which the opening takes
-// them away before any is drawn.
+// after. The tiles then come into the scene unseen and untouchable, the stage is set up on them in the frame after,
+// and in the next they are let be seen as the opening takes them away, before any is drawn where it stands.
 Task<> BaseGameMode::BuildField(CancellationToken ct) {
     Builder::FieldBuilder builder;
     builder.SetStage(_stageResult->Stage)
@@ -128,10 +132,15 @@ Task<> BaseGameMode::BuildField(CancellationToken ct) {
     }
     if (prepared)
         co_await NextFrame(ct);
+    // Waking the tiles, setting their blockers up and the opening, which draws them all, are each as much as a frame
+    // should bear on a large stage.
     const Ref<IField> field = builder.ShowField().Return();
+    co_await NextFrame(ct);
     _fieldManager->SetField(field);
     _fieldManager->OverlapUpdate();
     _mechanicsController->Clear().Setup(field, _stageResult->Stage);
+    co_await NextFrame(ct);
+    builder.RevealField();
 }
 
 Task<> BaseGameMode::IntroduceStage(CancellationToken ct) {

@@ -270,6 +270,30 @@ TEST_P(DrawListPixels, APictureIsDrawnOverOnlyThePartThatShows) {
     EXPECT_EQ(draw(trimmed).second, "........ ........ ..RRRR.. ..RRRR.. ..RRRR.. ..RRRR.. ........ ........");
 }
 
+// Beside the screen, as a stage's tiles wait there for their opening, a picture costs nothing; one that reaches in is
+// drawn whole, as before.
+TEST_P(DrawListPixels, APictureWhollyOutsideTheViewOrTheClipAddsNothing) {
+    const auto draw = [&](const Rect& rect, std::optional<Rect> clip = std::nullopt) {
+        DrawList list = NewList();
+        if (clip)
+            list.PushClip(*clip);
+        Fill(list, rect, Red);
+        list.AddSprite(OpaqueSolid(Blue), Affine::From(rect.Center(), 0, rect.Size()), Color::White);
+        if (clip)
+            list.PopClip();
+        return std::pair(list.VertexCount(), Draw(list));
+    };
+    const std::string empty = draw({0, 0, 0, 0}).second;
+    for (const Rect& outside : {Rect{9, 0, 4, 4}, Rect{-6, -6, 4, 4}, Rect{0, 8.5f, 8, 8}})
+        EXPECT_EQ(draw(outside), std::pair(0, empty)) << outside.X << ", " << outside.Y;
+    EXPECT_EQ(draw({1, 1, 2, 2}, Rect{4, 4, 4, 4}), std::pair(0, empty));
+
+    EXPECT_EQ(draw({6, 6, 4, 4}).first, 8);
+    EXPECT_EQ(draw({6, 6, 4, 4}).second, draw({6, 6, 2, 2}).second);
+    EXPECT_NE(draw({6, 6, 4, 4}).second, empty);
+    EXPECT_EQ(draw({1, 1, 6, 6}, Rect{4, 4, 4, 4}).second, draw({4, 4, 3, 3}).second);
+}
+
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {
     DrawList list = NewList();
     for (int count = 1; count <= 9; ++count) {
