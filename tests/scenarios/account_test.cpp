@@ -1157,6 +1157,81 @@ TEST_P(Account, APurchaseThatTheFullerCopyLacksReachesItFromTheLoginPopup) {
     EXPECT_EQ(Coins(), onB + 1000) << "B gets the purchase";
 }
 
+// Two devices of one account. B buys coins on the copy; A, started while the way to the server was down, wins two
+// levels on the save it had. With the way back, A opens the login popup and chooses Google: the whole save that goes
+// up first is refused for its version, and the comparison finds A's save the fuller one, which goes up over the copy
+// and owes B's purchase. It is granted where A stands, before the popup says that the progress is saved, and the copy
+// and B hold it with A's levels.
+TEST_P(Account, APurchaseThatAFullerSaveFromTheLoginPopupLaysOverReachesTheCopyBeforeThePopupSaysSaved) {
+    KeepOffersAway();
+    Play();
+    WinLevel(12);
+    const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+    const auto copy = [&] { return DeviceCopy(deviceId); };
+    Await("the copy at level 12", [&] { return LevelOf(copy()) == 12; }, 30);
+    const auto lists = [](const Json& held) {
+        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
+    };
+    Files::TemporaryFolder other;
+    ShareTheDevice(other.Path());
+    StartOn(other.Path());
+    ASSERT_EQ(Level(), 12);
+    Do("store answer Buy");
+    Do("buy coins_1000.1");
+    AwaitView("IPurchaseResultPopupView");
+    _driver->Wait(0.6);
+    _driver->Tap("PurchaseResultPopup/Ok");
+    Await("B's purchase in the copy", [&] { return lists(copy()); }, 30);
+    _driver.reset();
+
+    FaultyProxy way(_server->Port());
+    way.Refuses = true;
+    Play(way.Address());
+    ASSERT_EQ(Level(), 12);
+    WinLevel(13);
+    WinLevel(14);
+    const int onA = Coins();
+    way.Refuses = false;
+
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+    Press("Bar/Settings");
+    Press("MenuPopup/Drawer/Column/Login");
+    Press("LoginPopup/Panel/Methods/Google");
+    const auto outcome = [&] {
+        const std::string popup = Do("tree LoginPopup").Dump();
+        return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+    };
+    Await(
+        "the sign-in's outcome, or a purchase granted",
+        [&] { return outcome() || IsShown("IPurchaseResultPopupView"); }, 60);
+    bool granted = false;
+    while (IsShown("IPurchaseResultPopupView")) {
+        granted = true;
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await(
+            "the sign-in's outcome, or a purchase granted",
+            [&] { return outcome() || IsShown("IPurchaseResultPopupView"); }, 60);
+    }
+    if (ContainsText(Do("tree LoginPopup").Dump(), "Your progress is saved")) {
+        const Json held = copy();
+        EXPECT_TRUE(lists(held)) << "the popup says the progress is saved, and the copy lacks B's purchase";
+        EXPECT_EQ(LevelOf(held), 14);
+        EXPECT_TRUE(granted) << "B's purchase was granted on A before the popup";
+        EXPECT_EQ(Coins(), onA + 1000);
+        EXPECT_EQ(held.At("Coins").AsInt(), Coins());
+        Press("LoginPopup/Panel/Big");
+        _driver->Wait(3);
+        if (IsVisible("LoginPopup/Panel/Close"))
+            Press("LoginPopup/Panel/Close");
+        const int onAAfter = Coins();
+        StartOn(other.Path());
+        EXPECT_EQ(Level(), 14);
+        EXPECT_EQ(Coins(), onAAfter) << "B gets A's levels and its own purchase";
+    }
+}
+
 TEST_P(Account, AFullerCopyOfAnotherDeviceOutlastsARefusedUploadAndAStartWithoutAConnection) {
     Play();
     WinLevel(5);

@@ -673,14 +673,22 @@ protected:
             return;
         }
         Press("LoginPopup/Panel/Methods/Google");
-        Await(
-            "the sign-in's outcome",
-            [&] {
-                const std::string popup = Popup();
-                return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong") ||
-                       ContainsText(popup, "Not signed in");
-            },
-            90);
+        // What the save owes comes with its popups before the popup's word: a calm player answers them.
+        const auto purchaseShown = [] { return IsShown("IPurchaseResultPopupView"); };
+        for (;;) {
+            Await(
+                "the sign-in's outcome",
+                [&] {
+                    const std::string popup = Popup();
+                    return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong") ||
+                           ContainsText(popup, "Not signed in") || purchaseShown();
+                },
+                90);
+            if (!purchaseShown())
+                break;
+            Press("PurchaseResultPopup/Ok");
+            _driver->WaitUntil([&] { return !purchaseShown(); }, 10);
+        }
         const bool succeeded = ContainsText(Popup(), "Congratulations!");
         const std::string said = TextOf("LoginPopup/Panel/Description");
         Press("LoginPopup/Panel/Big");

@@ -9,6 +9,7 @@
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/social_login.h"
 #include "game/features/server/version_conflict_check_service.h"
+#include "game/features/shop/core/lost_purchase_controller.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
@@ -102,6 +103,10 @@ private:
             // Where the account's copy is the fuller one, the game goes on from it now, and the popup says so rather
             // than that the progress is saved.
             change = TakeTheAccountsFullerCopy();
+            // The save laid over a copy that listed purchases it lacked owes them: they are granted here, where the
+            // player stands, and reach the copy before the popup says that the progress is saved.
+            if (change == AccountSwitch::None)
+                co_await GrantWhatWaits();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -216,6 +221,15 @@ private:
         return AccountSwitch::ToAccountsFullerCopy;
     }
 
+    Task<> GrantWhatWaits() {
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        if (!co_await _lostPurchases->GiveWaiting())
+            co_return;
+        // Each grant's upload is on its way: this one comes after them.
+        co_await _serverPersistence->SaveProgress(Core::Services::SaveScope::Changes);
+    }
+
     // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
     Task<> UndoTooOld(LoginServiceName serviceName) {
         for (const Ref<IServerSocialLoginService>& service : _services.Items()) {
@@ -269,6 +283,7 @@ private:
     Inject<ServerPersistenceService> _serverPersistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
     InjectAll<IServerSocialLoginService> _services;
+    InjectLazy<Shop::LostPurchaseController> _lostPurchases;
 };
 
 }

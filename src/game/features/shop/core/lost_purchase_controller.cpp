@@ -48,6 +48,13 @@ void LostPurchaseController::TryGiveLostPurchase(const ShowScreen& showScreenSta
     GiveAll();
 }
 
+Task<bool> LostPurchaseController::GiveWaiting() {
+    if (_isGiving || _shopService->PurchaseProductIds().empty() || !_stateMachine->IsCurrentStateGame())
+        co_return false;
+    co_await GiveAll();
+    co_return true;
+}
+
 bool LostPurchaseController::IsMainScreenLive() const {
     return !_hasGoneOn && _stateMachine->IsCurrentStateGame();
 }

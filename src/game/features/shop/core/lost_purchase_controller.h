@@ -30,6 +30,9 @@ public:
     LostPurchaseController();
 
     void Dispose() override;
+    /// Grants at once what waits while the player stands on the main screen, as its opening would: false when
+    /// nothing waits, or it is being granted already.
+    Task<bool> GiveWaiting();
     /// The deal to fly; none when nothing was granted or nothing flies.
     Task<Ref<DealViewData>> PurchaseAttempt(std::string playerInput);
     Task<> ResourceFly(Ref<DealViewData> dealViewData);
