@@ -771,6 +771,9 @@ protected:
         Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
         Press("LoginPopup/Panel/Methods/Google");
         Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+        // The sign-out uploads the save to the account it leaves: what the save did until now, a purchase owed again
+        // and granted on the way here, say, may reach that account's copy.
+        Tally();
         Press("LoginPopup/Panel/YesNo/Yes");
         Await("the outcome", [&] { return ContainsText(Popup(), "Signed out"); }, 90);
         Press("LoginPopup/Panel/Big");
