@@ -36,6 +36,7 @@
 #include "support/slow_servers.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace Pelagrin::Game {
@@ -185,6 +186,36 @@ protected:
         return stage ? stage->Id : "";
     }
     static int Coins() { return Resolve<Features::ProgressSystem::ICoinProgress>()->GetCoins(); }
+    /// Whether a copy lists a purchase of 1,000 coins.
+    static bool ListsThePurchase(const Json& copy) {
+        const Json* purchases = copy.IsObject() ? copy.Find("Purchases") : nullptr;
+        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
+    }
+    /// Closes the login popup over the copy that the game goes on from, grants where the player stands the purchase
+    /// that the copy owes, and waits for the purchase and its coins in the copy and on the account's other device.
+    void AwaitThePurchaseOwedInTheCopy(const std::string& copyName, const std::function<Json()>& copy, int level,
+                                       int coins, const std::filesystem::path& otherDevice) {
+        Press("LoginPopup/Panel/Big");
+        _driver->Wait(3);
+        if (IsVisible("LoginPopup/Panel/Close"))
+            Press("LoginPopup/Panel/Close");
+        Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView"); }, 90);
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        EXPECT_EQ(Level(), level);
+        EXPECT_EQ(Coins(), coins);
+        Await(
+            "the purchase and its coins in " + copyName,
+            [&] {
+                const Json held = copy();
+                return LevelOf(held) == level && ListsThePurchase(held) && held.At("Coins").AsInt() == coins;
+            },
+            30);
+
+        StartOn(otherDevice);
+        EXPECT_EQ(Level(), level);
+        EXPECT_EQ(Coins(), coins) << "the other device gets the purchase";
+    }
 
     std::unique_ptr<GameServer> _server;
     Files::TemporaryFolder _save;
@@ -1113,10 +1144,7 @@ TEST_P(Account, APurchaseThatTheFullerCopyLacksReachesItFromTheLoginPopup) {
     _driver->Wait(0.6);
     _driver->Tap("PurchaseResultPopup/Ok");
     Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
-    const auto lists = [](const Json& held) {
-        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
-        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
-    };
+    const auto lists = &ListsThePurchase;
     way.Refuses = false;
 
     Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
@@ -1133,28 +1161,8 @@ TEST_P(Account, APurchaseThatTheFullerCopyLacksReachesItFromTheLoginPopup) {
     const std::string said = Do("tree LoginPopup").Dump();
     if (ContainsText(said, "Your progress is saved"))
         EXPECT_TRUE(lists(copy())) << "the popup says the progress is saved, and the copy lacks the purchase";
-    Press("LoginPopup/Panel/Big");
-    _driver->Wait(3);
-    if (IsVisible("LoginPopup/Panel/Close"))
-        Press("LoginPopup/Panel/Close");
     // The purchase owed comes with its popup once the main screen opens on the copy.
-    Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView") || Level() == 14; }, 90);
-    AwaitView("IPurchaseResultPopupView");
-    _driver->Wait(0.6);
-    TapAndWait("PurchaseResultPopup/Ok");
-    EXPECT_EQ(Level(), 14);
-    EXPECT_EQ(Coins(), onB + 1000);
-    Await(
-        "the purchase and its coins in the copy",
-        [&] {
-            const Json held = copy();
-            return LevelOf(held) == 14 && lists(held) && held.At("Coins").AsInt() == onB + 1000;
-        },
-        30);
-
-    StartOn(other.Path());
-    EXPECT_EQ(Level(), 14);
-    EXPECT_EQ(Coins(), onB + 1000) << "B gets the purchase";
+    AwaitThePurchaseOwedInTheCopy("the copy", copy, 14, onB + 1000, other.Path());
 }
 
 // Two devices of one account. B buys coins on the copy; A, started while the way to the server was down, wins two
@@ -1169,10 +1177,7 @@ TEST_P(Account, APurchaseThatAFullerSaveFromTheLoginPopupLaysOverReachesTheCopyB
     const std::string deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
     const auto copy = [&] { return DeviceCopy(deviceId); };
     Await("the copy at level 12", [&] { return LevelOf(copy()) == 12; }, 30);
-    const auto lists = [](const Json& held) {
-        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
-        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
-    };
+    const auto lists = &ListsThePurchase;
     Files::TemporaryFolder other;
     ShareTheDevice(other.Path());
     StartOn(other.Path());
@@ -2609,36 +2614,14 @@ TEST_F(GoogleSignIn, APurchaseMadeWhileTheSignInHadLapsedReachesTheAccountsFulle
     _driver->Wait(0.6);
     _driver->Tap("PurchaseResultPopup/Ok");
     Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
-    const auto lists = [](const Json& held) {
-        const Json* purchases = held.IsObject() ? held.Find("Purchases") : nullptr;
-        return purchases && purchases->Dump().find("coins_1000.1") != std::string::npos;
-    };
+    const auto lists = &ListsThePurchase;
 
     SignInWith(0);
     const std::string said = Popup();
     if (ContainsText(said, "Your progress is saved"))
         EXPECT_TRUE(lists(AdasCopy())) << "the popup says the progress is saved, and Ada's copy lacks the purchase";
     EXPECT_THAT(said, HasSubstr("already has a town of its own"));
-    Press("LoginPopup/Panel/Big");
-    _driver->Wait(3);
-    if (IsVisible("LoginPopup/Panel/Close"))
-        Press("LoginPopup/Panel/Close");
-    Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView"); }, 90);
-    _driver->Wait(0.6);
-    TapAndWait("PurchaseResultPopup/Ok");
-    EXPECT_EQ(Level(), 28);
-    EXPECT_EQ(Coins(), adas + 1000);
-    Await(
-        "the purchase and its coins in Ada's copy",
-        [&] {
-            const Json held = AdasCopy();
-            return LevelOf(held) == 28 && lists(held) && held.At("Coins").AsInt() == adas + 1000;
-        },
-        30);
-
-    StartOn(b.Path());
-    EXPECT_EQ(Level(), 28);
-    EXPECT_EQ(Coins(), adas + 1000) << "B gets the purchase";
+    AwaitThePurchaseOwedInTheCopy("Ada's copy", [&] { return AdasCopy(); }, 28, adas + 1000, b.Path());
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
