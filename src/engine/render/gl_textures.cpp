@@ -281,10 +281,20 @@ void GlTextures::DropBlank(const Texture& target) {
     _copies.erase(&target);
 }
 
+void GlTextures::NoteTakenIn(const Texture& texture) {
+    if (texture.GetKind() != Texture::Kind::Picture)
+        return;
+    ++_takenIn.Pages;
+    if (std::exchange(_frameTakenIn, _frame) != _frame)
+        ++_takenIn.Frames;
+}
+
 GlTexture& GlTextures::For(const Texture& texture) {
-    GlTexture& copy = _copies.try_emplace(&texture, texture, _blendsMipmaps).first->second;
-    copy.LastUsedFrame = _frame;
-    return copy;
+    const auto [copy, isNew] = _copies.try_emplace(&texture, texture, _blendsMipmaps);
+    if (isNew)
+        NoteTakenIn(texture);
+    copy->second.LastUsedFrame = _frame;
+    return copy->second;
 }
 
 GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
@@ -303,6 +313,7 @@ GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
     if (copy == _copies.end()) {
         copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, detail).first;
         _anyResized |= _resized.erase(&picture) > 0;
+        NoteTakenIn(picture);
     }
     GlTexture& made = copy->second;
     made.LastUsedFrame = _frame;

@@ -60,6 +60,14 @@ private:
     void AttachFramebuffer(int width, int height);
 };
 
+/// The pictures that a device has taken into graphics memory since it began.
+struct TakenIn {
+    /// Copies made, each page counted again whenever it comes back or is made anew at another detail.
+    int Pages = 0;
+    /// Frames that made any.
+    int Frames = 0;
+};
+
 /// Makes copies when they are first needed and drops those that no longer are: render textures and distance fields
 /// when their source goes, pictures once a frame has been drawn without them and the page cache does not hold them,
 /// render textures also when their pass leaves them blank and nothing draws with them.
@@ -98,6 +106,7 @@ public:
     TextureDetail UsualDetail() const;
     /// What the copies take, mipmaps included.
     size_t Bytes() const;
+    const Pelagrin::TakenIn& TakenIn() const { return _takenIn; }
     /// Whether a picture drawn since `BeginFrame` was made anew at another detail: what the screen kept of it
     /// before then was drawn from the other.
     bool AnyResized() const { return _anyResized; }
@@ -108,6 +117,7 @@ private:
     static constexpr int SoftwareScenes = 64;
 
     void FlushSoftwareScenes();
+    void NoteTakenIn(const Texture& texture);
 
     std::unordered_map<const Texture*, GlTexture> _copies;
     /// Pictures whose copy went to be made anew at another detail, until it is.
@@ -121,6 +131,9 @@ private:
     bool _blendsMipmaps;
     bool _flushesScenes;
     int _frame = 0;
+    Pelagrin::TakenIn _takenIn;
+    /// The last frame that took a picture in.
+    int _frameTakenIn = 0;
 };
 
 }

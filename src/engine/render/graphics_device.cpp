@@ -263,6 +263,7 @@ public:
     bool Has(const Texture& picture) const { return _textures.Has(picture); }
     bool AnyResized() const { return _textures.AnyResized(); }
     size_t TextureBytes() const { return _textures.Bytes(); }
+    const Pelagrin::TakenIn& TakenIn() const { return _textures.TakenIn(); }
 
     void Preload(const Texture& picture) {
         GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualDetail())
@@ -490,6 +491,10 @@ bool GraphicsDevice::Has(const Texture& picture) const {
 
 size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
+}
+
+const TakenIn& GraphicsDevice::TakenIn() const {
+    return _backend->TakenIn();
 }
 
 bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
