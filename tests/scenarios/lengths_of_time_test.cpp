@@ -156,6 +156,48 @@ TEST_P(LengthsOfTimeInZones, AHeartComesEveryThirtyMinutesOfUtcAcrossAChangeOfOf
     }
 }
 
+// The window's cases, on the real clock in Berlin: the Captain's Pack's hearts bought at midnight UTC on 28 March 2027,
+// when summer time begins at 1:00 UTC, have an hour and a half left at 1:30; of three hearts spent at 0:31 UTC on the
+// day it ends, the first comes at 1:01 and the next at 1:31. The clock runs on while the test reads it.
+TEST_F(LengthsOfTime, OnTheRealClockBoughtTimeAndHeartsRunOnUtcAcrossSummerTime) {
+    _zone.emplace("Europe/Berlin");
+    const DateTime midnight(2027, 3, 28, 0, 0, 0, DateTimeKind::Utc);
+    BootAt(midnight - TimeSpan::FromMinutes(10));
+    const DateTime at = DateTime::UtcNow();
+    Clock::UseReal();
+    Clock::Advance(at - Clock::UtcNow());
+    const auto expectNear = [](TimeSpan actual, TimeSpan expected) {
+        EXPECT_LE((actual - expected).Duration(), TimeSpan::FromSeconds(1))
+            << actual.ToString() << " where " << expected.ToString() << " was due";
+    };
+
+    SetClock(midnight);
+    Resolve<Platform::PlatformSettings>()->Store.Answer = Platform::StoreAnswer::Buy;
+    Do("buy pack_big.1");
+    Await("the unlimited hearts", [] { return Hearts()->GetHealthStatus(false).FreeTimeLeft > TimeSpan::Zero(); });
+    const DateTime end = Hearts()->GetPersistent().FreePeriod->Data;
+    expectNear(TimeBetween(midnight, end), TimeSpan::FromMinutes(180));
+    SetClock(midnight + TimeSpan::FromMinutes(90));
+    expectNear(Hearts()->GetHealthStatus(false).FreeTimeLeft, TimeSpan::FromMinutes(90));
+    _driver->Wait(1.1);
+    EXPECT_THAT(HeartsLabel(), testing::AnyOf("01h 30m", "01h 29m"));
+
+    // On the day summer time ends, also at 1:00 UTC.
+    SetClock(DateTime(2027, 10, 31, 0, 31, 0, DateTimeKind::Utc));
+    Hearts()->MakeFull(Core::Data::HeartsRestoreType::Debug);
+    const DateTime autumn = GameClock::UtcNow();
+    for (int heart = 0; heart < 3; ++heart)
+        ASSERT_TRUE(Hearts()->UseHealth());
+    for (const auto& [minutes, hearts] : {std::pair{24.5, 2}, {29.9, 2}, {30.2, 3}, {45.0, 3}, {60.2, 4}}) {
+        SCOPED_TRACE(Format("{0} minutes after the spend", minutes));
+        SetClock(autumn + TimeSpan::FromMinutes(minutes));
+        const auto status = Hearts()->GetHealthStatus(false);
+        EXPECT_EQ(status.Hearts, hearts);
+        expectNear(status.TimeToNextHeart, HeartTakes * (hearts - 1) - (GameClock::UtcNow() - autumn));
+    }
+    _driver->TakeErrors();
+}
+
 // The solo event's widget and the chain offer's button, an hour before the zone changes its offset and after it, show
 // the end less the game's time.
 TEST_P(LengthsOfTimeInZones, TheEventsAndOffersCountDownOnUtcAcrossAChangeOfOffset) {
