@@ -44,9 +44,10 @@ struct EventCalendarConfigContainer {
 
     FIELDS(EventList, EventSoloList, EventCompetitionData);
 
-    /// A weekly slot names a parity, a weekday and at most a week's hours.
+    /// A weekly slot names a parity, a weekday and at most a week's hours. A list left out is an empty one: nothing of
+    /// its kind runs.
     static DocumentRules Rules() {
-        return {.NeedsEveryMember = true,
+        return {.Optional = {"EventList", "EventSoloList", "EventCompetitionData"},
                 .Ranges = {EnumRange<EventId>("EventType"), {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
     }
 };
