@@ -938,7 +938,9 @@ TEST_F(StartUp, ADocumentThatLeavesOutAListReadsItAsAnEmptyOne) {
 
     Overlay(calendar, shippedCalendar);
     Overlay(totem, shippedTotem);
-    Overlay("remote/delivered/event_calendar_data.json", without(calendar, {"EventList", "EventCompetitionData"}));
+    Json delivered = Json::Parse(without(calendar, {"EventList"}));
+    delivered.Set("EventCompetitionData", Json::Array());
+    Overlay("remote/delivered/event_calendar_data.json", delivered.Dump(true));
     Overlay("remote/delivered/mega_booster_config.json", without(totem, {"ConfigItems"}));
     Boot();
     EXPECT_TRUE(documents()->GetEventCalendarConfigContainer().EventCompetitionData.empty()) << "the delivered one";

@@ -44,10 +44,10 @@ struct EventCalendarConfigContainer {
 
     FIELDS(EventList, EventSoloList, EventCompetitionData);
 
-    /// A weekly slot names a parity, a weekday and at most a week's hours. A list left out is an empty one: nothing of
-    /// its kind runs.
+    /// A weekly slot names a parity, a weekday and at most a week's hours. Fixed-date events left out are none; the
+    /// weekly slots, which every live event runs by, are given.
     static DocumentRules Rules() {
-        return {.Optional = {"EventList", "EventSoloList", "EventCompetitionData"},
+        return {.Optional = {"EventList"},
                 .Ranges = {EnumRange<EventId>("EventType"), {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
     }
 };
