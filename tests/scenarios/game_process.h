@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -110,6 +111,21 @@ public:
         waitpid(_process, nullptr, 0);
         close(_answers);
         _process = 0;
+    }
+    /// Waits for the game to end by itself, as on a fault that ends its start: its wait status, or nothing if it is
+    /// still running when the time is up.
+    std::optional<int> AwaitEnd(std::chrono::seconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (waitpid(_process, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return std::nullopt;
+            usleep(20'000);
+        }
+        close(_commands);
+        close(_answers);
+        _process = 0;
+        return status;
     }
     /// As the phone's system kills an app: at once, without a chance to save.
     void Kill() {
