@@ -3,6 +3,7 @@
 #include "engine/input/hit_test.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -44,6 +45,11 @@ bool IsWithin(const Node* node, const Node& ancestor) {
     return false;
 }
 
+bool IsOnScreen(Vec2 point) {
+    const Vec2 size = Screen::Size();
+    return point.x >= 0 && point.y >= 0 && point.x < size.x && point.y < size.y;
+}
+
 /// As the phone's keyboard, a field being typed in takes the press for itself.
 bool IsTyping() {
     return std::ranges::any_of(Scenes::FindAll<TextField>(),
@@ -74,6 +80,9 @@ Handle<BackKey> BackKey::Frontmost() {
             continue;
         const Node& node = mark->GetNode();
         const Vec2 centre = WorldToScreen(node, node.LocalToWorld(Vec3(node.LocalRect().Center(), 0)));
+        // No finger reaches a button that has slid off the screen, as a screen's do while another stands in front.
+        if (!IsOnScreen(centre))
+            continue;
         const Handle<Node> hit = hits.TopmostAt(centre);
         if (!hit || !IsWithin(hit.Get(), node))
             continue;
