@@ -56,9 +56,12 @@ bool IsTyping() {
                                [](const Handle<TextField>& field) { return field->IsEditing(); });
 }
 
+/// The frame of the last press heard, from the time the input began anew.
+int64_t lastPressFrame = -1;
+
 /// Held repeats of the key come as further presses in later frames, and do nothing.
 void HearKey(const std::string& key) {
-    static int64_t lastFrame = -1;
+    int64_t& lastFrame = lastPressFrame;
     if (key != Escape || !Input::WasKeyPressed(Escape) ||
         std::exchange(lastFrame, FrameTime::FrameCount()) == FrameTime::FrameCount() || IsTyping())
         return;
@@ -110,8 +113,11 @@ void BackKey::WhenEnabled() {
     std::erase_if(Marks(), [](const Handle<BackKey>& mark) { return !mark; });
     if (!Contains(Marks(), Handle<BackKey>(this)))
         Marks().emplace_back(this);
-    if (!Listening().IsActive())
+    if (!Listening().IsActive()) {
+        // The input and the frames have begun anew, as in a game started over in the same program.
+        lastPressFrame = -1;
         Listening() = Input::OnKeyDown().Subscribe(Callback<std::string>::Unowned(&HearKey));
+    }
 }
 
 }
