@@ -574,9 +574,9 @@ TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
     EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 250);
     EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 9);
     EXPECT_EQ(Get<ITicketsProgress>()->GetTickets(), 4);
-    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::AllOf(
-                                  testing::HasSubstr("Failed to map StarsBox to target.\nException: "),
-                                  testing::ContainsRegex("\nStacktrace: [^\n]+\n"))));
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(
+                                  testing::AllOf(testing::HasSubstr("Failed to map StarsBox to target.\nException: "),
+                                                 testing::ContainsRegex("\nStacktrace: [^\n]+\n"))));
 }
 
 TEST_F(ProgressStore, EachChangeReachesTheModelAndTheRecordsKeyAtOnce) {

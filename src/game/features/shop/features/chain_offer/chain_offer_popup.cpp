@@ -122,7 +122,8 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
 
 void ChainOfferElement::SpawnSoloReward(const ChainOfferReward& reward) {
     if (!ShowsApart(reward.type))
-        throw std::out_of_range(Format("The chain offer's step {0} can't show a reward of {1}.", _item.number, reward.type));
+        throw std::out_of_range(
+            Format("The chain offer's step {0} can't show a reward of {1}.", _item.number, reward.type));
     const Handle<TextReward> label = _rewardPrefab.Instantiate<TextReward>(_rewardsContainer);
     label->UpdateIcon(RewardIcon(reward.type));
     label->UpdateText(RewardText(reward, *_localization));
