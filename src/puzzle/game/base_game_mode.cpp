@@ -45,6 +45,8 @@ void BaseGameMode::Dispose() {
 
 Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
     Hooks()->Add(this);
+    // The panels wait out of sight from the session's first frame, rather than show for a frame where they will stand.
+    _uiManager->SetState(false);
     // The session is made in one frame, its screen in the next, and its first stage's tiles are placed from the one
     // after: together they are more than a frame should bear.
     co_await NextFrame(ct);
