@@ -305,8 +305,10 @@ Task<> BaseGameMode::EndLost(CancellationToken ct) {
     co_await Hooks()->OnSessionEnded(_sessionResult, ct);
     bool retry = co_await _responseProvider->Get<IMahjongRetryRequest>()->Request(_sessionResult, ct);
     HideGameUI(SessionResultType::Failed, ct);
-    if (retry && !_responseProvider->Get<IHealthAvailableRequest>()->HealthAvailable())
+    if (retry && !_responseProvider->Get<IHealthAvailableRequest>()->HealthAvailable()) {
+        _sessionResult->WasOfferedHearts = true;
         retry = co_await _responseProvider->Get<IMahjongBuyHealthRequest>()->Request("retry_popup_after_level_lose");
+    }
     _sessionResult->ExitType = retry ? MahjongExitType::Retry : MahjongExitType::Exit;
 }
 
