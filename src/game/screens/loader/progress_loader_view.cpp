@@ -1,7 +1,5 @@
 #include "game/screens/loader/progress_loader_view.h"
 
-#include <algorithm>
-
 #include "core/views/view_controller.h"
 #include "platform/platform_installer.h"
 
@@ -52,8 +50,6 @@ void ProgressLoaderView::Setup(Ref<ProgressLoaderViewInput> payload) {
     if (payload->LoaderType == LoaderType::None)
         return;
 
-    if (payload->LoaderType != _loaderType)
-        _shownProgress = 0;
     _loaderType = payload->LoaderType;
     _progressObject->SetActive(_loaderType == LoaderType::Progress);
     _loopObject->SetActive(_loaderType == LoaderType::Loop);
@@ -71,8 +67,6 @@ void ProgressLoaderView::ShowTitle(const std::string& titleKey) {
 void ProgressLoaderView::ShowProgress(float value) {
     if (_loaderType != LoaderType::Progress || IsGone())
         return;
-    value = std::max(value, _shownProgress);
-    _shownProgress = value;
     _progressText->SetText(std::to_string(static_cast<int>(value * 100)) + "%");
     _progressBarFill->FillAmount = value;
 }
@@ -98,8 +92,6 @@ void ProgressLoaderView::WhenShown() {
 }
 
 Task<> ProgressLoaderView::PlayHide(CancellationToken) {
-    _loaderType = LoaderType::None;
-    _shownProgress = 0;
     GetNode().SetActive(false);
     return {};
 }

@@ -29,8 +29,6 @@ private:
     Handle<Text> _progressText;
     Handle<Canvas> _canvas;
     LoaderType _loaderType = LoaderType::None;
-    /// What the bar has shown since it came up. It never goes back while it stands, whichever flow moves it on.
-    float _shownProgress = 0;
 
     FIELDS(_progressBarFill, _loopObject, _progressObject, _tintedLoopObject, _titleText, _progressText, _canvas);
 };
