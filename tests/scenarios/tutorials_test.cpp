@@ -265,9 +265,8 @@ TEST_F(Tutorials, TheNewElementPopupsClaimTakesATapOnceItShowsFullSize) {
     AwaitVisible("NewElement/Panel/Claim");
     Await("the Claim at full size", [] { return FindVisible("NewElement/Panel/Claim")->LocalScale().x >= 1; });
     const std::vector<VisibleNode> nodes = VisibleNodes();
-    EXPECT_TRUE(std::ranges::any_of(nodes, [](const VisibleNode& node) {
-        return node.Tappable && node.Path.ends_with("NewElement/Panel/Claim");
-    }));
+    EXPECT_TRUE(std::ranges::any_of(
+        nodes, [](const VisibleNode& node) { return node.Tappable && node.Path.ends_with("NewElement/Panel/Claim"); }));
     _driver->Tap("NewElement/Panel/Claim");
     _driver->RunFrames(2);
     EXPECT_FALSE(IsVisible("NewElement/Panel/Claim/Label")) << "the popup closes on that tap";
