@@ -1,4 +1,6 @@
 // The cloud save and the sign-in against each game server: the local one, pelagrin-server, and a real Nakama.
+#include "game/features/in_game_debug/debug_build_services.h"
+#include "game/features/in_game_debug/server_debug_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/records/shop_records.h"
 #include "game/features/progress_system/shop_progress.h"
@@ -114,6 +116,29 @@ TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
     Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().empty());
+}
+
+// The developer console's deletion of the server's copy reaches the server, and leaves the device's save and its
+// sign-in as they are.
+TEST_P(CloudSave, TheConsoleDeletesTheServersCopyAndLeavesTheDevicesSave) {
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
+    ASSERT_FALSE(ServerCopy().empty());
+    const Ref<Container> console = _services->CreateChild();
+    console->Bind<InGameDebug::DeletePrefsService>();
+    console->Bind<InGameDebug::DeleteAccountService>();
+    console->Bind<InGameDebug::ServerDebugService>();
+    console->Initialize();
+    const int coins = Coins();
+
+    console->Resolve<InGameDebug::DeletePrefsService>()->DeletedRemotePrefs.Invoke();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ServerCopy().empty() && std::chrono::steady_clock::now() < deadline)
+        Loop::RunFrame();
+    EXPECT_EQ(ServerCopy(), "");
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
+    console->Dispose();
 }
 
 // Another device of the account saved in between: the server refuses the upload, whose records wait in the change log

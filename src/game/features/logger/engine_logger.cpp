@@ -7,7 +7,6 @@
 #include <mutex>
 #include <thread>
 
-#include <execinfo.h>
 #include <unistd.h>
 
 #include "runtime/diagnostics.h"
@@ -21,19 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One frame a line, as "program(function+offset)".
-std::string CaptureStackTrace() {
-    std::array<void*, 24> frames{};
-    const int count = backtrace(frames.data(), frames.size());
-    const std::unique_ptr<char*, decltype(&std::free)> names(backtrace_symbols(frames.data(), count), &std::free);
-    return names ? Join("\n", std::span(names.get(), count)) : "";
-}
-
 void OnEngineLog(Diagnostics::Severity severity, std::string_view text) {
     if (severity != Diagnostics::Severity::Error)
         return;
     const LogType type = text.starts_with("Unhandled exception") ? LogType::Exception : LogType::Error;
-    EngineLogger::Log({std::string(text), CaptureStackTrace(), type});
+    EngineLogger::Log({std::string(text), Diagnostics::StackTrace(), type});
 }
 
 bool IsFull(const fs::path& file) {
