@@ -1,5 +1,6 @@
 #include "runtime/side_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -85,11 +86,19 @@ Found Read(const fs::path& file, std::size_t limit, const Report& report) {
             SetAside(file, Format("can't be read ({0})", std::strerror(reason)), report);
         return {.WasDamaged = true};
     }
-    std::string text(limit + 1, '\0');
+    // Sized by what the file says it holds, and never read past the bound: a file may grow while it is read.
+    struct stat found{};
+    fstat(descriptor, &found);
+    std::string text(std::min(static_cast<std::size_t>(std::max<off_t>(found.st_size, 0)), limit) + 1, '\0');
     std::size_t size = 0;
     ssize_t got = 0;
-    while (size < text.size() && (got = read(descriptor, text.data() + size, text.size() - size)) > 0)
+    while ((got = read(descriptor, text.data() + size, text.size() - size)) > 0) {
         size += static_cast<std::size_t>(got);
+        if (size == text.size() && size <= limit)
+            text.resize(std::min(size * 2, limit + 1));
+        else if (size == text.size())
+            break;
+    }
     const int reason = errno;
     close(descriptor);
     if (got < 0) {
