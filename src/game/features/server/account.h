@@ -55,8 +55,19 @@ struct AccountFiles {
     static constexpr const char* DEVICE_ID_FILE = "device_id";
     static constexpr const char* KEY_FILE = "account.key";
 
+    /// What became of a device identifier that was there before.
+    enum class Trouble {
+        None,
+        /// What stood in its place could not be read, and was set aside: this device has a new identifier.
+        MadeAnew,
+        /// It can't be written, and lasts this session only.
+        NotKept,
+    };
+
     /// Random, made on first use and kept from then on.
     static std::string DeviceId();
+    /// Known once `DeviceId` has been read.
+    static Trouble DeviceIdTrouble();
     /// Whether this device has had an identifier: it then signed in once, and its account may still be there.
     static bool HasDeviceId();
     /// Encrypts a sign-in key for the preferences, so that the save alone never gives the account away.

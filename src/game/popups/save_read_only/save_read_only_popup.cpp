@@ -5,6 +5,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "game/components/curtains/curtain.h"
+#include "game/features/server/account.h"
 #include "game/installers/installer_registry.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
@@ -44,6 +45,14 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
             _title->SetKey("ui/save_read_only/title_lost");
             _description->SetKey("ui/save_read_only/description_lost");
             return;
+        case SaveTrouble::DeviceIdMadeAnew:
+            _title->SetKey("ui/save_read_only/title_device");
+            _description->SetKey("ui/save_read_only/description_device_damaged");
+            return;
+        case SaveTrouble::DeviceIdNotKept:
+            _title->SetKey("ui/save_read_only/title_device");
+            _description->SetKey("ui/save_read_only/description_device_not_kept");
+            return;
         }
     }
 
@@ -74,6 +83,7 @@ REGISTER_TYPE(SaveReadOnlyPopupView);
 REGISTER_VIEW(ISaveReadOnlyPopupView, Popup, SaveReadOnlyPopupViewController);
 
 void SaveReadOnlyRule::Initialize() {
+    WatchDeviceId();
     if (Preferences::IsReadOnly()) {
         Tell(SaveTrouble::ReadOnly);
         return;
@@ -102,6 +112,17 @@ Task<> SaveReadOnlyRule::WatchWrites() {
         if (input->IsRead)
             co_await WaitUntil([] { return !Preferences::IsFailing(); });
     }
+}
+
+/// The device's name is read at its first sign-in, which may come in the middle of play.
+Task<> SaveReadOnlyRule::WatchDeviceId() {
+    using Features::Server::AccountFiles;
+    co_await WaitUntil([] { return AccountFiles::DeviceIdTrouble() != AccountFiles::Trouble::None; });
+    // A save that can't be written says so already, and nothing of the session is kept.
+    if (AccountFiles::DeviceIdTrouble() == AccountFiles::Trouble::NotKept && Preferences::IsReadOnly())
+        co_return;
+    co_await Tell(AccountFiles::DeviceIdTrouble() == AccountFiles::Trouble::MadeAnew ? SaveTrouble::DeviceIdMadeAnew
+                                                                                     : SaveTrouble::DeviceIdNotKept);
 }
 
 REGISTER_RULE(GlobalServices, SaveReadOnlyRule);

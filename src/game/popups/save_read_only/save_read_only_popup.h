@@ -17,6 +17,10 @@ enum class SaveTrouble {
     FoundDamaged,
     /// The save found at the start lacked the last writes that this device made, and the game went on from it.
     FoundOlder,
+    /// The file that names this device to the game server was damaged, and the device has a new name.
+    DeviceIdMadeAnew,
+    /// The device's name can't be kept beside a save that can be written: the next start won't know it.
+    DeviceIdNotKept,
 };
 
 class SaveReadOnlyPopupViewInput final : public Object {
@@ -38,8 +42,8 @@ public:
 };
 
 /// Shows the popup when the player can first see it: a main screen or a puzzle, with no curtain. For a save that
-/// can't be written, was found damaged or lacked its last writes, once a session; for writes that fail, each time they
-/// start failing.
+/// can't be written, was found damaged or lacked its last writes, and for a device's name that was lost or can't be
+/// kept, once a session; for writes that fail, each time they start failing.
 class SaveReadOnlyRule final : public IInitializable {
 public:
     void Initialize() override;
@@ -47,6 +51,7 @@ public:
 private:
     Task<> Tell(SaveTrouble trouble);
     Task<> WatchWrites();
+    Task<> WatchDeviceId();
 
     Inject<Core::FSM::IStateMachine> _states;
     Inject<IViewService> _views;
