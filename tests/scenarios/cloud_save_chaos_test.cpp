@@ -101,6 +101,8 @@ struct CoinChange {
     std::map<std::string, int> Listed;
     /// For a purchase's grant: the transactions it may be granting, paid or owed and not listed yet.
     std::optional<std::set<std::string>> Granting;
+    /// For a purchase's grant whose every paid or owed transaction the save lists already: those, granted again.
+    std::set<std::string> GrantedAgain;
 };
 
 /// Coins and purchases that a save held, each with the coins of purchases granted without a transaction that the
@@ -276,11 +278,20 @@ protected:
             Note(device, _online ? "goes online" : "goes offline");
             Do(_online ? "network on" : "network off");
         } else if (roll < 0.62) {
-            const int mode = Pick(4);
-            _proxy->Mode = static_cast<FaultyProxy::Answers>(mode);
-            _proxy->Delay = std::chrono::milliseconds(std::uniform_int_distribution(500, 3000)(_random));
-            Note(device, std::array{"the server answers again", "the server answers late", "the server never answers",
-                                    "the server breaks off its answers"}[mode]);
+            const int mode = Pick(6);
+            if (mode < 4) {
+                _proxy->Mode = static_cast<FaultyProxy::Answers>(mode);
+                _proxy->Delay = std::chrono::milliseconds(std::uniform_int_distribution(500, 3000)(_random));
+                Note(device, std::array{"the server answers again", "the server answers late",
+                                        "the server never answers", "the server breaks off its answers"}[mode]);
+            } else {
+                // Whatever the request is: an upload, a read, a sign-in, a refresh, the summary.
+                const int next = 1 + Pick(4);
+                const auto spoil = mode == 4 ? FaultyProxy::Spoil::Refused500 : FaultyProxy::Spoil::Refused401;
+                _proxy->SpoilNext("", next, spoil);
+                Note(device, fmt::format("the server refuses request {} from now, once ({})", next,
+                                         FaultyProxy::NameOf(spoil)));
+            }
         } else if (roll < 0.67) {
             if (_server->IsRunning()) {
                 Note(device, "the server is killed");
@@ -297,9 +308,12 @@ protected:
         } else if (roll < 0.79 && _online) {
             Note(device, "buys 1000 coins");
             BuyCoins(device);
-        } else if (roll < 0.84 && CanRestore(device)) {
+        } else if (roll < 0.82 && CanRestore(device)) {
             Note(device, "its save folder is put back from an older copy of itself");
             RestoreOlderFolder(device);
+        } else if (roll < 0.84 && CanReinstall(device)) {
+            Note(device, "is installed again: its folder is emptied but for its device_id");
+            Reinstall(device);
         } else if (roll < 0.88 && device.SignsIn && signedIn) {
             Note(device, "Google's silent sign-in lapses, and the server restarts");
             Lapse(device);
@@ -430,6 +444,41 @@ protected:
                                   std::filesystem::copy_options::recursive);
         device.Held = device.Older->Held;
         device.Unnamed = device.Older->Unnamed;
+        Open(device, false);
+    }
+
+    /// A device on its own account, signed in with no identity: installed again, it finds that account by its
+    /// identifier.
+    static bool CanReinstall(const Device& device) {
+        return !device.Identity && !device.LapsedIdentity && device.Account == device.OwnAccount;
+    }
+    /// The game is installed again: of its folder only the device's identifier stays (and the store's book, which the
+    /// phone keeps apart from the game). As with a folder put back, only a save that its account's copy holds whole
+    /// is given up so, and the start that follows, with a good network, goes on from that copy.
+    void Reinstall(Device& device) {
+        Good();
+        Open(device, false);
+        Observe(device);
+        std::optional<std::string> lacks;
+        for (double waited = 0;; waited += 0.5) {
+            ReachMainScreen();
+            lacks = CopyLacks(device);
+            if (!lacks || waited >= 15)
+                break;
+            _driver->Wait(0.5);
+        }
+        if (lacks) {
+            Note(device, fmt::format("(its account's copy {}: it is not installed again)", *lacks));
+            return;
+        }
+        Quit();
+        for (const auto& entry : std::filesystem::directory_iterator(device.Save.Path()))
+            if (entry.path().filename() != Platform::DesktopStore::BookFile &&
+                entry.path().filename() != AccountFiles::DEVICE_ID_FILE)
+                std::filesystem::remove_all(entry.path());
+        device.Held = Purse{.Coins = StartCoins};
+        device.Unnamed = 0;
+        device.Older.reset();
         Open(device, false);
     }
 
@@ -820,6 +869,7 @@ protected:
     /// The network and the server as they should be: what a sign-in needs to be told apart from its failures.
     void Good() {
         _proxy->Mode = FaultyProxy::Answers::Pass;
+        _proxy->SpoilNext("", -1, FaultyProxy::Spoil::Refused500);
         if (!_server->IsRunning())
             _server->Start();
         if (_running && _driver)
@@ -1062,10 +1112,14 @@ protected:
         for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
             if (owed.ProductId == product && !owed.TransactionId.empty())
                 granting.insert(owed.TransactionId);
+        const std::set<std::string> candidates = granting;
         std::erase_if(granting, [&](const std::string& transaction) { return change.Listed.contains(transaction); });
-        // A purchase without a transaction is granted without a listing.
+        // A purchase without a transaction is granted without a listing; one whose transactions are all listed is a
+        // purchase granted twice.
         if (!granting.empty())
             change.Granting = std::move(granting);
+        else
+            change.GrantedAgain = candidates;
         return change;
     }
 
@@ -1075,6 +1129,10 @@ protected:
     /// save held.
     void Tally() {
         for (const CoinChange& change : std::exchange(_changes, {})) {
+            if (!change.GrantedAgain.empty())
+                throw Broken(fmt::format("{}'s save is granted {} coins for {} again, though it lists [{}] already",
+                                         _running->Name, change.Amount, change.Place,
+                                         fmt::join(change.GrantedAgain, ", ")));
             Reach({change.Before, change.Listed}, fmt::format("as {} coins {} for {}", std::abs(change.Amount),
                                                               change.Amount < 0 ? "are spent" : "come", change.Place));
             _expected = Purse{change.Before + change.Amount, change.Listed};
