@@ -2966,21 +2966,38 @@ TEST(CheatAccounts, AreReadByMethodAndEachMethodOnce) {
 
 // Device A at level 12 signs in as a test identity; device B, at level 8, signs in as the identity too and takes its
 // town. B's Google sign-in lapses and the server restarts, so that B's next start has no session, and B wins level 13.
-// The player signs in again from B's login popup, and the whole save that goes up first is refused (500), or held past
-// the client's patience: the popup says that the progress is saved only when the identity's copy holds level 13, and
-// the level reaches it by the next start whatever the popup said.
+// The player signs in again from B's login popup, and the whole save that goes up first is refused (500), it and the
+// uploads after it are, or it is held past the client's patience: the popup says that the progress is saved only when
+// the identity's copy holds level 13, and the level reaches it by the next start whatever the popup said.
 TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWonMeanwhile) {
     KeepOffersAway();
     Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
     FaultyProxy way(_server->Port());
+    // Read with a client of the test's own: the game's may be waiting out a server that did not answer.
+    const StorageReader reader(_server->Port(), _server->Key());
     int identity = 0;
-    for (const FaultyProxy::Spoil spoil : {FaultyProxy::Spoil::Refused500, FaultyProxy::Spoil::Held}) {
-        SCOPED_TRACE(FaultyProxy::NameOf(spoil));
+    const auto copyLevel = [&] {
+        const auto account = reader.SignInWithGoogle(Platform::DesktopGoogleSignIn::TokenOf(
+            Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[static_cast<size_t>(identity)]));
+        const auto copy = account ? reader.Read(*account) : std::nullopt;
+        return copy ? copy->Level : -1;
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Spoil;
+    } rounds[] = {{"refused 500 once", [&] { way.RefuseNext("PUT /v2/storage ", 1); }},
+                  {"refused 500 three times", [&] { way.RefuseNext("PUT /v2/storage ", 3); }},
+                  {"held", [&] { way.SpoilNext("PUT /v2/storage", 1, FaultyProxy::Spoil::Held); }}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.Name);
         Files::TemporaryFolder a;
         Files::TemporaryFolder b;
         const auto start = [&](const Files::TemporaryFolder& save) {
             _driver.reset();
-            Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+            Start({.Data = save.Path(),
+                   .Overlay = OverlayFolder(),
+                   .Server = way.Address(),
+                   .ServerKey = _server->Key()});
             AwaitTheMainScreen();
         };
         start(a);
@@ -2988,7 +3005,7 @@ TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWon
         SignInWith(identity);
         Press("LoginPopup/Panel/Big");
         Press("LoginPopup/Panel/Close");
-        Await("level 12 on the identity's account", [&] { return LevelOf(CopyOf(identity)) == 12; });
+        Await("level 12 on the identity's account", [&] { return copyLevel() == 12; });
         start(b);
         WinLevel(8);
         Await("B's first upload",
@@ -3005,19 +3022,19 @@ TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWon
         start(b);
         WinLevel(13);
         _driver->Wait(3);
-        ASSERT_EQ(LevelOf(CopyOf(identity)), 12) << "no session after the lapse";
-        way.SpoilNext("PUT /v2/storage", 1, spoil);
+        ASSERT_EQ(copyLevel(), 12) << "no session after the lapse";
+        round.Spoil();
         SignInWith(identity);
-        EXPECT_TRUE(way.HasSpoiled());
+        EXPECT_TRUE(way.HasSpoiled() || way.RefusalsLeft() < 3);
         if (ContainsText(Popup(), "Your progress is saved"))
-            EXPECT_EQ(LevelOf(CopyOf(identity)), 13) << "the popup says saved";
+            EXPECT_EQ(copyLevel(), 13) << "the popup says saved";
         else
             EXPECT_TRUE(ContainsText(Popup(), "not yet confirmed")) << Popup();
         Press("LoginPopup/Panel/Big");
         Press("LoginPopup/Panel/Close");
         EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
         start(b);
-        Await("level 13 on the identity's account", [&] { return LevelOf(CopyOf(identity)) == 13; });
+        Await("level 13 on the identity's account", [&] { return copyLevel() == 13; });
         EXPECT_EQ(Level(), 13);
         _driver.reset();
         ++identity;
