@@ -997,6 +997,7 @@ protected:
         if (_driver && _running)
             Tally();
         if (_server->IsRunning()) {
+            std::map<std::string, std::set<std::string>> readNow;
             for (const std::string& account : Accounts()) {
                 const auto signedIn = SignedIn(account);
                 const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
@@ -1030,8 +1031,15 @@ protected:
                     now[purse] = std::max(now[purse], held->second);
                     _reachable[account] = std::move(now);
                 }
-                _copyPurchases[account] = ListedTransactions(copy->Progress);
+                _copyPurchases[account] = readNow[account] = ListedTransactions(copy->Progress);
             }
+            // A purchase belongs to one account: no two copies read now list it.
+            std::map<std::string, std::string> listedBy;
+            for (const auto& [account, transactions] : readNow)
+                for (const std::string& transaction : transactions)
+                    if (const auto [other, isNew] = listedBy.emplace(transaction, account); !isNew)
+                        throw Broken(fmt::format("the purchase {} is listed by the copies of both {} and {}",
+                                                 transaction, other->second, account));
         }
         _stepPurses.clear();
         // What was bought stays somewhere: on a device that plays as the account, or in its copy. Each purchase is
