@@ -2,8 +2,9 @@
 // names one). Devices one and two share an account by their device's identifier; device three has its own, and on
 // the local server it and device one sign in and out with either test identity, whose silent sign-in may lapse.
 // A seed picks each step: levels won and lost, quits and starts, the phone offline and back, the server answering
-// late, never or breaking off mid-answer (through a proxy), the server killed and started again, another device's
-// write, coins bought in the store, a save folder put back from an older copy of itself. After every step the
+// late, never or breaking off mid-answer, or refusing one request once (through a proxy), the server killed and
+// started again, another device's write, coins bought in the store, a save folder put back from an older copy of
+// itself, the game installed again. After every step the
 // accounts' copies, read through the server's storage API, and the running device are held to what the cloud save
 // promises; a failing seed prints itself and the command that replays it.
 //
