@@ -415,11 +415,9 @@ protected:
         return device.Older && device.Older->Account == device.Account && device.Older->Identity == device.Identity &&
                device.Older->Lapsed == device.LapsedIdentity.has_value();
     }
-    /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
-    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
-    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
-    /// is the game's and not the backup's.
-    void RestoreOlderFolder(Device& device) {
+    /// With a good network and server, starts the device and stays on the main screen until its account's copy holds
+    /// what it holds (15 s at most): none once it does, else what the copy lacks.
+    std::optional<std::string> StartUntilTheCopyHoldsIt(Device& device) {
         Good();
         Open(device, false);
         Observe(device);
@@ -429,10 +427,16 @@ protected:
             ReachMainScreen();
             lacks = CopyLacks(device);
             if (!lacks || waited >= 15)
-                break;
+                return lacks;
             _driver->Wait(0.5);
         }
-        if (lacks) {
+    }
+    /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
+    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
+    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
+    /// is the game's and not the backup's.
+    void RestoreOlderFolder(Device& device) {
+        if (const auto lacks = StartUntilTheCopyHoldsIt(device)) {
             Note(device, fmt::format("(its account's copy {}: nothing is put back)", *lacks));
             return;
         }
@@ -457,18 +461,7 @@ protected:
     /// phone keeps apart from the game). As with a folder put back, only a save that its account's copy holds whole
     /// is given up so, and the start that follows, with a good network, goes on from that copy.
     void Reinstall(Device& device) {
-        Good();
-        Open(device, false);
-        Observe(device);
-        std::optional<std::string> lacks;
-        for (double waited = 0;; waited += 0.5) {
-            ReachMainScreen();
-            lacks = CopyLacks(device);
-            if (!lacks || waited >= 15)
-                break;
-            _driver->Wait(0.5);
-        }
-        if (lacks) {
+        if (const auto lacks = StartUntilTheCopyHoldsIt(device)) {
             Note(device, fmt::format("(its account's copy {}: it is not installed again)", *lacks));
             return;
         }
@@ -1494,10 +1487,11 @@ INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, Se
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
     // On the local server, 4 signs in with one identity, out, and with the other, whose new account must take the
-    // whole save; 7 takes another account's fuller copy, and the popup must say so; 21 lapses, buys while its uploads
-    // wait, and signs in again in the same run, moving its save to the other identity's account; 3 buys coins that
-    // the other device's fuller copy lacks; 6 puts a save folder back from an older copy of itself. On Nakama, 3 is
-    // the same purchase, 11 buys and puts a folder back, 5 buys with the server killed.
+    // whole save, after a refusal (500); 7 takes another account's fuller copy, and the popup must say so; 21 meets
+    // another device's fuller copy, signs in, buys and lapses; 3 has a request refused (401) after the server was
+    // killed; 6 lapses right after its sign-in. On Nakama, 3 is the same refusal, 11 is installed again and buys twice
+    // before another device's fuller copy, 5 buys and is installed again twice around a killed server, 1 goes
+    // offline and back.
     RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{4, 7, 21, 3, 6}
                                                    : std::vector<unsigned>{3, 11, 5, 1}),
              Steps(12));
