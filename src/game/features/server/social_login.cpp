@@ -379,16 +379,13 @@ Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
     co_return true;
 }
 
-Task<> GuestAccountBackupService::UploadTheWholeSave() {
-    const auto refused = std::make_shared<bool>(false);
-    Subscription refusal = _persistence->OnVersionCheckFailed.Subscribe(this, [refused] { *refused = true; });
-    co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
-    refusal.Dispose();
-    if (!*refused)
-        co_return;
+Task<Core::Services::SaveOutcome> GuestAccountBackupService::UploadTheWholeSave() {
+    const Core::Services::SaveOutcome outcome = co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+    if (outcome != Core::Services::SaveOutcome::RefusedForVersion)
+        co_return outcome;
     Log::Server::Info("[GuestAccountBackupService] The server holds another copy than the one this device last saw: "
                       "the two are compared");
-    co_await _versionCheck->CheckBehindThePlayer();
+    co_return co_await _versionCheck->CheckBehindThePlayer();
 }
 
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/google_sign_in.h"
 
 namespace Pelagrin::Game::Features::Player {
 class INicknameService;
-}
-
-namespace Pelagrin::Core::Services {
-class IPersistenceService;
 }
 
 /// Signing in with an identity of Google or Apple, on top of the device's.
@@ -150,7 +147,8 @@ public:
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
     /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten; a
     /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
-    Task<> UploadTheWholeSave();
+    /// Answers what became of the save, as `ServerVersionConflictCheckService::CheckBehindThePlayer` does.
+    Task<Core::Services::SaveOutcome> UploadTheWholeSave();
 
 private:
     Inject<IServerGlobalLoginService> _login;
