@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -139,6 +141,20 @@ public:
     std::atomic<bool> Refuses = false;
     std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
 
+    /// What becomes of a request that `SpoilNext` names.
+    enum class Spoil {
+        /// It never reaches the server, and is answered 500 with the server's internal error (code 13).
+        Refused500,
+        /// It never reaches the server, and is answered 401 with code 16, as a token the server no longer takes.
+        Refused401,
+        /// The connection is cut before it reaches the server.
+        Cut,
+        /// It reaches the server, which acts on it, and its answer is lost with the connection.
+        AnswerLost,
+        /// It reaches the server, and its answer is held back for good: the game waits until it gives up.
+        NeverAnswered,
+    };
+
     /// The next `count` requests whose first line begins with `start` (such as "GET /v2/account ") never reach the
     /// server: each is answered 500 with `code` (13, the server's internal error), as a server that fails on its side
     /// once answers.
@@ -147,6 +163,13 @@ public:
         _refused = start;
         _refusals = count;
         _refusalCode = code;
+        _spoil = Spoil::Refused500;
+    }
+    /// The next `count` requests whose first line begins with `start` come to what `spoil` says.
+    void SpoilNext(const std::string& start, Spoil spoil, int count = 1) {
+        RefuseNext(start, count, spoil == Spoil::Refused401 ? 16 : 13);
+        const std::lock_guard lock(_mutex);
+        _spoil = spoil;
     }
     /// How many of those refusals are still to come.
     int RefusalsLeft() {
@@ -189,19 +212,36 @@ private:
             const ssize_t count = recv(from, chunk, sizeof chunk, 0);
             if (count <= 0)
                 break;
-            if (int code = 0; !isAnswer && Refused(chunk, count, code)) {
-                // The rest of its header, should it come apart; such a request has no body.
-                std::string head(chunk, static_cast<size_t>(count));
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t more = recv(from, chunk, sizeof chunk, 0);
-                    if (more <= 0)
-                        break;
-                    head.append(chunk, static_cast<size_t>(more));
+            if (isAnswer && Spoiled(from)) {
+                // The answer of a request whose answer is lost goes with its connection; one never answered, nowhere.
+                if (const std::lock_guard lock(_mutex); _lost.erase(from) > 0) {
+                    shutdown(to, SHUT_RDWR);
+                    break;
                 }
-                const std::string body = "{\"code\":" + std::to_string(code) + ",\"message\":\"internal error\"}";
-                const std::string answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
-                                           "Content-Length: " +
-                                           std::to_string(body.size()) + "\r\n\r\n" + body;
+                continue;
+            }
+            if (Spoil spoil = Spoil::Refused500; !isAnswer && Refused(chunk, count, spoil)) {
+                if (spoil == Spoil::AnswerLost || spoil == Spoil::NeverAnswered) {
+                    {
+                        const std::lock_guard lock(_mutex);
+                        (spoil == Spoil::AnswerLost ? _lost : _withheld).insert(to);
+                    }
+                    if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
+                        break;
+                    continue;
+                }
+                SkipTheRequest(from, std::string(chunk, static_cast<size_t>(count)));
+                if (spoil == Spoil::Cut) {
+                    shutdown(from, SHUT_RDWR);
+                    break;
+                }
+                const bool unauthorized = spoil == Spoil::Refused401;
+                const std::string body = "{\"code\":" + std::to_string(unauthorized ? 16 : _refusalCode) +
+                                         ",\"message\":\"" + (unauthorized ? "unauthorized" : "internal error") + "\"}";
+                const std::string answer =
+                    std::string("HTTP/1.1 ") + (unauthorized ? "401 Unauthorized" : "500 Internal Server Error") +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n" + body;
                 send(from, answer.data(), answer.size(), MSG_NOSIGNAL);
                 continue;
             }
@@ -219,16 +259,49 @@ private:
                 break;
         }
         shutdown(to, SHUT_WR);
+        // The number may serve another connection next.
+        if (isAnswer) {
+            const std::lock_guard lock(_mutex);
+            _lost.erase(from);
+            _withheld.erase(from);
+        }
     }
 
-    bool Refused(const char* chunk, ssize_t count, int& code) {
+    /// Reads the rest of a request that goes no further: its header, should it come apart, and its body.
+    static void SkipTheRequest(int from, std::string head) {
+        char chunk[16384];
+        size_t end = 0;
+        while ((end = head.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t more = recv(from, chunk, sizeof chunk, 0);
+            if (more <= 0)
+                return;
+            head.append(chunk, static_cast<size_t>(more));
+        }
+        size_t length = 0;
+        for (const char* name : {"Content-Length: ", "content-length: "})
+            if (const size_t at = head.find(name); at != std::string::npos && at < end)
+                length = std::stoul(head.substr(at + std::string_view(name).size()));
+        for (size_t body = head.size() - end - 4; body < length;) {
+            const ssize_t more = recv(from, chunk, std::min(sizeof chunk, length - body), 0);
+            if (more <= 0)
+                return;
+            body += static_cast<size_t>(more);
+        }
+    }
+
+    bool Refused(const char* chunk, ssize_t count, Spoil& spoil) {
         const std::lock_guard lock(_mutex);
         if (_refusals <= 0 ||
             std::string_view(chunk, static_cast<size_t>(count)).substr(0, _refused.size()) != _refused)
             return false;
         --_refusals;
-        code = _refusalCode;
+        spoil = _spoil;
         return true;
+    }
+    /// Whether what comes from the server on this connection answers a request whose answer is lost or withheld.
+    bool Spoiled(int server) {
+        const std::lock_guard lock(_mutex);
+        return _lost.contains(server) || _withheld.contains(server);
     }
 
     int _serverPort;
@@ -236,6 +309,10 @@ private:
     std::string _refused;
     int _refusals = 0;
     int _refusalCode = 13;
+    Spoil _spoil = Spoil::Refused500;
+    /// The server's ends of the connections whose next answer is lost, or that answer no more.
+    std::set<int> _lost;
+    std::set<int> _withheld;
     std::mutex _mutex;
     std::vector<int> _sockets;
     std::vector<std::thread> _pumps;

@@ -1,4 +1,5 @@
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/safe_prefs_delete_service.h"
 
@@ -82,16 +83,20 @@ void ServerPersistenceService::SetUploadsHeld(bool held) {
 }
 
 Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
+    co_await Upload(scope);
+}
+
+Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope) {
     if (!NakamaService::IsReachable())
-        co_return;
+        co_return UploadEnd::NotSent;
     const Core::Solo::SoloControl turn = co_await _uploadSoloThread->ScheduleSolo();
     const bool isAuthorized = co_await ConnectionModel::IsLoggedIn();
     Log::Server::Info("[ServerPersistenceService] IsAuthorized: {0}", isAuthorized);
     if (!isAuthorized)
-        co_return;
+        co_return UploadEnd::NotSent;
     if (UploadsHeld()) {
         Log::Server::Info("[ServerPersistenceService] Uploads wait until the server's copy is settled");
-        co_return;
+        co_return UploadEnd::NotSent;
     }
     const bool hasVersion = Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY);
     const std::string stored = Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
@@ -109,7 +114,7 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         _progressService->CollectAllSaveData();
     auto changes = _progressTransactionService->ComposeTransactions();
     if (changes.empty())
-        co_return;
+        co_return UploadEnd::NothingToSend;
     CarryGrantsTogether(changes, *_progressService->GetProgress());
     const bool carriesPurchases = changes.Contains(ProgressType::Purchases);
     Json value = Json::Object();
@@ -145,7 +150,9 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         // the two.
         if (answer.IsRefusedAsInvalid && hasVersion && scope != Core::Services::SaveScope::AllOverServer)
             OnVersionCheckFailed.Invoke();
-        co_return;
+        co_return answer.MayHaveLanded ? UploadEnd::Unanswered
+        : answer.IsRefusedAsInvalid    ? UploadEnd::RefusedForItsVersion
+                                       : UploadEnd::Refused;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     // The copy now lists the purchases this save sent, or, without them, those of the copy it was laid over.
@@ -155,7 +162,9 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         Preferences::DeleteKey(PURCHASES_KNOWN_KEY);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
+    AccountSwitchRecord::SettledOn(ConnectionModel::UserId());
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
+    co_return UploadEnd::Landed;
 }
 
 Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
@@ -183,8 +192,17 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
     }
 }
 
-void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model) {
-    _purchases->OweLacking(_purchases->Delivered(), model->PurchasesModel.Delivered);
+void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model,
+                                        const std::string& userId) {
+    // The purchases that the account a switch left lists stay with that account: the copy of the one entered owes
+    // only the others.
+    std::vector<ProgressSystem::DeliveredPurchase> replaced = _purchases->Delivered();
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To == userId)
+        std::erase_if(replaced, [&](const ProgressSystem::DeliveredPurchase& purchase) {
+            return std::ranges::find(record->LeftWith, purchase.TransactionId) != record->LeftWith.end();
+        });
+    _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
+    AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);
     // The save now holds the copy's purchases; its version was stored with it.
     Preferences::SetString(PURCHASES_KNOWN_KEY, Preferences::GetString(STORAGE_OBJECT_VERSION_KEY));
@@ -206,7 +224,7 @@ Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
         Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *version);
     if (!model)
         co_return false;
-    TakeCopy(model);
+    TakeCopy(model, ConnectionModel::UserId());
     co_return true;
 }
 
@@ -290,7 +308,7 @@ bool ServerPersistenceService::TakeKeptCopy() {
     // The copy was read after every upload of this device that it could hold.
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     SetUploadsHeld(false);
-    TakeCopy(copy->Model);
+    TakeCopy(copy->Model, copy->UserId);
     return true;
 }
 

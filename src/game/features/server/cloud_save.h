@@ -38,6 +38,11 @@ struct FetchedCopy {
     std::string UserId;
 };
 
+/// How an upload ended, as far as the device can tell: only `Landed` says that the server's copy holds what it carried.
+/// `NotSent`: offline, without a session, or held until the server's copy is settled. `Unanswered`: no answer came,
+/// and the server may have taken it all the same.
+ENUM(UploadEnd, Landed = 0, NothingToSend = 1, NotSent = 2, Refused = 3, RefusedForItsVersion = 4, Unanswered = 5);
+
 /// Uploads what changed and loads the server's copy.
 class ServerPersistenceService final : public Core::Services::IPersistenceService {
 public:
@@ -54,6 +59,8 @@ public:
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<> SaveProgress(Core::Services::SaveScope scope) override;
+    /// The same upload, answering how it ended.
+    Task<UploadEnd> Upload(Core::Services::SaveScope scope);
     Task<bool> LoadProgress(CancellationToken token = {}) override;
 
     static bool UploadsHeld();
@@ -72,8 +79,9 @@ public:
 
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
-    /// The server's copy becomes the save: the purchases that the save holds and the copy lacks are owed.
-    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model);
+    /// The copy of `userId`'s account becomes the save: the purchases that the save holds and the copy lacks are
+    /// owed.
+    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model, const std::string& userId);
     /// The save is about to replace the server's copy whole, under `condition`: the purchases that the copy holds and
     /// the save lacks are owed.
     Task<> OweWhatTheCopyHolds(std::string condition);

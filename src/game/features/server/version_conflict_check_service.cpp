@@ -43,9 +43,9 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
     co_return VersionConflictResponse::Ok;
 }
 
-Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
+Task<SaveComparison> ServerVersionConflictCheckService::CheckBehindThePlayer() {
     if (!NakamaService::IsReachable() || !ConnectionModel::Session)
-        co_return;
+        co_return SaveComparison::NotCompared;
     // A flow that waits for the check under way settles what it finds.
     if (!_check || _check->IsDone()) {
         _isWaitedFor = false;
@@ -56,10 +56,18 @@ Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
         co_await check;
     } catch (const std::exception& error) {
         Log::Server::Warn("[VersionConflictCheckService] The check failed: {0}", error.what());
-        co_return;
+        co_return SaveComparison::NotCompared;
     }
-    // The upload that the check started runs once the check lets go of the gate: this turn comes after it.
-    const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
+    if (_found != SaveComparison::SaveWentUp || !_saveUpload)
+        co_return _found;
+    // The upload that the check started runs once the check lets go of the gate: it says whether the save went up.
+    const Task<UploadEnd> upload = *_saveUpload;
+    const UploadEnd end = co_await upload;
+    if (end == UploadEnd::Landed)
+        co_return SaveComparison::SaveWentUp;
+    Log::Server::Warn("[VersionConflictCheckService] The save did not go up over the server's copy: {0}",
+                      ToString(end));
+    co_return SaveComparison::NotCompared;
 }
 
 std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
@@ -72,6 +80,8 @@ std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
 Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
     Log::Server::Info("Starting Version conflict check.");
+    _found = SaveComparison::NotCompared;
+    _saveUpload.reset();
     const auto infos = co_await _statusService->GetStorageObjectInfo();
     if (!infos)
         co_return VersionConflictResponse::Ok;
@@ -124,7 +134,8 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
         Preferences::SetString(key, main->Version);
         Log::Server::Info("Local saves are more accurate. Saving...");
         // It runs once this check lets go of the gate, over the server's version.
-        _persistenceService->SaveProgress(Core::Services::SaveScope::All);
+        _saveUpload = _serverPersistence->Upload(Core::Services::SaveScope::All);
+        _found = SaveComparison::SaveWentUp;
         co_return VersionConflictResponse::Ok;
     }
     // The save on the device is given up only for the server's copy in hand. Until then the version kept stays the
@@ -135,6 +146,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
                           "save, and the next check tries again");
         co_return VersionConflictResponse::Ok;
     }
+    _found = SaveComparison::CopyIsFuller;
     if (!_isWaitedFor) {
         // The player has gone on meanwhile.
         Log::Server::Info("Server saves are more accurate. Loading at the next check...");

@@ -19,6 +19,10 @@ namespace Pelagrin::Game::Features::Server {
 class ServerCloudSavesStatusService;
 
 ENUM(VersionConflictResponse, Ok = 0, MustReload = 1);
+/// What a comparison behind the player came to: the save went up over the server's copy and that upload landed
+/// (`SaveWentUp`), the server's copy is the fuller one and is in hand (`CopyIsFuller`), or nothing is known: the
+/// server's summary, its copy or the upload did not come or was refused, or the copy is the one the device last saw.
+ENUM(SaveComparison, NotCompared = 0, SaveWentUp = 1, CopyIsFuller = 2);
 
 /// Whether another device has saved a newer progress since this one loaded it.
 class VersionConflictCheckService : public virtual Object {
@@ -38,11 +42,13 @@ public:
     Task<VersionConflictResponse> CheckVersionConflict() override;
     /// The same check with no flow waiting for it, as after an upload that the server refused for its version: a
     /// fuller save goes up over the server's version, and a fuller copy is loaded when the next flow asks. Ends once
-    /// the upload that it starts has had its turn.
-    Task<> CheckBehindThePlayer();
+    /// the upload that it starts has ended.
+    Task<SaveComparison> CheckBehindThePlayer();
     /// The fuller copy of the account signed in that a check found after its flow had gone on, for the game to go on
     /// from now rather than at the next level: none when no reload is due, or the one due is of another account.
     std::optional<FetchedCopy> TakeDueReload();
+    /// That copy, left where it is; null for none.
+    const FetchedCopy* DueCopy() const { return _due == Due::Reload && _dueCopy ? &*_dueCopy : nullptr; }
 
 private:
     enum class Due { Nothing, Update, Reload };
@@ -54,6 +60,9 @@ private:
     /// Whether a flow still waits for the check under way.
     bool _isWaitedFor = false;
     Due _due = Due::Nothing;
+    /// What the last check came to, and the upload of the save that it started.
+    SaveComparison _found = SaveComparison::NotCompared;
+    std::optional<Task<UploadEnd>> _saveUpload;
     /// The server's fuller copy, in hand, that a due reload makes the save.
     std::optional<FetchedCopy> _dueCopy;
     Inject<ServerCloudSavesStatusService> _statusService;
