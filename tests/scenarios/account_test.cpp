@@ -2993,16 +2993,14 @@ protected:
     }
 
     static std::string Describe(const Row& row) {
-        static constexpr const char* names[] = {"refused 500", "refused 401", "cut", "its answer lost",
-                                                "never answered"};
-        return std::string(row.Request) + ", " + names[static_cast<int>(row.How)];
+        return std::string(row.Request) + ", " + FaultyProxy::NameOf(row.How);
     }
 
     /// Starts a row over: a new device A on the main screen, through the way, and B's town at `level` on the row's
     /// identity.
     void NewRow(int row, int level) {
         _driver.reset();
-        _way->RefuseNext("", 0);
+        _way->SpoilNext("", 0, Spoil::Cut);
         _way->Refuses = false;
         for (const std::filesystem::path& folder : {_save.Path(), _b.Path()})
             for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -3025,12 +3023,12 @@ protected:
     /// The row's request is spoiled once, the next time the game makes it; a row without one spoils nothing.
     void SpoilNext(const Row& row) {
         if (*row.Request)
-            _way->SpoilNext(row.Request, row.How);
+            _way->SpoilNext(row.Request, 1, row.How);
     }
     /// Whether the request was made and spoiled; it is not spoiled later.
     bool WasSpoiled() {
-        const bool spoiled = _way->RefusalsLeft() == 0;
-        _way->RefuseNext("", 0);
+        const bool spoiled = _way->HasSpoiled();
+        _way->SpoilNext("", 0, Spoil::Cut);
         return spoiled;
     }
 
@@ -3198,7 +3196,7 @@ TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand
                         {"POST /v2/rpc/read_storage_info_objects", Spoil::Refused500},
                         {"POST /v2/account/authenticate/device", Spoil::Refused500},
                         {"POST /v2/account/authenticate/device", Spoil::Refused401},
-                        {"POST /v2/account/authenticate/device", Spoil::NeverAnswered}};
+                        {"POST /v2/account/authenticate/device", Spoil::Held}};
     for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
         const Row& row = rows[at];
         NewRow(at, 25);

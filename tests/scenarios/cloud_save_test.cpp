@@ -258,13 +258,14 @@ TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheR
     const Json ids = Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
                                                                              {"key", "PlayerProgress"},
                                                                              {"user_id", second->UserId()}})})}});
-    Task<std::optional<std::string>> summary =
+    Task<ServerAnswer<std::string>> summary =
         Get<NakamaService>()->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
-    Task<std::optional<StorageObjectModel>> copy =
+    Task<ServerAnswer<std::optional<StorageObjectModel>>> copy =
         Get<NakamaService>()->LoadStorageObject({"MainProgress", "PlayerProgress", second->UserId()});
-    ASSERT_TRUE(Run(std::move(copy)));
+    const auto read = Run(std::move(copy));
+    ASSERT_TRUE(read.IsAnswered() && *read);
     const auto answer = Run(std::move(summary));
-    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer.IsAnswered());
     EXPECT_NE(answer->find("MainProgress"), std::string::npos) << *answer;
     EXPECT_EQ(sessions.size(), 1u) << "one new sign-in for both";
     EXPECT_NE(ConnectionModel::Session, second);

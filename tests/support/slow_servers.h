@@ -1,13 +1,15 @@
 #pragma once
 
-#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -101,9 +103,30 @@ private:
 /// Passes every connection on to a server on the loopback, and misbehaves with what the server sends as `Answers`
 /// says at the moment the answer comes: passes it, holds it back for `Delay`, never passes it (the request still
 /// reaches the server, so a write may land with no word of it), or passes part of it and cuts the connection.
+/// It also keeps the line of every request that it has passed or spoiled ("PUT /v2/storage", without the query), and
+/// spoils one request, picked by its line, as `Spoil` says.
 class FaultyProxy {
 public:
     enum class Answers { Pass, Late, Never, Cut };
+    /// What becomes of one request.
+    enum class Spoil {
+        /// Answered 500 with code 13, as a server that fails on its side: the server never sees it.
+        Refused500,
+        /// Answered 401 with code 16, as a server that no longer takes the session: the server never sees it.
+        Refused401,
+        /// The connection is cut before the request reaches the server.
+        Cut,
+        /// The request reaches the server, which acts on it; its answer is dropped and the connection cut.
+        AnswerLost,
+        /// The request reaches the server, and its answer is held back for good: the client's patience runs out.
+        Held,
+    };
+    static constexpr std::array AllSpoils{Spoil::Refused500, Spoil::Refused401, Spoil::Cut, Spoil::AnswerLost,
+                                          Spoil::Held};
+    static const char* NameOf(Spoil spoil) {
+        constexpr std::array names{"refused 500", "refused 401", "cut before the server", "answer lost", "held"};
+        return names[static_cast<size_t>(spoil)];
+    }
 
     explicit FaultyProxy(int serverPort) : _serverPort(serverPort) {
         _listener = ListenOnLoopback(Port, "The proxy");
@@ -141,20 +164,6 @@ public:
     std::atomic<bool> Refuses = false;
     std::atomic<std::chrono::milliseconds> Delay{std::chrono::milliseconds(0)};
 
-    /// What becomes of a request that `SpoilNext` names.
-    enum class Spoil {
-        /// It never reaches the server, and is answered 500 with the server's internal error (code 13).
-        Refused500,
-        /// It never reaches the server, and is answered 401 with code 16, as a token the server no longer takes.
-        Refused401,
-        /// The connection is cut before it reaches the server.
-        Cut,
-        /// It reaches the server, which acts on it, and its answer is lost with the connection.
-        AnswerLost,
-        /// It reaches the server, and its answer is held back for good: the game waits until it gives up.
-        NeverAnswered,
-    };
-
     /// The next `count` requests whose first line begins with `start` (such as "GET /v2/account ") never reach the
     /// server: each is answered 500 with `code` (13, the server's internal error), as a server that fails on its side
     /// once answers.
@@ -163,13 +172,6 @@ public:
         _refused = start;
         _refusals = count;
         _refusalCode = code;
-        _spoil = Spoil::Refused500;
-    }
-    /// The next `count` requests whose first line begins with `start` come to what `spoil` says.
-    void SpoilNext(const std::string& start, Spoil spoil, int count = 1) {
-        RefuseNext(start, count, spoil == Spoil::Refused401 ? 16 : 13);
-        const std::lock_guard lock(_mutex);
-        _spoil = spoil;
     }
     /// How many of those refusals are still to come.
     int RefusalsLeft() {
@@ -177,7 +179,36 @@ public:
         return _refusals;
     }
 
+    /// Spoils the `occurrence`-th request from now whose line is `line` (any request's for the empty line).
+    void SpoilNext(const std::string& line, int occurrence, Spoil how) {
+        const std::lock_guard lock(_mutex);
+        _spoiledLine = line;
+        _spoilsToPass = occurrence;
+        _spoil = how;
+    }
+    /// Whether the request to spoil has come and been spoiled.
+    bool HasSpoiled() {
+        const std::lock_guard lock(_mutex);
+        return _spoilsToPass == 0;
+    }
+    /// The requests' lines since the last `ForgetRequests`, in the order they came.
+    std::vector<std::string> Requests() {
+        const std::lock_guard lock(_mutex);
+        return _requests;
+    }
+    void ForgetRequests() {
+        const std::lock_guard lock(_mutex);
+        _requests.clear();
+    }
+
 private:
+    /// One connection: the client's side, the server's, and what becomes of the answers to come.
+    struct Link {
+        int Client = -1;
+        int Server = -1;
+        std::atomic<int> AnswerSpoil = -1;
+    };
+
     void Serve() {
         while (!_stopping) {
             pollfd watched{.fd = _listener, .events = POLLIN, .revents = 0};
@@ -199,109 +230,137 @@ private:
                 close(client);
                 continue;
             }
+            auto link = std::make_shared<Link>();
+            link->Client = client;
+            link->Server = server;
             const std::lock_guard lock(_mutex);
             _sockets.insert(_sockets.end(), {client, server});
-            _pumps.emplace_back([this, client, server] { Pump(client, server, false); });
-            _pumps.emplace_back([this, client, server] { Pump(server, client, true); });
+            _pumps.emplace_back([this, link] { PumpRequests(*link); });
+            _pumps.emplace_back([this, link] { PumpAnswers(*link); });
         }
     }
 
-    void Pump(int from, int to, bool isAnswer) {
+    static bool SendAll(int to, std::string_view bytes) {
+        return send(to, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    /// The client's requests, one whole request at a time, until the connection becomes a socket's.
+    void PumpRequests(Link& link) {
+        std::string pending;
+        bool isSocket = false;
         char chunk[16384];
         while (true) {
-            const ssize_t count = recv(from, chunk, sizeof chunk, 0);
+            const ssize_t count = recv(link.Client, chunk, sizeof chunk, 0);
             if (count <= 0)
                 break;
-            if (isAnswer && Spoiled(from)) {
-                // The answer of a request whose answer is lost goes with its connection; one never answered, nowhere.
-                if (const std::lock_guard lock(_mutex); _lost.erase(from) > 0) {
-                    shutdown(to, SHUT_RDWR);
+            pending.append(chunk, static_cast<size_t>(count));
+            if (isSocket) {
+                if (!SendAll(link.Server, pending))
                     break;
-                }
+                pending.clear();
                 continue;
             }
-            if (Spoil spoil = Spoil::Refused500; !isAnswer && Refused(chunk, count, spoil)) {
-                if (spoil == Spoil::AnswerLost || spoil == Spoil::NeverAnswered) {
-                    {
-                        const std::lock_guard lock(_mutex);
-                        (spoil == Spoil::AnswerLost ? _lost : _withheld).insert(to);
-                    }
-                    if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
-                        break;
-                    continue;
-                }
-                SkipTheRequest(from, std::string(chunk, static_cast<size_t>(count)));
-                if (spoil == Spoil::Cut) {
-                    shutdown(from, SHUT_RDWR);
+            bool cut = false;
+            while (!cut) {
+                const size_t headEnd = pending.find("\r\n\r\n");
+                if (headEnd == std::string::npos)
+                    break;
+                const std::string head = pending.substr(0, headEnd + 4);
+                const size_t length = headEnd + 4 + ContentLength(head);
+                if (pending.size() < length)
+                    break;
+                const std::string request = pending.substr(0, length);
+                pending.erase(0, length);
+                isSocket = Lowered(head).find("upgrade: websocket") != std::string::npos;
+                cut = !Pass(link, request);
+                if (isSocket && !cut) {
+                    cut = !SendAll(link.Server, pending);
+                    pending.clear();
                     break;
                 }
-                const bool unauthorized = spoil == Spoil::Refused401;
-                const std::string body = "{\"code\":" + std::to_string(unauthorized ? 16 : _refusalCode) +
-                                         ",\"message\":\"" + (unauthorized ? "unauthorized" : "internal error") + "\"}";
-                const std::string answer =
-                    std::string("HTTP/1.1 ") + (unauthorized ? "401 Unauthorized" : "500 Internal Server Error") +
-                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n\r\n" + body;
-                send(from, answer.data(), answer.size(), MSG_NOSIGNAL);
-                continue;
             }
-            const Answers mode = isAnswer ? Mode.load() : Answers::Pass;
+            if (cut)
+                break;
+        }
+        shutdown(link.Server, SHUT_WR);
+    }
+
+    /// Passes one request on, or spoils it; false when the connection is cut.
+    bool Pass(Link& link, const std::string& request) {
+        const std::string firstLine = request.substr(0, request.find("\r\n"));
+        std::string line = firstLine.substr(0, firstLine.rfind(' '));
+        line = line.substr(0, line.find('?'));
+        std::optional<Spoil> spoil;
+        int code = 13;
+        {
+            const std::lock_guard lock(_mutex);
+            _requests.push_back(line);
+            if (_refusals > 0 && firstLine.starts_with(_refused)) {
+                --_refusals;
+                spoil = Spoil::Refused500;
+                code = _refusalCode;
+            } else if (_spoilsToPass > 0 && (_spoiledLine.empty() || _spoiledLine == line) && --_spoilsToPass == 0) {
+                spoil = _spoil;
+            }
+        }
+        if (spoil == Spoil::Refused500 || spoil == Spoil::Refused401) {
+            const bool refused401 = spoil == Spoil::Refused401;
+            const std::string body = "{\"code\":" + std::to_string(refused401 ? 16 : code) + ",\"message\":\"" +
+                                     (refused401 ? "Auth token invalid" : "internal error") + "\"}";
+            const std::string answer =
+                std::string(refused401 ? "HTTP/1.1 401 Unauthorized" : "HTTP/1.1 500 Internal Server Error") +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body;
+            return SendAll(link.Client, answer);
+        }
+        if (spoil == Spoil::Cut) {
+            shutdown(link.Client, SHUT_RDWR);
+            return false;
+        }
+        if (spoil)
+            link.AnswerSpoil = static_cast<int>(*spoil);
+        return SendAll(link.Server, request);
+    }
+
+    void PumpAnswers(Link& link) {
+        char chunk[16384];
+        while (true) {
+            const ssize_t count = recv(link.Server, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                break;
+            const int spoil = link.AnswerSpoil.load();
+            if (spoil == static_cast<int>(Spoil::AnswerLost)) {
+                // The server has acted and answered: the answer goes nowhere, and the connection with it.
+                shutdown(link.Client, SHUT_RDWR);
+                break;
+            }
+            if (spoil == static_cast<int>(Spoil::Held))
+                continue;
+            const Answers mode = Mode.load();
             if (mode == Answers::Never)
                 continue;
             if (mode == Answers::Late)
                 std::this_thread::sleep_for(Delay.load());
             if (mode == Answers::Cut) {
-                send(to, chunk, static_cast<size_t>(count + 1) / 2, MSG_NOSIGNAL);
-                shutdown(from, SHUT_RDWR);
+                send(link.Client, chunk, static_cast<size_t>(count + 1) / 2, MSG_NOSIGNAL);
+                shutdown(link.Server, SHUT_RDWR);
                 break;
             }
-            if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
+            if (send(link.Client, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
                 break;
         }
-        shutdown(to, SHUT_WR);
-        // The number may serve another connection next.
-        if (isAnswer) {
-            const std::lock_guard lock(_mutex);
-            _lost.erase(from);
-            _withheld.erase(from);
-        }
+        shutdown(link.Client, SHUT_WR);
     }
 
-    /// Reads the rest of a request that goes no further: its header, should it come apart, and its body.
-    static void SkipTheRequest(int from, std::string head) {
-        char chunk[16384];
-        size_t end = 0;
-        while ((end = head.find("\r\n\r\n")) == std::string::npos) {
-            const ssize_t more = recv(from, chunk, sizeof chunk, 0);
-            if (more <= 0)
-                return;
-            head.append(chunk, static_cast<size_t>(more));
-        }
-        size_t length = 0;
-        for (const char* name : {"Content-Length: ", "content-length: "})
-            if (const size_t at = head.find(name); at != std::string::npos && at < end)
-                length = std::stoul(head.substr(at + std::string_view(name).size()));
-        for (size_t body = head.size() - end - 4; body < length;) {
-            const ssize_t more = recv(from, chunk, std::min(sizeof chunk, length - body), 0);
-            if (more <= 0)
-                return;
-            body += static_cast<size_t>(more);
-        }
+    static std::string Lowered(std::string text) {
+        for (char& letter : text)
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        return text;
     }
-
-    bool Refused(const char* chunk, ssize_t count, Spoil& spoil) {
-        const std::lock_guard lock(_mutex);
-        if (_refusals <= 0 ||
-            std::string_view(chunk, static_cast<size_t>(count)).substr(0, _refused.size()) != _refused)
-            return false;
-        --_refusals;
-        spoil = _spoil;
-        return true;
-    }
-    /// Whether what comes from the server on this connection answers a request whose answer is lost or withheld.
-    bool Spoiled(int server) {
-        const std::lock_guard lock(_mutex);
-        return _lost.contains(server) || _withheld.contains(server);
+    static size_t ContentLength(const std::string& head) {
+        const std::string lowered = Lowered(head);
+        const size_t at = lowered.find("\r\ncontent-length:");
+        return at == std::string::npos ? 0 : std::stoul(lowered.substr(at + 17));
     }
 
     int _serverPort;
@@ -309,10 +368,10 @@ private:
     std::string _refused;
     int _refusals = 0;
     int _refusalCode = 13;
+    std::string _spoiledLine;
+    int _spoilsToPass = -1;
     Spoil _spoil = Spoil::Refused500;
-    /// The server's ends of the connections whose next answer is lost, or that answer no more.
-    std::set<int> _lost;
-    std::set<int> _withheld;
+    std::vector<std::string> _requests;
     std::mutex _mutex;
     std::vector<int> _sockets;
     std::vector<std::thread> _pumps;

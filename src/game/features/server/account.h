@@ -77,18 +77,18 @@ struct SignInKeys {
 /// Makes the one client from the server settings, once; a failure is logged and the game stays offline.
 void MakeServerClient();
 
-/// The facade of the server calls: each checks the network and the session, and turns every failure into a log line
-/// under the server's category and a neutral answer.
+/// The facade of the server calls: each checks the network and the session, logs a failure under the server's
+/// category, and answers what the server said or why it said nothing.
 class NakamaService final : public INakamaCommunicationService {
 public:
-    Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) override;
-    Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
-    Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
-    Task<StorageWriteAnswer> TryUploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
-    Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
-    Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
-    Task<std::vector<Platform::Nakama::Notification>> ListNotifications() override;
-    Task<> DeleteNotifications(std::vector<std::string> ids) override;
+    Task<ServerAnswer<std::string>> CallRpc(std::string id, std::string payload) override;
+    Task<ServerAnswer<>> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
+    Task<ServerAnswer<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
+    Task<ServerAnswer<std::optional<StorageObjectModel>>>
+    LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
+    Task<ServerAnswer<>> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
+    Task<ServerAnswer<std::vector<Platform::Nakama::Notification>>> ListNotifications() override;
+    Task<ServerAnswer<>> DeleteNotifications(std::vector<std::string> ids) override;
 
     static bool IsReachable();
 

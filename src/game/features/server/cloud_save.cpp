@@ -20,6 +20,7 @@ namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
 using Core::Data::ProgressType;
+using Core::Services::SaveOutcome;
 using ProgressSystem::ProgressTransaction;
 
 namespace {
@@ -82,21 +83,17 @@ void ServerPersistenceService::SetUploadsHeld(bool held) {
         Preferences::DeleteKey(UPLOADS_HELD_KEY);
 }
 
-Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
-    co_await Upload(scope);
-}
-
-Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope) {
+Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
     if (!NakamaService::IsReachable())
-        co_return UploadEnd::NotSent;
+        co_return SaveOutcome::NotSent;
     const Core::Solo::SoloControl turn = co_await _uploadSoloThread->ScheduleSolo();
     const bool isAuthorized = co_await ConnectionModel::IsLoggedIn();
     Log::Server::Info("[ServerPersistenceService] IsAuthorized: {0}", isAuthorized);
     if (!isAuthorized)
-        co_return UploadEnd::NotSent;
+        co_return SaveOutcome::NotSent;
     if (UploadsHeld()) {
         Log::Server::Info("[ServerPersistenceService] Uploads wait until the server's copy is settled");
-        co_return UploadEnd::NotSent;
+        co_return SaveOutcome::NotSent;
     }
     const bool hasVersion = Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY);
     const std::string stored = Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
@@ -106,15 +103,24 @@ Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope
                                                                                   : std::string("*");
     // A save that replaces the copy's purchases, whole or with what changed, owes what the copy holds and it lacks,
     // unless the copy is one whose purchases the save holds.
-    if (scope != Core::Services::SaveScope::Changes ||
-        (hasVersion && !PurchasesKnownAt(stored) && CarriesGrants(_progressTransactionService->ComposeTransactions())))
-        co_await OweWhatTheCopyHolds(version);
+    // A copy that could not be read may list purchases that the save lacks: nothing goes over it until it is read.
+    // A whole save waits whole in the change log, so that the next upload reads the copy again and carries it all.
+    if ((scope != Core::Services::SaveScope::Changes ||
+         (hasVersion && !PurchasesKnownAt(stored) &&
+          CarriesGrants(_progressTransactionService->ComposeTransactions()))) &&
+        !co_await OweWhatTheCopyHolds(version)) {
+        Log::Server::Warn("[ServerPersistenceService] The server's copy could not be read for the purchases it lists: "
+                          "nothing goes over it now, and the next upload tries again");
+        if (scope != Core::Services::SaveScope::Changes)
+            _progressService->CollectAllSaveData();
+        co_return SaveOutcome::NotSent;
+    }
     // The first copy on the server must be whole: later saves carry only what changed.
     if (scope != Core::Services::SaveScope::Changes || !hasVersion)
         _progressService->CollectAllSaveData();
     auto changes = _progressTransactionService->ComposeTransactions();
     if (changes.empty())
-        co_return UploadEnd::NothingToSend;
+        co_return SaveOutcome::Saved;
     CarryGrantsTogether(changes, *_progressService->GetProgress());
     const bool carriesPurchases = changes.Contains(ProgressType::Purchases);
     Json value = Json::Object();
@@ -128,16 +134,17 @@ Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope
         Preferences::HasKey(UNANSWERED_UPLOAD_KEY) && Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored;
     if (hasVersion)
         Preferences::SetString(UNANSWERED_UPLOAD_KEY, stored);
-    const StorageWriteAnswer answer =
-        co_await _nakamaService->TryUploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
-                                                         .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
-                                                         .Value = value.Dump(),
-                                                         .Version = version,
-                                                         .PermissionRead = ReadPermission::OwnerRead,
-                                                         .PermissionWrite = WritePermission::OwnerWrite});
-    const std::optional<std::string>& newVersion = answer.Version;
+    const ServerAnswer<std::string> answer =
+        co_await _nakamaService->UploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
+                                                      .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
+                                                      .Value = value.Dump(),
+                                                      .Version = version,
+                                                      .PermissionRead = ReadPermission::OwnerRead,
+                                                      .PermissionWrite = WritePermission::OwnerWrite});
+    const std::optional<std::string>& newVersion = answer.Value;
     // A refusal is an answer: the server's copy is not this upload.
-    if (!newVersion && !answer.MayHaveLanded && hasVersion && !unansweredBefore &&
+    const bool mayHaveLanded = answer.MayHaveActed() || answer.Reply == ServerReply::Unreadable;
+    if (!newVersion && !mayHaveLanded && hasVersion && !unansweredBefore &&
         Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored)
         Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     if (!newVersion) {
@@ -148,11 +155,14 @@ Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope
                 _progressTransactionService->PutBack({.ProgressType = type, .Value = data});
         // The server holds another copy than the one this device last saw: whoever waits on the upload may compare
         // the two.
-        if (answer.IsRefusedAsInvalid && hasVersion && scope != Core::Services::SaveScope::AllOverServer)
+        if (answer.IsRefusedAs(StatusCode::InvalidArgument) && hasVersion &&
+            scope != Core::Services::SaveScope::AllOverServer) {
             OnVersionCheckFailed.Invoke();
-        co_return answer.MayHaveLanded ? UploadEnd::Unanswered
-        : answer.IsRefusedAsInvalid    ? UploadEnd::RefusedForItsVersion
-                                       : UploadEnd::Refused;
+            co_return SaveOutcome::RefusedForVersion;
+        }
+        co_return mayHaveLanded                ? SaveOutcome::NoAnswer
+        : answer.Reply == ServerReply::Refused ? SaveOutcome::Refused
+                                               : SaveOutcome::NotSent;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     // The copy now lists the purchases this save sent, or, without them, those of the copy it was laid over.
@@ -164,20 +174,23 @@ Task<UploadEnd> ServerPersistenceService::Upload(Core::Services::SaveScope scope
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     AccountSwitchRecord::SettledOn(ConnectionModel::UserId());
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
-    co_return UploadEnd::Landed;
+    co_return SaveOutcome::Saved;
 }
 
-Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
+Task<bool> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
     // A write that only creates replaces nothing.
     if (condition == "*")
-        co_return;
-    const auto object =
+        co_return true;
+    const auto answer =
         co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                     .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
                                                     .UserId = ConnectionModel::UserId()});
+    if (!answer.IsAnswered())
+        co_return false;
+    const std::optional<StorageObjectModel>& object = *answer;
     // The server refuses a write over another version: that copy stays.
     if (!object || (!condition.empty() && object->Version != condition))
-        co_return;
+        co_return true;
     try {
         // A number past what a double holds elsewhere in the copy is no reason to pass over its purchases.
         const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
@@ -190,6 +203,7 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
         Log::Server::Warn("[ServerPersistenceService] The purchases of the server's copy are unreadable: {0}",
                           error.what());
     }
+    co_return true;
 }
 
 void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model,
@@ -230,30 +244,32 @@ Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
 
 Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>>
 ServerPersistenceService::ReadCopy() {
-    const auto object =
+    const auto answer =
         co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                     .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
                                                     .UserId = ConnectionModel::UserId()});
-    if (!object) {
-        Log::Server::Info("[ServerPersistenceService] Received storage object is null");
+    if (!answer.IsAnswered() || !*answer) {
+        Log::Server::Info("[ServerPersistenceService] {0}",
+                          answer.IsAnswered() ? "The server holds no copy" : "The server's copy did not come");
         co_return {std::nullopt, nullptr};
     }
+    const StorageObjectModel& object = **answer;
     Json members;
     try {
-        members = Json::Parse(object->ObjectJson);
+        members = Json::Parse(object.ObjectJson);
     } catch (const JsonError& error) {
         Log::Server::Warn("[ServerPersistenceService] The server's copy is not JSON: {0}", error.what());
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     if (!members.IsObject()) {
         Log::Server::Info("[ServerPersistenceService] Received storage object is null after deserialization");
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     // The copy replaces the whole save, so it is taken whole or not at all: a record of the wrong shape, or a copy
     // without the player's level, leaves the save on the device as it is.
     if (const Json* level = members.Find(ToString(ProgressType::MahjongLevel)); !level || level->IsNull()) {
         Log::Server::Warn("[ServerPersistenceService] The server's copy holds no level, and is not taken");
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     auto model = Make<ProgressSystem::PlayerProgressModel>();
     for (const auto& [name, data] : members.Members()) {
@@ -267,10 +283,10 @@ ServerPersistenceService::ReadCopy() {
             Log::Server::Warn(
                 "[ServerPersistenceService] The server's {0} is unreadable, and the copy is not taken: {1}", name,
                 error.what());
-            co_return {object->Version, nullptr};
+            co_return {object.Version, nullptr};
         }
     }
-    co_return {object->Version, model};
+    co_return {object.Version, model};
 }
 
 // The reload before a level.

@@ -38,11 +38,6 @@ struct FetchedCopy {
     std::string UserId;
 };
 
-/// How an upload ended, as far as the device can tell: only `Landed` says that the server's copy holds what it carried.
-/// `NotSent`: offline, without a session, or held until the server's copy is settled. `Unanswered`: no answer came,
-/// and the server may have taken it all the same.
-ENUM(UploadEnd, Landed = 0, NothingToSend = 1, NotSent = 2, Refused = 3, RefusedForItsVersion = 4, Unanswered = 5);
-
 /// Uploads what changed and loads the server's copy.
 class ServerPersistenceService final : public Core::Services::IPersistenceService {
 public:
@@ -58,9 +53,7 @@ public:
     static constexpr const char* PURCHASES_KNOWN_KEY = "CloudSavePurchasesKnown";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
-    Task<> SaveProgress(Core::Services::SaveScope scope) override;
-    /// The same upload, answering how it ended.
-    Task<UploadEnd> Upload(Core::Services::SaveScope scope);
+    Task<Core::Services::SaveOutcome> SaveProgress(Core::Services::SaveScope scope) override;
     Task<bool> LoadProgress(CancellationToken token = {}) override;
 
     static bool UploadsHeld();
@@ -83,8 +76,8 @@ private:
     /// owed.
     void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model, const std::string& userId);
     /// The save is about to replace the server's copy whole, under `condition`: the purchases that the copy holds and
-    /// the save lacks are owed.
-    Task<> OweWhatTheCopyHolds(std::string condition);
+    /// the save lacks are owed. False when the copy could not be read, and nothing may go over it.
+    Task<bool> OweWhatTheCopyHolds(std::string condition);
     /// The version of the copy that came, and the copy when it can be taken whole.
     Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 

@@ -31,8 +31,9 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
         if (tooOld)
             co_await _updateBlocker->Block();
     }
+    // A summary that did not come compares nothing: the start plays on its own save, and uploads wait as they were.
     const auto infos = co_await GetStorageObjectInfo();
-    if (!infos)
+    if (!infos.IsAnswered())
         co_return CanLoadStatus::Equal;
     const auto main =
         std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME, &StorageObjectInfoModel::Collection);
@@ -54,9 +55,10 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
     co_return status;
 }
 
-Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusService::GetStorageObjectInfo() {
+Task<ServerAnswer<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusService::GetStorageObjectInfo() {
+    using Answer = ServerAnswer<std::vector<StorageObjectInfoModel>>;
     if (!NakamaService::IsReachable())
-        co_return std::nullopt;
+        co_return Answer{};
     const std::string userId = ConnectionModel::UserId();
     const Json ids = Json::Object(
         {{"object_ids", Json::Array({Json::Object({{"collection", StorageKeyConsts::COLLECTION_PROGRESS_NAME},
@@ -66,8 +68,8 @@ Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusS
                                                    {"key", StorageKeyConsts::KEY_SERVICE_NAME},
                                                    {"user_id", userId}})})}});
     const auto answer = co_await _nakamaService->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
-    if (!answer || answer->empty())
-        co_return std::nullopt;
+    if (!answer.IsAnswered())
+        co_return Answer::As(answer);
     try {
         const Json list = Json::Parse(*answer);
         std::vector<StorageObjectInfoModel> infos;
@@ -78,10 +80,10 @@ Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusS
             };
             infos.push_back({.Collection = text("collection"), .Value = text("value"), .Version = text("version")});
         }
-        co_return infos;
+        co_return Answer::Said(std::move(infos));
     } catch (const JsonError& error) {
         Log::Server::Info("[CloudSavesStatusService] The server's summary is unreadable: {0}", error.what());
-        co_return std::nullopt;
+        co_return Answer::Without(ServerReply::Unreadable);
     }
 }
 

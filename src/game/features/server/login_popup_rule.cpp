@@ -13,7 +13,6 @@
 #include "game/features/server/social_login.h"
 #include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/core/lost_purchase_controller.h"
-#include "game/features/shop/shop_service.h"
 #include "game/popups/loader_overlay/loader_overlay_popup.h"
 #include "game/popups/login/login_popup.h"
 #include "game/popups/no_connection/no_connection_popup.h"
@@ -87,6 +86,7 @@ private:
                                                 : co_await _login->ForceLoginService(serviceName, true);
         LoginViewState state = LoginViewState::LoginError;
         AccountSwitch change = AccountSwitch::None;
+        bool saved = true;
         switch (answer) {
         case LoginServiceResponse::Success:
             // Without a session to leave, the identity may still have led to another account than the one the
@@ -109,7 +109,7 @@ private:
             // The save laid over a copy that listed purchases it lacked owes them: they are granted here, where the
             // player stands, and reach the copy before the popup says that the progress is saved.
             if (change == AccountSwitch::None)
-                co_await GrantWhatWaits();
+                saved = co_await GrantWhatWaits();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -131,7 +131,7 @@ private:
         EndTheRecordUnlessEntered();
         if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             co_await _views->HideView<Popups::ILoaderOverlayView>();
-        co_await ShowLoginPopup(state, serviceName, change);
+        co_await ShowLoginPopup(state, serviceName, change, saved);
         // After the account was switched, the game starts over on the other account: the backup is kept, and a
         // switch that then fails is undone.
         co_return change;
@@ -146,7 +146,7 @@ private:
         Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
         Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
         const auto infos = co_await _status->GetStorageObjectInfo();
-        if (!infos) {
+        if (!infos.IsAnswered()) {
             Log::Server::Warn("[LoginPopupRule] The new account's copy could not be compared: the start compares it");
             co_return AccountSwitch::Unsettled;
         }
@@ -272,19 +272,28 @@ private:
         return AccountSwitch::ToAccountsFullerCopy;
     }
 
-    // True when nothing waited, or what was granted reached the copy.
+    // Whether the account's copy holds what the device holds: an upload of whatever has not reached it, answered.
+    // Each grant's upload is on its way, and what an earlier upload could not send waits in the change log: this one
+    // comes after them and carries what is left. An upload that reads the copy it goes over may find purchases there
+    // that the save lacks: they are owed, granted here in turn, and go up too.
     Task<bool> GrantWhatWaits() {
-        if (_shopService->PurchaseProductIds().empty())
-            co_return true;
         if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             co_await _views->HideView<Popups::ILoaderOverlayView>();
-        if (!co_await _lostPurchases->GiveWaiting())
-            co_return true;
-        // Each grant's upload is on its way: this one comes after them, and carries whatever of theirs did not land.
-        const UploadEnd end = co_await _serverPersistence->Upload(Core::Services::SaveScope::Changes);
-        if (end != UploadEnd::Landed && end != UploadEnd::NothingToSend)
-            Log::Server::Warn("[LoginPopupRule] What was granted did not reach the copy: {0}", ToString(end));
-        co_return end == UploadEnd::Landed || end == UploadEnd::NothingToSend;
+        bool saved = false;
+        for (int round = 0; round < 3; ++round) {
+            const bool gave = co_await _lostPurchases->GiveWaiting();
+            if (saved && !gave)
+                break;
+            const Core::Services::SaveOutcome outcome =
+                co_await _serverPersistence->SaveProgress(Core::Services::SaveScope::Changes);
+            saved = outcome == Core::Services::SaveOutcome::Saved;
+            if (!saved) {
+                Log::Server::Info("[LoginPopupRule] The progress has not reached the account's copy: {0}",
+                                  ToString(outcome));
+                break;
+            }
+        }
+        co_return saved;
     }
 
     // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
@@ -312,11 +321,12 @@ private:
     }
 
     Task<LoginResponse> ShowLoginPopup(LoginViewState viewState, LoginServiceName serviceName,
-                                       AccountSwitch change = AccountSwitch::None) {
+                                       AccountSwitch change = AccountSwitch::None, bool saved = true) {
         if (_views->IsCreatedOrShown<Popups::ILoginPopupView>())
             co_return LoginResponse::Ok();
         auto input = Make<Popups::LoginPopupInput>(viewState, LoginResponse::Ok(), serviceName);
         input->Switch = change;
+        input->IsSaved = saved;
         co_await _views->Show<Popups::ILoginPopupView>(input);
         co_return input->LoginServiceResponse;
     }
@@ -341,7 +351,6 @@ private:
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
     InjectAll<IServerSocialLoginService> _services;
     InjectLazy<Shop::LostPurchaseController> _lostPurchases;
-    InjectLazy<Shop::IShopService> _shopService;
     InjectLazy<ProgressSystem::IPurchasesProgress> _purchases;
 };
 

@@ -351,7 +351,7 @@ Task<AccountSaved> GuestAccountBackupService::TryBackupGuestAccount() {
     if (!co_await ConnectionModel::IsLoggedIn())
         co_return AccountSaved::NoSession;
     // The device's new account is the only place its progress is kept when the sign-in leads elsewhere.
-    co_return co_await UploadTheWholeSave() ? AccountSaved::Whole : AccountSaved::NotSaved;
+    co_return HoldsTheSave(co_await UploadTheWholeSave()) ? AccountSaved::Whole : AccountSaved::NotSaved;
 }
 
 // The identity about to be linked to the account must find the progress there, and an identity of another account, or
@@ -390,23 +390,24 @@ Task<AccountSaved> GuestAccountBackupService::SaveToTheAccountSignedIn() {
         Log::Server::Info("[GuestAccountBackupService] A newer game has used the account: nothing is uploaded");
         co_return AccountSaved::NewerGame;
     }
-    co_return co_await UploadTheWholeSave() ? AccountSaved::Whole : AccountSaved::NotSaved;
+    co_return HoldsTheSave(co_await UploadTheWholeSave()) ? AccountSaved::Whole : AccountSaved::NotSaved;
 }
 
-Task<bool> GuestAccountBackupService::UploadTheWholeSave() {
-    const UploadEnd end = co_await _persistence->Upload(Core::Services::SaveScope::All);
-    if (end == UploadEnd::Landed)
-        co_return true;
-    if (end != UploadEnd::RefusedForItsVersion) {
-        Log::Server::Warn("[GuestAccountBackupService] The whole save did not reach the account: {0}", ToString(end));
-        co_return false;
-    }
+// The save went up, or the account's copy is the fuller one, in hand.
+bool GuestAccountBackupService::HoldsTheSave(Core::Services::SaveOutcome outcome) {
+    if (outcome == Core::Services::SaveOutcome::Saved || outcome == Core::Services::SaveOutcome::RefusedForVersion)
+        return true;
+    Log::Server::Warn("[GuestAccountBackupService] The whole save did not reach the account: {0}", ToString(outcome));
+    return false;
+}
+
+Task<Core::Services::SaveOutcome> GuestAccountBackupService::UploadTheWholeSave() {
+    const Core::Services::SaveOutcome outcome = co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+    if (outcome != Core::Services::SaveOutcome::RefusedForVersion)
+        co_return outcome;
     Log::Server::Info("[GuestAccountBackupService] The server holds another copy than the one this device last saw: "
                       "the two are compared");
-    const SaveComparison found = co_await _versionCheck->CheckBehindThePlayer();
-    if (found == SaveComparison::NotCompared)
-        Log::Server::Warn("[GuestAccountBackupService] The two copies could not be compared");
-    co_return found != SaveComparison::NotCompared;
+    co_return co_await _versionCheck->CheckBehindThePlayer();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/google_sign_in.h"
@@ -8,14 +9,9 @@ namespace Pelagrin::Game::Features::Player {
 class INicknameService;
 }
 
-namespace Pelagrin::Core::Services {
-class IPersistenceService;
-}
-
 /// Signing in with an identity of Google or Apple, on top of the device's.
 namespace Pelagrin::Game::Features::Server {
 
-class ServerPersistenceService;
 class ServerVersionConflictCheckService;
 
 /// The kind of a preference that a sign-in method keeps.
@@ -160,12 +156,14 @@ public:
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
     /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten; a
     /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
-    /// True when the account's copy is then known to hold the device's progress.
-    Task<bool> UploadTheWholeSave();
+    /// Answers what became of the save, as `ServerVersionConflictCheckService::CheckBehindThePlayer` does.
+    Task<Core::Services::SaveOutcome> UploadTheWholeSave();
 
 private:
+    static bool HoldsTheSave(Core::Services::SaveOutcome outcome);
+
     Inject<IServerGlobalLoginService> _login;
-    Inject<ServerPersistenceService> _persistence;
+    Inject<Core::Services::IPersistenceService> _persistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
 };
 
