@@ -3221,6 +3221,12 @@ TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand
             EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
             Press("LoginPopup/Panel/Big");
             Press("LoginPopup/Panel/Close");
+            // A server that let a call run out of time is left alone for a minute: the next start asks it at once.
+            if (row.How == Spoil::Held) {
+                _driver.reset();
+                Play(_way->Address());
+                EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            }
             // Still on the town, what is won reaches its copy, and stays through a start.
             WinLevel(++level);
             Await("the level in the town's copy", [&] { return LevelOf(TownCopy()) == level; }, 120);

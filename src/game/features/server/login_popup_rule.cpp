@@ -220,12 +220,15 @@ private:
             co_return false;
         if (saved != AccountSaved::Whole)
             co_return true;
-        if (!co_await GrantWhatWaits())
+        // A copy fuller than the save takes nothing of it: the game goes on from that copy, or leaves it as it is.
+        const FetchedCopy* fuller = _versionCheck->DueCopy();
+        if (fuller && fuller->UserId != ConnectionModel::UserId())
+            fuller = nullptr;
+        if (!fuller && !co_await GrantWhatWaits())
             co_return false;
         if (!_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             _views->Show<Popups::ILoaderOverlayView>();
         // The save's purchases that the account's copy lists now stay with that account through a switch.
-        const FetchedCopy* fuller = _versionCheck->DueCopy();
         std::vector<std::string> listed;
         for (const ProgressSystem::DeliveredPurchase& purchase : _purchases->Delivered())
             if (!fuller || std::ranges::find(fuller->Model->PurchasesModel.Delivered, purchase.TransactionId,
