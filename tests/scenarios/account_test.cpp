@@ -37,6 +37,8 @@
 #include "support/slow_servers.h"
 
 #include <atomic>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <functional>
 #include <thread>
 
@@ -3350,6 +3352,281 @@ TEST_F(WholeSwitch, AStartAfterASwitchCutOffGoesOnFromTheTownWithoutThePurchaseO
     EXPECT_EQ(Coins(), CoinsOf(TownCopy()));
     EXPECT_FALSE(ListsThePurchase(TownCopy()));
     EXPECT_TRUE(ListsThePurchase(OwnCopy()));
+}
+
+// Device A at level 12 signs in as a test identity; device B, at level 8, signs in as the identity too and takes its
+// town. B's Google sign-in lapses and the server restarts, so that B's next start has no session, and B wins level 13.
+// The player signs in again from B's login popup, and the whole save that goes up first is refused (500), or held past
+// the client's patience: the popup says that the progress is saved only when the identity's copy holds level 13, and
+// the level reaches it by the next start whatever the popup said.
+TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWonMeanwhile) {
+    KeepOffersAway();
+    Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
+    FaultyProxy way(_server->Port());
+    int identity = 0;
+    for (const FaultyProxy::Spoil spoil : {FaultyProxy::Spoil::Refused500, FaultyProxy::Spoil::Held}) {
+        SCOPED_TRACE(FaultyProxy::NameOf(spoil));
+        Files::TemporaryFolder a;
+        Files::TemporaryFolder b;
+        const auto start = [&](const Files::TemporaryFolder& save) {
+            _driver.reset();
+            Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+            AwaitTheMainScreen();
+        };
+        start(a);
+        WinLevel(12);
+        SignInWith(identity);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("level 12 on the identity's account", [&] { return LevelOf(CopyOf(identity)) == 12; });
+        start(b);
+        WinLevel(8);
+        Await("B's first upload",
+              [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+        SignInWith(identity);
+        Press("LoginPopup/Panel/Big");
+        Await("B on the identity's town", [&] { return Level() == 12; }, 90);
+        AwaitTheMainScreen();
+
+        std::filesystem::remove(b.Path() / "google_account");
+        _driver.reset();
+        _server->Stop(true);
+        _server->Start();
+        start(b);
+        WinLevel(13);
+        _driver->Wait(3);
+        ASSERT_EQ(LevelOf(CopyOf(identity)), 12) << "no session after the lapse";
+        way.SpoilNext("PUT /v2/storage", 1, spoil);
+        SignInWith(identity);
+        EXPECT_TRUE(way.HasSpoiled());
+        if (ContainsText(Popup(), "Your progress is saved"))
+            EXPECT_EQ(LevelOf(CopyOf(identity)), 13) << "the popup says saved";
+        else
+            EXPECT_TRUE(ContainsText(Popup(), "not yet confirmed")) << Popup();
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+        start(b);
+        Await("level 13 on the identity's account", [&] { return LevelOf(CopyOf(identity)) == 13; });
+        EXPECT_EQ(Level(), 13);
+        _driver.reset();
+        ++identity;
+    }
+}
+
+// Flows of the account, each played once as it should go, which records the requests it makes, and then again with
+// each of those requests spoiled once in each way (refused 500, refused 401, cut before it reaches the server, its
+// answer lost after the server acted, held past the client's patience), the game ended after each as the phone's
+// system ends it and started again. What the player gets is checked after each: every level won reaches the account
+// it was won on, every purchase is in the account's copy once with its coins, and the popup says only what happened.
+//
+// Two devices of one account: B has bought coins on the copy at level 5, and A has won level 6 with the way to the
+// server down, before B's purchase reached the copy. Each run starts A from that folder, the copy laid back as B left
+// it, and the way back once A is on the main screen.
+class SpoiledRequests : public Account {
+protected:
+    /// One flow: what starts it, when it has ended as the control run ends it, and what the player sees meanwhile.
+    struct Flow {
+        std::function<void()> Start;
+        std::function<bool()> HasEnded;
+        /// Checked once the flow has ended or given up, before the game is ended: what the popup says holds.
+        std::function<void(const std::string& row)> CheckWhatItSays = [](const std::string&) {};
+    };
+
+    void SetUp() override {
+        Account::SetUp();
+        if (IsSkipped())
+            return;
+        // A call without an answer gives up sooner, so that the runs held past the client's patience end sooner.
+        Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
+        KeepOffersAway();
+        _way.emplace(_server->Port());
+        _reader.emplace(_server->Port(), _server->Key());
+        Play(_way->Address());
+        WinLevel(5);
+        _deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        Await("the copy at level 5", [&] { return CopyNow() && CopyNow()->Level == 5; });
+        Files::TemporaryFolder other;
+        ShareTheDevice(other.Path());
+        StartOn(other.Path());
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        _driver->Tap("PurchaseResultPopup/Ok");
+        Await("B's purchase in the copy", [&] { return CopyNow() && ListsThePurchase(CopyNow()->Progress); });
+        _bsCopy = CopyNow()->Progress;
+        for (const Json& each : _bsCopy.At("Purchases").At("Delivered").Items())
+            _purchase = each.At("TransactionId").AsString();
+
+        StartOffline();
+        WinLevel(6);
+        _coins = Coins();
+        _driver.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::copy(entry.path(), _folder.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+
+    std::optional<StoredCopy> CopyNow() const {
+        const auto account = _reader->SignInByDevice(_deviceId);
+        return account ? _reader->Read(*account) : std::nullopt;
+    }
+    /// How many times a copy or a save lists the purchase.
+    int TimesListed(const Json& progress) const {
+        int times = 0;
+        const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
+        const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
+        if (delivered && delivered->IsArray())
+            for (const Json& each : delivered->Items())
+                times += each.IsObject() && each.Find("TransactionId") &&
+                         each.At("TransactionId").Dump() == Json(_purchase).Dump();
+        return times;
+    }
+
+    /// A starts on the folder as it was left, offline, and has the way back once it is on the main screen.
+    void StartOffline() {
+        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+              R"("Reachability": "NotReachable")");
+        _driver.reset();
+        Play(_way->Address());
+        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    }
+    /// The copy as B left it, A's folder as it was, and A on the main screen with the way back.
+    void Prepare() {
+        _driver.reset();
+        const auto account = _reader->SignInByDevice(_deviceId);
+        ASSERT_TRUE(account && _reader->Write(*account, _bsCopy, ""));
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+            std::filesystem::copy(entry.path(), _save.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        StartOffline();
+        Do("network on");
+        _driver->Wait(3);
+    }
+
+    /// Plays the flow once as it should go and then once for each request it made spoiled each way, and checks after
+    /// each what the player gets.
+    void SpoilEachRequest(Flow flow) {
+        Prepare();
+        _way->ForgetRequests();
+        flow.Start();
+        Await("the flow's end", flow.HasEnded, 60);
+        _driver->Wait(3);
+        const std::vector<std::string> requests = _way->Requests();
+        flow.CheckWhatItSays("the control run");
+        CheckWhatThePlayerGets("the control run");
+        std::map<std::string, int> seen;
+        std::vector<std::pair<std::string, int>> rows;
+        for (const std::string& line : requests)
+            if (!line.starts_with("GET /ws"))
+                rows.emplace_back(line, ++seen[line]);
+        ASSERT_THAT(requests, Contains("PUT /v2/storage")) << "the control run uploads";
+        std::cerr << "[spoiled requests] the control run's: " << fmt::format("{}", fmt::join(requests, ", ")) << "\n";
+        for (const auto& [line, occurrence] : rows)
+            for (const FaultyProxy::Spoil spoil : FaultyProxy::AllSpoils) {
+                const std::string row =
+                    fmt::format("{} (the {}. of the flow's) {}", line, occurrence, FaultyProxy::NameOf(spoil));
+                try {
+                    Prepare();
+                    _way->SpoilNext(line, occurrence, spoil);
+                    flow.Start();
+                    _driver->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(); }, 30);
+                    _driver->Wait(1);
+                    flow.CheckWhatItSays(row);
+                    _way->SpoilNext("", -1, spoil);
+                    CheckWhatThePlayerGets(row);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << row << ": " << error.what();
+                }
+                // A row's errors are its own: the next starts clean.
+                if (_driver)
+                    for (const std::string& error : _driver->TakeErrors())
+                        ADD_FAILURE() << row << ": logged " << error;
+            }
+    }
+
+    /// The game ended as the phone's system ends it, and started again on a good way to the server: once the popups
+    /// of the purchases owed are answered, the copy holds level 6 and the purchase once with its coins, as A does.
+    void CheckWhatThePlayerGets(const std::string& row) {
+        _driver.reset();
+        Play(_way->Address());
+        std::optional<StoredCopy> copy;
+        const auto holds = [&] {
+            while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+                TapAndWait("PurchaseResultPopup/Ok");
+            copy = CopyNow();
+            return copy && copy->Level == 6 && TimesListed(copy->Progress) == 1 &&
+                   copy->Progress.At("Coins").AsInt() == Coins() && !IsShown("IPurchaseResultPopupView");
+        };
+        _driver->WaitUntil(holds, 40);
+        EXPECT_EQ(Level(), 6) << row;
+        EXPECT_EQ(Coins(), _coins + 1000) << row << ": the purchase is in A's coins once";
+        ASSERT_TRUE(copy) << row;
+        EXPECT_EQ(copy->Level, 6) << row << ": the level won with the way down reaches the account";
+        EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the copy lists the purchase once";
+        EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the copy holds A's coins";
+    }
+
+    std::optional<FaultyProxy> _way;
+    std::optional<StorageReader> _reader;
+    std::string _deviceId;
+    Json _bsCopy;
+    std::string _purchase;
+    int _coins = 0;
+    /// A's folder with level 6 won offline.
+    Files::TemporaryFolder _folder;
+};
+
+INSTANTIATE_TEST_SUITE_P(, SpoiledRequests, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+// Play compares the two copies: A's is fuller, and goes up over B's, which lists a purchase that A lacks and is owed.
+TEST_P(SpoiledRequests, PlaysComparison) {
+    SpoilEachRequest({.Start = [&] { Press("GoMahjongButton/Play"); },
+                      .HasEnded =
+                          [&] {
+                              const auto copy = CopyNow();
+                              return copy && copy->Level == 6;
+                          }});
+}
+
+// The login popup's sign-in keeps the account: the whole save that goes up first is refused for its version, the
+// comparison finds A's save the fuller one, which goes up over the copy and owes B's purchase; it is granted where A
+// stands, and the popup says that the progress is saved only once the copy holds it.
+TEST_P(SpoiledRequests, AGrantFromTheLoginPopup) {
+    if (Kind() == ServerKind::Nakama)
+        GTEST_SKIP() << "Nakama takes no test identity of Google's";
+    const auto said = [&] {
+        const std::string popup = Do("tree LoginPopup").Dump();
+        return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+    };
+    const auto signIn = [&] {
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = 0;
+        Press("Bar/Settings");
+        Press("MenuPopup/Drawer/Column/Login");
+        Press("LoginPopup/Panel/Methods/Google");
+    };
+    const auto hasEnded = [&] {
+        if (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+            _driver->Tap("PurchaseResultPopup/Ok");
+        return IsShown("ILoginPopupView") && said();
+    };
+    // The identity is linked to the account by a first sign-in: each run after signs in to it again.
+    Prepare();
+    signIn();
+    Await("the first sign-in's outcome", hasEnded, 60);
+    SpoilEachRequest({.Start = signIn, .HasEnded = hasEnded, .CheckWhatItSays = [&](const std::string& row) {
+                          if (!ContainsText(Do("tree LoginPopup").Dump(), "Your progress is saved"))
+                              return;
+                          const auto copy = CopyNow();
+                          ASSERT_TRUE(copy) << row;
+                          EXPECT_EQ(copy->Level, 6) << row << ": the popup says saved";
+                          EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the popup says saved";
+                          EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the popup says saved";
+                      }});
 }
 
 }
