@@ -3354,6 +3354,213 @@ TEST_F(WholeSwitch, AStartAfterASwitchCutOffGoesOnFromTheTownWithoutThePurchaseO
     EXPECT_TRUE(ListsThePurchase(OwnCopy()));
 }
 
+// The switches as the account's other flows are played: once as they should go, which records the requests they
+// make, and then with each of those requests spoiled once in each way (refused 500, refused 401, cut before it
+// reaches the server, its answer lost after the server acted, held past the client's patience), the game ended
+// after each as the phone's system ends it and started again on a good way. After each, every level won reaches the
+// account it was won on, no account's copy takes less than it held or the progress of another, and the popup said
+// only what happened.
+class SpoiledSwitch : public WholeSwitch {
+protected:
+    struct Flow {
+        std::function<void()> Prepare;
+        std::function<void()> Start;
+        std::function<bool()> HasEnded;
+        /// Before the game is ended: what the popup says holds.
+        std::function<void(const std::string& row)> CheckWhatItSays;
+        /// After a start on a good way.
+        std::function<void(const std::string& row)> CheckWhatThePlayerGets;
+    };
+
+    void SetUp() override {
+        WholeSwitch::SetUp();
+        if (IsSkipped())
+            return;
+        // A call without an answer gives up sooner, so that the runs held past the client's patience end sooner.
+        Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
+    }
+
+    void SpoilEachRequest(const Flow& flow) {
+        flow.Prepare();
+        _way->ForgetRequests();
+        flow.Start();
+        Await("the flow's end", flow.HasEnded, 90);
+        const std::vector<std::string> requests = _way->Requests();
+        flow.CheckWhatItSays("the control run");
+        Settle();
+        flow.CheckWhatThePlayerGets("the control run");
+        std::map<std::string, int> seen;
+        std::vector<std::pair<std::string, int>> rows;
+        for (const std::string& line : requests)
+            if (!line.starts_with("GET /ws"))
+                rows.emplace_back(line, ++seen[line]);
+        std::cerr << "[spoiled switch] the control run's: " << fmt::format("{}", fmt::join(requests, ", ")) << "\n";
+        for (const auto& [line, occurrence] : rows)
+            for (const Spoil spoil : FaultyProxy::AllSpoils) {
+                const std::string row =
+                    fmt::format("{} (the {}. of the flow's) {}", line, occurrence, FaultyProxy::NameOf(spoil));
+                try {
+                    flow.Prepare();
+                    _way->SpoilNext(line, occurrence, spoil);
+                    flow.Start();
+                    _driver->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(); }, 40);
+                    _driver->Wait(1);
+                    if (flow.HasEnded())
+                        flow.CheckWhatItSays(row);
+                    _way->SpoilNext("", -1, spoil);
+                    Settle();
+                    flow.CheckWhatThePlayerGets(row);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << row << ": " << error.what();
+                }
+                if (_driver)
+                    for (const std::string& error : _driver->TakeErrors())
+                        ADD_FAILURE() << row << ": logged " << error;
+            }
+    }
+
+    /// The game ended as the phone's system ends it, and started again on a good way, until its account's copy holds
+    /// what it holds.
+    void Settle() {
+        _driver.reset();
+        Play(_way->Address());
+        _driver->WaitUntil(
+            [&] {
+                while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+                    TapAndWait("PurchaseResultPopup/Ok");
+                const Json copy = ConnectionModel::UserId() == _townUser ? TownCopy() : OwnCopy();
+                return LevelOf(copy) == Level();
+            },
+            40);
+    }
+    /// Keeps A's folder, as it is now that the game has ended, and both accounts' copies, for each run to start from.
+    void Keep() {
+        _driver.reset();
+        _ownCopy = OwnCopy();
+        _townCopy = TownCopy();
+        _townUser = Town()->UserId();
+        _ownUser = Own()->UserId();
+        for (const auto& entry : std::filesystem::directory_iterator(_kept.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::copy(entry.path(), _kept.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+    /// Both copies and A's folder as they were kept, and A on the main screen.
+    void PutBack() {
+        _driver.reset();
+        for (const auto& [session, copy] : {std::pair{Own(), _ownCopy}, std::pair{Town(), _townCopy}})
+            AwaitTask(Direct()->WriteStorageObjects(
+                session, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_kept.Path()))
+            std::filesystem::copy(entry.path(), _save.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        Play(_way->Address());
+    }
+    bool HasSaid() {
+        const std::string popup = Popup();
+        return IsShown("ILoginPopupView") &&
+               (ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong") ||
+                ContainsText(popup, "Signed out"));
+    }
+
+    Files::TemporaryFolder _kept;
+    Json _ownCopy;
+    Json _townCopy;
+    std::string _ownUser;
+    std::string _townUser;
+};
+
+// A, with level 8 won on its own account with the way down, signs in to a town that is fuller.
+TEST_F(SpoiledSwitch, ASignInToAFullerTown) {
+    NewRow(0, 12);
+    const int coins = LevelEightWonWithTheWayDown();
+    Keep();
+    Answer(Platform::SignInAnswer::Pick);
+    SpoilEachRequest(
+        {.Prepare = [&] { PutBack(); },
+         .Start =
+             [&] {
+                 Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+                 Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+                 OpenLoginPopup();
+                 Press("LoginPopup/Panel/Methods/Google");
+             },
+         .HasEnded = [&] { return HasSaid(); },
+         .CheckWhatItSays =
+             [&](const std::string& row) {
+                 if (ContainsText(Popup(), "Congratulations!")) {
+                     EXPECT_EQ(LevelOf(OwnCopy()), 8) << row << ": the popup says the switch went ahead";
+                 } else {
+                     EXPECT_EQ(ConnectionModel::UserId(), _ownUser) << row << ": the popup says it could not";
+                     EXPECT_EQ(Level(), 8) << row;
+                 }
+             },
+         .CheckWhatThePlayerGets =
+             [&](const std::string& row) {
+                 const bool onTheTown = ConnectionModel::UserId() == _townUser;
+                 EXPECT_TRUE(onTheTown || ConnectionModel::UserId() == _ownUser) << row;
+                 EXPECT_EQ(Level(), onTheTown ? 12 : 8) << row;
+                 const Json own = OwnCopy();
+                 EXPECT_EQ(LevelOf(own), 8) << row << ": the level won with the way down is on A's account";
+                 EXPECT_EQ(CoinsOf(own), coins) << row;
+                 const Json town = TownCopy();
+                 EXPECT_EQ(LevelOf(town), 12) << row << ": the town keeps its own progress";
+                 EXPECT_EQ(CoinsOf(town), CoinsOf(_townCopy)) << row;
+             }});
+}
+
+// A, on the town it took with a purchase and a level won there, signs out.
+TEST_F(SpoiledSwitch, ASignOut) {
+    NewRow(0, 12);
+    LevelEightWonWithTheWayDown();
+    const int own = Coins();
+    SignInToTheTown(NO_SPOIL, 8, own, 12);
+    Down();
+    BuyOffline();
+    WinLevel(13);
+    Back();
+    Await("level 13 in the town's copy", [&] { return LevelOf(TownCopy()) == 13; }, 60);
+    const int town = Coins();
+    Keep();
+    SpoilEachRequest(
+        {.Prepare = [&] { PutBack(); },
+         .Start =
+             [&] {
+                 OpenLoginPopup();
+                 Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+                 Press("LoginPopup/Panel/Methods/Google");
+                 Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+                 Press("LoginPopup/Panel/YesNo/Yes");
+             },
+         .HasEnded = [&] { return HasSaid(); },
+         .CheckWhatItSays =
+             [&](const std::string& row) {
+                 if (ContainsText(Popup(), "Signed out")) {
+                     EXPECT_NE(ConnectionModel::UserId(), _townUser) << row << ": the popup says signed out";
+                 } else {
+                     EXPECT_EQ(ConnectionModel::UserId(), _townUser) << row << ": the popup says it could not";
+                     EXPECT_TRUE(ConnectionModel::Session) << row;
+                 }
+             },
+         .CheckWhatThePlayerGets =
+             [&](const std::string& row) {
+                 const bool onTheTown = ConnectionModel::UserId() == _townUser;
+                 EXPECT_TRUE(onTheTown || ConnectionModel::UserId() == _ownUser) << row;
+                 EXPECT_EQ(Level(), onTheTown ? 13 : 8) << row;
+                 EXPECT_EQ(Coins(), onTheTown ? town : own) << row << ": the purchase is with the town only";
+                 const Json left = TownCopy();
+                 EXPECT_EQ(LevelOf(left), 13) << row;
+                 EXPECT_TRUE(ListsThePurchase(left)) << row;
+                 EXPECT_EQ(CoinsOf(left), town) << row;
+                 const Json back = OwnCopy();
+                 EXPECT_EQ(LevelOf(back), 8) << row;
+                 EXPECT_FALSE(ListsThePurchase(back)) << row << ": the purchase is in one account's copy";
+             }});
+}
+
 // Device A at level 12 signs in as a test identity; device B, at level 8, signs in as the identity too and takes its
 // town. B's Google sign-in lapses and the server restarts, so that B's next start has no session, and B wins level 13.
 // The player signs in again from B's login popup, and the whole save that goes up first is refused (500), or held past
@@ -3370,7 +3577,10 @@ TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWon
         Files::TemporaryFolder b;
         const auto start = [&](const Files::TemporaryFolder& save) {
             _driver.reset();
-            Start({.Data = save.Path(), .Overlay = OverlayFolder(), .Server = way.Address(), .ServerKey = _server->Key()});
+            Start({.Data = save.Path(),
+                   .Overlay = OverlayFolder(),
+                   .Server = way.Address(),
+                   .ServerKey = _server->Key()});
             AwaitTheMainScreen();
         };
         start(a);

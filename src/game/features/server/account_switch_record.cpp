@@ -13,8 +13,10 @@ std::optional<AccountSwitchRecord> AccountSwitchRecord::Read() {
     return SavedValue::Read<AccountSwitchRecord>(KEY);
 }
 
-void AccountSwitchRecord::Begin(std::string from, std::string keys) {
-    SavedValue::Write(KEY, AccountSwitchRecord{.From = std::move(from), .Keys = std::move(keys)});
+void AccountSwitchRecord::Begin(std::string from, std::string keys, bool takesTheAccountsCopy) {
+    SavedValue::Write(KEY, AccountSwitchRecord{.From = std::move(from),
+                                               .Keys = std::move(keys),
+                                               .TakesTheAccountsCopy = takesTheAccountsCopy});
 }
 
 void AccountSwitchRecord::LeftWithThePurchases(std::vector<std::string> transactions) {

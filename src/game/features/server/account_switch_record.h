@@ -24,12 +24,15 @@ struct AccountSwitchRecord {
     std::vector<std::string> LeftWith;
     /// The sign-in methods' keys as they stood before the switch, as `AuthDataBackUp` keeps them.
     std::string Keys;
+    /// Whether the game goes on from the copy of the account entered whatever the save holds, as after a sign-out;
+    /// otherwise the two are compared.
+    bool TakesTheAccountsCopy = false;
 
-    FIELDS(From, To, LeftWith, Keys);
+    FIELDS(From, To, LeftWith, Keys, TakesTheAccountsCopy);
 
     static std::optional<AccountSwitchRecord> Read();
     /// Before the switch's first request.
-    static void Begin(std::string from, std::string keys);
+    static void Begin(std::string from, std::string keys, bool takesTheAccountsCopy);
     /// The account left lists these purchases of the save.
     static void LeftWithThePurchases(std::vector<std::string> transactions);
     /// A session is kept: one of another account than the one left is the account entered.

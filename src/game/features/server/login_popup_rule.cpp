@@ -76,7 +76,7 @@ private:
         const std::string playedOn = hadSession ? ConnectionModel::UserId()
                                                 : Preferences::GetString(ConnectionModel::CONNECTION_MODEL_USER_ID_KEY);
         // From before the step's first request, a start after a kill can finish or undo it.
-        AccountSwitchRecord::Begin(playedOn, _backup->Snapshot());
+        AccountSwitchRecord::Begin(playedOn, _backup->Snapshot(), false);
         if (!co_await SaveTheAccountSignedIn(true))
             co_return co_await CouldNotLeave(serviceName);
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
@@ -180,7 +180,7 @@ private:
         _views->Show<Popups::ILoaderOverlayView>();
         // Signed out of the last identity, the device may leave the identity's account for its own, and start over
         // on that one's copy: the account left first gets what it has not received, or the sign-out waits.
-        AccountSwitchRecord::Begin(ConnectionModel::UserId(), _backup->Snapshot());
+        AccountSwitchRecord::Begin(ConnectionModel::UserId(), _backup->Snapshot(), true);
         if (!co_await SaveTheAccountSignedIn(false))
             co_return co_await CouldNotLeave(serviceName);
         _backup->Store();
