@@ -198,6 +198,8 @@ private:
     /// The account of `left` gives way to `entered`: its session is kept first, so that a start after a kill finds the
     /// account entered, then the methods other than `method` sign out and `left` ends on the server.
     Task<> Enter(Ref<Platform::Nakama::Session> entered, Ref<Platform::Nakama::Session> left, LoginServiceName method);
+    /// Signs out of every method but those named.
+    Task<> SignOutOfTheOtherMethods(std::vector<LoginServiceName> except);
     Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
     void AddLoggedInService(LoginServiceName name);
 

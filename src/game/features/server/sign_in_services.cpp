@@ -515,21 +515,7 @@ Task<LoginServiceResponse> NakamaLoginService::SwitchTo(LoginServiceName method,
 
 Task<> NakamaLoginService::Enter(Ref<Session> entered, Ref<Session> left, LoginServiceName method) {
     SetSession(entered);
-    for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
-        if (service->Name() == method)
-            continue;
-        if (service->IsLoggedIn()) {
-            try {
-                co_await service->TrySignOut();
-            } catch (const OperationCancelled&) {
-                throw;
-            } catch (const std::exception& error) {
-                Log::Server::Warn("[NakamaLoginService] The sign-out of {0} failed: {1}", ToString(service->Name()),
-                                  error.what());
-            }
-        }
-        std::erase(_loggedInServices, service->Name());
-    }
+    co_await SignOutOfTheOtherMethods({method});
     if (!left || !ConnectionModel::Client)
         co_return;
     try {
@@ -577,12 +563,11 @@ Task<LoginServiceResponse> NakamaLoginService::Logout(LoginServiceName name) {
     co_return LoginServiceResponse::Success;
 }
 
-Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except) {
-    const Ref<Session> session = ConnectionModel::Session;
+// The session ends here whatever a method answers; one that cannot sign out says why.
+Task<> NakamaLoginService::SignOutOfTheOtherMethods(std::vector<LoginServiceName> except) {
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (std::find(except.begin(), except.end(), service->Name()) != except.end())
             continue;
-        // The session ends here whatever a method answers; one that cannot sign out says why.
         if (service->IsLoggedIn()) {
             try {
                 co_await service->TrySignOut();
@@ -595,6 +580,11 @@ Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except
         }
         std::erase(_loggedInServices, service->Name());
     }
+}
+
+Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except) {
+    const Ref<Session> session = ConnectionModel::Session;
+    co_await SignOutOfTheOtherMethods(except);
     if (session && ConnectionModel::Client) {
         try {
             co_await ConnectionModel::Client->SessionLogout(session);
