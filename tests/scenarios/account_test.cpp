@@ -16,6 +16,7 @@
 #include "game/features/server/social_login.h"
 #include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/shop_service.h"
 #include "game/fsm/state_machine.h"
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
@@ -2962,6 +2963,395 @@ TEST(CheatAccounts, AreReadByMethodAndEachMethodOnce) {
     EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
     settings.CheatAccounts = {{.Id = "a.b.", .LoginServiceName = "Myspace"}};
     EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
+}
+
+/// A switch between accounts, with one request of it spoiled, case by case: the device leaves an account only once
+/// that account's copy holds what the device holds, and enters another only with its session in hand; otherwise it
+/// stays where it was, with its session and its save, and the popup says it could not. Each case is a row: a device A
+/// and an identity of its own, whose account holds the town of another device, B, and a way to the server that
+/// spoils the row's request.
+class WholeSwitch : public GoogleSignIn {
+protected:
+    using Spoil = FaultyProxy::Spoil;
+    struct Row {
+        const char* Request;
+        Spoil How;
+    };
+    static constexpr Row NO_SPOIL{"", Spoil::Refused500};
+    static constexpr int ROW_IDENTITIES = 6;
+    static constexpr int FIRST_ROW_IDENTITY = 3;
+
+    void SetUp() override {
+        GoogleSignIn::SetUp();
+        if (IsSkipped())
+            return;
+        _way.emplace(_server->Port());
+        KeepOffersAway();
+        std::string identities = R"("Name": "Cleo Tide"})";
+        for (int row = 0; row < ROW_IDENTITIES; ++row)
+            identities += Format(
+                R"(, {{"Subject": "test-google-row-{0}", "Email": "row{0}@example.com", "Name": "Row {0}"}})", row);
+        Patch("platform/settings.json", R"("Name": "Cleo Tide"})", identities);
+    }
+
+    static std::string Describe(const Row& row) {
+        return std::string(row.Request) + ", " + FaultyProxy::NameOf(row.How);
+    }
+
+    /// Starts a row over: a new device A on the main screen, through the way, and B's town at `level` on the row's
+    /// identity.
+    void NewRow(int row, int level) {
+        _driver.reset();
+        _way->SpoilNext("", 0, Spoil::Cut);
+        _way->Refuses = false;
+        for (const std::filesystem::path& folder : {_save.Path(), _b.Path()})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::remove_all(entry.path());
+        _identity = FIRST_ROW_IDENTITY + row;
+        StartOn(_b.Path());
+        WinLevel(level);
+        SignInWith(_identity);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("B's town on the identity's account", [&] { return LevelOf(TownCopy()) == level; });
+        _driver.reset();
+        Play(_way->Address());
+    }
+    void Down() {
+        _way->Refuses = true;
+        _way->DropConnections();
+    }
+    void Back() { _way->Refuses = false; }
+    /// The row's request is spoiled once, the next time the game makes it; a row without one spoils nothing.
+    void SpoilNext(const Row& row) {
+        if (*row.Request)
+            _way->SpoilNext(row.Request, 1, row.How);
+    }
+    /// Whether the request was made and spoiled; it is not spoiled later.
+    bool WasSpoiled() {
+        const bool spoiled = _way->HasSpoiled();
+        _way->SpoilNext("", 0, Spoil::Cut);
+        return spoiled;
+    }
+
+    /// The server's copies, read straight from the server with sessions of the test's own, so that no spoil and no
+    /// silence of the game's way to it touches them.
+    Ref<Platform::Nakama::Client> Direct() const {
+        Platform::Nakama::ServerSettings settings;
+        settings.Scheme = "http";
+        settings.Host = "127.0.0.1";
+        settings.Port = _server->Port();
+        settings.ServerKey = _server->Key();
+        return Make<Platform::Nakama::Client>(settings);
+    }
+    Ref<Platform::Nakama::Session> Town() {
+        return AwaitTask(Direct()->AuthenticateGoogle(
+            Platform::DesktopGoogleSignIn::TokenOf(
+                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[static_cast<size_t>(_identity)]),
+            {}, false));
+    }
+    Ref<Platform::Nakama::Session> Own() {
+        return AwaitTask(
+            Direct()->AuthenticateDevice(Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE), {}, false));
+    }
+    Json CopyOf(const Ref<Platform::Nakama::Session>& session) {
+        const auto objects =
+            AwaitTask(Direct()->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    Json TownCopy() { return CopyOf(Town()); }
+    Json OwnCopy() { return CopyOf(Own()); }
+    static int CoinsOf(const Json& copy) { return copy.IsObject() ? copy.At("Coins").AsInt() : -1; }
+    /// Another writer moves the copy on: the device's next upload over the version it last saw is refused.
+    void MoveOn(const Ref<Platform::Nakama::Session>& session) {
+        Json copy = CopyOf(session);
+        copy.Set("MovedOnBy", Json("another writer"));
+        AwaitTask(Direct()->WriteStorageObjects(
+            session, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+    }
+
+    /// A purchase of 1,000 coins, with the way down: the store delivers, the game grants it.
+    void BuyOffline() {
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    }
+    static bool NothingOwed() { return Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty(); }
+
+    /// From the popup's outcome, and back to its main state.
+    void TryAgain() {
+        Press("LoginPopup/Panel/Big");
+        Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    }
+    std::string AwaitOutcome(std::initializer_list<const char*> said) {
+        Await(
+            "the outcome",
+            [&] { return std::ranges::any_of(said, [&](const char* text) { return ContainsText(Popup(), text); }); },
+            120);
+        return Popup();
+    }
+    /// From the main screen, signed in with the row's identity: confirms the sign-out, answering the popups of the
+    /// purchases granted on the way, and answers whether the popup says that it signed out.
+    bool SignOutOfTheTown() {
+        OpenLoginPopup();
+        Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+        Press("LoginPopup/Panel/Methods/Google");
+        Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+        Press("LoginPopup/Panel/YesNo/Yes");
+        const auto outcome = [&] {
+            const std::string popup = Popup();
+            return ContainsText(popup, "Signed out") || ContainsText(popup, "Something went wrong");
+        };
+        Await(
+            "the outcome, or a purchase granted", [&] { return outcome() || IsShown("IPurchaseResultPopupView"); },
+            120);
+        while (IsShown("IPurchaseResultPopupView")) {
+            _driver->Wait(0.6);
+            TapAndWait("PurchaseResultPopup/Ok");
+            Await(
+                "the outcome, or a purchase granted", [&] { return outcome() || IsShown("IPurchaseResultPopupView"); },
+                120);
+        }
+        return ContainsText(Popup(), "Signed out");
+    }
+
+    /// A's own account holds level 7; A wins level 8 with the way down, and the way comes back.
+    int LevelEightWonWithTheWayDown() {
+        WinLevel(7);
+        Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 7; });
+        Down();
+        WinLevel(8);
+        Back();
+        return Coins();
+    }
+
+    /// Signs in to the town at `town` with the row's request spoiled: a popup that says it could not leaves A where
+    /// it was, and the next tap switches, with the level won with the way down on A's own account.
+    void SignInToTheTown(const Row& row, int level, int coins, int town) {
+        const std::string own = ConnectionModel::UserId();
+        Answer(Platform::SignInAnswer::Pick);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+        OpenLoginPopup();
+        SpoilNext(row);
+        Press("LoginPopup/Panel/Methods/Google");
+        std::string said = AwaitOutcome({"Congratulations!", "Something went wrong"});
+        if (*row.Request)
+            EXPECT_TRUE(WasSpoiled()) << Describe(row);
+        if (ContainsText(said, "Something went wrong")) {
+            EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+            EXPECT_FALSE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+            EXPECT_EQ(Level(), level);
+            TryAgain();
+            Press("LoginPopup/Panel/Methods/Google");
+            said = AwaitOutcome({"Congratulations!", "Something went wrong"});
+        }
+        EXPECT_THAT(said, HasSubstr("already has a town of its own")) << Describe(row);
+        const Json left = OwnCopy();
+        EXPECT_EQ(LevelOf(left), level) << Describe(row) << ": the level won with the way down is on the account left";
+        EXPECT_EQ(CoinsOf(left), coins) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        const std::string townUser = Town()->UserId();
+        Await("the game on the town's account", [&] { return ConnectionModel::UserId() == townUser; }, 90);
+        Await("the town", [&] { return Level() == town; }, 90);
+        AwaitTheMainScreen();
+    }
+
+    std::optional<FaultyProxy> _way;
+    Files::TemporaryFolder _b;
+    int _identity = FIRST_ROW_IDENTITY;
+};
+
+// The whole save's upload before the switch, and the comparison that a refusal for its version calls for: a refusal
+// of either holds the switch back, and the level won with the way down reaches the account left with the next tap.
+TEST_F(WholeSwitch, ASignInLeavesTheAccountOnlyOnceItsCopyHoldsWhatTheDeviceHolds) {
+    const Row rows[] = {{"PUT /v2/storage", Spoil::Refused500},
+                        {"PUT /v2/storage", Spoil::Refused401},
+                        {"PUT /v2/storage", Spoil::Cut},
+                        {"PUT /v2/storage", Spoil::AnswerLost},
+                        {"POST /v2/rpc/read_storage_info_objects", Spoil::Refused500}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 12);
+        const int coins = LevelEightWonWithTheWayDown();
+        // The comparison comes only after an upload refused for its version.
+        if (row.Request != std::string_view("PUT /v2/storage"))
+            MoveOn(Own());
+        SignInToTheTown(row, 8, coins, 12);
+
+        EXPECT_TRUE(SignOutOfTheTown()) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        Await("A's own town", [&] { return Level() == 8; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), coins) << Describe(row);
+    }
+}
+
+// The sign-out of a town taken from another device, with a purchase and a level won with the way down: the upload
+// before it, the comparison and the way back to the device's own account, each spoiled once. A sign-out that could
+// not says so and leaves A on the town, with its session, whose copy gets what is won next; the next tap signs out,
+// with the level and the purchase in the town's copy, and A's own town back.
+TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand) {
+    const Row rows[] = {{"PUT /v2/storage", Spoil::Refused500},
+                        {"POST /v2/rpc/read_storage_info_objects", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/device", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/device", Spoil::Refused401},
+                        {"POST /v2/account/authenticate/device", Spoil::Held}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 25);
+        WinLevel(23);
+        Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 23; });
+        const int own = Coins();
+        SignInToTheTown(NO_SPOIL, 23, own, 25);
+        const std::string town = ConnectionModel::UserId();
+        Down();
+        BuyOffline();
+        WinLevel(26);
+        Back();
+        if (row.Request == std::string_view("POST /v2/rpc/read_storage_info_objects"))
+            MoveOn(Town());
+        int level = 26;
+
+        SpoilNext(row);
+        if (!SignOutOfTheTown()) {
+            EXPECT_TRUE(WasSpoiled()) << Describe(row);
+            EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            EXPECT_TRUE(ConnectionModel::Session) << Describe(row);
+            EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+            Press("LoginPopup/Panel/Big");
+            Press("LoginPopup/Panel/Close");
+            // A server that let a call run out of time is left alone for a minute: the next start asks it at once.
+            if (row.How == Spoil::Held) {
+                _driver.reset();
+                Play(_way->Address());
+                EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            }
+            // Still on the town, what is won reaches its copy, and stays through a start.
+            WinLevel(++level);
+            Await("the level in the town's copy", [&] { return LevelOf(TownCopy()) == level; }, 120);
+            _driver.reset();
+            Play(_way->Address());
+            EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            EXPECT_EQ(Level(), level);
+            EXPECT_TRUE(SignOutOfTheTown()) << Describe(row);
+        }
+        WasSpoiled();
+        const int coins = Coins();
+        const Json left = TownCopy();
+        EXPECT_EQ(LevelOf(left), level) << Describe(row);
+        EXPECT_TRUE(ListsThePurchase(left)) << Describe(row) << ": the purchase stays with the town";
+        EXPECT_EQ(CoinsOf(left), coins) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        Await("A's own town", [&] { return Level() == 23; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), own) << Describe(row);
+        EXPECT_NE(ConnectionModel::UserId(), town);
+        const Json back = OwnCopy();
+        EXPECT_EQ(LevelOf(back), 23) << Describe(row);
+        EXPECT_FALSE(ListsThePurchase(back)) << Describe(row) << ": the purchase is in one account's copy";
+    }
+}
+
+// The identity's sign-in, answered 500 or 401 once: A stays on its own account with its session, and what it wins
+// then reaches its copy and stays through a start.
+TEST_F(WholeSwitch, ARefusedSignInLeavesThePlayerOnTheirAccountWithItsSession) {
+    const Row rows[] = {{"POST /v2/account/authenticate/google", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/google", Spoil::Refused401}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 12);
+        LevelEightWonWithTheWayDown();
+        const std::string own = ConnectionModel::UserId();
+        Answer(Platform::SignInAnswer::Pick);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+        OpenLoginPopup();
+        SpoilNext(row);
+        Press("LoginPopup/Panel/Methods/Google");
+        EXPECT_THAT(AwaitOutcome({"Congratulations!", "Something went wrong"}), HasSubstr("Something went wrong"))
+            << Describe(row);
+        EXPECT_TRUE(WasSpoiled()) << Describe(row);
+        EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+        EXPECT_TRUE(ConnectionModel::Session) << Describe(row);
+        EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "the keys of before are back";
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        WinLevel(9);
+        Await("level 9 in A's copy", [&] { return LevelOf(OwnCopy()) == 9; }, 60);
+        _driver.reset();
+        Play(_way->Address());
+        EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+        EXPECT_EQ(Level(), 9) << Describe(row);
+    }
+}
+
+// The town's copy lists a purchase of B's that A's save lacks, and A signs out after a level won with the way down:
+// the purchase is granted on A before it leaves, and stays with the town; A's own account gets none of it.
+TEST_F(WholeSwitch, APurchaseThatTheCopyLeftListsStaysWithThatAccount) {
+    NewRow(0, 12);
+    const int coins = LevelEightWonWithTheWayDown();
+    SignInToTheTown(NO_SPOIL, 8, coins, 12);
+    // B buys on the town's account while A plays on.
+    const auto town = Town();
+    Json copy = CopyOf(town);
+    copy.Set("Coins", Json(CoinsOf(copy) + 1000));
+    copy.Set("Purchases", Json::Parse(R"({"Delivered": [{"ProductId": "coins_1000.1", "TransactionId": "b-1000",
+                                                          "Coins": 1000}]})"));
+    AwaitTask(Direct()->WriteStorageObjects(
+        town, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+    Down();
+    WinLevel(13);
+    Back();
+
+    EXPECT_TRUE(SignOutOfTheTown());
+    const Json left = TownCopy();
+    EXPECT_EQ(LevelOf(left), 13);
+    EXPECT_TRUE(ListsThePurchase(left)) << "the purchase stays with the town";
+    EXPECT_EQ(CoinsOf(left), Coins());
+    Press("LoginPopup/Panel/Big");
+    Await("A's own town", [&] { return Level() == 8; }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "A's own account is granted none of the town's";
+    EXPECT_TRUE(NothingOwed());
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_FALSE(ListsThePurchase(OwnCopy()));
+}
+
+// A buys with the way down, signs in to a fuller town, and the game is stopped as the popup says so: the next start
+// goes on from the town's copy, and the purchase stays with A's own copy, which lists it, and is granted nowhere
+// again.
+TEST_F(WholeSwitch, AStartAfterASwitchCutOffGoesOnFromTheTownWithoutThePurchaseOfTheAccountLeft) {
+    NewRow(0, 30);
+    WinLevel(23);
+    Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 23; });
+    Down();
+    BuyOffline();
+    WinLevel(24);
+    Back();
+    const int own = Coins();
+    Answer(Platform::SignInAnswer::Pick);
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    EXPECT_THAT(AwaitOutcome({"Congratulations!", "Something went wrong"}), HasSubstr("already has a town of its own"));
+    const Json left = OwnCopy();
+    EXPECT_EQ(LevelOf(left), 24);
+    EXPECT_TRUE(ListsThePurchase(left));
+    EXPECT_EQ(CoinsOf(left), own);
+
+    _driver.reset();
+    Play(_way->Address());
+    EXPECT_EQ(ConnectionModel::UserId(), Town()->UserId());
+    EXPECT_EQ(Level(), 30);
+    _driver->Wait(5);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "the purchase is granted again on the town";
+    EXPECT_TRUE(NothingOwed());
+    EXPECT_EQ(Coins(), CoinsOf(TownCopy()));
+    EXPECT_FALSE(ListsThePurchase(TownCopy()));
+    EXPECT_TRUE(ListsThePurchase(OwnCopy()));
 }
 
 // Device A at level 12 signs in as a test identity; device B, at level 8, signs in as the identity too and takes its

@@ -181,6 +181,7 @@ private:
     enum class Renewal { SignedIn, Refused, Unreachable };
 
     void SetSession(Ref<Platform::Nakama::Session> session);
+    void UndoASwitchCutOff();
     /// Signs in silently with every method that says it is signed in, the device last, keeping only sessions of
     /// `onlyUser` (the device's of `deviceOnlyUser`) when one is named. False when one of them could not reach the
     /// server.
@@ -191,13 +192,31 @@ private:
     Task<> Renew(Ref<Platform::Nakama::Session> refused, CompletionSource<bool> renewed);
     Task<Renewal> SignInAgain(Ref<Platform::Nakama::Session> refused);
     Task<> RetryRenewal(Ref<Platform::Nakama::Session> refused);
+    /// A method's sign-in, and the session it gave; nothing is kept of it yet.
+    struct SignedIn {
+        LoginServiceResponse Response = LoginServiceResponse::GeneralError;
+        Ref<Platform::Nakama::Session> Session;
+    };
+    Task<SignedIn> SignInWith(Ref<IServerSocialLoginService> service, bool silent, bool createAccountIfDoesntExist);
+    Task<SignedIn> SignInWithDevice(bool createAccountIfDoesntExist);
     Task<LoginServiceResponse> TryLogin(Ref<IServerSocialLoginService> service, bool silent,
                                         bool createAccountIfDoesntExist);
     Task<LoginServiceResponse> TryDeviceLogin(bool createAccountIfDoesntExist);
+    /// Leaves the account signed in for the one that `method` signs in to, with no session current; the method's
+    /// session is taken first, and only then is the account left. Answers `SuccessWithAccountSwitch`, or the
+    /// method's failure, after which the player is where they were, with the session of before.
+    Task<LoginServiceResponse> SwitchTo(LoginServiceName method, bool createAccountIfDoesntExist);
+    /// The account of `left` gives way to `entered`: its session is kept first, so that a start after a kill finds the
+    /// account entered, then the methods other than `method` sign out and `left` ends on the server.
+    Task<> Enter(Ref<Platform::Nakama::Session> entered, Ref<Platform::Nakama::Session> left, LoginServiceName method);
+    /// Signs out of every method but those named.
+    Task<> SignOutOfTheOtherMethods(std::vector<LoginServiceName> except);
     Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
     void AddLoggedInService(LoginServiceName name);
 
     std::vector<LoginServiceName> _loggedInServices;
+    /// Whether this run has looked for a switch that a kill cut off.
+    bool _startChecked = false;
     /// The session last told of: a method may hand back the session that was current already.
     Ref<Platform::Nakama::Session> _announced;
     /// The sign-ins under way: the start's and the player's make their own sessions, so a refusal meanwhile brings

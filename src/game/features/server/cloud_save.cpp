@@ -1,4 +1,5 @@
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/safe_prefs_delete_service.h"
 
@@ -171,6 +172,7 @@ Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveSco
         Preferences::DeleteKey(PURCHASES_KNOWN_KEY);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
+    AccountSwitchRecord::SettledOn(ConnectionModel::UserId());
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
     co_return SaveOutcome::Saved;
 }
@@ -204,8 +206,17 @@ Task<bool> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) 
     co_return true;
 }
 
-void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model) {
-    _purchases->OweLacking(_purchases->Delivered(), model->PurchasesModel.Delivered);
+void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model,
+                                        const std::string& userId) {
+    // The purchases that the account a switch left lists stay with that account: the copy of the one entered owes
+    // only the others.
+    std::vector<ProgressSystem::DeliveredPurchase> replaced = _purchases->Delivered();
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To == userId)
+        std::erase_if(replaced, [&](const ProgressSystem::DeliveredPurchase& purchase) {
+            return std::ranges::find(record->LeftWith, purchase.TransactionId) != record->LeftWith.end();
+        });
+    _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
+    AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);
     // The save now holds the copy's purchases; its version was stored with it.
     Preferences::SetString(PURCHASES_KNOWN_KEY, Preferences::GetString(STORAGE_OBJECT_VERSION_KEY));
@@ -227,7 +238,7 @@ Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
         Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *version);
     if (!model)
         co_return false;
-    TakeCopy(model);
+    TakeCopy(model, ConnectionModel::UserId());
     co_return true;
 }
 
@@ -313,7 +324,7 @@ bool ServerPersistenceService::TakeKeptCopy() {
     // The copy was read after every upload of this device that it could hold.
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     SetUploadsHeld(false);
-    TakeCopy(copy->Model);
+    TakeCopy(copy->Model, copy->UserId);
     return true;
 }
 

@@ -72,8 +72,9 @@ public:
 
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
-    /// The server's copy becomes the save: the purchases that the save holds and the copy lacks are owed.
-    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model);
+    /// The copy of `userId`'s account becomes the save: the purchases that the save holds and the copy lacks are
+    /// owed.
+    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model, const std::string& userId);
     /// The save is about to replace the server's copy whole, under `condition`: the purchases that the copy holds and
     /// the save lacks are owed. False when the copy could not be read, and nothing may go over it.
     Task<bool> OweWhatTheCopyHolds(std::string condition);

@@ -1,4 +1,5 @@
 #include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/account_switch_record.h"
 
 #include "game/features/server/cloud_save.h"
 
@@ -41,6 +42,14 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
     if (main == infos->end()) {
         ServerPersistenceService::SetUploadsHeld(false);
         co_return CanLoadStatus::MustUpload;
+    }
+    // A sign-out that entered the device's own account before the game could start over on it: the account's own
+    // progress comes back, whatever the save that played on the account left holds.
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read();
+        record && record->TakesTheAccountsCopy && record->To == ConnectionModel::UserId()) {
+        Log::Server::Info("[CloudSavesStatusService] A sign-out was cut off before the game went on from the account "
+                          "it entered: its copy is loaded");
+        co_return CanLoadStatus::MustLoad;
     }
     CanLoadStatus status = Prioritize(*infos);
     // A device without a version of its own has not seen the server's copy: it is no evidence that the two agree.

@@ -48,6 +48,8 @@ public:
     /// The fuller copy of the account signed in that a check found after its flow had gone on, for the game to go on
     /// from now rather than at the next level: none when no reload is due, or the one due is of another account.
     std::optional<FetchedCopy> TakeDueReload();
+    /// That copy, left where it is; null for none.
+    const FetchedCopy* DueCopy() const { return _due == Due::Reload && _dueCopy ? &*_dueCopy : nullptr; }
 
 private:
     enum class Due { Nothing, Update, Reload };
