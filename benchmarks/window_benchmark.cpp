@@ -2,6 +2,7 @@
 
 #include "driver/driver.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_textures.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/window/window.h"
@@ -115,6 +116,11 @@ public:
         state.counters[scene + "_rss_mb"] = ResidentMegabytes();
         DumpMemory(scene);
         state.counters[scene + "_texture_mb"] = static_cast<double>(_window.TextureBytes()) / (1024 * 1024);
+        // Each page taken in is read and uploaded, in the frame that first draws it.
+        const TakenIn takenIn = _window.TakenIn();
+        state.counters[scene + "_pages_taken_in"] = takenIn.Pages - _takenInAtReport.Pages;
+        state.counters[scene + "_uploading_frames"] = takenIn.Frames - _takenInAtReport.Frames;
+        _takenInAtReport = takenIn;
         state.counters[scene + "_overdraw_p50"] = Percentile(std::exchange(_overdraw, {}), 50);
         const std::vector<double> drawn = std::exchange(_drawn, {});
         state.counters[scene + "_drawn_share"] = std::reduce(drawn.begin(), drawn.end()) / Count(drawn);
@@ -238,6 +244,7 @@ private:
     std::chrono::steady_clock::time_point _reportedAt = Now();
     std::chrono::steady_clock::time_point _frameStart = Now();
     std::clock_t _processorAtReport = std::clock();
+    TakenIn _takenInAtReport;
     double _threadAtReport = ThreadSeconds();
     Bitmap _screen;
     /// Drawn and changed pixels, and the frames counted in them.

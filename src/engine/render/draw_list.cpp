@@ -15,6 +15,9 @@ namespace {
 constexpr std::array<std::uint16_t, 6> QuadIndices{0, 1, 2, 2, 3, 0};
 constexpr size_t MaxMaskDepth = 8;
 
+/// Before the first pass, nothing is outside the view.
+constexpr Rect Everywhere{-1e30f, -1e30f, 2e30f, 2e30f};
+
 /// What a pass shows of its space: a rolled view sees past the corners of its upright rectangle.
 Rect SeenArea(const DrawPass& pass) {
     if (pass.Roll == 0) {
@@ -150,6 +153,33 @@ public:
         Clips.clear();
         Masks.clear();
         SetStencil({});
+        UpdateSeen();
+    }
+
+    /// Whether any of the quad can show: a test that every sprite takes, kept to a few comparisons.
+    bool Shows(const std::array<Vec2, 4>& corners) const {
+        float left = corners[0].x;
+        float right = left;
+        float bottom = corners[0].y;
+        float top = bottom;
+        for (size_t corner = 1; corner < corners.size(); ++corner) {
+            left = std::min(left, corners[corner].x);
+            right = std::max(right, corners[corner].x);
+            bottom = std::min(bottom, corners[corner].y);
+            top = std::max(top, corners[corner].y);
+        }
+        return left <= SeenHigh.x && right >= SeenLow.x && bottom <= SeenHigh.y && top >= SeenLow.y;
+    }
+
+    void UpdateSeen() {
+        const Rect view = Data.Passes.empty() ? Everywhere : SeenArea(Data.Passes.back());
+        SeenLow = view.Min();
+        SeenHigh = view.Max();
+        // Only where the view and the clip meet shows; where they do not, nothing does.
+        if (!Clips.empty()) {
+            SeenLow = glm::max(SeenLow, Clips.back().Min());
+            SeenHigh = glm::min(SeenHigh, Clips.back().Max());
+        }
     }
 
     void SetStencil(StencilState stencil) {
@@ -411,6 +441,10 @@ public:
     std::vector<Rect> Clips;
     std::vector<Mask> Masks;
     StencilState Stencil;
+    /// The corners of what the last pass sees within the innermost clip, kept for `IsVisible` and `Shows`, which
+    /// every sprite asks.
+    Vec2 SeenLow = Everywhere.Min();
+    Vec2 SeenHigh = Everywhere.Max();
 
 private:
     void BeginBatch() {
@@ -490,10 +524,8 @@ void DrawList::AddSprite(const Sprite& sprite, const Rect& rect, const Affine& p
                              placement.Point({right, top}), placement.Point({right, bottom})};
     // A picture wholly outside the view or the clip paints nothing, such as a stage's tiles waiting beside the screen
     // for their opening.
-    if (!IsVisible(Rect::FromMinMax(glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3])),
-                                    glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]))))) {
+    if (!_builder->Shows(corners))
         return;
-    }
     if (sprite.IsOpaque() && color.A >= 1 && !material.Additive && !hasEffect) {
         _builder->CoverScreen(corners);
     }
@@ -577,22 +609,21 @@ void DrawList::AddDistanceQuad(const Texture& field, const Quad& quad, float edg
 void DrawList::PushClip(const Rect& rect) {
     auto& clips = _builder->Clips;
     clips.push_back(clips.empty() ? rect : clips.back().Intersection(rect));
+    _builder->UpdateSeen();
     _builder->EndBatch();
 }
 
 void DrawList::PopClip() {
     _builder->Clips.pop_back();
+    _builder->UpdateSeen();
     _builder->EndBatch();
 }
 
 bool DrawList::IsVisible(const Rect& bounds) const {
-    const auto touches = [&](const Rect& area) {
-        return bounds.X <= area.X + area.Width && area.X <= bounds.X + bounds.Width &&
-               bounds.Y <= area.Y + area.Height && area.Y <= bounds.Y + bounds.Height;
-    };
-    const auto& passes = _builder->Data.Passes;
-    const auto& clips = _builder->Clips;
-    return (passes.empty() || touches(SeenArea(passes.back()))) && (clips.empty() || touches(clips.back()));
+    const Vec2 low = _builder->SeenLow;
+    const Vec2 high = _builder->SeenHigh;
+    return bounds.X <= high.x && low.x <= bounds.X + bounds.Width && bounds.Y <= high.y &&
+           low.y <= bounds.Y + bounds.Height;
 }
 
 void DrawList::BeginMask() {

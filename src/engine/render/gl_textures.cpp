@@ -153,6 +153,18 @@ private:
     int _bandRows = 0;
 };
 
+/// What a copy takes, mipmaps included.
+size_t CopyBytes(const GlTexture& copy) {
+    const auto source = copy.Source.lock();
+    if (!source)
+        return 0;
+    const size_t pixel = GlTexture::TexelBytes(*source);
+    size_t bytes = 0;
+    for (int level = 0; level < copy.Levels; ++level)
+        bytes += pixel * std::max(copy.Width >> level, 1) * std::max(copy.Height >> level, 1);
+    return bytes;
+}
+
 }
 
 size_t GlTexture::TexelBytes(const Texture& texture) {
@@ -262,13 +274,8 @@ bool GlTextures::Has(const Texture& texture) const {
 
 size_t GlTextures::Bytes() const {
     size_t bytes = 0;
-    for (const auto& [texture, copy] : _copies) {
-        if (const auto source = copy.Source.lock()) {
-            const size_t pixel = GlTexture::TexelBytes(*source);
-            for (int level = 0; level < copy.Levels; ++level)
-                bytes += pixel * std::max(copy.Width >> level, 1) * std::max(copy.Height >> level, 1);
-        }
-    }
+    for (const auto& [texture, copy] : _copies)
+        bytes += CopyBytes(copy);
     return bytes;
 }
 
@@ -281,10 +288,21 @@ void GlTextures::DropBlank(const Texture& target) {
     _copies.erase(&target);
 }
 
+void GlTextures::NoteTakenIn(const Texture& texture) {
+    if (texture.GetKind() != Texture::Kind::Picture)
+        return;
+    ++_takenIn.Pages;
+    if (std::exchange(_frameTakenIn, _frame) != _frame)
+        ++_takenIn.Frames;
+}
+
 GlTexture& GlTextures::For(const Texture& texture) {
-    GlTexture& copy = _copies.try_emplace(&texture, texture, _blendsMipmaps).first->second;
-    copy.LastUsedFrame = _frame;
-    return copy;
+    const auto [copy, isNew] = _copies.try_emplace(&texture, texture, _blendsMipmaps);
+    if (isNew)
+        NoteTakenIn(texture);
+    copy->second.LastUsedFrame = _frame;
+    copy->second.LastUsedAt = _now;
+    return copy->second;
 }
 
 GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
@@ -303,9 +321,11 @@ GlTexture& GlTextures::For(const Texture& picture, TextureDetail detail) {
     if (copy == _copies.end()) {
         copy = _copies.try_emplace(&picture, picture, _blendsMipmaps, detail).first;
         _anyResized |= _resized.erase(&picture) > 0;
+        NoteTakenIn(picture);
     }
     GlTexture& made = copy->second;
     made.LastUsedFrame = _frame;
+    made.LastUsedAt = _now;
     made.FinestAsked = std::max(made.FinestAsked.value_or(0.0f), asked);
     return made;
 }
@@ -359,25 +379,45 @@ void GlTextures::FlushSoftwareScenes() {
         glEnable(GL_SCISSOR_TEST);
 }
 
+void GlTextures::KeepWithin(size_t most, size_t reserve, std::vector<const Texture*> undrawn) {
+    const size_t bytes = Bytes();
+    size_t undrawnBytes = 0;
+    for (const Texture* page : undrawn)
+        undrawnBytes += CopyBytes(_copies.at(page));
+    const size_t shown = bytes - undrawnBytes;
+    const size_t allowed = std::max(most > shown ? most - shown : 0, reserve);
+    if (undrawnBytes <= allowed)
+        return;
+    // The largest go first: the small pages that come and go most often cost least to keep.
+    std::ranges::sort(undrawn, std::greater(), [&](const Texture* page) { return CopyBytes(_copies.at(page)); });
+    for (const Texture* page : undrawn) {
+        if (undrawnBytes <= allowed)
+            break;
+        undrawnBytes -= CopyBytes(_copies.at(page));
+        _copies.erase(page);
+    }
+}
+
 TextureDetail GlTextures::UsualDetail() const {
     const auto most = std::ranges::max_element(_lastPagesByDetail, {}, [](const auto& entry) { return entry.second; });
     return most == _lastPagesByDetail.end() ? TextureDetail{} : TextureDetail{most->first.first, most->first.second};
 }
 
-void GlTextures::BeginFrame() {
+void GlTextures::BeginFrame(double now, size_t screenPixels) {
     ++_frame;
+    _now = now;
     _anyResized = false;
     if (!_pagesByDetail.empty())
         _lastPagesByDetail = std::exchange(_pagesByDetail, {});
-    bool pageWent = false;
+    const size_t bytesBefore = Bytes();
+    std::vector<const Texture*> undrawn;
     for (auto entry = _copies.begin(); entry != _copies.end();) {
         GlTexture& copy = entry->second;
         const auto source = copy.Source.lock();
-        // What the last frame drew shows; the rest goes, whatever the frames' pace, unless held, and is taken in
-        // again when next drawn.
-        const bool isIdle = _frame - copy.LastUsedFrame > PageCache::IdleFrames;
-        bool goes =
-            !source || (source->GetKind() == Texture::Kind::Picture && isIdle && PageCache::HoldersOf(*source) == 0);
+        // What the last frame did not draw shows nowhere, but may come back: it stays a while, unless held anyway.
+        const bool mayGo = source && source->GetKind() == Texture::Kind::Picture && PageCache::HoldersOf(*source) == 0;
+        const bool isUndrawn = mayGo && _frame - copy.LastUsedFrame > 1;
+        bool goes = !source || (isUndrawn && now - copy.LastUsedAt > PageCache::KeptSeconds);
         // A copy that holds finer levels than its drawing has sampled for a while goes too: the next frame that
         // draws with it makes it anew from the levels that frame samples.
         if (const std::optional<float> asked = std::exchange(copy.FinestAsked, std::nullopt)) {
@@ -390,11 +430,16 @@ void GlTextures::BeginFrame() {
                 _resized.insert(entry->first);
             }
         }
-        pageWent |= goes && source;
         if (goes && !source)
             _resized.erase(entry->first);
+        if (!goes && isUndrawn)
+            undrawn.push_back(entry->first);
         entry = goes ? _copies.erase(entry) : std::next(entry);
     }
+    const double screen = 4 * static_cast<double>(screenPixels);
+    KeepWithin(static_cast<size_t>(PageCache::KeptScreens * screen),
+               static_cast<size_t>(PageCache::ReservedScreens * screen), std::move(undrawn));
+    const bool pageWent = Bytes() < bytesBefore;
     if (pageWent && _flushesScenes)
         FlushSoftwareScenes();
 #ifdef __GLIBC__

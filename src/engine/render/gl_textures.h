@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -46,6 +47,8 @@ public:
     unsigned Stencil = 0;
     int Revision = 0;
     int LastUsedFrame = 0;
+    /// The real time of that frame, in seconds.
+    double LastUsedAt = 0;
     /// The finest of the source's levels that this copy holds (it is its own level 0), and at what size.
     TextureDetail Detail;
     int Width = 0;
@@ -60,9 +63,18 @@ private:
     void AttachFramebuffer(int width, int height);
 };
 
+/// The pictures that a device has taken into graphics memory since it began.
+struct TakenIn {
+    /// Copies made, each page counted again whenever it comes back or is made anew at another detail.
+    int Pages = 0;
+    /// Frames that made any.
+    int Frames = 0;
+};
+
 /// Makes copies when they are first needed and drops those that no longer are: render textures and distance fields
-/// when their source goes, pictures once a frame has been drawn without them and the page cache does not hold them,
-/// render textures also when their pass leaves them blank and nothing draws with them.
+/// when their source goes, pictures that the page cache does not hold once they have gone undrawn for its
+/// `KeptSeconds` or sooner where the copies take more than its budget, render textures also when their pass leaves
+/// them blank and nothing draws with them.
 /// A picture that gained finer levels when it was drawn larger (a lifted tile, a booster's effect) lets go of them
 /// once its drawing has needed none of them for `ShrinkFrames`.
 class GlTextures {
@@ -98,16 +110,21 @@ public:
     TextureDetail UsualDetail() const;
     /// What the copies take, mipmaps included.
     size_t Bytes() const;
+    const Pelagrin::TakenIn& TakenIn() const { return _takenIn; }
     /// Whether a picture drawn since `BeginFrame` was made anew at another detail: what the screen kept of it
     /// before then was drawn from the other.
     bool AnyResized() const { return _anyResized; }
-    void BeginFrame();
+    /// A frame at the real time `now`, in seconds, on a screen of `screenPixels`.
+    void BeginFrame(double now, size_t screenPixels);
 
 private:
     /// More than the frames a software rasteriser keeps in hand.
     static constexpr int SoftwareScenes = 64;
 
     void FlushSoftwareScenes();
+    void NoteTakenIn(const Texture& texture);
+    /// Lets the pictures that the last frame did not draw go, longest undrawn first, until the copies take `most`.
+    void KeepWithin(size_t most, size_t reserve, std::vector<const Texture*> undrawn);
 
     std::unordered_map<const Texture*, GlTexture> _copies;
     /// Pictures whose copy went to be made anew at another detail, until it is.
@@ -121,6 +138,10 @@ private:
     bool _blendsMipmaps;
     bool _flushesScenes;
     int _frame = 0;
+    double _now = 0;
+    Pelagrin::TakenIn _takenIn;
+    /// The last frame that took a picture in.
+    int _frameTakenIn = 0;
 };
 
 }

@@ -11,6 +11,7 @@
 #include "engine/render/gl_grading.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_textures.h"
+#include "runtime/loop.h"
 
 namespace Pelagrin {
 
@@ -253,9 +254,9 @@ public:
         glEnable(GL_BLEND);
     }
 
-    void BeginFrame() {
+    void BeginFrame(int width, int height) {
         _verticesHeld = {};
-        _textures.BeginFrame();
+        _textures.BeginFrame(FrameTime::Now(TimeKind::Real), static_cast<size_t>(width) * height);
         glBindVertexArray(_vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, _buffers[0]);
     }
@@ -263,6 +264,7 @@ public:
     bool Has(const Texture& picture) const { return _textures.Has(picture); }
     bool AnyResized() const { return _textures.AnyResized(); }
     size_t TextureBytes() const { return _textures.Bytes(); }
+    const Pelagrin::TakenIn& TakenIn() const { return _textures.TakenIn(); }
 
     void Preload(const Texture& picture) {
         GlTexture& copy = GlTextures::MayLeaveOutLevels(picture) ? _textures.For(picture, _textures.UsualDetail())
@@ -492,6 +494,10 @@ size_t GraphicsDevice::TextureBytes() const {
     return _backend->TextureBytes();
 }
 
+const TakenIn& GraphicsDevice::TakenIn() const {
+    return _backend->TakenIn();
+}
+
 bool GraphicsDevice::Draw(const DrawList& list, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
     return Draw(list.Data(), width, height, within, unchanged);
@@ -580,7 +586,7 @@ private:
 
 bool GraphicsDevice::Draw(const DrawData& data, int width, int height, const std::vector<Rect>& within,
                           const std::vector<bool>& unchanged) {
-    _backend->BeginFrame();
+    _backend->BeginFrame(width, height);
     Surface canvas = _backend->Canvas(width, height);
     if (within.empty()) {
         _backend->Execute(data, canvas, {0, 0, 0, 1}, unchanged);
@@ -646,7 +652,7 @@ Bitmap GraphicsDevice::Shown(std::optional<PixelBox> box) {
 }
 
 Bitmap GraphicsDevice::Capture(const DrawList& list, int width, int height) {
-    _backend->BeginFrame();
+    _backend->BeginFrame(width, height);
     const auto target = RenderTexture::Create(width, height);
     const Surface surface = _backend->SurfaceOf(*target);
     _backend->Execute(list.Data(), surface, {0, 0, 0, 1});

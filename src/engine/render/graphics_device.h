@@ -12,6 +12,7 @@ namespace Pelagrin {
 class DrawList;
 struct DrawData;
 class Texture;
+struct TakenIn;
 
 /// A rectangle of whole pixels, from the bottom left of the screen.
 struct PixelBox {
@@ -47,6 +48,8 @@ public:
     bool Has(const Texture& picture) const;
     /// What the textures take in graphics memory.
     size_t TextureBytes() const;
+    /// The pictures taken into graphics memory so far.
+    const Pelagrin::TakenIn& TakenIn() const;
     /// Draws into the context's own surface, of that size in pixels, which `Show` then puts on the screen. The
     /// screen's pixels are kept between frames: given parts (in pixels from the bottom left), only those are drawn
     /// anew, and the list must then be the last one drawn but for what lies there. The passes into textures marked

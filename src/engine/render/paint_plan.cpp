@@ -1,5 +1,9 @@
 #include "engine/render/paint_plan.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <typeinfo>
 
 #include "engine/input/pointer.h"
@@ -39,15 +43,26 @@ Role FindRole(Component* component) {
                                                     : Role::None;
 }
 
-/// Remembered by class: casting every component in every frame would cost more than drawing it.
+/// Remembered by class: casting every component in every frame would cost more than drawing it. The classes last
+/// seen stand in a small table before the map, whose look-up was the dearest step of the plan on a full board.
 ClassRole RoleOf(Component* component) {
+    struct Seen {
+        const std::type_info* Class = nullptr;
+        ClassRole Role;
+    };
+    static std::array<Seen, 256> seen;
+    const std::type_info* type = &typeid(*component);
+    Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
+    if (slot.Class == type)
+        return slot.Role;
     static std::unordered_map<const std::type_info*, ClassRole> roles;
-    const auto [entry, isNew] = roles.try_emplace(&typeid(*component));
+    const auto [entry, isNew] = roles.try_emplace(type);
     if (isNew) {
         entry->second = {FindRole(component),
                          dynamic_cast<BoxCollider*>(component) || dynamic_cast<IPointerHandler*>(component) ||
                              dynamic_cast<IDragHandler*>(component) || dynamic_cast<Graphic*>(component)};
     }
+    slot = {type, entry->second};
     return entry->second;
 }
 
@@ -144,14 +159,15 @@ public:
 
     /// The members of a group take its place in the order.
     void Flatten(int groupIndex, const Item* outermost) {
-        std::vector<Item>& items = _plan._groups[groupIndex].Items;
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.SortingOrder != b.SortingOrder) {
-                return a.SortingOrder < b.SortingOrder;
-            }
-            return a.Nearness != b.Nearness ? a.Nearness < b.Nearness : a.Sequence < b.Sequence;
-        });
-        for (const Item& item : items) {
+        const std::vector<Item>& items = _plan._groups[groupIndex].Items;
+        // By sorting order, then nearness, then as visited, which is the order of the items: sorting whole numbers
+        // and moving each item once costs half of sorting the items, compared member by member.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order(items.size());
+        for (size_t index = 0; index < items.size(); ++index)
+            order[index] = {OrderOf(items[index]), static_cast<std::uint32_t>(index)};
+        std::sort(order.begin(), order.end());
+        for (const auto& [key, index] : order) {
+            const Item& item = items[index];
             const Item& leader = outermost ? *outermost : item;
             if (item.GroupIndex != Item::None) {
                 Flatten(item.GroupIndex, &leader);
@@ -164,6 +180,14 @@ public:
     }
 
 private:
+    /// The sorting order and then the nearness as one whole number that sorts as they do.
+    static std::uint64_t OrderOf(const Item& item) {
+        // Negative zero sorts with zero.
+        const auto nearness = std::bit_cast<std::uint32_t>(item.Nearness == 0 ? 0.0f : item.Nearness);
+        const std::uint32_t near = (nearness & 0x80000000u) != 0 ? ~nearness : nearness | 0x80000000u;
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.SortingOrder) ^ 0x80000000u) << 32 | near;
+    }
+
     Item& AddItem(const Node& node, int sortingOrder, int groupIndex) {
         const float z = node.Position().z;
         return _plan._groups[groupIndex].Items.emplace_back(Item{.SortingOrder = sortingOrder,

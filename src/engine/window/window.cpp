@@ -220,6 +220,10 @@ size_t Window::TextureBytes() const {
     return _device->TextureBytes();
 }
 
+const TakenIn& Window::TakenIn() const {
+    return _device->TakenIn();
+}
+
 Bitmap Window::Screen(const PixelBox& box) {
     return _subBuffer ? _device->OnScreen(box) : _device->Shown(box);
 }

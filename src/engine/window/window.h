@@ -40,6 +40,7 @@ public:
     double DrawnShare() const { return _drawnShare; }
     /// What its textures take in graphics memory.
     size_t TextureBytes() const;
+    const Pelagrin::TakenIn& TakenIn() const;
     /// Where the last `Present` drew, in whole pixels from the bottom left: nothing when nothing changed.
     const std::vector<PixelBox>& DrawnBoxes() const { return _drawnBoxes; }
     /// Whether `Present` keeps where each drawn piece changed (`ShownFrame::LastDamage`).

@@ -292,6 +292,17 @@ TEST_P(DrawListPixels, APictureWhollyOutsideTheViewOrTheClipAddsNothing) {
     EXPECT_EQ(draw({6, 6, 4, 4}).second, draw({6, 6, 2, 2}).second);
     EXPECT_NE(draw({6, 6, 4, 4}).second, empty);
     EXPECT_EQ(draw({1, 1, 6, 6}, Rect{4, 4, 4, 4}).second, draw({4, 4, 3, 3}).second);
+
+    // Once the clips are popped, the view alone counts again.
+    DrawList list = NewList();
+    list.PushClip({4, 4, 4, 4});
+    list.PushClip({5, 5, 1, 1});
+    list.PopClip();
+    Fill(list, {1, 1, 2, 2}, Red);
+    EXPECT_EQ(list.VertexCount(), 0) << "outside the outer clip";
+    list.PopClip();
+    Fill(list, {1, 1, 2, 2}, Red);
+    EXPECT_EQ(list.VertexCount(), 4);
 }
 
 TEST(DrawList, StartsAnotherCallOnlyForTheNinthTexture) {

@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "engine/render/draw_list.h"
 #include "engine/render/gl_textures.h"
 #include "engine/render/graphics_device.h"
 #include "engine/window/offscreen.h"
+#include "runtime/loop.h"
 
 namespace Pelagrin {
 namespace {
@@ -19,25 +22,37 @@ class PageLifetime : public testing::Test {
 protected:
     // The offscreen device makes the context that this one draws in.
     PageLifetime() : _context(OffscreenDevice()), _device(GraphicsDevice::Strategy::CallPerRun) {}
-    ~PageLifetime() override { PageCache::Clear(); }
+    ~PageLifetime() override {
+        PageCache::Clear();
+        Loop::Reset();
+    }
 
-    /// One frame that draws each of the pages.
+    /// One frame that draws each of the pages a texel a pixel, so that it is kept whole, at once after the last.
     void DrawFrame(const std::vector<std::shared_ptr<const Texture>>& pages) {
         DrawList list;
         list.BeginPass({.View = {0, 0, 8, 8}});
-        for (const auto& page : pages)
-            list.AddSprite(Sprite::FromTexture(page), Rect{0, 0, 8, 8}, {}, Color::White);
+        for (const auto& page : pages) {
+            const auto side = static_cast<float>(page->Width());
+            list.AddSprite(Sprite::FromTexture(page), Rect{0, 0, side, side}, {}, Color::White);
+        }
         _device.Draw(list, 8, 8);
     }
 
+    /// At 60 a second of real time.
     void DrawFrames(int count, const std::shared_ptr<const Texture>& page = nullptr, const Rect& where = {0, 0, 8, 8}) {
         for (int frame = 0; frame < count; ++frame) {
+            Loop::BeginFrame(1.0f / 60);
             DrawList list;
             list.BeginPass({.View = {0, 0, 8, 8}});
             if (page)
                 list.AddSprite(Sprite::FromTexture(page), where, {}, Color::White);
             _device.Draw(list, 8, 8);
         }
+    }
+
+    /// Frames at 60 a second for that long.
+    void DrawFramesFor(double seconds, const std::shared_ptr<const Texture>& page = nullptr) {
+        DrawFrames(static_cast<int>(std::ceil(seconds * 60)), page);
     }
 
     GraphicsDevice& _context;
@@ -66,7 +81,9 @@ TEST(PageCacheTest, HoldsAPageUntilItsLastHolderLetsGo) {
     EXPECT_THAT(PageCache::Held(), testing::IsEmpty());
 }
 
-TEST_F(PageLifetime, AnUndrawnPageGoesUnlessHeldAndGoesOnceItsLastHolderLetsGo) {
+// A page that comes back within a few seconds, such as a booster's effects between two boosters, is not read and
+// uploaded again: a level took its pages in 102 times where it had 58.
+TEST_F(PageLifetime, AnUndrawnPageStaysAFewSecondsUnlessHeldAndGoesThatLongAfterItsLastHolderLetsGo) {
     const std::shared_ptr<const Texture> loose = NewPage();
     const std::shared_ptr<const Texture> held = NewPage();
     DrawFrames(1, loose);
@@ -75,14 +92,17 @@ TEST_F(PageLifetime, AnUndrawnPageGoesUnlessHeldAndGoesOnceItsLastHolderLetsGo) 
     std::vector<PageHold> assets{PageHold(held)};
     ASSERT_TRUE(_device.Has(*loose));
 
-    DrawFrames(PageCache::IdleFrames - 1);
-    EXPECT_TRUE(_device.Has(*loose)) << "drawn within the idle frames";
-    DrawFrames(3);
+    DrawFramesFor(PageCache::KeptSeconds - 0.1);
+    EXPECT_TRUE(_device.Has(*loose)) << "undrawn for less than the seconds kept";
+    DrawFrames(1, loose);
+    DrawFramesFor(PageCache::KeptSeconds - 0.1);
+    EXPECT_TRUE(_device.Has(*loose)) << "counted from its last drawing";
+    DrawFramesFor(0.2);
     EXPECT_FALSE(_device.Has(*loose));
     EXPECT_TRUE(_device.Has(*held));
 
     screen.reset();
-    DrawFrames(1);
+    DrawFramesFor(PageCache::KeptSeconds + 0.1);
     EXPECT_TRUE(_device.Has(*held)) << "another holder is left";
     // Moved holds count once.
     std::vector<PageHold> moved = std::move(assets);
@@ -91,7 +111,7 @@ TEST_F(PageLifetime, AnUndrawnPageGoesUnlessHeldAndGoesOnceItsLastHolderLetsGo) 
     EXPECT_TRUE(_device.Has(*held));
     moved.clear();
     DrawFrames(1);
-    EXPECT_FALSE(_device.Has(*held)) << "idle long since";
+    EXPECT_FALSE(_device.Has(*held)) << "undrawn long since";
 }
 
 TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
@@ -101,7 +121,7 @@ TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
     PageCache::Acquire(page);
     const std::weak_ptr<const Texture> watch = page;
     page.reset();
-    DrawFrames(PageCache::IdleFrames + 2);
+    DrawFramesFor(PageCache::KeptSeconds + 0.1);
     ASSERT_FALSE(watch.expired());
     EXPECT_TRUE(_device.Has(*address));
 
@@ -111,25 +131,43 @@ TEST_F(PageLifetime, AHeldPageOutlivesItsOtherOwnersAndItsCopyGoesWithIt) {
     EXPECT_EQ(_device.TextureBytes(), 0u) << "no copy of a page that is gone";
 }
 
-// What nothing showed in the last frame goes, however long the frames took: a slow device's start kept the loader's
-// pages and the covered main screen's, 13 MB, where a quick one had let them go.
-TEST_F(PageLifetime, APageGoesOnceAFrameIsDrawnWithoutItUnlessItStillShowsOrIsHeld) {
-    const std::shared_ptr<const Texture> gone = NewPage();
-    const std::shared_ptr<const Texture> shown = NewPage();
-    const std::shared_ptr<const Texture> held = NewPage();
-    DrawFrame({gone, shown, held});
+// Past the budget, undrawn pages go at once however quick the frames, the largest first: a slow device's start kept
+// the loader's pages and the covered main screen's, 13 MB, where a quick one had let them go. Where the pages drawn
+// take the budget on their own, the smallest undrawn still stay within the reserve.
+TEST_F(PageLifetime, PastTheBudgetTheLargestUndrawnPagesGoFirstWhateverTheFramesPace) {
+    // On this screen of 8 by 8, 2,560 bytes in all, or a reserve of 128 of undrawn pages.
+    ASSERT_EQ(PageCache::KeptScreens * 8 * 8 * 4, 2560);
+    ASSERT_EQ(PageCache::ReservedScreens * 8 * 8 * 4, 128);
+    const std::shared_ptr<const Texture> large = NewPage(16);
+    const std::shared_ptr<const Texture> middle = NewPage(8);
+    const std::shared_ptr<const Texture> small = NewPage(2);
+    const std::vector<std::shared_ptr<const Texture>> shown{NewPage(16), NewPage(16), NewPage(16)};
+    const std::shared_ptr<const Texture> held = NewPage(2);
     const PageHold screen(held);
-    DrawFrame({shown});
-    EXPECT_TRUE(_device.Has(*gone)) << "only its first frame without it has been drawn";
-    DrawFrame({shown});
-    EXPECT_FALSE(_device.Has(*gone));
-    EXPECT_TRUE(_device.Has(*shown)) << "drawn in every frame";
+    DrawFrame({large, middle, small, held, shown[0]});
+    // Each with two mipmaps, or one: 1,344 bytes for each of the two pages of 16 drawn, 336 and 20.
+    ASSERT_EQ(_device.TextureBytes(),
+              2 * (16 * 16 + 8 * 8 + 4 * 4) * 4 + (8 * 8 + 4 * 4 + 2 * 2) * 4 + 2 * (2 * 2 + 1) * 4);
+    DrawFrame({shown[0]});
+    EXPECT_TRUE(_device.Has(*large)) << "only its first frame without it has been drawn";
+    DrawFrame({shown[0]});
+    EXPECT_FALSE(_device.Has(*large)) << "the pages drawn and held and the three undrawn took 3,064 bytes";
+    EXPECT_TRUE(_device.Has(*middle));
+    EXPECT_TRUE(_device.Has(*small));
     EXPECT_TRUE(_device.Has(*held));
 
-    DrawFrame({gone});
-    EXPECT_TRUE(_device.Has(*gone)) << "taken in again as drawn";
-    DrawFrame({gone});
-    EXPECT_FALSE(_device.Has(*shown));
+    DrawFrame(shown);
+    DrawFrame(shown);
+    EXPECT_FALSE(_device.Has(*middle)) << "the pages drawn take the budget: 356 bytes undrawn are past the reserve";
+    EXPECT_TRUE(_device.Has(*small));
+    EXPECT_TRUE(_device.Has(*held));
+
+    DrawFrame({large});
+    EXPECT_TRUE(_device.Has(*large)) << "taken in again as drawn";
+    EXPECT_TRUE(_device.Has(*small));
+    DrawFramesFor(PageCache::KeptSeconds + 0.1);
+    EXPECT_FALSE(_device.Has(*small));
+    EXPECT_FALSE(_device.Has(*large));
     EXPECT_TRUE(_device.Has(*held));
 }
 
@@ -172,7 +210,7 @@ TEST_F(PageLifetime, APageHoldsOnlyTheLevelsSampledGainsTheFinerOnesWhenDrawnLar
     EXPECT_EQ(_device.TextureBytes(), (32u * 32 + 16 * 16 + 8 * 8) * 4) << "kept while drawn larger now and then";
     DrawFrames(GlTextures::ShrinkFrames / 2 + 2, page, {0, 0, 2, 2});
     EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4) << "the finer levels go once unsampled for a while";
-    DrawFrames(PageCache::IdleFrames + 2);
+    DrawFramesFor(PageCache::KeptSeconds + 0.1);
     EXPECT_EQ(_device.TextureBytes(), 0u);
     DrawFrames(1, page, {0, 0, 2, 2});
     EXPECT_EQ(_device.TextureBytes(), 8u * 8 * 4) << "taken in again as drawn";

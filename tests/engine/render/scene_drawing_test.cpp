@@ -1,3 +1,8 @@
+#include <array>
+#include <random>
+#include <string>
+#include <tuple>
+
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
@@ -62,6 +67,40 @@ TEST_F(SceneDrawing, SortsByOrderThenDepthThenHierarchy) {
         {"layer": 9, "scale": 4, "SpriteRenderer": {"sprite": "square", "color": "#f0f", "order": 9}})");
 
     EXPECT_EQ(Shot(), "RGBB RGBB RGWW RGWW");
+}
+
+// Many pictures of few orders and depths, negative zero among them, nested in groups of the hierarchy: each painted
+// after those of a lower order, then after the farther ones, then after those before it in the hierarchy.
+TEST_F(SceneDrawing, PaintsBackToFrontByOrderDepthAndHierarchyWhateverTheMix) {
+    std::mt19937 chance(97);
+    const std::array<float, 5> depths{-1, -0.0f, 0, 0.5f, 2};
+    const auto depth = [&] { return std::to_string(depths[chance() % depths.size()]); };
+    std::string children;
+    for (int group = 0; group < 20; ++group) {
+        std::string members;
+        for (int member = 0; member < 15; ++member) {
+            members += std::string(member == 0 ? "" : ",") + R"({"position": [0, 0, )" + depth() +
+                       R"(], "SpriteRenderer": {"sprite": "square", "order": )" +
+                       std::to_string(static_cast<int>(chance() % 5) - 2) + "}}";
+        }
+        children += std::string(group == 0 ? "" : ",") + R"({"position": [0, 0, )" + depth() + R"(], "children": [)" +
+                    members + "]}";
+    }
+    World(children);
+
+    std::vector<PaintOrder> painted;
+    for (const PaintedNode& node : RenderSystem::PaintedNodes()) {
+        if (node.Target->GetComponent<SpriteRenderer>())
+            painted.push_back(node.Order);
+    }
+    ASSERT_EQ(painted.size(), 300u);
+    for (size_t index = 1; index < painted.size(); ++index) {
+        const PaintOrder& before = painted[index - 1];
+        const PaintOrder& after = painted[index];
+        EXPECT_TRUE(std::tuple(before.SortingOrder, before.Nearness, before.Sequence) <
+                    std::tuple(after.SortingOrder, after.Nearness, after.Sequence))
+            << "at " << index;
+    }
 }
 
 TEST_F(SceneDrawing, APictureThatReachesRunsOnMirroredBesideItsSides) {
