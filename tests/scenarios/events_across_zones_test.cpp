@@ -6,8 +6,8 @@
 #include "platform/platform_installer.h"
 #include "runtime/game_clock.h"
 #include "runtime/strings.h"
-#include "scenarios/machine_zone.h"
 #include "scenarios/main_screen_scenario.h"
+#include "support/machine_zone.h"
 
 #include <random>
 
@@ -27,7 +27,7 @@ constexpr const char* HuntEnds = "Last hours for the fireflies!";
 class EventsAcrossZones : public MainScreenScenario {
 protected:
     void StartIn(const char* zone, DateTime now) {
-        MachineZone::Set(zone);
+        MachineZoneScope::Move(zone);
         Start({.Overlay = OverlayFolder(), .Now = now, .MachineZone = true});
         AwaitState("MahjongState");
         Do("become 60");
@@ -38,7 +38,7 @@ protected:
     void Restart(const char* zone = nullptr, double seconds = 0) {
         _driver->Restart([&] {
             if (zone)
-                MachineZone::Set(zone);
+                MachineZoneScope::Move(zone);
             Clock::Advance(TimeSpan::FromSeconds(seconds));
         });
         AwaitState("GameState");
@@ -131,7 +131,7 @@ TEST_F(EventsAcrossZones, PointsStayWithTheirHuntWhereverTheSaveIsOpened) {
           {"Asia/Tokyo", 8 * 3600, "firefly_y2027_m1_w2_d4", 5, 0},
           {"Asia/Tokyo", 6 * 3600, "firefly_y2027_m1_w3_d1", 0, 0}}},
     };
-    const MachineZone zone("UTC");
+    const MachineZoneScope zone("UTC");
     for (const Journey& journey : journeys) {
         SCOPED_TRACE(journey.Name);
         StartIn(journey.Steps.front().Zone, DateTime(2027, 1, 10, 12, 0, 0, DateTimeKind::Utc));
@@ -169,7 +169,7 @@ TEST_F(EventsAcrossZones, NoNoticeComesAfterTheEndOfWhatItAnnounces) {
         {"Berlin, the device a day behind across the autumn change", "Europe/Berlin",
          DateTime(2027, 10, 31, 8, 0, 0, DateTimeKind::Utc), 24 * 3600, DateTime(2027, 10, 31, 8, 0, 0)},
     };
-    const MachineZone zone("UTC");
+    const MachineZoneScope zone("UTC");
     for (const Case& each : cases) {
         SCOPED_TRACE(each.Name);
         StartIn(each.Zone, each.Now);
@@ -192,7 +192,7 @@ TEST_F(EventsAcrossZones, NoNoticeComesAfterTheEndOfWhatItAnnounces) {
 // In a year that begins on a Monday, week 1 is a week of its own after the old year's last, and its competitions run;
 // 2040 ends in week 54, an even one, whose golden cup of Monday 31 December runs on into 2041 as before the turn.
 TEST_F(EventsAcrossZones, TheCompetitionsRunOnAcrossTheTurnOfAYear) {
-    const MachineZone zone("UTC");
+    const MachineZoneScope zone("UTC");
     for (const DateTime now :
          {DateTime(2029, 1, 3, 12, 0, 0), DateTime(2035, 1, 3, 12, 0, 0), DateTime(2063, 1, 6, 12, 0, 0)}) {
         StartIn("UTC", now.WithKind(DateTimeKind::Utc));
@@ -225,12 +225,12 @@ TEST_P(EventsAcrossZonesAtRandom, KeepsThePointsAndTellsNothingLate) {
     SCOPED_TRACE(Format("seed {0}; replay with ZONE_SEED={0} build/asan/bin/scenarios_tests "
                         "--gtest_filter='*EventsAcrossZonesAtRandom*'",
                         seed));
-    const char* zones[] = {"Europe/Berlin", "Australia/Lord_Howe", "NOON-2NOONS,M3.5.0/12,M10.5.0/12",
-                           "Asia/Tokyo",    "America/New_York",    "UTC"};
+    std::vector<std::string> zones = ZonesThatChange();
+    zones.insert(zones.end(), {"Asia/Tokyo", "America/New_York", "UTC"});
     const DateTime starts[] = {DateTime(2027, 1, 10, 12, 0, 0), DateTime(2027, 3, 27, 12, 0, 0),
                                DateTime(2027, 10, 30, 12, 0, 0), DateTime(2040, 12, 30, 12, 0, 0)};
-    const MachineZone zone("UTC");
-    StartIn(zones[pick(6)], starts[pick(4)].WithKind(DateTimeKind::Utc));
+    const MachineZoneScope zone("UTC");
+    StartIn(zones[pick(6)].c_str(), starts[pick(4)].WithKind(DateTimeKind::Utc));
 
     std::vector<std::string> steps;
     std::string tracked = Competition()->GetEventId();
@@ -241,7 +241,7 @@ TEST_P(EventsAcrossZonesAtRandom, KeepsThePointsAndTellsNothingLate) {
         std::vector<Platform::LocalNotification> told;
         switch (pick(6)) {
         case 0: {
-            const char* to = zones[pick(6)];
+            const char* to = zones[pick(6)].c_str();
             const double by = 3600.0 * pick(13);
             steps.push_back(Format("open in {0} {1} s on", to, by));
             Restart(to, by);

@@ -7,8 +7,8 @@
 #include "platform/platform_installer.h"
 #include "puzzle/api/level_services.h"
 #include "runtime/game_clock.h"
-#include "scenarios/machine_zone.h"
 #include "scenarios/main_screen_scenario.h"
+#include "support/machine_zone.h"
 
 namespace Pelagrin::Game::Features::Notifications {
 namespace {
@@ -245,7 +245,7 @@ class LocalNotificationsAcrossSummerTime : public LocalNotifications, public tes
 protected:
     static void SetDeviceClock(DateTime local) { Clock::Advance(local.ToUniversalTime() - Clock::UtcNow()); }
 
-    MachineZone _zone{"Europe/Berlin"};
+    MachineZoneScope _zone{"Europe/Berlin"};
 };
 
 TEST_P(LocalNotificationsAcrossSummerTime, TheDeviceIsToldTheMomentOfItsOwnClockThatIsLeft) {
