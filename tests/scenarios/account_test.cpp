@@ -1986,19 +1986,23 @@ protected:
         AwaitTheMainScreen();
         _driver->Wait(3);
     }
-    /// A's Google sign-in lapses and the server restarts; A, with no session, buys 1,000 coins.
-    void LapseAndBuy() {
+    /// A's Google sign-in lapses and the server restarts: A starts on its town with no session.
+    void Lapse() {
         _driver.reset();
         std::filesystem::remove(_save.Path() / "google_account");
         _server->Stop(true);
         _server->Start();
         Play();
         ASSERT_EQ(Level(), 26);
+        ASSERT_EQ(ConnectionModel::Session, nullptr);
+    }
+    /// A purchase of 1,000 coins, granted.
+    void Buy() {
         Do("store answer Buy");
         Do("buy coins_1000.1");
         AwaitView("IPurchaseResultPopupView");
         _driver->Wait(0.6);
-        _driver->Tap("PurchaseResultPopup/Ok");
+        TapAndWait("PurchaseResultPopup/Ok");
         Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
     }
 };
@@ -2648,7 +2652,8 @@ TEST_F(GoogleSignIn, APurchaseMadeWhileTheSignInHadLapsedReachesTheAccountsFulle
     WinLevel(28);
     Await("B's levels in Ada's copy", [&] { return LevelOf(AdasCopy()) == 28; });
     const int adas = AdasCopy().At("Coins").AsInt();
-    LapseAndBuy();
+    Lapse();
+    Buy();
     const auto lists = &ListsThePurchase;
 
     SignInWith(0);
@@ -2671,11 +2676,7 @@ TEST_F(GoogleSignIn, APurchaseOfATownThatMovesStaysListedByOneAccountsCopy) {
         const Files::TemporaryFolder a;
         StartOn(a.Path());
         WinLevel(7);
-        Do("store answer Buy");
-        Do("buy coins_1000.1");
-        AwaitView("IPurchaseResultPopupView");
-        _driver->Wait(0.6);
-        TapAndWait("PurchaseResultPopup/Ok");
+        Buy();
         Await("the purchase in A's own copy", [&] { return ListsThePurchase(ServerCopy()); });
         const int coins = Coins();
         const std::string own = ConnectionModel::UserId();
@@ -2732,8 +2733,8 @@ TEST_F(GoogleSignIn, APurchaseThatNoCopyListsGoesWithTheDeviceToAFullerTown) {
     const auto ben = AccountOf(1, true);
     AwaitTask(ConnectionModel::Client->WriteStorageObjects(
         ben, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = town.Dump()}}));
-    LapseAndBuy();
-    ASSERT_EQ(ConnectionModel::Session, nullptr);
+    Lapse();
+    Buy();
     ASSERT_FALSE(ListsThePurchase(AdasCopy()));
 
     SignInWith(1);
@@ -2749,6 +2750,34 @@ TEST_F(GoogleSignIn, APurchaseThatNoCopyListsGoesWithTheDeviceToAFullerTown) {
         return ListsThePurchase(town) && town.At("Coins").AsInt() == 1500;
     });
     EXPECT_FALSE(ListsThePurchase(AdasCopy()));
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+}
+
+// A on Ada's town, taken from B, buys 1,000 coins, which Ada's copy lists, and then loses its Google sign-in (the
+// server restarts). Signed in with Ben, whose account holds less, the town moves there with no session to leave: the
+// purchase stays listed by Ada's copy alone, as A's save last knew it, and the town goes on with its coins.
+TEST_F(GoogleSignIn, APurchaseThatTheLapsedAccountListsStaysWithItWhenTheTownMoves) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    OnTheTownOfB(b.Path());
+    Buy();
+    Await("the purchase in Ada's copy", [&] { return ListsThePurchase(AdasCopy()); });
+    const int coins = Coins();
+    const auto ben = AccountOf(1, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        ben, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+    Lapse();
+
+    SignInWith(1);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben->UserId(); }, 90);
+    AwaitTheMainScreen();
+    Await("the town on Ben's account", [&] { return LevelOf(CopyOf(1)) == 26; });
+    EXPECT_TRUE(ListsThePurchase(AdasCopy()));
+    EXPECT_FALSE(ListsThePurchase(CopyOf(1))) << "one purchase, listed by two accounts' copies";
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(CopyOf(1).At("Coins").AsInt(), coins);
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 }
 
