@@ -3409,6 +3409,18 @@ TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand
     }
 }
 
+// The server fails once to read the account that the identity's sign-in has entered: the sign-in stands, and goes
+// on to the town, and the game logs the server's failure as a warning, not as an error of its own.
+TEST_F(WholeSwitch, ASignInStandsThoughTheServerFailsOnceToReadTheAccountEntered) {
+    NewRow(0, 12);
+    WinLevel(7);
+    Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 7; });
+    // The reads before the upload and before the link come first.
+    _way->SpoilNext("GET /v2/account", 3, Spoil::Refused500);
+    SignInToTheTown(NO_SPOIL, 7, Coins(), 12);
+    EXPECT_TRUE(WasSpoiled());
+}
+
 // The identity's sign-in, answered 500 or 401 once: A stays on its own account with its session, and what it wins
 // then reaches its copy and stays through a start.
 TEST_F(WholeSwitch, ARefusedSignInLeavesThePlayerOnTheirAccountWithItsSession) {
