@@ -10,6 +10,7 @@ namespace Pelagrin {
 namespace {
 
 size_t liveObjects = 0;
+uint64_t madeObjects = 0;
 
 }
 
@@ -51,6 +52,7 @@ Object::Object() {
         construction->_object = this;
     (construction ? *construction->_scope : Scope::Global()).Add(*this);
     ++liveObjects;
+    ++madeObjects;
 }
 
 Object::~Object() {
@@ -99,6 +101,10 @@ void Object::RevokeHandles() {
 
 size_t Object::LiveCount() {
     return liveObjects;
+}
+
+uint64_t Object::MadeCount() {
+    return madeObjects;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "game/entry/launch_work.h"
 
 #include "runtime/json.h"
+#include "runtime/object.h"
 
 namespace Pelagrin::Game::Entry {
 
@@ -16,17 +17,32 @@ constexpr std::chrono::microseconds WorkingPerFrame{3000};
 constexpr int PiecesPerFrame = 6;
 constexpr int PiecesBesideOtherWork = 4;
 /// ... where a piece counts once more for each so many characters of content that it read, as the cost of a check
-/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000.
+/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000; and once more for each so many objects
+/// that it made, as making a template from what was read before costs what its nodes and components do.
 constexpr uint64_t CharactersPerPiece = 4000;
+constexpr uint64_t ObjectsPerPiece = 100;
 
-int PiecesFor(uint64_t charactersRead) {
-    return static_cast<int>(charactersRead / CharactersPerPiece);
-}
+/// What work has done so far, to be counted in pieces: the characters read and the objects made.
+struct WorkSoFar {
+    uint64_t Characters = Json::ParsedCharacters();
+    uint64_t Objects = Object::MadeCount();
+
+    /// The pieces that the work since counts for.
+    int PiecesSince() const {
+        const WorkSoFar now;
+        return static_cast<int>((now.Characters - Characters) / CharactersPerPiece +
+                                (now.Objects - Objects) / ObjectsPerPiece);
+    }
+};
 
 }
 
 void LaunchWork::Add(Piece piece) {
-    _pieces.push_back(std::move(piece));
+    _pieces.push_back({std::move(piece)});
+}
+
+void LaunchWork::AddWhole(Piece piece) {
+    _pieces.push_back({std::move(piece), true});
 }
 
 void LaunchWork::Start() {
@@ -35,21 +51,22 @@ void LaunchWork::Start() {
 
 Task<> LaunchWork::Run() {
     FrameShare share = FrameShare::Leftover(WorkingPerFrame, PiecesPerFrame, PiecesBesideOtherWork);
-    uint64_t read = Json::ParsedCharacters();
+    WorkSoFar before;
     co_await NextFrame({}, WorkingPhase);
-    // What the frame's other work read before the share counts against it, as what its own pieces read does.
-    share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+    // What the frame's other work did before the share counts against it, as what its own pieces do.
+    share.CountMore(before.PiecesSince());
     for (; _next < _pieces.size(); ++_next) {
-        while (share.IsOver()) {
-            read = Json::ParsedCharacters();
+        const bool whole = _pieces[_next].Whole;
+        while (whole ? !share.TakeWhole() : share.IsOver()) {
+            before = {};
             co_await NextFrame({}, WorkingPhase);
             share.Renew();
-            share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+            share.CountMore(before.PiecesSince());
         }
-        read = Json::ParsedCharacters();
+        before = {};
         if (!TryRun(_next))
             co_return;
-        share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+        share.CountMore(before.PiecesSince());
     }
     _kept.clear();
     _done.TrySet();
@@ -58,7 +75,7 @@ Task<> LaunchWork::Run() {
 bool LaunchWork::TryRun(size_t index) {
     try {
         // A piece may add to the list, which moves the pieces.
-        const Piece piece = _pieces[index];
+        const Piece piece = _pieces[index].Run;
         piece();
         return true;
     } catch (...) {
