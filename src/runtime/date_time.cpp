@@ -170,8 +170,18 @@ TimeSpan Clock::UtcOffset(DateTime utc) {
     return TimeSpan(local.tm_gmtoff * TimeSpan::TicksPerSecond);
 }
 
+TimeSpan TimeBetween(DateTime from, DateTime to) {
+    return to.ToUniversalTime() - from.ToUniversalTime();
+}
+
 TimeSpan TimeLeft(DateTime start, DateTime end, DateTime now) {
-    return std::clamp(end - now, TimeSpan::Zero(), std::max(end - start, TimeSpan::Zero()));
+    return std::clamp(TimeBetween(now, end), TimeSpan::Zero(), std::max(TimeBetween(start, end), TimeSpan::Zero()));
+}
+
+std::pair<bool, TimeSpan> CountdownAt(DateTime start, DateTime end, DateTime now) {
+    const TimeSpan left = TimeBetween(now, end);
+    const bool isOver = left <= TimeSpan::Zero();
+    return {isOver, isOver ? left : TimeLeft(start, end, now)};
 }
 
 }

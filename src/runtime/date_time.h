@@ -156,9 +156,17 @@ private:
     DateTimeKind _kind = DateTimeKind::Unspecified;
 };
 
-/// What a countdown shows of a period from `start` to `end` at `now`: never below zero, and never more than the whole
-/// period, whatever the clock has been set to.
+/// The time that passes from `from` to `to`, reckoned on UTC whatever their kinds (an unspecified one is local): a
+/// change of summer time between them makes it neither longer nor shorter. A length of time (a heart's refill, a bought
+/// period, an offer's end, a cooldown) is this; the zone's wall clock only shows a moment and places it in a day.
+TimeSpan TimeBetween(DateTime from, DateTime to);
+
+/// What a countdown shows of a period from `start` to `end` at `now`, on UTC: never below zero, and never more than
+/// the whole period, whatever the clock has been set to.
 TimeSpan TimeLeft(DateTime start, DateTime end, DateTime now);
+/// The same, with whether the period has ended, and then, below zero, how long ago. Give `now` in UTC: a local time in
+/// the hour that a change back from summer time repeats stands for two moments.
+std::pair<bool, TimeSpan> CountdownAt(DateTime start, DateTime end, DateTime now);
 
 /// The one source of the date: the system's, or a virtual one that moves only when told to, so that runs replay.
 class Clock {

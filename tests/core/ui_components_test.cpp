@@ -82,7 +82,8 @@ TEST_F(UiComponentsTest, ACountdownShowsTwoUnitsAndExpiresOnce) {
 
     timer->Setup(TimeSpan(1, 5, 0), units);
     EXPECT_THAT(label->GetText(), testing::MatchesRegex("01.*h.*05.*m.*"));
-    Wait(60);
+    // It reads the game's time, which the frames move on.
+    Wait(59);
     EXPECT_THAT(label->GetText(), testing::MatchesRegex("01.*h.*04.*m.*"));
 
     timer->Setup(TimeSpan(0, 0, 1), units);

@@ -2,6 +2,7 @@
 #include "game/features/progress_system/records/puzzle_records.h"
 #include "game/features/progress_system/shop_progress.h"
 #include "game/progress_fixture.h"
+#include "support/machine_zone.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 namespace {
@@ -122,6 +123,36 @@ TEST_F(Records, AClockTurnedBackMakesNoHeartsFreeAndNoWaitLongerThanAHeart) {
     Clock::Advance(TimeSpan::FromDays(-30));
     Hearts()->MakeFreePeriod(Minutes(20));
     EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(65));
+}
+
+// An earlier version kept the hearts' dates as Berlin's local times with their offsets, in winter time: unlimited
+// hearts until 4:00 summer time and the next heart at 1:55. They mean the same moments, and run on UTC across the
+// change at 2:00 (1:00 UTC): an hour and a half of unlimited hearts, and one heart at 0:55 UTC, the next 30 minutes on.
+TEST_F(Records, HeartsSavedWithLocalDatesMeanTheSameMomentsAndRunOnUtcAcrossSummerTime) {
+    MachineZoneScope zone("Europe/Berlin");
+    Clock::UseVirtual(DateTime(2027, 3, 28, 0, 30, 0, DateTimeKind::Utc), std::nullopt);
+    Preferences::OpenInMemory();
+    const auto date = [](const char* text) { return Json::Object({{"Data", text}}); };
+    Preferences::SetString("Health", Json::Object({{"TotalEnergy", 3},
+                                                   {"NextEnergyTime", date("2027-03-28T01:55:00.0000000+01:00")},
+                                                   {"LastAddedTime", date("2027-03-28T01:25:00.0000000+01:00")},
+                                                   {"FreePeriod", date("2027-03-28T04:00:00.0000000+02:00")},
+                                                   {"FreePeriodStart", date("2027-03-28T01:30:00.0000000+01:00")}})
+                                         .Dump());
+    Start();
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(90));
+    EXPECT_EQ(Refill(), std::pair(3, Minutes(25)));
+    Clock::Advance(Minutes(31));
+    EXPECT_EQ(Refill(), std::pair(4, Minutes(24))) << "at 1:01 UTC";
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(59));
+    Start();
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(59));
+    const HealthPersistentModel saved = Hearts()->GetPersistent();
+    EXPECT_EQ(saved.FreePeriod->Data.ToUniversalTime(), DateTime(2027, 3, 28, 2, 0, 0, DateTimeKind::Utc));
+    EXPECT_EQ(saved.NextEnergyTime->Data.ToUniversalTime(), DateTime(2027, 3, 28, 1, 25, 0, DateTimeKind::Utc));
+    Clock::Advance(Minutes(60));
+    EXPECT_EQ(Refill(), std::pair(5, Minutes(0)));
+    EXPECT_EQ(Hearts()->GetHealthStatus(false).FreeTimeLeft, Minutes(0));
 }
 
 // A spend counts from no earlier than the latest time the game has seen: hearts spent under a clock set back come

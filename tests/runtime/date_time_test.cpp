@@ -55,6 +55,13 @@ TEST(VirtualClock, InTheMachinesZoneFollowsItsChangesOfOffset) {
                   DateTime(2027, 3, 27, 12, 57, 1, DateTimeKind::Utc));
         EXPECT_EQ(DateTime(2027, 3, 28, 13, 57, 1, DateTimeKind::Local).ToUniversalTime(),
                   DateTime(2027, 3, 28, 11, 57, 1, DateTimeKind::Utc));
+        // A length of time runs on UTC, whatever the kinds: from 1:30 to 4:00 on the wall is an hour and a half.
+        const DateTime winter(2027, 3, 28, 1, 30, 0, DateTimeKind::Local);
+        const DateTime summer(2027, 3, 28, 4, 0, 0, DateTimeKind::Local);
+        EXPECT_EQ(TimeBetween(winter, summer), TimeSpan(1, 30, 0));
+        EXPECT_EQ(TimeBetween(winter.ToUniversalTime(), summer), TimeSpan(1, 30, 0));
+        EXPECT_EQ(TimeBetween(summer, winter.WithKind(DateTimeKind::Unspecified)), -TimeSpan(1, 30, 0));
+        EXPECT_EQ(TimeLeft(winter, summer, DateTime(2027, 3, 28, 3, 0, 0, DateTimeKind::Local)), TimeSpan(1, 0, 0));
     }
     Clock::UseVirtual(DateTime(2027, 3, 27, 11, 0, 0));
     EXPECT_EQ(Clock::UtcOffset(DateTime(2027, 3, 28, 12, 0, 0, DateTimeKind::Utc)), TimeSpan()) << "A fixed zone.";

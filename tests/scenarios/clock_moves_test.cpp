@@ -1,15 +1,19 @@
 #include "core/network/network_time.h"
 #include "core/services/ftue_config_service.h"
+#include "core/services/localization.h"
+#include "core/utilities/localization_utility.h"
 #include "game/features/daily_rewards/daily_reward_rule.h"
 #include "game/features/events/competition_event_service.h"
 #include "game/features/events/solo/solo_event_config.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/progress_system/reward_progress.h"
+#include "game/features/shop/features/chain_offer/chain_offer_service.h"
 #include "game/features/shop/no_ads_service.h"
 #include "game/features/shop/shop_config.h"
 #include "runtime/game_clock.h"
 #include "runtime/strings.h"
 #include "scenarios/main_screen_scenario.h"
+#include "support/machine_zone.h"
 
 #include <array>
 #include <cstdlib>
@@ -52,7 +56,7 @@ protected:
         Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
         // The shop that opens by itself at level 50 stays out of the way.
         Patch("remote/ftue_config.json", R"("ShowShopAfterLevels": [25, 50, 75])", R"("ShowShopAfterLevels": [])");
-        LaunchAt(now);
+        Start({.Overlay = OverlayFolder(), .Now = now, .MachineZone = _zone.has_value()});
         AwaitState("GameState");
         AwaitOpenCurtain();
         SetLevelNumber(60);
@@ -101,6 +105,9 @@ protected:
     static Ref<IDailyRewardProgress> Calendar() { return Resolve<IDailyRewardProgress>(); }
     static EventResponse RunningSolo() { return Resolve<ISoloBasicEventConfigService>()->GetAvailableEvent(); }
     static EventResponse RunningCompetition() { return Resolve<ICompetitionEventService>()->GetAvailableEvent(); }
+
+    /// The machine's zone, which the device's clock follows; without one, a fixed UTC.
+    std::optional<MachineZoneScope> _zone;
 
 private:
     void AwaitStarted() {
@@ -293,7 +300,10 @@ TEST_F(ClockMoves, ABoughtPeriodThatHasRunOutStaysOverWhenTheClockIsSetBackIntoI
     }
 }
 
-class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface<int> {};
+/// A seed, and the zone: none (UTC, fixed), a zone whose offset changes, or `Travels`, which moves among those between
+/// starts.
+class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface<std::tuple<int, std::string>> {};
+constexpr const char* Travels = "Travels";
 
 // The device's clock moved at random, an hour to a year either way, to 1970 and to 2100, set back and then right or
 // nearly right (at once, across a level, while the game is closed or across a start of the device), between levels,
@@ -304,21 +314,39 @@ class ClockMovesAtRandom : public ClockMoves, public testing::WithParamInterface
 // event closed before its end, and a running one keeps its points and its place; hearts come back no faster than the
 // game's time lets them; the bought period without advertisements runs while the game's time stands inside it, and
 // neither it nor unlimited hearts run longer in all than was bought; no countdown longer than its period, and nothing
-// negative. CLOCK_SEEDS=200 runs that many seeds;
-// CLOCK_SEED=N replays one.
+// negative. In a zone whose offset changes, or one that travels between starts, and with moves of the clock to a
+// little before a change: unlimited hearts last their length of UTC time, a heart comes every 30 minutes of it, and
+// every countdown shown (the hearts', the offers') is its end less the game's time. CLOCK_SEEDS=200 runs that many
+// seeds; CLOCK_SEED=N replays one.
 TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     const char* replay = std::getenv("CLOCK_SEED");
-    const std::uint32_t seed = replay ? static_cast<std::uint32_t>(std::atoll(replay)) : GetParam() * 7919u + 17u;
+    const auto& [index, zoneName] = GetParam();
+    const std::uint32_t seed = replay ? static_cast<std::uint32_t>(std::atoll(replay)) : index * 7919u + 17u;
+    const bool travels = zoneName == Travels;
+    if (!zoneName.empty())
+        _zone.emplace(travels ? ZonesThatChange().front() : zoneName);
     std::mt19937 random(seed);
     const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<std::uint32_t>(count)); };
     std::vector<std::string> steps;
     SCOPED_TRACE(Format("seed {0}; replay with CLOCK_SEED={0} build/asan/bin/scenarios_tests "
-                        "--gtest_filter='*ClockMovesAtRandom*'",
-                        seed));
+                        "--gtest_filter='*ClockMovesAtRandom*'; in the zone '{1}'",
+                        seed, zoneName));
 
     BootAt(EventsRun);
     Resolve<INoAdsService>()->Activate(30);
     const DateTime boughtTo = GameClock::UtcNow() + TimeSpan::FromDays(30);
+    // The end of the unlimited hearts, on UTC; whether a heart was spent in the step, and whether the zone moved.
+    DateTime unlimitedTo = GameClock::UtcNow();
+    bool spentAHeart = false;
+    bool zoneMoved = false;
+    const auto moveZone = [&] {
+        if (!travels)
+            return;
+        const std::string& to = ZonesThatChange()[pick(static_cast<int>(ZonesThatChange().size()))];
+        steps.back() += ", zone " + to;
+        MachineZoneScope::Move(to);
+        zoneMoved = true;
+    };
     const TimeSpan heartTakes = Resolve<Core::Services::IFtueConfigService>()->HealthRestoreTime();
     std::set<DateTime> claimedDays;
     int freePeriods = 0;
@@ -383,18 +411,28 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             << "the game's time counted more than the real time since or the device's clock, " << times;
         // The calendar: a day of the game's time with no claim offers one, and the streak starts again only when a
         // whole day of it went by without one.
-        if (!Resolve<IDailyRewardService>()->CanClaimReward())
+        if (zoneMoved) {
+            // The days of the calendar are those of the zone it stands in.
+            claimedDays.clear();
+            if (seen.LastClaim != DateTime::MinValue())
+                claimedDays.insert(seen.LastClaim.ToUniversalTime().ToLocalTime().Date());
+        } else if (!Resolve<IDailyRewardService>()->CanClaimReward())
             EXPECT_TRUE(claimedDays.contains(local.Date())) << "today's card is withheld";
         else
             EXPECT_FALSE(claimedDays.contains(local.Date())) << "today's card is offered twice";
         EXPECT_LE(Calendar()->GetLastClaimedDateTimeIndex(), local);
         const int card = Calendar()->GetDayIndex();
-        if (claimed ? card == 1 && seen.Card != 0 : card != seen.Card)
+        if (!zoneMoved && (claimed ? card == 1 && seen.Card != 0 : card != seen.Card))
             EXPECT_TRUE(seen.LastClaim != DateTime::MinValue() &&
                         (seen.LastClaim + TimeSpan::FromDays(1)).Date() < local.Date())
                 << "the calendar's streak of " << seen.Card << " started again with the last claim on "
                 << seen.LastClaim.ToString("o");
         // The events: a tracked one goes only at its end, and keeps its points and its place while it is tracked.
+        // (Which event a day of another zone runs is the calendar's: a move of zone tracks them afresh.)
+        if (zoneMoved) {
+            solo = trackSolo();
+            competition = trackCompetition();
+        }
         if (Solo()->GetEventId() == solo.Id) {
             EXPECT_EQ(Solo()->GetScore(), solo.Points) << solo.Id << " lost its points";
         } else {
@@ -440,6 +478,45 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         if (seen.Unlimited == TimeSpan::Zero() && !unlimitedHearts)
             EXPECT_LE(hearts.Hearts - seen.Hearts, due)
                 << "hearts came back faster than the game's time, in " << passed.ToString();
+        // Bought unlimited hearts last their length of UTC time, and, with none spent or bought, a heart comes every
+        // restore interval of it: on the grid of the one that was due.
+        EXPECT_EQ(hearts.FreeTimeLeft, std::max(unlimitedTo - now, TimeSpan::Zero()))
+            << "unlimited hearts did not last their length, " << times;
+        EXPECT_EQ(noAds, std::max(boughtTo - now, TimeSpan::Zero())) << "the days without advertisements, " << times;
+        if (seen.Unlimited == TimeSpan::Zero() && !unlimitedHearts && !spentAHeart && seen.Hearts < 5) {
+            const std::int64_t come =
+                passed <= seen.NextHeart ? 0 : 1 + (passed - seen.NextHeart - TimeSpan(1)).Ticks() / heartTakes.Ticks();
+            const int expected = static_cast<int>(std::min<std::int64_t>(seen.Hearts + come, 5));
+            EXPECT_EQ(hearts.Hearts, expected) << "hearts in " << passed.ToString() << ", " << times;
+            if (expected < 5)
+                EXPECT_EQ(hearts.TimeToNextHeart, seen.NextHeart + heartTakes * static_cast<double>(come) - passed)
+                    << "the next heart, " << times;
+        }
+        // What the status bar and the offers' buttons show, within the second in which their labels turn.
+        const auto shows = [&](std::string_view path, TimeSpan left, const std::function<std::string(TimeSpan)>& as) {
+            if (!IsVisible(path))
+                return;
+            const std::string text = TextOf(path);
+            EXPECT_TRUE(text == as(left) || text == as(left + TimeSpan::FromSeconds(1)))
+                << path << " shows " << text << " where " << as(left) << " is left, " << times;
+        };
+        const auto countdown = [](TimeSpan left) {
+            return Core::Utilities::LocalizationUtility::GetNormalizedTimer(
+                left, Resolve<Core::Services::ILocalization>().Get());
+        };
+        if (hearts.FreeTimeLeft > TimeSpan::Zero())
+            shows("Hearts/Label", hearts.FreeTimeLeft, countdown);
+        else if (hearts.Hearts == 5)
+            shows("Hearts/Label", {}, [](TimeSpan) { return std::string("Full"); });
+        else
+            shows("Hearts/Label", hearts.TimeToNextHeart,
+                  [](TimeSpan left) { return Format("{0}:{1:D2}", left.Minutes(), left.Seconds()); });
+        if (const std::optional<DateTime> offerEnds = Resolve<Features::Shop::IChainOfferService>()->TimeExpire())
+            shows("ChainOfferButton/Timer/Label", std::max(TimeBetween(now, *offerEnds), TimeSpan::Zero()), countdown);
+        // The starter pack's time runs once its popup has started it.
+        if (const TimeSpan left = Resolve<IShopConfig>()->GetStarterPackLeftTimer();
+            left > TimeSpan::Zero() && Resolve<IShopConfig>()->GetStarterPackElapsedTime() > TimeSpan::Zero())
+            shows("StarterPackButton/Timer/Label", left, countdown);
         EXPECT_GE(Solo()->GetScore(), 0);
         seen = {now,
                 RealTime(),
@@ -453,11 +530,13 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     // A level: a heart, the event's items, sometimes a quarter hour of unlimited hearts.
     const auto level = [&] {
         Hearts()->UseHealth();
+        spentAHeart = true;
         const int items = pick(5);
         Solo()->AddScore(items);
         if (Solo()->GetEventId() == solo.Id)
             solo.Points += items;
         if (pick(3) == 0) {
+            unlimitedTo = std::max(unlimitedTo, GameClock::UtcNow()) + TimeSpan::FromMinutes(15);
             Hearts()->MakeFreePeriod(TimeSpan::FromMinutes(15));
             boughtHearts += TimeSpan::FromMinutes(15);
             ++freePeriods;
@@ -470,6 +549,8 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         const double moves[] = {Hour, Day, 30 * Day, Year};
         claimed = false;
         unlimitedHearts = false;
+        spentAHeart = false;
+        zoneMoved = false;
         deviceOff = {};
         movedWhileOff = {};
         switch (pick(9)) {
@@ -481,6 +562,17 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             break;
         }
         case 2: {
+            if (_zone && pick(3) > 0) {
+                // To a little before the zone's next change of offset, ahead of the game's time.
+                const DateTime from = std::max(GameClock::UtcNow(), Clock::UtcNow());
+                const std::vector<DateTime> changes = MachineZoneScope::Changes(from, from + TimeSpan::FromDays(370));
+                if (!changes.empty()) {
+                    const DateTime to = changes.front() - TimeSpan::FromSeconds(1 + pick(3600));
+                    steps.push_back("clock to " + to.ToString("o") + ", before a change of offset");
+                    Move((to - Clock::UtcNow()).TotalSeconds());
+                    break;
+                }
+            }
             const DateTime to = pick(2) ? DateTime(1970, 1, 1, 12, 0, 0) : DateTime(2100, 6, 1, 12, 0, 0);
             steps.push_back("clock to " + to.ToString("o"));
             Move((to - DateTime::UtcNow()).TotalSeconds());
@@ -488,7 +580,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
         }
         case 3:
             steps.push_back("restart");
-            Restart();
+            Restart(moveZone);
             break;
         case 4:
             steps.push_back("claim");
@@ -540,6 +632,7 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
             RestartDevice(deviceOff, [&] {
                 if (setTo > 0)
                     Clock::Advance(right - Clock::UtcNow());
+                moveZone();
             });
             break;
         }
@@ -556,10 +649,23 @@ TEST_P(ClockMovesAtRandom, PaysNothingTwiceAndWithholdsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ClockMovesAtRandom, testing::Range(0, [] {
-                             const char* count = std::getenv("CLOCK_SEEDS");
-                             return std::getenv("CLOCK_SEED") ? 1 : count ? std::max(std::atoi(count), 1) : 3;
-                         }()));
+int SeedsToRun(int byDefault) {
+    const char* count = std::getenv("CLOCK_SEEDS");
+    return std::getenv("CLOCK_SEED") ? 1 : count ? std::max(std::atoi(count), 1) : byDefault;
+}
+
+std::string ZoneOfRun(const testing::TestParamInfo<std::tuple<int, std::string>>& run) {
+    const auto& [seed, zone] = run.param;
+    return Format("{0}_{1}", zone.empty() ? std::string("Utc") : NameOfZone(zone), seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ClockMovesAtRandom,
+                         testing::Combine(testing::Range(0, SeedsToRun(3)), testing::Values(std::string())), ZoneOfRun);
+INSTANTIATE_TEST_SUITE_P(Zones, ClockMovesAtRandom,
+                         testing::Combine(testing::Range(0, SeedsToRun(1)),
+                                          testing::Values(ZonesThatChange()[0], ZonesThatChange()[1],
+                                                          ZonesThatChange()[2], std::string(Travels))),
+                         ZoneOfRun);
 
 }
 }

@@ -2,7 +2,10 @@
 
 #include "core/services/localization.h"
 #include "core/utilities/localization_utility.h"
+#include "runtime/game_clock.h"
 #include "runtime/streams.h"
+
+#include <algorithm>
 
 namespace Pelagrin::Game::Utilities {
 
@@ -14,16 +17,16 @@ void ObservableTimer::Setup(TimeSpan duration, Localization localization, bool c
 }
 
 void ObservableTimer::Setup(DateTime fromDate, DateTime toDate, Localization localization, bool canBeNegative) {
-    Setup(fromDate - toDate, localization, canBeNegative);
+    Setup(TimeBetween(toDate, fromDate), localization, canBeNegative);
 }
 
 void ObservableTimer::UpdateTimer(TimeSpan duration, Localization localization, bool canBeNegative) {
     Close();
     if (!_localization)
         _localization = localization.Get();
-    _timerValue = canBeNegative ? duration : duration.Duration();
-    _dueAt = FrameTime::Now(TimeKind::Real) + _timerValue.TotalSeconds();
-    _nextTextAt = FrameTime::Now(TimeKind::Real) + 1;
+    _canBeNegative = canBeNegative;
+    _end = GameClock::UtcNow() + (canBeNegative ? duration : duration.Duration());
+    _timerValue = Left();
     UpdateText(_timerValue);
     _ticking = EveryFrame({this, &ObservableTimer::Tick});
 }
@@ -33,14 +36,18 @@ void ObservableTimer::UpdateText(TimeSpan timerValue) {
         _timerText->SetText(Core::Utilities::LocalizationUtility::GetNormalizedTimer(timerValue, _localization));
 }
 
+TimeSpan ObservableTimer::Left() const {
+    const TimeSpan left = _end - GameClock::UtcNow();
+    return _canBeNegative ? left : std::max(left, TimeSpan::Zero());
+}
+
 void ObservableTimer::Tick() {
-    const double now = FrameTime::Now(TimeKind::Real);
-    if (now >= _nextTextAt) {
-        _nextTextAt += 1;
-        _timerValue -= TimeSpan::FromSeconds(1);
+    const TimeSpan left = Left();
+    if (left.Ticks() / TimeSpan::TicksPerSecond != _timerValue.Ticks() / TimeSpan::TicksPerSecond) {
+        _timerValue = left;
         UpdateText(_timerValue);
     }
-    if (now >= _dueAt) {
+    if (left <= TimeSpan::Zero()) {
         Close();
         OnTimerExpired.Invoke();
     }

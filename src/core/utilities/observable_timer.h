@@ -8,7 +8,8 @@ class ILocalization;
 
 namespace Pelagrin::Game::Utilities {
 
-/// A label that counts a span of time down, and tells when it has run out.
+/// A label that counts a span of time down to its end on the game's time, and tells when it has run out. It reads the
+/// game's time at every frame, so that time away from the game (paused, or its clock moved) shows as it has passed.
 class ObservableTimer final : public Component, public IDisposable {
 public:
     using Localization = Borrowed<Core::Services::ILocalization>;
@@ -33,13 +34,16 @@ private:
     void Tick();
     void Close();
 
+    TimeSpan Left() const;
+
     Handle<Text> _timerText;
     Handle<Core::Services::ILocalization> _localization;
     Subscription _ticking;
-    /// In real frame time, so that the label does not drift however long it runs.
-    double _dueAt = 0;
-    double _nextTextAt = 0;
+    /// The end on the game's time, in UTC.
+    DateTime _end;
+    /// What the label shows.
     TimeSpan _timerValue;
+    bool _canBeNegative = false;
     bool _canUpdateText = true;
     bool _isDisposed = false;
 

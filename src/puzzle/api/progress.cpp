@@ -5,15 +5,18 @@
 namespace Mahjong::API {
 
 void ResourceContainer::MakeFreePeriod(TimeSpan timeSpan) {
-    FreeTimeStart = GameClock::Now();
+    // In UTC, so that the period lasts its length across a change of summer time.
+    FreeTimeStart = GameClock::UtcNow();
     FreeTime = *FreeTimeStart + timeSpan;
 }
 
 std::pair<bool, TimeSpan> ResourceContainer::OutOfFreePeriod() const {
-    const DateTime now = GameClock::Now();
-    if ((FreeTimeStart && now < *FreeTimeStart) || now >= FreeTime)
+    // Older saves hold local dates with their offsets: the same moments.
+    const DateTime now = GameClock::UtcNow();
+    const TimeSpan left = TimeBetween(now, FreeTime);
+    if ((FreeTimeStart && TimeBetween(*FreeTimeStart, now) < TimeSpan::Zero()) || left <= TimeSpan::Zero())
         return {true, TimeSpan::Zero()};
-    return {false, FreeTime - now};
+    return {false, left};
 }
 
 LevelProgress LevelProgressBase::GetLevelProgress(int levelIndex) {

@@ -186,14 +186,14 @@ public:
             _data.OutsideGameTime = 0;
             _isCooldownOutsideGameTimeEnded = false;
         } else if (_data.CurrentSessionTime >= static_cast<float>(_config.GameCooldown)) {
-            _gameStartingTime = NetworkTime::GetLocalTime();
+            _gameStartingTime = NetworkTime::GetUtcTime();
             _data.CurrentSessionTime = 0;
         }
     }
 
 private:
     void LoadData() {
-        const DateTime now = NetworkTime::GetLocalTime();
+        const DateTime now = NetworkTime::GetUtcTime();
         _gameStartingTime = now;
         if (!Game::Data::DataUtility::Exist(BUBBLE_ADVERTISING_DATA_KEY))
             return;
@@ -205,7 +205,7 @@ private:
             return;
         }
         _data.OutsideGameTime =
-            static_cast<float>((now - _data.GameClosingTime.Data).TotalMinutes()) + _data.OutsideGameTime;
+            static_cast<float>(TimeBetween(_data.GameClosingTime.Data, now).TotalMinutes()) + _data.OutsideGameTime;
     }
 
     void CheckOutGameAdvertising() {
@@ -215,13 +215,13 @@ private:
     }
 
     void UpdateSaves() {
-        const DateTime now = NetworkTime::GetLocalTime();
+        const DateTime now = NetworkTime::GetUtcTime();
         _data.CurrentSessionTime = static_cast<float>((now - _gameStartingTime).TotalMinutes());
         SaveData();
     }
 
     void SaveData() {
-        _data.GameClosingTime = {NetworkTime::GetLocalTime()};
+        _data.GameClosingTime = {NetworkTime::GetUtcTime()};
         Game::Data::DataUtility::Save(_data, BUBBLE_ADVERTISING_DATA_KEY);
     }
 
@@ -233,7 +233,7 @@ private:
 
     void RestartAllTimers() {
         _isCooldownOutsideGameTimeEnded = false;
-        _gameStartingTime = NetworkTime::GetLocalTime();
+        _gameStartingTime = NetworkTime::GetUtcTime();
         _data.OutsideGameTime = 0;
     }
 

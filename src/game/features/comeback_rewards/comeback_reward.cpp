@@ -47,7 +47,7 @@ public:
     Task<> Setup() override {
         co_await NextFrame();
         _configs = _configService->GetComebackRewardConfig().rewardConfigs;
-        const TimeSpan away = NetworkTime::GetLocalTime() - _progress->LoadProgress();
+        const TimeSpan away = TimeBetween(_progress->LoadProgress(), NetworkTime::GetUtcTime());
         _currentDayIndex = away.Days();
         PickEntry();
         if (_configs.empty() || _currentDayIndex < _configs.front().id) {

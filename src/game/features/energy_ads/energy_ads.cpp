@@ -150,10 +150,11 @@ private:
         const TimeSpan cooldown = TimeSpan::FromSeconds(_configService->Config().EnergyCooldownPerSeconds);
         _view->SetButtonState(EnergyAdsState::CooldownTimer);
         while (true) {
-            const DateTime now = NetworkTime::GetLocalTime();
-            const DateTime end = _progress->LastCollectedRewardDate() + cooldown;
-            _view->ShowTimerTime(end - now);
-            if (now > end)
+            // On UTC; older saves hold a local date with its offset, the same moment.
+            const TimeSpan left =
+                TimeBetween(NetworkTime::GetUtcTime(), _progress->LastCollectedRewardDate()) + cooldown;
+            _view->ShowTimerTime(left);
+            if (left < TimeSpan::Zero())
                 co_return;
             co_await NextFrame(_cts.Token());
         }
@@ -230,11 +231,11 @@ private:
         if (!_progress->IsTrialUsed()) {
             _energy->AddEnergies(amount);
             _progress->SetTrialUsed(true);
-            _progress->SetLastCollectedRewardDate(NetworkTime::GetLocalTime());
+            _progress->SetLastCollectedRewardDate(NetworkTime::GetUtcTime());
             co_await EnergyAddedVisual(amount);
         } else {
             const bool watched = co_await _adsService->ShowRewarded(AdPlace);
-            _progress->SetLastCollectedRewardDate(NetworkTime::GetLocalTime());
+            _progress->SetLastCollectedRewardDate(NetworkTime::GetUtcTime());
             if (watched) {
                 _energy->AddEnergies(amount);
                 co_await EnergyAddedVisual(amount);

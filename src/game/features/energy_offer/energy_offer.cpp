@@ -73,9 +73,9 @@ private:
         const auto tick = [run, endDate, report] {
             if (run->IsOver)
                 return;
-            const DateTime now = NetworkTime::GetLocalTime();
-            run->IsOver = now >= endDate;
-            report(run->IsOver, endDate - now);
+            const TimeSpan left = TimeBetween(NetworkTime::GetUtcTime(), endDate);
+            run->IsOver = left <= TimeSpan::Zero();
+            report(run->IsOver, left);
             if (run->IsOver)
                 run->Ticks.Dispose();
         };
@@ -284,7 +284,7 @@ void EnergyOfferHook::OnRepairUnlocked(const std::string& repairId) {
 Task<> EnergyOfferHook::ShowPopup() {
     _csTimer.Dispose();
     _csTimer = _energyOfferService->RunPopupCooldown(
-        NetworkTime::GetLocalTime().AddSeconds(_energyOfferConfigService->GetPopupCooldown()));
+        NetworkTime::GetUtcTime().AddSeconds(_energyOfferConfigService->GetPopupCooldown()));
     co_await _energyOfferProvider->ShowEnergyOfferPopup();
 }
 

@@ -371,9 +371,8 @@ std::vector<Ref<ICompetitionMember>> CompetitionEventService::GetLeaderboardMemb
 void CompetitionEventService::RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate,
                                              DateTime endDate) {
     const auto tick = [this, group, startDate, endDate] {
-        const DateTime now = NetworkTime::GetLocalTime();
-        const bool isOver = now >= endDate;
-        OnTimerUpdated.Invoke(isOver, isOver ? endDate - now : TimeLeft(startDate, endDate, now));
+        const auto [isOver, left] = CountdownAt(startDate, endDate, NetworkTime::GetUtcTime());
+        OnTimerUpdated.Invoke(isOver, left);
         if (isOver)
             group->Dispose();
     };

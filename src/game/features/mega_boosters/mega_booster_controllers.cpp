@@ -97,13 +97,14 @@ void MegaBoosterStreakController::OnStatusUpdate(bool quite) {
 }
 
 bool MegaBoosterChargerController::IsActivated() const {
-    return _data->ChargerData.ActivationExpirationDate >= GameClock::Now();
+    // On UTC, as every length of time; older saves hold local dates with their offsets, the same moments.
+    return TimeBetween(GameClock::UtcNow(), _data->ChargerData.ActivationExpirationDate) >= TimeSpan::Zero();
 }
 
 void MegaBoosterChargerController::AddActivationTime(TimeSpan span) {
     DateTime& expiry = _data->ChargerData.ActivationExpirationDate;
-    const DateTime now = GameClock::Now();
-    expiry = (now > expiry ? now : expiry) + span;
+    const DateTime now = GameClock::UtcNow();
+    expiry = (TimeBetween(expiry, now) > TimeSpan::Zero() ? now : expiry.ToUniversalTime()) + span;
     OnStatusChanged.Invoke();
 }
 
@@ -115,7 +116,8 @@ LittleChargeController::LittleChargeController(Core::Data::LittleChargeConfig co
       _charger(std::move(charger)) {}
 
 bool LittleChargeController::CanActivate() const {
-    return GameClock::Now() > _data->LittleChargerData.ExpirationChargeDate && _parts->IsOpen();
+    return TimeBetween(_data->LittleChargerData.ExpirationChargeDate, GameClock::UtcNow()) > TimeSpan::Zero() &&
+           _parts->IsOpen();
 }
 
 bool LittleChargeController::TryActivate() {
@@ -123,7 +125,7 @@ bool LittleChargeController::TryActivate() {
         return false;
     _charger->AddActivationTime(TimeSpan::FromMinutes(_config.ActivationTimePerMinutes));
     _data->LittleChargerData.ExpirationChargeDate =
-        GameClock::Now() + TimeSpan::FromMinutes(_config.ChargeReloadTimePerMinutes);
+        GameClock::UtcNow() + TimeSpan::FromMinutes(_config.ChargeReloadTimePerMinutes);
     OnStatusChanged.Invoke();
     return true;
 }

@@ -16,8 +16,18 @@ constexpr auto LastTimeKey = "lastAddedTime";
 constexpr auto FreePeriodKey = "freePeriod";
 constexpr auto FreePeriodStartKey = "freePeriodStart";
 
+/// Every date of the hearts is a moment in UTC, so that a refill and an unlimited period last their length across a
+/// change of summer time or of zone. Older saves hold local dates with their offsets: the same moments.
+std::optional<DateTime> InUtc(std::optional<DateTime> date) {
+    return date ? std::optional(date->ToUniversalTime()) : std::nullopt;
+}
+
+std::optional<DateTime> ReadUtcDate(const char* key) {
+    return InUtc(SavedValue::ReadDate(key));
+}
+
 DateTime StoredDate(const char* key) {
-    return SavedValue::ReadDate(key).value_or(GameClock::Now());
+    return ReadUtcDate(key).value_or(GameClock::UtcNow());
 }
 
 }
@@ -30,14 +40,14 @@ void Health::Reset() {
     _totalHealth = 0;
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
-    if (LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), SavedValue::ReadDate(FreePeriodStartKey))) {
+    if (LoadFreePeriod(ReadUtcDate(FreePeriodKey), ReadUtcDate(FreePeriodStartKey))) {
         SavedValue::WriteDate(FreePeriodKey, _freePeriod);
         SavedValue::WriteDate(FreePeriodStartKey, _freePeriodStart);
     }
 }
 
 bool Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime> start) {
-    const DateTime now = GameClock::Now();
+    const DateTime now = GameClock::UtcNow();
     _freePeriod = end.value_or(now);
     // A save from before the start was kept: a period that runs goes on from now, and one that has ended stays so
     // whatever the clock says later.
@@ -53,7 +63,7 @@ bool Health::LoadFreePeriod(std::optional<DateTime> end, std::optional<DateTime>
 }
 
 bool Health::EndIfOver() {
-    if (_freePeriodStart >= _freePeriod || GameClock::Now() < _freePeriod)
+    if (_freePeriodStart >= _freePeriod || GameClock::UtcNow() < _freePeriod)
         return false;
     // An ended period is over: it keeps no time that a clock set back into its dates could bring back.
     _freePeriodStart = _freePeriod;
@@ -65,9 +75,9 @@ void Health::Load(bool notify) {
     _nextEnergyTime = StoredDate(NextTimeKey);
     _lastAddedTime = StoredDate(LastTimeKey);
     if (Preferences::TypeOf(CountKey) == Preferences::Type::Int) {
-        const std::optional<DateTime> start = SavedValue::ReadDate(FreePeriodStartKey);
+        const std::optional<DateTime> start = ReadUtcDate(FreePeriodStartKey);
         // Read so once, and the same way whatever the clock says later.
-        const bool isMended = LoadFreePeriod(SavedValue::ReadDate(FreePeriodKey), start);
+        const bool isMended = LoadFreePeriod(ReadUtcDate(FreePeriodKey), start);
         const bool isEnded = EndIfOver();
         if (isEnded || isMended || !start) {
             SavedValue::WriteDate(FreePeriodKey, _freePeriod);
@@ -97,10 +107,10 @@ bool Health::LoadPersistent(const HealthPersistentModel& model, bool notify) {
     if (model.IsEmpty())
         return false;
     _totalHealth = std::clamp(model.TotalEnergy, 0, MAX_HEALTH);
-    _nextEnergyTime = model.NextEnergyTime->Data;
-    _lastAddedTime = model.LastAddedTime->Data;
+    _nextEnergyTime = model.NextEnergyTime->Data.ToUniversalTime();
+    _lastAddedTime = model.LastAddedTime->Data.ToUniversalTime();
     const auto dateOf = [](const std::optional<Core::Data::SerializableDateTime>& date) {
-        return date ? std::optional(date->Data) : std::nullopt;
+        return date ? std::optional(date->Data.ToUniversalTime()) : std::nullopt;
     };
     const bool isMended = LoadFreePeriod(dateOf(model.FreePeriod), dateOf(model.FreePeriodStart));
     EndIfOver();
@@ -121,7 +131,7 @@ HealthPersistentModel Health::Snapshot() const {
 
 std::pair<int, TimeSpan> Health::GetHealthCount(bool notify) {
     Load(notify);
-    const DateTime now = GameClock::Now();
+    const DateTime now = GameClock::UtcNow();
     if (IsFullHealth())
         _nextEnergyTime = now;
     // Each due time counts from the one before it, not from now, so the wait keeps its remainder.
@@ -146,7 +156,7 @@ void Health::UseHealth() {
     if (!IsHealthAvailable())
         return;
     if (IsFullHealth())
-        _nextEnergyTime = GameClock::Now() + _restoreInterval();
+        _nextEnergyTime = GameClock::UtcNow() + _restoreInterval();
     --_totalHealth;
     Save(true);
 }
@@ -164,7 +174,7 @@ void Health::AddHealth(int amount) {
 }
 
 void Health::MakeZero() {
-    _lastAddedTime = _nextEnergyTime = GameClock::Now() + _restoreInterval();
+    _lastAddedTime = _nextEnergyTime = GameClock::UtcNow() + _restoreInterval();
     SetHealthCount(0);
 }
 
@@ -176,7 +186,7 @@ void Health::SetHealthCount(int hearts) {
 void Health::MakeFreePeriod(TimeSpan span) {
     Load(true);
     if (OutOfFreePeriod().first) {
-        _freePeriodStart = GameClock::Now();
+        _freePeriodStart = GameClock::UtcNow();
         _freePeriod = _freePeriodStart;
     }
     _freePeriod += span;
@@ -185,7 +195,7 @@ void Health::MakeFreePeriod(TimeSpan span) {
 
 std::pair<bool, TimeSpan> Health::OutOfFreePeriod() const {
     // On the game's time, which a clock set back does not take back, so the period is spent once.
-    const DateTime now = GameClock::Now();
+    const DateTime now = GameClock::UtcNow();
     if (now < _freePeriodStart || now >= _freePeriod)
         return {true, TimeSpan::Zero()};
     return {false, _freePeriod - now};

@@ -21,8 +21,9 @@ struct HealthPersistentModel {
     bool IsEmpty() const { return !NextEnergyTime || !LastAddedTime; }
 };
 
-/// The hearts and their refill, on the device's local clock. Four preference keys are the live copy: an operation
-/// that counts loads them first, and a handler of `OnHealthUpdated` may load them again, so save before raising it.
+/// The hearts and their refill, on the game's time in UTC: a heart comes every restore interval of it. Four preference
+/// keys are the live copy: an operation that counts loads them first, and a handler of `OnHealthUpdated` may load them
+/// again, so save before raising it.
 class Health {
 public:
     static constexpr int MAX_HEALTH = 5;

@@ -226,9 +226,7 @@ std::vector<StoryRoadmapRewardsData> StoryRoadmapSpecialService::RewardGroups() 
 Subscription StoryRoadmapSpecialService::RunTimer(DateTime startDate, DateTime endDate) {
     const auto timer = std::make_shared<Subscription>();
     const auto tick = [this, timer, startDate, endDate] {
-        const DateTime now = Core::Network::NetworkTime::GetLocalTime();
-        const bool isOver = now >= endDate;
-        const TimeSpan remaining = isOver ? endDate - now : TimeLeft(startDate, endDate, now);
+        const auto [isOver, remaining] = CountdownAt(startDate, endDate, Core::Network::NetworkTime::GetUtcTime());
         OnTimerUpdated.Invoke(isOver, remaining);
         if (isOver)
             timer->Dispose();

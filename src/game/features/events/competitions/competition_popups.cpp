@@ -100,7 +100,7 @@ public:
                                       _progress->GetLeaderboardData()->PointsCount);
         if (const auto running = _competitionEventService->GetAvailableEvent(); running.Available)
             this->_view->UpdateTimer(
-                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetLocalTime()));
+                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetUtcTime()));
         co_await this->ShowView();
         co_await this->_closed;
     }
@@ -310,7 +310,7 @@ public:
             this->_view->UpdateTimer({}, true);
         else if (const auto running = _service->GetAvailableEvent(); running.Available)
             this->_view->UpdateTimer(
-                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetLocalTime()), false);
+                TimeLeft(running.StartDate, running.EndDate, Core::Network::NetworkTime::GetUtcTime()), false);
         if (pending)
             ShowButton(false);
         else

@@ -101,9 +101,7 @@ std::optional<std::pair<bool, TimeSpan>> SoloBasicEventService::ReadTimer() cons
 }
 
 std::pair<bool, TimeSpan> SoloBasicEventService::Reading(DateTime startDate, DateTime endDate) {
-    const DateTime now = Core::Network::NetworkTime::GetLocalTime();
-    const bool isOver = now >= endDate;
-    return {isOver, isOver ? endDate - now : TimeLeft(startDate, endDate, now)};
+    return CountdownAt(startDate, endDate, Core::Network::NetworkTime::GetUtcTime());
 }
 
 }

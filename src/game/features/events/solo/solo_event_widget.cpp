@@ -200,7 +200,8 @@ private:
         if (!stage)
             co_return;
         _view->SetupScoreProgress(_soloBasicEventProgress->GetInitialProgressBarScore(), stage->Stage);
-        _view->UpdateTimer(TimeLeft(_input->EventInfo.StartDate, _input->EventInfo.EndDate, GameClock::Now()), false);
+        _view->UpdateTimer(TimeLeft(_input->EventInfo.StartDate, _input->EventInfo.EndDate, GameClock::UtcNow()),
+                           false);
         co_await _view->SetupVisual(
             _soloBasicEventConfigService->GetEventConfig(), _soloBasicEventService->GetRewardSprite(),
             _soloBasicEventService->GetRewardCountText(), _soloBasicEventService->GetStageRewards().size() > 1);

@@ -194,7 +194,7 @@ void EnergyAdsDebug::ChangeAmount(int delta) {
 
 void EnergyAdsDebug::PreFinish(int seconds) {
     const int cooldown = _energyAdsConfigService->Config().EnergyCooldownPerSeconds;
-    _energyAdsProgress->SetLastCollectedRewardDate(GameClock::Now() - TimeSpan::FromSeconds(cooldown - seconds));
+    _energyAdsProgress->SetLastCollectedRewardDate(GameClock::UtcNow() - TimeSpan::FromSeconds(cooldown - seconds));
 }
 
 void MahjongBubbleAdsDebug::WhenEnabled() {

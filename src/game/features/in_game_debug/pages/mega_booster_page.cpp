@@ -98,8 +98,9 @@ std::string ActivationStatusView::ActivationText(bool activated, TimeSpan left) 
 
 Task<> ActivationStatusView::StatusLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
-        _text->SetText(ActivationText(_megaBoosterChargerController->IsActivated(),
-                                      _megaBoosterChargerController->GetActivationExpirationDate() - GameClock::Now()));
+        _text->SetText(ActivationText(
+            _megaBoosterChargerController->IsActivated(),
+            TimeBetween(GameClock::UtcNow(), _megaBoosterChargerController->GetActivationExpirationDate())));
         co_await Delay(1, token);
     }
 }
@@ -140,8 +141,8 @@ void ChargersView::RefreshButtons() {
 Task<> ChargersView::LittleChargeLoop(CancellationToken token) {
     while (!token.IsCancelled()) {
         const DateTime expiration = _littleChargeController->GetExpirationTime();
-        const TimeSpan left = expiration - GameClock::Now();
-        _littleChargeStatusText->SetText(expiration > GameClock::Now()
+        const TimeSpan left = TimeBetween(GameClock::UtcNow(), expiration);
+        _littleChargeStatusText->SetText(left > TimeSpan::Zero()
                                              ? DaysHoursMinutes(left) + Format("{0} (Reload)", std::abs(left.Seconds()))
                                              : std::string("(Ready to use)"));
         RefreshButtons();

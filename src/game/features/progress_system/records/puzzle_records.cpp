@@ -75,7 +75,7 @@ void BoosterProgress::Take(const ProgressValue& data, bool notify) {
         for (Mahjong::API::ResourceContainer* stock :
              {&model->Bombs, &model->Gloves, &model->Boomerangs, &model->Shuffle}) {
             if (!stock->FreeTimeStart && stock->FreeTime != DateTime()) {
-                stock->FreeTimeStart = std::min(stock->FreeTime, GameClock::Now());
+                stock->FreeTimeStart = std::min(stock->FreeTime.ToUniversalTime(), GameClock::UtcNow());
                 isCompleted = true;
             }
         }

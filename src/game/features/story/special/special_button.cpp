@@ -142,9 +142,11 @@ public:
 private:
     void ShowTimeLeft() {
         const DateTime end = _config->EndEventData();
-        const DateTime now = Core::Network::NetworkTime::GetLocalTime();
-        if (end > DateTime::MinValue())
-            _view->UpdateTimer(end <= now, TimeLeft(_config->StartEventData(), end, now));
+        if (end > DateTime::MinValue()) {
+            const auto [isOver, left] =
+                CountdownAt(_config->StartEventData(), end, Core::Network::NetworkTime::GetUtcTime());
+            _view->UpdateTimer(isOver, left);
+        }
     }
 
     void UpdateBadge() { _view->UpdateNotification(_storyScreen->GetNotificationShow(Core::Data::StoryType::Special)); }

@@ -443,8 +443,9 @@ private:
 
     void ShowTimeLeft() {
         if (_view && !_input->IsTimerExpire)
-            _view->UpdateTimer(_config->EndEventData() <= Now(),
-                               TimeLeft(_config->StartEventData(), _config->EndEventData(), Now()));
+            _view->UpdateTimer(
+                _config->EndEventData() <= Now(),
+                TimeLeft(_config->StartEventData(), _config->EndEventData(), Core::Network::NetworkTime::GetUtcTime()));
     }
 
     void OnTimer(bool isOver, TimeSpan remaining) {

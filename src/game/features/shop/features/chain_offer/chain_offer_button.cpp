@@ -38,7 +38,7 @@ public:
             return;
         }
         const std::optional<DateTime> expire = _service->TimeExpire();
-        ShowTimer(expire ? *expire - GameClock::Now() : TimeSpan());
+        ShowTimer(expire ? TimeBetween(GameClock::UtcNow(), *expire) : TimeSpan());
     }
 
 private:

@@ -313,7 +313,7 @@ Task<bool> ChainOfferView::Setup(std::vector<ChainOfferItem> items, std::optiona
     _items = std::move(items);
     _expire = expire;
     if (_expire && _timer) {
-        _timer->Setup(*_expire - GameClock::Now(), _localization.Get());
+        _timer->Setup(TimeBetween(GameClock::UtcNow(), *_expire), _localization.Get());
         _timer->OnTimerExpired.Subscribe(this, &ChainOfferView::CompletePopup);
     }
     const auto current = std::ranges::find_if(_items, [](const auto& item) { return item.itemState.isCurrent; });
@@ -410,7 +410,7 @@ Task<> ChainOfferView::OnPurchase() {
     if (!item.itemState.isFree) {
         const bool bought = co_await answer.GetTask();
         if (_expire && _timer)
-            _timer->UpdateTimer(*_expire - GameClock::Now(), _localization.Get());
+            _timer->UpdateTimer(TimeBetween(GameClock::UtcNow(), *_expire), _localization.Get());
         if (!bought)
             co_return;
     }

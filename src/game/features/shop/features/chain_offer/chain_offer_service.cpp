@@ -143,7 +143,7 @@ void ChainOfferService::SetupTimer() {
     const std::optional<DateTime> expire = TimeExpire();
     if (!expire || _isDisposed)
         return;
-    const double seconds = std::max((*expire - GameClock::Now()).TotalSeconds(), 0.0);
+    const double seconds = std::max(TimeBetween(GameClock::UtcNow(), *expire).TotalSeconds(), 0.0);
     _timer = After(static_cast<float>(seconds), {this, &ChainOfferService::EndTimerFlow}, TimeKind::Real);
 }
 

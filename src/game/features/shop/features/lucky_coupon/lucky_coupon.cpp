@@ -105,12 +105,13 @@ private:
     }
     void CouponExpired() {
         _shopConfig->MarkCouponExpired();
-        if (_view) {
+        if (_view)
             _view->StopTimer();
-            _view->Hide();
-        }
+        // Through the view service, as the rule hides it, so that its node goes from the main screen too.
+        _viewService->HideView<IGoLuckyCouponButtonView>();
     }
 
+    Inject<IViewService> _viewService;
     Inject<SignalBus> _signalBus;
     Inject<IShopConfig> _shopConfig;
     Inject<ILuckyCouponService> _couponService;
