@@ -128,20 +128,17 @@ void CheckStoryTemplate(const std::string& path) {
 /// not read here.
 void CheckStoryTemplates(Entry::LaunchWork& work) {
     for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix))
-        work.AddWhole([path] { CheckStoryTemplate(path); });
+        work.Add([path] { CheckStoryTemplate(path); });
     work.Add(NodeBlueprint::ForgetLoaded);
 }
 
 /// The lists of views and the view root, a file read or a template made a piece at a time; the story's templates follow
 /// them, so that the blueprints are forgotten only once both are through.
 void CheckViewListsThenStoryTemplates(Entry::LaunchWork& work, const std::shared_ptr<Entry::ViewListsCheck>& views) {
-    if (!views->Step())
-        return CheckStoryTemplates(work);
-    Entry::LaunchWork::Piece next = [&work, views] { CheckViewListsThenStoryTemplates(work, views); };
-    if (views->NextTakesWhole())
-        work.AddWhole(std::move(next));
+    if (views->Step())
+        work.Add([&work, views] { CheckViewListsThenStoryTemplates(work, views); });
     else
-        work.Add(std::move(next));
+        CheckStoryTemplates(work);
 }
 
 /// The checks, a file at a time, run while the loader shows, beside the rest of the start: the first state waits for

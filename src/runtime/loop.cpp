@@ -226,12 +226,11 @@ bool FrameShare::IsOver() {
     if (_piecesBeside) {
         const SharesOfFrame& shares = State().Shares;
         const bool others = shares.Frame == State().Frame && shares.Worked;
-        if (_tookWhole || (others && shares.Whole))
+        if (others && shares.Whole)
             return true;
-        ++_counted;
         if (!CountsPieces())
             return std::chrono::steady_clock::now() - State().BeganAt >= _length;
-        return _counted > (others ? *_piecesBeside : _pieces);
+        return ++_counted > (others ? *_piecesBeside : _pieces);
     }
     Note(false);
     if (_counted++ == 0)
@@ -240,16 +239,6 @@ bool FrameShare::IsOver() {
 }
 
 bool FrameShare::TakeWhole() {
-    if (_piecesBeside) {
-        const SharesOfFrame& shares = State().Shares;
-        const bool others = shares.Frame == State().Frame && shares.Worked;
-        const bool late = !CountsPieces() && std::chrono::steady_clock::now() - State().BeganAt >= _length;
-        if (others || _counted > 0 || late)
-            return false;
-        _counted = _pieces + 1;
-        _tookWhole = true;
-        return true;
-    }
     if (_counted > 0)
         return false;
     Note(true);
@@ -261,7 +250,6 @@ bool FrameShare::TakeWhole() {
 void FrameShare::Renew() {
     _start = std::chrono::steady_clock::now();
     _counted = {};
-    _tookWhole = false;
 }
 
 void FrameShare::CountPieces(bool counts) {

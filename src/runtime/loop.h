@@ -71,8 +71,7 @@ public:
     /// Whether the share is over, the piece about to be done counted. The first piece of a share always fits.
     bool IsOver();
     /// Whether a piece that needs a share of its own fits: only while nothing else was done in this one, which it then
-    /// fills. A share that takes what others leave holds such a piece only in a frame that no other share works in and
-    /// that its own count (or, timed, the frame's time) has not yet begun to fill.
+    /// fills.
     bool TakeWhole();
     /// Counts the piece just done as so many pieces more, where pieces differ in size. A timed share ignores it.
     void CountMore(int pieces) { _counted += pieces; }
@@ -92,8 +91,6 @@ private:
     int _counted = 0;
     /// For a share that takes what others leave, the pieces it holds beside them.
     std::optional<int> _piecesBeside;
-    /// For a share that takes what others leave, that a piece took the rest of this frame's share whole.
-    bool _tookWhole = false;
 };
 
 // Each wait notices a cancelled token when its phase next comes, and then ends as cancelled.

@@ -10,7 +10,6 @@ namespace Pelagrin {
 namespace {
 
 size_t liveObjects = 0;
-uint64_t madeObjects = 0;
 
 }
 
@@ -52,7 +51,6 @@ Object::Object() {
         construction->_object = this;
     (construction ? *construction->_scope : Scope::Global()).Add(*this);
     ++liveObjects;
-    ++madeObjects;
 }
 
 Object::~Object() {
@@ -101,10 +99,6 @@ void Object::RevokeHandles() {
 
 size_t Object::LiveCount() {
     return liveObjects;
-}
-
-uint64_t Object::MadeCount() {
-    return madeObjects;
 }
 
 }

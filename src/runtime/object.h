@@ -61,8 +61,6 @@ public:
     bool IsDestroyed() const { return _destroyed; }
 
     static size_t LiveCount();
-    /// The objects made so far, those gone too: what a piece of work made is the difference.
-    static uint64_t MadeCount();
 
 protected:
     /// Runs each time a container has filled the `Inject` members of an object that already existed.

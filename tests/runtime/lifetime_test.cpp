@@ -252,41 +252,6 @@ TEST_F(Lifetimes, ALeftoverShareTakesWhatTheFramesOtherSharesLeave) {
     EXPECT_TRUE(timed.IsOver()) << "the frame has run its time: timed, no first piece is free";
 }
 
-// A piece as dear as a whole share (a story's template made) goes into what others leave only as the first of a frame
-// that nothing else works in, and nothing follows it there: two such pieces, or one beside a light one or another
-// share, made a frame of a restart cost more than ten million instructions.
-TEST_F(Lifetimes, ALeftoverShareHoldsAWholePieceOnlyInAFrameOfItsOwn) {
-    FrameShare::CountPieces(true);
-    FrameShare other(std::chrono::microseconds(0), 3);
-    FrameShare leftover = FrameShare::Leftover(std::chrono::microseconds(0), 6, 4);
-    struct Case {
-        const char* Frame;
-        std::function<void()> Before;
-        bool Holds;
-    };
-    const Case cases[] = {
-        {"alone", [] {}, true},
-        {"after a piece of its own", [&] { leftover.IsOver(); }, false},
-        {"after what the frame's other work read", [&] { leftover.CountMore(1); }, false},
-        {"beside another share", [&] { other.IsOver(); }, false},
-        {"beside another share taken whole", [&] { other.TakeWhole(); }, false},
-    };
-    for (const Case& each : cases) {
-        RunFrames(1);
-        other.Renew();
-        leftover.Renew();
-        each.Before();
-        EXPECT_EQ(leftover.TakeWhole(), each.Holds) << each.Frame;
-        if (each.Holds) {
-            EXPECT_TRUE(leftover.IsOver()) << "nothing follows it in its frame";
-            EXPECT_FALSE(leftover.TakeWhole()) << "nor another one";
-        }
-    }
-    FrameShare::CountPieces(false);
-    FrameShare timed = FrameShare::Leftover(std::chrono::microseconds(0), 6, 4);
-    EXPECT_FALSE(timed.TakeWhole()) << "the frame has run its time";
-}
-
 // A fault that leaves no way on comes out of the frame in which it was found, and out of every frame after, until the
 // loop starts anew.
 TEST_F(Lifetimes, ARunThatEndsThrowsItsFailureAtTheEndOfEachFrame) {

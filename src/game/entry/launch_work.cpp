@@ -1,7 +1,6 @@
 #include "game/entry/launch_work.h"
 
 #include "runtime/json.h"
-#include "runtime/object.h"
 
 namespace Pelagrin::Game::Entry {
 
@@ -17,32 +16,17 @@ constexpr std::chrono::microseconds WorkingPerFrame{3000};
 constexpr int PiecesPerFrame = 6;
 constexpr int PiecesBesideOtherWork = 4;
 /// ... where a piece counts once more for each so many characters of content that it read, as the cost of a check
-/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000; and once more for each so many objects
-/// that it made, as making a template from what was read before costs what its nodes and components do.
+/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000.
 constexpr uint64_t CharactersPerPiece = 4000;
-constexpr uint64_t ObjectsPerPiece = 100;
 
-/// What work has done so far, to be counted in pieces: the characters read and the objects made.
-struct WorkSoFar {
-    uint64_t Characters = Json::ParsedCharacters();
-    uint64_t Objects = Object::MadeCount();
-
-    /// The pieces that the work since counts for.
-    int PiecesSince() const {
-        const WorkSoFar now;
-        return static_cast<int>((now.Characters - Characters) / CharactersPerPiece +
-                                (now.Objects - Objects) / ObjectsPerPiece);
-    }
-};
+int PiecesFor(uint64_t charactersRead) {
+    return static_cast<int>(charactersRead / CharactersPerPiece);
+}
 
 }
 
 void LaunchWork::Add(Piece piece) {
-    _pieces.push_back({std::move(piece)});
-}
-
-void LaunchWork::AddWhole(Piece piece) {
-    _pieces.push_back({std::move(piece), true});
+    _pieces.push_back(std::move(piece));
 }
 
 void LaunchWork::Start() {
@@ -51,22 +35,21 @@ void LaunchWork::Start() {
 
 Task<> LaunchWork::Run() {
     FrameShare share = FrameShare::Leftover(WorkingPerFrame, PiecesPerFrame, PiecesBesideOtherWork);
-    WorkSoFar before;
+    uint64_t read = Json::ParsedCharacters();
     co_await NextFrame({}, WorkingPhase);
-    // What the frame's other work did before the share counts against it, as what its own pieces do.
-    share.CountMore(before.PiecesSince());
+    // What the frame's other work read before the share counts against it, as what its own pieces read does.
+    share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
     for (; _next < _pieces.size(); ++_next) {
-        const bool whole = _pieces[_next].Whole;
-        while (whole ? !share.TakeWhole() : share.IsOver()) {
-            before = {};
+        while (share.IsOver()) {
+            read = Json::ParsedCharacters();
             co_await NextFrame({}, WorkingPhase);
             share.Renew();
-            share.CountMore(before.PiecesSince());
+            share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
         }
-        before = {};
+        read = Json::ParsedCharacters();
         if (!TryRun(_next))
             co_return;
-        share.CountMore(before.PiecesSince());
+        share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
     }
     _kept.clear();
     _done.TrySet();
@@ -75,7 +58,7 @@ Task<> LaunchWork::Run() {
 bool LaunchWork::TryRun(size_t index) {
     try {
         // A piece may add to the list, which moves the pieces.
-        const Piece piece = _pieces[index].Run;
+        const Piece piece = _pieces[index];
         piece();
         return true;
     } catch (...) {

@@ -17,9 +17,6 @@ public:
 
     /// Runs after the pieces added before it, also when it is added while they run.
     void Add(Piece piece);
-    /// The same, for a piece as dear as a frame's whole share, such as one that makes a story's template: it runs in a
-    /// frame of its own, with nothing else of the launch's work beside it and no other share of the start's.
-    void AddWhole(Piece piece);
     /// Holds what a piece read until the last piece has run, so that later pieces that read the same find it there: a
     /// character's skeleton, read with its definition and again with each scene that it plays in.
     void Keep(Ref<Object> read) { _kept.push_back(std::move(read)); }
@@ -38,12 +35,7 @@ private:
     /// Whether the piece ran through.
     bool TryRun(size_t index);
 
-    struct Entry {
-        Piece Run;
-        bool Whole = false;
-    };
-
-    std::vector<Entry> _pieces;
+    std::vector<Piece> _pieces;
     size_t _next = 0;
     std::vector<Ref<Object>> _kept;
     CompletionSource<> _done;

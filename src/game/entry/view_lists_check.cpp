@@ -41,8 +41,6 @@ struct NamedTemplate {
     /// is made once. A template written in place is one of its own.
     std::string Path;
     std::string Sought;
-    /// A story's template, which costs as much to make as a frame's whole share of the work.
-    bool Whole = false;
 };
 
 std::string PlaceOf(std::string_view file, const Json& where, const std::string& member = {}) {
@@ -238,14 +236,10 @@ std::vector<std::string> ViewListsCheck::Files() {
 bool ViewListsCheck::Step() {
     if (_pieces.empty())
         return false;
-    const std::function<void()> piece = std::move(_pieces.front().Run);
+    const std::function<void()> piece = std::move(_pieces.front());
     _pieces.pop_front();
     piece();
     return true;
-}
-
-bool ViewListsCheck::NextTakesWhole() const {
-    return !_pieces.empty() && _pieces.front().Whole;
 }
 
 void ViewListsCheck::RunAll() {
@@ -295,9 +289,7 @@ void ViewListsCheck::ReadList(const std::string& file) {
         std::set<std::string> paths;
         for (const std::string& path : story->TemplatePaths()) {
             if (paths.insert(path).second)
-                named.push_back({.Place = PlaceOf(file, document),
-                                 .Source = [path] { return Template::Load(path); },
-                                 .Whole = true});
+                named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
         }
         CheckTitles(*story, document, file);
     }
@@ -313,20 +305,17 @@ void ViewListsCheck::ReadList(const std::string& file) {
 
     // Made right after the list, so that the first fault found is the first in the order of the files.
     for (auto each = named.rbegin(); each != named.rend(); ++each) {
-        const bool whole = each->Whole;
-        _pieces.emplace_front(
-            [named = std::move(*each)] {
-                try {
-                    const Handle<Node> copy = named.Source().InstantiateInactive();
-                    const std::string fault = named.Fault(*copy);
-                    copy->DestroyNow();
-                    if (!fault.empty())
-                        throw std::runtime_error(fault);
-                } catch (const std::exception& error) {
-                    throw JsonError(named.Place + ": " + error.what());
-                }
-            },
-            whole);
+        _pieces.emplace_front([named = std::move(*each)] {
+            try {
+                const Handle<Node> copy = named.Source().InstantiateInactive();
+                const std::string fault = named.Fault(*copy);
+                copy->DestroyNow();
+                if (!fault.empty())
+                    throw std::runtime_error(fault);
+            } catch (const std::exception& error) {
+                throw JsonError(named.Place + ": " + error.what());
+            }
+        });
     }
 }
 

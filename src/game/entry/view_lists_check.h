@@ -24,8 +24,6 @@ public:
 
     /// Runs the next piece; false once none is left. Throws JsonError at a fault.
     bool Step();
-    /// Whether the next piece is as dear as a frame's whole share of the work: it makes a story's template.
-    bool NextTakesWhole() const;
     void RunAll();
 
     /// The files that it reads: those there, and those that the game ships.
@@ -43,12 +41,7 @@ private:
     /// That the lists of a class written in parts hold each of its members together.
     void CheckParts() const;
 
-    struct Piece {
-        std::function<void()> Run;
-        bool Whole = false;
-    };
-
-    std::deque<Piece> _pieces;
+    std::deque<std::function<void()>> _pieces;
     /// By the class's name.
     std::map<std::string, Parts, std::less<>> _parts;
 };
