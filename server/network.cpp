@@ -110,7 +110,7 @@ public:
                 self->_expiry.cancel();
                 return;
             }
-            self->_network.Join(self->_session.Token.UserId, self.get());
+            self->_network.Join(self->_session.Token.UserId, self->_session.Token.TokenId, self.get());
             self->_joined = true;
             self->Read();
         });
@@ -134,7 +134,7 @@ public:
 private:
     void Leave() {
         if (std::exchange(_joined, false))
-            _network.Leave(_session.Token.UserId, this);
+            _network.Leave(_session.Token.UserId, _session.Token.TokenId, this);
     }
 
     void Read() {
@@ -520,13 +520,30 @@ void Network::CloseSockets(const std::string& userId) {
         session->Close();
 }
 
-void Network::Leave(const std::string& userId, SocketSession* session) {
-    const auto found = _sockets.find(userId);
-    if (found == _sockets.end())
+void Network::Join(const std::string& userId, const std::string& tokenId, SocketSession* session) {
+    _sockets[userId].insert(session);
+    std::deque<SocketSession*>& ofSession = _sessionSockets[tokenId];
+    ofSession.push_back(session);
+    if (ofSession.size() <= MaxSocketsPerSession)
         return;
-    found->second.erase(session);
-    if (found->second.empty())
-        _sockets.erase(found);
+    // It leaves the lists as it closes.
+    SocketSession* first = ofSession.front();
+    LogLine("warn", fmt::format("socket of {}: its session opened more than {} sockets; the first one is closed",
+                                userId, MaxSocketsPerSession));
+    first->Close();
+}
+
+void Network::Leave(const std::string& userId, const std::string& tokenId, SocketSession* session) {
+    if (const auto found = _sockets.find(userId); found != _sockets.end()) {
+        found->second.erase(session);
+        if (found->second.empty())
+            _sockets.erase(found);
+    }
+    if (const auto found = _sessionSockets.find(tokenId); found != _sessionSockets.end()) {
+        std::erase(found->second, session);
+        if (found->second.empty())
+            _sessionSockets.erase(found);
+    }
 }
 
 }

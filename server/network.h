@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,10 @@ public:
     static constexpr std::size_t MaxBodyBytes = 256 * 1024;
     /// A socket message over this size ends the socket: a cluster's default `socket.max_message_size_bytes`.
     static constexpr std::size_t MaxMessageBytes = 4096;
+    /// The realtime sockets that one session keeps open at most. The game opens one; a client that opens another
+    /// before it notices that its last one is gone still gets it, while one session can't take the server's files
+    /// from the other players. Past it, the session's socket opened first is closed.
+    static constexpr std::size_t MaxSocketsPerSession = 4;
 
     /// Up to `capacity` connections at once (see `Connections`).
     Network(boost::asio::io_context& context, const boost::asio::ip::tcp::endpoint& endpoint, std::size_t capacity);
@@ -34,8 +39,9 @@ public:
     int CountSockets(const std::string& userId) const override;
     void CloseSockets(const std::string& userId) override;
 
-    void Join(const std::string& userId, SocketSession* session) { _sockets[userId].insert(session); }
-    void Leave(const std::string& userId, SocketSession* session);
+    /// Counts a socket that has opened with the session `tokenId` of the user.
+    void Join(const std::string& userId, const std::string& tokenId, SocketSession* session);
+    void Leave(const std::string& userId, const std::string& tokenId, SocketSession* session);
     Connections& OpenConnections() { return _connections; }
 
 private:
@@ -49,6 +55,8 @@ private:
     Connections _connections;
     Api* _api = nullptr;
     std::map<std::string, std::set<SocketSession*>> _sockets;
+    /// By session, in the order they opened.
+    std::map<std::string, std::deque<SocketSession*>> _sessionSockets;
 };
 
 }

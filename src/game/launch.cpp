@@ -85,7 +85,7 @@ void CheckStoryAndEvents(Entry::LaunchWork& work) {
 }
 
 /// The templates that the one at the path starts as, each on the next ("template"), the nearest first. One that can't
-/// be read ends the chain.
+/// be read, or that names none there is, ends the chain: the failure is then the file's that names it.
 std::vector<std::string> BasesOf(const std::string& path) {
     std::vector<std::string> bases;
     for (std::string at = path;;) {
@@ -96,7 +96,8 @@ std::vector<std::string> BasesOf(const std::string& path) {
             break;
         }
         const Json* base = json.IsObject() ? json.Find("template") : nullptr;
-        if (!base || !base->IsString() || base->AsString() == path || Contains(bases, base->AsString()))
+        if (!base || !base->IsString() || !Template::Exists(base->AsString()) || base->AsString() == path ||
+            Contains(bases, base->AsString()))
             break;
         bases.push_back(at = base->AsString());
     }
@@ -119,7 +120,18 @@ void CheckStoryTemplate(const std::string& path) {
             Template::Load(*base).InstantiateInactive()->DestroyNow();
             files = *base + std::string(Assets::TemplateSuffix) + (files.empty() ? "" : ", on ") + files;
         }
-        throw JsonError(Format("{0} (in the copy of {1} that it starts as)", error.what(), files));
+        // The bases are sound alone, so the fault is this file's, whichever of them the failure names.
+        const std::string file = path + std::string(Assets::TemplateSuffix);
+        const std::string_view what = error.what();
+        std::string place;
+        if (!what.starts_with(file + ":")) {
+            try {
+                place = Format("{0}:{1}: ", file, Assets::ReadJson(file).Line());
+            } catch (const std::exception&) {
+                place = file + ": ";
+            }
+        }
+        throw JsonError(Format("{0}{1} (in the copy of {2} that it starts as)", place, what, files));
     }
 }
 

@@ -1,11 +1,15 @@
 #include "runtime/diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <utility>
 
+#include <execinfo.h>
 #include <fmt/format.h>
 
 #include "runtime/collections.h"
@@ -123,6 +127,16 @@ void Warning(std::string_view text) {
 
 void Error(std::string_view text) {
     Write(Severity::Error, text);
+}
+
+std::string StackTrace() {
+    std::array<void*, 24> frames{};
+    const int count = backtrace(frames.data(), frames.size());
+    const std::unique_ptr<char*, decltype(&std::free)> names(backtrace_symbols(frames.data(), count), &std::free);
+    std::string trace;
+    for (const char* name : std::span(names.get(), names ? static_cast<std::size_t>(count) : 0))
+        trace.append(trace.empty() ? "" : "\n").append(name);
+    return trace;
 }
 
 int ErrorCount() {

@@ -24,6 +24,9 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 
+/// The calls that led here, one frame a line, as "program(function+offset)".
+std::string StackTrace();
+
 /// Errors since the program started.
 int ErrorCount();
 

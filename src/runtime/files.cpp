@@ -1,10 +1,16 @@
 #include "runtime/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Pelagrin::Files {
 
@@ -54,12 +60,51 @@ std::optional<std::string> TryReadText(const fs::path& path) {
 
 void WriteText(const fs::path& path, std::string_view text) {
     const fs::path draft = path.string() + ".new";
-    Write(draft, "wb", text);
+    // The draft is the game's own name: whatever stands there, a link or a pipe put in its way included, goes.
+    unlink(draft.c_str());
+    Write(draft, "wbx", text);
     fs::rename(draft, path);
 }
 
 void AppendText(const fs::path& path, std::string_view text) {
     Write(path, "ab", text);
+}
+
+std::string OddFileAt(const fs::path& path) {
+    struct stat found{};
+    if (lstat(path.c_str(), &found) != 0 || S_ISREG(found.st_mode))
+        return {};
+    if (S_ISDIR(found.st_mode))
+        return "a folder";
+    if (S_ISLNK(found.st_mode))
+        return "a link";
+    if (S_ISFIFO(found.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(found.st_mode))
+        return "a socket";
+    return "a device";
+}
+
+bool StandsAt(const fs::path& path) {
+    struct stat found{};
+    return lstat(path.c_str(), &found) == 0;
+}
+
+fs::path FreeNameAside(const fs::path& path, std::string_view why, std::initializer_list<std::string_view> sides) {
+    const auto isTaken = [&](const std::string& name) {
+        return StandsAt(name) ||
+               std::ranges::any_of(sides, [&](std::string_view side) { return StandsAt(name + std::string(side)); });
+    };
+    std::string aside;
+    for (int number = 1; aside.empty() || isTaken(aside); ++number)
+        aside = fmt::format("{}.{}-{}", path.string(), why, number);
+    return aside;
+}
+
+fs::path MoveAside(const fs::path& path, std::string_view why) {
+    const fs::path aside = FreeNameAside(path, why);
+    fs::rename(path, aside);
+    return aside;
 }
 
 fs::path ProgramFolder() {

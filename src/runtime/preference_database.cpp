@@ -2,11 +2,12 @@
 
 #include <limits>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+
+#include "runtime/files.h"
 
 namespace Pelagrin {
 
@@ -184,18 +185,9 @@ void PreferenceDatabase::Forget() {
 
 namespace {
 
-/// Whether anything stands at the path, a link included, which is not followed: one to itself or to nowhere is there.
-bool Lies(const std::string& path) {
-    struct stat found{};
-    return lstat(path.c_str(), &found) == 0;
-}
-
 /// The first "<file>.<why>-N" that is free, with its side files.
 std::string FreeNameAside(const fs::path& file, std::string_view why) {
-    std::string aside;
-    for (int number = 1; aside.empty() || Lies(aside) || Lies(aside + "-wal") || Lies(aside + "-shm"); ++number)
-        aside = fmt::format("{}.{}-{}", file.string(), why, number);
-    return aside;
+    return Files::FreeNameAside(file, why, {"-wal", "-shm"});
 }
 
 }
@@ -204,7 +196,7 @@ fs::path PreferenceDatabase::MoveAside(const fs::path& file, std::string_view wh
     const std::string aside = FreeNameAside(file, why);
     // A rename moves a link itself, and a folder whole, never what it leads to.
     for (const char* suffix : {"-wal", ""}) {
-        if (Lies(file.string() + suffix))
+        if (Files::StandsAt(file.string() + suffix))
             fs::rename(file.string() + suffix, aside + suffix);
     }
     return aside;

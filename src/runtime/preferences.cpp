@@ -15,6 +15,7 @@
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/preference_database.h"
+#include "runtime/side_files.h"
 
 namespace Pelagrin {
 
@@ -67,9 +68,11 @@ public:
     /// Nothing when there is none, or when it can't be read.
     std::optional<int64_t> Read() const {
         try {
-            const std::string text = Files::ReadText(_file);
+            const std::optional<std::string> text = SideFiles::Read(_file, MarkerBytes).Text;
+            if (!text)
+                return std::nullopt;
             std::size_t end = 0;
-            const int64_t number = std::stoll(text, &end);
+            const int64_t number = std::stoll(*text, &end);
             return end > 0 ? std::optional(number) : std::nullopt;
         } catch (const std::exception&) {
             return std::nullopt;
@@ -78,7 +81,7 @@ public:
 
     void Write(int64_t number) {
         if (_descriptor < 0)
-            _descriptor = open(_file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            _descriptor = SideFiles::OpenForWriting(_file);
         // The width is fixed, so that each write covers the last whole.
         const std::string text = fmt::format("{:20}\n", number);
         if (_descriptor >= 0 && pwrite(_descriptor, text.data(), text.size(), 0) < 0) {
@@ -92,6 +95,9 @@ public:
     }
 
 private:
+    /// Its one number is written in 21 bytes.
+    static constexpr std::size_t MarkerBytes = 64;
+
     fs::path _file;
     int _descriptor = -1;
 };
@@ -185,35 +191,18 @@ void WarnOfLostWrites(Store& store, int64_t writeNumber) {
     }
 }
 
-/// What stands at a path and is no plain file, without following a link: "a folder", "a link", …; empty for a file
-/// or for nothing.
-std::string OddFileAt(const fs::path& path) {
-    struct stat found{};
-    if (lstat(path.c_str(), &found) != 0 || S_ISREG(found.st_mode))
-        return {};
-    if (S_ISDIR(found.st_mode))
-        return "a folder";
-    if (S_ISLNK(found.st_mode))
-        return "a link";
-    if (S_ISFIFO(found.st_mode))
-        return "a pipe";
-    if (S_ISSOCK(found.st_mode))
-        return "a socket";
-    return "a device";
-}
-
 /// A folder, a pipe, a link (to itself, to a device, to anywhere) or a device at the save's path can't be a save:
 /// opened, it ends the start, blocks it, or leads the game's writes to another file. It is set aside as it stands, by
 /// its name, and never opened, followed, emptied or deleted; the game begins a new save, as for a damaged one. So is
 /// such a thing at the log's path or its index's, where the save itself is a file. Answers false when what was found
 /// can't be moved, in a folder that the game may not write: it stays, and nothing is read.
 bool SetAsideWhatIsNoFile(Store& store) {
-    const std::string odd = OddFileAt(store.File());
+    const std::string odd = Files::OddFileAt(store.File());
     std::error_code ignored;
     if (odd.empty()) {
         for (const char* suffix : {"-wal", "-shm"}) {
             const fs::path side = store.File().string() + suffix;
-            if (const std::string oddSide = OddFileAt(side); !oddSide.empty()) {
+            if (const std::string oddSide = Files::OddFileAt(side); !oddSide.empty()) {
                 try {
                     const fs::path aside = PreferenceDatabase::MoveSideFileAside(store.File(), suffix, "damaged");
                     Diagnostics::Error(Format("Beside the save, {0} is {1}, not a file; it was moved to {2}",

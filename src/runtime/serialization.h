@@ -216,8 +216,9 @@ template <class T>
 struct JsonConverter<std::vector<T>> {
     static void Read(std::vector<T>& items, const Json& json, JsonReader& reader) {
         items.clear();
-        // A server that passes saves through tables without kinds writes an empty list as {}.
-        if (json.IsNull() || (json.IsObject() && json.Members().empty()))
+        // A server that passes saves through tables without kinds writes an empty list as {}. Shipped content writes
+        // a list as one: there an object is refused, where it would silently leave the list empty.
+        if (json.IsNull() || (!reader.IsStrict() && json.IsObject() && json.Members().empty()))
             return;
         for (const Json& item : json.Items())
             items.push_back(reader.Read<T>(item));

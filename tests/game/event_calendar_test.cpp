@@ -2,6 +2,9 @@
 #include "progress_fixture.h"
 #include "runtime/format.h"
 
+#include <array>
+#include <map>
+
 namespace Pelagrin::Game::Features::Events {
 
 using namespace Core::Data;
@@ -152,18 +155,78 @@ TEST_F(EventCalendarTest, TheShippedCompetitionsFollowOneAnotherWithoutAGap) {
         const TimeSpan end = TimeSpan::FromDays(slot.Day - 1) + slot.StartTime + TimeSpan::FromHours(slot.Duration);
         EXPECT_LE(end, TimeSpan::FromDays(7)) << slot.EventId << " runs past Sunday midnight";
     }
-    // Two whole weeks, and the turn of a year.
-    for (const DateTime from : {DateTime(2026, 1, 12), DateTime(2026, 12, 21)}) {
-        for (int hour = 0; hour < 14 * 24; ++hour) {
-            SetNow(from.AddHours(hour + 0.5));
-            int running = 0;
-            for (const EventId kind : {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight})
-                running += Calendar()->CheckAvailableCompetitionEvent(kind).Available ? 1 : 0;
-            EXPECT_EQ(running, 1) << DateTime::Now().ToString("o");
-        }
+    for (int hour = 0; hour < 14 * 24; ++hour) {
+        SetNow(DateTime(2026, 1, 12).AddHours(hour + 0.5));
+        int running = 0;
+        for (const EventId kind : {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight})
+            running += Calendar()->CheckAvailableCompetitionEvent(kind).Available ? 1 : 0;
+        EXPECT_EQ(running, 1) << DateTime::Now().ToString("o");
     }
     SetNow(DateTime(2026, 1, 14, 10));
     EXPECT_EQ(Calendar()->CheckAvailableCompetitionEvent(EventId::GoldenCup).EventID, "cup_y2026_m1_w3_d3");
+}
+
+// Four weeks about every turn of a year from 2026 to 2070: at every hour one competition and one solo event run, each
+// occurrence keeps its id and its dates from its start to its end, the next of its family starts where it ends, and the
+// hunts that start are those that the notices foretell. Among them are the years that begin on a Monday (2029, 2035,
+// 2046, 2052, 2057, 2063), whose week 1 follows the old year's last week, and 2040, which ends in week 54, an even one,
+// though the week of 1 January is week 1.
+TEST_F(EventCalendarTest, TheShippedSlotsFollowOneAnotherAcrossEveryTurnOfAYear) {
+    _documents->Calendar =
+        FromJsonText<EventCalendarConfigContainer>(Assets::ReadText("remote/event_calendar_data.json"));
+    const std::vector<EventId> competitions = {EventId::GoldenCup, EventId::DiamondCup, EventId::FlyingLight};
+    std::vector<EventId> solos;
+    for (const auto& slot : _documents->Calendar.EventSoloList)
+        solos.push_back(slot.EventType);
+    std::vector<std::string> faults;
+    for (int year = 2026; year <= 2070; ++year) {
+        const DateTime from(year - 1, 12, 18);
+        const DateTime until = from.AddDays(28);
+        std::map<std::string, std::pair<DateTime, DateTime>> dates;
+        std::vector<std::pair<std::string, DateTime>> hunts;
+        const auto fault = [&](DateTime now, const std::string& what) {
+            faults.push_back(Format("{0} at {1}", what, now.ToString("s")));
+        };
+        std::array<EventResponse, 2> last;
+        // The first fault of a turn is told, not the hours that follow from it.
+        const size_t faultsBefore = faults.size();
+        for (DateTime now = from.AddMinutes(30); now < until && faults.size() == faultsBefore; now = now.AddHours(1)) {
+            SetNow(now);
+            for (size_t family = 0; family < 2; ++family) {
+                std::vector<EventResponse> running;
+                for (const EventId kind : family == 0 ? competitions : solos)
+                    if (EventResponse response = family == 0 ? Calendar()->CheckAvailableCompetitionEvent(kind)
+                                                             : Calendar()->CheckAvailableSoloEvent(kind);
+                        response.Available)
+                        running.push_back(std::move(response));
+                if (running.size() != 1) {
+                    fault(now, Format("{0} {1} running", running.size(), family == 0 ? "competitions" : "solo events"));
+                    break;
+                }
+                const EventResponse& each = running.front();
+                const auto [known, fresh] = dates.try_emplace(each.EventID, each.StartDate, each.EndDate);
+                if (known->second != std::pair(each.StartDate, each.EndDate))
+                    fault(now, each.EventID + " moved its dates");
+                if (EventResponse& before = last[family]; before.EventID != each.EventID) {
+                    if (!fresh)
+                        fault(now, each.EventID + " came again");
+                    else if (before.Available && before.EndDate != each.StartDate)
+                        fault(now, Format("{0} ended at {1}, and {2} started at {3}", before.EventID,
+                                          before.EndDate.ToString("s"), each.EventID, each.StartDate.ToString("s")));
+                    before = each;
+                    if (each.EventType == EventId::FlyingLight && each.StartDate > from)
+                        hunts.emplace_back(each.EventID, each.StartDate);
+                }
+            }
+        }
+        std::vector<std::pair<std::string, DateTime>> foretold;
+        for (const EventResponse& hunt : Calendar()->UpcomingCompetitionEvents(EventId::FlyingLight, from, until))
+            if (hunt.StartDate < until.AddMinutes(-30))
+                foretold.emplace_back(hunt.EventID, hunt.StartDate);
+        if (foretold != hunts)
+            faults.push_back(Format("the hunts foretold about {0} are not those that start", year));
+    }
+    EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 TEST_F(EventCalendarTest, TheUpcomingOccurrencesAreThoseThatTheLookUpReportsAsTheyStart) {

@@ -562,8 +562,9 @@ TEST_F(ProgressStore, AnEnormousValueIsQuotedShort) {
                             testing::HasSubstr("777… (1,000,001 characters)\" is no number"),
                             testing::AllOf(testing::HasSubstr("StarsCount is saved as \"777"),
                                            testing::HasSubstr("777… (1,000,003 characters), and is read as 0"))));
+    // The calls that led to a record that can't be read follow its words.
     for (const std::string& error : errors)
-        EXPECT_LT(error.size(), 600u) << error.substr(0, 300);
+        EXPECT_LT(error.substr(0, error.find("\nStacktrace: ")).size(), 600u) << error.substr(0, 300);
 }
 
 TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
@@ -574,7 +575,9 @@ TEST_F(ProgressStore, ARecordsOwnKeyLiesOverTheWholeModel) {
     EXPECT_EQ(Get<ICoinProgress>()->GetCoins(), 250);
     EXPECT_EQ(Get<IEnergyProgress>()->GetEnergy(), 9);
     EXPECT_EQ(Get<ITicketsProgress>()->GetTickets(), 4);
-    EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Failed to map StarsBox to target.")));
+    EXPECT_THAT(TakeErrors(), testing::ElementsAre(
+                                  testing::AllOf(testing::HasSubstr("Failed to map StarsBox to target.\nException: "),
+                                                 testing::ContainsRegex("\nStacktrace: [^\n]+\n"))));
 }
 
 TEST_F(ProgressStore, EachChangeReachesTheModelAndTheRecordsKeyAtOnce) {

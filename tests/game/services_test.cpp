@@ -63,15 +63,23 @@ public:
 
 class ScriptedServer final : public Features::Server::INakamaService {
 public:
-    Task<std::optional<std::string>> CallRpc(std::string, std::string payload) override {
+    Task<Features::Server::ServerAnswer<std::string>> CallRpc(std::string, std::string payload) override {
         Payloads.push_back(payload);
         Answer.Reset();
         return Answer.GetTask();
     }
-    Task<> UpdateProfile(std::string, std::optional<std::string>) override { return {}; }
+    Task<Features::Server::ServerAnswer<>> UpdateProfile(std::string, std::optional<std::string>) override {
+        return FromResult(Features::Server::ServerAnswer<>::Said({}));
+    }
+    /// Answers the last call: what the server said, or no answer.
+    void Answers(std::optional<std::string> payload) {
+        using Features::Server::ServerAnswer;
+        Answer.TrySet(payload ? ServerAnswer<std::string>::Said(*payload)
+                              : ServerAnswer<std::string>::Without(Features::Server::ServerReply::NoAnswer));
+    }
 
     std::vector<std::string> Payloads;
-    CompletionSource<std::optional<std::string>> Answer;
+    CompletionSource<Features::Server::ServerAnswer<std::string>> Answer;
 };
 
 /// Takes uses for as long as the counter gives them.
@@ -130,8 +138,9 @@ TEST_F(ServicesTest, ADocumentThatItsFeatureCannotUseIsRefusedOnceWhenItIsRead) 
          "{\"StarsBoxConfig\": " + std::string(noGoals) + ", \"StarsBoxTicketsConfig\": " + std::string(noGoals) + "}",
          "has no goals"},
         {"mega_booster_config", "{}", "no \"IsFeatureEnabled\""},
-        {"mega_booster_config", R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "A", "ConfigItems": {}})",
-         "no \"Totem\""},
+        {"mega_booster_config",
+         R"({"IsFeatureEnabled": true, "MegaBoosterVersion": "A", "ConfigItems": {"Totem": {}}})",
+         "has no \"LittleChargeConfig\""},
         {"shop_config", "{}", "no \"StoreConfig\""},
         {"daily_reward_config", "{}", "no \"DailyRewardConfigs\""},
         {"daily_reward_config", R"({"DailyRewardConfigs": [{"Id": 1, "ChestId": "", "AvatarId": "", "Rewards": []}]})",
@@ -279,12 +288,12 @@ TEST_F(ServicesTest, EveryActiveDayIsReportedOnce) {
 
     openNextDay();
     EXPECT_THAT(TakeErrors(), ElementsAre(testing::HasSubstr("active days cannot be read")));
-    server->Answer.TrySet("");
+    server->Answers(std::nullopt);
     openNextDay();
     openNextDay();
-    server->Answer.TrySet("ok");
+    server->Answers("ok");
     days->TryStoreActiveDay();
-    server->Answer.TrySet("ok");
+    server->Answers("ok");
     days->TryStoreActiveDay();
     EXPECT_THAT(server->Payloads, ElementsAre(R"({"activeDays":1})", R"({"activeDays":2})", R"({"activeDays":1})"));
 }

@@ -32,9 +32,9 @@ struct CountedUploads final : Core::Services::IPersistenceService {
     int Count = 0;
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return nullptr; }
-    Task<> SaveProgress(Core::Services::SaveScope) override {
+    Task<Core::Services::SaveOutcome> SaveProgress(Core::Services::SaveScope) override {
         ++Count;
-        return {};
+        return FromResult(Core::Services::SaveOutcome::Saved);
     }
     Task<bool> LoadProgress(CancellationToken) override { return FromResult(false); }
 };

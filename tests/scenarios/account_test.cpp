@@ -16,6 +16,7 @@
 #include "game/features/server/social_login.h"
 #include "game/features/server/version_conflict_check_service.h"
 #include "game/features/shop/purchase_controller.h"
+#include "game/features/shop/shop_service.h"
 #include "game/fsm/state_machine.h"
 #include "kits/building/quest_progress.h"
 #include "platform/desktop/desktop_apple_sign_in.h"
@@ -36,6 +37,8 @@
 #include "support/slow_servers.h"
 
 #include <atomic>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <functional>
 #include <thread>
 
@@ -365,6 +368,32 @@ TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     AwaitOpenCurtain();
     EXPECT_EQ(Level(), 5);
     EXPECT_EQ(Coins(), coins);
+}
+
+// A damaged save starts a new game, and the start then puts the account's copy in its place: the popup says that the
+// copy came back, not that the game starts afresh.
+TEST_P(Account, ADamagedSaveOfAnAccountComesBackFromTheServerAndThePopupSaysSo) {
+    Play();
+    WinLevel(4);
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const int coins = Coins();
+    _driver.reset();
+    const auto file = _save.Path() / "preferences.db";
+    std::string damaged = Files::ReadText(file);
+    damaged.replace(0, 200, 200, 'x');
+    Files::WriteText(file, damaged);
+
+    Start(
+        {.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+    AwaitView("ISaveReadOnlyPopupView");
+    EXPECT_EQ(Level(), 5);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("brought back your account's copy"));
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), Not(HasSubstr("afresh")));
+    EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("The save is damaged")));
 }
 
 // Analytics hears of each new session once, and of none of its tokens; a check that refreshes the session is no new
@@ -2960,6 +2989,687 @@ TEST(CheatAccounts, AreReadByMethodAndEachMethodOnce) {
     EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
     settings.CheatAccounts = {{.Id = "a.b.", .LoginServiceName = "Myspace"}};
     EXPECT_THROW(CheatAccountsOf(settings), std::invalid_argument);
+}
+
+/// A switch between accounts, with one request of it spoiled, case by case: the device leaves an account only once
+/// that account's copy holds what the device holds, and enters another only with its session in hand; otherwise it
+/// stays where it was, with its session and its save, and the popup says it could not. Each case is a row: a device A
+/// and an identity of its own, whose account holds the town of another device, B, and a way to the server that
+/// spoils the row's request.
+class WholeSwitch : public GoogleSignIn {
+protected:
+    using Spoil = FaultyProxy::Spoil;
+    struct Row {
+        const char* Request;
+        Spoil How;
+    };
+    static constexpr Row NO_SPOIL{"", Spoil::Refused500};
+    static constexpr int ROW_IDENTITIES = 6;
+    static constexpr int FIRST_ROW_IDENTITY = 3;
+
+    void SetUp() override {
+        GoogleSignIn::SetUp();
+        if (IsSkipped())
+            return;
+        _way.emplace(_server->Port());
+        KeepOffersAway();
+        std::string identities = R"("Name": "Cleo Tide"})";
+        for (int row = 0; row < ROW_IDENTITIES; ++row)
+            identities += Format(
+                R"(, {{"Subject": "test-google-row-{0}", "Email": "row{0}@example.com", "Name": "Row {0}"}})", row);
+        Patch("platform/settings.json", R"("Name": "Cleo Tide"})", identities);
+    }
+
+    static std::string Describe(const Row& row) {
+        return std::string(row.Request) + ", " + FaultyProxy::NameOf(row.How);
+    }
+
+    /// Starts a row over: a new device A on the main screen, through the way, and B's town at `level` on the row's
+    /// identity.
+    void NewRow(int row, int level) {
+        _driver.reset();
+        _way->SpoilNext("", 0, Spoil::Cut);
+        _way->Refuses = false;
+        for (const std::filesystem::path& folder : {_save.Path(), _b.Path()})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::remove_all(entry.path());
+        _identity = FIRST_ROW_IDENTITY + row;
+        StartOn(_b.Path());
+        WinLevel(level);
+        SignInWith(_identity);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("B's town on the identity's account", [&] { return LevelOf(TownCopy()) == level; });
+        _driver.reset();
+        Play(_way->Address());
+    }
+    void Down() {
+        _way->Refuses = true;
+        _way->DropConnections();
+    }
+    void Back() { _way->Refuses = false; }
+    /// The row's request is spoiled once, the next time the game makes it; a row without one spoils nothing.
+    void SpoilNext(const Row& row) {
+        if (*row.Request)
+            _way->SpoilNext(row.Request, 1, row.How);
+    }
+    /// Whether the request was made and spoiled; it is not spoiled later.
+    bool WasSpoiled() {
+        const bool spoiled = _way->HasSpoiled();
+        _way->SpoilNext("", 0, Spoil::Cut);
+        return spoiled;
+    }
+
+    /// The server's copies, read straight from the server with sessions of the test's own, so that no spoil and no
+    /// silence of the game's way to it touches them.
+    Ref<Platform::Nakama::Client> Direct() const {
+        Platform::Nakama::ServerSettings settings;
+        settings.Scheme = "http";
+        settings.Host = "127.0.0.1";
+        settings.Port = _server->Port();
+        settings.ServerKey = _server->Key();
+        return Make<Platform::Nakama::Client>(settings);
+    }
+    Ref<Platform::Nakama::Session> Town() {
+        return AwaitTask(Direct()->AuthenticateGoogle(
+            Platform::DesktopGoogleSignIn::TokenOf(
+                Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[static_cast<size_t>(_identity)]),
+            {}, false));
+    }
+    Ref<Platform::Nakama::Session> Own() {
+        return AwaitTask(
+            Direct()->AuthenticateDevice(Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE), {}, false));
+    }
+    Json CopyOf(const Ref<Platform::Nakama::Session>& session) {
+        const auto objects =
+            AwaitTask(Direct()->ReadStorageObjects(session, {{"MainProgress", "PlayerProgress", session->UserId()}}));
+        return objects.empty() ? Json() : Json::Parse(objects.front().Value);
+    }
+    Json TownCopy() { return CopyOf(Town()); }
+    Json OwnCopy() { return CopyOf(Own()); }
+    static int CoinsOf(const Json& copy) { return copy.IsObject() ? copy.At("Coins").AsInt() : -1; }
+    /// Another writer moves the copy on: the device's next upload over the version it last saw is refused.
+    void MoveOn(const Ref<Platform::Nakama::Session>& session) {
+        Json copy = CopyOf(session);
+        copy.Set("MovedOnBy", Json("another writer"));
+        AwaitTask(Direct()->WriteStorageObjects(
+            session, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+    }
+
+    /// A purchase of 1,000 coins, with the way down: the store delivers, the game grants it.
+    void BuyOffline() {
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    }
+    static bool NothingOwed() { return Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty(); }
+
+    /// From the popup's outcome, and back to its main state.
+    void TryAgain() {
+        Press("LoginPopup/Panel/Big");
+        Await("the main state", [&] { return ContainsText(Popup(), "Save progress"); });
+    }
+    std::string AwaitOutcome(std::initializer_list<const char*> said) {
+        Await(
+            "the outcome",
+            [&] { return std::ranges::any_of(said, [&](const char* text) { return ContainsText(Popup(), text); }); },
+            120);
+        return Popup();
+    }
+    /// From the main screen, signed in with the row's identity: confirms the sign-out, answering the popups of the
+    /// purchases granted on the way, and answers whether the popup says that it signed out.
+    bool SignOutOfTheTown() {
+        OpenLoginPopup();
+        Await("the main state", [&] { return ContainsText(Popup(), "Sign out"); });
+        Press("LoginPopup/Panel/Methods/Google");
+        Await("the question", [&] { return ContainsText(Popup(), "Sign out?"); });
+        Press("LoginPopup/Panel/YesNo/Yes");
+        const auto outcome = [&] {
+            const std::string popup = Popup();
+            return ContainsText(popup, "Signed out") || ContainsText(popup, "Something went wrong");
+        };
+        Await(
+            "the outcome, or a purchase granted", [&] { return outcome() || IsShown("IPurchaseResultPopupView"); },
+            120);
+        while (IsShown("IPurchaseResultPopupView")) {
+            _driver->Wait(0.6);
+            TapAndWait("PurchaseResultPopup/Ok");
+            Await(
+                "the outcome, or a purchase granted", [&] { return outcome() || IsShown("IPurchaseResultPopupView"); },
+                120);
+        }
+        return ContainsText(Popup(), "Signed out");
+    }
+
+    /// A's own account holds level 7; A wins level 8 with the way down, and the way comes back.
+    int LevelEightWonWithTheWayDown() {
+        WinLevel(7);
+        Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 7; });
+        Down();
+        WinLevel(8);
+        Back();
+        return Coins();
+    }
+
+    /// Signs in to the town at `town` with the row's request spoiled: a popup that says it could not leaves A where
+    /// it was, and the next tap switches, with the level won with the way down on A's own account.
+    void SignInToTheTown(const Row& row, int level, int coins, int town) {
+        const std::string own = ConnectionModel::UserId();
+        Answer(Platform::SignInAnswer::Pick);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+        OpenLoginPopup();
+        SpoilNext(row);
+        Press("LoginPopup/Panel/Methods/Google");
+        std::string said = AwaitOutcome({"Congratulations!", "Something went wrong"});
+        if (*row.Request)
+            EXPECT_TRUE(WasSpoiled()) << Describe(row);
+        if (ContainsText(said, "Something went wrong")) {
+            EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+            EXPECT_FALSE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+            EXPECT_EQ(Level(), level);
+            TryAgain();
+            Press("LoginPopup/Panel/Methods/Google");
+            said = AwaitOutcome({"Congratulations!", "Something went wrong"});
+        }
+        EXPECT_THAT(said, HasSubstr("already has a town of its own")) << Describe(row);
+        const Json left = OwnCopy();
+        EXPECT_EQ(LevelOf(left), level) << Describe(row) << ": the level won with the way down is on the account left";
+        EXPECT_EQ(CoinsOf(left), coins) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        const std::string townUser = Town()->UserId();
+        Await("the game on the town's account", [&] { return ConnectionModel::UserId() == townUser; }, 90);
+        Await("the town", [&] { return Level() == town; }, 90);
+        AwaitTheMainScreen();
+    }
+
+    std::optional<FaultyProxy> _way;
+    Files::TemporaryFolder _b;
+    int _identity = FIRST_ROW_IDENTITY;
+};
+
+// The whole save's upload before the switch, and the comparison that a refusal for its version calls for: a refusal
+// of either holds the switch back, and the level won with the way down reaches the account left with the next tap.
+TEST_F(WholeSwitch, ASignInLeavesTheAccountOnlyOnceItsCopyHoldsWhatTheDeviceHolds) {
+    const Row rows[] = {{"PUT /v2/storage", Spoil::Refused500},
+                        {"PUT /v2/storage", Spoil::Refused401},
+                        {"PUT /v2/storage", Spoil::Cut},
+                        {"PUT /v2/storage", Spoil::AnswerLost},
+                        {"POST /v2/rpc/read_storage_info_objects", Spoil::Refused500}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 12);
+        const int coins = LevelEightWonWithTheWayDown();
+        // The comparison comes only after an upload refused for its version.
+        if (row.Request != std::string_view("PUT /v2/storage"))
+            MoveOn(Own());
+        SignInToTheTown(row, 8, coins, 12);
+
+        EXPECT_TRUE(SignOutOfTheTown()) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        Await("A's own town", [&] { return Level() == 8; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), coins) << Describe(row);
+    }
+}
+
+// The sign-out of a town taken from another device, with a purchase and a level won with the way down: the upload
+// before it, the comparison and the way back to the device's own account, each spoiled once. A sign-out that could
+// not says so and leaves A on the town, with its session, whose copy gets what is won next; the next tap signs out,
+// with the level and the purchase in the town's copy, and A's own town back.
+TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand) {
+    const Row rows[] = {{"PUT /v2/storage", Spoil::Refused500},
+                        {"POST /v2/rpc/read_storage_info_objects", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/device", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/device", Spoil::Refused401},
+                        {"POST /v2/account/authenticate/device", Spoil::Held}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 25);
+        WinLevel(23);
+        Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 23; });
+        const int own = Coins();
+        SignInToTheTown(NO_SPOIL, 23, own, 25);
+        const std::string town = ConnectionModel::UserId();
+        Down();
+        BuyOffline();
+        WinLevel(26);
+        Back();
+        if (row.Request == std::string_view("POST /v2/rpc/read_storage_info_objects"))
+            MoveOn(Town());
+        int level = 26;
+
+        SpoilNext(row);
+        if (!SignOutOfTheTown()) {
+            EXPECT_TRUE(WasSpoiled()) << Describe(row);
+            EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            EXPECT_TRUE(ConnectionModel::Session) << Describe(row);
+            EXPECT_TRUE(Resolve<IServerGlobalLoginService>()->IsServiceLoggedIn(LoginServiceName::Google));
+            Press("LoginPopup/Panel/Big");
+            Press("LoginPopup/Panel/Close");
+            // A server that let a call run out of time is left alone for a minute: the next start asks it at once.
+            if (row.How == Spoil::Held) {
+                _driver.reset();
+                Play(_way->Address());
+                EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            }
+            // Still on the town, what is won reaches its copy, and stays through a start.
+            WinLevel(++level);
+            Await("the level in the town's copy", [&] { return LevelOf(TownCopy()) == level; }, 120);
+            _driver.reset();
+            Play(_way->Address());
+            EXPECT_EQ(ConnectionModel::UserId(), town) << Describe(row);
+            EXPECT_EQ(Level(), level);
+            EXPECT_TRUE(SignOutOfTheTown()) << Describe(row);
+        }
+        WasSpoiled();
+        const int coins = Coins();
+        const Json left = TownCopy();
+        EXPECT_EQ(LevelOf(left), level) << Describe(row);
+        EXPECT_TRUE(ListsThePurchase(left)) << Describe(row) << ": the purchase stays with the town";
+        EXPECT_EQ(CoinsOf(left), coins) << Describe(row);
+        Press("LoginPopup/Panel/Big");
+        Await("A's own town", [&] { return Level() == 23; }, 90);
+        AwaitTheMainScreen();
+        EXPECT_EQ(Coins(), own) << Describe(row);
+        EXPECT_NE(ConnectionModel::UserId(), town);
+        const Json back = OwnCopy();
+        EXPECT_EQ(LevelOf(back), 23) << Describe(row);
+        EXPECT_FALSE(ListsThePurchase(back)) << Describe(row) << ": the purchase is in one account's copy";
+    }
+}
+
+// The identity's sign-in, answered 500 or 401 once: A stays on its own account with its session, and what it wins
+// then reaches its copy and stays through a start.
+TEST_F(WholeSwitch, ARefusedSignInLeavesThePlayerOnTheirAccountWithItsSession) {
+    const Row rows[] = {{"POST /v2/account/authenticate/google", Spoil::Refused500},
+                        {"POST /v2/account/authenticate/google", Spoil::Refused401}};
+    for (int at = 0; at < static_cast<int>(std::size(rows)); ++at) {
+        const Row& row = rows[at];
+        NewRow(at, 12);
+        LevelEightWonWithTheWayDown();
+        const std::string own = ConnectionModel::UserId();
+        Answer(Platform::SignInAnswer::Pick);
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+        OpenLoginPopup();
+        SpoilNext(row);
+        Press("LoginPopup/Panel/Methods/Google");
+        EXPECT_THAT(AwaitOutcome({"Congratulations!", "Something went wrong"}), HasSubstr("Something went wrong"))
+            << Describe(row);
+        EXPECT_TRUE(WasSpoiled()) << Describe(row);
+        EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+        EXPECT_TRUE(ConnectionModel::Session) << Describe(row);
+        EXPECT_FALSE(Resolve<NakamaGoogleLoginService>()->IsLoggedIn()) << "the keys of before are back";
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        WinLevel(9);
+        Await("level 9 in A's copy", [&] { return LevelOf(OwnCopy()) == 9; }, 60);
+        _driver.reset();
+        Play(_way->Address());
+        EXPECT_EQ(ConnectionModel::UserId(), own) << Describe(row);
+        EXPECT_EQ(Level(), 9) << Describe(row);
+    }
+}
+
+// The town's copy lists a purchase of B's that A's save lacks, and A signs out after a level won with the way down:
+// the purchase is granted on A before it leaves, and stays with the town; A's own account gets none of it.
+TEST_F(WholeSwitch, APurchaseThatTheCopyLeftListsStaysWithThatAccount) {
+    NewRow(0, 12);
+    const int coins = LevelEightWonWithTheWayDown();
+    SignInToTheTown(NO_SPOIL, 8, coins, 12);
+    // B buys on the town's account while A plays on.
+    const auto town = Town();
+    Json copy = CopyOf(town);
+    copy.Set("Coins", Json(CoinsOf(copy) + 1000));
+    copy.Set("Purchases", Json::Parse(R"({"Delivered": [{"ProductId": "coins_1000.1", "TransactionId": "b-1000",
+                                                          "Coins": 1000}]})"));
+    AwaitTask(Direct()->WriteStorageObjects(
+        town, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
+    Down();
+    WinLevel(13);
+    Back();
+
+    EXPECT_TRUE(SignOutOfTheTown());
+    const Json left = TownCopy();
+    EXPECT_EQ(LevelOf(left), 13);
+    EXPECT_TRUE(ListsThePurchase(left)) << "the purchase stays with the town";
+    EXPECT_EQ(CoinsOf(left), Coins());
+    Press("LoginPopup/Panel/Big");
+    Await("A's own town", [&] { return Level() == 8; }, 90);
+    AwaitTheMainScreen();
+    _driver->Wait(3);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "A's own account is granted none of the town's";
+    EXPECT_TRUE(NothingOwed());
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_FALSE(ListsThePurchase(OwnCopy()));
+}
+
+// A buys with the way down, signs in to a fuller town, and the game is stopped as the popup says so: the next start
+// goes on from the town's copy, and the purchase stays with A's own copy, which lists it, and is granted nowhere
+// again.
+TEST_F(WholeSwitch, AStartAfterASwitchCutOffGoesOnFromTheTownWithoutThePurchaseOfTheAccountLeft) {
+    NewRow(0, 30);
+    WinLevel(23);
+    Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 23; });
+    Down();
+    BuyOffline();
+    WinLevel(24);
+    Back();
+    const int own = Coins();
+    Answer(Platform::SignInAnswer::Pick);
+    Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = _identity;
+    OpenLoginPopup();
+    Press("LoginPopup/Panel/Methods/Google");
+    EXPECT_THAT(AwaitOutcome({"Congratulations!", "Something went wrong"}), HasSubstr("already has a town of its own"));
+    const Json left = OwnCopy();
+    EXPECT_EQ(LevelOf(left), 24);
+    EXPECT_TRUE(ListsThePurchase(left));
+    EXPECT_EQ(CoinsOf(left), own);
+
+    _driver.reset();
+    Play(_way->Address());
+    EXPECT_EQ(ConnectionModel::UserId(), Town()->UserId());
+    EXPECT_EQ(Level(), 30);
+    _driver->Wait(5);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "the purchase is granted again on the town";
+    EXPECT_TRUE(NothingOwed());
+    EXPECT_EQ(Coins(), CoinsOf(TownCopy()));
+    EXPECT_FALSE(ListsThePurchase(TownCopy()));
+    EXPECT_TRUE(ListsThePurchase(OwnCopy()));
+}
+
+// Device A at level 12 signs in as a test identity; device B, at level 8, signs in as the identity too and takes its
+// town. B's Google sign-in lapses and the server restarts, so that B's next start has no session, and B wins level 13.
+// The player signs in again from B's login popup, and the whole save that goes up first is refused (500), it and the
+// uploads after it are, or it is held past the client's patience: the popup says that the progress is saved only when
+// the identity's copy holds level 13, and the level reaches it by the next start whatever the popup said.
+TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWonMeanwhile) {
+    KeepOffersAway();
+    Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
+    FaultyProxy way(_server->Port());
+    // Read with a client of the test's own: the game's may be waiting out a server that did not answer.
+    const StorageReader reader(_server->Port(), _server->Key());
+    int identity = 0;
+    const auto copyLevel = [&] {
+        const auto account = reader.SignInWithGoogle(Platform::DesktopGoogleSignIn::TokenOf(
+            Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities[static_cast<size_t>(identity)]));
+        const auto copy = account ? reader.Read(*account) : std::nullopt;
+        return copy ? copy->Level : -1;
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Spoil;
+    } rounds[] = {{"refused 500 once", [&] { way.RefuseNext("PUT /v2/storage ", 1); }},
+                  {"refused 500 three times", [&] { way.RefuseNext("PUT /v2/storage ", 3); }},
+                  {"held", [&] { way.SpoilNext("PUT /v2/storage", 1, FaultyProxy::Spoil::Held); }}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.Name);
+        Files::TemporaryFolder a;
+        Files::TemporaryFolder b;
+        const auto start = [&](const Files::TemporaryFolder& save) {
+            _driver.reset();
+            Start({.Data = save.Path(),
+                   .Overlay = OverlayFolder(),
+                   .Server = way.Address(),
+                   .ServerKey = _server->Key()});
+            AwaitTheMainScreen();
+        };
+        start(a);
+        WinLevel(12);
+        SignInWith(identity);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("level 12 on the identity's account", [&] { return copyLevel() == 12; });
+        start(b);
+        WinLevel(8);
+        Await("B's first upload",
+              [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+        SignInWith(identity);
+        Press("LoginPopup/Panel/Big");
+        Await("B on the identity's town", [&] { return Level() == 12; }, 90);
+        AwaitTheMainScreen();
+
+        std::filesystem::remove(b.Path() / "google_account");
+        _driver.reset();
+        _server->Stop(true);
+        _server->Start();
+        start(b);
+        WinLevel(13);
+        _driver->Wait(3);
+        ASSERT_EQ(copyLevel(), 12) << "no session after the lapse";
+        round.Spoil();
+        SignInWith(identity);
+        EXPECT_TRUE(way.HasSpoiled() || way.RefusalsLeft() < 3);
+        if (ContainsText(Popup(), "Your progress is saved"))
+            EXPECT_EQ(copyLevel(), 13) << "the popup says saved";
+        else
+            EXPECT_TRUE(ContainsText(Popup(), "not yet confirmed")) << Popup();
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+        start(b);
+        Await("level 13 on the identity's account", [&] { return copyLevel() == 13; });
+        EXPECT_EQ(Level(), 13);
+        _driver.reset();
+        ++identity;
+    }
+}
+
+// Flows of the account, each played once as it should go, which records the requests it makes, and then again with
+// each of those requests spoiled once in each way (refused 500, refused 401, cut before it reaches the server, its
+// answer lost after the server acted, held past the client's patience), the game ended after each as the phone's
+// system ends it and started again. What the player gets is checked after each: every level won reaches the account
+// it was won on, every purchase is in the account's copy once with its coins, and the popup says only what happened.
+//
+// Two devices of one account: B has bought coins on the copy at level 5, and A has won level 6 with the way to the
+// server down, before B's purchase reached the copy. Each run starts A from that folder, the copy laid back as B left
+// it, and the way back once A is on the main screen.
+class SpoiledRequests : public Account {
+protected:
+    /// One flow: what starts it, when it has ended as the control run ends it, and what the player sees meanwhile.
+    struct Flow {
+        std::function<void()> Start;
+        std::function<bool()> HasEnded;
+        /// Checked once the flow has ended or given up, before the game is ended: what the popup says holds.
+        std::function<void(const std::string& row)> CheckWhatItSays = [](const std::string&) {};
+    };
+
+    void SetUp() override {
+        Account::SetUp();
+        if (IsSkipped())
+            return;
+        // A call without an answer gives up sooner, so that the runs held past the client's patience end sooner.
+        Patch("platform/server.json", R"("TimeoutSeconds": 15)", R"("TimeoutSeconds": 5)");
+        KeepOffersAway();
+        _way.emplace(_server->Port());
+        _reader.emplace(_server->Port(), _server->Key());
+        Play(_way->Address());
+        WinLevel(5);
+        _deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        Await("the copy at level 5", [&] { return CopyNow() && CopyNow()->Level == 5; });
+        Files::TemporaryFolder other;
+        ShareTheDevice(other.Path());
+        StartOn(other.Path());
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        _driver->Tap("PurchaseResultPopup/Ok");
+        Await("B's purchase in the copy", [&] { return CopyNow() && ListsThePurchase(CopyNow()->Progress); });
+        _bsCopy = CopyNow()->Progress;
+        for (const Json& each : _bsCopy.At("Purchases").At("Delivered").Items())
+            _purchase = each.At("TransactionId").AsString();
+
+        StartOffline();
+        WinLevel(6);
+        _coins = Coins();
+        _driver.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::copy(entry.path(), _folder.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+
+    std::optional<StoredCopy> CopyNow() const {
+        const auto account = _reader->SignInByDevice(_deviceId);
+        return account ? _reader->Read(*account) : std::nullopt;
+    }
+    /// How many times a copy or a save lists the purchase.
+    int TimesListed(const Json& progress) const {
+        int times = 0;
+        const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
+        const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
+        if (delivered && delivered->IsArray())
+            for (const Json& each : delivered->Items())
+                times += each.IsObject() && each.Find("TransactionId") &&
+                         each.At("TransactionId").Dump() == Json(_purchase).Dump();
+        return times;
+    }
+
+    /// A starts on the folder as it was left, offline, and has the way back once it is on the main screen.
+    void StartOffline() {
+        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+              R"("Reachability": "NotReachable")");
+        _driver.reset();
+        Play(_way->Address());
+        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    }
+    /// The copy as B left it, A's folder as it was, and A on the main screen with the way back.
+    void Prepare() {
+        _driver.reset();
+        const auto account = _reader->SignInByDevice(_deviceId);
+        ASSERT_TRUE(account && _reader->Write(*account, _bsCopy, ""));
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+            std::filesystem::copy(entry.path(), _save.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        StartOffline();
+        Do("network on");
+        _driver->Wait(3);
+    }
+
+    /// Plays the flow once as it should go and then once for each request it made spoiled each way, and checks after
+    /// each what the player gets.
+    void SpoilEachRequest(Flow flow) {
+        Prepare();
+        _way->ForgetRequests();
+        flow.Start();
+        Await("the flow's end", flow.HasEnded, 60);
+        _driver->Wait(3);
+        const std::vector<std::string> requests = _way->Requests();
+        flow.CheckWhatItSays("the control run");
+        CheckWhatThePlayerGets("the control run");
+        std::map<std::string, int> seen;
+        std::vector<std::pair<std::string, int>> rows;
+        for (const std::string& line : requests)
+            if (!line.starts_with("GET /ws"))
+                rows.emplace_back(line, ++seen[line]);
+        ASSERT_THAT(requests, Contains("PUT /v2/storage")) << "the control run uploads";
+        std::cerr << "[spoiled requests] the control run's: " << fmt::format("{}", fmt::join(requests, ", ")) << "\n";
+        for (const auto& [line, occurrence] : rows)
+            for (const FaultyProxy::Spoil spoil : FaultyProxy::AllSpoils) {
+                const std::string row =
+                    fmt::format("{} (the {}. of the flow's) {}", line, occurrence, FaultyProxy::NameOf(spoil));
+                try {
+                    Prepare();
+                    _way->SpoilNext(line, occurrence, spoil);
+                    flow.Start();
+                    _driver->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(); }, 30);
+                    _driver->Wait(1);
+                    flow.CheckWhatItSays(row);
+                    _way->SpoilNext("", -1, spoil);
+                    CheckWhatThePlayerGets(row);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << row << ": " << error.what();
+                }
+                // A row's errors are its own: the next starts clean.
+                if (_driver)
+                    for (const std::string& error : _driver->TakeErrors())
+                        ADD_FAILURE() << row << ": logged " << error;
+            }
+    }
+
+    /// The game ended as the phone's system ends it, and started again on a good way to the server: once the popups
+    /// of the purchases owed are answered, the copy holds level 6 and the purchase once with its coins, as A does.
+    void CheckWhatThePlayerGets(const std::string& row) {
+        _driver.reset();
+        Play(_way->Address());
+        std::optional<StoredCopy> copy;
+        const auto holds = [&] {
+            while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+                TapAndWait("PurchaseResultPopup/Ok");
+            copy = CopyNow();
+            return copy && copy->Level == 6 && TimesListed(copy->Progress) == 1 &&
+                   copy->Progress.At("Coins").AsInt() == Coins() && !IsShown("IPurchaseResultPopupView");
+        };
+        _driver->WaitUntil(holds, 40);
+        EXPECT_EQ(Level(), 6) << row;
+        EXPECT_EQ(Coins(), _coins + 1000) << row << ": the purchase is in A's coins once";
+        ASSERT_TRUE(copy) << row;
+        EXPECT_EQ(copy->Level, 6) << row << ": the level won with the way down reaches the account";
+        EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the copy lists the purchase once";
+        EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the copy holds A's coins";
+    }
+
+    std::optional<FaultyProxy> _way;
+    std::optional<StorageReader> _reader;
+    std::string _deviceId;
+    Json _bsCopy;
+    std::string _purchase;
+    int _coins = 0;
+    /// A's folder with level 6 won offline.
+    Files::TemporaryFolder _folder;
+};
+
+INSTANTIATE_TEST_SUITE_P(, SpoiledRequests, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
+
+// Play compares the two copies: A's is fuller, and goes up over B's, which lists a purchase that A lacks and is owed.
+TEST_P(SpoiledRequests, PlaysComparison) {
+    SpoilEachRequest({.Start = [&] { Press("GoMahjongButton/Play"); },
+                      .HasEnded =
+                          [&] {
+                              const auto copy = CopyNow();
+                              return copy && copy->Level == 6;
+                          }});
+}
+
+// The login popup's sign-in keeps the account: the whole save that goes up first is refused for its version, the
+// comparison finds A's save the fuller one, which goes up over the copy and owes B's purchase; it is granted where A
+// stands, and the popup says that the progress is saved only once the copy holds it.
+TEST_P(SpoiledRequests, AGrantFromTheLoginPopup) {
+    if (Kind() == ServerKind::Nakama)
+        GTEST_SKIP() << "Nakama takes no test identity of Google's";
+    const auto said = [&] {
+        const std::string popup = Do("tree LoginPopup").Dump();
+        return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+    };
+    const auto signIn = [&] {
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
+        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = 0;
+        Press("Bar/Settings");
+        Press("MenuPopup/Drawer/Column/Login");
+        Press("LoginPopup/Panel/Methods/Google");
+    };
+    const auto hasEnded = [&] {
+        if (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+            _driver->Tap("PurchaseResultPopup/Ok");
+        return IsShown("ILoginPopupView") && said();
+    };
+    // The identity is linked to the account by a first sign-in: each run after signs in to it again.
+    Prepare();
+    signIn();
+    Await("the first sign-in's outcome", hasEnded, 60);
+    SpoilEachRequest({.Start = signIn, .HasEnded = hasEnded, .CheckWhatItSays = [&](const std::string& row) {
+                          if (!ContainsText(Do("tree LoginPopup").Dump(), "Your progress is saved"))
+                              return;
+                          const auto copy = CopyNow();
+                          ASSERT_TRUE(copy) << row;
+                          EXPECT_EQ(copy->Level, 6) << row << ": the popup says saved";
+                          EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the popup says saved";
+                          EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the popup says saved";
+                      }});
 }
 
 }

@@ -2,8 +2,9 @@
 // names one). Devices one and two share an account by their device's identifier; device three has its own, and on
 // the local server it and device one sign in and out with either test identity, whose silent sign-in may lapse.
 // A seed picks each step: levels won and lost, quits and starts, the phone offline and back, the server answering
-// late, never or breaking off mid-answer (through a proxy), the server killed and started again, another device's
-// write, coins bought in the store, a save folder put back from an older copy of itself. After every step the
+// late, never or breaking off mid-answer, or refusing one request once (through a proxy), the server killed and
+// started again, another device's write, coins bought in the store, a save folder put back from an older copy of
+// itself, the game installed again. After every step the
 // accounts' copies, read through the server's storage API, and the running device are held to what the cloud save
 // promises; a failing seed prints itself and the command that replays it.
 //
@@ -101,6 +102,8 @@ struct CoinChange {
     std::map<std::string, int> Listed;
     /// For a purchase's grant: the transactions it may be granting, paid or owed and not listed yet.
     std::optional<std::set<std::string>> Granting;
+    /// For a purchase's grant whose every paid or owed transaction the save lists already: those, granted again.
+    std::set<std::string> GrantedAgain;
 };
 
 /// Coins and purchases that a save held, each with the coins of purchases granted without a transaction that the
@@ -276,11 +279,20 @@ protected:
             Note(device, _online ? "goes online" : "goes offline");
             Do(_online ? "network on" : "network off");
         } else if (roll < 0.62) {
-            const int mode = Pick(4);
-            _proxy->Mode = static_cast<FaultyProxy::Answers>(mode);
-            _proxy->Delay = std::chrono::milliseconds(std::uniform_int_distribution(500, 3000)(_random));
-            Note(device, std::array{"the server answers again", "the server answers late", "the server never answers",
-                                    "the server breaks off its answers"}[mode]);
+            const int mode = Pick(6);
+            if (mode < 4) {
+                _proxy->Mode = static_cast<FaultyProxy::Answers>(mode);
+                _proxy->Delay = std::chrono::milliseconds(std::uniform_int_distribution(500, 3000)(_random));
+                Note(device, std::array{"the server answers again", "the server answers late",
+                                        "the server never answers", "the server breaks off its answers"}[mode]);
+            } else {
+                // Whatever the request is: an upload, a read, a sign-in, a refresh, the summary.
+                const int next = 1 + Pick(4);
+                const auto spoil = mode == 4 ? FaultyProxy::Spoil::Refused500 : FaultyProxy::Spoil::Refused401;
+                _proxy->SpoilNext("", next, spoil);
+                Note(device, fmt::format("the server refuses request {} from now, once ({})", next,
+                                         FaultyProxy::NameOf(spoil)));
+            }
         } else if (roll < 0.67) {
             if (_server->IsRunning()) {
                 Note(device, "the server is killed");
@@ -297,9 +309,12 @@ protected:
         } else if (roll < 0.79 && _online) {
             Note(device, "buys 1000 coins");
             BuyCoins(device);
-        } else if (roll < 0.84 && CanRestore(device)) {
+        } else if (roll < 0.82 && CanRestore(device)) {
             Note(device, "its save folder is put back from an older copy of itself");
             RestoreOlderFolder(device);
+        } else if (roll < 0.84 && CanReinstall(device)) {
+            Note(device, "is installed again: its folder is emptied but for its device_id");
+            Reinstall(device);
         } else if (roll < 0.88 && device.SignsIn && signedIn) {
             Note(device, "Google's silent sign-in lapses, and the server restarts");
             Lapse(device);
@@ -400,11 +415,9 @@ protected:
         return device.Older && device.Older->Account == device.Account && device.Older->Identity == device.Identity &&
                device.Older->Lapsed == device.LapsedIdentity.has_value();
     }
-    /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
-    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
-    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
-    /// is the game's and not the backup's.
-    void RestoreOlderFolder(Device& device) {
+    /// With a good network and server, starts the device and stays on the main screen until its account's copy holds
+    /// what it holds (15 s at most): none once it does, else what the copy lacks.
+    std::optional<std::string> StartUntilTheCopyHoldsIt(Device& device) {
         Good();
         Open(device, false);
         Observe(device);
@@ -414,10 +427,16 @@ protected:
             ReachMainScreen();
             lacks = CopyLacks(device);
             if (!lacks || waited >= 15)
-                break;
+                return lacks;
             _driver->Wait(0.5);
         }
-        if (lacks) {
+    }
+    /// The phone's backup puts the save back as it was (the store's book, which a phone keeps apart from the game,
+    /// stays as it is). Only a save that its account's copy holds is put back, its progress and every purchase it
+    /// holds, owes or has yet to grant, so that what the older folder lacks is the copy's to bring back, and a loss
+    /// is the game's and not the backup's.
+    void RestoreOlderFolder(Device& device) {
+        if (const auto lacks = StartUntilTheCopyHoldsIt(device)) {
             Note(device, fmt::format("(its account's copy {}: nothing is put back)", *lacks));
             return;
         }
@@ -430,6 +449,30 @@ protected:
                                   std::filesystem::copy_options::recursive);
         device.Held = device.Older->Held;
         device.Unnamed = device.Older->Unnamed;
+        Open(device, false);
+    }
+
+    /// A device on its own account, signed in with no identity: installed again, it finds that account by its
+    /// identifier.
+    static bool CanReinstall(const Device& device) {
+        return !device.Identity && !device.LapsedIdentity && device.Account == device.OwnAccount;
+    }
+    /// The game is installed again: of its folder only the device's identifier stays (and the store's book, which the
+    /// phone keeps apart from the game). As with a folder put back, only a save that its account's copy holds whole
+    /// is given up so, and the start that follows, with a good network, goes on from that copy.
+    void Reinstall(Device& device) {
+        if (const auto lacks = StartUntilTheCopyHoldsIt(device)) {
+            Note(device, fmt::format("(its account's copy {}: it is not installed again)", *lacks));
+            return;
+        }
+        Quit();
+        for (const auto& entry : std::filesystem::directory_iterator(device.Save.Path()))
+            if (entry.path().filename() != Platform::DesktopStore::BookFile &&
+                entry.path().filename() != AccountFiles::DEVICE_ID_FILE)
+                std::filesystem::remove_all(entry.path());
+        device.Held = Purse{.Coins = StartCoins};
+        device.Unnamed = 0;
+        device.Older.reset();
         Open(device, false);
     }
 
@@ -820,6 +863,7 @@ protected:
     /// The network and the server as they should be: what a sign-in needs to be told apart from its failures.
     void Good() {
         _proxy->Mode = FaultyProxy::Answers::Pass;
+        _proxy->SpoilNext("", -1, FaultyProxy::Spoil::Refused500);
         if (!_server->IsRunning())
             _server->Start();
         if (_running && _driver)
@@ -947,6 +991,7 @@ protected:
         if (_driver && _running)
             Tally();
         if (_server->IsRunning()) {
+            std::map<std::string, std::set<std::string>> readNow;
             for (const std::string& account : Accounts()) {
                 const auto signedIn = SignedIn(account);
                 const auto copy = signedIn ? _reader->Read(*signedIn) : std::nullopt;
@@ -980,8 +1025,15 @@ protected:
                     now[purse] = std::max(now[purse], held->second);
                     _reachable[account] = std::move(now);
                 }
-                _copyPurchases[account] = ListedTransactions(copy->Progress);
+                _copyPurchases[account] = readNow[account] = ListedTransactions(copy->Progress);
             }
+            // A purchase belongs to one account: no two copies read now list it.
+            std::map<std::string, std::string> listedBy;
+            for (const auto& [account, transactions] : readNow)
+                for (const std::string& transaction : transactions)
+                    if (const auto [other, isNew] = listedBy.emplace(transaction, account); !isNew)
+                        throw Broken(fmt::format("the purchase {} is listed by the copies of both {} and {}",
+                                                 transaction, other->second, account));
         }
         _stepPurses.clear();
         // What was bought stays somewhere: on a device that plays as the account, or in its copy. Each purchase is
@@ -1062,10 +1114,14 @@ protected:
         for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
             if (owed.ProductId == product && !owed.TransactionId.empty())
                 granting.insert(owed.TransactionId);
+        const std::set<std::string> candidates = granting;
         std::erase_if(granting, [&](const std::string& transaction) { return change.Listed.contains(transaction); });
-        // A purchase without a transaction is granted without a listing.
+        // A purchase without a transaction is granted without a listing; one whose transactions are all listed is a
+        // purchase granted twice.
         if (!granting.empty())
             change.Granting = std::move(granting);
+        else
+            change.GrantedAgain = candidates;
         return change;
     }
 
@@ -1075,6 +1131,10 @@ protected:
     /// save held.
     void Tally() {
         for (const CoinChange& change : std::exchange(_changes, {})) {
+            if (!change.GrantedAgain.empty())
+                throw Broken(fmt::format("{}'s save is granted {} coins for {} again, though it lists [{}] already",
+                                         _running->Name, change.Amount, change.Place,
+                                         fmt::join(change.GrantedAgain, ", ")));
             Reach({change.Before, change.Listed}, fmt::format("as {} coins {} for {}", std::abs(change.Amount),
                                                               change.Amount < 0 ? "are spent" : "come", change.Place));
             _expected = Purse{change.Before + change.Amount, change.Listed};
@@ -1427,10 +1487,11 @@ INSTANTIATE_TEST_SUITE_P(, CloudSaveChaos, testing::Values(ServerKind::Local, Se
 
 TEST_P(CloudSaveChaos, NoSeedLosesOrMixesProgress) {
     // On the local server, 4 signs in with one identity, out, and with the other, whose new account must take the
-    // whole save; 7 takes another account's fuller copy, and the popup must say so; 21 lapses, buys while its uploads
-    // wait, and signs in again in the same run, moving its save to the other identity's account; 3 buys coins that
-    // the other device's fuller copy lacks; 6 puts a save folder back from an older copy of itself. On Nakama, 3 is
-    // the same purchase, 11 buys and puts a folder back, 5 buys with the server killed.
+    // whole save, after a refusal (500); 7 takes another account's fuller copy, and the popup must say so; 21 meets
+    // another device's fuller copy, signs in, buys and lapses; 3 has a request refused (401) after the server was
+    // killed; 6 lapses right after its sign-in. On Nakama, 3 is the same refusal, 11 is installed again and buys twice
+    // before another device's fuller copy, 5 buys and is installed again twice around a killed server, 1 goes
+    // offline and back.
     RunSeeds(Seeds(GetParam() == ServerKind::Local ? std::vector<unsigned>{4, 7, 21, 3, 6}
                                                    : std::vector<unsigned>{3, 11, 5, 1}),
              Steps(12));

@@ -1,4 +1,6 @@
 // The cloud save and the sign-in against each game server: the local one, pelagrin-server, and a real Nakama.
+#include "game/features/in_game_debug/debug_build_services.h"
+#include "game/features/in_game_debug/server_debug_service.h"
 #include "game/features/progress_system/currency_progress.h"
 #include "game/features/progress_system/records/shop_records.h"
 #include "game/features/progress_system/shop_progress.h"
@@ -114,6 +116,29 @@ TEST_P(CloudSave, TheFirstUploadIsWholeAndOnlyCreatesAndAFailedWritePutsItsRecor
     Run(Persistence()->SaveProgress(SaveScope::Changes));
     EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins());
     EXPECT_TRUE(Get<ProgressTransactionService>()->ComposeTransactions().empty());
+}
+
+// The developer console's deletion of the server's copy reaches the server, and leaves the device's save and its
+// sign-in as they are.
+TEST_P(CloudSave, TheConsoleDeletesTheServersCopyAndLeavesTheDevicesSave) {
+    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
+    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
+    ASSERT_FALSE(ServerCopy().empty());
+    const Ref<Container> console = _services->CreateChild();
+    console->Bind<InGameDebug::DeletePrefsService>();
+    console->Bind<InGameDebug::DeleteAccountService>();
+    console->Bind<InGameDebug::ServerDebugService>();
+    console->Initialize();
+    const int coins = Coins();
+
+    console->Resolve<InGameDebug::DeletePrefsService>()->DeletedRemotePrefs.Invoke();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ServerCopy().empty() && std::chrono::steady_clock::now() < deadline)
+        Loop::RunFrame();
+    EXPECT_EQ(ServerCopy(), "");
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Preferences::GetInt(NakamaDeviceLoginService::IS_LOGGED_IN_KEY), 1);
+    console->Dispose();
 }
 
 // Another device of the account saved in between: the server refuses the upload, whose records wait in the change log
@@ -258,13 +283,14 @@ TEST_P(CloudSave, ASessionThatARestartedServerRefusesGivesWayToANewSignInAndTheR
     const Json ids = Json::Object({{"object_ids", Json::Array({Json::Object({{"collection", "MainProgress"},
                                                                              {"key", "PlayerProgress"},
                                                                              {"user_id", second->UserId()}})})}});
-    Task<std::optional<std::string>> summary =
+    Task<ServerAnswer<std::string>> summary =
         Get<NakamaService>()->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
-    Task<std::optional<StorageObjectModel>> copy =
+    Task<ServerAnswer<std::optional<StorageObjectModel>>> copy =
         Get<NakamaService>()->LoadStorageObject({"MainProgress", "PlayerProgress", second->UserId()});
-    ASSERT_TRUE(Run(std::move(copy)));
+    const auto read = Run(std::move(copy));
+    ASSERT_TRUE(read.IsAnswered() && *read);
     const auto answer = Run(std::move(summary));
-    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer.IsAnswered());
     EXPECT_NE(answer->find("MainProgress"), std::string::npos) << *answer;
     EXPECT_EQ(sessions.size(), 1u) << "one new sign-in for both";
     EXPECT_NE(ConnectionModel::Session, second);

@@ -156,8 +156,11 @@ TEST_F(DriverPhone, KeepsWhatItWasToldOverARestart) {
         Do(told);
     RestartBy("restart");
     EXPECT_EQ(Do("network").At("online"), Json(false));
-    EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("IAP module init failure, error: PurchasingUnavailable")))
+    const std::vector<std::string> errors = _driver->TakeErrors();
+    EXPECT_THAT(errors, Contains(HasSubstr("IAP module init failure, error: PurchasingUnavailable")))
         << "the store fails its start";
+    EXPECT_THAT(errors, Contains(HasSubstr("IAP Init failure, reason: PurchasingUnavailable")))
+        << "and hears the game's error back";
     const auto notifications = Platform::Get<Platform::ILocalNotifications>().As<Platform::DesktopNotifications>();
     EXPECT_EQ(notifications->Answer, Platform::NotificationPermissionStatus::Denied);
     EXPECT_EQ(notifications->AndroidRelease(), "12");

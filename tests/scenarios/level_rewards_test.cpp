@@ -195,6 +195,32 @@ TEST_F(LevelRewards, ALossOrAnExitCostsAHeartAndPaysNothing) {
     EXPECT_TRUE(Resolve<IMahjongProgress>()->IsStartedMahjongClosed());
 }
 
+// The last heart lost, "Try again" offers hearts once: closing the offer leads to the main screen, which does not
+// offer them again.
+TEST_F(LevelRewards, TryingAgainWithoutHeartsOffersThemOnce) {
+    Hearts()->MakeZero();
+    Hearts()->AddHealth(1);
+    SetLevelNumber(10);
+    Begin(EasyToLose);
+    ASSERT_EQ(HeartCount(), 0);
+    Lose();
+    TapAndWait("RetryPopup/Retry");
+    AwaitView("IHealthStorePopupView");
+    EXPECT_EQ(TextOf("HealthStorePopup/Panel/Ribbon/Title"), "Out of lives");
+    int offers = 1;
+    bool shown = true;
+    _eachFrame = [&] {
+        const bool now = IsShown("IHealthStorePopupView");
+        offers += now && !shown;
+        shown = now;
+    };
+    TapAndWait("HealthStorePopup/Close");
+    AwaitMainScreen();
+    _driver->Wait(3);
+    _eachFrame = nullptr;
+    EXPECT_EQ(offers, 1);
+}
+
 TEST_F(LevelRewards, ALostAttemptBeforeTheWinIsNotShownAsPay) {
     Begin(EasyToLose);
     Lose();

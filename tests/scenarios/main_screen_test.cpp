@@ -55,6 +55,41 @@ TEST_F(TheMainScreen, SlidesInStartsTheLevelAndLeaves) {
 
 // On a screen wider than a phone the buttons keep to the phone-wide column of the picture and the status bar, and
 // on a phone the column is the whole screen.
+// A popup's close comes with its panel: settings' close showed nine frames after the panel and More lives' eight, so
+// that a shot could catch a whole panel without its way out.
+TEST_F(TheMainScreen, APopupsCloseComesWithItsPanel) {
+    OpenMainScreen();
+    // The settings open from the menu.
+    const struct {
+        std::vector<std::string> Taps;
+        std::string Popup;
+    } cases[] = {{{"Bar/Settings", "OpenSettings"}, "SettingsPopup"}, {{"Counters/Hearts"}, "HealthStorePopup"}};
+    for (const auto& [taps, popup] : cases) {
+        SCOPED_TRACE(popup);
+        for (size_t tap = 0; tap + 1 < taps.size(); ++tap)
+            TapAndWait(taps[tap]);
+        int frame = 0;
+        std::optional<int> panelFrame;
+        std::optional<int> closeFrame;
+        _eachFrame = [&] {
+            ++frame;
+            if (!panelFrame && IsVisible(popup + "/Panel"))
+                panelFrame = frame;
+            if (!closeFrame && IsVisible(popup + "/Panel/Close/Cross"))
+                closeFrame = frame;
+        };
+        _driver->Tap(taps.back());
+        Await("the popup", [&] { return panelFrame && closeFrame && frame > *closeFrame + 20; });
+        _eachFrame = nullptr;
+        EXPECT_LE(*closeFrame, *panelFrame + 1) << "the panel shows at frame " << *panelFrame;
+        _driver->PressKey("Escape");
+        Await("the popups to close",
+              [] { return !IsShown("ISettingsPopupView") && !IsShown("IHealthStorePopupView"); });
+        _driver->Wait(1);
+        AwaitUnlocked();
+    }
+}
+
 TEST_F(TheMainScreen, ItsButtonsKeepToThePhoneWideColumnOfAWideScreen) {
     OpenMainScreen();
     for (const Vec2& size : {Vec2(1280, 720), Vec2(540, 960), Vec2(1080, 2400)}) {

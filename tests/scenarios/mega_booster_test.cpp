@@ -147,7 +147,8 @@ TEST_F(Totems, BelowItsLevelTheButtonTellsWhereItUnlocks) {
     _driver->Wait(0.5);
     TapAndWait("TotemButton");
     EXPECT_FALSE(IsShown("IMegaBoosterPopupView"));
-    EXPECT_THAT(Do("tree").Dump(), HasSubstr(Format("Unlocks at level {0}", unlock)));
+    EXPECT_THAT(Do("tree").Dump(), HasSubstr(Format("Unlocks at level {0}", unlock + 1)))
+        << "it opens once level " << unlock << " is won";
 }
 
 }

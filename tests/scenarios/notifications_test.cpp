@@ -8,9 +8,7 @@
 #include "puzzle/api/level_services.h"
 #include "runtime/game_clock.h"
 #include "scenarios/main_screen_scenario.h"
-
-#include <cstdlib>
-#include <ctime>
+#include "support/machine_zone.h"
 
 namespace Pelagrin::Game::Features::Notifications {
 namespace {
@@ -215,18 +213,27 @@ TEST_F(LocalNotifications, AHuntIsAnnouncedOnlyToAPlayerWhomItIsOpenTo) {
     AwaitState("GameState");
     AwaitOpenCurtain();
     Device()->SetPermissionStatus(NotificationPermissionStatus::Allowed);
+    // Three points in the running hunt, which a player who has gone back below its level keeps.
+    const auto progress = Resolve<ProgressSystem::ICompetitionEventProgress>();
+    ASSERT_EQ(progress->GetEventId(), "firefly_y2026_m1_w2_d4");
+    auto board = progress->GetLeaderboardData();
+    board->PointsCount = 3;
+    progress->SetLeaderboardData(board);
     struct Case {
         int Level;
         size_t Hunts;
+        size_t Ends;
     };
-    // The notices start at level 25, the hunts themselves at 32.
-    for (const auto& [level, hunts] : {Case{24, 0}, Case{31, 0}, Case{32, 2}, Case{40, 2}}) {
+    // The notices start at level 25, the hunts themselves at 32, and so does the notice of their end.
+    for (const auto& [level, hunts, ends] : {Case{24, 0, 0}, Case{31, 0, 0}, Case{32, 2, 1}, Case{40, 2, 1}}) {
         SetLevelNumber(level);
         Leave();
-        EXPECT_EQ(std::ranges::count(Scheduled(), std::string("The fireflies are here!"),
-                                     &Platform::LocalNotification::Title),
-                  static_cast<std::ptrdiff_t>(hunts))
-            << level;
+        const auto told = [](const char* title) {
+            return static_cast<size_t>(
+                std::ranges::count(Scheduled(), std::string(title), &Platform::LocalNotification::Title));
+        };
+        EXPECT_EQ(told("The fireflies are here!"), hunts) << level;
+        EXPECT_EQ(told("Last hours for the fireflies!"), ends) << level;
         ComeBack();
     }
 }
@@ -236,29 +243,17 @@ TEST_F(LocalNotifications, AHuntIsAnnouncedOnlyToAPlayerWhomItIsOpenTo) {
 // the driver's clock in the machine's zone, and on the real one.
 class LocalNotificationsAcrossSummerTime : public LocalNotifications, public testing::WithParamInterface<bool> {
 protected:
-    LocalNotificationsAcrossSummerTime() {
-        if (const char* zone = std::getenv("TZ"))
-            _zone = zone;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    ~LocalNotificationsAcrossSummerTime() override {
-        if (_zone)
-            setenv("TZ", _zone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
     static void SetDeviceClock(DateTime local) { Clock::Advance(local.ToUniversalTime() - Clock::UtcNow()); }
 
-    std::optional<std::string> _zone;
+    MachineZoneScope _zone{"Europe/Berlin"};
 };
 
 TEST_P(LocalNotificationsAcrossSummerTime, TheDeviceIsToldTheMomentOfItsOwnClockThatIsLeft) {
-    // A hunt on Sunday of an odd week at 14:00, after a golden cup: 28 March 2027 lies in week 13.
+    // A hunt from Sunday of an odd week at 14:00 to Monday, after a golden cup: 28 March 2027 lies in week 13. It
+    // lasts past the morning that the night moves its notice to.
     Overlay("remote/event_calendar_data.json", R"({"EventList": [], "EventSoloList": [], "EventCompetitionData": [
         {"EventType": 11, "EventId": "cup", "Week": 1, "Day": 1, "StartTime": "00:00:00", "Duration": 158},
-        {"EventType": 1, "EventId": "sunday", "Week": 1, "Day": 7, "StartTime": "14:00:00", "Duration": 8}]})");
+        {"EventType": 1, "EventId": "sunday", "Week": 1, "Day": 7, "StartTime": "14:00:00", "Duration": 24}]})");
     Patch("remote/ftue_config.json", R"("ForceExitAfterLevel": 3)", R"("ForceExitAfterLevel": 0)");
     Start({.Overlay = OverlayFolder(), .Now = DateTime(2027, 3, 28, 9, 0, 0), .MachineZone = true});
     AwaitState("GameState");

@@ -447,6 +447,46 @@ TEST_F(ChainOffers, TheTopBoxShinesAndATapOnABoxAnswersTwiceAndListsWhatItsChest
     }
 }
 
+// A reward's label is smaller as its text grows (a text of three letters keeps the template's size), and shines in
+// the top place only. A reward that no label can show is an error, and the popup goes with it.
+TEST_F(ChainOffers, ALabelShrinksAsItsTextGrowsAndShinesInTheTopPlaceOnly) {
+    const std::string stepOne = R"({"id": 1, "productId": "-", "price": "Free", "chestId": "", "offerRewards": )";
+    Patch(
+        "remote/shop_config.json", stepOne + R"([{"type": "Coins", "amount": 100}]})",
+        stepOne +
+            R"([{"type": "Coins", "amount": 125000}, {"type": "Gloves", "amount": 3}, {"type": "Coins", "amount": 2500}]})");
+    OpenWithAWindowEndingSoon();
+    OpenTheOffer();
+    std::vector<std::pair<std::string, float>> labels;
+    for (const Handle<Node>& count : FindAllVisible("Slots/First/Rewards/Reward/Count")) {
+        const Handle<Text> text = count->GetComponent<Text>();
+        labels.emplace_back(text->GetText(), text->FontSize);
+    }
+    EXPECT_THAT(labels, testing::UnorderedElementsAre(testing::Pair("2500", 55), testing::Pair("x3", 55),
+                                                      testing::Pair("125000", 45)));
+    const auto shining = [](const std::string& slot) {
+        std::vector<bool> shines;
+        for (const Handle<Node>& shine : FindAllVisible(slot + "/Rewards/Reward/Shine"))
+            shines.push_back(shine->GetComponent<Animation>()->IsPlaying("shine"));
+        return shines;
+    };
+    EXPECT_THAT(shining("Slots/First"), testing::ElementsAre(true, true, true));
+    EXPECT_THAT(FindAllVisible("Slots/Second/Rewards/Reward"), testing::SizeIs(2));
+    EXPECT_THAT(shining("Slots/Second"), testing::Each(false)) << "step 2 waits below the top";
+    _driver->Shot(testing::TempDir() + "chain_offer_labels.png");
+
+    _driver.reset();
+    Patch("remote/shop_config.json", R"({"type": "Gloves", "amount": 3})", R"({"type": "Tickets", "amount": 3})");
+    OpenWithAWindowEndingSoon();
+    AwaitVisible("ChainOfferButton");
+    TapAndWait("ChainOfferButton");
+    _driver->Wait(1);
+    EXPECT_THAT(_driver->TakeErrors(),
+                testing::ElementsAre(testing::HasSubstr("step 1 can't show a reward of Tickets")));
+    EXPECT_FALSE(IsShown("IChainOfferView"));
+    EXPECT_FALSE(IsVisible("ChainOffer/Fit/Panel"));
+}
+
 // The lowest step has as much of the panel's paper below it as lies between two steps, so that its card's edge never
 // runs into the panel's frame.
 TEST_F(ChainOffers, TheLowestStepStandsClearOfThePanelsFrameAtEveryShape) {

@@ -1,4 +1,7 @@
+#include "core/data/remote/event_calendar_config.h"
+#include "core/data/remote/mega_booster_config.h"
 #include "core/fsm/bootstrap.h"
+#include "core/services/norva_config_service.h"
 #include "core/services/story_provider.h"
 #include "core/sound/sound_service.h"
 #include "core/views/view_holder.h"
@@ -9,6 +12,7 @@
 #include "game/entry/view_lists_check.h"
 #include "game/features/logger/engine_logger.h"
 #include "game/features/progress_system/currency_progress.h"
+#include "game/features/progress_system/health_progress.h"
 #include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "game/screens/loader/progress_loader_rule.h"
@@ -18,7 +22,9 @@
 #include "puzzle/api/multiplier_config_service.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/session.h"
+#include "runtime/collections.h"
 #include "runtime/preferences.h"
+#include "scenarios/game_process.h"
 #include "support/shell_scenario.h"
 
 #include <csignal>
@@ -67,6 +73,11 @@ protected:
 
 TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
     Patch("platform/settings.json", R"("SdkStartSeconds": 0)", R"("SdkStartSeconds": 2)");
+    std::vector<int> shown;
+    _eachFrame = [&] {
+        if (IsVisible("Percent"))
+            shown.push_back(Percent());
+    };
     Launch();
     _driver->Wait(1);
     EXPECT_EQ(TextOf("ProgressLoader/Title"), "Loading...");
@@ -77,9 +88,11 @@ TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
     EXPECT_NEAR(Percent(), 50, 1);
 
     AwaitView("IProgressLoaderView");
-    EXPECT_EQ(Percent(), 0) << "the initialization state's loader has replaced the first";
+    EXPECT_GE(Percent(), 50) << "the initialization state's loader goes on from the first";
     AwaitState("MahjongState");
     EXPECT_FALSE(IsVisible("ProgressLoader"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown)) << "the bar never goes back: " << testing::PrintToString(shown);
 }
 
 TEST_F(StartUp, TheFirstLoaderRunsOnByTheClockWhileTheNetworkIsMissed) {
@@ -298,7 +311,7 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
     Start({.Data = data.Path()});
     AwaitView("ISaveReadOnlyPopupView");
     EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
-    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("damaged"));
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("starts here afresh")) << "no account to restore";
     EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("The save is damaged")));
     EXPECT_EQ(Files::ReadText(file.string() + ".damaged-1"), damaged);
     _driver->Tap("PlayOn");
@@ -472,6 +485,12 @@ TEST_F(StartUp, AViewListOrAStoryTemplateThatCantBeMadeStopsTheStartWithItsFileA
          R"(no view is called "IMenuPopupView\u0000, and on")"},
         // A number names no anchor, where it would place the layer far off the screen.
         {"ui/views/views.config.json", R"("stretch"})", "99}", ":4: 99 names no anchor (known: bottom, "},
+        // Nor does a point far outside the parent, or a pivot far outside the node: the layer, and Play on it, were
+        // off the screen.
+        {"ui/views/views.config.json", R"("stretch"})", "[99, 99]}", ":4: 99 puts the anchor outside what can be seen"},
+        {"ui/views/views.config.json", R"("stretch"})", "[0, 0, 1, 1.5]}", ":4: 1.5 puts the anchor outside"},
+        {"ui/views/views.config.json", R"("stretch"})", R"("stretch", "pivot": [0.5, -40]})",
+         ":4: -40 puts the pivot outside what can be seen: it takes numbers from -1 to 2"},
         {"popups/menu/views.config.json", R"(, "template": "popups/menu/popup")", "", "empty template"},
         {"ui/views/views.config.json", R"("stretch"})", R"("stretch", "Image": {"sprite": "no/such"}})", "no/such"},
         {"story/pages/story_views.config.json", R"("story/pages/reading_pause")", R"("story/pages/reading")",
@@ -544,6 +563,36 @@ TEST_F(StartUp, ADamagedTemplateThatOthersStartAsIsNamedWhereverItsDamageShows) 
     AwaitState("MahjongState");
 }
 
+// A story template that starts as one there is not ended the start naming that one alone, neither file nor line, and
+// one that takes away what its base's view needs named the base's line, which nothing had damaged, as the story
+// fuzzing's seeds 88143, 88149, 88285 and 88249 ended. Each names the damaged file first.
+TEST_F(StartUp, AStoryTemplateThatStartsAsNoneOrBreaksItsBaseIsNamedItself) {
+    const std::string mira = "story/lighthouse_shine/lighthouse_storm/mira_cheers.template.json";
+    const std::string comingSoon = "story/coming_soon/scene.template.json";
+    const auto replaced = [](const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = Assets::ReadText(file);
+        return text.replace(text.find(from), from.size(), to);
+    };
+    Json bare = Json::Parse(Assets::ReadText(mira));
+    bare.Find("overrides")->Find("Figure")->Set("SkeletonAnimation", Json());
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {mira, replaced(mira, "story/pages/skeleton_item", "nowhere/none"), mira + ":3: "},
+        {mira, replaced(mira, "story/pages/skeleton_item", ""), mira + ":3: "},
+        {comingSoon, replaced(comingSoon, "story/test/town/scene", ""), comingSoon + ":4: "},
+        {mira, bare.Dump(true), mira + ":1: "},
+    };
+    for (const auto& [file, damaged, fault] : cases) {
+        const std::string shipped = Assets::ReadText(file);
+        Overlay(file, damaged);
+        EXPECT_THAT([&] { LaunchThroughTheChecks(); }, testing::Throws<std::exception>(testing::Property(
+                                                           &std::exception::what, testing::StartsWith(fault))))
+            << damaged;
+        Overlay(file, shipped);
+    }
+    Launch();
+    AwaitState("MahjongState");
+}
+
 /// Lists of views are found by their files' names, so that one damaged past reading its type is read too, and each is
 /// read whole: the game would otherwise sit on a dead loader, or fail at every Play, naming nothing. A second member of
 /// one name would silently replace the first, and a list that is gone, or a folder in its place, would leave its views
@@ -609,12 +658,18 @@ TEST_F(StartUp, EveryListOfViewsDamagedStopsTheStartWithItsFile) {
 
 // A list of views that gives one entry again, as often as 100,000 times, had the start make its template again for
 // each: the player waited minutes on the loader with nothing to tap. An entry given again is refused, naming the file
-// and the line, as a name given twice in an object is, in each list of every list of views that holds one.
-TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainStopsTheStartWithItsFileAndLine) {
+// and the line, as a name given twice in an object is, in each list of every list of views that holds one, and so is
+// one given again in another spelling that names the same (a view with more of its namespaces, a mechanic in small
+// letters or by its number), which had stood behind the first unseen. An empty object where a list stands was taken as
+// an empty list: the menu's Settings never opened, and a new player's hearts went at every Play of a level that never
+// started.
+TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainOrNoListStopsTheStartWithItsFileAndLine) {
     struct Case {
         std::string File;
         std::string Text;
+        std::string Fault;
     };
+    const std::string twice = ":[0-9]+: the [A-Za-z]+ .* is given twice in the list \\(first on line [0-9]+\\)";
     std::vector<Case> cases;
     {
         const std::string file = "popups/menu/views.config.json";
@@ -623,12 +678,12 @@ TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainStopsTheStartWithItsFileAndLine
         std::string entries = entry;
         for (int copy = 1; copy < 100'000; ++copy)
             entries += ",\n" + entry;
-        cases.push_back({file, R"({"$type": "ViewList", "views": [)" + entries + "]}"});
+        cases.push_back({file, R"({"$type": "ViewList", "views": [)" + entries + "]}", twice});
     }
     // The lists within each, by the kind of list: the path to them, from the document.
     const std::map<std::string, std::vector<std::vector<std::string>>> lists = {
         {"ViewList", {{"views"}}},
-        {"UIConfig", {{"groups", "pairs"}}},
+        {"UIConfig", {{"groups"}, {"groups", "pairs"}}},
         {"SlotsMechanicsViewConfig", {{"pairs"}, {"staticPairs"}}},
         {"StoryViewConfig", {{"Titles"}}},
     };
@@ -647,20 +702,44 @@ TEST_F(StartUp, AListOfViewsThatGivesAnEntryAgainStopsTheStartWithItsFileAndLine
             }
             if (!list || list->Items().empty())
                 continue;
+            const Json entries = *list;
+            *list = Json::Object();
+            cases.push_back({file, document.Dump(true), ":[0-9]+ at .*: Expected an array but found an object"});
+            *list = entries;
+            if (path.back() == "groups")
+                continue;
             list->Items().insert(list->Items().begin() + 1, list->Items().front());
-            cases.push_back({file, document.Dump(true)});
+            cases.push_back({file, document.Dump(true), twice});
             withLists.insert(file);
         }
     }
     EXPECT_EQ(withLists.size(), 42u);
+    // The same entry in another spelling, right after the first.
+    for (const auto& [file, first, again] : std::initializer_list<std::tuple<std::string, std::string, std::string>>{
+             {"puzzle/ui/views.config.json", R"("type": "ILevelTitleView")", R"("type": "UI.ILevelTitleView")"},
+             {"puzzle/ui/views.config.json", R"("type": "ILevelTitleView")", R"("type": "Mahjong.UI.ILevelTitleView")"},
+             {"puzzle/ui/views.config.json", R"("type": "ILevelTitleView")",
+              R"("type": "Mahjong::UI::ILevelTitleView")"},
+             {"puzzle/slots/views.config.json", R"("Mechanic": "Frogs")", R"("Mechanic": "frogs")"},
+             {"puzzle/slots/views.config.json", R"("Mechanic": "Frogs")", R"("Mechanic": 1)"},
+             {"puzzle/slots/views.config.json", R"("Mechanic": "Frogs")", R"("Mechanic": "1")"},
+         }) {
+        std::string text = Assets::ReadText(file);
+        const size_t entry = text.rfind('{', text.find(first));
+        const std::string copy = text.substr(entry, text.find('}', entry) + 1 - entry);
+        std::string alias = copy;
+        alias.replace(alias.find(first), first.size(), again);
+        text.insert(entry + copy.size(), ", " + alias);
+        cases.push_back(
+            {file, text, twice.substr(0, twice.size() - 2) + ", as " + first.substr(first.find(": ") + 2) + "\\)"});
+    }
 
-    for (const auto& [file, text] : cases) {
+    for (const auto& [file, text, fault] : cases) {
         const std::string shipped = Assets::ReadText(file);
         Overlay(file, text);
         EXPECT_THAT([&] { LaunchThroughTheChecks(); },
-                    testing::ThrowsMessage<JsonError>(testing::ContainsRegex(
-                        file + ":[0-9]+: the [A-Za-z]+ .* is given twice in the list \\(first on line [0-9]+\\)")))
-            << file;
+                    testing::ThrowsMessage<JsonError>(testing::ContainsRegex(file + fault)))
+            << file << ": " << text.substr(0, 300);
         Overlay(file, shipped);
     }
 
@@ -749,6 +828,36 @@ TEST_F(StartUp, TheChecksHoldUpNoStartToThePlayButton) {
     EXPECT_LE(frames, 150);
 }
 
+// A start that ends on damaged content ends its process while the thread that prepares the random bytes may still be
+// inside the TLS library: the library's clean-up at exit freed the lock that the thread held (a crash, 1 start in 200),
+// or the exit waited for the thread while it waited on that lock (a hang). Each start ends the same way.
+TEST_F(StartUp, AStartThatEndsOnDamagedContentEndsTheSameWayEveryTime) {
+    const std::string file = "story/marks/story_views.config.json";
+    std::string damaged = Assets::ReadText(file);
+    damaged.insert(damaged.find('"') + 1, "\xff");
+    Overlay(file, damaged);
+    const Files::TemporaryFolder folder;
+    const std::string log = (folder.Path() / "log").string();
+    setenv("GAME_PROCESS_LOG", log.c_str(), 1);
+    constexpr int Starts = 100;
+    for (int start = 0; start < Starts; ++start) {
+        const Files::TemporaryFolder data;
+        GameProcess game(data.Path(), OverlayFolder());
+        game.Send("wait 60\n");
+        const std::optional<int> status = game.AwaitEnd(std::chrono::seconds(120));
+        ASSERT_TRUE(status) << "start " << start << " hangs on its way out";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "start " << start << " ended as " << *status;
+    }
+    unsetenv("GAME_PROCESS_LOG");
+    const std::string written = Files::TryReadText(log).value_or("");
+    int named = 0;
+    for (size_t at = written.find("pelagrin-drive: " + file + ":"); at != std::string::npos;
+         at = written.find("pelagrin-drive: " + file + ":", at + 1))
+        ++named;
+    EXPECT_EQ(named, Starts) << written.substr(0, 4000);
+    EXPECT_THAT(written, testing::Not(HasSubstr("Sanitizer"))) << written.substr(0, 4000);
+}
+
 // A fault found in a later frame ends the start there, before anything of the game shows, and the start stays ended.
 TEST_F(StartUp, AFaultThatTheChecksFindInALaterFrameEndsTheStartThere) {
     const auto namesTheFile = testing::Throws<std::exception>(
@@ -812,6 +921,42 @@ TEST_F(StartUp, ADeliveredDocumentThatBreaksItsRulesGivesWayToTheShippedOne) {
     }
 }
 
+// The calendar's and the mega booster's documents may leave out their lists, which are then empty: the shipped calendar
+// without "EventList" left the start on its loader for good, and a delivered one was refused whole, and its weekly
+// slots with it. A totem without its settings is not built, and is off.
+TEST_F(StartUp, ADocumentThatLeavesOutAListReadsItAsAnEmptyOne) {
+    const std::string calendar = "remote/event_calendar_data.json";
+    const std::string totem = "remote/mega_booster_config.json";
+    const auto without = [](const std::string& file, std::initializer_list<std::string_view> members) {
+        Json document = Json::Parse(Assets::ReadText(file));
+        std::erase_if(document.Members(), [&](const Json::Member& each) { return Contains(members, each.first); });
+        return document.Dump(true);
+    };
+    const auto documents = [] { return Resolve<Core::Services::INorvaConfigService>(); };
+    const std::string shippedCalendar = Assets::ReadText(calendar);
+    const std::string shippedTotem = Assets::ReadText(totem);
+    Overlay(calendar, without(calendar, {"EventList"}));
+    Overlay(totem, without(totem, {"ConfigItems"}));
+    Boot();
+    EXPECT_TRUE(documents()->GetEventCalendarConfigContainer().EventList.empty());
+    EXPECT_FALSE(documents()->GetEventCalendarConfigContainer().EventSoloList.empty());
+    EXPECT_TRUE(documents()->GetMegaBoostersConfig().ConfigItems.empty());
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+
+    Overlay(calendar, shippedCalendar);
+    Overlay(totem, shippedTotem);
+    Json delivered = Json::Parse(without(calendar, {"EventList"}));
+    delivered.Set("EventCompetitionData", Json::Array());
+    Overlay("remote/delivered/event_calendar_data.json", delivered.Dump(true));
+    Overlay("remote/delivered/mega_booster_config.json", without(totem, {"ConfigItems"}));
+    Boot();
+    EXPECT_TRUE(documents()->GetEventCalendarConfigContainer().EventCompetitionData.empty()) << "the delivered one";
+    EXPECT_EQ(documents()->GetEventCalendarConfigContainer().EventSoloList.size(),
+              Json::Parse(shippedCalendar).At("EventSoloList").Items().size());
+    EXPECT_TRUE(documents()->GetMegaBoostersConfig().ConfigItems.empty());
+    EXPECT_THAT(_driver->TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(StartUp, ADamagedStoryAssetFallsBackOnTheLocalOne) {
     Overlay("story/spare_roadmap.config.json", Assets::ReadText("story/roadmap.config.json"));
     Patch("story/story_assets.config.json", R"("story/roadmap")", R"("story/spare_roadmap")");
@@ -829,6 +974,26 @@ TEST_F(StartUp, ASessionThatFailsLeadsToTheMainScreenAndBlocksNoLaterEntry) {
         _driver->Wait(2);
         EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("The level could not be played")));
         EXPECT_EQ(DescribeGame().State, "GameState");
+    }
+}
+
+// A level whose views could not be made had taken its heart as it started: a player who tapped Play saw a heart go at
+// each tap, and never a level. A level that could not be played costs none.
+TEST_F(StartUp, ALevelThatCouldNotBePlayedCostsNoHeart) {
+    Patch("puzzle/ui/views.config.json", R"({"type": "ILevelTitleView", "template": "puzzle/ui/hud/level_title"},)",
+          "");
+    BootToGameState();
+    const auto hearts = [] { return Resolve<IHealthProgress>()->GetHealthStatus(false).Hearts; };
+    const int before = hearts();
+    ASSERT_GT(before, 0);
+    int changes = 0;
+    const Ref<Object> listener = Make<Object>();
+    StateMachine()->OnChangeState.Subscribe(listener.Get(), [&] { ++changes; });
+    for (int entry = 0; entry < 3; ++entry) {
+        FSM::GoMahjong(StateMachine(), {Make<Mahjong::API::SessionPayload>()});
+        Await("the level to fail", [&] { return changes == 2 * (entry + 1) && DescribeGame().State == "GameState"; });
+        EXPECT_THAT(_driver->TakeErrors(), testing::Contains(HasSubstr("The level could not be played")));
+        EXPECT_EQ(hearts(), before) << "after Play " << entry + 1;
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(StoryState, BelowItsLevelTheStoryButtonLooksLockedAndOnlySaysWhereItOpens
     EXPECT_FALSE(IsVisible("GoStoryButton/Button/Scene/Lighthouse"));
     _driver->Tap("GoStoryButton/Button");
     AwaitVisible("Overlay/text/Body/Background/Label");
-    EXPECT_EQ(TextOf("Overlay/text/Body/Background/Label"), "Unlocks at level 6");
+    EXPECT_EQ(TextOf("Overlay/text/Body/Background/Label"), "Unlocks at level 7") << "it opens once level 6 is won";
     _driver->Wait(2);
     EXPECT_EQ(Game::DescribeGame().State, "GameState");
 }

@@ -258,6 +258,22 @@ TEST_F(Tutorials, TheNewElementPopupTakesTheFirstTapThatItOffers) {
     }
 }
 
+// The Claim of "Something new! Chain" stood full size for ten frames before it took a tap: it takes one from the frame
+// in which it first shows at full size, while the rest of the popup still appears.
+TEST_F(Tutorials, TheNewElementPopupsClaimTakesATapOnceItShowsFullSize) {
+    Enter(23);
+    AwaitVisible("NewElement/Panel/Claim");
+    Await("the Claim at full size", [] { return FindVisible("NewElement/Panel/Claim")->LocalScale().x >= 1; });
+    const std::vector<VisibleNode> nodes = VisibleNodes();
+    EXPECT_TRUE(std::ranges::any_of(
+        nodes, [](const VisibleNode& node) { return node.Tappable && node.Path.ends_with("NewElement/Panel/Claim"); }));
+    _driver->Tap("NewElement/Panel/Claim");
+    _driver->RunFrames(2);
+    EXPECT_FALSE(IsVisible("NewElement/Panel/Claim/Label")) << "the popup closes on that tap";
+    Await("the popup to close", [] { return !IsVisible("NewElement/Panel"); });
+    AwaitTurn();
+}
+
 TEST_F(Tutorials, AfterTheFirstTileOnlyTheKeyAndTheSuitcaseRespond) {
     Begin(37);
     TakeAny();

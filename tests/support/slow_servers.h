@@ -1,10 +1,14 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -99,9 +103,30 @@ private:
 /// Passes every connection on to a server on the loopback, and misbehaves with what the server sends as `Answers`
 /// says at the moment the answer comes: passes it, holds it back for `Delay`, never passes it (the request still
 /// reaches the server, so a write may land with no word of it), or passes part of it and cuts the connection.
+/// It also keeps the line of every request that it has passed or spoiled ("PUT /v2/storage", without the query), and
+/// spoils one request, picked by its line, as `Spoil` says.
 class FaultyProxy {
 public:
     enum class Answers { Pass, Late, Never, Cut };
+    /// What becomes of one request.
+    enum class Spoil {
+        /// Answered 500 with code 13, as a server that fails on its side: the server never sees it.
+        Refused500,
+        /// Answered 401 with code 16, as a server that no longer takes the session: the server never sees it.
+        Refused401,
+        /// The connection is cut before the request reaches the server.
+        Cut,
+        /// The request reaches the server, which acts on it; its answer is dropped and the connection cut.
+        AnswerLost,
+        /// The request reaches the server, and its answer is held back for good: the client's patience runs out.
+        Held,
+    };
+    static constexpr std::array AllSpoils{Spoil::Refused500, Spoil::Refused401, Spoil::Cut, Spoil::AnswerLost,
+                                          Spoil::Held};
+    static const char* NameOf(Spoil spoil) {
+        constexpr std::array names{"refused 500", "refused 401", "cut before the server", "answer lost", "held"};
+        return names[static_cast<size_t>(spoil)];
+    }
 
     explicit FaultyProxy(int serverPort) : _serverPort(serverPort) {
         _listener = ListenOnLoopback(Port, "The proxy");
@@ -154,7 +179,36 @@ public:
         return _refusals;
     }
 
+    /// Spoils the `occurrence`-th request from now whose line is `line` (any request's for the empty line).
+    void SpoilNext(const std::string& line, int occurrence, Spoil how) {
+        const std::lock_guard lock(_mutex);
+        _spoiledLine = line;
+        _spoilsToPass = occurrence;
+        _spoil = how;
+    }
+    /// Whether the request to spoil has come and been spoiled.
+    bool HasSpoiled() {
+        const std::lock_guard lock(_mutex);
+        return _spoilsToPass == 0;
+    }
+    /// The requests' lines since the last `ForgetRequests`, in the order they came.
+    std::vector<std::string> Requests() {
+        const std::lock_guard lock(_mutex);
+        return _requests;
+    }
+    void ForgetRequests() {
+        const std::lock_guard lock(_mutex);
+        _requests.clear();
+    }
+
 private:
+    /// One connection: the client's side, the server's, and what becomes of the answers to come.
+    struct Link {
+        int Client = -1;
+        int Server = -1;
+        std::atomic<int> AnswerSpoil = -1;
+    };
+
     void Serve() {
         while (!_stopping) {
             pollfd watched{.fd = _listener, .events = POLLIN, .revents = 0};
@@ -176,59 +230,137 @@ private:
                 close(client);
                 continue;
             }
+            auto link = std::make_shared<Link>();
+            link->Client = client;
+            link->Server = server;
             const std::lock_guard lock(_mutex);
             _sockets.insert(_sockets.end(), {client, server});
-            _pumps.emplace_back([this, client, server] { Pump(client, server, false); });
-            _pumps.emplace_back([this, client, server] { Pump(server, client, true); });
+            _pumps.emplace_back([this, link] { PumpRequests(*link); });
+            _pumps.emplace_back([this, link] { PumpAnswers(*link); });
         }
     }
 
-    void Pump(int from, int to, bool isAnswer) {
+    static bool SendAll(int to, std::string_view bytes) {
+        return send(to, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    /// The client's requests, one whole request at a time, until the connection becomes a socket's.
+    void PumpRequests(Link& link) {
+        std::string pending;
+        bool isSocket = false;
         char chunk[16384];
         while (true) {
-            const ssize_t count = recv(from, chunk, sizeof chunk, 0);
+            const ssize_t count = recv(link.Client, chunk, sizeof chunk, 0);
             if (count <= 0)
                 break;
-            if (int code = 0; !isAnswer && Refused(chunk, count, code)) {
-                // The rest of its header, should it come apart; such a request has no body.
-                std::string head(chunk, static_cast<size_t>(count));
-                while (head.find("\r\n\r\n") == std::string::npos) {
-                    const ssize_t more = recv(from, chunk, sizeof chunk, 0);
-                    if (more <= 0)
-                        break;
-                    head.append(chunk, static_cast<size_t>(more));
-                }
-                const std::string body = "{\"code\":" + std::to_string(code) + ",\"message\":\"internal error\"}";
-                const std::string answer = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
-                                           "Content-Length: " +
-                                           std::to_string(body.size()) + "\r\n\r\n" + body;
-                send(from, answer.data(), answer.size(), MSG_NOSIGNAL);
+            pending.append(chunk, static_cast<size_t>(count));
+            if (isSocket) {
+                if (!SendAll(link.Server, pending))
+                    break;
+                pending.clear();
                 continue;
             }
-            const Answers mode = isAnswer ? Mode.load() : Answers::Pass;
+            bool cut = false;
+            while (!cut) {
+                const size_t headEnd = pending.find("\r\n\r\n");
+                if (headEnd == std::string::npos)
+                    break;
+                const std::string head = pending.substr(0, headEnd + 4);
+                const size_t length = headEnd + 4 + ContentLength(head);
+                if (pending.size() < length)
+                    break;
+                const std::string request = pending.substr(0, length);
+                pending.erase(0, length);
+                isSocket = Lowered(head).find("upgrade: websocket") != std::string::npos;
+                cut = !Pass(link, request);
+                if (isSocket && !cut) {
+                    cut = !SendAll(link.Server, pending);
+                    pending.clear();
+                    break;
+                }
+            }
+            if (cut)
+                break;
+        }
+        shutdown(link.Server, SHUT_WR);
+    }
+
+    /// Passes one request on, or spoils it; false when the connection is cut.
+    bool Pass(Link& link, const std::string& request) {
+        const std::string firstLine = request.substr(0, request.find("\r\n"));
+        std::string line = firstLine.substr(0, firstLine.rfind(' '));
+        line = line.substr(0, line.find('?'));
+        std::optional<Spoil> spoil;
+        int code = 13;
+        {
+            const std::lock_guard lock(_mutex);
+            _requests.push_back(line);
+            if (_refusals > 0 && firstLine.starts_with(_refused)) {
+                --_refusals;
+                spoil = Spoil::Refused500;
+                code = _refusalCode;
+            } else if (_spoilsToPass > 0 && (_spoiledLine.empty() || _spoiledLine == line) && --_spoilsToPass == 0) {
+                spoil = _spoil;
+            }
+        }
+        if (spoil == Spoil::Refused500 || spoil == Spoil::Refused401) {
+            const bool refused401 = spoil == Spoil::Refused401;
+            const std::string body = "{\"code\":" + std::to_string(refused401 ? 16 : code) + ",\"message\":\"" +
+                                     (refused401 ? "Auth token invalid" : "internal error") + "\"}";
+            const std::string answer =
+                std::string(refused401 ? "HTTP/1.1 401 Unauthorized" : "HTTP/1.1 500 Internal Server Error") +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body;
+            return SendAll(link.Client, answer);
+        }
+        if (spoil == Spoil::Cut) {
+            shutdown(link.Client, SHUT_RDWR);
+            return false;
+        }
+        if (spoil)
+            link.AnswerSpoil = static_cast<int>(*spoil);
+        return SendAll(link.Server, request);
+    }
+
+    void PumpAnswers(Link& link) {
+        char chunk[16384];
+        while (true) {
+            const ssize_t count = recv(link.Server, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                break;
+            const int spoil = link.AnswerSpoil.load();
+            if (spoil == static_cast<int>(Spoil::AnswerLost)) {
+                // The server has acted and answered: the answer goes nowhere, and the connection with it.
+                shutdown(link.Client, SHUT_RDWR);
+                break;
+            }
+            if (spoil == static_cast<int>(Spoil::Held))
+                continue;
+            const Answers mode = Mode.load();
             if (mode == Answers::Never)
                 continue;
             if (mode == Answers::Late)
                 std::this_thread::sleep_for(Delay.load());
             if (mode == Answers::Cut) {
-                send(to, chunk, static_cast<size_t>(count + 1) / 2, MSG_NOSIGNAL);
-                shutdown(from, SHUT_RDWR);
+                send(link.Client, chunk, static_cast<size_t>(count + 1) / 2, MSG_NOSIGNAL);
+                shutdown(link.Server, SHUT_RDWR);
                 break;
             }
-            if (send(to, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
+            if (send(link.Client, chunk, static_cast<size_t>(count), MSG_NOSIGNAL) != count)
                 break;
         }
-        shutdown(to, SHUT_WR);
+        shutdown(link.Client, SHUT_WR);
     }
 
-    bool Refused(const char* chunk, ssize_t count, int& code) {
-        const std::lock_guard lock(_mutex);
-        if (_refusals <= 0 ||
-            std::string_view(chunk, static_cast<size_t>(count)).substr(0, _refused.size()) != _refused)
-            return false;
-        --_refusals;
-        code = _refusalCode;
-        return true;
+    static std::string Lowered(std::string text) {
+        for (char& letter : text)
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        return text;
+    }
+    static size_t ContentLength(const std::string& head) {
+        const std::string lowered = Lowered(head);
+        const size_t at = lowered.find("\r\ncontent-length:");
+        return at == std::string::npos ? 0 : std::stoul(lowered.substr(at + 17));
     }
 
     int _serverPort;
@@ -236,6 +368,10 @@ private:
     std::string _refused;
     int _refusals = 0;
     int _refusalCode = 13;
+    std::string _spoiledLine;
+    int _spoilsToPass = -1;
+    Spoil _spoil = Spoil::Refused500;
+    std::vector<std::string> _requests;
     std::mutex _mutex;
     std::vector<int> _sockets;
     std::vector<std::thread> _pumps;

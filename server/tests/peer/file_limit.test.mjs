@@ -12,6 +12,8 @@ const skip = localOnly("the local server's own connection limit");
 const fileLimit = { soft: 96, hard: 192 };
 const capacity = fileLimit.hard - 64;
 const progress = { collection: "MainProgress", key: "PlayerProgress" };
+/// What one session keeps open at most; past it, its socket opened first is closed.
+const socketsPerSession = 4;
 
 let server;
 before(async () => {
@@ -115,11 +117,14 @@ for (const kind of ["requests a byte at a time", "half-sent sign-ins"]) {
 }
 
 test("while no connection can give way, new ones wait without the server spinning, and are taken when one ends", { skip, timeout: 120000 }, async () => {
-  const session = await server.client().authenticateDevice(deviceId(), true);
-  // Realtime sockets never give way: once they fill the capacity, nothing can.
+  // Realtime sockets never give way: once they fill the capacity, nothing can. Each session keeps a few of them.
+  const sessions = [];
+  for (let count = 0; count < capacity / socketsPerSession; ++count)
+    sessions.push(await server.client().authenticateDevice(deviceId(), true));
   const sockets = [];
   let ended = 0;
   while (sockets.length < capacity) {
+    const session = sessions[Math.floor(sockets.length / socketsPerSession)];
     const socket = new WebSocket(`ws://127.0.0.1:${server.port}/ws?format=json&token=${session.token}`);
     socket.once("close", () => ended++);
     await new Promise((resolve, reject) => socket.once("open", resolve).once("error", reject));
@@ -139,4 +144,42 @@ test("while no connection can give way, new ones wait without the server spinnin
   assert.match(check.text, /^HTTP\/1\.1 200 /);
   for (const socket of sockets) socket.close();
   await until("the sockets' ends", () => ended === capacity);
+});
+
+// One session that opens its socket again and again took nearly all the files, and the other players went unserved.
+test("a session that opens its socket a thousand times keeps the few newest, and the server serves the others", { skip, timeout: 180000 }, async () => {
+  const own = await Server.start({ fileLimit: { soft: 1024, hard: 1024 } });
+  try {
+    const session = await own.client().authenticateDevice(deviceId(), true);
+    const sockets = Array.from({ length: 1000 }, () => {
+      const socket = new WebSocket(`ws://127.0.0.1:${own.port}/ws?format=json&token=${session.token}`);
+      socket.on("error", () => {});
+      socket.once("open", () => (socket.opened = true));
+      socket.once("close", () => (socket.ended = true));
+      return socket;
+    });
+    await until("every socket to open or end", () => sockets.every((socket) => socket.opened || socket.ended), 60);
+
+    const started = Date.now();
+    const other = await own.client().authenticateDevice(deviceId(), true);
+    await own.client().writeStorageObjects(other, [{ ...progress, value: { Coins: 5 } }]);
+    const read = await own.client().readStorageObjects(other, { object_ids: [{ ...progress, user_id: other.user_id }] });
+    assert.deepEqual(read.objects[0].value, { Coins: 5 });
+    const health = await own.fetch("/healthcheck");
+    assert.equal(health.status, 200);
+    const seconds = (Date.now() - started) / 1000;
+    assert.ok(seconds < 10, `served after ${seconds} s`);
+
+    await until("the session's sockets to be the few it may keep", () =>
+      sockets.filter((socket) => !socket.ended).length <= socketsPerSession, 30);
+    const open = sockets.filter((socket) => !socket.ended);
+    assert.equal(open.length, socketsPerSession);
+    // What is left still answers.
+    const pong = new Promise((resolve) => open[0].once("message", (text) => resolve(JSON.parse(text))));
+    open[0].send(JSON.stringify({ cid: "1", ping: {} }));
+    assert.deepEqual((await pong).cid, "1");
+    for (const socket of sockets) socket.terminate();
+  } finally {
+    await own.stop();
+  }
 });

@@ -3,6 +3,7 @@
 #include "engine/input/hit_test.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -44,15 +45,23 @@ bool IsWithin(const Node* node, const Node& ancestor) {
     return false;
 }
 
+bool IsOnScreen(Vec2 point) {
+    const Vec2 size = Screen::Size();
+    return point.x >= 0 && point.y >= 0 && point.x < size.x && point.y < size.y;
+}
+
 /// As the phone's keyboard, a field being typed in takes the press for itself.
 bool IsTyping() {
     return std::ranges::any_of(Scenes::FindAll<TextField>(),
                                [](const Handle<TextField>& field) { return field->IsEditing(); });
 }
 
+/// The frame of the last press heard, from the time the input began anew.
+int64_t lastPressFrame = -1;
+
 /// Held repeats of the key come as further presses in later frames, and do nothing.
 void HearKey(const std::string& key) {
-    static int64_t lastFrame = -1;
+    int64_t& lastFrame = lastPressFrame;
     if (key != Escape || !Input::WasKeyPressed(Escape) ||
         std::exchange(lastFrame, FrameTime::FrameCount()) == FrameTime::FrameCount() || IsTyping())
         return;
@@ -74,6 +83,9 @@ Handle<BackKey> BackKey::Frontmost() {
             continue;
         const Node& node = mark->GetNode();
         const Vec2 centre = WorldToScreen(node, node.LocalToWorld(Vec3(node.LocalRect().Center(), 0)));
+        // No finger reaches a button that has slid off the screen, as a screen's do while another stands in front.
+        if (!IsOnScreen(centre))
+            continue;
         const Handle<Node> hit = hits.TopmostAt(centre);
         if (!hit || !IsWithin(hit.Get(), node))
             continue;
@@ -101,8 +113,11 @@ void BackKey::WhenEnabled() {
     std::erase_if(Marks(), [](const Handle<BackKey>& mark) { return !mark; });
     if (!Contains(Marks(), Handle<BackKey>(this)))
         Marks().emplace_back(this);
-    if (!Listening().IsActive())
+    if (!Listening().IsActive()) {
+        // The input and the frames have begun anew, as in a game started over in the same program.
+        lastPressFrame = -1;
         Listening() = Input::OnKeyDown().Subscribe(Callback<std::string>::Unowned(&HearKey));
+    }
 }
 
 }

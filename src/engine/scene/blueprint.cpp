@@ -3,6 +3,8 @@
 #include "engine/assets/assets.h"
 #include "runtime/strings.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <deque>
 
@@ -115,7 +117,15 @@ private:
         if (!value.IsArray() || (value.Items().size() != 2 && value.Items().size() != 4))
             Fail(value, "\"" + std::string(property) + "\" takes a name, [x, y] or [min x, min y, max x, max y]");
         Vec4 anchors = Read<Vec4>(value);
-        return value.IsArray() && value.Items().size() == 2 ? Vec4(Vec2(anchors), Vec2(anchors)) : anchors;
+        // An anchor is a point of the parent, and a pivot one of the node or near it (a caret stands beside its
+        // point): past that the node is drawn far off what can be seen, and nothing on it can be tapped.
+        const auto [least, most] = property == "pivot" ? std::pair(-1.0f, 2.0f) : std::pair(0.0f, 1.0f);
+        for (const Json& number : value.Items()) {
+            if (number.AsFloat() < least || number.AsFloat() > most)
+                Fail(number, fmt::format("{} puts the {} outside what can be seen: it takes numbers from {} to {}",
+                                         number.Dump(), property, least, most));
+        }
+        return value.Items().size() == 2 ? Vec4(Vec2(anchors), Vec2(anchors)) : anchors;
     }
 
     static void ApplyAnchors(NodeBlueprint& node, Vec4 anchors) {

@@ -10,6 +10,7 @@
 #include "engine/scene/blueprint.h"
 #include "engine/scene/template.h"
 #include "game/features/story/story_view_factory.h"
+#include "puzzle/api/tutorial_types.h"
 #include "runtime/enums.h"
 #include "runtime/strings.h"
 #include "runtime/type_registry.h"
@@ -17,6 +18,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <span>
 
 namespace Pelagrin::Game::Entry {
@@ -65,20 +67,50 @@ const Json* MemberNamed(const Json& object, std::string_view name) {
     return nullptr;
 }
 
+/// What an entry's key names, by its parts from the last: two keys name the same when the parts of one end the other's.
+using Resolved = std::vector<std::string>;
+
+/// A class by its name, which may leave out its first namespaces and write "." for "::": "ILevelTitleView",
+/// "UI.ILevelTitleView" and "Mahjong.UI.ILevelTitleView" are one view.
+Resolved ClassNamed(const Json& key) {
+    if (!key.IsString())
+        return {key.Dump()};
+    std::string name = key.AsString();
+    for (size_t colons = name.find("::"); colons != std::string::npos; colons = name.find("::", colons))
+        name.replace(colons, 2, ".");
+    Resolved parts = Split(name, '.');
+    std::ranges::reverse(parts);
+    return parts;
+}
+
+/// A mechanic by its member, whether named in any case or given as its number.
+Resolved MechanicNamed(const Json& key) {
+    try {
+        return {std::to_string(Detail::ReadEnum(key, &EnumTableOf(Mahjong::API::CollectMechanics{}), true))};
+    } catch (const std::exception&) {
+        return {key.Dump()};
+    }
+}
+
+Resolved Text(const Json& key) {
+    return {key.Dump()};
+}
+
 /// A list inside a list of views, whose entries are told apart by one member. The entries are reached through the
 /// members of `Path`, each an object or a list of them.
 struct KeyedList {
     std::string_view Type;
     std::vector<std::string_view> Path;
     std::string_view Key;
+    Resolved (*Resolve)(const Json& key);
 };
 
 const std::vector<KeyedList>& KeyedLists() {
     static const std::vector<KeyedList> lists = {
-        {"UIConfig", {"groups", "pairs"}, "type"},
-        {"SlotsMechanicsViewConfig", {"pairs"}, "Mechanic"},
-        {"SlotsMechanicsViewConfig", {"staticPairs"}, "Mechanic"},
-        {"StoryViewConfig", {"Titles"}, "MessageType"},
+        {"UIConfig", {"groups", "pairs"}, "type", ClassNamed},
+        {"SlotsMechanicsViewConfig", {"pairs"}, "Mechanic", MechanicNamed},
+        {"SlotsMechanicsViewConfig", {"staticPairs"}, "Mechanic", MechanicNamed},
+        {"StoryViewConfig", {"Titles"}, "MessageType", Text},
     };
     return lists;
 }
@@ -96,23 +128,38 @@ void CollectEntries(const Json& value, std::span<const std::string_view> path, s
 
 /// An entry given again stands behind the first, which the game takes, and is made again at each start: a list that
 /// holds one 100,000 times would hold the start up for minutes. So it is refused, as a name given twice in an object
-/// is.
+/// is, in whichever spelling it names the same.
 void CheckEntriesOnce(const RegisteredType& type, const Json& document, const std::string& file) {
+    struct Earlier {
+        Resolved Parts;
+        const Json* Key;
+        int Line;
+    };
     for (const KeyedList& list : KeyedLists()) {
         if (!type.Id.IsNamed(list.Type))
             continue;
         std::vector<const Json*> entries;
         CollectEntries(document, list.Path, entries);
-        std::map<std::string, int> lines;
+        // By the last part, so that a long list is compared only with those that may name the same.
+        std::map<std::string, std::vector<Earlier>> earlier;
         for (const Json* entry : entries) {
             const Json* key = MemberNamed(*entry, list.Key);
             if (!key)
                 continue;
-            const auto [first, isNew] = lines.emplace(key->Dump(), entry->Line());
-            if (!isNew) {
-                throw JsonError(fmt::format("{}: the {} {} is given twice in the list (first on line {})",
-                                            PlaceOf(file, *entry), list.Key, Excerpt(key->Dump()), first->second));
+            Resolved parts = list.Resolve(*key);
+            std::vector<Earlier>& alike = earlier[parts.front()];
+            for (const Earlier& first : alike) {
+                const Resolved& shorter = first.Parts.size() < parts.size() ? first.Parts : parts;
+                const Resolved& longer = first.Parts.size() < parts.size() ? parts : first.Parts;
+                if (!std::equal(shorter.begin(), shorter.end(), longer.begin()))
+                    continue;
+                const std::string spelling =
+                    first.Key->Dump() == key->Dump() ? "" : fmt::format(", as {}", Excerpt(first.Key->Dump()));
+                throw JsonError(fmt::format("{}: the {} {} is given twice in the list (first on line {}{})",
+                                            PlaceOf(file, *entry), list.Key, Excerpt(key->Dump()), first.Line,
+                                            spelling));
             }
+            alike.push_back({std::move(parts), key, entry->Line()});
         }
     }
 }

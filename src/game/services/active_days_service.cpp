@@ -74,9 +74,8 @@ Task<> ActiveDaysService::TrySendUnsentData() {
 }
 
 Task<bool> ActiveDaysService::SendData(int count) {
-    const std::optional<std::string> answer =
-        co_await _nakamaService->CallRpc("log_active_days", ToJsonText(ActiveDaysDataModel{count}));
-    co_return answer && !answer->empty();
+    const auto answer = co_await _nakamaService->CallRpc("log_active_days", ToJsonText(ActiveDaysDataModel{count}));
+    co_return answer.IsAnswered();
 }
 
 void ActiveDaysInstaller::Install(Container& container) {

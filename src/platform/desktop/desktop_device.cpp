@@ -1,8 +1,8 @@
 #include "platform/desktop/desktop_device.h"
 
 #include "runtime/diagnostics.h"
-#include "runtime/files.h"
 #include "runtime/preferences.h"
+#include "runtime/side_files.h"
 #include "runtime/strings.h"
 
 #include <SDL.h>
@@ -15,6 +15,8 @@ namespace Pelagrin::Platform {
 namespace {
 
 constexpr size_t MaxRecordedVibrations = 256;
+/// Anything longer in the identifier's file is damage.
+constexpr size_t MostIdentifierBytes = 4096;
 
 /// Not from the game's random source: two players with one seed are still two devices.
 std::string NewIdentifier() {
@@ -52,11 +54,12 @@ std::string DesktopDevice::UniqueIdentifier() const {
         return _identifier = NewIdentifier();
 
     const std::filesystem::path file = Preferences::Folder() / "device_id";
-    _identifier = Trim(Files::TryReadText(file).value_or(""));
+    // What stands there and is no file is set aside, and the identifier is made anew, as the account's files do.
+    _identifier = Trim(SideFiles::Read(file, MostIdentifierBytes).Text.value_or(""));
     if (_identifier.empty()) {
         _identifier = NewIdentifier();
         try {
-            Files::WriteText(file, _identifier);
+            SideFiles::Write(file, _identifier);
         } catch (const std::exception& error) {
             // A folder that refuses it, as a save that can't be written: the identifier lasts the session.
             Diagnostics::Warning(std::string("The device's identifier is kept in memory: ") + error.what());

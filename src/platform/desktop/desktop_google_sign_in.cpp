@@ -2,14 +2,17 @@
 
 #include "platform/nakama/session.h"
 #include "runtime/diagnostics.h"
-#include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
+#include "runtime/side_files.h"
 #include "runtime/strings.h"
 
 namespace Pelagrin::Platform {
 
 namespace {
+
+/// Anything longer in the file of the account is damage.
+constexpr std::size_t MostSubjectBytes = 4096;
 
 std::filesystem::path AccountFile() {
     return Preferences::Folder().empty() ? std::filesystem::path() : Preferences::Folder() / "google_account";
@@ -61,7 +64,7 @@ void DesktopGoogleSignIn::Remember(const GoogleIdentity& identity) {
     if (file.empty())
         return;
     try {
-        Files::WriteText(file, identity.Subject);
+        SideFiles::Write(file, identity.Subject);
     } catch (const std::exception& error) {
         Diagnostics::Warning(std::string("The Google account is remembered for this session only: ") + error.what());
     }
@@ -72,7 +75,7 @@ std::optional<GoogleIdentity> DesktopGoogleSignIn::Remembered() const {
     const std::filesystem::path file = AccountFile();
     if (file.empty())
         return std::nullopt;
-    const std::string subject = Trim(Files::TryReadText(file).value_or(""));
+    const std::string subject = Trim(SideFiles::Read(file, MostSubjectBytes).Text.value_or(""));
     const std::vector<GoogleIdentity>& identities = _settings->GoogleSignIn.Identities;
     const auto found = std::ranges::find(identities, subject, &GoogleIdentity::Subject);
     if (subject.empty() || found == identities.end())

@@ -2,10 +2,10 @@
 
 #include "engine/assets/assets.h"
 #include "runtime/diagnostics.h"
-#include "runtime/files.h"
 #include "runtime/format.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
+#include "runtime/side_files.h"
 
 namespace Pelagrin::Platform {
 
@@ -62,7 +62,7 @@ void DesktopQuenzel::RevokeGdprConsent() {
     if (Preferences::Folder().empty())
         return;
     try {
-        Files::WriteText(Preferences::Folder() / ConsentRevokedFile, "");
+        SideFiles::Write(Preferences::Folder() / ConsentRevokedFile, "");
     } catch (const std::exception& error) {
         Diagnostics::Warning(std::string("The withdrawn consent is kept in memory: ") + error.what());
         ConsentRevokedInMemory() = true;
@@ -112,8 +112,9 @@ void FileQuenzelAnalytics::Track(const AnalyticsEvent& event) {
         if (std::filesystem::exists(folder / ConsentRevokedFile))
             return;
         const std::filesystem::path file = folder / "analytics.jsonl";
+        SideFiles::SetAsideWhatIsNoFile(file);
         RotateWhenFull(file);
-        Files::AppendText(file, ToRecord(event).Dump() + '\n');
+        SideFiles::Append(file, ToRecord(event).Dump() + '\n');
     } catch (const std::runtime_error& error) {
         Diagnostics::Warning(Format("An analytics event was lost: {0}", error));
     }

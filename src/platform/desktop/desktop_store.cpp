@@ -5,10 +5,10 @@
 #include <random>
 
 #include "runtime/diagnostics.h"
-#include "runtime/files.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
 #include "runtime/serialization.h"
+#include "runtime/side_files.h"
 
 namespace Pelagrin::Platform {
 
@@ -40,6 +40,9 @@ std::string NewStoreId() {
 
 // A phone's store keeps its own records, which neither a wipe of the game's save nor a game killed before the end of
 // its frame touches: a file beside the save, replaced whole at each change. Without a save folder, a preference.
+/// Far more than the purchases of years of play: anything longer is damage.
+constexpr std::size_t MostBookBytes = 16 << 20;
+
 std::optional<std::filesystem::path> BookPath() {
     if (Preferences::Folder().empty())
         return std::nullopt;
@@ -61,7 +64,7 @@ StoreBook ReadBook() {
     const auto file = BookPath();
     const std::optional<UnwrittenBook>& unwritten = Unwritten();
     const std::string text = file && unwritten && unwritten->File == *file ? unwritten->Text
-                             : file                                        ? Files::TryReadText(*file).value_or("")
+                             : file ? SideFiles::Read(*file, MostBookBytes).Text.value_or("")
                                     : Preferences::GetString(DesktopStore::BookKey);
     if (text.empty())
         return {};
@@ -75,7 +78,7 @@ StoreBook ReadBook() {
 void WriteBook(const StoreBook& book) {
     if (const auto file = BookPath()) {
         try {
-            Files::WriteText(*file, ToJsonText(book));
+            SideFiles::Write(*file, ToJsonText(book));
             Unwritten().reset();
         } catch (const std::exception& error) {
             Diagnostics::Warning(std::string("The store keeps its records in memory: ") + error.what());

@@ -46,6 +46,10 @@ Task<> APICompositeHooks::OnSessionEnded(Ref<SessionResult> sessionResult, Cance
     return RunInOrder([=](IAPIHook& hook) { return hook.OnSessionEnded(sessionResult, ct); });
 }
 
+Task<> APICompositeHooks::OnSessionFailed(Ref<SessionPayload> sessionPayload, CancellationToken ct) {
+    return RunInOrder([=](IAPIHook& hook) { return hook.OnSessionFailed(sessionPayload, ct); });
+}
+
 Task<> APICompositeHooks::OnStageStarted(Ref<StageResult> result, CancellationToken ct) {
     return RunInOrder([=](IAPIHook& hook) { return hook.OnStageStarted(result, ct); });
 }

@@ -16,6 +16,8 @@ public:
     virtual Task<> OnSessionStarted(Ref<SessionPayload> sessionPayload, CancellationToken ct) = 0;
     virtual Task<> OnSessionInstalled(Ref<Container> container, CancellationToken ct) = 0;
     virtual Task<> OnSessionEnded(Ref<SessionResult> sessionResult, CancellationToken ct) = 0;
+    /// The session stopped on a fault, without an end of its own: the level could not be played.
+    virtual Task<> OnSessionFailed(Ref<SessionPayload> sessionPayload, CancellationToken ct) = 0;
     virtual Task<> OnStageStarted(Ref<StageResult> result, CancellationToken ct) = 0;
     virtual Task<> OnStageBuilding(Ref<StageResult> result, CancellationToken ct) = 0;
     virtual Task<> OnStageReady(Ref<StageResult> result, CancellationToken ct) = 0;
@@ -35,6 +37,7 @@ public:
     Task<> OnSessionStarted(Ref<SessionPayload> sessionPayload, CancellationToken ct) override { return {}; }
     Task<> OnSessionInstalled(Ref<Container> container, CancellationToken ct) override { return {}; }
     Task<> OnSessionEnded(Ref<SessionResult> sessionResult, CancellationToken ct) override { return {}; }
+    Task<> OnSessionFailed(Ref<SessionPayload> sessionPayload, CancellationToken ct) override { return {}; }
     Task<> OnStageStarted(Ref<StageResult> result, CancellationToken ct) override { return {}; }
     Task<> OnStageBuilding(Ref<StageResult> result, CancellationToken ct) override { return {}; }
     Task<> OnStageReady(Ref<StageResult> result, CancellationToken ct) override { return {}; }
@@ -71,6 +74,7 @@ public:
     Task<> OnSessionStarted(Ref<SessionPayload> sessionPayload, CancellationToken ct) override;
     Task<> OnSessionInstalled(Ref<Container> container, CancellationToken ct) override;
     Task<> OnSessionEnded(Ref<SessionResult> sessionResult, CancellationToken ct) override;
+    Task<> OnSessionFailed(Ref<SessionPayload> sessionPayload, CancellationToken ct) override;
     Task<> OnStageStarted(Ref<StageResult> result, CancellationToken ct) override;
     Task<> OnStageBuilding(Ref<StageResult> result, CancellationToken ct) override;
     Task<> OnStageReady(Ref<StageResult> result, CancellationToken ct) override;

@@ -50,6 +50,8 @@ public:
     MahjongExitType ExitType = MahjongExitType::None;
     /// Why the running last chance is offered.
     MahjongLoseReason LoseReason = MahjongLoseReason::None;
+    /// The player asked to try again without a heart, and was offered hearts.
+    bool WasOfferedHearts = false;
     BoostersCounter BoostersResult;
     OrderedMap<std::string, int> CollectedEntity;
 

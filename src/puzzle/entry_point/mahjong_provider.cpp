@@ -6,7 +6,21 @@
 
 namespace Mahjong::EntryPoint {
 
+// A fault that stops the session is told to the hooks before it goes on, so that what its start cost is given back.
 Task<Ref<SessionResult>> MahjongSession::MakeSession(Ref<SessionPayload> payload, CancellationToken ct) {
+    std::exception_ptr failure;
+    try {
+        co_return co_await Play(payload, ct);
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    co_await payload->APIHook->OnSessionFailed(payload, ct);
+    std::rethrow_exception(failure);
+}
+
+Task<Ref<SessionResult>> MahjongSession::Play(Ref<SessionPayload> payload, CancellationToken ct) {
     const Ref<Container> container = _instance.Container;
     const Ref<APICompositeHooks> hooks = _hooks = payload->APIHook;
     container->Initialize();

@@ -18,6 +18,8 @@ public:
     void Dispose() override;
 
 private:
+    Task<Ref<SessionResult>> Play(Ref<SessionPayload> payload, CancellationToken ct);
+
     MahjongInstance _instance;
     Ref<Game::IGameMode> _game;
     Ref<APICompositeHooks> _hooks;

@@ -1,5 +1,10 @@
 #include "puzzle/field/horizontal_opening.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "puzzle/effects/chip_effect.h"
 
 namespace Mahjong::Field {
@@ -14,8 +19,29 @@ Task<> HorizontalOpening::Play(Ref<IField> field, CancellationToken ct) {
 }
 
 void HorizontalOpening::MakeScattering(const ChipList& chips) const {
+    const Vec2 offset = ScatterOffset(chips);
     for (const Handle<IChip>& chip : chips)
-        chip->SetPosition(chip->Position() + _settings.Offset * GetDirection(chip->Layer()));
+        chip->SetPosition(chip->Position() + offset * GetDirection(chip->Layer()));
+}
+
+Vec2 HorizontalOpening::ScatterOffset(const ChipList& chips) const {
+    Vec2 offset = _settings.Offset;
+    if (chips.empty() || offset.x == 0)
+        return offset;
+    // The camera sees further to the sides on a screen wider than a phone's, where the configured offset would leave
+    // the tiles standing in sight while they wait for their turn to fly in.
+    const Node& space = chips.front()->Root();
+    const Vec2 screen = Screen::Size();
+    const float left = ScreenToWorld(space, {0, screen.y / 2}).x;
+    const float right = ScreenToWorld(space, {screen.x, screen.y / 2}).x;
+    float distance = std::abs(offset.x);
+    for (const Handle<IChip>& chip : chips) {
+        // A tile's width more, for its side and its shadow.
+        const Rect shape = chip->ChipShape().GetRect(chip->Position());
+        distance = std::max({distance, right - shape.X + shape.Width, shape.X + 2 * shape.Width - left});
+    }
+    offset.x = std::copysign(distance, offset.x);
+    return offset;
 }
 
 Task<> HorizontalOpening::PlayInternal(ChipList chips, CancellationToken ct) {

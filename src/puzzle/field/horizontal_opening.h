@@ -14,6 +14,9 @@ public:
 private:
     static float GetDirection(int layer) { return layer % 2 == 0 ? 1 : -1; }
     void MakeScattering(const ChipList& chips) const;
+    /// Where the tiles of the even layers start from their places: the configured offset, or as far as the edge of
+    /// what the camera sees.
+    Vec2 ScatterOffset(const ChipList& chips) const;
     Task<> PlayInternal(ChipList chips, CancellationToken ct);
 
     Inject<Configs::OpeningEffectConfig> _config;

@@ -45,6 +45,8 @@ void BaseGameMode::Dispose() {
 
 Task<> BaseGameMode::PlayInternal(CancellationToken ct) {
     Hooks()->Add(this);
+    // The panels wait out of sight from the session's first frame, rather than show for a frame where they will stand.
+    _uiManager->SetState(false);
     // The session is made in one frame, its screen in the next, and its first stage's tiles are placed from the one
     // after: together they are more than a frame should bear.
     co_await NextFrame(ct);
@@ -303,8 +305,10 @@ Task<> BaseGameMode::EndLost(CancellationToken ct) {
     co_await Hooks()->OnSessionEnded(_sessionResult, ct);
     bool retry = co_await _responseProvider->Get<IMahjongRetryRequest>()->Request(_sessionResult, ct);
     HideGameUI(SessionResultType::Failed, ct);
-    if (retry && !_responseProvider->Get<IHealthAvailableRequest>()->HealthAvailable())
+    if (retry && !_responseProvider->Get<IHealthAvailableRequest>()->HealthAvailable()) {
+        _sessionResult->WasOfferedHearts = true;
         retry = co_await _responseProvider->Get<IMahjongBuyHealthRequest>()->Request("retry_popup_after_level_lose");
+    }
     _sessionResult->ExitType = retry ? MahjongExitType::Retry : MahjongExitType::Exit;
 }
 

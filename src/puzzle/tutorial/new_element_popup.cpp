@@ -17,7 +17,12 @@ REGISTER_TYPE(UnlockedNewElementView);
 Task<> UnlockedNewElementView::Setup(NewElementConfig config, TutorialTypes type) {
     Fill(config, type);
     _soundService->PlaySound(UI::UISoundType::PopupSwoosh);
-    co_await _animatorWithIdle->Show();
+    // It takes taps from the frame in which its button first stands at full size, though the button's spring and the
+    // rest of the appearance may still be playing out.
+    const Handle<Button> claim = _claimButton;
+    co_await WhenAny(
+        _animatorWithIdle->Show(),
+        WaitUntil([claim] { return !claim || claim->GetNode().LocalScale().x >= 1; }, {}, Phase::EndOfFrame));
     if (IsDestroyed())
         co_return;
     co_await WhenAny(WaitFor(_claimButton->OnClick), WaitFor(_backgroundButton->OnClick));

@@ -1,4 +1,3 @@
-#include "core/data/remote/mega_booster_config.h"
 #include "core/data/remote/rewards_config.h"
 #include "core/data/remote/shop_config.h"
 #include "core/data/remote/story_rewards_config.h"
@@ -93,11 +92,6 @@ void TicketsRewardsConfigContainer::CheckRules() const {
             throw JsonError(
                 Format("the \"TicketsRange\" [{0}, {1}] holds no count", entry.TicketsRange[0], entry.TicketsRange[1]));
     }
-}
-
-void MegaBoostersConfigContainer::CheckRules() const {
-    if (!ConfigItems.Contains(ResourceSystem::MegaBoosterType::Totem))
-        throw JsonError("\"ConfigItems\" has no \"Totem\"");
 }
 
 void ShopConfigContainer::CheckRules() const {

@@ -44,9 +44,10 @@ struct EventCalendarConfigContainer {
 
     FIELDS(EventList, EventSoloList, EventCompetitionData);
 
-    /// A weekly slot names a parity, a weekday and at most a week's hours.
+    /// A weekly slot names a parity, a weekday and at most a week's hours. Fixed-date events left out are none; the
+    /// weekly slots, which every live event runs by, are given.
     static DocumentRules Rules() {
-        return {.NeedsEveryMember = true,
+        return {.Optional = {"EventList"},
                 .Ranges = {EnumRange<EventId>("EventType"), {"Week", 0, 1}, {"Day", 1, 7}, {"Duration", 1, 7 * 24}}};
     }
 };

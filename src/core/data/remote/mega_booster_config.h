@@ -44,9 +44,8 @@ struct MegaBoostersConfigContainer {
 
     FIELDS(IsFeatureEnabled, MegaBoosterVersion, ConfigItems);
 
-    static DocumentRules Rules() { return {.NeedsEveryMember = true}; }
-    /// The totem charges by its own settings.
-    void CheckRules() const;
+    /// A document without the settings of the kinds has none: a kind without them is not built, and is off.
+    static DocumentRules Rules() { return {.Optional = {"ConfigItems"}}; }
 };
 
 }

@@ -44,7 +44,16 @@ public:
     virtual void UpdateLeaderboardData() = 0;
     /// Whether a competition is active, and whether the tracked one has ended with its result still to show.
     virtual std::pair<bool, bool> GetEventAvailable() = 0;
+    /// The running competition: the first kind that the calendar reports, unless the player's points hold the
+    /// tracked one.
     virtual Core::Data::EventResponse GetAvailableEvent() = 0;
+    /// The tracked competition while it runs: as the calendar places it in the zone of the moment, and, once the
+    /// player has points in it, until the latest end it had where the player stood, so that no move of zone takes
+    /// them.
+    virtual Core::Data::EventResponse TrackedEvent() = 0;
+    /// Where the calendar of the zone of the moment ends the tracked competition later than it stood, its points
+    /// count until then.
+    virtual void KeepTrackedEnd() = 0;
     virtual std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() = 0;
     /// Raises `OnTimerUpdated` at once and every 0.2 s; at `endDate` it disposes the whole group, itself with it.
     virtual void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate, DateTime endDate) = 0;

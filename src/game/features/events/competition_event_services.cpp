@@ -291,7 +291,45 @@ EventResponse CompetitionEventService::FirstRunning() {
     return {};
 }
 
+EventResponse CompetitionEventService::TrackedEvent() {
+    return Tracked().first;
+}
+
+std::pair<EventResponse, bool> CompetitionEventService::Tracked() {
+    const EventId kind = _progress->GetEventType();
+    if (kind == EventId::None || !_configService->HasSettings(kind))
+        return {};
+    EventResponse here = _eventCalendarService->CheckAvailableCompetitionEvent(kind);
+    if (!here.Available || here.EventID != _progress->GetEventId())
+        here = {};
+    // The calendar places an occurrence on the days of the zone, so that after a move of zone it may place it later,
+    // sooner or not now; the points won go on counting for it until the latest end it had where the player stood.
+    const auto board = _progress->GetLeaderboardData();
+    const DateTime heldTo = board->EndChampionshipSessionDate.Data;
+    if (board->PointsCount <= 0 || NetworkTime::GetLocalTime() >= heldTo || (here.Available && here.EndDate >= heldTo))
+        return {here, false};
+    return {{.Available = true,
+             .EventID = _progress->GetEventId(),
+             .EventType = kind,
+             .StartDate = here.Available ? here.StartDate : board->StartChampionshipSessionDate.Data,
+             .EndDate = heldTo},
+            true};
+}
+
+void CompetitionEventService::KeepTrackedEnd() {
+    const auto [tracked, held] = Tracked();
+    const auto board = _progress->GetLeaderboardData();
+    if (!tracked.Available || held || board->PointsCount <= 0 ||
+        tracked.EndDate <= board->EndChampionshipSessionDate.Data)
+        return;
+    board->EndChampionshipSessionDate = {tracked.EndDate.WithKind(DateTimeKind::Local)};
+    _progress->SetLeaderboardData(board);
+}
+
 EventResponse CompetitionEventService::GetAvailableEvent() {
+    // Of the competitions that run here the first kind wins; one that the player's points hold goes on before them.
+    if (auto [tracked, held] = Tracked(); held)
+        return tracked;
     EventResponse response = FirstRunning();
     if (!response.Available)
         Log::Event::Error("Nothing events available");
@@ -320,7 +358,7 @@ bool CompetitionEventService::CanGiveStartReward() {
 void CompetitionEventService::UpdateLeaderboardData() {
     const auto data = _progress->GetLeaderboardData();
     const DateTime now = NetworkTime::GetLocalTime();
-    const EventResponse running = FirstRunning();
+    const EventResponse running = TrackedEvent();
     const DateTime end = running.Available ? running.EndDate : now;
     if (!data->BotMembers.empty()) {
         _competitionEventBotsService->BotsCheck(_configService->BotConfig());
@@ -329,7 +367,8 @@ void CompetitionEventService::UpdateLeaderboardData() {
         fresh->PointsCount = data->PointsCount;
         fresh->LastSavedProgressTime = {now};
         fresh->StartChampionshipSessionDate = {now};
-        fresh->EndChampionshipSessionDate = {end};
+        // The calendar's dates are the wall clock of the zone; kept as the moment, as a move of zone finds it.
+        fresh->EndChampionshipSessionDate = {end.WithKind(DateTimeKind::Local)};
         _competitionEventBotsService->BotsInitialize(fresh, _configService->BotConfig());
     }
     GetLeaderboardMembers();

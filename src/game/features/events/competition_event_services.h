@@ -131,12 +131,17 @@ public:
     void UpdateLeaderboardData() override;
     std::pair<bool, bool> GetEventAvailable() override;
     Core::Data::EventResponse GetAvailableEvent() override;
+    Core::Data::EventResponse TrackedEvent() override;
+    void KeepTrackedEnd() override;
     std::vector<Ref<Core::Services::ICompetitionMember>> GetLeaderboardMembers() override;
     void RunUpdateTimer(std::shared_ptr<DisposableGroup> group, DateTime startDate, DateTime endDate) override;
 
 private:
     /// The first competition, in the order of the kinds, that runs and has its settings.
     Core::Data::EventResponse FirstRunning();
+    /// The tracked competition while it runs, and whether the player's points hold it where the calendar of the zone
+    /// of the moment does not place it, or sooner ends it.
+    std::pair<Core::Data::EventResponse, bool> Tracked();
 
     Inject<CompetitionKinds> _kinds;
 

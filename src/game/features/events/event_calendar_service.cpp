@@ -144,15 +144,20 @@ EventResponse EventCalendarService::PlaceSlot(const RecurringEventData& slot, Da
     const int week = EventCalendarExtensions::GetWeekNumber(now);
     DateTime reference = now;
     int number = week;
-    if (week == 1) {
-        // In the first days of a year an occurrence that began in December keeps its December id.
+    int parity = week % 2;
+    if (week == 1 && EventCalendarUtilities::FirstDateOfWeek(now.Year(), 1).Year() < now.Year()) {
+        // Week 1 began in December, as the old year's last week: an occurrence that began then keeps its December
+        // id, and the week its December parity, so that the slots of its days are the ones that ran before the turn
+        // (the old year ends in week 54, an even one, in a leap year that begins on a Sunday). A year that begins on
+        // a Monday has a week 1 of its own, after the old year's last.
         const auto [found, yearEnd] = EventCalendarUtilities::CheckPrevEvent(now, Config());
         if (found) {
             reference = yearEnd;
             number = EventCalendarExtensions::GetWeekNumber(yearEnd);
+            parity = number % 2;
         }
     }
-    const int n = week % 2 == slot.Week ? number : number - 1;
+    const int n = parity == slot.Week ? number : number - 1;
     const DateTime start = EventCalendarUtilities::CurrentSoloEvent(reference, n, slot.Day, slot.StartTime);
     return {.Available = true,
             .EventID = Format("{0}_y{1}_m{2}_w{3}_d{4}", slot.EventId, start.Year(), start.Month(), n, slot.Day),

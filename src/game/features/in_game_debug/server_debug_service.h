@@ -12,9 +12,10 @@ class IServerGlobalLoginService;
 namespace Pelagrin::Game::Features::InGameDebug {
 
 class DeleteAccountService;
+class DeletePrefsService;
 
-/// Deletes the server account when a tool asks, and signs out of it everywhere. It leaves the preferences and the
-/// files as they are, and the game running.
+/// Deletes the server's copy of the progress, or the server account and signs out of it everywhere, when a tool asks.
+/// It leaves the preferences and the files as they are, and the game running.
 class ServerDebugService final : public IInitializable {
 public:
     void Initialize() override;
@@ -22,7 +23,10 @@ public:
     Task<> DeleteAccount();
 
 private:
+    Task<> DeleteRemotePrefs();
+
     Inject<DeleteAccountService> _deleteAccountService;
+    Inject<DeletePrefsService> _deletePrefsService;
     Inject<Server::INakamaCommunicationService> _nakama;
     Inject<Server::IServerGlobalLoginService> _login;
 };

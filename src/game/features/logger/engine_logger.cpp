@@ -7,12 +7,12 @@
 #include <mutex>
 #include <thread>
 
-#include <execinfo.h>
 #include <unistd.h>
 
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
 #include "runtime/preferences.h"
+#include "runtime/side_files.h"
 #include "runtime/strings.h"
 
 namespace Pelagrin::Game::Features::Logger {
@@ -21,27 +21,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One frame a line, as "program(function+offset)".
-std::string CaptureStackTrace() {
-    std::array<void*, 24> frames{};
-    const int count = backtrace(frames.data(), frames.size());
-    const std::unique_ptr<char*, decltype(&std::free)> names(backtrace_symbols(frames.data(), count), &std::free);
-    return names ? Join("\n", std::span(names.get(), count)) : "";
-}
-
 void OnEngineLog(Diagnostics::Severity severity, std::string_view text) {
     if (severity != Diagnostics::Severity::Error)
         return;
     const LogType type = text.starts_with("Unhandled exception") ? LogType::Exception : LogType::Error;
-    EngineLogger::Log({std::string(text), CaptureStackTrace(), type});
+    EngineLogger::Log({std::string(text), Diagnostics::StackTrace(), type});
 }
 
 bool IsFull(const fs::path& file) {
     return fs::exists(file) && fs::file_size(file) > EngineLogger::MAX_FILE_SIZE_BYTES;
 }
 
+/// The writer's thread may not log: what it set aside is said with its failures.
+void ReportOnTheWritersThread(const std::string& text);
+
 const fs::path& Emptied(const fs::path& file) {
-    Files::WriteText(file, "");
+    SideFiles::Write(file, "", ReportOnTheWritersThread);
     return file;
 }
 
@@ -51,6 +46,8 @@ struct LogFiles {
 
     /// The files' own times say whose turn it is, so the order carries over from run to run.
     const fs::path& Target() const {
+        for (const fs::path* file : {&PathFirst, &PathSecond})
+            SideFiles::SetAsideWhatIsNoFile(*file, ReportOnTheWritersThread);
         if (!IsFull(PathFirst))
             return PathFirst;
         if (!fs::exists(PathSecond) || fs::last_write_time(PathSecond) < fs::last_write_time(PathFirst))
@@ -86,7 +83,7 @@ public:
     void Post(std::function<void()> job) {
         if (IsForked()) {
             if (const std::optional<std::string> failure = Attempt(job))
-                Report({*failure});
+                Report({*failure}, {});
             return;
         }
         {
@@ -105,12 +102,24 @@ public:
         if (IsForked())
             return;
         std::vector<std::string> failures;
+        std::vector<std::string> notes;
         {
             std::unique_lock lock(_mutex);
             _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
             failures = std::exchange(_failures, {});
+            notes = std::exchange(_notes, {});
         }
-        Report(failures);
+        Report(failures, notes);
+    }
+
+    /// Keeps a line about the files, such as one set aside, for the next report.
+    void Note(const std::string& text) {
+        if (IsForked()) {
+            Diagnostics::Warning(text);
+            return;
+        }
+        const std::scoped_lock lock(_mutex);
+        _notes.push_back(text);
     }
 
     /// What failed since the last report, said on the caller's thread, since listeners are not for other threads.
@@ -118,11 +127,13 @@ public:
         if (IsForked())
             return;
         std::vector<std::string> failures;
+        std::vector<std::string> notes;
         {
             const std::scoped_lock lock(_mutex);
             failures = std::exchange(_failures, {});
+            notes = std::exchange(_notes, {});
         }
-        Report(failures);
+        Report(failures, notes);
     }
 
 private:
@@ -139,7 +150,9 @@ private:
     }
 
     /// A warning, because an error would be sent to the very files that are failing.
-    static void Report(const std::vector<std::string>& failures) {
+    static void Report(const std::vector<std::string>& failures, const std::vector<std::string>& notes) {
+        for (const std::string& note : notes)
+            Diagnostics::Warning(note);
         for (const std::string& failure : failures)
             Diagnostics::Warning(Format("The error log can't be written: {0}", failure));
     }
@@ -169,6 +182,7 @@ private:
     std::condition_variable _idle;
     std::deque<std::function<void()>> _jobs;
     std::vector<std::string> _failures;
+    std::vector<std::string> _notes;
     bool _busy = false;
     bool _stopping = false;
     pid_t _owner = 0;
@@ -178,6 +192,10 @@ private:
 FileWriter& Writer() {
     static FileWriter writer;
     return writer;
+}
+
+void ReportOnTheWritersThread(const std::string& text) {
+    Writer().Note(text);
 }
 
 std::optional<LogFiles> logFiles;
@@ -213,16 +231,16 @@ namespace {
 
 void StartFiles(const LogFiles& files, std::string header) {
     Writer().Post([files, header = std::move(header)] {
-        Files::AppendText(files.PathFirst, "");
-        Files::AppendText(files.PathSecond, "");
-        Files::AppendText(files.InfoPath, header);
+        SideFiles::Append(files.PathFirst, "", ReportOnTheWritersThread);
+        SideFiles::Append(files.PathSecond, "", ReportOnTheWritersThread);
+        SideFiles::Append(files.InfoPath, header, ReportOnTheWritersThread);
     });
 }
 
 /// The files go with the save: where the save was written again after its folder was deleted, this start's header is
 /// too, and the log files begin again.
 void WriteAgainWithTheSave(const fs::path& folder) {
-    if (!logFiles || logFiles->InfoPath.parent_path() != folder || fs::exists(logFiles->InfoPath))
+    if (!logFiles || logFiles->InfoPath.parent_path() != folder || Files::StandsAt(logFiles->InfoPath))
         return;
     StartFiles(*logFiles, startHeader);
 }
@@ -240,6 +258,9 @@ void EngineLogger::Initialize(Borrowed<Platform::IDevice> device) {
         return;
     logFiles.emplace(Preferences::Folder());
     subscription.emplace(OnEngineLog);
+    // Here, where an error may be logged, and so lands in the files; the writer's thread sets aside what comes later.
+    for (const fs::path* file : {&logFiles->PathFirst, &logFiles->PathSecond, &logFiles->InfoPath})
+        SideFiles::SetAsideWhatIsNoFile(*file);
     startHeader = HeaderOf(InfoFileBuilder::GetInfo(*device));
     StartFiles(*logFiles, startHeader);
     for (const std::string& error : heldErrors)
@@ -270,7 +291,9 @@ void EngineLogger::Log(const LogCallback& callback) {
                                callback.LogType == LogType::Error ? "ERROR" : "EXCEPTION",
                                callback.Condition ? Diagnostics::Bounded(*callback.Condition) + "\n" : "",
                                Diagnostics::Bounded(callback.StackTrace));
-    Writer().Post([files = *logFiles, entry = std::move(entry)] { Files::AppendText(files.Target(), entry); });
+    Writer().Post([files = *logFiles, entry = std::move(entry)] {
+        SideFiles::Append(files.Target(), entry, ReportOnTheWritersThread);
+    });
 }
 
 }

@@ -22,16 +22,28 @@ namespace Pelagrin::Game::Features {
 
 using namespace ::Mahjong::API;
 
-/// The heart is taken at the start and given back for a win, so that quitting the game counts as a loss.
+/// The heart is taken at the start and given back for a win, so that quitting the game counts as a loss. A level that
+/// could not be played costs none.
 class HealthHook final : public APIHookBase {
 public:
     Task<> OnSessionStarted(Ref<SessionPayload> payload, CancellationToken) override {
-        if (CostsHeart(*payload))
+        _takenFor = nullptr;
+        if (CostsHeart(*payload)) {
+            const int before = Hearts();
             _healthProgress->UseHealth();
+            if (Hearts() < before)
+                _takenFor = payload.Get();
+        }
         return {};
     }
     Task<> OnSessionEnded(Ref<SessionResult> result, CancellationToken) override {
+        _takenFor = nullptr;
         if (result->ResultType == SessionResultType::Success && CostsHeart(*result->Payload))
+            _healthProgress->AddHealth();
+        return {};
+    }
+    Task<> OnSessionFailed(Ref<SessionPayload> payload, CancellationToken) override {
+        if (std::exchange(_takenFor, nullptr) == payload.Get() && payload)
             _healthProgress->AddHealth();
         return {};
     }
@@ -41,7 +53,11 @@ private:
         return payload.MahjongLevel->GameMode != GameModeType::MoneyCollecting;
     }
 
+    int Hearts() const { return _healthProgress->GetHealthStatus(false).Hearts; }
+
     Inject<ProgressSystem::IHealthProgress> _healthProgress;
+    /// The session whose start took a heart, until it ends: only compared, never used.
+    const SessionPayload* _takenFor = nullptr;
 };
 
 class CoinRewardHook final : public APIHookBase {

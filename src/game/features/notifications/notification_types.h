@@ -20,6 +20,9 @@ struct GameNotificationData {
     std::string LargeIcon;
     /// Local wall-clock time.
     DateTime FireTime;
+    /// When what it announces ends: it is not sent from then on. The factories tell it on the game's local clock,
+    /// the service on the device's universal one.
+    std::optional<DateTime> Until;
 };
 
 /// The settings of one kind.

@@ -127,7 +127,7 @@ public:
     virtual std::vector<GameNotificationData> Create() = 0;
 
 protected:
-    GameNotificationData Make(DateTime fireTime) const {
+    GameNotificationData Make(DateTime fireTime, std::optional<DateTime> until = {}) const {
         const auto [title, text] = _texts->GetRandom(Type());
         return {.ChannelId = _channel->Id,
                 .ChannelName = _channel->Name,
@@ -136,7 +136,8 @@ protected:
                 .Text = text,
                 .SmallIcon = _config->SmallIcon,
                 .LargeIcon = _config->LargeIcon,
-                .FireTime = fireTime};
+                .FireTime = fireTime,
+                .Until = until};
     }
     Inject<NotificationConfig> _config;
     Inject<NotificationChannelConfig> _channel;
@@ -181,7 +182,7 @@ public:
         _config->InfoOf(Type());
         for (const Core::Data::EventResponse& hunt :
              _calendar->UpcomingCompetitionEvents(Core::Data::EventId::FlyingLight, now, now + Cycle))
-            notifications.push_back(Make(hunt.StartDate + _config->StartThreshold()));
+            notifications.push_back(Make(hunt.StartDate + _config->StartThreshold(), hunt.EndDate));
         return notifications;
     }
 
@@ -199,22 +200,22 @@ public:
 
     std::vector<GameNotificationData> Create() override {
         const Ref<ProgressSystem::CompetitionEventLeaderboardData> board = _competition->GetLeaderboardData();
-        if (!board || board->PointsCount < _config->FlyingLightMinCount)
+        if (!board || board->PointsCount < _config->FlyingLightMinCount || !_competitions->IsFeatureAvailable())
             return {};
         // The points are those of the competition tracked: the hunt that runs under its id, and no later one.
-        const Core::Data::EventResponse hunt =
-            _calendar->CheckAvailableCompetitionEvent(Core::Data::EventId::FlyingLight);
-        if (_competition->GetEventType() != Core::Data::EventId::FlyingLight || !hunt.Available ||
-            hunt.EventID != _competition->GetEventId())
+        const Core::Data::EventResponse hunt = _competitionService->TrackedEvent();
+        if (!hunt.Available || hunt.EventType != Core::Data::EventId::FlyingLight)
             return {};
         const DateTime fireTime = hunt.EndDate + _config->EndThreshold();
         if (fireTime <= NetworkTime::GetLocalTime())
             return {};
-        return {Make(fireTime)};
+        return {Make(fireTime, hunt.EndDate)};
     }
 
 private:
     Inject<ProgressSystem::ICompetitionEventProgress> _competition;
+    Inject<Events::ICompetitionEventConfigService> _competitions;
+    Inject<Events::ICompetitionEventService> _competitionService;
 };
 
 class NotificationFactoryProvider final : public Object {
@@ -310,10 +311,22 @@ private:
         // it on the game's time, reckoned on the universal clock so that a change of the zone's offset between the two
         // (summer time on one and not the other) moves nothing, and the night is judged on the device's clock.
         const TimeSpan deviceBehind = GameClock::DeviceBehind();
-        for (GameNotificationData& notification : notifications)
+        for (GameNotificationData& notification : notifications) {
             notification.FireTime = (notification.FireTime.ToUniversalTime() - deviceBehind).ToLocalTime();
-        for (const GameNotificationData& notification : CheckInterval(SortByNight(notifications)))
+            if (notification.Until)
+                notification.Until = notification.Until->ToUniversalTime() - deviceBehind;
+        }
+        for (const GameNotificationData& notification : CheckInterval(DropEnded(SortByNight(notifications))))
             _platform->ScheduleNotification(notification);
+    }
+
+    /// The night moves a notice to the morning, but not past the end of what it announces: such a notice is not
+    /// sent, and leaves its hour to the others.
+    static std::vector<GameNotificationData>& DropEnded(std::vector<GameNotificationData>& notifications) {
+        std::erase_if(notifications, [](const GameNotificationData& notification) {
+            return notification.Until && notification.FireTime.ToUniversalTime() >= *notification.Until;
+        });
+        return notifications;
     }
 
     Inject<NotificationConfig> _config;

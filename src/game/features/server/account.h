@@ -55,8 +55,19 @@ struct AccountFiles {
     static constexpr const char* DEVICE_ID_FILE = "device_id";
     static constexpr const char* KEY_FILE = "account.key";
 
+    /// What became of a device identifier that was there before.
+    enum class Trouble {
+        None,
+        /// What stood in its place could not be read, and was set aside: this device has a new identifier.
+        MadeAnew,
+        /// It can't be written, and lasts this session only.
+        NotKept,
+    };
+
     /// Random, made on first use and kept from then on.
     static std::string DeviceId();
+    /// Known once `DeviceId` has been read.
+    static Trouble DeviceIdTrouble();
     /// Whether this device has had an identifier: it then signed in once, and its account may still be there.
     static bool HasDeviceId();
     /// Encrypts a sign-in key for the preferences, so that the save alone never gives the account away.
@@ -77,18 +88,18 @@ struct SignInKeys {
 /// Makes the one client from the server settings, once; a failure is logged and the game stays offline.
 void MakeServerClient();
 
-/// The facade of the server calls: each checks the network and the session, and turns every failure into a log line
-/// under the server's category and a neutral answer.
+/// The facade of the server calls: each checks the network and the session, logs a failure under the server's
+/// category, and answers what the server said or why it said nothing.
 class NakamaService final : public INakamaCommunicationService {
 public:
-    Task<std::optional<std::string>> CallRpc(std::string id, std::string payload) override;
-    Task<> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
-    Task<std::optional<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
-    Task<StorageWriteAnswer> TryUploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
-    Task<std::optional<StorageObjectModel>> LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
-    Task<> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
-    Task<std::vector<Platform::Nakama::Notification>> ListNotifications() override;
-    Task<> DeleteNotifications(std::vector<std::string> ids) override;
+    Task<ServerAnswer<std::string>> CallRpc(std::string id, std::string payload) override;
+    Task<ServerAnswer<>> UpdateProfile(std::string location, std::optional<std::string> newNickname) override;
+    Task<ServerAnswer<std::string>> UploadStorageObject(Platform::Nakama::WriteStorageObject object) override;
+    Task<ServerAnswer<std::optional<StorageObjectModel>>>
+    LoadStorageObject(Platform::Nakama::StorageObjectId id) override;
+    Task<ServerAnswer<>> DeleteProgress(Platform::Nakama::StorageObjectId id) override;
+    Task<ServerAnswer<std::vector<Platform::Nakama::Notification>>> ListNotifications() override;
+    Task<ServerAnswer<>> DeleteNotifications(std::vector<std::string> ids) override;
 
     static bool IsReachable();
 
@@ -170,6 +181,7 @@ private:
     enum class Renewal { SignedIn, Refused, Unreachable };
 
     void SetSession(Ref<Platform::Nakama::Session> session);
+    void UndoASwitchCutOff();
     /// Signs in silently with every method that says it is signed in, the device last, keeping only sessions of
     /// `onlyUser` (the device's of `deviceOnlyUser`) when one is named. False when one of them could not reach the
     /// server.
@@ -180,13 +192,31 @@ private:
     Task<> Renew(Ref<Platform::Nakama::Session> refused, CompletionSource<bool> renewed);
     Task<Renewal> SignInAgain(Ref<Platform::Nakama::Session> refused);
     Task<> RetryRenewal(Ref<Platform::Nakama::Session> refused);
+    /// A method's sign-in, and the session it gave; nothing is kept of it yet.
+    struct SignedIn {
+        LoginServiceResponse Response = LoginServiceResponse::GeneralError;
+        Ref<Platform::Nakama::Session> Session;
+    };
+    Task<SignedIn> SignInWith(Ref<IServerSocialLoginService> service, bool silent, bool createAccountIfDoesntExist);
+    Task<SignedIn> SignInWithDevice(bool createAccountIfDoesntExist);
     Task<LoginServiceResponse> TryLogin(Ref<IServerSocialLoginService> service, bool silent,
                                         bool createAccountIfDoesntExist);
     Task<LoginServiceResponse> TryDeviceLogin(bool createAccountIfDoesntExist);
+    /// Leaves the account signed in for the one that `method` signs in to, with no session current; the method's
+    /// session is taken first, and only then is the account left. Answers `SuccessWithAccountSwitch`, or the
+    /// method's failure, after which the player is where they were, with the session of before.
+    Task<LoginServiceResponse> SwitchTo(LoginServiceName method, bool createAccountIfDoesntExist);
+    /// The account of `left` gives way to `entered`: its session is kept first, so that a start after a kill finds the
+    /// account entered, then the methods other than `method` sign out and `left` ends on the server.
+    Task<> Enter(Ref<Platform::Nakama::Session> entered, Ref<Platform::Nakama::Session> left, LoginServiceName method);
+    /// Signs out of every method but those named.
+    Task<> SignOutOfTheOtherMethods(std::vector<LoginServiceName> except);
     Ref<IServerSocialLoginService> Social(LoginServiceName name) const;
     void AddLoggedInService(LoginServiceName name);
 
     std::vector<LoginServiceName> _loggedInServices;
+    /// Whether this run has looked for a switch that a kill cut off.
+    bool _startChecked = false;
     /// The session last told of: a method may hand back the session that was current already.
     Ref<Platform::Nakama::Session> _announced;
     /// The sign-ins under way: the start's and the player's make their own sessions, so a refusal meanwhile brings

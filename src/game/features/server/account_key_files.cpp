@@ -5,19 +5,25 @@
 #include "core/logging/log.h"
 #include "runtime/files.h"
 #include "runtime/preferences.h"
+#include "runtime/side_files.h"
+#include "runtime/strings.h"
 
 namespace Pelagrin::Game::Features::Server {
 
 namespace {
 
+/// The hex of 32 bytes, with room for a line's end; anything longer is damage.
+constexpr std::size_t MostFileBytes = 4096;
+
 struct MemoryFiles {
     std::filesystem::path Folder;
     std::string DeviceId;
     std::string Key;
+    AccountFiles::Trouble DeviceIdTrouble = AccountFiles::Trouble::None;
 };
 
 void WriteOwnerOnly(const std::filesystem::path& path, std::string_view text) {
-    Files::WriteText(path, text);
+    SideFiles::Write(path, text);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
@@ -43,7 +49,7 @@ void WriteAgainWithTheSave(const std::filesystem::path& folder) {
         {AccountFiles::KEY_FILE, held.Key.empty() ? "" : ToHex(held.Key)},
     };
     for (const auto& [name, text] : files) {
-        if (text.empty() || Files::TryReadText(folder / name) == text)
+        if (text.empty() || SideFiles::Read(folder / name, MostFileBytes).Text == text)
             continue;
         try {
             WriteOwnerOnly(folder / name, text);
@@ -62,17 +68,29 @@ MemoryFiles& HeldForFolder() {
     return held;
 }
 
-/// A file of the folder, readable by its owner only, holding hex of the given length: read it, or make it.
-std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* name, std::size_t bytes) {
+/// A file of the folder, readable by its owner only, holding hex of the given length: read it, or make it. One that
+/// holds anything else, or is no file, is never written over: it is set aside as damaged, and a new one is made.
+std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* name, std::size_t bytes,
+                              AccountFiles::Trouble& trouble) {
     if (folder.empty())
         return ToHex(RandomBytes(bytes));
     const std::filesystem::path path = folder / name;
-    if (const auto text = Files::TryReadText(path)) {
-        const auto decoded = FromHex(*text);
+    const SideFiles::Found found = SideFiles::Read(path, MostFileBytes);
+    if (found.Text) {
+        const std::string text = Trim(*found.Text);
+        const auto decoded = FromHex(text);
         if (decoded && decoded->size() == bytes)
-            return *text;
-        Log::Server::Warn("[AccountFiles] {0} was unreadable and is made anew", name);
+            return text;
+        try {
+            const std::filesystem::path aside = Files::MoveAside(path, "damaged");
+            Log::Server::Error("[AccountFiles] {0} holds no key; it was moved to {1}, and is made anew", name,
+                               aside.string());
+        } catch (const std::exception& error) {
+            Log::Server::Error("[AccountFiles] {0} holds no key, and is made anew: {1}", name, error.what());
+        }
     }
+    if (found.Text || found.WasDamaged)
+        trouble = AccountFiles::Trouble::MadeAnew;
     const std::string made = ToHex(RandomBytes(bytes));
     try {
         WriteOwnerOnly(path, made);
@@ -80,6 +98,7 @@ std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* n
         // As the save beside it: what can't be kept lasts the session.
         Log::Server::Warn("[AccountFiles] {0} can't be written, and is kept for this session only: {1}", name,
                           error.what());
+        trouble = AccountFiles::Trouble::NotKept;
     }
     return made;
 }
@@ -88,21 +107,26 @@ std::string ReadOrMakeHexFile(const std::filesystem::path& folder, const char* n
 
 std::string SealingKey() {
     MemoryFiles& held = HeldForFolder();
+    AccountFiles::Trouble ignored = AccountFiles::Trouble::None;
     if (held.Key.empty())
-        held.Key = *FromHex(ReadOrMakeHexFile(held.Folder, AccountFiles::KEY_FILE, SealingKeyBytes));
+        held.Key = *FromHex(ReadOrMakeHexFile(held.Folder, AccountFiles::KEY_FILE, SealingKeyBytes, ignored));
     return held.Key;
 }
 
 std::string AccountFiles::DeviceId() {
     MemoryFiles& held = HeldForFolder();
     if (held.DeviceId.empty())
-        held.DeviceId = ReadOrMakeHexFile(held.Folder, DEVICE_ID_FILE, 16);
+        held.DeviceId = ReadOrMakeHexFile(held.Folder, DEVICE_ID_FILE, 16, held.DeviceIdTrouble);
     return held.DeviceId;
+}
+
+AccountFiles::Trouble AccountFiles::DeviceIdTrouble() {
+    return HeldForFolder().DeviceIdTrouble;
 }
 
 bool AccountFiles::HasDeviceId() {
     MemoryFiles& held = HeldForFolder();
-    return !held.DeviceId.empty() || (!held.Folder.empty() && std::filesystem::exists(held.Folder / DEVICE_ID_FILE));
+    return !held.DeviceId.empty() || (!held.Folder.empty() && Files::StandsAt(held.Folder / DEVICE_ID_FILE));
 }
 
 void AccountFiles::ResetForTests() {

@@ -1,4 +1,5 @@
 #include "game/features/server/cloud_save.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/server/cloud_saves_status_service.h"
 #include "game/features/server/safe_prefs_delete_service.h"
 
@@ -19,6 +20,7 @@ namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
 using Core::Data::ProgressType;
+using Core::Services::SaveOutcome;
 using ProgressSystem::ProgressTransaction;
 
 namespace {
@@ -81,17 +83,17 @@ void ServerPersistenceService::SetUploadsHeld(bool held) {
         Preferences::DeleteKey(UPLOADS_HELD_KEY);
 }
 
-Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
+Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
     if (!NakamaService::IsReachable())
-        co_return;
+        co_return SaveOutcome::NotSent;
     const Core::Solo::SoloControl turn = co_await _uploadSoloThread->ScheduleSolo();
     const bool isAuthorized = co_await ConnectionModel::IsLoggedIn();
     Log::Server::Info("[ServerPersistenceService] IsAuthorized: {0}", isAuthorized);
     if (!isAuthorized)
-        co_return;
+        co_return SaveOutcome::NotSent;
     if (UploadsHeld()) {
         Log::Server::Info("[ServerPersistenceService] Uploads wait until the server's copy is settled");
-        co_return;
+        co_return SaveOutcome::NotSent;
     }
     const bool hasVersion = Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY);
     const std::string stored = Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
@@ -101,15 +103,24 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
                                                                                   : std::string("*");
     // A save that replaces the copy's purchases, whole or with what changed, owes what the copy holds and it lacks,
     // unless the copy is one whose purchases the save holds.
-    if (scope != Core::Services::SaveScope::Changes ||
-        (hasVersion && !PurchasesKnownAt(stored) && CarriesGrants(_progressTransactionService->ComposeTransactions())))
-        co_await OweWhatTheCopyHolds(version);
+    // A copy that could not be read may list purchases that the save lacks: nothing goes over it until it is read.
+    // A whole save waits whole in the change log, so that the next upload reads the copy again and carries it all.
+    if ((scope != Core::Services::SaveScope::Changes ||
+         (hasVersion && !PurchasesKnownAt(stored) &&
+          CarriesGrants(_progressTransactionService->ComposeTransactions()))) &&
+        !co_await OweWhatTheCopyHolds(version)) {
+        Log::Server::Warn("[ServerPersistenceService] The server's copy could not be read for the purchases it lists: "
+                          "nothing goes over it now, and the next upload tries again");
+        if (scope != Core::Services::SaveScope::Changes)
+            _progressService->CollectAllSaveData();
+        co_return SaveOutcome::NotSent;
+    }
     // The first copy on the server must be whole: later saves carry only what changed.
     if (scope != Core::Services::SaveScope::Changes || !hasVersion)
         _progressService->CollectAllSaveData();
     auto changes = _progressTransactionService->ComposeTransactions();
     if (changes.empty())
-        co_return;
+        co_return SaveOutcome::Saved;
     CarryGrantsTogether(changes, *_progressService->GetProgress());
     const bool carriesPurchases = changes.Contains(ProgressType::Purchases);
     Json value = Json::Object();
@@ -123,16 +134,17 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         Preferences::HasKey(UNANSWERED_UPLOAD_KEY) && Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored;
     if (hasVersion)
         Preferences::SetString(UNANSWERED_UPLOAD_KEY, stored);
-    const StorageWriteAnswer answer =
-        co_await _nakamaService->TryUploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
-                                                         .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
-                                                         .Value = value.Dump(),
-                                                         .Version = version,
-                                                         .PermissionRead = ReadPermission::OwnerRead,
-                                                         .PermissionWrite = WritePermission::OwnerWrite});
-    const std::optional<std::string>& newVersion = answer.Version;
+    const ServerAnswer<std::string> answer =
+        co_await _nakamaService->UploadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
+                                                      .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
+                                                      .Value = value.Dump(),
+                                                      .Version = version,
+                                                      .PermissionRead = ReadPermission::OwnerRead,
+                                                      .PermissionWrite = WritePermission::OwnerWrite});
+    const std::optional<std::string>& newVersion = answer.Value;
     // A refusal is an answer: the server's copy is not this upload.
-    if (!newVersion && !answer.MayHaveLanded && hasVersion && !unansweredBefore &&
+    const bool mayHaveLanded = answer.MayHaveActed() || answer.Reply == ServerReply::Unreadable;
+    if (!newVersion && !mayHaveLanded && hasVersion && !unansweredBefore &&
         Preferences::GetString(UNANSWERED_UPLOAD_KEY) == stored)
         Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     if (!newVersion) {
@@ -143,9 +155,14 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
                 _progressTransactionService->PutBack({.ProgressType = type, .Value = data});
         // The server holds another copy than the one this device last saw: whoever waits on the upload may compare
         // the two.
-        if (answer.IsRefusedAsInvalid && hasVersion && scope != Core::Services::SaveScope::AllOverServer)
+        if (answer.IsRefusedAs(StatusCode::InvalidArgument) && hasVersion &&
+            scope != Core::Services::SaveScope::AllOverServer) {
             OnVersionCheckFailed.Invoke();
-        co_return;
+            co_return SaveOutcome::RefusedForVersion;
+        }
+        co_return mayHaveLanded                ? SaveOutcome::NoAnswer
+        : answer.Reply == ServerReply::Refused ? SaveOutcome::Refused
+                                               : SaveOutcome::NotSent;
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     // The copy now lists the purchases this save sent, or, without them, those of the copy it was laid over.
@@ -155,20 +172,25 @@ Task<> ServerPersistenceService::SaveProgress(Core::Services::SaveScope scope) {
         Preferences::DeleteKey(PURCHASES_KNOWN_KEY);
     Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *newVersion);
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
+    AccountSwitchRecord::SettledOn(ConnectionModel::UserId());
     co_await _nakamaService->UpdateProfile(GameVersion(), std::nullopt);
+    co_return SaveOutcome::Saved;
 }
 
-Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
+Task<bool> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
     // A write that only creates replaces nothing.
     if (condition == "*")
-        co_return;
-    const auto object =
+        co_return true;
+    const auto answer =
         co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                     .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
                                                     .UserId = ConnectionModel::UserId()});
+    if (!answer.IsAnswered())
+        co_return false;
+    const std::optional<StorageObjectModel>& object = *answer;
     // The server refuses a write over another version: that copy stays.
     if (!object || (!condition.empty() && object->Version != condition))
-        co_return;
+        co_return true;
     try {
         // A number past what a double holds elsewhere in the copy is no reason to pass over its purchases.
         const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
@@ -181,11 +203,22 @@ Task<> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) {
         Log::Server::Warn("[ServerPersistenceService] The purchases of the server's copy are unreadable: {0}",
                           error.what());
     }
+    co_return true;
 }
 
-void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model) {
-    _purchases->OweLacking(_purchases->Delivered(), model->PurchasesModel.Delivered);
+void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model,
+                                        const std::string& userId) {
+    // The purchases that the account a switch left lists stay with that account: the copy of the one entered owes
+    // only the others.
+    std::vector<ProgressSystem::DeliveredPurchase> replaced = _purchases->Delivered();
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To == userId)
+        std::erase_if(replaced, [&](const ProgressSystem::DeliveredPurchase& purchase) {
+            return std::ranges::find(record->LeftWith, purchase.TransactionId) != record->LeftWith.end();
+        });
+    _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
+    AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);
+    _copyTaken = true;
     // The save now holds the copy's purchases; its version was stored with it.
     Preferences::SetString(PURCHASES_KNOWN_KEY, Preferences::GetString(STORAGE_OBJECT_VERSION_KEY));
 }
@@ -206,36 +239,38 @@ Task<bool> ServerPersistenceService::ReadServerCopy(CancellationToken token) {
         Preferences::SetString(STORAGE_OBJECT_VERSION_KEY, *version);
     if (!model)
         co_return false;
-    TakeCopy(model);
+    TakeCopy(model, ConnectionModel::UserId());
     co_return true;
 }
 
 Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>>
 ServerPersistenceService::ReadCopy() {
-    const auto object =
+    const auto answer =
         co_await _nakamaService->LoadStorageObject({.Collection = StorageKeyConsts::COLLECTION_PROGRESS_NAME,
                                                     .Key = StorageKeyConsts::KEY_PROGRESS_NAME,
                                                     .UserId = ConnectionModel::UserId()});
-    if (!object) {
-        Log::Server::Info("[ServerPersistenceService] Received storage object is null");
+    if (!answer.IsAnswered() || !*answer) {
+        Log::Server::Info("[ServerPersistenceService] {0}",
+                          answer.IsAnswered() ? "The server holds no copy" : "The server's copy did not come");
         co_return {std::nullopt, nullptr};
     }
+    const StorageObjectModel& object = **answer;
     Json members;
     try {
-        members = Json::Parse(object->ObjectJson);
+        members = Json::Parse(object.ObjectJson);
     } catch (const JsonError& error) {
         Log::Server::Warn("[ServerPersistenceService] The server's copy is not JSON: {0}", error.what());
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     if (!members.IsObject()) {
         Log::Server::Info("[ServerPersistenceService] Received storage object is null after deserialization");
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     // The copy replaces the whole save, so it is taken whole or not at all: a record of the wrong shape, or a copy
     // without the player's level, leaves the save on the device as it is.
     if (const Json* level = members.Find(ToString(ProgressType::MahjongLevel)); !level || level->IsNull()) {
         Log::Server::Warn("[ServerPersistenceService] The server's copy holds no level, and is not taken");
-        co_return {object->Version, nullptr};
+        co_return {object.Version, nullptr};
     }
     auto model = Make<ProgressSystem::PlayerProgressModel>();
     for (const auto& [name, data] : members.Members()) {
@@ -249,10 +284,10 @@ ServerPersistenceService::ReadCopy() {
             Log::Server::Warn(
                 "[ServerPersistenceService] The server's {0} is unreadable, and the copy is not taken: {1}", name,
                 error.what());
-            co_return {object->Version, nullptr};
+            co_return {object.Version, nullptr};
         }
     }
-    co_return {object->Version, model};
+    co_return {object.Version, model};
 }
 
 // The reload before a level.
@@ -290,7 +325,7 @@ bool ServerPersistenceService::TakeKeptCopy() {
     // The copy was read after every upload of this device that it could hold.
     Preferences::DeleteKey(UNANSWERED_UPLOAD_KEY);
     SetUploadsHeld(false);
-    TakeCopy(copy->Model);
+    TakeCopy(copy->Model, copy->UserId);
     return true;
 }
 

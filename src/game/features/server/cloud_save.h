@@ -53,7 +53,7 @@ public:
     static constexpr const char* PURCHASES_KNOWN_KEY = "CloudSavePurchasesKnown";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
-    Task<> SaveProgress(Core::Services::SaveScope scope) override;
+    Task<Core::Services::SaveOutcome> SaveProgress(Core::Services::SaveScope scope) override;
     Task<bool> LoadProgress(CancellationToken token = {}) override;
 
     static bool UploadsHeld();
@@ -69,18 +69,22 @@ public:
     static void KeepForStart(FetchedCopy copy);
     /// Makes the kept copy the local progress: false when none is kept.
     bool TakeKeptCopy();
+    /// The account's copy became the save since the game launched.
+    bool HasTakenCopy() const { return _copyTaken; }
 
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
-    /// The server's copy becomes the save: the purchases that the save holds and the copy lacks are owed.
-    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model);
+    /// The copy of `userId`'s account becomes the save: the purchases that the save holds and the copy lacks are
+    /// owed.
+    void TakeCopy(const Ref<ProgressSystem::PlayerProgressModel>& model, const std::string& userId);
     /// The save is about to replace the server's copy whole, under `condition`: the purchases that the copy holds and
-    /// the save lacks are owed.
-    Task<> OweWhatTheCopyHolds(std::string condition);
+    /// the save lacks are owed. False when the copy could not be read, and nothing may go over it.
+    Task<bool> OweWhatTheCopyHolds(std::string condition);
     /// The version of the copy that came, and the copy when it can be taken whole.
     Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
+    bool _copyTaken = false;
     Inject<ProgressSystem::IProgressService> _progressService;
     Inject<ProgressSystem::ProgressMapperService> _progressMapperService;
     Inject<ProgressSystem::ProgressTransactionService> _progressTransactionService;

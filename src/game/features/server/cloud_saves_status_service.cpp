@@ -1,4 +1,5 @@
 #include "game/features/server/cloud_saves_status_service.h"
+#include "game/features/server/account_switch_record.h"
 
 #include "game/features/server/cloud_save.h"
 
@@ -31,8 +32,9 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
         if (tooOld)
             co_await _updateBlocker->Block();
     }
+    // A summary that did not come compares nothing: the start plays on its own save, and uploads wait as they were.
     const auto infos = co_await GetStorageObjectInfo();
-    if (!infos)
+    if (!infos.IsAnswered())
         co_return CanLoadStatus::Equal;
     const auto main =
         std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME, &StorageObjectInfoModel::Collection);
@@ -40,6 +42,14 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
     if (main == infos->end()) {
         ServerPersistenceService::SetUploadsHeld(false);
         co_return CanLoadStatus::MustUpload;
+    }
+    // A sign-out that entered the device's own account before the game could start over on it: the account's own
+    // progress comes back, whatever the save that played on the account left holds.
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read();
+        record && record->TakesTheAccountsCopy && record->To == ConnectionModel::UserId()) {
+        Log::Server::Info("[CloudSavesStatusService] A sign-out was cut off before the game went on from the account "
+                          "it entered: its copy is loaded");
+        co_return CanLoadStatus::MustLoad;
     }
     CanLoadStatus status = Prioritize(*infos);
     // A device without a version of its own has not seen the server's copy: it is no evidence that the two agree.
@@ -54,9 +64,10 @@ Task<CanLoadStatus> ServerCloudSavesStatusService::GetCanLoadStatus() {
     co_return status;
 }
 
-Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusService::GetStorageObjectInfo() {
+Task<ServerAnswer<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusService::GetStorageObjectInfo() {
+    using Answer = ServerAnswer<std::vector<StorageObjectInfoModel>>;
     if (!NakamaService::IsReachable())
-        co_return std::nullopt;
+        co_return Answer{};
     const std::string userId = ConnectionModel::UserId();
     const Json ids = Json::Object(
         {{"object_ids", Json::Array({Json::Object({{"collection", StorageKeyConsts::COLLECTION_PROGRESS_NAME},
@@ -66,8 +77,8 @@ Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusS
                                                    {"key", StorageKeyConsts::KEY_SERVICE_NAME},
                                                    {"user_id", userId}})})}});
     const auto answer = co_await _nakamaService->CallRpc(RpcConsts::STORAGE_OBJECTS_INFO_RPC, ids.Dump());
-    if (!answer || answer->empty())
-        co_return std::nullopt;
+    if (!answer.IsAnswered())
+        co_return Answer::As(answer);
     try {
         const Json list = Json::Parse(*answer);
         std::vector<StorageObjectInfoModel> infos;
@@ -78,10 +89,10 @@ Task<std::optional<std::vector<StorageObjectInfoModel>>> ServerCloudSavesStatusS
             };
             infos.push_back({.Collection = text("collection"), .Value = text("value"), .Version = text("version")});
         }
-        co_return infos;
+        co_return Answer::Said(std::move(infos));
     } catch (const JsonError& error) {
         Log::Server::Info("[CloudSavesStatusService] The server's summary is unreadable: {0}", error.what());
-        co_return std::nullopt;
+        co_return Answer::Without(ServerReply::Unreadable);
     }
 }
 

@@ -59,8 +59,8 @@ class ServerCloudSavesStatusService final : public CloudSavesStatusService {
 public:
     Task<CanLoadStatus> GetCanLoadStatus() override;
 
-    /// None when the server gave no readable summary.
-    Task<std::optional<std::vector<StorageObjectInfoModel>>> GetStorageObjectInfo();
+    /// The server's summary of the account's copies; `Unreadable` when its answer could not be read.
+    Task<ServerAnswer<std::vector<StorageObjectInfoModel>>> GetStorageObjectInfo();
     /// Which copy is fuller: the higher level, then the later active stage, then the later repair bought there.
     CanLoadStatus Prioritize(const std::vector<StorageObjectInfoModel>& infos);
 

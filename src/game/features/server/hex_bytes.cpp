@@ -16,8 +16,10 @@ std::string RandomBytes(std::size_t count) {
 }
 
 void PrepareRandomBytes() {
-    // The library's own start on this thread first: its clean-up at exit then comes after the helper has been joined.
-    [[maybe_unused]] static const bool started = OPENSSL_init_crypto(0, nullptr) == 1;
+    // The library's own start on this thread first, so that its clean-up at exit comes after the helper has been
+    // joined: exit would otherwise free the library's locks while the helper is inside it, or join it while it waits on
+    // one. A start that asks for nothing does nothing, not even that, so it asks for a part that costs little.
+    [[maybe_unused]] static const bool started = OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr) == 1;
     static const std::jthread preparing([] {
         unsigned char byte = 0;
         RAND_bytes(&byte, 1);

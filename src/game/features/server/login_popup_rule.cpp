@@ -4,6 +4,9 @@
 #include "core/logging/log.h"
 #include "core/services/persistence_service.h"
 #include "core/views/view_service.h"
+#include "game/features/progress_system/player_progress_model.h"
+#include "game/features/progress_system/shop_progress.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/server/cheat_login.h"
 #include "game/features/server/cloud_save.h"
 #include "game/features/server/cloud_saves_status_service.h"
@@ -67,23 +70,23 @@ private:
         if (result.Type != ViewResponseType::Ok)
             co_return AccountSwitch::None;
         _views->Show<Popups::ILoaderOverlayView>();
-        if (!co_await _guestBackup->TryBackupGuestAccount()) {
-            co_await _views->HideView<Popups::ILoaderOverlayView>();
-            co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
-            co_return AccountSwitch::None;
-        }
-        Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
-        _backup->Store();
         const bool hadSession = ConnectionModel::Session != nullptr;
         // The account the device played on last, whose copy the version it keeps is of: a lapsed session leaves it
         // in the preferences.
         const std::string playedOn = hadSession ? ConnectionModel::UserId()
                                                 : Preferences::GetString(ConnectionModel::CONNECTION_MODEL_USER_ID_KEY);
+        // From before the step's first request, a start after a kill can finish or undo it.
+        AccountSwitchRecord::Begin(playedOn, _backup->Snapshot(), false);
+        if (!co_await SaveTheAccountSignedIn(true))
+            co_return co_await CouldNotLeave(serviceName);
+        Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
+        _backup->Store();
         const LoginServiceResponse answer = _settings->RunsAsEditor()
                                                 ? co_await _cheatLogin->ForceLoginService(serviceName)
                                                 : co_await _login->ForceLoginService(serviceName, true);
         LoginViewState state = LoginViewState::LoginError;
         AccountSwitch change = AccountSwitch::None;
+        bool saved = true;
         switch (answer) {
         case LoginServiceResponse::Success:
             // Without a session to leave, the identity may still have led to another account than the one the
@@ -106,7 +109,7 @@ private:
             // The save laid over a copy that listed purchases it lacked owes them: they are granted here, where the
             // player stands, and reach the copy before the popup says that the progress is saved.
             if (change == AccountSwitch::None)
-                co_await GrantWhatWaits();
+                saved = co_await GrantWhatWaits();
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:
@@ -119,17 +122,16 @@ private:
         case LoginServiceResponse::VersionTooOldException:
             co_await UndoTooOld(serviceName);
             break;
-        case LoginServiceResponse::NetworkError:
-            // A switch that lost the server halfway has left this account without reaching the other: back to this
-            // one, and to the sign-in keys of before, which the next start would otherwise try on their own.
-            if (hadSession && !ConnectionModel::Session)
-                _backup->Restore();
-            break;
         default:
             break;
         }
-        co_await _views->HideView<Popups::ILoaderOverlayView>();
-        co_await ShowLoginPopup(state, serviceName, change);
+        // A sign-in that failed leaves the method's keys as they were, so that no start tries the identity on its own.
+        if (state != LoginViewState::LoginSuccess && answer != LoginServiceResponse::VersionTooOldException)
+            PutBackTheKeysOfBefore();
+        EndTheRecordUnlessEntered();
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        co_await ShowLoginPopup(state, serviceName, change, saved);
         // After the account was switched, the game starts over on the other account: the backup is kept, and a
         // switch that then fails is undone.
         co_return change;
@@ -144,7 +146,7 @@ private:
         Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
         Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
         const auto infos = co_await _status->GetStorageObjectInfo();
-        if (!infos) {
+        if (!infos.IsAnswered()) {
             Log::Server::Warn("[LoginPopupRule] The new account's copy could not be compared: the start compares it");
             co_return AccountSwitch::Unsettled;
         }
@@ -178,28 +180,27 @@ private:
         _views->Show<Popups::ILoaderOverlayView>();
         // Signed out of the last identity, the device may leave the identity's account for its own, and start over
         // on that one's copy: the account left first gets what it has not received, or the sign-out waits.
-        if (!co_await _guestBackup->SaveToTheAccountSignedIn()) {
-            co_await _views->HideView<Popups::ILoaderOverlayView>();
-            co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
-            co_return AccountSwitch::None;
-        }
+        AccountSwitchRecord::Begin(ConnectionModel::UserId(), _backup->Snapshot(), true);
+        if (!co_await SaveTheAccountSignedIn(false))
+            co_return co_await CouldNotLeave(serviceName);
         _backup->Store();
         LoginServiceResponse answer = LoginServiceResponse::GeneralError;
-        bool failed = false;
         try {
             answer = co_await _login->Logout(serviceName);
         } catch (const std::exception& error) {
             Log::Server::Info("The sign-out failed: {0}", error.what());
-            failed = true;
         }
         if (answer == LoginServiceResponse::VersionTooOldException) {
             _backup->Restore();
             co_await OfferUpdate();
         }
-        co_await _views->HideView<Popups::ILoaderOverlayView>();
-        // A method that is still signed in was not signed out, whatever the answer says.
-        if (failed || answer == LoginServiceResponse::VersionTooOldException ||
-            _login->IsServiceLoggedIn(serviceName)) {
+        EndTheRecordUnlessEntered();
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        // Only a way back in hand signs the player out: otherwise the method, the account and its session stay.
+        const bool signedOut =
+            answer == LoginServiceResponse::Success || answer == LoginServiceResponse::SuccessWithAccountSwitch;
+        if (!signedOut || _login->IsServiceLoggedIn(serviceName) || !ConnectionModel::Session) {
             co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
             co_return AccountSwitch::None;
         }
@@ -207,6 +208,59 @@ private:
         // Signed out, the player has the device's own account back, and its progress.
         co_return answer == LoginServiceResponse::SuccessWithAccountSwitch ? AccountSwitch::ToAccountsProgress
                                                                            : AccountSwitch::None;
+    }
+
+    // The account signed in must hold what the device holds before the device links an identity to it or leaves it:
+    // the whole save goes up, and what the copy listed and the save lacked, owed by that upload, is granted here,
+    // where the player stands, so that it reaches that copy. False when that is not known to have landed.
+    Task<bool> SaveTheAccountSignedIn(bool withoutSessionAsGuest) {
+        const AccountSaved saved = withoutSessionAsGuest ? co_await _guestBackup->TryBackupGuestAccount()
+                                                         : co_await _guestBackup->SaveToTheAccountSignedIn();
+        if (saved == AccountSaved::NotSaved)
+            co_return false;
+        if (saved != AccountSaved::Whole)
+            co_return true;
+        // A copy fuller than the save takes nothing of it: the game goes on from that copy, or leaves it as it is.
+        const FetchedCopy* fuller = _versionCheck->DueCopy();
+        if (fuller && fuller->UserId != ConnectionModel::UserId())
+            fuller = nullptr;
+        if (!fuller && !co_await GrantWhatWaits())
+            co_return false;
+        if (!_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            _views->Show<Popups::ILoaderOverlayView>();
+        // The save's purchases that the account's copy lists now stay with that account through a switch.
+        std::vector<std::string> listed;
+        for (const ProgressSystem::DeliveredPurchase& purchase : _purchases->Delivered())
+            if (!fuller || std::ranges::find(fuller->Model->PurchasesModel.Delivered, purchase.TransactionId,
+                                             &ProgressSystem::DeliveredPurchase::TransactionId) !=
+                               fuller->Model->PurchasesModel.Delivered.end())
+                listed.push_back(purchase.TransactionId);
+        AccountSwitchRecord::LeftWithThePurchases(std::move(listed));
+        co_return true;
+    }
+
+    // Nothing was signed in or out: the player stays on the account, with its session and its save, and the next tap
+    // tries again.
+    Task<AccountSwitch> CouldNotLeave(LoginServiceName serviceName) {
+        Log::Server::Warn("[LoginPopupRule] The account's copy is not known to hold what the device holds: the device "
+                          "stays on it");
+        AccountSwitchRecord::Clear();
+        if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
+            co_await _views->HideView<Popups::ILoaderOverlayView>();
+        co_await ShowLoginPopup(LoginViewState::LoginError, serviceName);
+        co_return AccountSwitch::None;
+    }
+
+    void PutBackTheKeysOfBefore() {
+        if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read();
+            record && AuthDataBackUp::PutBack(record->Keys))
+            _login->ReinitializeLoggedInServicesList();
+    }
+
+    // A step that entered no other account is over; one that did ends once the game plays there with its copy.
+    static void EndTheRecordUnlessEntered() {
+        if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To.empty())
+            AccountSwitchRecord::Clear();
     }
 
     // A whole save that the server refused for its version, from this popup, was compared with the account's copy
@@ -221,13 +275,28 @@ private:
         return AccountSwitch::ToAccountsFullerCopy;
     }
 
-    Task<> GrantWhatWaits() {
+    // Whether the account's copy holds what the device holds: an upload of whatever has not reached it, answered.
+    // Each grant's upload is on its way, and what an earlier upload could not send waits in the change log: this one
+    // comes after them and carries what is left. An upload that reads the copy it goes over may find purchases there
+    // that the save lacks: they are owed, granted here in turn, and go up too.
+    Task<bool> GrantWhatWaits() {
         if (_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             co_await _views->HideView<Popups::ILoaderOverlayView>();
-        if (!co_await _lostPurchases->GiveWaiting())
-            co_return;
-        // Each grant's upload is on its way: this one comes after them.
-        co_await _serverPersistence->SaveProgress(Core::Services::SaveScope::Changes);
+        bool saved = false;
+        for (int round = 0; round < 3; ++round) {
+            const bool gave = co_await _lostPurchases->GiveWaiting();
+            if (saved && !gave)
+                break;
+            const Core::Services::SaveOutcome outcome =
+                co_await _serverPersistence->SaveProgress(Core::Services::SaveScope::Changes);
+            saved = outcome == Core::Services::SaveOutcome::Saved;
+            if (!saved) {
+                Log::Server::Info("[LoginPopupRule] The progress has not reached the account's copy: {0}",
+                                  ToString(outcome));
+                break;
+            }
+        }
+        co_return saved;
     }
 
     // The session is gone already, so the method's sign-out may fail: the backup goes back all the same.
@@ -255,11 +324,12 @@ private:
     }
 
     Task<LoginResponse> ShowLoginPopup(LoginViewState viewState, LoginServiceName serviceName,
-                                       AccountSwitch change = AccountSwitch::None) {
+                                       AccountSwitch change = AccountSwitch::None, bool saved = true) {
         if (_views->IsCreatedOrShown<Popups::ILoginPopupView>())
             co_return LoginResponse::Ok();
         auto input = Make<Popups::LoginPopupInput>(viewState, LoginResponse::Ok(), serviceName);
         input->Switch = change;
+        input->IsSaved = saved;
         co_await _views->Show<Popups::ILoginPopupView>(input);
         co_return input->LoginServiceResponse;
     }
@@ -284,6 +354,7 @@ private:
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;
     InjectAll<IServerSocialLoginService> _services;
     InjectLazy<Shop::LostPurchaseController> _lostPurchases;
+    InjectLazy<ProgressSystem::IPurchasesProgress> _purchases;
 };
 
 }

@@ -151,45 +151,60 @@ bool NakamaService::IsReachable() {
     return Platform::Get<Platform::IReachability>()->Reachability() != Platform::NetworkReachability::NotReachable;
 }
 
-Task<std::optional<std::string>> NakamaService::CallRpc(std::string id, std::string payload) {
-    if (!IsReachable())
-        co_return std::nullopt;
+namespace {
+
+/// Whether a call can be made now: the network, the client and a session.
+Ref<Session> SessionToCall() {
     const Ref<Session> session = ConnectionModel::Session;
-    if (!session || !ConnectionModel::Client)
-        co_return std::string();
+    return NakamaService::IsReachable() && ConnectionModel::Client ? session : nullptr;
+}
+
+/// What a failed call tells: a refusal, a failure on the server's side, or no answer.
+template <class T>
+ServerAnswer<T> AnswerOfFailure(std::string_view call, const std::exception& error) {
+    Log::Server::Warn("[NakamaCommunicationService] {0} failed: {1}", call, error.what());
+    const auto* answered = dynamic_cast<const ServerError*>(&error);
+    if (!answered)
+        return ServerAnswer<T>::Without(ServerReply::NoAnswer);
+    return ServerAnswer<T>::Without(answered->HttpStatus() >= 500 ? ServerReply::Failed : ServerReply::Refused,
+                                    answered->Code(), answered->HttpStatus());
+}
+
+}
+
+Task<ServerAnswer<std::string>> NakamaService::CallRpc(std::string id, std::string payload) {
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return ServerAnswer<std::string>{};
     try {
         const RpcResult result = co_await WithSession<RpcResult>(session, [id, payload](const Ref<Session>& current) {
             return ConnectionModel::Client->Rpc(current, id, payload);
         });
-        co_return result.Payload;
+        co_return ServerAnswer<std::string>::Said(result.Payload);
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The call {0} failed: {1}", id, error.what());
-        co_return std::string();
+        co_return AnswerOfFailure<std::string>("The call " + id, error);
     }
 }
 
-Task<> NakamaService::UpdateProfile(std::string location, std::optional<std::string> newNickname) {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return;
+Task<ServerAnswer<>> NakamaService::UpdateProfile(std::string location, std::optional<std::string> newNickname) {
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return ServerAnswer<>{};
     try {
         const AccountUpdate update{.DisplayName = std::move(newNickname), .Location = std::move(location)};
         co_await WithSession<void>(session, [update](const Ref<Session>& current) {
             return ConnectionModel::Client->UpdateAccount(current, update);
         });
+        co_return ServerAnswer<>::Said({});
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The profile was not updated: {0}", error.what());
+        co_return AnswerOfFailure<std::monostate>("The profile's update", error);
     }
 }
 
-Task<std::optional<std::string>> NakamaService::UploadStorageObject(WriteStorageObject object) {
-    co_return (co_await TryUploadStorageObject(std::move(object))).Version;
-}
-
-Task<StorageWriteAnswer> NakamaService::TryUploadStorageObject(WriteStorageObject object) {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return StorageWriteAnswer{};
+Task<ServerAnswer<std::string>> NakamaService::UploadStorageObject(WriteStorageObject object) {
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return ServerAnswer<std::string>{};
     try {
         const auto acks =
             co_await WithSession<std::vector<StorageObjectAck>>(session, [object](const Ref<Session>& current) {
@@ -197,61 +212,57 @@ Task<StorageWriteAnswer> NakamaService::TryUploadStorageObject(WriteStorageObjec
             });
         if (acks.empty() || acks.front().Version.empty()) {
             Log::Server::Warn("[NakamaCommunicationService] The server acknowledged the write without a version");
-            co_return StorageWriteAnswer{.MayHaveLanded = true};
+            co_return ServerAnswer<std::string>::Without(ServerReply::Unreadable);
         }
-        co_return StorageWriteAnswer{.Version = acks.front().Version};
+        co_return ServerAnswer<std::string>::Said(acks.front().Version);
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The write failed: {0}", error.what());
-        // The server refused the request as it stands (the version, the session, the module's checks): nothing of
-        // it was written. No answer, or a server that failed on its side, leaves that open.
-        const auto* answered = dynamic_cast<const ServerError*>(&error);
-        const bool refused = answered && answered->HttpStatus() >= 400 && answered->HttpStatus() < 500;
-        co_return StorageWriteAnswer{.MayHaveLanded = !refused,
-                                     .IsRefusedAsInvalid = refused && answered->Is(StatusCode::InvalidArgument)};
+        co_return AnswerOfFailure<std::string>("The write", error);
     }
 }
 
-Task<std::optional<StorageObjectModel>> NakamaService::LoadStorageObject(StorageObjectId id) {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return std::nullopt;
+Task<ServerAnswer<std::optional<StorageObjectModel>>> NakamaService::LoadStorageObject(StorageObjectId id) {
+    using Answer = ServerAnswer<std::optional<StorageObjectModel>>;
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return Answer{};
     try {
         const auto objects =
             co_await WithSession<std::vector<StorageObject>>(session, [id](const Ref<Session>& current) {
                 return ConnectionModel::Client->ReadStorageObjects(current, {id});
             });
         if (objects.empty())
-            co_return std::nullopt;
-        co_return StorageObjectModel{.ObjectJson = objects.front().Value, .Version = objects.front().Version};
+            co_return Answer::Said(std::nullopt);
+        co_return Answer::Said(
+            StorageObjectModel{.ObjectJson = objects.front().Value, .Version = objects.front().Version});
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The read failed: {0}", error.what());
-        co_return std::nullopt;
+        co_return AnswerOfFailure<std::optional<StorageObjectModel>>("The read", error);
     }
 }
 
-Task<> NakamaService::DeleteProgress(StorageObjectId id) {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return;
+Task<ServerAnswer<>> NakamaService::DeleteProgress(StorageObjectId id) {
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return ServerAnswer<>{};
     try {
         co_await WithSession<void>(session, [id](const Ref<Session>& current) {
             return ConnectionModel::Client->DeleteStorageObjects(current,
                                                                  {{.Collection = id.Collection, .Key = id.Key}});
         });
+        co_return ServerAnswer<>::Said({});
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The delete failed: {0}", error.what());
+        co_return AnswerOfFailure<std::monostate>("The delete", error);
     }
 }
 
-Task<std::vector<Notification>> NakamaService::ListNotifications() {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client)
-        co_return {};
+Task<ServerAnswer<std::vector<Notification>>> NakamaService::ListNotifications() {
+    const Ref<Session> session = SessionToCall();
+    if (!session)
+        co_return ServerAnswer<std::vector<Notification>>{};
     try {
-        co_return co_await WithSession<std::vector<Notification>>(session, &NakamaService::PruneNotifications);
+        co_return ServerAnswer<std::vector<Notification>>::Said(
+            co_await WithSession<std::vector<Notification>>(session, &NakamaService::PruneNotifications));
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The notifications were not listed: {0}", error.what());
-        co_return {};
+        co_return AnswerOfFailure<std::vector<Notification>>("The list of notifications", error);
     }
 }
 
@@ -281,16 +292,19 @@ Task<std::vector<Notification>> NakamaService::PruneNotifications(Ref<Session> s
     co_return listed;
 }
 
-Task<> NakamaService::DeleteNotifications(std::vector<std::string> ids) {
-    const Ref<Session> session = ConnectionModel::Session;
-    if (!IsReachable() || !session || !ConnectionModel::Client || ids.empty())
-        co_return;
+Task<ServerAnswer<>> NakamaService::DeleteNotifications(std::vector<std::string> ids) {
+    const Ref<Session> session = SessionToCall();
+    if (ids.empty())
+        co_return ServerAnswer<>::Said({});
+    if (!session)
+        co_return ServerAnswer<>{};
     try {
         co_await WithSession<void>(session, [ids](const Ref<Session>& current) {
             return ConnectionModel::Client->DeleteNotifications(current, ids);
         });
+        co_return ServerAnswer<>::Said({});
     } catch (const std::exception& error) {
-        Log::Server::Warn("[NakamaCommunicationService] The notifications were not deleted: {0}", error.what());
+        co_return AnswerOfFailure<std::monostate>("The deletion of notifications", error);
     }
 }
 

@@ -319,7 +319,8 @@ Task<std::optional<std::vector<Notification>>> ServerCompensationRule::ListWhenS
     if (!co_await ConnectionModel::IsLoggedIn())
         co_return std::nullopt;
     Log::Server::Info("Retrieving notifications...");
-    co_return co_await _communication->ListNotifications();
+    // A list that did not come is no empty list: what was paid stays paid, and the next retrieval asks again.
+    co_return (co_await _communication->ListNotifications()).Value;
 }
 
 Task<> ServerCompensationRule::ShowPlayerCompensation(ApiNotification notification) {
@@ -350,7 +351,9 @@ Task<long> AccountDeletionRule::CountDeletionNotices() {
     if (!co_await ConnectionModel::IsLoggedIn())
         co_return 0;
     Log::Server::Info("[AccountDeletionRule] Retrieving notifications...");
-    const std::vector<Notification> listed = co_await _communication->ListNotifications();
+    // A list that did not come holds no notice for now: the next start asks again.
+    const std::vector<Notification> listed =
+        (co_await _communication->ListNotifications()).Value.value_or(std::vector<Notification>());
     const long count = std::count_if(listed.begin(), listed.end(), [](const Notification& notification) {
         return notification.Code == static_cast<int>(ServerNotificationCode::AccountDeletion);
     });

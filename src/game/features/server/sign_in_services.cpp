@@ -1,4 +1,5 @@
 #include "game/features/server/account.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/server/apple_login.h"
 #include "game/features/server/cheat_login.h"
 #include "game/features/server/server_analytics.h"
@@ -141,6 +142,8 @@ void NakamaLoginService::SetSession(Ref<Session> session) {
     ConnectionModel::Session = session;
     SignInKeys::Set(AUTH_TOKEN_KEY, session->AuthToken());
     SignInKeys::Set(REFRESH_TOKEN_KEY, session->RefreshToken());
+    // In the same frame as its keys: a start after a kill then knows which account a switch under way entered.
+    AccountSwitchRecord::Entered(session->UserId());
     ConnectionModel::OnSessionConnected.Invoke();
     if (session != _announced) {
         _announced = session;
@@ -162,10 +165,28 @@ std::vector<std::string> NakamaLoginService::SaveKeys() {
             AuthDataBackUp::BACKUP_KEY,
             NakamaAnalyticsService::LOGIN_ON_NEW_DEVICE_SENT_DATA,
             NakamaAnalyticsService::SOCIAL_LOGIN_SENT_DATA,
-            NakamaAnalyticsService::SOCIAL_LOGOUT_SENT_DATA};
+            NakamaAnalyticsService::SOCIAL_LOGOUT_SENT_DATA,
+            AccountSwitchRecord::KEY};
+}
+
+// A switch that a kill cut off before it had the other account's session never happened: the sign-in methods' keys
+// go back to what they were, so that this start does not try the identity on its own.
+void NakamaLoginService::UndoASwitchCutOff() {
+    if (std::exchange(_startChecked, true))
+        return;
+    const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read();
+    if (!record || !record->To.empty())
+        return;
+    Log::Server::Warn("[NakamaLoginService] A switch from {0} was cut off before it entered another account: it is "
+                      "undone",
+                      record->From);
+    AuthDataBackUp::PutBack(record->Keys);
+    AccountSwitchRecord::Clear();
+    ReinitializeLoggedInServicesList();
 }
 
 Task<bool> NakamaLoginService::PerformInstantLogin() {
+    UndoASwitchCutOff();
     ++_signingIn;
     const Finally done([this] { --_signingIn; });
     const std::string authToken = SignInKeys::Get(AUTH_TOKEN_KEY);
@@ -379,8 +400,8 @@ void NakamaLoginService::ReinitializeLoggedInServicesList() {
 }
 
 // A method's failures come back as answers; a sign-in that gave no session has not succeeded.
-Task<LoginServiceResponse> NakamaLoginService::TryLogin(Ref<IServerSocialLoginService> service, bool silent,
-                                                        bool createAccountIfDoesntExist) {
+Task<NakamaLoginService::SignedIn> NakamaLoginService::SignInWith(Ref<IServerSocialLoginService> service, bool silent,
+                                                                  bool createAccountIfDoesntExist) {
     const std::string name = ToString(service->Name());
     Ref<Session> session;
     LoginServiceResponse failure = LoginServiceResponse::Success;
@@ -398,15 +419,47 @@ Task<LoginServiceResponse> NakamaLoginService::TryLogin(Ref<IServerSocialLoginSe
     } catch (const std::exception& error) {
         Log::Server::Error("[NakamaLoginService] Failed authenticating using: {0}. General error. {1}", name,
                            error.what());
-        co_return LoginServiceResponse::GeneralError;
+        co_return SignedIn{};
     }
     if (failure != LoginServiceResponse::Success) {
         Log::Server::Info("[NakamaLoginService] Failed authenticating using: {0}. {1}", name, ToString(failure));
-        co_return failure;
+        co_return SignedIn{.Response = failure};
     }
     if (!session)
-        co_return LoginServiceResponse::GeneralError;
-    SetSession(session);
+        co_return SignedIn{};
+    co_return SignedIn{.Response = LoginServiceResponse::Success, .Session = session};
+}
+
+Task<NakamaLoginService::SignedIn> NakamaLoginService::SignInWithDevice(bool createAccountIfDoesntExist) {
+    Ref<Session> session;
+    try {
+        session = co_await _deviceLogin->TryLogin(createAccountIfDoesntExist, _lostUser);
+    } catch (const VersionTooOldException&) {
+        co_return SignedIn{.Response = LoginServiceResponse::VersionTooOldException};
+    } catch (const AccountAlreadyInUseException&) {
+        co_return SignedIn{.Response = LoginServiceResponse::AccountAlreadyAuthorized};
+    } catch (const ServerUnreachableException&) {
+        co_return SignedIn{.Response = LoginServiceResponse::NetworkError};
+    }
+    // A sign-in that gave no session has not succeeded, whatever the method says.
+    if (!session)
+        co_return SignedIn{};
+    co_return SignedIn{.Response = LoginServiceResponse::Success, .Session = session};
+}
+
+Task<LoginServiceResponse> NakamaLoginService::TryLogin(Ref<IServerSocialLoginService> service, bool silent,
+                                                        bool createAccountIfDoesntExist) {
+    const SignedIn signedIn = co_await SignInWith(service, silent, createAccountIfDoesntExist);
+    SetSession(signedIn.Session);
+    co_return signedIn.Response;
+}
+
+Task<LoginServiceResponse> NakamaLoginService::TryDeviceLogin(bool createAccountIfDoesntExist) {
+    const SignedIn signedIn = co_await SignInWithDevice(createAccountIfDoesntExist);
+    if (!signedIn.Session)
+        co_return signedIn.Response;
+    SetSession(signedIn.Session);
+    AddLoggedInService(LoginServiceName::DeviceId);
     co_return LoginServiceResponse::Success;
 }
 
@@ -425,13 +478,8 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
             AddLoggedInService(name);
         if (first != LoginServiceResponse::AccountAlreadyAuthorized)
             co_return first;
-        // The identity has an account of its own: leave this one, and sign in to that.
-        co_await LogoutEverything({name});
-        const LoginServiceResponse second = co_await TryLogin(service, true, createAccountIfDoesntExist);
-        if (second != LoginServiceResponse::Success)
-            co_return second;
-        AddLoggedInService(name);
-        co_return LoginServiceResponse::SuccessWithAccountSwitch;
+        // The identity has an account of its own: leave this one for that.
+        co_return co_await SwitchTo(name, createAccountIfDoesntExist);
     }
     const LoginServiceResponse first = co_await TryDeviceLogin(createAccountIfDoesntExist);
     // While a refused session waits to be renewed, the device's own account is no place to switch to: it is another
@@ -441,33 +489,62 @@ Task<LoginServiceResponse> NakamaLoginService::ForceLoginService(LoginServiceNam
     // The session is of an account that another device owns, the one of an identity signed out of here: leave it
     // for this device's own account, so that the progress played here is never laid over the other's.
     Log::Server::Info("[NakamaLoginService] The account signed in belongs to another device: switching to this one's");
-    co_await LogoutEverything({LoginServiceName::DeviceId});
-    const LoginServiceResponse second = co_await TryDeviceLogin(createAccountIfDoesntExist);
-    co_return second == LoginServiceResponse::Success ? LoginServiceResponse::SuccessWithAccountSwitch : second;
+    co_return co_await SwitchTo(LoginServiceName::DeviceId, createAccountIfDoesntExist);
 }
 
-Task<LoginServiceResponse> NakamaLoginService::TryDeviceLogin(bool createAccountIfDoesntExist) {
-    Ref<Session> session;
-    try {
-        session = co_await _deviceLogin->TryLogin(createAccountIfDoesntExist, _lostUser);
-    } catch (const VersionTooOldException&) {
-        co_return LoginServiceResponse::VersionTooOldException;
-    } catch (const AccountAlreadyInUseException&) {
-        co_return LoginServiceResponse::AccountAlreadyAuthorized;
-    } catch (const ServerUnreachableException&) {
-        co_return LoginServiceResponse::NetworkError;
+// A switch is whole or not at all: a sign-in that the server refuses, or that gets no answer, leaves the player on the
+// account they were on, with its session and the other methods signed in.
+Task<LoginServiceResponse> NakamaLoginService::SwitchTo(LoginServiceName method, bool createAccountIfDoesntExist) {
+    const Ref<Session> left = ConnectionModel::Session;
+    // Without a session, the method signs in to the account that it owns rather than to the one signed in.
+    ConnectionModel::Session = nullptr;
+    const Ref<IServerSocialLoginService> service = method == LoginServiceName::DeviceId ? nullptr : Social(method);
+    const SignedIn entered = service ? co_await SignInWith(service, true, createAccountIfDoesntExist)
+                                     : co_await SignInWithDevice(createAccountIfDoesntExist);
+    if (!entered.Session) {
+        Log::Server::Warn("[NakamaLoginService] {0} gave no session of the account to switch to ({1}): the player "
+                          "stays where they were",
+                          ToString(method), ToString(entered.Response));
+        ConnectionModel::Session = left;
+        co_return entered.Response;
     }
-    // A sign-in that gave no session has not succeeded, whatever the method says.
-    if (!session)
-        co_return LoginServiceResponse::GeneralError;
-    SetSession(session);
-    AddLoggedInService(LoginServiceName::DeviceId);
-    co_return LoginServiceResponse::Success;
+    co_await Enter(entered.Session, left, method);
+    AddLoggedInService(method);
+    co_return LoginServiceResponse::SuccessWithAccountSwitch;
+}
+
+Task<> NakamaLoginService::Enter(Ref<Session> entered, Ref<Session> left, LoginServiceName method) {
+    SetSession(entered);
+    co_await SignOutOfTheOtherMethods({method});
+    if (!left || !ConnectionModel::Client)
+        co_return;
+    try {
+        co_await ConnectionModel::Client->SessionLogout(left);
+    } catch (const std::exception& error) {
+        Log::Server::Warn("[NakamaLoginService] The session left could not be ended on the server: {0}", error.what());
+    }
 }
 
 Task<LoginServiceResponse> NakamaLoginService::Logout(LoginServiceName name) {
     if (!NakamaService::IsReachable() || !IsServiceLoggedIn(name))
         co_return LoginServiceResponse::GeneralError;
+    const bool anotherStays = std::any_of(_loggedInServices.begin(), _loggedInServices.end(), [name](auto left) {
+        return left != name && left != LoginServiceName::DeviceId;
+    });
+    if (!anotherStays) {
+        // The player leaves the account: the device's own takes over, whichever it is. Its session comes first, so
+        // that a way back the server refuses, or does not answer, leaves the player signed in where they were.
+        const std::string lost = std::exchange(_lostUser, {});
+        const LoginServiceResponse back = co_await ForceLoginService(LoginServiceName::DeviceId, true);
+        if (back != LoginServiceResponse::Success && back != LoginServiceResponse::SuccessWithAccountSwitch) {
+            if (_lostUser.empty())
+                _lostUser = lost;
+            co_return back;
+        }
+        // A switch has signed the method out with the account it left.
+        if (back == LoginServiceResponse::SuccessWithAccountSwitch)
+            co_return back;
+    }
     std::erase(_loggedInServices, name);
     if (const Ref<IServerSocialLoginService> service = Social(name)) {
         bool failed = false;
@@ -483,21 +560,14 @@ Task<LoginServiceResponse> NakamaLoginService::Logout(LoginServiceName name) {
             co_return LoginServiceResponse::GeneralError;
         }
     }
-    const bool anotherStays = std::any_of(_loggedInServices.begin(), _loggedInServices.end(),
-                                          [](LoginServiceName left) { return left != LoginServiceName::DeviceId; });
-    if (anotherStays)
-        co_return LoginServiceResponse::Success;
-    // The player leaves the account: the device's own takes over, whichever it is.
-    _lostUser.clear();
-    co_return co_await ForceLoginService(LoginServiceName::DeviceId, true);
+    co_return LoginServiceResponse::Success;
 }
 
-Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except) {
-    const Ref<Session> session = ConnectionModel::Session;
+// The session ends here whatever a method answers; one that cannot sign out says why.
+Task<> NakamaLoginService::SignOutOfTheOtherMethods(std::vector<LoginServiceName> except) {
     for (const Ref<IServerSocialLoginService>& service : _socialServices.Items()) {
         if (std::find(except.begin(), except.end(), service->Name()) != except.end())
             continue;
-        // The session ends here whatever a method answers; one that cannot sign out says why.
         if (service->IsLoggedIn()) {
             try {
                 co_await service->TrySignOut();
@@ -510,6 +580,11 @@ Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except
         }
         std::erase(_loggedInServices, service->Name());
     }
+}
+
+Task<> NakamaLoginService::LogoutEverything(std::vector<LoginServiceName> except) {
+    const Ref<Session> session = ConnectionModel::Session;
+    co_await SignOutOfTheOtherMethods(except);
     if (session && ConnectionModel::Client) {
         try {
             co_await ConnectionModel::Client->SessionLogout(session);

@@ -264,11 +264,17 @@ Task<Ref<Session>> NakamaGoogleLoginService::LoginToNakama(bool createAccountIfD
     co_return co_await LoginWithToken(token, SignInKeys::Get(GOOGLE_ID_KEY), createAccountIfDoesntExist, check);
 }
 
+// The identity signs out on the device whatever the server answers: the account's record only tells analytics whose
+// it was.
 Task<> NakamaGoogleLoginService::TrySignOut() {
     const Ref<Session> session = ConnectionModel::Session;
     std::optional<Account> account;
-    if (session && ConnectionModel::Client)
-        account = co_await ConnectionModel::Client->GetAccount(session);
+    try {
+        if (session && ConnectionModel::Client)
+            account = co_await ConnectionModel::Client->GetAccount(session);
+    } catch (const std::exception& error) {
+        LogFailure(error);
+    }
     _google->SignOut();
     for (const char* key : {GOOGLE_ID_KEY, ID_TOKEN_KEY, LOGGED_IN_KEY})
         Preferences::DeleteKey(key);
@@ -283,7 +289,7 @@ std::map<std::string, SaveKeyType> NakamaGoogleLoginService::GetSaveKeys() const
 
 // The backup. The sealed texts are copied as they are, so the backup gives away no more than the keys.
 
-void AuthDataBackUp::Store() {
+std::string AuthDataBackUp::Snapshot() const {
     AuthDataBackUpModel model;
     std::map<std::string, SaveKeyType> keys;
     for (const Ref<IServerSocialLoginService>& service : _services.Items())
@@ -296,23 +302,31 @@ void AuthDataBackUp::Store() {
         else
             model.StringValues[key] = Preferences::GetString(key);
     }
-    Preferences::SetString(BACKUP_KEY, ToJsonText(model));
+    return ToJsonText(model);
 }
 
-void AuthDataBackUp::Restore() {
-    if (!Preferences::HasKey(BACKUP_KEY))
-        return;
+bool AuthDataBackUp::PutBack(const std::string& snapshot) {
     AuthDataBackUpModel model;
     try {
-        model = FromJsonText<AuthDataBackUpModel>(Preferences::GetString(BACKUP_KEY));
+        model = FromJsonText<AuthDataBackUpModel>(snapshot);
     } catch (const std::exception& error) {
         Log::Server::Warn("[AuthDataBackUp] The backup is unreadable: {0}", error.what());
-        return;
+        return false;
     }
     for (const auto& [key, value] : model.IntegerValues)
         Preferences::SetInt(key, value);
     for (const auto& [key, value] : model.StringValues)
         Preferences::SetString(key, value);
+    return true;
+}
+
+void AuthDataBackUp::Store() {
+    Preferences::SetString(BACKUP_KEY, Snapshot());
+}
+
+void AuthDataBackUp::Restore() {
+    if (!Preferences::HasKey(BACKUP_KEY) || !PutBack(Preferences::GetString(BACKUP_KEY)))
+        return;
     _login->ReinitializeLoggedInServicesList();
     SignInAgain();
 }
@@ -330,13 +344,14 @@ Task<> AuthDataBackUp::SignInAgain() {
     co_await _updateBlocker->Block();
 }
 
-Task<bool> GuestAccountBackupService::TryBackupGuestAccount() {
+Task<AccountSaved> GuestAccountBackupService::TryBackupGuestAccount() {
     if (co_await ConnectionModel::IsLoggedIn())
         co_return co_await SaveToTheAccountSignedIn();
     co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
-    if (co_await ConnectionModel::IsLoggedIn())
-        co_await UploadTheWholeSave();
-    co_return true;
+    if (!co_await ConnectionModel::IsLoggedIn())
+        co_return AccountSaved::NoSession;
+    // The device's new account is the only place its progress is kept when the sign-in leads elsewhere.
+    co_return HoldsTheSave(co_await UploadTheWholeSave()) ? AccountSaved::Whole : AccountSaved::NotSaved;
 }
 
 // The identity about to be linked to the account must find the progress there, and an identity of another account, or
@@ -345,9 +360,9 @@ Task<bool> GuestAccountBackupService::TryBackupGuestAccount() {
 // and else what was played while the server was out of reach, which after a quit no change log holds any more. The
 // upload is conditional on the copy this device last saw, so it never overwrites one that another device wrote
 // meanwhile.
-Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
+Task<AccountSaved> GuestAccountBackupService::SaveToTheAccountSignedIn() {
     if (!co_await ConnectionModel::IsLoggedIn())
-        co_return true;
+        co_return AccountSaved::NoSession;
     const Ref<Session> session = ConnectionModel::Session;
     // An account that a newer game has used gets nothing of this one's: the sign-in that follows tells the player.
     // Until the account is read that is not known, and nothing goes up: a server that failed on its side is asked
@@ -362,7 +377,7 @@ Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
                 Log::Server::Warn("[GuestAccountBackupService] The account could not be read, and nothing is "
                                   "uploaded: {0}",
                                   error.what());
-                co_return false;
+                co_return AccountSaved::NotSaved;
             }
             Log::Server::Info("[GuestAccountBackupService] The server failed to read the account, and is asked again: "
                               "{0}",
@@ -373,22 +388,26 @@ Task<bool> GuestAccountBackupService::SaveToTheAccountSignedIn() {
     }
     if (account->User && CompareWithThisGame(account->User->Location) == VersionEquality::Greater) {
         Log::Server::Info("[GuestAccountBackupService] A newer game has used the account: nothing is uploaded");
-        co_return true;
+        co_return AccountSaved::NewerGame;
     }
-    co_await UploadTheWholeSave();
-    co_return true;
+    co_return HoldsTheSave(co_await UploadTheWholeSave()) ? AccountSaved::Whole : AccountSaved::NotSaved;
 }
 
-Task<> GuestAccountBackupService::UploadTheWholeSave() {
-    const auto refused = std::make_shared<bool>(false);
-    Subscription refusal = _persistence->OnVersionCheckFailed.Subscribe(this, [refused] { *refused = true; });
-    co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
-    refusal.Dispose();
-    if (!*refused)
-        co_return;
+// The save went up, or the account's copy is the fuller one, in hand.
+bool GuestAccountBackupService::HoldsTheSave(Core::Services::SaveOutcome outcome) {
+    if (outcome == Core::Services::SaveOutcome::Saved || outcome == Core::Services::SaveOutcome::RefusedForVersion)
+        return true;
+    Log::Server::Warn("[GuestAccountBackupService] The whole save did not reach the account: {0}", ToString(outcome));
+    return false;
+}
+
+Task<Core::Services::SaveOutcome> GuestAccountBackupService::UploadTheWholeSave() {
+    const Core::Services::SaveOutcome outcome = co_await _persistence->SaveProgress(Core::Services::SaveScope::All);
+    if (outcome != Core::Services::SaveOutcome::RefusedForVersion)
+        co_return outcome;
     Log::Server::Info("[GuestAccountBackupService] The server holds another copy than the one this device last saw: "
                       "the two are compared");
-    co_await _versionCheck->CheckBehindThePlayer();
+    co_return co_await _versionCheck->CheckBehindThePlayer();
 }
 
 }

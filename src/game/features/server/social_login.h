@@ -1,15 +1,12 @@
 #pragma once
 
+#include "core/services/persistence_service.h"
 #include "game/features/server/account.h"
 #include "game/popups/update/update_popup.h"
 #include "platform/google_sign_in.h"
 
 namespace Pelagrin::Game::Features::Player {
 class INicknameService;
-}
-
-namespace Pelagrin::Core::Services {
-class IPersistenceService;
 }
 
 /// Signing in with an identity of Google or Apple, on top of the device's.
@@ -122,6 +119,10 @@ public:
 
     void Store();
     void Restore();
+    /// Every sign-in method's keys as they stand, as `Store` keeps them.
+    std::string Snapshot() const;
+    /// Writes back the keys of a snapshot, and nothing else; false when it can't be read.
+    static bool PutBack(const std::string& snapshot);
 
 private:
     /// Signs in again with the restored keys; an account that a newer game saved blocks the game for the update, as
@@ -133,26 +134,34 @@ private:
     Inject<Popups::UpdateBlocker> _updateBlocker;
 };
 
+/// Where the whole save stands with the account signed in, before the device links an identity to it or leaves it.
+/// `Whole`: the account's copy is known to hold the device's progress, the save gone up over it or that copy the
+/// fuller one, in hand. `NoSession`: there was none to save with (a lapsed sign-in); `NewerGame`: a newer game has
+/// used the account, which gets nothing. `NotSaved`: the account could not be read, or its copy is not known to
+/// hold the save (an upload or a comparison refused, cut or unanswered): the device must not leave it now.
+ENUM(AccountSaved, Whole = 0, NoSession = 1, NewerGame = 2, NotSaved = 3);
+
 /// Gives a player without a session a device account, with the whole progress on it, before another sign-in.
 class GuestAccountBackupService final : public virtual Object {
 public:
     static constexpr int ACCOUNT_READ_TRIES = 3;
     static constexpr float ACCOUNT_READ_PAUSE_SECONDS = 1;
 
-    /// False when the account signed in could not be read: it may not have what this device holds, so no sign-in
-    /// may lead the device away from it now.
-    Task<bool> TryBackupGuestAccount();
-    /// The whole save goes to the account signed in before the device links an identity to it or leaves it, unless a
-    /// newer game has used that account. False when the account could not be read, a server failing on its side
-    /// being asked again a few times: whatever follows must then wait.
-    Task<bool> SaveToTheAccountSignedIn();
+    /// With a session, `SaveToTheAccountSignedIn`; without one, a device account that takes the whole save.
+    Task<AccountSaved> TryBackupGuestAccount();
+    /// The whole save goes to the account signed in, unless a newer game has used that account. A server failing on
+    /// its side to read the account is asked again a few times.
+    Task<AccountSaved> SaveToTheAccountSignedIn();
     /// The whole save to the account signed in, over the version of the copy this device last saw. When the server
     /// holds another (an upload of this device's own whose answer was lost, or another device's), the two are
     /// compared as before a level: the fuller save goes up over it, and nothing of a fuller copy is overwritten; a
     /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
-    Task<> UploadTheWholeSave();
+    /// Answers what became of the save, as `ServerVersionConflictCheckService::CheckBehindThePlayer` does.
+    Task<Core::Services::SaveOutcome> UploadTheWholeSave();
 
 private:
+    static bool HoldsTheSave(Core::Services::SaveOutcome outcome);
+
     Inject<IServerGlobalLoginService> _login;
     Inject<Core::Services::IPersistenceService> _persistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;

@@ -13,6 +13,7 @@
 namespace Pelagrin::Game::Features::Server {
 
 using namespace Platform::Nakama;
+using Core::Services::SaveOutcome;
 
 Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionConflict() {
     // What a check found after its flow had gone on is settled at the start of the next flow that asks.
@@ -34,32 +35,35 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::CheckVersionCon
     _isWaitedFor = true;
     if (!_check || _check->IsDone())
         _check = Check();
-    const Task<VersionConflictResponse> check = *_check;
+    const Task<Finding> check = *_check;
     if (co_await WhenAny(check, Delay(AnswerGraceSeconds, {}, TimeKind::Real)) == 0)
-        co_return check.Result();
+        co_return check.Result().Response;
     _isWaitedFor = false;
     Log::Server::Info("[VersionConflictCheckService] The server has not answered yet: the game goes on, and the next "
                       "check settles what this one finds");
-    co_return VersionConflictResponse::Ok;
+    co_return VersionConflictResponse::NotCompared;
 }
 
-Task<> ServerVersionConflictCheckService::CheckBehindThePlayer() {
+Task<SaveOutcome> ServerVersionConflictCheckService::CheckBehindThePlayer() {
     if (!NakamaService::IsReachable() || !ConnectionModel::Session)
-        co_return;
+        co_return SaveOutcome::NotSent;
     // A flow that waits for the check under way settles what it finds.
     if (!_check || _check->IsDone()) {
         _isWaitedFor = false;
         _check = Check();
     }
-    Task<VersionConflictResponse> check = *_check;
+    Task<Finding> check = *_check;
+    std::optional<Finding> finding;
     try {
-        co_await check;
+        finding = co_await check;
     } catch (const std::exception& error) {
         Log::Server::Warn("[VersionConflictCheckService] The check failed: {0}", error.what());
-        co_return;
+        co_return SaveOutcome::NotSent;
     }
-    // The upload that the check started runs once the check lets go of the gate: this turn comes after it.
-    const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
+    // The upload that the check started runs once the check lets go of the gate.
+    if (finding->Upload)
+        co_return co_await *finding->Upload;
+    co_return finding->Save;
 }
 
 std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
@@ -69,16 +73,20 @@ std::optional<FetchedCopy> ServerVersionConflictCheckService::TakeDueReload() {
     return std::exchange(_dueCopy, std::nullopt);
 }
 
-Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
+auto ServerVersionConflictCheckService::Check() -> Task<Finding> {
     const Core::Solo::SoloControl turn = co_await _persistenceService->UploadSoloThread()->ScheduleSolo();
     Log::Server::Info("Starting Version conflict check.");
     const auto infos = co_await _statusService->GetStorageObjectInfo();
-    if (!infos)
-        co_return VersionConflictResponse::Ok;
+    // Without the server's summary nothing was compared: the flow goes on, and the next check asks again.
+    if (!infos.IsAnswered()) {
+        Log::Server::Info("[VersionConflictCheckService] The server's copy could not be compared");
+        co_return Finding{.Response = VersionConflictResponse::NotCompared,
+                          .Save = infos.MayHaveActed() ? SaveOutcome::NoAnswer : SaveOutcome::NotSent};
+    }
     const auto main =
         std::ranges::find(*infos, StorageKeyConsts::COLLECTION_PROGRESS_NAME, &StorageObjectInfoModel::Collection);
     if (main == infos->end())
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{};
     std::string serverGameVersion;
     try {
         const Json summary = Json::Parse(main->Value);
@@ -87,7 +95,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
             serverGameVersion = version->AsString();
     } catch (const JsonError& error) {
         Log::Server::Info("[VersionConflictCheckService] The server's summary is unreadable: {0}", error.what());
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{.Response = VersionConflictResponse::NotCompared};
     }
     switch (CompareWithThisGame(serverGameVersion).value_or(Core::Utilities::VersionEquality::Equal)) {
     case Core::Utilities::VersionEquality::Smaller:
@@ -97,7 +105,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
         ConnectionModel::Session = nullptr;
         if (!_isWaitedFor) {
             _due = Due::Update;
-            co_return VersionConflictResponse::Ok;
+            co_return Finding{};
         }
         co_await _updateBlocker->Block();
         break;
@@ -109,7 +117,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     if (Preferences::HasKey(key) && Preferences::GetString(key) == main->Version) {
         // An upload without an answer that the server never took.
         Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{};
     }
     Log::Server::Info("Version: Server: {0} Local: {1}", main->Version, Preferences::GetString(key));
     // A copy fuller than the save can't be this device's own upload, answered or not: only one that the comparison
@@ -124,8 +132,7 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
         Preferences::SetString(key, main->Version);
         Log::Server::Info("Local saves are more accurate. Saving...");
         // It runs once this check lets go of the gate, over the server's version.
-        _persistenceService->SaveProgress(Core::Services::SaveScope::All);
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{.Upload = _persistenceService->SaveProgress(Core::Services::SaveScope::All)};
     }
     // The save on the device is given up only for the server's copy in hand. Until then the version kept stays the
     // old one, so that the server refuses every upload that would be laid over its fuller copy.
@@ -133,16 +140,16 @@ Task<VersionConflictResponse> ServerVersionConflictCheckService::Check() {
     if (!copy) {
         Log::Server::Warn("Server saves are more accurate, but their copy did not come: the game goes on with its own "
                           "save, and the next check tries again");
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{.Response = VersionConflictResponse::NotCompared, .Save = SaveOutcome::NoAnswer};
     }
     if (!_isWaitedFor) {
         // The player has gone on meanwhile.
         Log::Server::Info("Server saves are more accurate. Loading at the next check...");
         _due = Due::Reload;
         _dueCopy = std::move(copy);
-        co_return VersionConflictResponse::Ok;
+        co_return Finding{.Save = SaveOutcome::RefusedForVersion};
     }
-    co_return Reload(std::move(*copy));
+    co_return Finding{.Response = Reload(std::move(*copy)), .Save = SaveOutcome::RefusedForVersion};
 }
 
 VersionConflictResponse ServerVersionConflictCheckService::Reload(FetchedCopy copy) {

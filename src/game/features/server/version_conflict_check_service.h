@@ -18,7 +18,10 @@ namespace Pelagrin::Game::Features::Server {
 
 class ServerCloudSavesStatusService;
 
-ENUM(VersionConflictResponse, Ok = 0, MustReload = 1);
+/// What a check before a flow found: the flow goes on (`Ok`: the two copies were compared, and any upload it called
+/// for is on its way), the game starts over on the server's copy (`MustReload`), or the server's copy could not be
+/// compared (`NotCompared`: no word from the server), which a flow goes on past as well, the next check trying again.
+ENUM(VersionConflictResponse, Ok = 0, MustReload = 1, NotCompared = 2);
 
 /// Whether another device has saved a newer progress since this one loaded it.
 class VersionConflictCheckService : public virtual Object {
@@ -37,20 +40,32 @@ public:
     bool ShouldCheckVersionConflict() override { return true; }
     Task<VersionConflictResponse> CheckVersionConflict() override;
     /// The same check with no flow waiting for it, as after an upload that the server refused for its version: a
-    /// fuller save goes up over the server's version, and a fuller copy is loaded when the next flow asks. Ends once
-    /// the upload that it starts has had its turn.
-    Task<> CheckBehindThePlayer();
+    /// fuller save goes up over the server's version, and a fuller copy is loaded when the next flow asks. Answers
+    /// what became of the save: `Saved` once the upload that it starts has landed; `RefusedForVersion` when the
+    /// server's copy is the fuller one (`TakeDueReload` hands it over once it is in hand); otherwise the save has not
+    /// reached the copy, and the answer says why.
+    Task<Core::Services::SaveOutcome> CheckBehindThePlayer();
     /// The fuller copy of the account signed in that a check found after its flow had gone on, for the game to go on
     /// from now rather than at the next level: none when no reload is due, or the one due is of another account.
     std::optional<FetchedCopy> TakeDueReload();
+    /// That copy, left where it is; null for none.
+    const FetchedCopy* DueCopy() const { return _due == Due::Reload && _dueCopy ? &*_dueCopy : nullptr; }
 
 private:
     enum class Due { Nothing, Update, Reload };
 
-    Task<VersionConflictResponse> Check();
+    /// What one check found, and what became of the save.
+    struct Finding {
+        VersionConflictResponse Response = VersionConflictResponse::Ok;
+        Core::Services::SaveOutcome Save = Core::Services::SaveOutcome::NotSent;
+        /// The upload of the fuller save that the check started.
+        std::optional<Task<Core::Services::SaveOutcome>> Upload;
+    };
+
+    Task<Finding> Check();
     VersionConflictResponse Reload(FetchedCopy copy);
 
-    std::optional<Task<VersionConflictResponse>> _check;
+    std::optional<Task<Finding>> _check;
     /// Whether a flow still waits for the check under way.
     bool _isWaitedFor = false;
     Due _due = Due::Nothing;

@@ -31,6 +31,7 @@ constexpr const char* SuccessTitle = "ui/tutor/09";
 constexpr const char* SuccessDescription = "ui/login/description/2";
 constexpr const char* SwitchToAccountsProgressDescription = "ui/login/description/9";
 constexpr const char* SwitchWithDevicesProgressDescription = "ui/login/description/10";
+constexpr const char* NotSavedYetDescription = "ui/login/description/11";
 constexpr const char* Continue = "ui/button/09";
 constexpr const char* FailureTitle = "ui/login/title/2";
 constexpr const char* FailureDescription = "ui/login/description/3";
@@ -109,7 +110,7 @@ private:
             break;
         case LoginViewState::LoginSuccess:
             status(true, true);
-            describe(Keys::SuccessTitle, SuccessDescription(_input->Switch), method);
+            describe(Keys::SuccessTitle, SuccessDescription(*_input), method);
             bigButton(Keys::Continue);
             SetupLoginButtons(platform, false, nullptr, nullptr);
             break;
@@ -143,16 +144,17 @@ private:
         }
     }
 
-    /// A sign-in that led to another account says whose progress the game goes on with.
-    static const char* SuccessDescription(Features::Server::AccountSwitch change) {
-        switch (change) {
+    /// A sign-in that led to another account says whose progress the game goes on with; one on the account signed in
+    /// says whether the progress is saved there yet.
+    static const char* SuccessDescription(const LoginPopupInput& input) {
+        switch (input.Switch) {
         case Features::Server::AccountSwitch::ToAccountsProgress:
         case Features::Server::AccountSwitch::ToAccountsFullerCopy:
             return Keys::SwitchToAccountsProgressDescription;
         case Features::Server::AccountSwitch::WithDevicesProgress:
             return Keys::SwitchWithDevicesProgressDescription;
         default:
-            return Keys::SuccessDescription;
+            return input.IsSaved ? Keys::SuccessDescription : Keys::NotSavedYetDescription;
         }
     }
 

@@ -28,6 +28,8 @@ public:
     const Features::Server::LoginServiceName LoginServiceName;
     /// For a sign-in's success: the other account it led to, and whose progress the game goes on with.
     Features::Server::AccountSwitch Switch = Features::Server::AccountSwitch::None;
+    /// For a sign-in's success on the account signed in: whether its copy is known to hold the progress now.
+    bool IsSaved = true;
 };
 
 /// Saves the progress with an account of Google or Apple, or signs out of one; and tells how that went.

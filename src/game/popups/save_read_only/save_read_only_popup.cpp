@@ -5,6 +5,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/text/text.h"
 #include "game/components/curtains/curtain.h"
+#include "game/features/server/account.h"
 #include "game/installers/installer_registry.h"
 #include "runtime/loop.h"
 #include "runtime/preferences.h"
@@ -40,9 +41,21 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
             _title->SetKey("ui/save_read_only/title_damaged");
             _description->SetKey("ui/save_read_only/description_damaged");
             return;
+        case SaveTrouble::FoundDamagedCopyRestored:
+            _title->SetKey("ui/save_read_only/title_damaged");
+            _description->SetKey("ui/save_read_only/description_damaged_restored");
+            return;
         case SaveTrouble::FoundOlder:
             _title->SetKey("ui/save_read_only/title_lost");
             _description->SetKey("ui/save_read_only/description_lost");
+            return;
+        case SaveTrouble::DeviceIdMadeAnew:
+            _title->SetKey("ui/save_read_only/title_device");
+            _description->SetKey("ui/save_read_only/description_device_damaged");
+            return;
+        case SaveTrouble::DeviceIdNotKept:
+            _title->SetKey("ui/save_read_only/title_device");
+            _description->SetKey("ui/save_read_only/description_device_not_kept");
             return;
         }
     }
@@ -74,6 +87,7 @@ REGISTER_TYPE(SaveReadOnlyPopupView);
 REGISTER_VIEW(ISaveReadOnlyPopupView, Popup, SaveReadOnlyPopupViewController);
 
 void SaveReadOnlyRule::Initialize() {
+    WatchDeviceId();
     if (Preferences::IsReadOnly()) {
         Tell(SaveTrouble::ReadOnly);
         return;
@@ -88,6 +102,9 @@ void SaveReadOnlyRule::Initialize() {
 Task<> SaveReadOnlyRule::Tell(SaveTrouble trouble) {
     const Ref<Core::FSM::IStateMachine> states = _states;
     co_await WaitUntil([states] { return IsPlayerLooking(*states); });
+    // The start before the player looks may have put the account's copy in the damaged save's place.
+    if (trouble == SaveTrouble::FoundDamaged && _serverPersistence->HasTakenCopy())
+        trouble = SaveTrouble::FoundDamagedCopyRestored;
     co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>(trouble));
 }
 
@@ -102,6 +119,17 @@ Task<> SaveReadOnlyRule::WatchWrites() {
         if (input->IsRead)
             co_await WaitUntil([] { return !Preferences::IsFailing(); });
     }
+}
+
+/// The device's name is read at its first sign-in, which may come in the middle of play.
+Task<> SaveReadOnlyRule::WatchDeviceId() {
+    using Features::Server::AccountFiles;
+    co_await WaitUntil([] { return AccountFiles::DeviceIdTrouble() != AccountFiles::Trouble::None; });
+    // A save that can't be written says so already, and nothing of the session is kept.
+    if (AccountFiles::DeviceIdTrouble() == AccountFiles::Trouble::NotKept && Preferences::IsReadOnly())
+        co_return;
+    co_await Tell(AccountFiles::DeviceIdTrouble() == AccountFiles::Trouble::MadeAnew ? SaveTrouble::DeviceIdMadeAnew
+                                                                                     : SaveTrouble::DeviceIdNotKept);
 }
 
 REGISTER_RULE(GlobalServices, SaveReadOnlyRule);

@@ -87,16 +87,18 @@ private:
 };
 REGISTER_STEP_AFTER_LEVEL(ScreenOn, ScreenOnStep);
 
-/// Only after a lost or left level that took the last heart; decided as the steps are queued.
+/// Only after a lost or left level that took the last heart, unless the level offered hearts already as the player
+/// asked to try again; decided as the steps are queued.
 class HeartsPopupStep final : public MainScreenStep {
 public:
     void Queue(const MainScreenRun&) override {
         if (_mahjongModel->SessionResults.empty())
             return;
         using ::Mahjong::API::SessionResultType;
-        const SessionResultType result = _mahjongModel->SessionResults.back()->ResultType;
-        const bool costAHeart = result == SessionResultType::Failed || result == SessionResultType::Exit;
-        if (_healthProgress->GetHealthStatus(true).Hearts < 1 && costAHeart)
+        const Ref<::Mahjong::API::SessionResult>& last = _mahjongModel->SessionResults.back();
+        const bool costAHeart =
+            last->ResultType == SessionResultType::Failed || last->ResultType == SessionResultType::Exit;
+        if (_healthProgress->GetHealthStatus(true).Hearts < 1 && costAHeart && !last->WasOfferedHearts)
             Schedule({}, [this] { return ShowHealthRestorePopup(); });
     }
 

@@ -25,7 +25,11 @@ public:
     Task<> Hide(CancellationToken) override {
         const int slide = BeginSlide();
         _signalBus->Fire(MainScreenSignals::PlayHideAnimation{_mainScreenModel});
-        co_await SlideTo(&Slider::Hidden);
+        const Sequence out = SlideTo(&Slider::Hidden);
+        // Just outside the column is still on a screen wider than a phone, where the level comes up meanwhile.
+        if (_canvasGroup)
+            out.Insert(0, Tweens::Fade(_canvasGroup, 0, HideFadeSeconds));
+        co_await out;
         EndSlide(slide, ViewState::Hidden);
     }
 
@@ -36,6 +40,9 @@ public:
 
 private:
     enum Axis { X, Y };
+
+    /// The screen is gone before the level's tray and tiles come up, about as long after the tap.
+    static constexpr float HideFadeSeconds = 0.05f;
 
     struct Slider {
         Handle<Node> Element;
@@ -76,7 +83,7 @@ private:
         return slide;
     }
 
-    Tween SlideTo(float Slider::* target) {
+    Sequence SlideTo(float Slider::* target) {
         _sequence = Sequence(this);
         for (const Slider& slider : _sliders) {
             auto move = slider.Along == X ? Tweens::AnchoredMoveX : Tweens::AnchoredMoveY;

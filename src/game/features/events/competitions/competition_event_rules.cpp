@@ -279,6 +279,7 @@ private:
                 _competitionEventProgress->SetEventId(current.EventID);
                 _competitionEventProgress->SetEventType(current.EventType);
             }
+            _competitionEventService->KeepTrackedEnd();
             _competitionEventService->RunUpdateTimer(_csTimer, current.StartDate, current.EndDate);
         }
         if (_competitionEventProgress->GetEventType() != EventId::None)

@@ -41,6 +41,7 @@ REGISTER_TYPE(ReopenTool);
 REGISTER_TYPE(ReinitializationTool);
 REGISTER_TYPE(ClearPrefsTool);
 REGISTER_TYPE(ClearCacheTool);
+REGISTER_TYPE(DeleteRemotePrefsTool);
 REGISTER_TYPE(DeleteAccountTool);
 REGISTER_TYPE(DeleteAllTool);
 REGISTER_TYPE(OpenQuenzelTool);
@@ -121,6 +122,10 @@ void ClearPrefsAction::Invoke() {
 
 void ClearCacheAction::Invoke() {
     DeleteSaveSubfolders(true);
+}
+
+void DeleteRemotePrefsAction::Invoke() {
+    _deletePrefsService->DeletedRemotePrefs.Invoke();
 }
 
 void DeleteAccountAction::Invoke() {

@@ -98,6 +98,15 @@ public:
     void Invoke() override;
 };
 
+/// Deletes the server's copy of the progress, and leaves this device's save and the account as they are.
+class DeleteRemotePrefsAction final : public IDebugAction {
+public:
+    void Invoke() override;
+
+private:
+    Inject<DeletePrefsService> _deletePrefsService;
+};
+
 class DeleteAccountAction final : public IDebugAction {
 public:
     void Invoke() override;
@@ -140,6 +149,7 @@ class ReopenTool final : public DebugButtonTool<ReopenAction> {};
 class ReinitializationTool final : public DebugButtonTool<ReinitializationAction> {};
 class ClearPrefsTool final : public DebugButtonTool<ClearPrefsAction> {};
 class ClearCacheTool final : public DebugButtonTool<ClearCacheAction> {};
+class DeleteRemotePrefsTool final : public DebugButtonTool<DeleteRemotePrefsAction> {};
 class DeleteAccountTool final : public DebugButtonTool<DeleteAccountAction> {};
 class DeleteAllTool final : public DebugButtonTool<DeleteAllAction> {};
 class OpenQuenzelTool final : public DebugButtonTool<OpenQuenzelAction> {};

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "game/features/progress_system/player_progress_model.h"
 #include "game/features/progress_system/store/saved_value.h"
+#include "runtime/diagnostics.h"
 #include "runtime/preferences.h"
 
 namespace Pelagrin::Game::Features::ProgressSystem {
@@ -13,8 +14,8 @@ PlayerProgressModel& ProgressMapperService::MapValueTo(Core::Data::ProgressType 
         if (const ProgressField* field = FindProgressField(progressType))
             field->Read(target, Json::Parse(value, Json::HugeNumbers::Nearest));
     } catch (const std::exception& error) {
-        Log::Persistence::Error("[ProgressMapperService] Failed to map {0} to target.\nException: {1}", progressType,
-                                error);
+        Log::Persistence::Error("[ProgressMapperService] Failed to map {0} to target.\nException: {1}\nStacktrace: {2}",
+                                progressType, error, Diagnostics::StackTrace());
     }
     return target;
 }

@@ -1,6 +1,7 @@
 #include "game/features/shop/core/shop_service.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/logging/log.h"
 #include "game/components/rewards/rewards_extensions.h"
@@ -209,6 +210,8 @@ void ShopService::SetPrices() {
 
 void ShopService::OnStoreInitializeFailed(const std::string& reason) {
     Log::Shop::Error("IAP module init failure, error: {0}", reason);
+    // Thrown back to the store, which logs it as a failure of its own start.
+    throw std::logic_error("IAP Init failure, reason: " + reason);
 }
 
 std::optional<PurchaseResult> ShopService::CheckAvailability(const std::string& productId, bool onSale) const {

@@ -183,7 +183,8 @@ private:
             _popupRule->StartFlowAsMainScreenButton();
             return;
         }
-        const std::string text = Format(_localization->Localize(OpenLevelTextKey), _service->GetUnlockAfterLevel());
+        // It opens once that level is won: at the next one, as the play button counts.
+        const std::string text = Format(_localization->Localize(OpenLevelTextKey), _service->GetUnlockAfterLevel() + 1);
         _tooltips->ShowTextTooltip("GoMegaBoosterButtonView", text, _view->SceneObject(),
                                    Pelagrin::Core::Tooltips::TooltipType::MegaBoosterButton);
     }

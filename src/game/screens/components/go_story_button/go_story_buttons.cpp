@@ -222,8 +222,9 @@ private:
                                   _storyScreenService->GetNotificationShow(Pelagrin::Core::Data::StoryType::Default));
         const int unlockLevel = _storyConfigService->StoryUnlockAfterLevel();
         if (_levelNumberProvider->GetMahjongLevel() < unlockLevel) {
+            // It opens once that level is won: at the next one, as the play button counts.
             _tooltipController->ShowTextTooltip(
-                "GoStoryButtonView", Format(_localization->Localize("ui/text/74"), unlockLevel),
+                "GoStoryButtonView", Format(_localization->Localize("ui/text/74"), unlockLevel + 1),
                 _view->Transform()->Position(), Pelagrin::Core::Tooltips::TooltipType::StoryButton);
             return;
         }

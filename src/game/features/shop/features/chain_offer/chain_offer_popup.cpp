@@ -1,4 +1,7 @@
 #include "game/features/shop/features/chain_offer/chain_offer_popup.h"
+
+#include <stdexcept>
+
 #include "core/logging/log.h"
 #include "core/services/localization.h"
 #include "core/sound/sound_service.h"
@@ -27,9 +30,11 @@
 #include "game/features/shop/shop_config.h"
 #include "game/features/shop/shop_service.h"
 #include "game/features/shop/shop_view_factory.h"
+#include "runtime/format.h"
 #include "runtime/game_clock.h"
 #include "runtime/loop.h"
 #include "runtime/type_registry.h"
+#include "runtime/utf8.h"
 
 namespace Pelagrin::Game::Features::Shop {
 
@@ -55,6 +60,21 @@ std::string ChestSkin(const std::string& chestId) {
     if (chestId == "box_violet")
         return "purple";
     return "yellow";
+}
+
+/// The rewards that a step can show on their own; the rest go into its box.
+bool ShowsApart(ResourceType type) {
+    switch (type) {
+    case ResourceType::Coins:
+    case ResourceType::Bombs:
+    case ResourceType::Boomerangs:
+    case ResourceType::Gloves:
+    case ResourceType::Shuffle:
+    case ResourceType::FreeLives:
+        return true;
+    default:
+        return false;
+    }
 }
 
 constexpr float SlotTop = -256;
@@ -86,18 +106,8 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
     }
     _spawned.clear();
     _box = nullptr;
-    for (auto reward = solo.rbegin(); reward != solo.rend(); ++reward) {
-        if (RewardIcon(reward->type, "").empty()) {
-            Log::Shop::Warn("The chain offer's step {0} can't show a reward of {1}.", item.number, reward->type);
-            continue;
-        }
-        Handle<Node> label = _rewardPrefab.Instantiate(_rewardsContainer);
-        if (Handle<Image> icon = label->Find("Icon")->GetComponent<Image>())
-            icon->Sprite = Sprite::Find(RewardIcon(reward->type, ""));
-        if (Handle<Text> count = label->Find("Count")->GetComponent<Text>())
-            count->SetText(RewardText(*reward, *_localization));
-        _spawned.emplace_back(label, std::vector<ChainOfferReward>{*reward});
-    }
+    for (auto reward = solo.rbegin(); reward != solo.rend(); ++reward)
+        SpawnSoloReward(*reward);
     std::erase_if(boxed, [](const ChainOfferReward& reward) { return reward.amount <= 0; });
     if (!boxed.empty() && _boxPrefab) {
         const Handle<BoxRewardItem> box = _boxPrefab.Instantiate<BoxRewardItem>(_rewardsContainer);
@@ -110,6 +120,17 @@ void ChainOfferElement::SpawnRewards(const ChainOfferItem& item) {
     }
 }
 
+void ChainOfferElement::SpawnSoloReward(const ChainOfferReward& reward) {
+    if (!ShowsApart(reward.type))
+        throw std::out_of_range(
+            Format("The chain offer's step {0} can't show a reward of {1}.", _item.number, reward.type));
+    const Handle<TextReward> label = _rewardPrefab.Instantiate<TextReward>(_rewardsContainer);
+    label->UpdateIcon(RewardIcon(reward.type));
+    label->UpdateText(RewardText(reward, *_localization));
+    _spawnedSoloRewards.push_back(label);
+    _spawned.emplace_back(Handle<Node>(&label->GetNode()), std::vector<ChainOfferReward>{reward});
+}
+
 void ChainOfferElement::OnShowTooltip(Handle<BoxRewardItem> box) {
     std::vector<Core::ResourceSystem::ResourceCase> rewards = box->ChainOfferRewardsInChest();
     // A box whose rewards are none of those flagged for its chest has nothing to list, and an empty bubble is none.
@@ -117,6 +138,28 @@ void ChainOfferElement::OnShowTooltip(Handle<BoxRewardItem> box) {
         return;
     _tooltips->ShowRewardsTooltip("ChainOfferElement_" + std::to_string(_slot), std::move(rewards),
                                   Handle<Node>(&box->GetNode()), Core::Tooltips::TooltipType::ChainOffer);
+}
+
+// A reward of a step on its own.
+
+void TextReward::UpdateIcon(const std::string& sprite) {
+    if (_icon)
+        _icon->Sprite = Sprite::Find(sprite);
+}
+
+void TextReward::UpdateText(const std::string& text) {
+    if (!_text)
+        return;
+    _text->SetText(text);
+    if (const int length = Utf8::Length(text); length >= 6)
+        _text->FontSize = 45;
+    else if (length >= 4)
+        _text->FontSize = 55;
+}
+
+void TextReward::PlayShineAnimation() {
+    if (_shineAnimation && _shineAnimation->HasClip(_shineClip))
+        _shineAnimation->Play(_shineClip);
 }
 
 // The box of a step.
@@ -179,6 +222,7 @@ std::vector<std::pair<Vec3, std::vector<ChainOfferReward>>> ChainOfferElement::S
 }
 
 void ChainOfferElement::ClearRewards() {
+    _spawnedSoloRewards.clear();
     if (!_rewardsContainer)
         return;
     const std::vector<Ref<Node>> children = _rewardsContainer->Children();
@@ -194,7 +238,12 @@ void ChainOfferElement::UpdateSprites(int slot) {
         color.A = 1;
         _foreground->Color = color;
     }
-    if (slot == 0 && _box)
+    if (slot != 0)
+        return;
+    for (const Handle<TextReward>& label : _spawnedSoloRewards)
+        if (label)
+            label->PlayShineAnimation();
+    if (_box)
         _box->PlayShineAnimation();
 }
 
@@ -484,6 +533,7 @@ void ShrinkToFit::LateUpdate() {
 REGISTER_TYPE(ShrinkToFit);
 REGISTER_TYPE(ChainOfferElement);
 REGISTER_TYPE(BoxRewardItem);
+REGISTER_TYPE(TextReward);
 REGISTER_TYPE(ChainOfferView);
 
 // The flow of the popup.
@@ -513,7 +563,16 @@ Task<> ChainOfferController::ShowChainOffer(CancellationToken ct) {
     });
     view->OnLoopStarted.Subscribe(this,
                                   [this](CompletionSource<int> answer) { answer.TrySet(_service->GetCycledId()); });
-    const bool ready = co_await view->Setup(_service->GetChainOfferItems(), _service->TimeExpire());
+    bool ready = false;
+    try {
+        ready = co_await view->Setup(_service->GetChainOfferItems(), _service->TimeExpire());
+    } catch (...) {
+        // A step that can't be shown ends the opening with its error, and takes the half-made popup with it.
+        if (view)
+            view->ClosePopup();
+        _view = nullptr;
+        throw;
+    }
     if (!ready || ct.IsCancelled()) {
         if (view)
             view->ClosePopup();

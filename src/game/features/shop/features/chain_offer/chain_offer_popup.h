@@ -71,6 +71,23 @@ private:
     FIELDS(_shine, _shineAnimation, _shineClip, _chest, _infoButton);
 };
 
+/// A reward of a step on its own: its amount, in a smaller size as the text grows longer, and the light behind it,
+/// which shines in the top place.
+class TextReward final : public Component {
+public:
+    void UpdateIcon(const std::string& sprite);
+    void UpdateText(const std::string& text);
+    void PlayShineAnimation();
+
+private:
+    Handle<Image> _icon;
+    Handle<Text> _text;
+    Handle<Animation> _shineAnimation;
+    std::string _shineClip = "shine";
+
+    FIELDS(_icon, _text, _shineAnimation, _shineClip);
+};
+
 /// One step in one of the popup's three places: its rewards, and its button or its lock.
 class ChainOfferElement final : public Component {
 public:
@@ -92,6 +109,7 @@ private:
     /// The three places appear one after another, a tenth of a second apart.
     Task<> ShowAnimation();
     void SpawnRewards(const Core::Data::ChainOfferItem& item);
+    void SpawnSoloReward(const Core::Data::ChainOfferReward& reward);
     void UpdateButton(Callback<> action);
     void ShakeLock();
     Task<> AnimateErrorText();
@@ -118,6 +136,7 @@ private:
     Callback<> _action;
     std::vector<std::pair<Handle<Node>, std::vector<Core::Data::ChainOfferReward>>> _spawned;
     Handle<BoxRewardItem> _box;
+    std::vector<Handle<TextReward>> _spawnedSoloRewards;
     int _slot = 0;
     bool _hintRunning = false;
 

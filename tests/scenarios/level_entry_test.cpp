@@ -1,0 +1,85 @@
+#include <map>
+
+#include "engine/render/screen.h"
+#include "main_screen_scenario.h"
+
+namespace Pelagrin::Game {
+namespace {
+
+using LevelEntry = MainScreenScenario;
+
+/// What a frame of a level's entry shows: each tile's face where it is drawn, and whether the main screen shows.
+struct EntryFrame {
+    std::map<const Node*, Vec2> Faces;
+    bool ShowsTheTray = false;
+    bool ShowsTheMainScreen = false;
+};
+
+EntryFrame Look() {
+    EntryFrame frame;
+    for (const Handle<Node>& face : FindAllVisible("Chips/Chip/Face"))
+        frame.Faces[face.Get()] = Vec2(face->Position());
+    frame.ShowsTheTray = !FindAllVisible("SlotRow/Slots").empty();
+    frame.ShowsTheMainScreen = !FindAllVisible("MainScreen/Column").empty();
+    return frame;
+}
+
+bool SamePlace(Vec2 a, Vec2 b) {
+    return glm::distance(a, b) < 0.01f;
+}
+
+// Frame by frame from the tap on Play until the level takes its first tap: no tile is drawn where it waits for its
+// turn to fly in (at 1280x720 they stood in two blocks at the screen's sides for half a second), and nothing of the
+// main screen stands over the level once its tray is up (the columns' buttons stayed until the slide's end).
+TEST_F(LevelEntry, NoTileShowsBeforeItFliesInAndNoMainScreenButtonOverTheLevelAtEveryShape) {
+    for (const Vec2& size :
+         {Vec2(540, 960), Vec2(540, 1260), Vec2(720, 1280), Vec2(768, 1024), Vec2(1080, 2400), Vec2(1280, 720)}) {
+        SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
+        _driver.reset();
+        OpenMainScreen();
+        Screen::SetSize(size);
+        SetLevelNumber(11);
+        _driver->Wait(1);
+        AwaitUnlocked();
+        std::vector<EntryFrame> frames;
+        _eachFrame = [&] { frames.push_back(Look()); };
+        _driver->Tap("GoMahjongButton/Play");
+        Await("the level's first turn", [] { return Game::DescribeGame().State == "MahjongState"; });
+        Await("the tiles in their places", [&] {
+            return frames.size() > 2 && !frames.back().Faces.empty() && [&] {
+                for (const auto& [face, rect] : frames.back().Faces)
+                    if (!SamePlace(rect, frames[frames.size() - 2].Faces[face]))
+                        return false;
+                return true;
+            }();
+        });
+        _driver->Wait(1);
+        _eachFrame = nullptr;
+        const EntryFrame settled = Look();
+
+        // A tile in flight may seem to stop for a frame where its ease turns; one that waits stands for many.
+        constexpr int LongestPause = 3;
+        std::map<const Node*, int> standingFor;
+        int standing = 0;
+        int underTheMainScreen = 0;
+        for (size_t index = 1; index < frames.size(); ++index) {
+            for (const auto& [face, place] : frames[index].Faces) {
+                const auto before = frames[index - 1].Faces.find(face);
+                const auto settledPlace = settled.Faces.find(face);
+                const bool moving = before == frames[index - 1].Faces.end() || !SamePlace(before->second, place);
+                const bool placed = settledPlace != settled.Faces.end() && SamePlace(settledPlace->second, place);
+                standingFor[face] = moving || placed ? 0 : standingFor[face] + 1;
+                if (standingFor[face] > LongestPause)
+                    ++standing;
+            }
+            if (frames[index].ShowsTheTray && frames[index].ShowsTheMainScreen)
+                ++underTheMainScreen;
+        }
+        EXPECT_EQ(standing, 0) << "frames of tiles drawn standing away from their places";
+        EXPECT_EQ(underTheMainScreen, 0) << "frames with the main screen over the level's tray";
+        _driver->Shot(testing::TempDir() + Format("level_entry_{0}x{1}.png", size.x, size.y));
+    }
+}
+
+}
+}
