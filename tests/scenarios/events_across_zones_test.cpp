@@ -160,8 +160,7 @@ TEST_F(EventsAcrossZones, NoNoticeComesAfterTheEndOfWhatItAnnounces) {
     };
     const Case cases[] = {
         // The hunt ends on Wednesday 13 January at 9:00; its notice at 6:00 stands at 4:00 on the device's clock, in
-        // the
-        // night, whose end at 8:00 would be 10:00 on the game's time.
+        // the night, whose end at 8:00 would be 10:00 on the game's time.
         {"the device two hours behind", "UTC", DateTime(2027, 1, 11, 12, 0, 0, DateTimeKind::Utc), 2 * 3600, {}},
         // Berlin leaves summer time on Sunday 31 October 2027. The hunt ends at midnight and the next starts then;
         // with the device a day behind, both notices fall into its night: the end's would come 8 hours after the
