@@ -111,6 +111,9 @@ void SoloBasicEventFlowRule::TryStartEvent() {
             _soloBasicEventProgress->SetEventId(_eventInfo.EventID);
             _soloBasicEventProgress->SetCurrentEventType(_eventInfo.EventType);
         }
+        const std::pair dates(_eventInfo.StartDate.ToUniversalTime(), _eventInfo.EndDate.ToUniversalTime());
+        if (_soloBasicEventProgress->GetEventDates() != dates)
+            _soloBasicEventProgress->SetEventDates(dates.first, dates.second);
         // A completed occurrence brings no creatures, also after a restart.
         SetSlotMechanic(_soloBasicEventProgress->IsEventCompleted()
                             ? CollectMechanics::None
