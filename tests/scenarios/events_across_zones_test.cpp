@@ -159,8 +159,8 @@ TEST_F(EventsAcrossZones, PointsStayWithTheirHuntWhereverTheSaveIsOpened) {
 
 // A solo event's occurrence runs on the days of the zone too: bubbles_y2027_m1_w2_d2 from Tuesday noon to Thursday
 // noon, which is 3:00 UTC in Tokyo and 17:00 in New York, where ducks_y2027_m1_w2_d4 follows. The occurrence the player
-// has runs on, with its points, to the latest end it had, wherever the save is opened; one that a move of zone puts
-// back into an earlier one is neither lost nor taken for one that has ended.
+// has runs on, with its points, to the latest end it had where the save was opened; one that a move of zone puts back
+// into an earlier one is neither lost nor taken for one that has ended.
 TEST_F(EventsAcrossZones, ASoloEventKeepsItsPointsWhereverTheSaveIsOpened) {
     struct Step {
         const char* Zone;
@@ -169,31 +169,43 @@ TEST_F(EventsAcrossZones, ASoloEventKeepsItsPointsWhereverTheSaveIsOpened) {
         int Score;
         int Won;
     };
-    const Step steps[] = {
-        {"Asia/Tokyo", 0, "bubbles_y2027_m1_w2_d2", 0, 3},
-        {"America/New_York", 0, "bubbles_y2027_m1_w2_d2", 3, 0},
-        // Over in Tokyo: the next one counts.
-        {"Asia/Tokyo", 25 * 3600, "ducks_y2027_m1_w2_d4", 0, 4},
-        // New York runs the one before until noon.
-        {"America/New_York", 0, "ducks_y2027_m1_w2_d4", 4, 0},
-        {"America/New_York", 13.5 * 3600, "ducks_y2027_m1_w2_d4", 4, 0},
+    const struct Journey {
+        const char* Name;
+        std::vector<Step> Steps;
+    } journeys[] = {
+        {"a save from Tokyo",
+         {{"Asia/Tokyo", 0, "bubbles_y2027_m1_w2_d2", 0, 3},
+          // Over in Tokyo: the next one counts.
+          {"Asia/Tokyo", 25 * 3600, "ducks_y2027_m1_w2_d4", 0, 4},
+          // New York runs the one before until noon.
+          {"America/New_York", 0, "ducks_y2027_m1_w2_d4", 4, 0},
+          {"America/New_York", 13.5 * 3600, "ducks_y2027_m1_w2_d4", 4, 0}}},
+        {"a save that has been to New York",
+         {{"Asia/Tokyo", 0, "bubbles_y2027_m1_w2_d2", 0, 3},
+          {"America/New_York", 0, "bubbles_y2027_m1_w2_d2", 3, 0},
+          {"Asia/Tokyo", 25 * 3600, "bubbles_y2027_m1_w2_d2", 3, 0},
+          {"Asia/Tokyo", 13.5 * 3600, "ducks_y2027_m1_w2_d4", 0, 0}}},
     };
     const MachineZoneScope zone("UTC");
-    StartIn(steps[0].Zone, DateTime(2027, 1, 6, 3, 0, 0, DateTimeKind::Utc));
-    for (const Step& step : steps) {
-        SCOPED_TRACE(Format("{0}, {1} s on", step.Zone, step.ClockMove));
-        Restart(step.Zone, step.ClockMove);
-        Await("the solo event",
-              [] { return IsShown("ISoloBasicEventWidgetView") || IsShown("ISoloBasicEventPopupView"); });
-        EXPECT_EQ(Solo()->GetEventId(), step.Tracked);
-        EXPECT_EQ(Solo()->GetScore(), step.Score);
-        const EventResponse running = Resolve<Features::Events::ISoloBasicEventConfigService>()->GetAvailableEvent();
-        EXPECT_EQ(running.EventID, step.Tracked);
-        EXPECT_GT(TimeBetween(GameClock::UtcNow(), running.EndDate), TimeSpan::Zero());
-        if (step.Won)
-            Solo()->AddScore(step.Won);
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.Name);
+        StartIn(journey.Steps.front().Zone, DateTime(2027, 1, 6, 3, 0, 0, DateTimeKind::Utc));
+        for (const Step& step : journey.Steps) {
+            SCOPED_TRACE(Format("{0}, {1} s on", step.Zone, step.ClockMove));
+            Restart(step.Zone, step.ClockMove);
+            Await("the solo event",
+                  [] { return IsShown("ISoloBasicEventWidgetView") || IsShown("ISoloBasicEventPopupView"); });
+            EXPECT_EQ(Solo()->GetEventId(), step.Tracked);
+            EXPECT_EQ(Solo()->GetScore(), step.Score);
+            const EventResponse running =
+                Resolve<Features::Events::ISoloBasicEventConfigService>()->GetAvailableEvent();
+            EXPECT_EQ(running.EventID, step.Tracked);
+            EXPECT_GT(TimeBetween(GameClock::UtcNow(), running.EndDate), TimeSpan::Zero());
+            if (step.Won)
+                Solo()->AddScore(step.Won);
+        }
+        Close();
     }
-    Close();
 }
 
 // A notice is moved out of the night, but not past the end of what it announces, and one that would be leaves its hour

@@ -75,16 +75,19 @@ EventResponse SoloBasicEventConfigService::GetAvailableEvent() {
     const std::string stored = _soloBasicEventProgress->GetEventId();
     const auto dates = _soloBasicEventProgress->GetEventDates();
     const EventId kind = _soloBasicEventProgress->GetCurrentEventType();
+    if (response.Available && response.EventID == stored) {
+        // The record keeps the latest end at once: the next start may be in another zone.
+        if (dates && TimeBetween(response.EndDate, dates->second) > TimeSpan::Zero())
+            response.EndDate = dates->second;
+        else if (!dates || TimeBetween(dates->second, response.EndDate) > TimeSpan::Zero())
+            _soloBasicEventProgress->SetEventDates(dates ? dates->first : response.StartDate, response.EndDate);
+        return response;
+    }
     // A kind forced from the developer console runs whenever it is forced.
     const bool forced = _debugService->GetCurrentEvent() != EventId::None;
     if (stored.empty() || !dates || forced || std::ranges::find(_faultyKinds, kind) != _faultyKinds.end() ||
         !_soloBasicEventConfig->Find(kind))
         return response;
-    if (response.Available && response.EventID == stored) {
-        if (TimeBetween(response.EndDate, dates->second) > TimeSpan::Zero())
-            response.EndDate = dates->second;
-        return response;
-    }
     if (GameClock::UtcNow() < dates->second)
         return {.Available = true,
                 .EventID = stored,

@@ -111,9 +111,8 @@ void SoloBasicEventFlowRule::TryStartEvent() {
             _soloBasicEventProgress->SetEventId(_eventInfo.EventID);
             _soloBasicEventProgress->SetCurrentEventType(_eventInfo.EventType);
         }
-        const std::pair dates(_eventInfo.StartDate.ToUniversalTime(), _eventInfo.EndDate.ToUniversalTime());
-        if (_soloBasicEventProgress->GetEventDates() != dates)
-            _soloBasicEventProgress->SetEventDates(dates.first, dates.second);
+        if (!_soloBasicEventProgress->GetEventDates())
+            _soloBasicEventProgress->SetEventDates(_eventInfo.StartDate, _eventInfo.EndDate);
         // A completed occurrence brings no creatures, also after a restart.
         SetSlotMechanic(_soloBasicEventProgress->IsEventCompleted()
                             ? CollectMechanics::None
