@@ -74,6 +74,34 @@ TEST_F(Board, ACoveredTileIgnoresTapsUntilItsCoverGoes) {
     EXPECT_EQ(pick.Result(), chips[0]);
 }
 
+TEST_F(Board, OnlyAnOpeningKeepsATapForTheFirstTurnAndOnlyWhileItsTileIsFree) {
+    const ChipList chips = Deal({{{0, 0}}, {{3, 0}}, {{-3, 0}}});
+    const auto tap = [&](Vec2 place) {
+        TapAt(OnScreen(place));
+        RunFrames();
+    };
+    tap({0, 0});
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "a tap between turns is refused";
+    _fields->Input().CancelPick();
+
+    _fields->Input().KeepOpeningTap();
+    chips[2]->SetPosition(chips[2]->RootPosition + Vec2(0.6f, 0));
+    tap(Vec2(chips[2]->Position()));
+    tap({3, 0});
+    tap({0, 0});
+    const auto first = _fields->PickChip({});
+    ASSERT_TRUE(first.IsDone()) << "the first tap on a tile in its place is the first turn's";
+    EXPECT_EQ(first.Result(), chips[1]);
+    tap({0, 0});
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "the next turn takes no tap from before it";
+    _fields->Input().CancelPick();
+
+    _fields->Input().KeepOpeningTap();
+    tap({0, 0});
+    chips[0]->IsBlocked = true;
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "a tile held since its tap is not taken";
+}
+
 TEST_F(Board, APressSwellsATileAndDraggingOffTakesNothing) {
     const Handle<IChip> chip = Deal({{{0, 0}, 7}})[0];
     const auto superseded = _fields->PickChip({});

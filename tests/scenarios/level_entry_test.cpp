@@ -1,5 +1,7 @@
 #include <map>
 
+#include "driver/puzzle_access.h"
+#include "engine/input/hit_test.h"
 #include "engine/render/screen.h"
 #include "main_screen_scenario.h"
 
@@ -78,6 +80,37 @@ TEST_F(LevelEntry, NoTileShowsBeforeItFliesInAndNoMainScreenButtonOverTheLevelAt
         EXPECT_EQ(standing, 0) << "frames of tiles drawn standing away from their places";
         EXPECT_EQ(underTheMainScreen, 0) << "frames with the main screen over the level's tray";
         _driver->Shot(testing::TempDir() + Format("level_entry_{0}x{1}.png", size.x, size.y));
+    }
+}
+
+// The last tiles of an opening look in place a few frames before the first turn starts: a tap on one, from the first
+// frame in which it stands free and in its place, is the first move (at level 16 three taps were dropped in a row).
+TEST_F(LevelEntry, ATapOnAFreeTileInItsPlaceAtTheOpeningsEndIsTheFirstMove) {
+    for (const int level : {12, 16}) {
+        SCOPED_TRACE(Format("level {0}", level));
+        _driver.reset();
+        OpenMainScreen();
+        SetLevelNumber(level - 1);
+        _driver->Wait(1);
+        AwaitUnlocked();
+        _driver->Tap("GoMahjongButton/Play");
+        const auto inPlace = [](const Mahjong::IChip& tile) {
+            const float width = tile.ChipShape().GetRect(tile.RootPosition).Width;
+            return glm::distance(tile.Position(), tile.RootPosition) <= width / 10;
+        };
+        Handle<Mahjong::IChip> tapped;
+        Await("a free tile in its place", [&] {
+            if (!PuzzleSession())
+                return false;
+            const HitTest hits;
+            for (const Handle<Mahjong::IChip>& tile : TilesOnField())
+                if (tile->Root().IsActive() && !tile->Overlap() && tile->Interactable() && TapReaches(hits, *tile) &&
+                    inPlace(*tile))
+                    tapped = tile;
+            return bool(tapped);
+        });
+        _driver->TapAt(TapPointOf(*tapped));
+        Await("the tile in the slot row", [&] { return !tapped || !tapped->OnField(); }, 5);
     }
 }
 
