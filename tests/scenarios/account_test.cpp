@@ -370,6 +370,32 @@ TEST_P(Account, ANewPlayerSignsInByDeviceAtTheConfiguredLevelAndAWipedSaveComesB
     EXPECT_EQ(Coins(), coins);
 }
 
+// A damaged save starts a new game, and the start then puts the account's copy in its place: the popup says that the
+// copy came back, not that the game starts afresh.
+TEST_P(Account, ADamagedSaveOfAnAccountComesBackFromTheServerAndThePopupSaysSo) {
+    Play();
+    WinLevel(4);
+    WinLevel(5);
+    Await("the first upload", [] { return Preferences::HasKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY); });
+    _driver->Wait(3);
+    const int coins = Coins();
+    _driver.reset();
+    const auto file = _save.Path() / "preferences.db";
+    std::string damaged = Files::ReadText(file);
+    damaged.replace(0, 200, 200, 'x');
+    Files::WriteText(file, damaged);
+
+    Start(
+        {.Data = _save.Path(), .Overlay = OverlayFolder(), .Server = _server->Address(), .ServerKey = _server->Key()});
+    AwaitView("ISaveReadOnlyPopupView");
+    EXPECT_EQ(Level(), 5);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("brought back your account's copy"));
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), Not(HasSubstr("afresh")));
+    EXPECT_THAT(_driver->TakeErrors(), Contains(HasSubstr("The save is damaged")));
+}
+
 // Analytics hears of each new session once, and of none of its tokens; a check that refreshes the session is no new
 // one.
 TEST_P(Account, TheFirstSignInTellsAnalyticsOfOneNewSessionWithoutItsTokens) {

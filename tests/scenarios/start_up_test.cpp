@@ -73,6 +73,11 @@ protected:
 
 TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
     Patch("platform/settings.json", R"("SdkStartSeconds": 0)", R"("SdkStartSeconds": 2)");
+    std::vector<int> shown;
+    _eachFrame = [&] {
+        if (IsVisible("Percent"))
+            shown.push_back(Percent());
+    };
     Launch();
     _driver->Wait(1);
     EXPECT_EQ(TextOf("ProgressLoader/Title"), "Loading...");
@@ -83,9 +88,11 @@ TEST_F(StartUp, TheLoaderFillsToHalfWhileTheSdkStartsAndOnlyThenOffersSupport) {
     EXPECT_NEAR(Percent(), 50, 1);
 
     AwaitView("IProgressLoaderView");
-    EXPECT_EQ(Percent(), 0) << "the initialization state's loader has replaced the first";
+    EXPECT_GE(Percent(), 50) << "the initialization state's loader goes on from the first";
     AwaitState("MahjongState");
     EXPECT_FALSE(IsVisible("ProgressLoader"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown)) << "the bar never goes back: " << testing::PrintToString(shown);
 }
 
 TEST_F(StartUp, TheFirstLoaderRunsOnByTheClockWhileTheNetworkIsMissed) {
@@ -304,7 +311,7 @@ TEST_F(StartUp, ADamagedSaveThatThisDeviceWroteIsToldToThePlayerOnce) {
     Start({.Data = data.Path()});
     AwaitView("ISaveReadOnlyPopupView");
     EXPECT_EQ(TextOf("SaveReadOnlyPopup/Title"), "Save damaged");
-    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("damaged"));
+    EXPECT_THAT(TextOf("SaveReadOnlyPopup/Description"), HasSubstr("starts here afresh")) << "no account to restore";
     EXPECT_THAT(_driver->TakeErrors(), ElementsAre(HasSubstr("The save is damaged")));
     EXPECT_EQ(Files::ReadText(file.string() + ".damaged-1"), damaged);
     _driver->Tap("PlayOn");

@@ -83,8 +83,12 @@ Task<> InitializationState::ResetViewSystem() {
 }
 
 Task<> InitializationState::ShowLoader() {
-    co_await _progressLoaderRule->ShowView(Make<ProgressLoaderViewInput>(0, LoaderType::Progress));
-    _progressLoaderRule->LerpProgress(0, 1, TimeSpan::FromSeconds(LoaderSeconds), _stateCancellation.Token());
+    // At the launch the first scene's loader still stands, and this one, which replaces it, goes on from its bar.
+    const Handle<Screens::Loader::IProgressLoaderView> standing =
+        Scenes::FindFirst<Screens::Loader::IProgressLoaderView>();
+    const float progress = standing ? standing->Progress() : 0;
+    co_await _progressLoaderRule->ShowView(Make<ProgressLoaderViewInput>(0, LoaderType::Progress, progress));
+    _progressLoaderRule->LerpProgress(progress, 1, TimeSpan::FromSeconds(LoaderSeconds), _stateCancellation.Token());
 }
 
 Task<> InitializationState::PrepareProgress() {

@@ -218,6 +218,7 @@ void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgress
     _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
     AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);
+    _copyTaken = true;
     // The save now holds the copy's purchases; its version was stored with it.
     Preferences::SetString(PURCHASES_KNOWN_KEY, Preferences::GetString(STORAGE_OBJECT_VERSION_KEY));
 }

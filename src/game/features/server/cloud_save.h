@@ -69,6 +69,8 @@ public:
     static void KeepForStart(FetchedCopy copy);
     /// Makes the kept copy the local progress: false when none is kept.
     bool TakeKeptCopy();
+    /// The account's copy became the save since the game launched.
+    bool HasTakenCopy() const { return _copyTaken; }
 
 private:
     Task<bool> ReadServerCopy(CancellationToken token);
@@ -82,6 +84,7 @@ private:
     Task<std::pair<std::optional<std::string>, Ref<ProgressSystem::PlayerProgressModel>>> ReadCopy();
 
     Ref<Core::Solo::SoloThread> _uploadSoloThread = New<Core::Solo::SoloThread>();
+    bool _copyTaken = false;
     Inject<ProgressSystem::IProgressService> _progressService;
     Inject<ProgressSystem::ProgressMapperService> _progressMapperService;
     Inject<ProgressSystem::ProgressTransactionService> _progressTransactionService;

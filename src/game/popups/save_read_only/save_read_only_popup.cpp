@@ -41,6 +41,10 @@ class SaveReadOnlyPopupView final : public PopupView<ISaveReadOnlyPopupView> {
             _title->SetKey("ui/save_read_only/title_damaged");
             _description->SetKey("ui/save_read_only/description_damaged");
             return;
+        case SaveTrouble::FoundDamagedCopyRestored:
+            _title->SetKey("ui/save_read_only/title_damaged");
+            _description->SetKey("ui/save_read_only/description_damaged_restored");
+            return;
         case SaveTrouble::FoundOlder:
             _title->SetKey("ui/save_read_only/title_lost");
             _description->SetKey("ui/save_read_only/description_lost");
@@ -98,6 +102,9 @@ void SaveReadOnlyRule::Initialize() {
 Task<> SaveReadOnlyRule::Tell(SaveTrouble trouble) {
     const Ref<Core::FSM::IStateMachine> states = _states;
     co_await WaitUntil([states] { return IsPlayerLooking(*states); });
+    // The start before the player looks may have put the account's copy in the damaged save's place.
+    if (trouble == SaveTrouble::FoundDamaged && _serverPersistence->HasTakenCopy())
+        trouble = SaveTrouble::FoundDamagedCopyRestored;
     co_await _views->Show<ISaveReadOnlyPopupView>(Make<SaveReadOnlyPopupViewInput>(trouble));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/fsm/states.h"
 #include "core/views/view_service.h"
+#include "game/features/server/cloud_save.h"
 #include "runtime/container.h"
 #include "runtime/inject.h"
 
@@ -15,6 +16,8 @@ enum class SaveTrouble {
     WritesFail,
     /// The save that this device last wrote was damaged at the start, and a new game began.
     FoundDamaged,
+    /// As `FoundDamaged`, and the account's copy on the game server became the save in its place.
+    FoundDamagedCopyRestored,
     /// The save found at the start lacked the last writes that this device made, and the game went on from it.
     FoundOlder,
     /// The file that names this device to the game server was damaged, and the device has a new name.
@@ -55,6 +58,7 @@ private:
 
     Inject<Core::FSM::IStateMachine> _states;
     Inject<IViewService> _views;
+    Inject<Features::Server::ServerPersistenceService> _serverPersistence;
 };
 
 }

@@ -9,12 +9,14 @@ ENUM(LoaderType, None = 0, Progress = 1, Loop = 2, TintedLoop = 3);
 
 class ProgressLoaderViewInput final : public Object {
 public:
-    ProgressLoaderViewInput(int sortLayer, Loader::LoaderType loaderType)
-        : SortLayer(sortLayer), LoaderType(loaderType) {}
+    ProgressLoaderViewInput(int sortLayer, Loader::LoaderType loaderType, float progress = 0)
+        : SortLayer(sortLayer), LoaderType(loaderType), Progress(progress) {}
 
     /// The sorting order of the loader's canvas.
     int SortLayer;
     Loader::LoaderType LoaderType;
+    /// Where the bar starts.
+    float Progress;
 };
 
 /// The sorting order that lifts the loader above the curtains.
@@ -27,6 +29,8 @@ public:
     virtual void ShowTitle(const std::string& titleKey) = 0;
     /// Only the `Progress` look shows it.
     virtual void ShowProgress(float value) = 0;
+    /// What the bar shows.
+    virtual float Progress() const = 0;
     /// Cancelling it fills the bar.
     virtual Task<> LerpProgress(float sourceValue, float targetValue, TimeSpan timeSpan,
                                 CancellationToken cancellationToken = {}) = 0;

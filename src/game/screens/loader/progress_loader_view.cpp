@@ -56,7 +56,7 @@ void ProgressLoaderView::Setup(Ref<ProgressLoaderViewInput> payload) {
     _tintedLoopObject->SetActive(_loaderType == LoaderType::TintedLoop);
     if (_loaderType == LoaderType::Progress) {
         _titleText->SetText(LoadingText(Platform::Get<Platform::IDevice>()->Language()));
-        ShowProgress(0);
+        ShowProgress(payload->Progress);
     }
 }
 
@@ -67,6 +67,7 @@ void ProgressLoaderView::ShowTitle(const std::string& titleKey) {
 void ProgressLoaderView::ShowProgress(float value) {
     if (_loaderType != LoaderType::Progress || IsGone())
         return;
+    _progress = value;
     _progressText->SetText(std::to_string(static_cast<int>(value * 100)) + "%");
     _progressBarFill->FillAmount = value;
 }

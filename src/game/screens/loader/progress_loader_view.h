@@ -13,6 +13,7 @@ public:
     void Setup(Ref<ProgressLoaderViewInput> payload) override;
     void ShowTitle(const std::string& titleKey) override;
     void ShowProgress(float value) override;
+    float Progress() const override { return _progress; }
     Task<> LerpProgress(float sourceValue, float targetValue, TimeSpan timeSpan,
                         CancellationToken cancellationToken = {}) override;
 
@@ -29,6 +30,7 @@ private:
     Handle<Text> _progressText;
     Handle<Canvas> _canvas;
     LoaderType _loaderType = LoaderType::None;
+    float _progress = 0;
 
     FIELDS(_progressBarFill, _loopObject, _progressObject, _tintedLoopObject, _titleText, _progressText, _canvas);
 };
