@@ -8,7 +8,34 @@
 namespace Pelagrin::Game {
 namespace {
 
-using LevelEntry = MainScreenScenario;
+class LevelEntry : public MainScreenScenario {
+protected:
+    /// From a new start on the main screen, with the levels before it passed, plays the level and taps one of the tiles
+    /// that its opening brings, from the first frame in which it is drawn free and in its place.
+    Handle<Mahjong::IChip> TapATileAtTheOpeningsEnd(int level) {
+        _driver.reset();
+        OpenMainScreen();
+        SetLevelNumber(level - 1);
+        _driver->Wait(1);
+        AwaitUnlocked();
+        _driver->Tap("GoMahjongButton/Play");
+        Handle<Mahjong::IChip> tapped;
+        Await("a free tile in its place", [&] {
+            if (!PuzzleSession())
+                return false;
+            const HitTest hits;
+            for (const Handle<Mahjong::IChip>& tile : TilesOnField()) {
+                const float width = tile->ChipShape().GetRect(tile->RootPosition).Width;
+                if (tile->Root().IsActive() && !tile->Overlap() && !tile->IsBlocked && tile->Interactable() &&
+                    TapReaches(hits, *tile) && glm::distance(tile->Position(), tile->RootPosition) <= width / 10)
+                    tapped = tile;
+            }
+            return bool(tapped);
+        });
+        _driver->TapAt(TapPointOf(*tapped));
+        return tapped;
+    }
+};
 
 /// What a frame of a level's entry shows: each tile's face where it is drawn, and whether the main screen shows.
 struct EntryFrame {
@@ -88,30 +115,23 @@ TEST_F(LevelEntry, NoTileShowsBeforeItFliesInAndNoMainScreenButtonOverTheLevelAt
 TEST_F(LevelEntry, ATapOnAFreeTileInItsPlaceAtTheOpeningsEndIsTheFirstMove) {
     for (const int level : {12, 16}) {
         SCOPED_TRACE(Format("level {0}", level));
-        _driver.reset();
-        OpenMainScreen();
-        SetLevelNumber(level - 1);
-        _driver->Wait(1);
-        AwaitUnlocked();
-        _driver->Tap("GoMahjongButton/Play");
-        const auto inPlace = [](const Mahjong::IChip& tile) {
-            const float width = tile.ChipShape().GetRect(tile.RootPosition).Width;
-            return glm::distance(tile.Position(), tile.RootPosition) <= width / 10;
-        };
-        Handle<Mahjong::IChip> tapped;
-        Await("a free tile in its place", [&] {
-            if (!PuzzleSession())
-                return false;
-            const HitTest hits;
-            for (const Handle<Mahjong::IChip>& tile : TilesOnField())
-                if (tile->Root().IsActive() && !tile->Overlap() && tile->Interactable() && TapReaches(hits, *tile) &&
-                    inPlace(*tile))
-                    tapped = tile;
-            return bool(tapped);
-        });
-        _driver->TapAt(TapPointOf(*tapped));
+        const Handle<Mahjong::IChip> tapped = TapATileAtTheOpeningsEnd(level);
         Await("the tile in the slot row", [&] { return !tapped || !tapped->OnField(); }, 5);
     }
+}
+
+// Such a tap waits for the first turn, and the player may have gone on by then: the tile flew into the row behind the
+// leave question that the back button had brought.
+TEST_F(LevelEntry, AnOpeningsTapIsDroppedWhenThePlayerGoesOnBeforeTheFirstTurn) {
+    const Handle<Mahjong::IChip> beforeBack = TapATileAtTheOpeningsEnd(16);
+    _driver->PressKey("Escape");
+    AwaitVisible("ExitPopup/Panel/Leave");
+    _driver->Wait(1);
+    EXPECT_TRUE(beforeBack->OnField()) << "behind the leave question";
+    _driver->PressKey("Escape");
+    Await("the question to close", [] { return !IsVisible("ExitPopup/Panel/Leave"); });
+    _driver->Wait(1);
+    EXPECT_TRUE(beforeBack->OnField()) << "once the question is closed";
 }
 
 }

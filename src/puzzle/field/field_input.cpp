@@ -1,5 +1,7 @@
 #include "puzzle/field/field_input.h"
 
+#include "engine/input/input.h"
+
 #include <cmath>
 
 namespace Mahjong::Field {
@@ -42,20 +44,35 @@ bool TakesTap(const IChip& chip) {
 Task<Handle<IChip>> FieldInput::PickChip(CancellationToken ct) {
     _keepTap = false;
     const Task<Handle<IChip>> pick = _pickSource.Start(this, ct);
-    if (const Handle<IChip> kept = std::exchange(_kept, nullptr); kept && TakesTap(*kept))
+    const Handle<IChip> kept = _kept;
+    DropKeptTap();
+    if (kept && TakesTap(*kept))
         _pickSource.Complete(kept);
     return pick;
 }
 
 void FieldInput::KeepOpeningTap() {
     _keepTap = true;
+    DropKeptTap();
+}
+
+void FieldInput::Keep(const Handle<IChip>& chip) {
+    _kept = chip;
+    Input::OnPointerDown().Subscribe(this, &FieldInput::DropKeptTap);
+    Input::OnKeyDown().Subscribe(this, &FieldInput::DropKeptTap);
+}
+
+void FieldInput::DropKeptTap() {
     _kept = nullptr;
+    Input::OnPointerDown().Unsubscribe(this);
+    Input::OnKeyDown().Unsubscribe(this);
 }
 
 void FieldInput::OnChipClick(const TapInfo& tapInfo) {
-    // The last tiles of a stage's opening look in place a few frames before the first turn starts.
+    // The last tiles of a stage's opening look in place a few frames before the first turn starts. A press on another
+    // tile has dropped the one kept before it.
     if (_keepTap && !_kept && !tapInfo.Blocked && !_pickSource.IsPending() && StandsInPlace(*tapInfo.Chip))
-        _kept = tapInfo.Chip;
+        Keep(tapInfo.Chip);
     // A held tile's tap is a move too, and may put tiles into the slot row (a bubble's pair): between turns, while a
     // booster or a rocket still works on tiles it has chosen, it is dropped like any other.
     if (!_pickSource.IsPending())

@@ -25,12 +25,15 @@ public:
     void OnExternalPick(const ChipList& chips) { _externalPickSource.Complete(chips); }
     /// Whether a tap would take a tile now.
     bool IsPickPending() const { return _pickSource.IsPending(); }
-    /// From a stage's opening until its first pick, the first tap on a free tile that stands in its place is kept, and
-    /// that pick takes it if the tile is still free then.
+    /// From a stage's opening until its first pick, a tap on a free tile that stands in its place is kept, and that
+    /// pick takes it if the tile is still free then. Any press or key after it drops it: the player went on to
+    /// something else (the settings, the back button, a popup that came first).
     void KeepOpeningTap();
 
 private:
     void OnChipClick(const TapInfo& tapInfo);
+    void Keep(const Handle<IChip>& chip);
+    void DropKeptTap();
 
     PendingPick<Handle<IChip>> _pickSource;
     bool _keepTap = false;
