@@ -4,18 +4,23 @@
 #include "engine/input/hit_test.h"
 #include "engine/render/screen.h"
 #include "main_screen_scenario.h"
+#include "puzzle/api/progress.h"
 
 namespace Pelagrin::Game {
 namespace {
 
 class LevelEntry : public MainScreenScenario {
 protected:
-    /// From a new start on the main screen, with the levels before it passed, plays the level and taps one of the tiles
-    /// that its opening brings, from the first frame in which it is drawn free and in its place.
-    Handle<Mahjong::IChip> TapATileAtTheOpeningsEnd(int level) {
+    /// From a new start on the main screen, with the levels before it passed (and by default every lesson seen), plays
+    /// the level and taps one of the tiles that its opening brings, from the first frame in which it is drawn free and
+    /// in its place.
+    Handle<Mahjong::IChip> TapATileAtTheOpeningsEnd(int level, bool lessonsSeen = true) {
         _driver.reset();
         OpenMainScreen();
         SetLevelNumber(level - 1);
+        if (lessonsSeen)
+            for (const Mahjong::API::TutorialTypes lesson : EnumValues<Mahjong::API::TutorialTypes>())
+                Resolve<Mahjong::API::IMahjongProgress>()->MarkTutorialViewed(lesson);
         _driver->Wait(1);
         AwaitUnlocked();
         _driver->Tap("GoMahjongButton/Play");
@@ -121,7 +126,8 @@ TEST_F(LevelEntry, ATapOnAFreeTileInItsPlaceAtTheOpeningsEndIsTheFirstMove) {
 }
 
 // Such a tap waits for the first turn, and the player may have gone on by then: the tile flew into the row behind the
-// leave question that the back button had brought.
+// leave question that the back button had brought. A level's first lesson shows that turn's move itself: the tap was
+// made before it, and level 12 never showed its ice.
 TEST_F(LevelEntry, AnOpeningsTapIsDroppedWhenThePlayerGoesOnBeforeTheFirstTurn) {
     const Handle<Mahjong::IChip> beforeBack = TapATileAtTheOpeningsEnd(16);
     _driver->PressKey("Escape");
@@ -132,6 +138,11 @@ TEST_F(LevelEntry, AnOpeningsTapIsDroppedWhenThePlayerGoesOnBeforeTheFirstTurn) 
     Await("the question to close", [] { return !IsVisible("ExitPopup/Panel/Leave"); });
     _driver->Wait(1);
     EXPECT_TRUE(beforeBack->OnField()) << "once the question is closed";
+
+    const Handle<Mahjong::IChip> beforeLesson = TapATileAtTheOpeningsEnd(12, false);
+    AwaitVisible("Tutorials/TutorialHand/Hand");
+    _driver->Wait(1);
+    EXPECT_TRUE(beforeLesson->OnField()) << "before the lesson";
 }
 
 }

@@ -45,7 +45,7 @@ Task<Handle<IChip>> FieldInput::PickChip(CancellationToken ct) {
     _keepTap = false;
     const Task<Handle<IChip>> pick = _pickSource.Start(this, ct);
     const Handle<IChip> kept = _kept;
-    DropKeptTap();
+    DropOpeningTap();
     if (kept && TakesTap(*kept))
         _pickSource.Complete(kept);
     return pick;
@@ -53,16 +53,16 @@ Task<Handle<IChip>> FieldInput::PickChip(CancellationToken ct) {
 
 void FieldInput::KeepOpeningTap() {
     _keepTap = true;
-    DropKeptTap();
+    DropOpeningTap();
 }
 
 void FieldInput::Keep(const Handle<IChip>& chip) {
     _kept = chip;
-    Input::OnPointerDown().Subscribe(this, &FieldInput::DropKeptTap);
-    Input::OnKeyDown().Subscribe(this, &FieldInput::DropKeptTap);
+    Input::OnPointerDown().Subscribe(this, &FieldInput::DropOpeningTap);
+    Input::OnKeyDown().Subscribe(this, &FieldInput::DropOpeningTap);
 }
 
-void FieldInput::DropKeptTap() {
+void FieldInput::DropOpeningTap() {
     _kept = nullptr;
     Input::OnPointerDown().Unsubscribe(this);
     Input::OnKeyDown().Unsubscribe(this);

@@ -29,11 +29,12 @@ public:
     /// pick takes it if the tile is still free then. Any press or key after it drops it: the player went on to
     /// something else (the settings, the back button, a popup that came first).
     void KeepOpeningTap();
+    /// Forgets a kept tap: a lesson that starts before the first turn shows that turn's move itself.
+    void DropOpeningTap();
 
 private:
     void OnChipClick(const TapInfo& tapInfo);
     void Keep(const Handle<IChip>& chip);
-    void DropKeptTap();
 
     PendingPick<Handle<IChip>> _pickSource;
     bool _keepTap = false;
