@@ -95,6 +95,20 @@ TEST_F(BackKey, AsksToLeaveALevelHoweverThePlayerCameIntoIt) {
     ExpectTheBackButtonAsksToLeave("after a popup");
 }
 
+// On a screen wider than its column, the story's Home button slides only to the column's edge and stays on the screen,
+// unseen: in the level after it, it took the back button's press (and a tap on its place).
+TEST_F(BackKey, AsksToLeaveALevelAfterTheStoryInLandscape) {
+    Start({.Overlay = OverlayFolder(), .Size = {1280, 720}});
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    Do("journey 2");
+    AwaitState("StoryState");
+    TapWhenItTakes("GoMainScreenButton/Button");
+    PlayALevel();
+    Back();
+    EXPECT_TRUE(AsksToLeave());
+}
+
 // The chapter's card takes the back button as it takes a tap, at every shape.
 TEST_F(BackKey, ClosesTheChaptersCardAtEveryShape) {
     for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{1280, 720}}) {
