@@ -1,4 +1,5 @@
 #include <map>
+#include <set>
 
 #include "driver/puzzle_access.h"
 #include "engine/input/hit_test.h"
@@ -11,12 +12,12 @@ namespace {
 
 class LevelEntry : public MainScreenScenario {
 protected:
-    /// From a new start on the main screen, with the levels before it passed (and by default every lesson seen), plays
-    /// the level and taps one of the tiles that its opening brings, from the first frame in which it is drawn free and
-    /// in its place.
-    Handle<Mahjong::IChip> TapATileAtTheOpeningsEnd(int level, bool lessonsSeen = true) {
+    /// From a new start on the main screen at that shape, with the levels before it passed (and by default every
+    /// lesson seen), plays the level.
+    void EnterLevel(int level, bool lessonsSeen = true, Vec2 size = {1080, 1920}) {
         _driver.reset();
         OpenMainScreen();
+        Screen::SetSize(size);
         SetLevelNumber(level - 1);
         if (lessonsSeen)
             for (const Mahjong::API::TutorialTypes lesson : EnumValues<Mahjong::API::TutorialTypes>())
@@ -24,21 +25,31 @@ protected:
         _driver->Wait(1);
         AwaitUnlocked();
         _driver->Tap("GoMahjongButton/Play");
+    }
+    /// Taps, in the first frame in which one answers `when`, one of the free tiles that the level's opening brings.
+    Handle<Mahjong::IChip> TapATile(const std::string& what,
+                                    const std::function<bool(const Mahjong::IChip&, float off, float width)>& when) {
         Handle<Mahjong::IChip> tapped;
-        Await("a free tile in its place", [&] {
+        Await(what, [&] {
             if (!PuzzleSession())
                 return false;
             const HitTest hits;
             for (const Handle<Mahjong::IChip>& tile : TilesOnField()) {
                 const float width = tile->ChipShape().GetRect(tile->RootPosition).Width;
                 if (tile->Root().IsActive() && !tile->Overlap() && !tile->IsBlocked && tile->Interactable() &&
-                    TapReaches(hits, *tile) && glm::distance(tile->Position(), tile->RootPosition) <= width / 10)
+                    TapReaches(hits, *tile) && when(*tile, glm::distance(tile->Position(), tile->RootPosition), width))
                     tapped = tile;
             }
             return bool(tapped);
         });
         _driver->TapAt(TapPointOf(*tapped));
         return tapped;
+    }
+    /// One from the first frame in which it is drawn in its place.
+    Handle<Mahjong::IChip> TapATileAtTheOpeningsEnd(int level, bool lessonsSeen = true) {
+        EnterLevel(level, lessonsSeen);
+        return TapATile("a free tile in its place",
+                        [](const Mahjong::IChip&, float off, float width) { return off <= width / 10; });
     }
 };
 
@@ -123,6 +134,20 @@ TEST_F(LevelEntry, ATapOnAFreeTileInItsPlaceAtTheOpeningsEndIsTheFirstMove) {
         const Handle<Mahjong::IChip> tapped = TapATileAtTheOpeningsEnd(level);
         Await("the tile in the slot row", [&] { return !tapped || !tapped->OnField(); }, 5);
     }
+}
+
+// In landscape the last tiles land from further away and swing past their places by a quarter of their width: a tap
+// on one as it swings back was dropped, in the frames after the first that the tap above takes.
+TEST_F(LevelEntry, ATapOnATileSwingingBackIntoItsPlaceInLandscapeIsTheFirstMove) {
+    EnterLevel(16, true, {1280, 720});
+    std::set<const Mahjong::IChip*> arrived;
+    const Handle<Mahjong::IChip> swinging =
+        TapATile("a free tile swung past its place", [&](const Mahjong::IChip& tile, float off, float width) {
+            if (off <= width / 10)
+                arrived.insert(&tile);
+            return arrived.contains(&tile) && off > width / 5;
+        });
+    Await("the tile in the slot row", [&] { return !swinging || !swinging->OnField(); }, 5);
 }
 
 // Such a tap waits for the first turn, and the player may have gone on by then: the tile flew into the row behind the

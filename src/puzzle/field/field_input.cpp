@@ -28,10 +28,11 @@ void FieldInput::RemoveChip(const Handle<IChip>& chip) {
 
 namespace {
 
-/// Whether the tile is where the player sees it as landed: a fifth of its width from its place, or nearer.
+/// Whether the tile is where the player sees it as landed: a third of its width from its place, or nearer. Its landing
+/// carries it past its place and back, by up to a quarter of its width on a landscape screen.
 bool StandsInPlace(const IChip& chip) {
     const Vec2 off = chip.Position() - chip.RootPosition;
-    return std::hypot(off.x, off.y) <= chip.ChipShape().GetRect(chip.RootPosition).Width / 5;
+    return std::hypot(off.x, off.y) <= chip.ChipShape().GetRect(chip.RootPosition).Width / 3;
 }
 
 /// Whether a tap on the tile would take it now.
