@@ -111,7 +111,8 @@ TEST_F(BackKey, AsksToLeaveALevelAfterTheStoryInLandscape) {
 
 // The chapter's card takes the back button as it takes a tap, at every shape.
 TEST_F(BackKey, ClosesTheChaptersCardAtEveryShape) {
-    for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{1280, 720}}) {
+    for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{720, 1280}, Vec2Int{768, 1024},
+                                Vec2Int{1080, 2400}, Vec2Int{1280, 720}}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         _driver.reset();
         Start({.Overlay = OverlayFolder(), .Size = size});
