@@ -194,7 +194,7 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
     // Over a version the server no longer holds, the whole save is refused: the copy keeps the purchase.
     Run(Persistence()->SaveProgress(SaveScope::All));
     EXPECT_TRUE(owed().empty());
-    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").At("Delivered").Dump(), testing::HasSubstr("elsewhere"));
 
     // Laid over the copy's own version, as the check before a level does when the save is fuller, the save replaces
     // it and owes the purchase; a second replacement owes it no more.
@@ -202,7 +202,8 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
         ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
     Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
     Run(Persistence()->SaveProgress(SaveScope::All));
-    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").At("Delivered").Dump(),
+                testing::Not(testing::HasSubstr("elsewhere")));
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
     Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
@@ -310,8 +311,8 @@ TEST_P(CloudSave, CoinsUploadedAloneGoWithThePurchasesAndOweWhatTheCopyListed) {
     Run(Persistence()->SaveProgress(SaveScope::Changes));
     const Json landed = Json::Parse(ServerCopy());
     EXPECT_EQ(landed.At("Coins").AsInt(), Coins());
-    EXPECT_THAT(landed.At("Purchases").Dump(), testing::HasSubstr("here"));
-    EXPECT_THAT(landed.At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
+    EXPECT_THAT(landed.At("Purchases").At("Delivered").Dump(), testing::HasSubstr("here"));
+    EXPECT_THAT(landed.At("Purchases").At("Delivered").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
         << "the copy lists what its coins hold";
     ASSERT_EQ(purchases->Owed().size(), 1u);
     EXPECT_EQ(purchases->Owed().front().TransactionId, "elsewhere");
