@@ -3474,9 +3474,7 @@ public:
     }
     bool Shows(std::string_view view) { return Views().find(view) != std::string::npos; }
     std::string Tree(const std::string& path) { return Run("tree " + path).Dump(); }
-    bool Says(const std::string& path, std::string_view text) {
-        return Tree(path).find(text) != std::string::npos;
-    }
+    bool Says(const std::string& path, std::string_view text) { return Tree(path).find(text) != std::string::npos; }
     bool CanTap(const std::string& path) {
         const Json tree = Run("tree " + path);
         for (const Json& node : tree.At("nodes").Items())
@@ -3669,7 +3667,7 @@ protected:
     }
     void ReportErrors(const std::vector<std::string>& errors) const {
         for (const std::string& error : errors)
-            if (_tolerated.empty() || error.find(_tolerated) == std::string::npos)
+            if (std::ranges::none_of(_tolerated, [&](const std::string& part) { return ContainsText(error, part); }))
                 ADD_FAILURE() << _row << ": logged " << error;
     }
 
@@ -3694,8 +3692,8 @@ protected:
     std::optional<StorageReader> _reader;
     /// The row of the run under way, for the flows' own checks.
     std::string _row;
-    /// What a flow's runs log as errors by design, such as a sign-in that lapsed; empty for none.
-    std::string _tolerated;
+    /// What a flow's runs log as errors by design, such as a sign-in that lapsed or a refusal that the sign-in quotes.
+    std::vector<std::string> _tolerated;
     Files::TemporaryFolder _folder;
     Files::TemporaryFolder _apartOverlay;
 };
@@ -3827,6 +3825,8 @@ protected:
             return;
         if (Kind() == ServerKind::Nakama)
             GTEST_SKIP() << "Nakama takes no test identity of Google's";
+        // The Google sign-in logs the refusal that ends it.
+        _tolerated.emplace_back("[NakamaGoogleLoginService] The server answered code");
     }
 
     std::optional<StorageReader::Account> TownAccount() const { return _reader->SignInWithGoogle(_townToken); }
@@ -3856,6 +3856,23 @@ protected:
         Await("A's own account", [&] { return std::filesystem::exists(_save.Path() / AccountFiles::DEVICE_ID_FILE); });
         _deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
         Await("A's level on its own account", [&] { return OwnNow() && OwnNow()->Level == level; });
+    }
+    /// A, with `level` won on its own account, takes Ada's town at `town` from the login popup.
+    void AOnTheTown(int level, int town) {
+        BsTownAt(town);
+        AOnItsOwnAccountAfter(level);
+        SignInWith(0);
+        Press("LoginPopup/Panel/Big");
+        Await("A on the town", [&] { return Level() == town; }, 90);
+        AwaitTheMainScreen();
+    }
+    /// What the popup says, `said`, holds: the copy has the level won with the way down and lists the purchase once,
+    /// with its coins.
+    void ExpectTheCopyHolds(const std::optional<StoredCopy>& copy, const char* said) const {
+        ASSERT_TRUE(copy) << _row;
+        EXPECT_EQ(copy->Level, _level) << _row << ": the popup says " << said;
+        EXPECT_EQ(TimesListed(copy->Progress, _purchase), 1) << _row << ": the popup says " << said;
+        EXPECT_EQ(CoinsIn(*copy), _coins) << _row << ": the popup says " << said;
     }
     /// 1,000 coins bought and `level` won with the way down; the way back.
     void BuyAndWinWithTheWayDown(int level) {
@@ -3950,9 +3967,11 @@ protected:
             return game.CanTap("GoMahjongButton/Play") && !game.Shows("ILoginPopupView");
         const std::string popup = game.Tree("LoginPopup");
         for (const std::string_view word : {"saved with your", "moves to this", "signed out of", "already has a town"})
-            if (ContainsText(popup, word) && std::ranges::find(outcomes, word) == outcomes.end())
+            if (ContainsText(popup, word) && std::ranges::find(outcomes, word) == outcomes.end()) {
                 ADD_FAILURE() << _row << ": the popup says " << word << ": " << popup;
-        if (ContainsText(popup, "Something went wrong"))
+                return true;
+            }
+        if (ContainsText(popup, "Something went wrong") || ContainsText(popup, "whichever is further along"))
             return true;
         if (std::ranges::none_of(outcomes, [&](std::string_view word) { return ContainsText(popup, word); }) ||
             !game.CanTap("LoginPopup/Panel/Big"))
@@ -3997,10 +4016,7 @@ TEST_P(SpoiledSwitches, ASignInToAFullerTown) {
     KeepTheCopies();
     SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
                           return AfterTheOutcome(game, {"already has a town"}, true, [&](const std::string&) {
-                              const auto left = OwnNow();
-                              ASSERT_TRUE(left) << _row;
-                              EXPECT_EQ(left->Level, _level) << _row << ": the popup says the game goes on elsewhere";
-                              EXPECT_EQ(TimesListed(left->Progress, _purchase), 1) << _row;
+                              ExpectTheCopyHolds(OwnNow(), "the game goes on from the other town");
                           });
                       }});
 }
@@ -4008,12 +4024,7 @@ TEST_P(SpoiledSwitches, ASignInToAFullerTown) {
 // A at level 23 has taken Ada's town (level 25), buys coins and wins level 26 there with the way down, and signs
 // out: the town's copy holds both before the popup says that A has signed out, and A's own account gets neither.
 TEST_P(SpoiledSwitches, ASignOut) {
-    BsTownAt(25);
-    AOnItsOwnAccountAfter(23);
-    SignInWith(0);
-    Press("LoginPopup/Panel/Big");
-    Await("A on the town", [&] { return Level() == 25; }, 90);
-    AwaitTheMainScreen();
+    AOnTheTown(23, 25);
     BuyAndWinWithTheWayDown(26);
     _madeOnTheTown = true;
     KeepTheCopies();
@@ -4024,29 +4035,19 @@ TEST_P(SpoiledSwitches, ASignOut) {
                                   throw std::runtime_error("No question: " + game.Tree("LoginPopup"));
                               game.Tap("LoginPopup/Panel/YesNo/Yes");
                           },
-                      .HasEnded = [&](GameApart& game) {
-                          return AfterTheOutcome(game, {"signed out of"}, true, [&](const std::string&) {
-                              const auto left = TownNow();
-                              ASSERT_TRUE(left) << _row;
-                              EXPECT_EQ(left->Level, _level) << _row << ": the popup says signed out";
-                              EXPECT_EQ(TimesListed(left->Progress, _purchase), 1) << _row;
-                          });
-                      }});
+                      .HasEnded =
+                          [&](GameApart& game) {
+                              return AfterTheOutcome(game, {"signed out of"}, true, [&](const std::string&) {
+                                  ExpectTheCopyHolds(TownNow(), "signed out");
+                              });
+                          }});
 }
-// A took its town (level 12) to Ada's account. Ada's sign-in lapses, and A, without a session, buys coins and wins
+
+// A at level 7 has taken Ada's town (level 12). Ada's sign-in lapses, and A, without a session, buys coins and wins
 // level 13 with the way down. A signs in again from the popup, which says that the progress is saved only once Ada's
 // copy holds both; a start after a sign-in that did not come has no session, and the player signs in again.
 TEST_P(SpoiledSwitches, ASignInAfterALapse) {
-    AOnItsOwnAccountAfter(12);
-    _townToken = Platform::DesktopGoogleSignIn::TokenOf(
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities.front());
-    Answer(Platform::SignInAnswer::Pick);
-    OpenLoginPopup();
-    Press("LoginPopup/Panel/Methods/Google");
-    Await("the town moves", [&] { return ContainsText(Popup(), "moves to this"); }, 60);
-    Press("LoginPopup/Panel/Big");
-    Await("the town on Ada's account", [&] { return TownNow() && TownNow()->Level == 12; });
-    AwaitTheMainScreen();
+    AOnTheTown(7, 12);
     _driver.reset();
     std::filesystem::remove(_save.Path() / "google_account");
     _server->Stop(true);
@@ -4058,19 +4059,14 @@ TEST_P(SpoiledSwitches, ASignInAfterALapse) {
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required")));
     _madeOnTheTown = true;
     _signsInAgain = true;
-    _tolerated = "Sign in required";
+    _tolerated.emplace_back("Sign in required");
     KeepTheCopies();
     SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
-                          return AfterTheOutcome(
-                              game, {"saved with your", "not yet confirmed"}, false, [&](const std::string& popup) {
-                                  if (!ContainsText(popup, "saved with your"))
-                                      return;
-                                  const auto town = TownNow();
-                                  ASSERT_TRUE(town) << _row;
-                                  EXPECT_EQ(town->Level, _level) << _row << ": the popup says saved";
-                                  EXPECT_EQ(TimesListed(town->Progress, _purchase), 1) << _row << ": the popup says saved";
-                                  EXPECT_EQ(CoinsIn(*town), _coins) << _row << ": the popup says saved";
-                              });
+                          return AfterTheOutcome(game, {"saved with your", "not yet confirmed"}, false,
+                                                 [&](const std::string& popup) {
+                                                     if (ContainsText(popup, "saved with your"))
+                                                         ExpectTheCopyHolds(TownNow(), "saved");
+                                                 });
                       }});
 }
 
