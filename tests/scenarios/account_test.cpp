@@ -3651,7 +3651,7 @@ protected:
                     auto game = StartApart(pick);
                     _way->SpoilNext(line, occurrence, spoil);
                     flow.Start(*game);
-                    game->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(*game); }, 60);
+                    game->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(*game); }, 30);
                     game->Run("wait 1");
                     ReportErrors(game->TakeErrors());
                     game->Kill();
@@ -3815,8 +3815,9 @@ TEST_P(SpoiledRequests, AGrantFromTheLoginPopup) {
     SpoilEachRequest({.Start = signIn, .HasEnded = hasEnded});
 }
 
-// A switch between accounts from the login popup, spoiled request by request. The Google identities are the local
-// server's stand-ins, which Nakama does not take, so these run on the local server.
+// A switch between accounts from the login popup, spoiled request by request, the game killed with the popup's
+// outcome up: the start after it finishes the switch or undoes it. The Google identities are the local server's
+// stand-ins, which Nakama does not take, so these run on the local server.
 class SpoiledSwitches : public SpoiledFlows {
 protected:
     void SetUp() override {
@@ -3906,7 +3907,6 @@ protected:
         ASSERT_TRUE(town && _reader->Write(*town, _townCopy, ""));
         ASSERT_TRUE(own && _reader->Write(*own, _ownCopy, ""));
         PutBackTheFolder();
-        _pressed = false;
     }
 
     /// The purchase and the level won with the way down are in the copy that they were made on, `on`, once with its
@@ -3957,14 +3957,12 @@ protected:
         game.Tap("MenuPopup/Drawer/Column/Login");
         game.Tap("LoginPopup/Panel/Methods/Google");
     }
-    /// Once the popup has said one of the flow's `outcomes`, checks that what it says holds, and with `startsOver`
-    /// closes it and waits for the game to start over; a popup that says it could not ends the run there. The words
-    /// of the other outcomes are never said.
-    bool AfterTheOutcome(GameApart& game, const std::vector<std::string_view>& outcomes, bool startsOver,
+    /// Whether the popup has said one of the flow's `outcomes`, and then checks that what it says holds; a popup that
+    /// says it could not ends the run too. The words of the other outcomes are never said. The game is killed with the
+    /// outcome up, so that the next start finishes the switch, or undoes it.
+    bool AfterTheOutcome(GameApart& game, const std::vector<std::string_view>& outcomes,
                          const std::function<void(const std::string& popup)>& checkItHolds) {
         game.AnswerThePurchases();
-        if (_pressed)
-            return game.CanTap("GoMahjongButton/Play") && !game.Shows("ILoginPopupView");
         const std::string popup = game.Tree("LoginPopup");
         for (const std::string_view word : {"saved with your", "moves to this", "signed out of", "already has a town"})
             if (ContainsText(popup, word) && std::ranges::find(outcomes, word) == outcomes.end()) {
@@ -3977,11 +3975,7 @@ protected:
             !game.CanTap("LoginPopup/Panel/Big"))
             return false;
         checkItHolds(popup);
-        if (!startsOver)
-            return true;
-        game.Tap("LoginPopup/Panel/Big");
-        _pressed = true;
-        return false;
+        return true;
     }
 
     Files::TemporaryFolder _b;
@@ -4001,8 +3995,6 @@ protected:
     bool _madeOnTheTown = false;
     /// Whether a start without a session is signed in again before what the player gets is checked.
     bool _signsInAgain = false;
-    /// Whether the popup's outcome was closed in the run under way.
-    bool _pressed = false;
 };
 
 INSTANTIATE_TEST_SUITE_P(, SpoiledSwitches, testing::Values(ServerKind::Local), ServerKindName());
@@ -4015,7 +4007,7 @@ TEST_P(SpoiledSwitches, ASignInToAFullerTown) {
     BuyAndWinWithTheWayDown(8);
     KeepTheCopies();
     SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
-                          return AfterTheOutcome(game, {"already has a town"}, true, [&](const std::string&) {
+                          return AfterTheOutcome(game, {"already has a town"}, [&](const std::string&) {
                               ExpectTheCopyHolds(OwnNow(), "the game goes on from the other town");
                           });
                       }});
@@ -4037,7 +4029,7 @@ TEST_P(SpoiledSwitches, ASignOut) {
                           },
                       .HasEnded =
                           [&](GameApart& game) {
-                              return AfterTheOutcome(game, {"signed out of"}, true, [&](const std::string&) {
+                              return AfterTheOutcome(game, {"signed out of"}, [&](const std::string&) {
                                   ExpectTheCopyHolds(TownNow(), "signed out");
                               });
                           }});
@@ -4062,9 +4054,10 @@ TEST_P(SpoiledSwitches, ASignInAfterALapse) {
     _tolerated.emplace_back("Sign in required");
     KeepTheCopies();
     SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
-                          return AfterTheOutcome(game, {"saved with your", "not yet confirmed"}, false,
+                          // An upload whose answer was lost meets its own copy, which the game goes on from.
+                          return AfterTheOutcome(game, {"saved with your", "not yet confirmed", "already has a town"},
                                                  [&](const std::string& popup) {
-                                                     if (ContainsText(popup, "saved with your"))
+                                                     if (!ContainsText(popup, "not yet confirmed"))
                                                          ExpectTheCopyHolds(TownNow(), "saved");
                                                  });
                       }});
