@@ -2439,7 +2439,8 @@ TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftWhenTheTownMoves) {
 }
 
 // The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is
-// rather than wiping it for a copy that never comes.
+// rather than wiping it for a copy that never comes, and the popup says that the start compares the two rather than
+// that the progress is saved.
 TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
     Play();
     WinLevel(7);
@@ -2452,7 +2453,7 @@ TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
                             R"({"MahjongLevel": 20, "Settings": 5})");
 
     SignInWith(2);
-    EXPECT_THAT(Popup(), HasSubstr("Your progress is saved with your Google account."));
+    EXPECT_THAT(Popup(), HasSubstr("whichever is further along"));
     Press("LoginPopup/Panel/Big");
     Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other->UserId(); }, 90);
     AwaitTheMainScreen();
@@ -3475,10 +3476,12 @@ public:
     bool Shows(std::string_view view) { return Views().find(view) != std::string::npos; }
     std::string Tree(const std::string& path) { return Run("tree " + path).Dump(); }
     bool Says(const std::string& path, std::string_view text) { return Tree(path).find(text) != std::string::npos; }
+    /// Whether the node that `path` ends in takes a tap; the path may leave out the nodes between its names.
     bool CanTap(const std::string& path) {
         const Json tree = Run("tree " + path);
+        const std::string name = path.substr(path.rfind('/') + 1);
         for (const Json& node : tree.At("nodes").Items())
-            if (node.At("tappable").AsBool() && node.At("path").AsString().ends_with(path))
+            if (node.At("tappable").AsBool() && node.At("path").AsString().ends_with("/" + name))
                 return true;
         return false;
     }
