@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "driver/driver.h"
+#include "driver/local_server.h"
 #include "driver/puzzle_access.h"
 #include "driver/screen_tree.h"
 #include "engine/scene/scenes.h"
@@ -16,9 +17,11 @@
 
 #include <valgrind/callgrind.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 // The dearest single frame of two moments that a player waits through: every level of the main sequence entered after
 // the one before, and a restart up to the main screen's Play. Alone they answer in processor time; under callgrind
@@ -135,31 +138,55 @@ BENCHMARK(LevelEntries)->Iterations(1)->Unit(benchmark::kSecond);
 /// A player at level 20 who starts the game again as soon as the main screen's Play shows, before the first start
 /// has signed in. Each start is counted from the loader's first picture, a frame of its own which reads the lists of
 /// the files and the pictures, as in the window; the launch's own instructions go with the first frame after it.
+/// The local server's answers come when the wall clock brings them, which moves the frames that read them from run to
+/// run; with an argument, the server is held still from the restart's launch up to that frame of the restart, so that
+/// its answers come then, whatever else that frame does.
 void Restart(benchmark::State& state) {
     Diagnostics::SetConsoleLevel(Diagnostics::Severity::Error);
     const Files::TemporaryFolder overlay;
     StraightToTheMainScreen(overlay);
     FrameLabels labels;
+    const int answersFrom = static_cast<int>(state.range(0));
+    std::optional<int> restartFrame;
     const auto launchAs = [&](std::string moment) {
         return [&labels, moment] {
             labels.Name(moment);
             labels.AsFrame([] { Scenes::Load("LoaderScene"); });
         };
     };
+    Driver* running = nullptr;
+    const auto holdServer = [&](bool held) {
+        if (answersFrom > 0)
+            ::kill(running->OwnServer()->Id(), held ? SIGSTOP : SIGCONT);
+    };
     Driver driver({.Overlay = overlay.Path(),
                    .StartsLocalServer = true,
                    .BuildsEveryFrame = true,
                    .BeforeLaunch = launchAs("first start"),
-                   .AfterFrame = [&](const DrawList&) { labels.AfterFrame(); }});
+                   .AfterFrame = [&](const DrawList&) {
+                       labels.AfterFrame();
+                       if (restartFrame && ++*restartFrame == answersFrom)
+                           holdServer(false);
+                   }});
+    running = &driver;
     const auto playShows = [] { return !FindAllVisible("GoMahjongButton/Play").empty(); };
     driver.WaitUntil(playShows);
     labels.Stop();
     Game::InnermostContainer()->Resolve<Mahjong::API::IMahjongSequenceManager>()->ActualSequence()->SetLevelNumber(
         20, true);
+    const std::string restart =
+        answersFrom > 0 ? Format("restart, the answers from frame {0}", answersFrom) : "restart";
     for (auto _ : state) {
         driver.TakeFrameMilliseconds();
-        driver.Restart(launchAs("restart"));
-        if (!driver.WaitUntil(playShows)) {
+        driver.Restart([&, launch = launchAs(restart)] {
+            holdServer(true);
+            // The loader's first picture is the restart's first frame.
+            restartFrame = 1;
+            launch();
+        });
+        const bool shown = driver.WaitUntil(playShows);
+        holdServer(false);
+        if (!shown) {
             state.SkipWithError("Play did not show after the restart.");
             return;
         }
@@ -168,7 +195,8 @@ void Restart(benchmark::State& state) {
     NoteFrames(state, "restart", driver.TakeFrameMilliseconds());
     state.counters["errors"] = static_cast<double>(driver.TakeErrors().size());
 }
-BENCHMARK(Restart)->Iterations(1)->Unit(benchmark::kSecond);
+// The frames where the checks of the content and the start's building are at their dearest.
+BENCHMARK(Restart)->Arg(0)->Arg(30)->Arg(50)->Arg(70)->Arg(90)->Iterations(1)->Unit(benchmark::kSecond);
 
 }
 }

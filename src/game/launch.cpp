@@ -1,6 +1,7 @@
 #include "game/launch.h"
 
 #include <csignal>
+#include <set>
 
 #include "core/fsm/states.h"
 #include "core/services/story_provider.h"
@@ -104,53 +105,81 @@ std::vector<std::string> BasesOf(const std::string& path) {
     return bases;
 }
 
-/// Makes the template once, inactive, and throws it away. A template that it starts as may be made alone and still
-/// break those built on it, having lost a node that they change or a picture that their components need: so a failure
-/// names the templates it starts as too, and one of those that fails alone is named instead, as the one at fault,
-/// whatever the order in which the templates are checked.
-void CheckStoryTemplate(const std::string& path) {
+/// A failure to read or make the template at the path. A template that it starts as may be made alone and still break
+/// those built on it, having lost a node that they change or a picture that their components need: so a failure names
+/// the templates it starts as too, and one of those that fails alone is named instead, as the one at fault, whatever
+/// the order in which the templates are checked.
+[[noreturn]] void FailStoryTemplate(const std::string& path, const std::exception& error) {
+    const std::vector<std::string> bases = BasesOf(path);
+    if (bases.empty())
+        throw;
+    std::string files;
+    for (auto base = bases.rbegin(); base != bases.rend(); ++base) {
+        Template::Load(*base).InstantiateInactive()->DestroyNow();
+        files = *base + std::string(Assets::TemplateSuffix) + (files.empty() ? "" : ", on ") + files;
+    }
+    // The bases are sound alone, so the fault is this file's, whichever of them the failure names.
+    const std::string file = path + std::string(Assets::TemplateSuffix);
+    const std::string_view what = error.what();
+    std::string place;
+    if (!what.starts_with(file + ":")) {
+        try {
+            place = Format("{0}:{1}: ", file, Assets::ReadJson(file).Line());
+        } catch (const std::exception&) {
+            place = file + ": ";
+        }
+    }
+    throw JsonError(Format("{0}{1} (in the copy of {2} that it starts as)", place, what, files));
+}
+
+/// Reads the template's blueprint, with those that it nests, as a piece of its own...
+void ReadStoryTemplate(const std::string& path) {
     try {
-        Template::Load(path).InstantiateInactive()->DestroyNow();
+        NodeBlueprint::Load(path);
     } catch (const std::exception& error) {
-        const std::vector<std::string> bases = BasesOf(path);
-        if (bases.empty())
-            throw;
-        std::string files;
-        for (auto base = bases.rbegin(); base != bases.rend(); ++base) {
-            Template::Load(*base).InstantiateInactive()->DestroyNow();
-            files = *base + std::string(Assets::TemplateSuffix) + (files.empty() ? "" : ", on ") + files;
-        }
-        // The bases are sound alone, so the fault is this file's, whichever of them the failure names.
-        const std::string file = path + std::string(Assets::TemplateSuffix);
-        const std::string_view what = error.what();
-        std::string place;
-        if (!what.starts_with(file + ":")) {
-            try {
-                place = Format("{0}:{1}: ", file, Assets::ReadJson(file).Line());
-            } catch (const std::exception&) {
-                place = file + ": ";
-            }
-        }
-        throw JsonError(Format("{0}{1} (in the copy of {2} that it starts as)", place, what, files));
+        FailStoryTemplate(path, error);
     }
 }
 
+/// ... and then makes the template once, inactive, and throws it away: a stage's scene costs about as much to read as
+/// to make, and the two in one piece made the dearest frame of a start.
+void MakeStoryTemplate(const std::string& path) {
+    try {
+        Template::Load(path).InstantiateInactive()->DestroyNow();
+    } catch (const std::exception& error) {
+        FailStoryTemplate(path, error);
+    }
+}
+
+/// The blueprints that the checks read are forgotten once they are through, a few at a time: all at once, what they
+/// held took 5 million instructions to free, about 12 for each character that they were read from.
+constexpr uint64_t ForgottenPerPiece = 25'000;
+
+void ForgetCheckedBlueprints(Entry::LaunchWork& work) {
+    if (NodeBlueprint::ForgetLoaded(ForgottenPerPiece))
+        work.Add([&work] { ForgetCheckedBlueprints(work); });
+}
+
 /// The story's templates are made when a stage or one of its screens opens, and one that can't be made would leave the
-/// player there with no way on, so each is made once here, inactive, and thrown away. Downloads come later and are
-/// not read here.
-void CheckStoryTemplates(Entry::LaunchWork& work) {
-    for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix))
-        work.Add([path] { CheckStoryTemplate(path); });
-    work.Add(NodeBlueprint::ForgetLoaded);
+/// player there with no way on, so each is made once here, inactive, and thrown away; one that the lists of views
+/// made already is not made again. Downloads come later and are not read here.
+void CheckStoryTemplates(Entry::LaunchWork& work, const std::set<std::string>& made) {
+    for (const std::string& path : PathsUnder(StoryFolder, Assets::TemplateSuffix)) {
+        if (made.contains(path))
+            continue;
+        work.Add([path] { ReadStoryTemplate(path); });
+        work.Add([path] { MakeStoryTemplate(path); });
+    }
+    work.Add([&work] { ForgetCheckedBlueprints(work); });
 }
 
 /// The lists of views and the view root, a file read or a template made a piece at a time; the story's templates follow
-/// them, so that the blueprints are forgotten only once both are through.
+/// them, so that the blueprints are read once for both and forgotten only once both are through.
 void CheckViewListsThenStoryTemplates(Entry::LaunchWork& work, const std::shared_ptr<Entry::ViewListsCheck>& views) {
     if (views->Step())
         work.Add([&work, views] { CheckViewListsThenStoryTemplates(work, views); });
     else
-        CheckStoryTemplates(work);
+        CheckStoryTemplates(work, views->MadeTemplates());
 }
 
 /// The checks, a file at a time, run while the loader shows, beside the rest of the start: the first state waits for

@@ -1,6 +1,7 @@
 #include "runtime/object.h"
 
 #include "runtime/event.h"
+#include "runtime/objects_made.h"
 #include "runtime/scope.h"
 #include "runtime/task.h"
 #include "runtime/type_name.h"
@@ -10,6 +11,7 @@ namespace Pelagrin {
 namespace {
 
 size_t liveObjects = 0;
+uint64_t madeObjects = 0;
 
 }
 
@@ -51,6 +53,7 @@ Object::Object() {
         construction->_object = this;
     (construction ? *construction->_scope : Scope::Global()).Add(*this);
     ++liveObjects;
+    ++madeObjects;
 }
 
 Object::~Object() {
@@ -99,6 +102,10 @@ void Object::RevokeHandles() {
 
 size_t Object::LiveCount() {
     return liveObjects;
+}
+
+uint64_t ObjectsMade() {
+    return madeObjects;
 }
 
 }

@@ -1,6 +1,7 @@
 #include "engine/assets/area_loading.h"
 #include "engine/assets/timeline_references.h"
 #include "engine/engine.h"
+#include "engine/scene/blueprint.h"
 #include "engine/scene/scenes.h"
 #include "runtime/diagnostics.h"
 #include "runtime/files.h"
@@ -353,6 +354,33 @@ TEST(ConfigLists, AShippedDocumentReplacedByAnOverlayIsListedByItsNewType) {
         numbers.push_back(stamp->Number);
     Assets::SetOverlay({});
     EXPECT_THAT(numbers, ElementsAre(3));
+}
+
+/// Forgetting the loaded blueprints a part at a time, by the characters that they were read from, forgets those first
+/// in the order of their paths and keeps the rest loaded: a template forgotten is read again when next made, one kept
+/// is not, and the last part tells that none is left.
+TEST(Blueprints, LoadedBlueprintsAreForgottenAPartAtATime) {
+    Files::TemporaryFolder overlay;
+    const std::string padding(1000, ' ');
+    for (const char* name : {"a", "b", "c"})
+        Files::WriteText(overlay.Path() / fmt::format("parts/{}.template.json", name), "{" + padding + "}");
+    Assets::SetOverlay(overlay.Path());
+    const auto readMaking = [](const char* path) {
+        const uint64_t before = Json::ParsedCharacters();
+        Template::Load(path).InstantiateInactive()->DestroyNow();
+        return Json::ParsedCharacters() - before;
+    };
+    for (const char* path : {"parts/a", "parts/b", "parts/c"})
+        EXPECT_GT(readMaking(path), 1000u) << path;
+
+    EXPECT_TRUE(NodeBlueprint::ForgetLoaded(1500)) << "two of the three";
+    EXPECT_EQ(readMaking("parts/c"), 0u) << "kept";
+    EXPECT_GT(readMaking("parts/a"), 1000u) << "forgotten, and read again";
+    EXPECT_TRUE(NodeBlueprint::ForgetLoaded(1)) << "the first part always forgets one";
+    EXPECT_EQ(readMaking("parts/b"), 1000u + 2) << "forgotten before";
+    EXPECT_FALSE(NodeBlueprint::ForgetLoaded(10'000)) << "none left";
+    EXPECT_GT(readMaking("parts/c"), 1000u);
+    Assets::SetOverlay({});
 }
 
 }

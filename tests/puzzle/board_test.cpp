@@ -74,6 +74,64 @@ TEST_F(Board, ACoveredTileIgnoresTapsUntilItsCoverGoes) {
     EXPECT_EQ(pick.Result(), chips[0]);
 }
 
+TEST_F(Board, OnlyAnOpeningKeepsATapForTheFirstTurnAndOnlyWhileItsTileIsFree) {
+    const ChipList chips = Deal({{{0, 0}}, {{3, 0}}, {{-3, 0}}});
+    const auto tap = [&](Vec2 place) {
+        TapAt(OnScreen(place));
+        RunFrames();
+    };
+    tap({0, 0});
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "a tap between turns is refused";
+    _fields->Input().CancelPick();
+
+    _fields->Input().KeepOpeningTap();
+    chips[2]->SetPosition(chips[2]->RootPosition + Vec2(0.6f, 0));
+    tap(Vec2(chips[2]->Position()));
+    tap({3, 0});
+    const auto first = _fields->PickChip({});
+    ASSERT_TRUE(first.IsDone()) << "a tap on a tile in its place is the first turn's";
+    EXPECT_EQ(first.Result(), chips[1]);
+    tap({0, 0});
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "the next turn takes no tap from before it";
+    _fields->Input().CancelPick();
+
+    _fields->Input().KeepOpeningTap();
+    tap({0, 0});
+    chips[0]->IsBlocked = true;
+    EXPECT_FALSE(_fields->PickChip({}).IsDone()) << "a tile held since its tap is not taken";
+}
+
+// A tap kept for the first turn is not played once the player has gone on to something else before that turn: the
+// settings, the back button, a popup that the opening's end brought.
+TEST_F(Board, APressOrAKeyAfterAnOpeningsTapDropsIt) {
+    const ChipList chips = Deal({{{0, 0}}, {{3, 0}}});
+    const std::vector<std::pair<std::string, std::function<void()>>> afters{
+        {"a tap beside the tiles", [&] { TapAt(OnScreen({0, 4})); }},
+        {"the back button", [] { Input::Push({.Type = WindowEvent::Kind::KeyDown, .Text = "Escape"}); }},
+        {"a press on another tile, dragged off it",
+         [&] {
+             Press(OnScreen({3, 0}));
+             MoveTo(OnScreen({3, 4}));
+             Release();
+         }},
+    };
+    for (const auto& [after, act] : afters) {
+        SCOPED_TRACE(after);
+        _fields->Input().KeepOpeningTap();
+        TapAt(OnScreen({0, 0}));
+        act();
+        RunFrames();
+        EXPECT_FALSE(_fields->PickChip({}).IsDone());
+        _fields->Input().CancelPick();
+    }
+    _fields->Input().KeepOpeningTap();
+    TapAt(OnScreen({0, 0}));
+    TapAt(OnScreen({3, 0}));
+    const auto pick = _fields->PickChip({});
+    ASSERT_TRUE(pick.IsDone()) << "a tap on another tile is kept in the first one's place";
+    EXPECT_EQ(pick.Result(), chips[1]);
+}
+
 TEST_F(Board, APressSwellsATileAndDraggingOffTakesNothing) {
     const Handle<IChip> chip = Deal({{{0, 0}, 7}})[0];
     const auto superseded = _fields->PickChip({});

@@ -95,9 +95,24 @@ TEST_F(BackKey, AsksToLeaveALevelHoweverThePlayerCameIntoIt) {
     ExpectTheBackButtonAsksToLeave("after a popup");
 }
 
+// On a screen wider than its column, the story's Home button slides only to the column's edge and stays on the screen,
+// unseen: in the level after it, it took the back button's press (and a tap on its place).
+TEST_F(BackKey, AsksToLeaveALevelAfterTheStoryInLandscape) {
+    Start({.Overlay = OverlayFolder(), .Size = {1280, 720}});
+    AwaitState("MahjongState");
+    AwaitOpenCurtain();
+    Do("journey 2");
+    AwaitState("StoryState");
+    TapWhenItTakes("GoMainScreenButton/Button");
+    PlayALevel();
+    Back();
+    EXPECT_TRUE(AsksToLeave());
+}
+
 // The chapter's card takes the back button as it takes a tap, at every shape.
 TEST_F(BackKey, ClosesTheChaptersCardAtEveryShape) {
-    for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{1280, 720}}) {
+    for (const Vec2Int& size : {Vec2Int{540, 960}, Vec2Int{540, 1260}, Vec2Int{720, 1280}, Vec2Int{768, 1024},
+                                Vec2Int{1080, 2400}, Vec2Int{1280, 720}}) {
         SCOPED_TRACE(Format("{0}x{1}", size.x, size.y));
         _driver.reset();
         Start({.Overlay = OverlayFolder(), .Size = size});

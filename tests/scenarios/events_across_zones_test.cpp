@@ -1,6 +1,7 @@
 #include "core/services/event_calendar_service.h"
 #include "game/features/events/competition_event_debug_service.h"
 #include "game/features/events/competition_event_service.h"
+#include "game/features/events/solo/solo_event_config.h"
 #include "game/features/progress_system/event_progress.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/platform_installer.h"
@@ -19,6 +20,7 @@ using Core::Data::EventResponse;
 using Features::Events::ICompetitionEventDebugService;
 using Features::Events::ICompetitionEventService;
 using Features::ProgressSystem::ICompetitionEventProgress;
+using Features::ProgressSystem::ISoloBasicEventProgress;
 
 constexpr const char* HuntStarts = "The fireflies are here!";
 constexpr const char* HuntEnds = "Last hours for the fireflies!";
@@ -91,6 +93,14 @@ protected:
         }
     }
     static Ref<ICompetitionEventProgress> Competition() { return Resolve<ICompetitionEventProgress>(); }
+    static Ref<ISoloBasicEventProgress> Solo() { return Resolve<ISoloBasicEventProgress>(); }
+    /// The stored solo event's end as the calendar of the zone places it; the least date when it places another.
+    static DateTime SoloEndHere() {
+        const EventResponse here =
+            Resolve<Core::Services::IEventCalendarService>()->CheckAvailableSoloEvent(Solo()->GetCurrentEventType());
+        return here.Available && here.EventID == Solo()->GetEventId() ? here.EndDate.ToUniversalTime()
+                                                                      : DateTime::MinValue();
+    }
     static int Points() { return Competition()->GetLeaderboardData()->PointsCount; }
     /// The tracked competition's end as the calendar of the zone places it; the least date when it places another.
     static DateTime EndHere() {
@@ -147,6 +157,57 @@ TEST_F(EventsAcrossZones, PointsStayWithTheirHuntWhereverTheSaveIsOpened) {
     }
 }
 
+// A solo event's occurrence runs on the days of the zone too: bubbles_y2027_m1_w2_d2 from Tuesday noon to Thursday
+// noon, which is 3:00 UTC in Tokyo and 17:00 in New York, where ducks_y2027_m1_w2_d4 follows. The occurrence the player
+// has runs on, with its points, to the latest end it had where the save was opened; one that a move of zone puts back
+// into an earlier one is neither lost nor taken for one that has ended.
+TEST_F(EventsAcrossZones, ASoloEventKeepsItsPointsWhereverTheSaveIsOpened) {
+    struct Step {
+        const char* Zone;
+        double ClockMove;
+        const char* Tracked;
+        int Score;
+        int Won;
+    };
+    const struct Journey {
+        const char* Name;
+        std::vector<Step> Steps;
+    } journeys[] = {
+        {"a save from Tokyo",
+         {{"Asia/Tokyo", 0, "bubbles_y2027_m1_w2_d2", 0, 3},
+          // Over in Tokyo: the next one counts.
+          {"Asia/Tokyo", 25 * 3600, "ducks_y2027_m1_w2_d4", 0, 4},
+          // New York runs the one before until noon.
+          {"America/New_York", 0, "ducks_y2027_m1_w2_d4", 4, 0},
+          {"America/New_York", 13.5 * 3600, "ducks_y2027_m1_w2_d4", 4, 0}}},
+        {"a save that has been to New York",
+         {{"Asia/Tokyo", 0, "bubbles_y2027_m1_w2_d2", 0, 3},
+          {"America/New_York", 0, "bubbles_y2027_m1_w2_d2", 3, 0},
+          {"Asia/Tokyo", 25 * 3600, "bubbles_y2027_m1_w2_d2", 3, 0},
+          {"Asia/Tokyo", 13.5 * 3600, "ducks_y2027_m1_w2_d4", 0, 0}}},
+    };
+    const MachineZoneScope zone("UTC");
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.Name);
+        StartIn(journey.Steps.front().Zone, DateTime(2027, 1, 6, 3, 0, 0, DateTimeKind::Utc));
+        for (const Step& step : journey.Steps) {
+            SCOPED_TRACE(Format("{0}, {1} s on", step.Zone, step.ClockMove));
+            Restart(step.Zone, step.ClockMove);
+            Await("the solo event",
+                  [] { return IsShown("ISoloBasicEventWidgetView") || IsShown("ISoloBasicEventPopupView"); });
+            EXPECT_EQ(Solo()->GetEventId(), step.Tracked);
+            EXPECT_EQ(Solo()->GetScore(), step.Score);
+            const EventResponse running =
+                Resolve<Features::Events::ISoloBasicEventConfigService>()->GetAvailableEvent();
+            EXPECT_EQ(running.EventID, step.Tracked);
+            EXPECT_GT(TimeBetween(GameClock::UtcNow(), running.EndDate), TimeSpan::Zero());
+            if (step.Won)
+                Solo()->AddScore(step.Won);
+        }
+        Close();
+    }
+}
+
 // A notice is moved out of the night, but not past the end of what it announces, and one that would be leaves its hour
 // to the others.
 TEST_F(EventsAcrossZones, NoNoticeComesAfterTheEndOfWhatItAnnounces) {
@@ -160,8 +221,7 @@ TEST_F(EventsAcrossZones, NoNoticeComesAfterTheEndOfWhatItAnnounces) {
     };
     const Case cases[] = {
         // The hunt ends on Wednesday 13 January at 9:00; its notice at 6:00 stands at 4:00 on the device's clock, in
-        // the
-        // night, whose end at 8:00 would be 10:00 on the game's time.
+        // the night, whose end at 8:00 would be 10:00 on the game's time.
         {"the device two hours behind", "UTC", DateTime(2027, 1, 11, 12, 0, 0, DateTimeKind::Utc), 2 * 3600, {}},
         // Berlin leaves summer time on Sunday 31 October 2027. The hunt ends at midnight and the next starts then;
         // with the device a day behind, both notices fall into its night: the end's would come 8 hours after the
@@ -237,6 +297,10 @@ TEST_P(EventsAcrossZonesAtRandom, KeepsThePointsAndTellsNothingLate) {
     int points = Points();
     // The latest end that the tracked competition had where the player stood while the points were in it.
     DateTime heldTo;
+    // The same of the solo event.
+    std::string soloTracked = Solo()->GetEventId();
+    int soloScore = Solo()->GetScore();
+    DateTime soloHeldTo;
     for (int step = 0; step < 16 && !HasFailure(); ++step) {
         std::vector<Platform::LocalNotification> told;
         switch (pick(6)) {
@@ -268,6 +332,10 @@ TEST_P(EventsAcrossZonesAtRandom, KeepsThePointsAndTellsNothingLate) {
                 Win(wins);
                 points += wins;
             }
+            if (!Solo()->GetEventId().empty() && !Solo()->IsEventCompleted()) {
+                Solo()->AddScore(wins);
+                soloScore += wins;
+            }
             break;
         }
         case 4:
@@ -292,6 +360,17 @@ TEST_P(EventsAcrossZonesAtRandom, KeepsThePointsAndTellsNothingLate) {
         }
         if (points > 0)
             heldTo = std::max(heldTo, EndHere());
+        if (Solo()->GetEventId() == soloTracked) {
+            EXPECT_EQ(Solo()->GetScore(), soloScore) << soloTracked << " lost its points";
+        } else {
+            if (soloScore > 0)
+                EXPECT_GE(now, soloHeldTo) << soloTracked << " lost its points before its end";
+            soloTracked = Solo()->GetEventId();
+            soloScore = Solo()->GetScore();
+            soloHeldTo = {};
+        }
+        if (soloScore > 0)
+            soloHeldTo = std::max(soloHeldTo, SoloEndHere());
         if (!told.empty())
             ExpectNoNoticeAfterItsEnd(told, std::max(heldTo, EndHere()));
         for (const std::string& error : _driver->TakeErrors())

@@ -165,7 +165,9 @@ TEST_F(SoloEvents, ASavedOccurrenceLoadsAsItWasWrittenUnderTheNumberOfItsKind) {
     _driver->Wait(0.1);
     const std::string saved =
         Format(R"({{"Score":7,"EventId":"{0}","StageIndex":0,"EventType":6,"CollectedCount":0,)"
-               R"("IsEventCompleted":false,"IsStartedPopupShowed":true,"InitialProgressBarScore":7}})",
+               R"("IsEventCompleted":false,"IsStartedPopupShowed":true,"InitialProgressBarScore":7,)"
+               R"("StartDate":{{"Data":"2026-03-02T00:00:00.0000000Z"}},)"
+               R"("EndDate":{{"Data":"2026-03-03T18:00:00.0000000Z"}}}})",
                id);
     EXPECT_EQ(Do("pref SoloBasicEvent").At("value").AsString(), saved);
 

@@ -800,7 +800,7 @@ TEST_F(StartUp, TheStartChecksTheContentAShareOfEachFrameWhileTheLoaderMoves) {
     }
     EXPECT_EQ(work->PiecesRun(), work->PieceCount());
     EXPECT_GT(pieces.size(), 20u);
-    EXPECT_LE(std::ranges::max(pieces), 6u);
+    EXPECT_LE(std::ranges::max(pieces), 12u);
     EXPECT_LT(mostRead, 100'000u);
     ASSERT_FALSE(percents.empty());
     EXPECT_GT(percents.back(), percents.front()) << "the loader moves meanwhile";

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 
@@ -12,9 +13,15 @@ namespace Pelagrin {
 
 namespace {
 
-/// A null entry is a template that is being read.
-std::map<std::string, std::shared_ptr<const NodeBlueprint>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<const NodeBlueprint>> loaded;
+struct LoadedBlueprint {
+    /// Null while the template is being read.
+    std::shared_ptr<const NodeBlueprint> Blueprint;
+    /// What reading its file parsed, about what forgetting it costs.
+    uint64_t Characters = 0;
+};
+
+std::map<std::string, LoadedBlueprint>& Loaded() {
+    static std::map<std::string, LoadedBlueprint> loaded;
     return loaded;
 }
 
@@ -197,18 +204,20 @@ private:
 
 std::shared_ptr<const NodeBlueprint> NodeBlueprint::Load(const std::string& path) {
     auto [entry, isNew] = Loaded().try_emplace(path);
-    if (!isNew && !entry->second)
+    if (!isNew && !entry->second.Blueprint)
         throw std::runtime_error("the template \"" + path + "\" contains itself");
     if (!isNew)
-        return entry->second;
+        return entry->second.Blueprint;
     try {
         const std::string file = path + std::string(Assets::TemplateSuffix);
+        const uint64_t parsed = Json::ParsedCharacters();
         const Json json = Assets::ReadJson(file);
+        entry->second.Characters = Json::ParsedCharacters() - parsed;
         auto blueprint = std::make_shared<NodeBlueprint>();
         BlueprintReader(file).Apply(*blueprint, json);
         if (!json.Find("name"))
             blueprint->Name = path.substr(path.rfind('/') + 1);
-        return entry->second = blueprint;
+        return entry->second.Blueprint = blueprint;
     } catch (...) {
         Loaded().erase(entry);
         throw;
@@ -223,6 +232,21 @@ std::shared_ptr<const NodeBlueprint> NodeBlueprint::Read(const Json& json, const
 
 void NodeBlueprint::ForgetLoaded() {
     Loaded().clear();
+}
+
+bool NodeBlueprint::ForgetLoaded(uint64_t characters) {
+    auto& loaded = Loaded();
+    uint64_t forgotten = 0;
+    for (auto each = loaded.begin(); each != loaded.end() && forgotten < characters;) {
+        // One that is being read stays: it is still to be filled in.
+        if (!each->second.Blueprint) {
+            ++each;
+            continue;
+        }
+        forgotten += each->second.Characters;
+        each = loaded.erase(each);
+    }
+    return std::ranges::any_of(loaded, [](const auto& each) { return each.second.Blueprint != nullptr; });
 }
 
 }

@@ -36,6 +36,9 @@ struct NodeBlueprint {
     static std::shared_ptr<const NodeBlueprint> Load(const std::string& path);
     static std::shared_ptr<const NodeBlueprint> Read(const Json& json, const std::string& source);
     static void ForgetLoaded();
+    /// Forgets loaded blueprints, the first in the order of their paths, until those forgotten were read from so many
+    /// characters of content, which is about what forgetting them costs; whether any are left.
+    static bool ForgetLoaded(uint64_t characters);
     /// Lets the content check find the templates that are written in place, however deep in a field.
     static Event<Template>& OnInlineTemplateRead();
 };

@@ -1,6 +1,7 @@
 #include "game/entry/launch_work.h"
 
 #include "runtime/json.h"
+#include "runtime/objects_made.h"
 
 namespace Pelagrin::Game::Entry {
 
@@ -13,15 +14,26 @@ constexpr Phase WorkingPhase = Phase::LateUpdate;
 constexpr std::chrono::microseconds WorkingPerFrame{3000};
 /// Where the share is counted: about as much as the window does in a frame of its own, and beside the start's
 /// building...
-constexpr int PiecesPerFrame = 6;
-constexpr int PiecesBesideOtherWork = 4;
+constexpr int PiecesPerFrame = 12;
+constexpr int PiecesBesideOtherWork = 8;
 /// ... where a piece counts once more for each so many characters of content that it read, as the cost of a check
-/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000.
-constexpr uint64_t CharactersPerPiece = 4000;
+/// follows what it reads: a stage's scene reads 50,000, a list of views 3,000; and once more for each so many objects
+/// that it made, as making a template costs what its nodes and components do, also from blueprints read before.
+constexpr uint64_t CharactersPerPiece = 2500;
+constexpr uint64_t ObjectsPerPiece = 50;
 
-int PiecesFor(uint64_t charactersRead) {
-    return static_cast<int>(charactersRead / CharactersPerPiece);
-}
+/// What work has done so far, to be counted in pieces: the characters read and the objects made.
+struct WorkSoFar {
+    uint64_t Characters = Json::ParsedCharacters();
+    uint64_t Objects = ObjectsMade();
+
+    /// The pieces that the work since counts for.
+    int PiecesSince() const {
+        const WorkSoFar now;
+        return static_cast<int>((now.Characters - Characters) / CharactersPerPiece +
+                                (now.Objects - Objects) / ObjectsPerPiece);
+    }
+};
 
 }
 
@@ -35,21 +47,21 @@ void LaunchWork::Start() {
 
 Task<> LaunchWork::Run() {
     FrameShare share = FrameShare::Leftover(WorkingPerFrame, PiecesPerFrame, PiecesBesideOtherWork);
-    uint64_t read = Json::ParsedCharacters();
+    WorkSoFar before;
     co_await NextFrame({}, WorkingPhase);
-    // What the frame's other work read before the share counts against it, as what its own pieces read does.
-    share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+    // What the frame's other work did before the share counts against it, as what its own pieces do.
+    share.CountMore(before.PiecesSince());
     for (; _next < _pieces.size(); ++_next) {
         while (share.IsOver()) {
-            read = Json::ParsedCharacters();
+            before = {};
             co_await NextFrame({}, WorkingPhase);
             share.Renew();
-            share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+            share.CountMore(before.PiecesSince());
         }
-        read = Json::ParsedCharacters();
+        before = {};
         if (!TryRun(_next))
             co_return;
-        share.CountMore(PiecesFor(Json::ParsedCharacters() - read));
+        share.CountMore(before.PiecesSince());
     }
     _kept.clear();
     _done.TrySet();

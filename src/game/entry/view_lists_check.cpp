@@ -262,10 +262,7 @@ ViewListsCheck::ViewListsCheck() {
     });
     for (const std::string& file : files)
         _pieces.emplace_back([this, file] { ReadList(file); });
-    _pieces.emplace_back([this] {
-        CheckParts();
-        NodeBlueprint::ForgetLoaded();
-    });
+    _pieces.emplace_back([this] { CheckParts(); });
 }
 
 std::vector<std::string> ViewListsCheck::Files() {
@@ -336,7 +333,7 @@ void ViewListsCheck::ReadList(const std::string& file) {
         std::set<std::string> paths;
         for (const std::string& path : story->TemplatePaths()) {
             if (paths.insert(path).second)
-                named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }});
+                named.push_back({PlaceOf(file, document), [path] { return Template::Load(path); }, NoFault, path});
         }
         CheckTitles(*story, document, file);
     }
@@ -352,13 +349,16 @@ void ViewListsCheck::ReadList(const std::string& file) {
 
     // Made right after the list, so that the first fault found is the first in the order of the files.
     for (auto each = named.rbegin(); each != named.rend(); ++each) {
-        _pieces.emplace_front([named = std::move(*each)] {
+        _pieces.emplace_front([this, named = std::move(*each)] {
             try {
-                const Handle<Node> copy = named.Source().InstantiateInactive();
+                const Template source = named.Source();
+                const Handle<Node> copy = source.InstantiateInactive();
                 const std::string fault = named.Fault(*copy);
                 copy->DestroyNow();
                 if (!fault.empty())
                     throw std::runtime_error(fault);
+                if (!source.Path().empty())
+                    _made.insert(source.Path());
             } catch (const std::exception& error) {
                 throw JsonError(named.Place + ": " + error.what());
             }

@@ -15,7 +15,8 @@ namespace Pelagrin::Game::Entry {
 /// the file and the line, where it would leave the player on a screen with no way on. Lists are found by their
 /// files' names, so that one whose type can't be read is read too, and each one that the game ships must be there.
 ///
-/// The work is a queue of pieces, a file read or a template made, that run one at a time.
+/// The work is a queue of pieces, a file read or a template made, that run one at a time. The blueprints that they
+/// read stay loaded for whoever makes the same templates next, until `NodeBlueprint::ForgetLoaded`.
 class ViewListsCheck {
 public:
     ViewListsCheck();
@@ -28,6 +29,8 @@ public:
 
     /// The files that it reads: those there, and those that the game ships.
     static std::vector<std::string> Files();
+    /// The paths of the templates made so far, each whole and sound.
+    const std::set<std::string>& MadeTemplates() const { return _made; }
 
 private:
     struct Parts {
@@ -44,6 +47,7 @@ private:
     std::deque<std::function<void()>> _pieces;
     /// By the class's name.
     std::map<std::string, Parts, std::less<>> _parts;
+    std::set<std::string> _made;
 };
 
 }

@@ -147,6 +147,7 @@ Task<> BaseGameMode::BuildField(CancellationToken ct) {
 
 Task<> BaseGameMode::IntroduceStage(CancellationToken ct) {
     _fieldManager->SetFakeOverlap(false);
+    _fieldManager->Input().KeepOpeningTap();
     co_await _openingEffect->Play(_fieldManager->Field(), ct);
     _fieldManager->SetFakeOverlap(true);
 }

@@ -3,6 +3,7 @@
 #include "puzzle/api/level.h"
 #include "puzzle/api/progress.h"
 #include "puzzle/api/register.h"
+#include "puzzle/field/field_manager.h"
 #include "puzzle/tutorial/new_element_popup.h"
 #include "puzzle/ui/ui_manager.h"
 
@@ -32,6 +33,9 @@ Task<> TutorialHook::OnStageReady(Ref<StageResult> result, CancellationToken ct)
     _uiManager->SetInteractable(true);
     if (Disabled)
         return {};
+    // A lesson shows the first move itself: a tap kept from the opening would be made before it starts.
+    if (std::ranges::any_of(_tutorials, [this](const LevelTutorial& entry) { return !SkipTutorial(entry.Type); }))
+        _fieldManager->Input().DropOpeningTap();
     ShowTutorials(std::exchange(_tutorials, {}), ct);
     return TryShowGenericTutorial(ct);
 }

@@ -7,6 +7,9 @@ namespace Mahjong::API {
 class IMahjongProgress;
 class ResponseProvider;
 }
+namespace Mahjong::Field {
+class IFieldManager;
+}
 namespace Mahjong::UI {
 class IUIManager;
 }
@@ -34,6 +37,7 @@ private:
 
     Inject<ResponseProvider> _request;
     Inject<UI::IUIManager> _uiManager;
+    Inject<Field::IFieldManager> _fieldManager;
     Inject<IMahjongProgress> _mahjongProgress;
     int _levelNumber = 0;
     bool _isTrial = false;

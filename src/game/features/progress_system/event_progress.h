@@ -47,6 +47,8 @@ public:
     virtual bool IsStartedPopupShown() const = 0;
     virtual Core::Data::EventId GetCurrentEventType() const = 0;
     virtual int GetInitialProgressBarScore() const = 0;
+    /// The occurrence's start and latest end, in UTC, where the record has them.
+    virtual std::optional<std::pair<DateTime, DateTime>> GetEventDates() const = 0;
     virtual void SetScore(int score) = 0;
     virtual void SetEventId(const std::string& eventId) = 0;
     virtual void SetStageIndex(int index) = 0;
@@ -57,6 +59,7 @@ public:
     virtual void SetCurrentEventType(Core::Data::EventId eventType) = 0;
     virtual void SetCollectedCount(int collectedCount) = 0;
     virtual void SetInitialProgressBarScore(int score) = 0;
+    virtual void SetEventDates(DateTime start, DateTime end) = 0;
     virtual void ClearData() = 0;
 };
 

@@ -36,8 +36,10 @@ public:
         _storyScreenModel = model;
         _signalBus->Fire(StoryScreenSignals::PlayShowAnimation{});
         _hideSequence.Kill();
-        if (_fadeGroup)
+        if (_fadeGroup) {
             _fadeGroup->Alpha = 1;
+            _fadeGroup->BlocksTaps = true;
+        }
         const int slide = ++_lastSlide;
         co_await SlideTo(&Slider::Shown, model->ShowBarOnly);
         if (slide != _lastSlide)
@@ -58,8 +60,12 @@ public:
         co_await _hideSequence;
         if (slide != _lastSlide)
             co_return;
-        if (_fadeGroup)
+        // Where the screen is wider than its column the buttons slide only to the column's edge, still on the screen:
+        // unseen, they must take no tap and no back press there.
+        if (_fadeGroup) {
             _fadeGroup->Alpha = 0;
+            _fadeGroup->BlocksTaps = false;
+        }
         SetViewState(ViewState::Hidden);
         ChangeInteractableState(true);
     }
@@ -101,8 +107,10 @@ private:
         AddSlider(RoadmapButton, X, _offsetX, false);
         AddSlider(BackButton, X, -_offsetX, false);
         AddSlider(OffersParent, X, _offsetX, false);
-        if (_fadeGroup)
+        if (_fadeGroup) {
             _fadeGroup->Alpha = 0;
+            _fadeGroup->BlocksTaps = false;
+        }
     }
 
     void AddSlider(const Handle<Node>& element, Axis axis, float hidden, bool isBar) {

@@ -4,9 +4,11 @@
 #include "core/logging/log.h"
 #include "core/services/event_calendar_service.h"
 #include "core/services/norva_config_service.h"
+#include "game/features/events/solo_basic_event_debug_service.h"
 #include "game/features/progress_system/event_progress.h"
 #include "game/features/story/story_special.h"
 #include "puzzle/api/level_services.h"
+#include "runtime/game_clock.h"
 #include "runtime/type_registry.h"
 
 namespace Pelagrin::Game::Features::Events {
@@ -67,6 +69,35 @@ const EventConfig& SoloBasicEventConfigService::GetEventConfig() const {
 }
 
 EventResponse SoloBasicEventConfigService::GetAvailableEvent() {
+    EventResponse response = PlacedEvent();
+    // The calendar places an occurrence on the days of the player's zone: after a move of zone the one the player has
+    // runs on to the latest end it had, before any that the calendar places now, so its points stay with it.
+    const std::string stored = _soloBasicEventProgress->GetEventId();
+    const auto dates = _soloBasicEventProgress->GetEventDates();
+    const EventId kind = _soloBasicEventProgress->GetCurrentEventType();
+    if (response.Available && response.EventID == stored) {
+        // The record keeps the latest end at once: the next start may be in another zone.
+        if (dates && TimeBetween(response.EndDate, dates->second) > TimeSpan::Zero())
+            response.EndDate = dates->second;
+        else if (!dates || TimeBetween(dates->second, response.EndDate) > TimeSpan::Zero())
+            _soloBasicEventProgress->SetEventDates(dates ? dates->first : response.StartDate, response.EndDate);
+        return response;
+    }
+    // A kind forced from the developer console runs whenever it is forced.
+    const bool forced = _debugService->GetCurrentEvent() != EventId::None;
+    if (stored.empty() || !dates || forced || std::ranges::find(_faultyKinds, kind) != _faultyKinds.end() ||
+        !_soloBasicEventConfig->Find(kind))
+        return response;
+    if (GameClock::UtcNow() < dates->second)
+        return {.Available = true,
+                .EventID = stored,
+                .EventType = kind,
+                .StartDate = dates->first,
+                .EndDate = dates->second};
+    return response;
+}
+
+EventResponse SoloBasicEventConfigService::PlacedEvent() {
     for (const EventConfig& look : _soloBasicEventConfig->Events) {
         if (std::ranges::find(_faultyKinds, look.EventType) != _faultyKinds.end())
             continue;

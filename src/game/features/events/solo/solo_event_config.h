@@ -22,6 +22,8 @@ class IStorySpecialConfigService;
 
 namespace Pelagrin::Game::Features::Events {
 
+class ISoloBasicEventDebugService;
+
 using Core::Data::BaseEventBalanceConfig;
 using StageList = std::vector<BaseEventBalanceConfig>;
 
@@ -105,7 +107,8 @@ public:
     virtual bool IsEventAvailable() const = 0;
     /// The look of the stored kind; the first look when the record holds a kind without one.
     virtual const EventConfig& GetEventConfig() const = 0;
-    /// The first kind, in the order of the looks, that the calendar reports running and whose stages are sound.
+    /// The first kind, in the order of the looks, that the calendar reports running and whose stages are sound; but the
+    /// occurrence the record holds until the latest end it had, as the player moves zone.
     virtual Core::Data::EventResponse GetAvailableEvent() = 0;
     /// The stages of the stored kind, for the story that is running.
     virtual const StageList& GetCurrentEventConfig() const = 0;
@@ -131,6 +134,8 @@ public:
     static bool IsSound(const StageList& stages, std::string& fault);
 
 private:
+    /// What the calendar places now, on the days of the player's zone.
+    Core::Data::EventResponse PlacedEvent();
     const StageList& StagesOf(Core::Data::EventId kind) const;
 
     int _eventAfterLevel = 0;
@@ -142,6 +147,7 @@ private:
     Inject<::Mahjong::API::ILevelNumberProvider> _levelNumberProvider;
     Inject<ProgressSystem::ISoloBasicEventProgress> _soloBasicEventProgress;
     Inject<Story::IStorySpecialConfigService> _storySpecialConfigService;
+    InjectLazy<ISoloBasicEventDebugService> _debugService;
     std::vector<Core::Data::EventId> _faultyKinds;
 };
 

@@ -111,6 +111,8 @@ void SoloBasicEventFlowRule::TryStartEvent() {
             _soloBasicEventProgress->SetEventId(_eventInfo.EventID);
             _soloBasicEventProgress->SetCurrentEventType(_eventInfo.EventType);
         }
+        if (!_soloBasicEventProgress->GetEventDates())
+            _soloBasicEventProgress->SetEventDates(_eventInfo.StartDate, _eventInfo.EndDate);
         // A completed occurrence brings no creatures, also after a restart.
         SetSlotMechanic(_soloBasicEventProgress->IsEventCompleted()
                             ? CollectMechanics::None

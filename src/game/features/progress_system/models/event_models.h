@@ -70,8 +70,11 @@ struct SoloBasicEventModel {
     bool IsEventCompleted = false;
     bool IsStartedPopupShowed = false;
     int InitialProgressBarScore = 0;
+    /// The occurrence's start and its latest end in UTC, of every zone the player has opened the game in while it ran.
+    std::optional<Core::Data::SerializableDateTime> StartDate;
+    std::optional<Core::Data::SerializableDateTime> EndDate;
     FIELDS(Score, EventId, StageIndex, EventType, CollectedCount, IsEventCompleted, IsStartedPopupShowed,
-           InitialProgressBarScore);
+           InitialProgressBarScore, StartDate, EndDate);
 };
 
 }

@@ -63,6 +63,11 @@ public:
     bool IsStartedPopupShown() const override { return _model.IsStartedPopupShowed; }
     Core::Data::EventId GetCurrentEventType() const override { return _model.EventType; }
     int GetInitialProgressBarScore() const override { return _model.InitialProgressBarScore; }
+    std::optional<std::pair<DateTime, DateTime>> GetEventDates() const override {
+        if (!_model.StartDate || !_model.EndDate)
+            return std::nullopt;
+        return std::pair(_model.StartDate->Data, _model.EndDate->Data);
+    }
 
     void SetScore(int score) override { SetAndSave(_model.Score, score); }
     void SetCurrentScore(int score) { SetScore(score); }
@@ -75,6 +80,10 @@ public:
     void SetCurrentEventType(Core::Data::EventId eventType) override { SetAndSave(_model.EventType, eventType); }
     void SetCollectedCount(int collectedCount) override { SetAndSave(_model.CollectedCount, collectedCount); }
     void SetInitialProgressBarScore(int score) override { SetAndSave(_model.InitialProgressBarScore, score); }
+    void SetEventDates(DateTime start, DateTime end) override {
+        _model.StartDate = Core::Data::SerializableDateTime{start.ToUniversalTime()};
+        SetAndSave(_model.EndDate, Core::Data::SerializableDateTime{end.ToUniversalTime()});
+    }
     void ClearData() override { SetAndSave(_model, SoloBasicEventModel{.EventId = ""}); }
 
 private:
