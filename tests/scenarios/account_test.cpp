@@ -1967,6 +1967,44 @@ protected:
         _driver->Tap(path);
         _driver->Wait(1);
     }
+    /// B plays to level 26 and takes its town to Ada's account; A, at 23, signs in as Ada and takes that town.
+    void OnTheTownOfB(const std::filesystem::path& b) {
+        StartOn(b);
+        WinLevel(26);
+        SignInWith(0);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 26; });
+        _driver.reset();
+        Play();
+        WinLevel(23);
+        SignInWith(0);
+        EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+        Press("LoginPopup/Panel/Big");
+        const std::string ada = AccountOf(0, false)->UserId();
+        Await("A on B's town", [&] { return ConnectionModel::UserId() == ada && Level() == 26; }, 90);
+        AwaitTheMainScreen();
+        _driver->Wait(3);
+    }
+    /// A's Google sign-in lapses and the server restarts: A starts on its town with no session.
+    void Lapse() {
+        _driver.reset();
+        std::filesystem::remove(_save.Path() / "google_account");
+        _server->Stop(true);
+        _server->Start();
+        Play();
+        ASSERT_EQ(Level(), 26);
+        ASSERT_EQ(ConnectionModel::Session, nullptr);
+    }
+    /// A purchase of 1,000 coins, granted.
+    void Buy() {
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    }
 };
 
 TEST_F(GoogleSignIn, SavingTheProgressSignsInAndTheButtonThenSignsOut) {
@@ -2609,41 +2647,14 @@ TEST_F(GoogleSignIn, ASignInToAnotherAccountAfterALapseSavesTheProgressThereAsTh
 TEST_F(GoogleSignIn, APurchaseMadeWhileTheSignInHadLapsedReachesTheAccountsFullerCopyWhenThePlayerSignsInAgain) {
     KeepOffersAway();
     Files::TemporaryFolder b;
-    StartOn(b.Path());
-    WinLevel(26);
-    SignInWith(0);
-    Press("LoginPopup/Panel/Big");
-    Press("LoginPopup/Panel/Close");
-    Await("B's town on Ada's account", [&] { return LevelOf(AdasCopy()) == 26; });
-    _driver.reset();
-
-    Play();
-    WinLevel(23);
-    SignInWith(0);
-    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
-    Press("LoginPopup/Panel/Big");
-    Await("A on B's town", [&] { return Level() == 26; }, 90);
-    AwaitTheMainScreen();
-    _driver->Wait(3);
-
+    OnTheTownOfB(b.Path());
     StartOn(b.Path());
     WinLevel(27);
     WinLevel(28);
     Await("B's levels in Ada's copy", [&] { return LevelOf(AdasCopy()) == 28; });
     const int adas = AdasCopy().At("Coins").AsInt();
-    _driver.reset();
-
-    std::filesystem::remove(_save.Path() / "google_account");
-    _server->Stop(true);
-    _server->Start();
-    Play();
-    ASSERT_EQ(Level(), 26);
-    Do("store answer Buy");
-    Do("buy coins_1000.1");
-    AwaitView("IPurchaseResultPopupView");
-    _driver->Wait(0.6);
-    _driver->Tap("PurchaseResultPopup/Ok");
-    Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+    Lapse();
+    Buy();
     const auto lists = &ListsThePurchase;
 
     SignInWith(0);
@@ -2652,6 +2663,123 @@ TEST_F(GoogleSignIn, APurchaseMadeWhileTheSignInHadLapsedReachesTheAccountsFulle
         EXPECT_TRUE(lists(AdasCopy())) << "the popup says the progress is saved, and Ada's copy lacks the purchase";
     EXPECT_THAT(said, HasSubstr("already has a town of its own"));
     AwaitThePurchaseOwedInTheCopy("Ada's copy", [&] { return AdasCopy(); }, 28, adas + 1000, b.Path());
+}
+
+// A, on its own account, buys 1,000 coins, and signs in with an identity whose account holds less: the town moves
+// there, with its coins. The purchase stays listed by the copy of the account it was bought on and by no other, as a
+// second device reads the two copies, so also when the game is stopped as the popup says that the town moves; and
+// signing out brings A's own town back without granting it again.
+TEST_F(GoogleSignIn, APurchaseOfATownThatMovesStaysListedByOneAccountsCopy) {
+    KeepOffersAway();
+    for (const int identity : {1, 2}) {
+        const bool stopped = identity == 2;
+        const std::string row = stopped ? "stopped at the popup" : "through the start over";
+        const Files::TemporaryFolder a;
+        StartOn(a.Path());
+        WinLevel(7);
+        Buy();
+        Await("the purchase in A's own copy", [&] { return ListsThePurchase(ServerCopy()); });
+        const int coins = Coins();
+        const std::string own = ConnectionModel::UserId();
+        const auto older = AccountOf(identity, true);
+        AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+            older,
+            {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+
+        SignInWith(identity);
+        EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account")) << row;
+        if (stopped) {
+            StartOn(a.Path());
+        } else {
+            Press("LoginPopup/Panel/Big");
+            Await(
+                "the game on the identity's account", [&] { return ConnectionModel::UserId() == older->UserId(); }, 90);
+            AwaitTheMainScreen();
+        }
+        EXPECT_EQ(ConnectionModel::UserId(), older->UserId()) << row;
+        Await("the town on the identity's account", [&] { return LevelOf(CopyOf(identity)) == 7; });
+        const Json town = CopyOf(identity);
+        const Json left = DevicesOwnCopy(a.Path());
+        EXPECT_TRUE(ListsThePurchase(left)) << row << ": the purchase stays with the account it was bought on";
+        EXPECT_FALSE(ListsThePurchase(town)) << row << ": one purchase, listed by two accounts' copies";
+        EXPECT_EQ(Coins(), coins) << row;
+        EXPECT_EQ(town.At("Coins").AsInt(), coins) << row << ": the town moves with its coins";
+        EXPECT_EQ(left.At("Coins").AsInt(), coins) << row;
+
+        OpenLoginPopup();
+        SignOut();
+        Await("A's own account", [&] { return ConnectionModel::UserId() == own; }, 90);
+        AwaitTheMainScreen();
+        _driver->Wait(3);
+        EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << row << ": the purchase is granted again";
+        EXPECT_TRUE(Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty()) << row;
+        EXPECT_EQ(Coins(), coins) << row;
+        EXPECT_TRUE(ListsThePurchase(DevicesOwnCopy(a.Path()))) << row;
+        EXPECT_FALSE(ListsThePurchase(CopyOf(identity))) << row;
+        _driver.reset();
+    }
+}
+
+// A on Ada's town, taken from B, loses its Google sign-in (the server restarts) and buys 1,000 coins with no session:
+// no copy lists the purchase. A then signs in with Ben, whose town is fuller: the game starts over on Ben's town, wiped
+// first, and the purchase goes with A there, granted into Ben's town and listed by its copy.
+TEST_F(GoogleSignIn, APurchaseThatNoCopyListsGoesWithTheDeviceToAFullerTown) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    OnTheTownOfB(b.Path());
+    // Ben's town, further on than B's.
+    Json town = AdasCopy();
+    town.Set("MahjongLevel", Json(30));
+    town.Set("Coins", Json(500));
+    const auto ben = AccountOf(1, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        ben, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = town.Dump()}}));
+    Lapse();
+    Buy();
+    ASSERT_FALSE(ListsThePurchase(AdasCopy()));
+
+    SignInWith(1);
+    EXPECT_THAT(Popup(), HasSubstr("already has a town of its own"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on Ben's town", [&] { return ConnectionModel::UserId() == ben->UserId() && Level() == 30; }, 90);
+    Await("the purchase owed", [] { return IsShown("IPurchaseResultPopupView"); }, 90);
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    EXPECT_EQ(Coins(), 1500);
+    Await("the purchase and its coins in Ben's copy", [&] {
+        const Json town = CopyOf(1);
+        return ListsThePurchase(town) && town.At("Coins").AsInt() == 1500;
+    });
+    EXPECT_FALSE(ListsThePurchase(AdasCopy()));
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
+}
+
+// A on Ada's town, taken from B, buys 1,000 coins, which Ada's copy lists, and then loses its Google sign-in (the
+// server restarts). Signed in with Ben, whose account holds less, the town moves there with no session to leave: the
+// purchase stays listed by Ada's copy alone, as A's save last knew it, and the town goes on with its coins.
+TEST_F(GoogleSignIn, APurchaseThatTheLapsedAccountListsStaysWithItWhenTheTownMoves) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    OnTheTownOfB(b.Path());
+    Buy();
+    Await("the purchase in Ada's copy", [&] { return ListsThePurchase(AdasCopy()); });
+    const int coins = Coins();
+    const auto ben = AccountOf(1, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        ben, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+    Lapse();
+
+    SignInWith(1);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben->UserId(); }, 90);
+    AwaitTheMainScreen();
+    Await("the town on Ben's account", [&] { return LevelOf(CopyOf(1)) == 26; });
+    EXPECT_TRUE(ListsThePurchase(AdasCopy()));
+    EXPECT_FALSE(ListsThePurchase(CopyOf(1))) << "one purchase, listed by two accounts' copies";
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(CopyOf(1).At("Coins").AsInt(), coins);
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 }
 
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
@@ -3280,6 +3408,18 @@ TEST_F(WholeSwitch, ASignOutLeavesTheTownOnlyWithItsCopyWholeAndTheWayBackInHand
         EXPECT_EQ(LevelOf(back), 23) << Describe(row);
         EXPECT_FALSE(ListsThePurchase(back)) << Describe(row) << ": the purchase is in one account's copy";
     }
+}
+
+// The server fails once to read the account that the identity's sign-in has entered: the sign-in stands, and goes
+// on to the town, and the game logs the server's failure as a warning, not as an error of its own.
+TEST_F(WholeSwitch, ASignInStandsThoughTheServerFailsOnceToReadTheAccountEntered) {
+    NewRow(0, 12);
+    WinLevel(7);
+    Await("A's level on its own account", [&] { return LevelOf(OwnCopy()) == 7; });
+    // The reads before the upload and before the link come first.
+    _way->SpoilNext("GET /v2/account", 3, Spoil::Refused500);
+    SignInToTheTown(NO_SPOIL, 7, Coins(), 12);
+    EXPECT_TRUE(WasSpoiled());
 }
 
 // The identity's sign-in, answered 500 or 401 once: A stays on its own account with its session, and what it wins

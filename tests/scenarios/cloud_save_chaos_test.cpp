@@ -782,7 +782,8 @@ protected:
                 device.Floors[from] = std::min(device.Floors[from], kept);
             }
             // The account took the save with what it holds of the purchases made as the last one; a purchase that
-            // another device of that account made and this save never got stays with that device and account.
+            // another device of that account made and this save never got stays with that device and account, and
+            // so does one that the copy of the account left lists: the save lists it no more, and keeps its coins.
             const std::set<std::string> held = PurchasesHeld();
             for (auto each = _bought[from].begin(); each != _bought[from].end();) {
                 if (each->first.empty() || held.contains(each->first)) {
@@ -791,6 +792,12 @@ protected:
                 } else {
                     ++each;
                 }
+            }
+            for (const auto& [was, unnamed] : Purses(_stepPurses[from])) {
+                Purse purse = was;
+                std::erase_if(purse.Listed, [&](const auto& listed) { return !held.contains(listed.first); });
+                for (Purses* purses : {&_reachable[to], &_stepPurses[to]})
+                    (*purses)[purse] = std::max((*purses)[purse], unnamed);
             }
         }
         MovesTo(device, to);

@@ -11,6 +11,10 @@
 
 #include <map>
 
+namespace Pelagrin::Game::Features::ProgressSystem {
+class IPurchasesProgress;
+}
+
 /// The player's account on the game server: the client, the sign-in and the keys that keep it.
 namespace Pelagrin::Game::Features::Server {
 
@@ -234,6 +238,7 @@ private:
     double _renewAfter = 0;
     Inject<NakamaDeviceLoginService> _deviceLogin;
     InjectAll<IServerSocialLoginService> _socialServices;
+    InjectLazy<ProgressSystem::IPurchasesProgress> _purchases;
 };
 
 }

@@ -26,15 +26,15 @@ void AccountSwitchRecord::LeftWithThePurchases(std::vector<std::string> transact
     }
 }
 
-void AccountSwitchRecord::Entered(const std::string& userId) {
+std::optional<AccountSwitchRecord> AccountSwitchRecord::Entered(const std::string& userId) {
     std::optional<AccountSwitchRecord> record = Read();
     if (!record || userId.empty() || userId == record->From || userId == record->To)
-        return;
+        return std::nullopt;
     // A device without an account gets one by device before the step goes on: that is the account it leaves.
     if (record->From.empty()) {
         record->From = userId;
         SavedValue::Write(KEY, *record);
-        return;
+        return std::nullopt;
     }
     Log::Server::Info("[AccountSwitchRecord] The switch from {0} enters {1}", record->From, userId);
     record->To = userId;
@@ -42,6 +42,7 @@ void AccountSwitchRecord::Entered(const std::string& userId) {
     // The version of the copy on the account left means nothing on this one.
     Preferences::DeleteKey(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY);
     Preferences::DeleteKey(ServerPersistenceService::UNANSWERED_UPLOAD_KEY);
+    return record;
 }
 
 void AccountSwitchRecord::Clear() {

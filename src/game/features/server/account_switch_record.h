@@ -19,8 +19,8 @@ struct AccountSwitchRecord {
     /// The account entered, once its session was in hand; it is kept in the same frame as that session's keys.
     std::string To;
     /// The transactions of the save's purchases that the copy of the account left was known to list when the device
-    /// left it: they stay with that account, and a copy of the account entered that replaces the save owes none of
-    /// them.
+    /// left it: they stay with that account, the save lists them no more once another account is entered, and a copy
+    /// of the account entered that replaces the save owes none of them.
     std::vector<std::string> LeftWith;
     /// The sign-in methods' keys as they stood before the switch, as `AuthDataBackUp` keeps them.
     std::string Keys;
@@ -35,8 +35,9 @@ struct AccountSwitchRecord {
     static void Begin(std::string from, std::string keys, bool takesTheAccountsCopy);
     /// The account left lists these purchases of the save.
     static void LeftWithThePurchases(std::vector<std::string> transactions);
-    /// A session is kept: one of another account than the one left is the account entered.
-    static void Entered(const std::string& userId);
+    /// A session is kept: one of another account than the one left is the account entered, and the record is
+    /// answered then.
+    static std::optional<AccountSwitchRecord> Entered(const std::string& userId);
     static void Clear();
     /// The game plays as `userId` with that account's copy settled: a switch to it is over.
     static void SettledOn(const std::string& userId);

@@ -9,6 +9,7 @@
 #include "game/features/progress_system/shop_progress.h"
 #include "game/features/progress_system/store/progress_mappers.h"
 #include "game/features/progress_system/store/progress_transaction_service.h"
+#include "game/features/progress_system/store/saved_value.h"
 #include "platform/device.h"
 #include "platform/platform_installer.h"
 #include "runtime/preferences.h"
@@ -57,6 +58,21 @@ void CarryGrantsTogether(ProgressSystem::ProgressTransactionService::Changes& ch
             changes.emplace(type, field->Get(model));
 }
 
+/// The purchases that an account's copy is known to list.
+struct ListedPurchases {
+    std::string UserId;
+    std::vector<std::string> Transactions;
+    FIELDS(UserId, Transactions);
+};
+
+void RememberListed(const std::string& userId, const std::vector<ProgressSystem::DeliveredPurchase>& delivered) {
+    ListedPurchases listed{.UserId = userId};
+    for (const ProgressSystem::DeliveredPurchase& purchase : delivered)
+        if (!purchase.TransactionId.empty())
+            listed.Transactions.push_back(purchase.TransactionId);
+    ProgressSystem::SavedValue::Write(ServerPersistenceService::PURCHASES_LISTED_KEY, listed);
+}
+
 bool PurchasesKnownAt(const std::string& version) {
     return Preferences::HasKey(ServerPersistenceService::PURCHASES_KNOWN_KEY) &&
            Preferences::GetString(ServerPersistenceService::PURCHASES_KNOWN_KEY) == version;
@@ -74,6 +90,13 @@ bool ServerPersistenceService::MayHoldOwnUpload(const std::string& serverVersion
     return Preferences::HasKey(UNANSWERED_UPLOAD_KEY) && Preferences::HasKey(STORAGE_OBJECT_VERSION_KEY) &&
            Preferences::GetString(UNANSWERED_UPLOAD_KEY) == Preferences::GetString(STORAGE_OBJECT_VERSION_KEY) &&
            serverVersion != Preferences::GetString(STORAGE_OBJECT_VERSION_KEY);
+}
+
+std::vector<std::string> ServerPersistenceService::ListedBy(const std::string& userId) {
+    std::optional<ListedPurchases> listed = ProgressSystem::SavedValue::Read<ListedPurchases>(PURCHASES_LISTED_KEY);
+    if (!listed || userId.empty() || listed->UserId != userId)
+        return {};
+    return std::move(listed->Transactions);
 }
 
 void ServerPersistenceService::SetUploadsHeld(bool held) {
@@ -128,6 +151,7 @@ Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveSco
         value.Set(ToString(type), data.ToJson());
     _progressTransactionService->ClearTransactions();
 
+    const std::string userId = ConnectionModel::UserId();
     Log::Server::Info("Version: Version before send: {0}", stored);
     // An earlier upload over the same version whose answer never came stays possible whatever this one's answer.
     const bool unansweredBefore =
@@ -166,6 +190,14 @@ Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveSco
     }
     Log::Server::Info("Version: Version after send: {0}", *newVersion);
     // The copy now lists the purchases this save sent, or, without them, those of the copy it was laid over.
+    if (const Json* sent = carriesPurchases ? value.Find(ToString(ProgressType::Purchases)) : nullptr;
+        sent && !sent->IsNull()) {
+        try {
+            RememberListed(userId, FromJson<ProgressSystem::PurchasesModel>(*sent).Delivered);
+        } catch (const std::exception& error) {
+            Log::Server::Warn("[ServerPersistenceService] The purchases sent are unreadable: {0}", error.what());
+        }
+    }
     if (carriesPurchases || (hasVersion && PurchasesKnownAt(stored)))
         Preferences::SetString(PURCHASES_KNOWN_KEY, *newVersion);
     else
@@ -216,6 +248,7 @@ void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgress
             return std::ranges::find(record->LeftWith, purchase.TransactionId) != record->LeftWith.end();
         });
     _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
+    RememberListed(userId, model->PurchasesModel.Delivered);
     AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);
     _copyTaken = true;

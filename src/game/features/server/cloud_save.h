@@ -51,6 +51,9 @@ public:
     /// The version of the server's copy whose purchases the save holds, every one: a copy this device wrote with its
     /// purchases, or read. An upload of purchases over another version reads the copy first, for what it would drop.
     static constexpr const char* PURCHASES_KNOWN_KEY = "CloudSavePurchasesKnown";
+    /// The account whose copy is known to list these purchases, as the last upload that carried them or the copy
+    /// taken left it.
+    static constexpr const char* PURCHASES_LISTED_KEY = "CloudSavePurchasesListed";
 
     Ref<Core::Solo::ISoloThread> UploadSoloThread() override { return _uploadSoloThread; }
     Task<Core::Services::SaveOutcome> SaveProgress(Core::Services::SaveScope scope) override;
@@ -61,6 +64,9 @@ public:
     /// The server's copy, of that version, may be the upload whose answer this device never had: loading it would
     /// lose what changed here since.
     static bool MayHoldOwnUpload(const std::string& serverVersion);
+    /// The transactions that the copy of `userId`'s account is known to list: what a switch with no session to read
+    /// that copy with leaves with it.
+    static std::vector<std::string> ListedBy(const std::string& userId);
 
     /// The server's copy for a reload: none when it did not come or cannot be taken whole. Nothing of the save on
     /// the device changes, the version it was laid over included.

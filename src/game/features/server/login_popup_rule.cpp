@@ -219,8 +219,13 @@ private:
                                                          : co_await _guestBackup->SaveToTheAccountSignedIn();
         if (saved == AccountSaved::NotSaved)
             co_return false;
-        if (saved != AccountSaved::Whole)
+        // Without a session, or on an account that a newer game used, the copy is not read: the save's purchases
+        // that it is known to list stay with it all the same.
+        if (saved != AccountSaved::Whole) {
+            if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read())
+                AccountSwitchRecord::LeftWithThePurchases(ServerPersistenceService::ListedBy(record->From));
             co_return true;
+        }
         // A copy fuller than the save takes nothing of it: the game goes on from that copy, or leaves it as it is.
         const FetchedCopy* fuller = _versionCheck->DueCopy();
         if (fuller && fuller->UserId != ConnectionModel::UserId())

@@ -3,6 +3,7 @@
 #include "game/features/progress_system/progress_service.h"
 #include "game/features/progress_system/records/shop_records.h"
 #include "game/features/server/account.h"
+#include "game/features/server/account_switch_record.h"
 #include "game/features/shop/core/shop_service.h"
 #include "runtime/preferences.h"
 
@@ -15,6 +16,11 @@ void ServerSafePrefsDeleteService::DeleteAllPrefsWithExceptions() {
         int Int = 0;
         std::string Text;
     };
+    // A wipe for the copy of the account that a switch entered: what the save lists then, and the copy of the account
+    // left does not, is in no copy known, and goes with the device, owed, to the copy that takes the save's place,
+    // which grants it unless it lists it.
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && !record->To.empty())
+        _purchases->OweLacking(_purchases->Delivered(), {});
     std::vector<Kept> kept;
     std::vector<std::string> keys = NakamaLoginService::SaveKeys();
     // What the store was told is delivered but the save has not been given yet belongs to the player whatever

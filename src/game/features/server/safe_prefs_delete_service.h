@@ -5,6 +5,7 @@
 
 namespace Pelagrin::Game::Features::ProgressSystem {
 class IProgressService;
+class IPurchasesProgress;
 }
 
 namespace Pelagrin::Game::Features::Server {
@@ -22,6 +23,7 @@ public:
 
 private:
     Inject<ProgressSystem::IProgressService> _progressService;
+    InjectLazy<ProgressSystem::IPurchasesProgress> _purchases;
 };
 
 }

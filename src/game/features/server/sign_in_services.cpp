@@ -8,6 +8,7 @@
 #include "core/logging/log.h"
 #include "core/utilities/version_comparer_utility.h"
 #include "game/features/player/player_services.h"
+#include "game/features/progress_system/shop_progress.h"
 #include "platform/device.h"
 #include "platform/nakama/server_error.h"
 #include "platform/network.h"
@@ -142,8 +143,11 @@ void NakamaLoginService::SetSession(Ref<Session> session) {
     ConnectionModel::Session = session;
     SignInKeys::Set(AUTH_TOKEN_KEY, session->AuthToken());
     SignInKeys::Set(REFRESH_TOKEN_KEY, session->RefreshToken());
-    // In the same frame as its keys: a start after a kill then knows which account a switch under way entered.
-    AccountSwitchRecord::Entered(session->UserId());
+    // In the same frame as its keys: a start after a kill then knows which account a switch under way entered, and
+    // the save, whether the account entered takes it or its copy replaces it, no longer lists the purchases that stay
+    // with the account left, so that no two accounts' copies list one.
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Entered(session->UserId()))
+        _purchases->LeaveBehind(record->LeftWith);
     ConnectionModel::OnSessionConnected.Invoke();
     if (session != _announced) {
         _announced = session;

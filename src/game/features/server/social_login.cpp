@@ -41,7 +41,7 @@ void TokenLoginServiceBase::LogError(std::string_view line) const {
 }
 
 void TokenLoginServiceBase::LogFailure(const std::exception& error) const {
-    if (IsServerUnreachable(error))
+    if (IsServerUnreachable(error) || dynamic_cast<const ServerError*>(&error))
         Log::Server::Warn("[{0}] {1}", ClassName(), error.what());
     else
         LogError(error.what());

@@ -79,7 +79,8 @@ protected:
     /// "[ClassName] line", under the server's category.
     void LogInfo(std::string_view line) const;
     void LogError(std::string_view line) const;
-    /// A server out of reach is a warning, any other failure an error.
+    /// A server out of reach, or one that answered a refusal or a failure of its own, is a warning; any other failure
+    /// an error.
     void LogFailure(const std::exception& error) const;
 
     Inject<ServerMetaDataModel> _metaDataModel;

@@ -160,6 +160,13 @@ void PurchasesProgress::AddDelivered(const DeliveredPurchase& purchase) {
     SaveProgress();
 }
 
+void PurchasesProgress::LeaveBehind(const std::vector<std::string>& transactions) {
+    if (std::erase_if(_model.Delivered, [&](const DeliveredPurchase& purchase) {
+            return std::ranges::find(transactions, purchase.TransactionId) != transactions.end();
+        }) > 0)
+        SaveProgress();
+}
+
 void PurchasesProgress::OweLacking(const std::vector<DeliveredPurchase>& replaced,
                                    const std::vector<DeliveredPurchase>& replacing) {
     std::vector<DeliveredPurchase> owed = Owed();

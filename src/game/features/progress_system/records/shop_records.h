@@ -133,6 +133,7 @@ public:
     bool Holds(const std::string& transactionId) const override;
     std::vector<DeliveredPurchase> Delivered() const override { return _model.Delivered; }
     void AddDelivered(const DeliveredPurchase& purchase) override;
+    void LeaveBehind(const std::vector<std::string>& transactions) override;
     void OweLacking(const std::vector<DeliveredPurchase>& replaced,
                     const std::vector<DeliveredPurchase>& replacing) override;
     std::vector<DeliveredPurchase> Owed() const override;
