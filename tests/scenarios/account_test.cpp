@@ -3618,10 +3618,10 @@ public:
     bool Says(const std::string& path, std::string_view text) { return Tree(path).find(text) != std::string::npos; }
     /// Whether the node that `path` ends in takes a tap; the path may leave out the nodes between its names.
     bool CanTap(const std::string& path) {
-        const Json tree = Run("tree " + path);
         const std::string name = path.substr(path.rfind('/') + 1);
+        const Json tree = Run("tree " + name);
         for (const Json& node : tree.At("nodes").Items())
-            if (node.At("tappable").AsBool() && node.At("path").AsString().ends_with("/" + name))
+            if (node.At("tappable").AsBool() && IsNamedBy(node.At("path").AsString(), path))
                 return true;
         return false;
     }
@@ -3662,6 +3662,19 @@ public:
     }
 
 private:
+    /// Whether the node at `nodePath` is the one that `path` names, as the driver's `tap` reads a path: it ends in the
+    /// node's name, and its other names are those of some of the node's ancestors, in order.
+    static bool IsNamedBy(const std::string& nodePath, const std::string& path) {
+        const std::vector<std::string> nodeNames = Split(nodePath, '/', SplitOptions::RemoveEmpty);
+        const std::vector<std::string> names = Split(path, '/', SplitOptions::RemoveEmpty);
+        if (names.empty() || nodeNames.empty() || nodeNames.back() != names.back())
+            return false;
+        auto name = names.rbegin() + 1;
+        for (auto each = nodeNames.rbegin() + 1; each != nodeNames.rend() && name != names.rend(); ++each)
+            name += *each == *name;
+        return name == names.rend();
+    }
+
     GameProcess _game;
     std::vector<std::string> _errors;
 };
