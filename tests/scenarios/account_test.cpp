@@ -3838,7 +3838,11 @@ protected:
                          each.At("TransactionId").Dump() == Json(transaction).Dump();
         return times;
     }
-    static int CoinsIn(const StoredCopy& copy) { return copy.Progress.At("Coins").AsInt(); }
+    /// The copy's coins, or -1 for a copy without them.
+    static int CoinsIn(const StoredCopy& copy) {
+        const Json* coins = copy.Progress.IsObject() ? copy.Progress.Find("Coins") : nullptr;
+        return coins && coins->IsInteger() ? coins->AsInt() : -1;
+    }
     void AnswerThePurchases() {
         while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
             TapAndWait("PurchaseResultPopup/Ok");
@@ -4049,25 +4053,45 @@ protected:
     }
     /// The copies as the set-up left them, to lay back before each run.
     void KeepTheCopies() {
-        _townCopy = TownNow().value().Progress;
+        if (!_townMoves) {
+            _townCopy = TownNow().value().Progress;
+            _townLevel = TownNow()->Level;
+        }
         _ownCopy = OwnNow().value().Progress;
-        _townLevel = TownNow()->Level;
         _ownLevel = OwnNow()->Level;
-        _townCoins = CoinsIn(*TownNow());
         KeepTheFolder();
     }
     void LayBack() override {
         _driver.reset();
-        const auto town = TownAccount();
+        if (_townMoves)
+            ANewcomer();
+        else
+            ASSERT_TRUE(TownAccount() && _reader->Write(*TownAccount(), _townCopy, ""));
         const auto own = OwnAccount();
-        ASSERT_TRUE(town && _reader->Write(*town, _townCopy, ""));
         ASSERT_TRUE(own && _reader->Write(*own, _ownCopy, ""));
         PutBackTheFolder();
     }
+    /// The identity that the stand-in Google offers after its own three, one of its own for each run, which no
+    /// account has until the run signs in with it.
+    void ANewcomer() {
+        const auto entry = [](const Platform::GoogleIdentity& identity) {
+            return Format(R"({"Subject": "{0}", "Email": "{1}", "Name": "{2}"})", identity.Subject, identity.Email,
+                          identity.Name);
+        };
+        const auto newcomer = [](int number) {
+            return Platform::GoogleIdentity{.Subject = Format("test-google-newcomer-{0}", number),
+                                            .Email = Format("newcomer.{0}@example.com", number),
+                                            .Name = "Dora Newcomer"};
+        };
+        const std::string last = entry({"test-google-cleo", "cleo.tide@example.com", "Cleo Tide"});
+        Patch("platform/settings.json", _newcomers == 0 ? last : last + ", " + entry(newcomer(_newcomers)),
+              last + ", " + entry(newcomer(_newcomers + 1)));
+        _townToken = Platform::DesktopGoogleSignIn::TokenOf(newcomer(++_newcomers));
+    }
 
     /// The purchase and the level won with the way down are in the copy that they were made on, `on`, once with its
-    /// coins; the other copy is as it was, without the purchase; and the game plays on one of the two, as its copy
-    /// holds it.
+    /// coins; the other copy is as it was, without the purchase, or holds the town that moved to it whole, without the
+    /// purchase; and the game plays on one of the two, as its copy holds it.
     void CheckBothCopies(const std::string& row, bool onTheTown) {
         _driver.reset();
         Play(_way->Address());
@@ -4081,23 +4105,44 @@ protected:
         const auto made = [&] { return onTheTown ? TownNow() : OwnNow(); };
         const auto other = [&] { return onTheTown ? OwnNow() : TownNow(); };
         const int otherLevel = onTheTown ? _ownLevel : _townLevel;
+        const auto playsOnTheTown = [&] {
+            const auto town = TownAccount();
+            return town && ConnectionModel::UserId() == town->UserId;
+        };
         std::optional<StoredCopy> copy;
         std::optional<StoredCopy> left;
         const auto holds = [&] {
             AnswerThePurchases();
             copy = made();
             left = other();
-            return copy && left && copy->Level == _level && TimesListed(copy->Progress, _purchase) == 1 &&
+            // The account that a town moves to holds no copy until the town lands there.
+            if (_townMoves && left && left->Version.empty())
+                left.reset();
+            const bool leftHolds = _townMoves ? !playsOnTheTown() || (left && left->Level == _level) : bool(left);
+            return copy && leftHolds && copy->Level == _level && TimesListed(copy->Progress, _purchase) == 1 &&
                    CoinsIn(*copy) == _coins && !IsShown("IPurchaseResultPopupView") &&
-                   (Level() == _level ? Coins() == _coins : Coins() == CoinsIn(*left));
+                   (Level() == _level ? Coins() == _coins : left && Coins() == CoinsIn(*left));
         };
         _driver->WaitUntil(holds, 40);
-        ASSERT_TRUE(copy && left) << row;
+        ASSERT_TRUE(copy) << row;
         EXPECT_EQ(copy->Level, _level) << row << ": the level won with the way down reaches the account it was won on";
         EXPECT_EQ(TimesListed(copy->Progress, _purchase), 1) << row << ": that account's copy lists the purchase once";
         EXPECT_EQ(CoinsIn(*copy), _coins) << row << ": with its coins";
-        EXPECT_EQ(TimesListed(left->Progress, _purchase), 0) << row << ": the other account's copy does not list it";
-        EXPECT_EQ(left->Level, otherLevel) << row;
+        if (_townMoves) {
+            EXPECT_EQ(Level(), _level) << row << ": the device keeps its town";
+            if (playsOnTheTown())
+                EXPECT_TRUE(left) << row << ": the town reaches the account it moved to";
+            if (left) {
+                EXPECT_EQ(left->Level, _level) << row << ": the town moves whole";
+                EXPECT_EQ(CoinsIn(*left), _coins) << row << ": with its coins";
+            }
+        } else {
+            ASSERT_TRUE(left) << row;
+            EXPECT_EQ(left->Level, otherLevel) << row;
+        }
+        if (left)
+            EXPECT_EQ(TimesListed(left->Progress, _purchase), 0)
+                << row << ": the other account's copy does not list it";
         EXPECT_TRUE(NothingOwed()) << row;
         if (Level() == _level)
             EXPECT_EQ(Coins(), _coins) << row;
@@ -4143,7 +4188,6 @@ protected:
     Json _ownCopy;
     int _townLevel = 0;
     int _ownLevel = 0;
-    int _townCoins = 0;
     /// The level won and the coins held after the purchase, with the way down.
     int _level = 0;
     int _coins = 0;
@@ -4151,6 +4195,9 @@ protected:
     bool _madeOnTheTown = false;
     /// Whether a start without a session is signed in again before what the player gets is checked.
     bool _signsInAgain = false;
+    /// Whether the town moves to an account that the identity does not have yet, a new one for each run.
+    bool _townMoves = false;
+    int _newcomers = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(, SpoiledSwitches, testing::Values(ServerKind::Local), ServerKindName());
@@ -4167,6 +4214,31 @@ TEST_P(SpoiledSwitches, ASignInToAFullerTown) {
                               ExpectTheCopyHolds(OwnNow(), "the game goes on from the other town");
                           });
                       }});
+}
+
+// A's own account has Ada's identity, which A has signed out of. A buys coins and wins level 8 with the way down and
+// signs in with an identity that has no account yet: A's own account holds both before the popup says that the town
+// moves, and the town moves to the new account whole but for the purchase, which stays listed by the account it was
+// bought on.
+TEST_P(SpoiledSwitches, ASignInToAnEmptyAccount) {
+    AOnItsOwnAccountAfter(7);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    OpenLoginPopup();
+    SignOut();
+    Press("LoginPopup/Panel/Close");
+    BuyAndWinWithTheWayDown(8);
+    _townMoves = true;
+    KeepTheCopies();
+    SpoilEachRequest({.Start = TapGoogle,
+                      .HasEnded =
+                          [&](GameApart& game) {
+                              return AfterTheOutcome(game, {"moves to this"}, [&](const std::string&) {
+                                  ExpectTheCopyHolds(OwnNow(), "the town moves");
+                              });
+                          }},
+                     3);
 }
 
 // A at level 23 has taken Ada's town (level 25), buys coins and wins level 26 there with the way down, and signs
