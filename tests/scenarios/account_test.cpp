@@ -2477,7 +2477,8 @@ TEST_F(LevelWonWithTheServerDown, ReachesTheAccountLeftWhenTheTownMoves) {
 }
 
 // The identity's account holds a fuller copy that cannot be taken whole: the switch leaves the device's save as it is
-// rather than wiping it for a copy that never comes.
+// rather than wiping it for a copy that never comes, and the popup says that the start compares the two rather than
+// that the progress is saved.
 TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
     Play();
     WinLevel(7);
@@ -2490,7 +2491,7 @@ TEST_F(GoogleSignIn, ASwitchToAFullerCopyThatCannotBeTakenKeepsTheDevicesSave) {
                             R"({"MahjongLevel": 20, "Settings": 5})");
 
     SignInWith(2);
-    EXPECT_THAT(Popup(), HasSubstr("Your progress is saved with your Google account."));
+    EXPECT_THAT(Popup(), HasSubstr("whichever is further along"));
     Press("LoginPopup/Panel/Big");
     Await("the game on the identity's account", [&] { return ConnectionModel::UserId() == other->UserId(); }, 90);
     AwaitTheMainScreen();
@@ -3652,28 +3653,109 @@ TEST_F(GoogleSignIn, AfterALapseThePopupSaysSavedOnlyWhenTheCopyHoldsTheLevelWon
         ++identity;
     }
 }
+// The game of a spoiled run, in a process of its own and driven as a player drives it, so that the run ends as the
+// phone's system ends an app: killed at once, with no chance to save.
+class GameApart {
+public:
+    GameApart(const std::filesystem::path& data, const std::filesystem::path& overlay,
+              std::vector<std::string> arguments)
+        : _game(data, overlay, std::move(arguments)) {}
+
+    Json Run(const std::string& command) { return _game.Run(command, std::chrono::seconds(120)); }
+    /// The views shown, keeping what the game logged as errors meanwhile.
+    std::string Views() {
+        const Json state = Run("state");
+        for (const Json& error : state.At("errors").Items())
+            _errors.push_back(error.AsString());
+        return state.At("views").Dump();
+    }
+    bool Shows(std::string_view view) { return Views().find(view) != std::string::npos; }
+    std::string Tree(const std::string& path) { return Run("tree " + path).Dump(); }
+    bool Says(const std::string& path, std::string_view text) { return Tree(path).find(text) != std::string::npos; }
+    /// Whether the node that `path` ends in takes a tap; the path may leave out the nodes between its names.
+    bool CanTap(const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const Json tree = Run("tree " + name);
+        for (const Json& node : tree.At("nodes").Items())
+            if (node.At("tappable").AsBool() && IsNamedBy(node.At("path").AsString(), path))
+                return true;
+        return false;
+    }
+    /// Runs the game until `condition` holds, for at most `seconds` of the wall clock's time.
+    bool WaitUntil(const std::function<bool()>& condition, int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Run("wait 0.2");
+        }
+        return true;
+    }
+    void Tap(const std::string& path) {
+        if (!WaitUntil([&] { return CanTap(path); }, 60))
+            throw std::runtime_error(path + " never took a tap: " + Views());
+        Run("wait 0.5");
+        if (!Run("tap " + path).At("ok").AsBool())
+            throw std::runtime_error(path + " did not take the tap");
+        Run("wait 1");
+    }
+    void AwaitTheMainScreen() {
+        if (!WaitUntil([&] { return CanTap("GoMahjongButton/Play") && !Shows("ILoginPopupView"); }, 120))
+            throw std::runtime_error("The main screen never came: " + Views());
+    }
+    /// The purchases' popups, answered as they come.
+    void AnswerThePurchases() {
+        while (Shows("IPurchaseResultPopupView") && CanTap("PurchaseResultPopup/Ok")) {
+            Run("wait 0.6");
+            Run("tap PurchaseResultPopup/Ok");
+            Run("wait 1");
+        }
+    }
+    void Kill() { _game.Kill(); }
+    std::vector<std::string> TakeErrors() {
+        Views();
+        return std::exchange(_errors, {});
+    }
+
+private:
+    /// Whether the node at `nodePath` is the one that `path` names, as the driver's `tap` reads a path: it ends in the
+    /// node's name, and its other names are those of some of the node's ancestors, in order.
+    static bool IsNamedBy(const std::string& nodePath, const std::string& path) {
+        const std::vector<std::string> nodeNames = Split(nodePath, '/', SplitOptions::RemoveEmpty);
+        const std::vector<std::string> names = Split(path, '/', SplitOptions::RemoveEmpty);
+        if (names.empty() || nodeNames.empty() || nodeNames.back() != names.back())
+            return false;
+        auto name = names.rbegin() + 1;
+        for (auto each = nodeNames.rbegin() + 1; each != nodeNames.rend() && name != names.rend(); ++each)
+            name += *each == *name;
+        return name == names.rend();
+    }
+
+    GameProcess _game;
+    std::vector<std::string> _errors;
+};
 
 // Flows of the account, each played once as it should go, which records the requests it makes, and then again with
 // each of those requests spoiled once in each way (refused 500, refused 401, cut before it reaches the server, its
-// answer lost after the server acted, held past the client's patience), the game ended after each as the phone's
-// system ends it and started again. What the player gets is checked after each: every level won reaches the account
-// it was won on, every purchase is in the account's copy once with its coins, and the popup says only what happened.
+// answer lost after the server acted, held past the client's patience), the game killed after each as the phone's
+// system kills it and started again. What the player gets is checked after each: every level won reaches the account
+// it was won on, every purchase is in one account's copy once with its coins, and the popup says only what happened.
 //
-// Two devices of one account: B has bought coins on the copy at level 5, and A has won level 6 with the way to the
-// server down, before B's purchase reached the copy. Each run starts A from that folder, the copy laid back as B left
-// it, and the way back once A is on the main screen.
-class SpoiledRequests : public Account {
+// Each run lays back the server's copies and the device's folder as the flow's set-up left them, starts the game in a
+// process of its own with the way to the server down, and brings the way back once it is on the main screen.
+class SpoiledFlows : public GoogleSignIn {
 protected:
-    /// One flow: what starts it, when it has ended as the control run ends it, and what the player sees meanwhile.
+    /// One flow: what starts it, and when it has ended as the control run ends it, or has given up. `HasEnded` may
+    /// answer what the game shows on the way, and checks what the popup says.
     struct Flow {
-        std::function<void()> Start;
-        std::function<bool()> HasEnded;
-        /// Checked once the flow has ended or given up, before the game is ended: what the popup says holds.
-        std::function<void(const std::string& row)> CheckWhatItSays = [](const std::string&) {};
+        std::function<void(GameApart&)> Start;
+        std::function<bool(GameApart&)> HasEnded;
     };
 
+    static constexpr int MOST_OCCURRENCES_SPOILED = 3;
+
     void SetUp() override {
-        Account::SetUp();
+        GoogleSignIn::SetUp();
         if (IsSkipped())
             return;
         // A call without an answer gives up sooner, so that the runs held past the client's patience end sooner.
@@ -3681,6 +3763,166 @@ protected:
         KeepOffersAway();
         _way.emplace(_server->Port());
         _reader.emplace(_server->Port(), _server->Key());
+    }
+
+    /// The server's copies and the device's folder as the flow's set-up left them.
+    virtual void LayBack() = 0;
+    /// Once the game is started again after a run: what the player gets holds.
+    virtual void CheckWhatThePlayerGets(const std::string& row) = 0;
+
+    /// The device's folder, as the set-up leaves it, for each run to start from.
+    void KeepTheFolder() {
+        _driver.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::copy(entry.path(), _folder.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+    void PutBackTheFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+            std::filesystem::copy(entry.path(), _save.Path() / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    }
+    /// A starts on the folder as it was left, offline, and has the way back once it is on the main screen.
+    void StartOffline() {
+        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
+              R"("Reachability": "NotReachable")");
+        _driver.reset();
+        Play(_way->Address());
+        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
+    }
+    /// The same, in a process of its own, which the Google sign-in answers with the identity `pick`.
+    std::unique_ptr<GameApart> StartApart(int pick) {
+        _driver.reset();
+        std::filesystem::remove_all(_apartOverlay.Path());
+        std::filesystem::create_directories(_apartOverlay.Path());
+        std::filesystem::copy(OverlayFolder(), _apartOverlay.Path(), std::filesystem::copy_options::recursive);
+        Assets::SetOverlay({});
+        std::string settings = Files::TryReadText(OverlayFolder() / "platform/settings.json")
+                                   .value_or(Assets::ReadText("platform/settings.json"));
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{R"("Reachability": "ReachableViaLocalAreaNetwork")",
+                                                  R"("Reachability": "NotReachable")"},
+              {R"("Answer": "Ask",
+        "Pick": 0,
+        "Identities")",
+               Format(R"("Answer": "Pick",
+        "Pick": {0},
+        "Identities")",
+                      pick)}})
+            settings.replace(settings.find(from), from.size(), to);
+        std::filesystem::create_directories(_apartOverlay.Path() / "platform");
+        Files::WriteText(_apartOverlay.Path() / "platform/settings.json", settings);
+        auto game = std::make_unique<GameApart>(
+            _save.Path(), _apartOverlay.Path(),
+            std::vector<std::string>{"--server", _way->Address(), "--server-key", _server->Key()});
+        game->AwaitTheMainScreen();
+        game->Run("network on");
+        game->Run("wait 3");
+        return game;
+    }
+
+    /// Plays the flow once as it should go and then once for each request it made spoiled each way, kills the game
+    /// after each, and checks what the player gets.
+    void SpoilEachRequest(const Flow& flow, int pick = 0) {
+        _row = "the control run";
+        LayBack();
+        std::vector<std::string> requests;
+        {
+            auto game = StartApart(pick);
+            _way->ForgetRequests();
+            flow.Start(*game);
+            ASSERT_TRUE(game->WaitUntil([&] { return flow.HasEnded(*game); }, 120)) << "the control run's end";
+            game->Run("wait 1");
+            requests = _way->Requests();
+            ReportErrors(game->TakeErrors());
+            game->Kill();
+        }
+        CheckWhatThePlayerGets(_row);
+        // A request made again and again, such as the session's refresh, is spoiled at its first few.
+        std::map<std::string, int> seen;
+        std::vector<std::pair<std::string, int>> rows;
+        for (const std::string& line : requests)
+            if (!line.starts_with("GET /ws") && ++seen[line] <= MOST_OCCURRENCES_SPOILED)
+                rows.emplace_back(line, seen[line]);
+        // `SPOILED_ROW` names the rows to run alone, by a part of their names, for a row that fails.
+        const char* only = std::getenv("SPOILED_ROW");
+        ASSERT_THAT(requests, Contains("PUT /v2/storage")) << "the control run uploads";
+        std::cerr << "[spoiled requests] the control run's: " << fmt::format("{}", fmt::join(requests, ", ")) << "\n";
+        for (const auto& [line, occurrence] : rows)
+            for (const FaultyProxy::Spoil spoil : FaultyProxy::AllSpoils) {
+                _row = fmt::format("{} (the {}. of the flow's) {}", line, occurrence, FaultyProxy::NameOf(spoil));
+                if (only && !ContainsText(_row, only))
+                    continue;
+                std::cerr << "[spoiled requests] " << _row << "\n";
+                try {
+                    LayBack();
+                    auto game = StartApart(pick);
+                    _way->SpoilNext(line, occurrence, spoil);
+                    flow.Start(*game);
+                    game->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(*game); }, 30);
+                    game->Run("wait 1");
+                    ReportErrors(game->TakeErrors());
+                    game->Kill();
+                    _way->SpoilNext("", -1, spoil);
+                    CheckWhatThePlayerGets(_row);
+                } catch (const std::exception& error) {
+                    ADD_FAILURE() << _row << ": " << error.what();
+                }
+                // A row's errors are its own: the next starts clean.
+                if (_driver)
+                    ReportErrors(_driver->TakeErrors());
+            }
+    }
+    void ReportErrors(const std::vector<std::string>& errors) const {
+        for (const std::string& error : errors)
+            if (std::ranges::none_of(_tolerated, [&](const std::string& part) { return ContainsText(error, part); }))
+                ADD_FAILURE() << _row << ": logged " << error;
+    }
+
+    /// How many times a copy or a save lists the purchase `transaction`.
+    static int TimesListed(const Json& progress, const std::string& transaction) {
+        int times = 0;
+        const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
+        const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
+        if (delivered && delivered->IsArray())
+            for (const Json& each : delivered->Items())
+                times += each.IsObject() && each.Find("TransactionId") &&
+                         each.At("TransactionId").Dump() == Json(transaction).Dump();
+        return times;
+    }
+    /// The copy's coins, or -1 for a copy without them.
+    static int CoinsIn(const StoredCopy& copy) {
+        const Json* coins = copy.Progress.IsObject() ? copy.Progress.Find("Coins") : nullptr;
+        return coins && coins->IsInteger() ? coins->AsInt() : -1;
+    }
+    void AnswerThePurchases() {
+        while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
+            TapAndWait("PurchaseResultPopup/Ok");
+    }
+
+    std::optional<FaultyProxy> _way;
+    std::optional<StorageReader> _reader;
+    /// The row of the run under way, for the flows' own checks.
+    std::string _row;
+    /// What a flow's runs log as errors by design, such as a sign-in that lapsed or a refusal that the sign-in quotes.
+    std::vector<std::string> _tolerated;
+    Files::TemporaryFolder _folder;
+    Files::TemporaryFolder _apartOverlay;
+};
+
+// Two devices of one account: B has bought coins on the copy at level 5, and A has won level 6 with the way to the
+// server down, before B's purchase reached the copy. Each run starts A from that folder, the copy laid back as B left
+// it.
+class SpoiledRequests : public SpoiledFlows {
+protected:
+    void SetUp() override {
+        SpoiledFlows::SetUp();
+        if (IsSkipped())
+            return;
         Play(_way->Address());
         WinLevel(5);
         _deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
@@ -3701,131 +3943,54 @@ protected:
         StartOffline();
         WinLevel(6);
         _coins = Coins();
-        _driver.reset();
-        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
-            std::filesystem::copy(entry.path(), _folder.Path() / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive);
+        KeepTheFolder();
     }
 
     std::optional<StoredCopy> CopyNow() const {
         const auto account = _reader->SignInByDevice(_deviceId);
         return account ? _reader->Read(*account) : std::nullopt;
     }
-    /// How many times a copy or a save lists the purchase.
-    int TimesListed(const Json& progress) const {
-        int times = 0;
-        const Json* purchases = progress.IsObject() ? progress.Find("Purchases") : nullptr;
-        const Json* delivered = purchases && purchases->IsObject() ? purchases->Find("Delivered") : nullptr;
-        if (delivered && delivered->IsArray())
-            for (const Json& each : delivered->Items())
-                times += each.IsObject() && each.Find("TransactionId") &&
-                         each.At("TransactionId").Dump() == Json(_purchase).Dump();
-        return times;
-    }
-
-    /// A starts on the folder as it was left, offline, and has the way back once it is on the main screen.
-    void StartOffline() {
-        Patch("platform/settings.json", R"("Reachability": "ReachableViaLocalAreaNetwork")",
-              R"("Reachability": "NotReachable")");
-        _driver.reset();
-        Play(_way->Address());
-        std::filesystem::remove(OverlayFolder() / "platform/settings.json");
-    }
-    /// The copy as B left it, A's folder as it was, and A on the main screen with the way back.
-    void Prepare() {
+    void LayBack() override {
         _driver.reset();
         const auto account = _reader->SignInByDevice(_deviceId);
         ASSERT_TRUE(account && _reader->Write(*account, _bsCopy, ""));
-        for (const auto& entry : std::filesystem::directory_iterator(_save.Path()))
-            std::filesystem::remove_all(entry.path());
-        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
-            std::filesystem::copy(entry.path(), _save.Path() / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive);
-        StartOffline();
-        Do("network on");
-        _driver->Wait(3);
+        PutBackTheFolder();
     }
 
-    /// Plays the flow once as it should go and then once for each request it made spoiled each way, and checks after
-    /// each what the player gets.
-    void SpoilEachRequest(Flow flow) {
-        Prepare();
-        _way->ForgetRequests();
-        flow.Start();
-        Await("the flow's end", flow.HasEnded, 60);
-        _driver->Wait(3);
-        const std::vector<std::string> requests = _way->Requests();
-        flow.CheckWhatItSays("the control run");
-        CheckWhatThePlayerGets("the control run");
-        std::map<std::string, int> seen;
-        std::vector<std::pair<std::string, int>> rows;
-        for (const std::string& line : requests)
-            if (!line.starts_with("GET /ws"))
-                rows.emplace_back(line, ++seen[line]);
-        ASSERT_THAT(requests, Contains("PUT /v2/storage")) << "the control run uploads";
-        std::cerr << "[spoiled requests] the control run's: " << fmt::format("{}", fmt::join(requests, ", ")) << "\n";
-        for (const auto& [line, occurrence] : rows)
-            for (const FaultyProxy::Spoil spoil : FaultyProxy::AllSpoils) {
-                const std::string row =
-                    fmt::format("{} (the {}. of the flow's) {}", line, occurrence, FaultyProxy::NameOf(spoil));
-                try {
-                    Prepare();
-                    _way->SpoilNext(line, occurrence, spoil);
-                    flow.Start();
-                    _driver->WaitUntil([&] { return _way->HasSpoiled() && flow.HasEnded(); }, 30);
-                    _driver->Wait(1);
-                    flow.CheckWhatItSays(row);
-                    _way->SpoilNext("", -1, spoil);
-                    CheckWhatThePlayerGets(row);
-                } catch (const std::exception& error) {
-                    ADD_FAILURE() << row << ": " << error.what();
-                }
-                // A row's errors are its own: the next starts clean.
-                if (_driver)
-                    for (const std::string& error : _driver->TakeErrors())
-                        ADD_FAILURE() << row << ": logged " << error;
-            }
-    }
-
-    /// The game ended as the phone's system ends it, and started again on a good way to the server: once the popups
-    /// of the purchases owed are answered, the copy holds level 6 and the purchase once with its coins, as A does.
-    void CheckWhatThePlayerGets(const std::string& row) {
+    /// Once the popups of the purchases owed are answered, the copy holds level 6 and the purchase once with its
+    /// coins, as A does.
+    void CheckWhatThePlayerGets(const std::string& row) override {
         _driver.reset();
         Play(_way->Address());
         std::optional<StoredCopy> copy;
         const auto holds = [&] {
-            while (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
-                TapAndWait("PurchaseResultPopup/Ok");
+            AnswerThePurchases();
             copy = CopyNow();
-            return copy && copy->Level == 6 && TimesListed(copy->Progress) == 1 &&
-                   copy->Progress.At("Coins").AsInt() == Coins() && !IsShown("IPurchaseResultPopupView");
+            return copy && copy->Level == 6 && TimesListed(copy->Progress, _purchase) == 1 &&
+                   CoinsIn(*copy) == Coins() && !IsShown("IPurchaseResultPopupView");
         };
         _driver->WaitUntil(holds, 40);
         EXPECT_EQ(Level(), 6) << row;
         EXPECT_EQ(Coins(), _coins + 1000) << row << ": the purchase is in A's coins once";
         ASSERT_TRUE(copy) << row;
         EXPECT_EQ(copy->Level, 6) << row << ": the level won with the way down reaches the account";
-        EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the copy lists the purchase once";
-        EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the copy holds A's coins";
+        EXPECT_EQ(TimesListed(copy->Progress, _purchase), 1) << row << ": the copy lists the purchase once";
+        EXPECT_EQ(CoinsIn(*copy), Coins()) << row << ": the copy holds A's coins";
     }
 
-    std::optional<FaultyProxy> _way;
-    std::optional<StorageReader> _reader;
     std::string _deviceId;
     Json _bsCopy;
     std::string _purchase;
     int _coins = 0;
-    /// A's folder with level 6 won offline.
-    Files::TemporaryFolder _folder;
 };
 
 INSTANTIATE_TEST_SUITE_P(, SpoiledRequests, testing::Values(ServerKind::Local, ServerKind::Nakama), ServerKindName());
 
 // Play compares the two copies: A's is fuller, and goes up over B's, which lists a purchase that A lacks and is owed.
 TEST_P(SpoiledRequests, PlaysComparison) {
-    SpoilEachRequest({.Start = [&] { Press("GoMahjongButton/Play"); },
+    SpoilEachRequest({.Start = [&](GameApart& game) { game.Tap("GoMahjongButton/Play"); },
                       .HasEnded =
-                          [&] {
+                          [&](GameApart&) {
                               const auto copy = CopyNow();
                               return copy && copy->Level == 6;
                           }});
@@ -3837,34 +4002,348 @@ TEST_P(SpoiledRequests, PlaysComparison) {
 TEST_P(SpoiledRequests, AGrantFromTheLoginPopup) {
     if (Kind() == ServerKind::Nakama)
         GTEST_SKIP() << "Nakama takes no test identity of Google's";
-    const auto said = [&] {
-        const std::string popup = Do("tree LoginPopup").Dump();
-        return ContainsText(popup, "Congratulations!") || ContainsText(popup, "Something went wrong");
+    const auto signIn = [&](GameApart& game) {
+        game.Tap("Bar/Settings");
+        game.Tap("MenuPopup/Drawer/Column/Login");
+        game.Tap("LoginPopup/Panel/Methods/Google");
     };
-    const auto signIn = [&] {
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Answer = Platform::SignInAnswer::Pick;
-        Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Pick = 0;
-        Press("Bar/Settings");
-        Press("MenuPopup/Drawer/Column/Login");
-        Press("LoginPopup/Panel/Methods/Google");
-    };
-    const auto hasEnded = [&] {
-        if (IsShown("IPurchaseResultPopupView") && CanPress("PurchaseResultPopup/Ok"))
-            _driver->Tap("PurchaseResultPopup/Ok");
-        return IsShown("ILoginPopupView") && said();
+    const auto hasEnded = [&](GameApart& game) {
+        game.AnswerThePurchases();
+        const std::string popup = game.Tree("LoginPopup");
+        if (!ContainsText(popup, "Congratulations!") && !ContainsText(popup, "Something went wrong"))
+            return false;
+        if (ContainsText(popup, "Your progress is saved")) {
+            const auto copy = CopyNow();
+            EXPECT_TRUE(copy) << _row;
+            EXPECT_EQ(copy ? copy->Level : -1, 6) << _row << ": the popup says saved";
+            EXPECT_EQ(copy ? TimesListed(copy->Progress, _purchase) : -1, 1) << _row << ": the popup says saved";
+        }
+        return true;
     };
     // The identity is linked to the account by a first sign-in: each run after signs in to it again.
-    Prepare();
-    signIn();
-    Await("the first sign-in's outcome", hasEnded, 60);
-    SpoilEachRequest({.Start = signIn, .HasEnded = hasEnded, .CheckWhatItSays = [&](const std::string& row) {
-                          if (!ContainsText(Do("tree LoginPopup").Dump(), "Your progress is saved"))
-                              return;
-                          const auto copy = CopyNow();
-                          ASSERT_TRUE(copy) << row;
-                          EXPECT_EQ(copy->Level, 6) << row << ": the popup says saved";
-                          EXPECT_EQ(TimesListed(copy->Progress), 1) << row << ": the popup says saved";
-                          EXPECT_EQ(copy->Progress.At("Coins").AsInt(), Coins()) << row << ": the popup says saved";
+    LayBack();
+    {
+        auto game = StartApart(0);
+        signIn(*game);
+        ASSERT_TRUE(game->WaitUntil([&] { return hasEnded(*game); }, 120)) << "the first sign-in's outcome";
+        game->Kill();
+    }
+    SpoilEachRequest({.Start = signIn, .HasEnded = hasEnded});
+}
+
+// A switch between accounts from the login popup, spoiled request by request, the game killed with the popup's
+// outcome up: the start after it finishes the switch or undoes it. The Google identities are the local server's
+// stand-ins, which Nakama does not take, so these run on the local server.
+class SpoiledSwitches : public SpoiledFlows {
+protected:
+    void SetUp() override {
+        SpoiledFlows::SetUp();
+        if (IsSkipped())
+            return;
+        if (Kind() == ServerKind::Nakama)
+            GTEST_SKIP() << "Nakama takes no test identity of Google's";
+        // The Google sign-in logs the refusal that ends it.
+        _tolerated.emplace_back("[NakamaGoogleLoginService] The server answered code");
+    }
+
+    std::optional<StorageReader::Account> TownAccount() const { return _reader->SignInWithGoogle(_townToken); }
+    std::optional<StorageReader::Account> OwnAccount() const { return _reader->SignInByDevice(_deviceId); }
+    std::optional<StoredCopy> CopyIn(const std::optional<StorageReader::Account>& account) const {
+        return account ? _reader->Read(*account) : std::nullopt;
+    }
+    std::optional<StoredCopy> TownNow() const { return CopyIn(TownAccount()); }
+    std::optional<StoredCopy> OwnNow() const { return CopyIn(OwnAccount()); }
+
+    /// B's town at `level` on Ada's account, from a device of its own.
+    void BsTownAt(int level) {
+        StartOn(_b.Path());
+        _townToken = Platform::DesktopGoogleSignIn::TokenOf(
+            Platform::Get<Platform::PlatformSettings>()->GoogleSignIn.Identities.front());
+        WinLevel(level);
+        SignInWith(0);
+        Press("LoginPopup/Panel/Big");
+        Press("LoginPopup/Panel/Close");
+        Await("B's town on Ada's account", [&] { return TownNow() && TownNow()->Level == level; });
+        _driver.reset();
+    }
+    /// A on its own account, through the way, with `level` won and in its copy.
+    void AOnItsOwnAccountAfter(int level) {
+        Play(_way->Address());
+        WinLevel(level);
+        Await("A's own account", [&] { return std::filesystem::exists(_save.Path() / AccountFiles::DEVICE_ID_FILE); });
+        _deviceId = Files::ReadText(_save.Path() / AccountFiles::DEVICE_ID_FILE);
+        Await("A's level on its own account", [&] { return OwnNow() && OwnNow()->Level == level; });
+    }
+    /// A, with `level` won on its own account, takes Ada's town at `town` from the login popup.
+    void AOnTheTown(int level, int town) {
+        BsTownAt(town);
+        AOnItsOwnAccountAfter(level);
+        SignInWith(0);
+        Press("LoginPopup/Panel/Big");
+        Await("A on the town", [&] { return Level() == town; }, 90);
+        AwaitTheMainScreen();
+    }
+    /// What the popup says, `said`, holds: the copy has the level won with the way down and lists the purchase once,
+    /// with its coins.
+    void ExpectTheCopyHolds(const std::optional<StoredCopy>& copy, const char* said) const {
+        ASSERT_TRUE(copy) << _row;
+        EXPECT_EQ(copy->Level, _level) << _row << ": the popup says " << said;
+        EXPECT_EQ(TimesListed(copy->Progress, _purchase), 1) << _row << ": the popup says " << said;
+        EXPECT_EQ(CoinsIn(*copy), _coins) << _row << ": the popup says " << said;
+    }
+    /// 1,000 coins bought and `level` won with the way down; the way back.
+    void BuyAndWinWithTheWayDown(int level) {
+        _way->Refuses = true;
+        _way->DropConnections();
+        Do("store answer Buy");
+        Do("buy coins_1000.1");
+        AwaitView("IPurchaseResultPopupView");
+        _driver->Wait(0.6);
+        TapAndWait("PurchaseResultPopup/Ok");
+        Await("the purchase granted", [] { return !IsShown("IPurchaseResultPopupView"); });
+        _purchase = Resolve<Features::ProgressSystem::IPurchasesProgress>()->Delivered().back().TransactionId;
+        WinLevel(level);
+        _coins = Coins();
+        _level = level;
+        _way->Refuses = false;
+    }
+    /// The copies as the set-up left them, to lay back before each run.
+    void KeepTheCopies() {
+        if (!_townMoves) {
+            _townCopy = TownNow().value().Progress;
+            _townLevel = TownNow()->Level;
+        }
+        _ownCopy = OwnNow().value().Progress;
+        _ownLevel = OwnNow()->Level;
+        KeepTheFolder();
+    }
+    void LayBack() override {
+        _driver.reset();
+        if (_townMoves)
+            ANewcomer();
+        else
+            ASSERT_TRUE(TownAccount() && _reader->Write(*TownAccount(), _townCopy, ""));
+        const auto own = OwnAccount();
+        ASSERT_TRUE(own && _reader->Write(*own, _ownCopy, ""));
+        PutBackTheFolder();
+    }
+    /// The identity that the stand-in Google offers after its own three, one of its own for each run, which no
+    /// account has until the run signs in with it.
+    void ANewcomer() {
+        const auto entry = [](const Platform::GoogleIdentity& identity) {
+            return Format(R"({"Subject": "{0}", "Email": "{1}", "Name": "{2}"})", identity.Subject, identity.Email,
+                          identity.Name);
+        };
+        const auto newcomer = [](int number) {
+            return Platform::GoogleIdentity{.Subject = Format("test-google-newcomer-{0}", number),
+                                            .Email = Format("newcomer.{0}@example.com", number),
+                                            .Name = "Dora Newcomer"};
+        };
+        const std::string last = entry({"test-google-cleo", "cleo.tide@example.com", "Cleo Tide"});
+        Patch("platform/settings.json", _newcomers == 0 ? last : last + ", " + entry(newcomer(_newcomers)),
+              last + ", " + entry(newcomer(_newcomers + 1)));
+        _townToken = Platform::DesktopGoogleSignIn::TokenOf(newcomer(++_newcomers));
+    }
+
+    /// The purchase and the level won with the way down are in the copy that they were made on, `on`, once with its
+    /// coins; the other copy is as it was, without the purchase, or holds the town that moved to it whole, without the
+    /// purchase; and the game plays on one of the two, as its copy holds it.
+    void CheckBothCopies(const std::string& row, bool onTheTown) {
+        _driver.reset();
+        Play(_way->Address());
+        // A start without a session, after a sign-in that did not come: the player signs in again.
+        if (_signsInAgain && !ConnectionModel::Session) {
+            _driver->Wait(3);
+            SignInWith(0);
+            Press("LoginPopup/Panel/Big");
+            Press("LoginPopup/Panel/Close");
+        }
+        const auto made = [&] { return onTheTown ? TownNow() : OwnNow(); };
+        const auto other = [&] { return onTheTown ? OwnNow() : TownNow(); };
+        const int otherLevel = onTheTown ? _ownLevel : _townLevel;
+        const auto playsOnTheTown = [&] {
+            const auto town = TownAccount();
+            return town && ConnectionModel::UserId() == town->UserId;
+        };
+        std::optional<StoredCopy> copy;
+        std::optional<StoredCopy> left;
+        const auto holds = [&] {
+            AnswerThePurchases();
+            copy = made();
+            left = other();
+            // The account that a town moves to holds no copy until the town lands there.
+            if (_townMoves && left && left->Version.empty())
+                left.reset();
+            const bool leftHolds = _townMoves ? !playsOnTheTown() || (left && left->Level == _level) : bool(left);
+            return copy && leftHolds && copy->Level == _level && TimesListed(copy->Progress, _purchase) == 1 &&
+                   CoinsIn(*copy) == _coins && !IsShown("IPurchaseResultPopupView") &&
+                   (Level() == _level ? Coins() == _coins : left && Coins() == CoinsIn(*left));
+        };
+        _driver->WaitUntil(holds, 40);
+        ASSERT_TRUE(copy) << row;
+        EXPECT_EQ(copy->Level, _level) << row << ": the level won with the way down reaches the account it was won on";
+        EXPECT_EQ(TimesListed(copy->Progress, _purchase), 1) << row << ": that account's copy lists the purchase once";
+        EXPECT_EQ(CoinsIn(*copy), _coins) << row << ": with its coins";
+        if (_townMoves) {
+            EXPECT_EQ(Level(), _level) << row << ": the device keeps its town";
+            if (playsOnTheTown())
+                EXPECT_TRUE(left) << row << ": the town reaches the account it moved to";
+            if (left) {
+                EXPECT_EQ(left->Level, _level) << row << ": the town moves whole";
+                EXPECT_EQ(CoinsIn(*left), _coins) << row << ": with its coins";
+            }
+        } else {
+            ASSERT_TRUE(left) << row;
+            EXPECT_EQ(left->Level, otherLevel) << row;
+        }
+        if (left)
+            EXPECT_EQ(TimesListed(left->Progress, _purchase), 0)
+                << row << ": the other account's copy does not list it";
+        EXPECT_TRUE(NothingOwed()) << row;
+        if (Level() == _level)
+            EXPECT_EQ(Coins(), _coins) << row;
+        else
+            EXPECT_EQ(Level(), otherLevel) << row << ": the game plays on one of the two accounts";
+    }
+    static bool NothingOwed() { return Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty(); }
+    void CheckWhatThePlayerGets(const std::string& row) override { CheckBothCopies(row, _madeOnTheTown); }
+
+    /// From the main screen, the login popup's Google method, up to its question or its outcome.
+    static void TapGoogle(GameApart& game) {
+        game.Tap("Bar/Settings");
+        game.Tap("MenuPopup/Drawer/Column/Login");
+        game.Tap("LoginPopup/Panel/Methods/Google");
+    }
+    /// Whether the popup has said one of the flow's `outcomes`, and then checks that what it says holds; a popup that
+    /// says it could not ends the run too. The words of the other outcomes are never said. The game is killed with the
+    /// outcome up, so that the next start finishes the switch, or undoes it.
+    bool AfterTheOutcome(GameApart& game, const std::vector<std::string_view>& outcomes,
+                         const std::function<void(const std::string& popup)>& checkItHolds) {
+        game.AnswerThePurchases();
+        const std::string popup = game.Tree("LoginPopup");
+        for (const std::string_view word : {"saved with your", "moves to this", "signed out of", "already has a town"})
+            if (ContainsText(popup, word) && std::ranges::find(outcomes, word) == outcomes.end()) {
+                ADD_FAILURE() << _row << ": the popup says " << word << ": " << popup;
+                return true;
+            }
+        if (ContainsText(popup, "Something went wrong") || ContainsText(popup, "whichever is further along"))
+            return true;
+        if (std::ranges::none_of(outcomes, [&](std::string_view word) { return ContainsText(popup, word); }) ||
+            !game.CanTap("LoginPopup/Panel/Big"))
+            return false;
+        checkItHolds(popup);
+        return true;
+    }
+
+    Files::TemporaryFolder _b;
+    /// Ada's identity token, as the stand-in Google gives it.
+    std::string _townToken;
+    std::string _deviceId;
+    std::string _purchase;
+    Json _townCopy;
+    Json _ownCopy;
+    int _townLevel = 0;
+    int _ownLevel = 0;
+    /// The level won and the coins held after the purchase, with the way down.
+    int _level = 0;
+    int _coins = 0;
+    /// Whether the level and the purchase were made on the town rather than on A's own account.
+    bool _madeOnTheTown = false;
+    /// Whether a start without a session is signed in again before what the player gets is checked.
+    bool _signsInAgain = false;
+    /// Whether the town moves to an account that the identity does not have yet, a new one for each run.
+    bool _townMoves = false;
+    int _newcomers = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(, SpoiledSwitches, testing::Values(ServerKind::Local), ServerKindName());
+
+// A buys coins and wins level 8 with the way down and signs in to Ada's fuller town (level 12): the account left
+// holds both before the popup says that the game goes on from the town.
+TEST_P(SpoiledSwitches, ASignInToAFullerTown) {
+    BsTownAt(12);
+    AOnItsOwnAccountAfter(7);
+    BuyAndWinWithTheWayDown(8);
+    KeepTheCopies();
+    SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
+                          return AfterTheOutcome(game, {"already has a town"}, [&](const std::string&) {
+                              ExpectTheCopyHolds(OwnNow(), "the game goes on from the other town");
+                          });
+                      }});
+}
+
+// A's own account has Ada's identity, which A has signed out of. A buys coins and wins level 8 with the way down and
+// signs in with an identity that has no account yet: A's own account holds both before the popup says that the town
+// moves, and the town moves to the new account whole but for the purchase, which stays listed by the account it was
+// bought on.
+TEST_P(SpoiledSwitches, ASignInToAnEmptyAccount) {
+    AOnItsOwnAccountAfter(7);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    OpenLoginPopup();
+    SignOut();
+    Press("LoginPopup/Panel/Close");
+    BuyAndWinWithTheWayDown(8);
+    _townMoves = true;
+    KeepTheCopies();
+    SpoilEachRequest({.Start = TapGoogle,
+                      .HasEnded =
+                          [&](GameApart& game) {
+                              return AfterTheOutcome(game, {"moves to this"}, [&](const std::string&) {
+                                  ExpectTheCopyHolds(OwnNow(), "the town moves");
+                              });
+                          }},
+                     3);
+}
+
+// A at level 23 has taken Ada's town (level 25), buys coins and wins level 26 there with the way down, and signs
+// out: the town's copy holds both before the popup says that A has signed out, and A's own account gets neither.
+TEST_P(SpoiledSwitches, ASignOut) {
+    AOnTheTown(23, 25);
+    BuyAndWinWithTheWayDown(26);
+    _madeOnTheTown = true;
+    KeepTheCopies();
+    SpoilEachRequest({.Start =
+                          [](GameApart& game) {
+                              TapGoogle(game);
+                              if (!game.WaitUntil([&] { return game.Says("LoginPopup", "Sign out?"); }, 60))
+                                  throw std::runtime_error("No question: " + game.Tree("LoginPopup"));
+                              game.Tap("LoginPopup/Panel/YesNo/Yes");
+                          },
+                      .HasEnded =
+                          [&](GameApart& game) {
+                              return AfterTheOutcome(game, {"signed out of"}, [&](const std::string&) {
+                                  ExpectTheCopyHolds(TownNow(), "signed out");
+                              });
+                          }});
+}
+
+// A at level 7 has taken Ada's town (level 12). Ada's sign-in lapses, and A, without a session, buys coins and wins
+// level 13 with the way down. A signs in again from the popup, which says that the progress is saved only once Ada's
+// copy holds both; a start after a sign-in that did not come has no session, and the player signs in again.
+TEST_P(SpoiledSwitches, ASignInAfterALapse) {
+    AOnTheTown(7, 12);
+    _driver.reset();
+    std::filesystem::remove(_save.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    Play(_way->Address());
+    ASSERT_FALSE(ConnectionModel::Session) << "the sign-in has lapsed";
+    BuyAndWinWithTheWayDown(13);
+    _driver->Wait(3);
+    EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required")));
+    _madeOnTheTown = true;
+    _signsInAgain = true;
+    _tolerated.emplace_back("Sign in required");
+    KeepTheCopies();
+    SpoilEachRequest({.Start = TapGoogle, .HasEnded = [&](GameApart& game) {
+                          // An upload whose answer was lost meets its own copy, which the game goes on from.
+                          return AfterTheOutcome(game, {"saved with your", "not yet confirmed", "already has a town"},
+                                                 [&](const std::string& popup) {
+                                                     if (!ContainsText(popup, "not yet confirmed"))
+                                                         ExpectTheCopyHolds(TownNow(), "saved");
+                                                 });
                       }});
 }
 

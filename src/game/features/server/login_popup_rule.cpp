@@ -101,15 +101,16 @@ private:
             // rather than with the next level. All of it: the change log lives in memory only, so after a quit it no
             // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
             // overwrites one that another device wrote meanwhile; when it meets another copy, the two are compared.
+            // The popup says that the progress is saved only once that upload has landed.
             if (!hadSession && ConnectionModel::Session)
-                co_await _guestBackup->UploadTheWholeSave();
+                saved = GuestAccountBackupService::HoldsTheSave(co_await _guestBackup->UploadTheWholeSave());
             // Where the account's copy is the fuller one, the game goes on from it now, and the popup says so rather
             // than that the progress is saved.
             change = TakeTheAccountsFullerCopy();
             // The save laid over a copy that listed purchases it lacked owes them: they are granted here, where the
             // player stands, and reach the copy before the popup says that the progress is saved.
             if (change == AccountSwitch::None)
-                saved = co_await GrantWhatWaits();
+                saved = co_await GrantWhatWaits() && saved;
             state = LoginViewState::LoginSuccess;
             break;
         case LoginServiceResponse::SuccessWithAccountSwitch:

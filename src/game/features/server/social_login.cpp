@@ -345,7 +345,9 @@ Task<> AuthDataBackUp::SignInAgain() {
 }
 
 Task<AccountSaved> GuestAccountBackupService::TryBackupGuestAccount() {
-    if (co_await ConnectionModel::IsLoggedIn())
+    // A session is the account the device plays on, whether or not the server answers for it now: only a device
+    // without one gets a device account.
+    if (ConnectionModel::Session)
         co_return co_await SaveToTheAccountSignedIn();
     co_await _login->ForceLoginService(LoginServiceName::DeviceId, true);
     if (!co_await ConnectionModel::IsLoggedIn())
@@ -361,8 +363,10 @@ Task<AccountSaved> GuestAccountBackupService::TryBackupGuestAccount() {
 // upload is conditional on the copy this device last saw, so it never overwrites one that another device wrote
 // meanwhile.
 Task<AccountSaved> GuestAccountBackupService::SaveToTheAccountSignedIn() {
+    // A session that the server failed to confirm is still the account's: that account is not known to hold the save.
+    // Only a session that is gone, refused and not renewed, leaves none to save to.
     if (!co_await ConnectionModel::IsLoggedIn())
-        co_return AccountSaved::NoSession;
+        co_return ConnectionModel::Session ? AccountSaved::NotSaved : AccountSaved::NoSession;
     const Ref<Session> session = ConnectionModel::Session;
     // An account that a newer game has used gets nothing of this one's: the sign-in that follows tells the player.
     // Until the account is read that is not known, and nothing goes up: a server that failed on its side is asked

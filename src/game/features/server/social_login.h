@@ -159,10 +159,11 @@ public:
     /// fuller copy is kept in hand, for the game to go on from (`ServerVersionConflictCheckService::TakeDueReload`).
     /// Answers what became of the save, as `ServerVersionConflictCheckService::CheckBehindThePlayer` does.
     Task<Core::Services::SaveOutcome> UploadTheWholeSave();
-
-private:
+    /// Whether the account's copy holds the save after an upload that answered `outcome`: it went up, or the copy is
+    /// the fuller one, in hand.
     static bool HoldsTheSave(Core::Services::SaveOutcome outcome);
 
+private:
     Inject<IServerGlobalLoginService> _login;
     Inject<Core::Services::IPersistenceService> _persistence;
     InjectLazy<ServerVersionConflictCheckService> _versionCheck;

@@ -32,6 +32,7 @@ constexpr const char* SuccessDescription = "ui/login/description/2";
 constexpr const char* SwitchToAccountsProgressDescription = "ui/login/description/9";
 constexpr const char* SwitchWithDevicesProgressDescription = "ui/login/description/10";
 constexpr const char* NotSavedYetDescription = "ui/login/description/11";
+constexpr const char* SwitchUnsettledDescription = "ui/login/description/12";
 constexpr const char* Continue = "ui/button/09";
 constexpr const char* FailureTitle = "ui/login/title/2";
 constexpr const char* FailureDescription = "ui/login/description/3";
@@ -153,6 +154,9 @@ private:
             return Keys::SwitchToAccountsProgressDescription;
         case Features::Server::AccountSwitch::WithDevicesProgress:
             return Keys::SwitchWithDevicesProgressDescription;
+        // Whose progress the game goes on with is not known yet: the start compares the two.
+        case Features::Server::AccountSwitch::Unsettled:
+            return Keys::SwitchUnsettledDescription;
         default:
             return input.IsSaved ? Keys::SuccessDescription : Keys::NotSavedYetDescription;
         }
