@@ -2582,6 +2582,50 @@ TEST_F(GoogleSignIn, AStartWhoseGoogleSignInLapsedKeepsBothAccountsAndSigningInA
     EXPECT_EQ(LevelOf(ownCopy()), 8);
 }
 
+// A has taken B's town (level 26) on Ada's account, which its own device's account is not. Its Google sign-in lapses
+// and the server restarts while the way to it is down, so the start keeps the session it holds without being able to
+// try it; A wins level 27 there and quits, and starts again. The way comes back as A signs in as Ada from the popup,
+// whose sign-in finds that the server no longer takes that session. The level played meanwhile reaches Ada's copy
+// as the popup says, though the change log no longer holds it.
+TEST_F(GoogleSignIn, ASignInAfterAKeptSessionTheServerNoLongerTakesBringsTheLevelsPlayedMeanwhile) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    OnTheTownOfB(b.Path());
+    _driver.reset();
+
+    FaultyProxy way(_server->Port());
+    way.Refuses = true;
+    std::filesystem::remove(_save.Path() / "google_account");
+    _server->Stop(true);
+    _server->Start();
+    Play(way.Address());
+    WinLevel(27);
+    _driver.reset();
+    // The game tries the way again on its own after 5 s, then 10, 20 and 40: after the third try, the popup's sign-in
+    // is the first to meet the server.
+    std::atomic<int> triesAgain = 0;
+    const Diagnostics::Listener heard{[&](auto, std::string_view line) {
+        if (ContainsText(line, "[ServerLoginRule] Trying to authenticate again"))
+            ++triesAgain;
+    }};
+    Play(way.Address());
+    Await("the game's own tries of the way", [&] { return triesAgain >= 3; }, 60);
+    ASSERT_NE(ConnectionModel::Session, nullptr) << "the kept session, not tried yet";
+
+    Answer(Platform::SignInAnswer::Pick);
+    OpenLoginPopup();
+    way.Refuses = false;
+    Press("LoginPopup/Panel/Methods/Google");
+    Await("the outcome", [&] { return ContainsText(Popup(), "Congratulations!"); }, 60);
+    const std::string said = Popup();
+    Await("the level played meanwhile on Ada's account", [&] { return LevelOf(AdasCopy()) == 27; }, 5);
+    EXPECT_THAT(said, HasSubstr("Your progress is saved with your Google account."));
+    Press("LoginPopup/Panel/Big");
+    EXPECT_EQ(ConnectionModel::UserId(), AccountOf(0, false)->UserId());
+    EXPECT_EQ(Level(), 27);
+    EXPECT_EQ(LevelOf(DevicesOwnCopy(_save.Path())), 23) << "A's own account keeps A's own progress";
+}
+
 // Device A at level 12 signs in as Ada; device B at level 9 signs in as Ada too and takes her town. B's Google sign-in
 // lapses and the server restarts, so that B's kept session is refused at its next start. There B signs in as Ben,
 // whom the server does not know yet: the popup says where the town goes, and it is true at once, since no upload to

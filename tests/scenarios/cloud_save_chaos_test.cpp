@@ -693,7 +693,8 @@ protected:
     void SignInWithIdentity(Device& device, int identity, bool startAnew = true) {
         Good();
         // A device whose silent sign-in lapsed has no session, and uploaded nothing to its account since.
-        const bool lapsed = device.LapsedIdentity.has_value();
+        const std::optional<std::string> lapsedIdentity = device.LapsedIdentity;
+        const bool lapsed = lapsedIdentity.has_value();
         // Else a start anew, as the client keeps away from a server that gave no answer for a while.
         if (startAnew && !device.LapsedIdentity)
             Open(device);
@@ -746,6 +747,14 @@ protected:
             if (const std::string now = GameAccount(); !now.empty() && now != from)
                 throw Broken(fmt::format("the popup said \"{}\", yet {} plays as {} now and no longer as {}", said,
                                          device.Name, now, from));
+            // A device whose sign-in had lapsed is as it was: without a session on the account it plays as, so that
+            // what it wins there goes with the save to the account of a sign-in that leads elsewhere. Google's
+            // silent sign-in stays lapsed, whatever the dialog picked.
+            if (lapsedIdentity) {
+                device.LapsedIdentity = lapsedIdentity;
+                std::filesystem::remove(device.Save.Path() / "google_account");
+                return;
+            }
             // Not signed in with Google now, whatever the stand-in remembers.
             device.Identity.reset();
             return;

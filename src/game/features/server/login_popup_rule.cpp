@@ -21,6 +21,7 @@
 #include "runtime/preferences.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Pelagrin::Game::Features::Server {
 
@@ -77,8 +78,11 @@ private:
                                                 : Preferences::GetString(ConnectionModel::CONNECTION_MODEL_USER_ID_KEY);
         // From before the step's first request, a start after a kill can finish or undo it.
         AccountSwitchRecord::Begin(playedOn, _backup->Snapshot(), false);
-        if (!co_await SaveTheAccountSignedIn(true))
+        const std::optional<AccountSaved> before = co_await SaveTheAccountSignedIn(true);
+        if (!before)
             co_return co_await CouldNotLeave(serviceName);
+        // A session that the server no longer takes, and that no method renewed, was no session to save with.
+        const bool hadLiveSession = hadSession && *before != AccountSaved::NoSession;
         Log::Server::Info("Attempting to log in to {0}.", ToString(serviceName));
         _backup->Store();
         const LoginServiceResponse answer = _settings->RunsAsEditor()
@@ -102,7 +106,7 @@ private:
             // longer holds what waited. The upload is conditional on the copy this device last saw, so it never
             // overwrites one that another device wrote meanwhile; when it meets another copy, the two are compared.
             // The popup says that the progress is saved only once that upload has landed.
-            if (!hadSession && ConnectionModel::Session)
+            if (!hadLiveSession && ConnectionModel::Session)
                 saved = GuestAccountBackupService::HoldsTheSave(co_await _guestBackup->UploadTheWholeSave());
             // Where the account's copy is the fuller one, the game goes on from it now, and the popup says so rather
             // than that the progress is saved.
@@ -213,25 +217,26 @@ private:
 
     // The account signed in must hold what the device holds before the device links an identity to it or leaves it:
     // the whole save goes up, and what the copy listed and the save lacked, owed by that upload, is granted here,
-    // where the player stands, so that it reaches that copy. False when that is not known to have landed.
-    Task<bool> SaveTheAccountSignedIn(bool withoutSessionAsGuest) {
+    // where the player stands, so that it reaches that copy. None when that is not known to have landed; else where
+    // the save stood with the account (`NoSession` when there was no session to save with).
+    Task<std::optional<AccountSaved>> SaveTheAccountSignedIn(bool withoutSessionAsGuest) {
         const AccountSaved saved = withoutSessionAsGuest ? co_await _guestBackup->TryBackupGuestAccount()
                                                          : co_await _guestBackup->SaveToTheAccountSignedIn();
         if (saved == AccountSaved::NotSaved)
-            co_return false;
+            co_return std::nullopt;
         // Without a session, or on an account that a newer game used, the copy is not read: the save's purchases
         // that it is known to list stay with it all the same.
         if (saved != AccountSaved::Whole) {
             if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read())
                 AccountSwitchRecord::LeftWithThePurchases(ServerPersistenceService::ListedBy(record->From));
-            co_return true;
+            co_return saved;
         }
         // A copy fuller than the save takes nothing of it: the game goes on from that copy, or leaves it as it is.
         const FetchedCopy* fuller = _versionCheck->DueCopy();
         if (fuller && fuller->UserId != ConnectionModel::UserId())
             fuller = nullptr;
         if (!fuller && !co_await GrantWhatWaits())
-            co_return false;
+            co_return std::nullopt;
         if (!_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             _views->Show<Popups::ILoaderOverlayView>();
         // The save's purchases that the account's copy lists now stay with that account through a switch.
@@ -242,7 +247,7 @@ private:
                                fuller->Model->PurchasesModel.Delivered.end())
                 listed.push_back(purchase.TransactionId);
         AccountSwitchRecord::LeftWithThePurchases(std::move(listed));
-        co_return true;
+        co_return saved;
     }
 
     // Nothing was signed in or out: the player stays on the account, with its session and its save, and the next tap
