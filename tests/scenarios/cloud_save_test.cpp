@@ -194,7 +194,7 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
     // Over a version the server no longer holds, the whole save is refused: the copy keeps the purchase.
     Run(Persistence()->SaveProgress(SaveScope::All));
     EXPECT_TRUE(owed().empty());
-    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").At("Delivered").Dump(), testing::HasSubstr("elsewhere"));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
 
     // Laid over the copy's own version, as the check before a level does when the save is fuller, the save replaces
     // it and owes the purchase; a second replacement owes it no more.
@@ -202,8 +202,7 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
         ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
     Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
     Run(Persistence()->SaveProgress(SaveScope::All));
-    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").At("Delivered").Dump(),
-                testing::Not(testing::HasSubstr("elsewhere")));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")));
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
     Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
@@ -219,69 +218,6 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
     EXPECT_EQ(owed(), (std::vector<std::string>{"elsewhere", "here"}));
     EXPECT_TRUE(purchases->Holds("elsewhere"));
     EXPECT_FALSE(purchases->Holds("here"));
-}
-
-// A save laid over a copy owes what the copy listed and it lacks, and the copy names that as departed with the save,
-// which lists it again once granted, also over a copy that another save of the account wrote meanwhile. Another save
-// that lists a departed purchase from before neither lists it again when it goes over the copy (it keeps the coins)
-// nor owes it when such a copy replaces it.
-TEST_P(CloudSave, APurchaseThatLeftTheCopyWithAnotherSaveIsNeitherListedNorOwedAgain) {
-    using ProgressSystem::DeliveredPurchase;
-    const auto purchases = Get<IPurchasesProgress>();
-    const auto owed = [&] {
-        std::vector<std::string> transactions;
-        for (const DeliveredPurchase& each : purchases->Owed())
-            transactions.push_back(each.TransactionId);
-        return transactions;
-    };
-    const auto purchasesOfTheCopy = [&] { return Json::Parse(ServerCopy()).At("Purchases"); };
-    ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
-    purchases->AddDelivered({.ProductId = "coins_1000.1", .TransactionId = "gone", .Coins = 1000});
-    Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
-    const int coins = Coins();
-    const auto other = Run(ConnectionModel::Client->AuthenticateDevice(AccountFiles::DeviceId(), {}, false));
-    // Another save of the account writes the copy, and this one goes over it, as the check before a level does.
-    const auto writtenElsewhere = [&](const char* purchasesOfIt, int level) {
-        Json copy = Json::Parse(ServerCopy());
-        copy.Set("Purchases", Json::Parse(purchasesOfIt));
-        copy.Set("MahjongLevel", level);
-        Run(ConnectionModel::Client->WriteStorageObjects(
-            other, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = copy.Dump()}}));
-    };
-    const auto goOver = [&] {
-        const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
-            ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
-        Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
-        Run(Persistence()->SaveProgress(SaveScope::All));
-    };
-
-    writtenElsewhere(R"({"Delivered": [], "Departed": ["gone"]})", 10);
-    goOver();
-    EXPECT_FALSE(purchases->Holds("gone"));
-    EXPECT_TRUE(owed().empty());
-    EXPECT_EQ(Coins(), coins);
-    EXPECT_THAT(purchasesOfTheCopy().At("Delivered").Dump(), testing::Not(testing::HasSubstr("gone")));
-    EXPECT_THAT(purchasesOfTheCopy().At("Departed").Dump(), testing::HasSubstr("gone"));
-
-    writtenElsewhere(R"({"Delivered": [{"ProductId": "coins_1000.1", "TransactionId": "theirs", "Coins": 1000}],
-                         "Departed": ["gone"]})",
-                     10);
-    goOver();
-    EXPECT_EQ(owed(), std::vector<std::string>{"theirs"});
-    EXPECT_THAT(purchasesOfTheCopy().At("Departed").Dump(), testing::HasSubstr("theirs"));
-    purchases->AddDelivered({.ProductId = "coins_1000.1", .TransactionId = "theirs", .Coins = 1000});
-    writtenElsewhere(R"({"Delivered": [], "Departed": ["gone", "theirs"]})", 10);
-    goOver();
-    EXPECT_TRUE(purchases->Holds("theirs")) << "the save that owed it grants it";
-    EXPECT_THAT(purchasesOfTheCopy().At("Delivered").Dump(), testing::HasSubstr("theirs"));
-
-    purchases->AddDelivered({.ProductId = "coins_1000.1", .TransactionId = "stale", .Coins = 1000});
-    writtenElsewhere(R"({"Delivered": [{"ProductId": "coins_1000.1", "TransactionId": "theirs", "Coins": 1000}],
-                         "Departed": ["gone", "stale"]})",
-                     40);
-    ASSERT_TRUE(Run(Persistence()->LoadProgress()));
-    EXPECT_FALSE(purchases->Holds("stale"));
-    EXPECT_TRUE(owed().empty()) << "a copy that replaces the save owes it what left with another";
 }
 
 // The server lays a partial save over its copy member by member. The coins go up with the record of the purchases,
@@ -311,8 +247,8 @@ TEST_P(CloudSave, CoinsUploadedAloneGoWithThePurchasesAndOweWhatTheCopyListed) {
     Run(Persistence()->SaveProgress(SaveScope::Changes));
     const Json landed = Json::Parse(ServerCopy());
     EXPECT_EQ(landed.At("Coins").AsInt(), Coins());
-    EXPECT_THAT(landed.At("Purchases").At("Delivered").Dump(), testing::HasSubstr("here"));
-    EXPECT_THAT(landed.At("Purchases").At("Delivered").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
+    EXPECT_THAT(landed.At("Purchases").Dump(), testing::HasSubstr("here"));
+    EXPECT_THAT(landed.At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
         << "the copy lists what its coins hold";
     ASSERT_EQ(purchases->Owed().size(), 1u);
     EXPECT_EQ(purchases->Owed().front().TransactionId, "elsewhere");

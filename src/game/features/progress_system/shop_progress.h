@@ -64,15 +64,8 @@ public:
     /// Granted now: the save holds it, and owes it no more.
     virtual void AddDelivered(const DeliveredPurchase& purchase) = 0;
     /// The save lists these no more, and keeps their coins: they stay with the account that the game leaves, whose
-    /// copy lists them. What left that account's copy is none of the next account's business, and is forgotten.
+    /// copy lists them.
     virtual void LeaveBehind(const std::vector<std::string>& transactions) = 0;
-    /// The save goes over its account's copy, which holds `copy`: what the copy lists and the save lacks is owed and
-    /// leaves the copy with this save, and what left the copy with another save is listed here no more (its coins
-    /// stay), unless this save is the one that owed it.
-    virtual void GoOver(const PurchasesModel& copy) = 0;
-    /// The copy, holding `copy`, replaces the save: what the save lists and the copy lacks is owed, but for what left
-    /// the copy with another save. `copy` is given what this save still owes of what left that copy with it.
-    virtual void GiveWayTo(PurchasesModel& copy, const std::vector<std::string>& leftWith) = 0;
 
     /// Owes those of `replaced` that `replacing` lacks, once each.
     virtual void OweLacking(const std::vector<DeliveredPurchase>& replaced,

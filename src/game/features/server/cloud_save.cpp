@@ -228,7 +228,8 @@ Task<bool> ServerPersistenceService::OweWhatTheCopyHolds(std::string condition) 
         const Json copy = Json::Parse(object->ObjectJson, Json::HugeNumbers::Nearest);
         const Json* purchases = copy.IsObject() ? copy.Find(ToString(ProgressType::Purchases)) : nullptr;
         if (purchases && !purchases->IsNull())
-            _purchases->GoOver(FromJson<ProgressSystem::PurchasesModel>(*purchases));
+            _purchases->OweLacking(FromJson<ProgressSystem::PurchasesModel>(*purchases).Delivered,
+                                   _purchases->Delivered());
         Preferences::SetString(PURCHASES_KNOWN_KEY, object->Version);
     } catch (const std::exception& error) {
         Log::Server::Warn("[ServerPersistenceService] The purchases of the server's copy are unreadable: {0}",
@@ -241,10 +242,12 @@ void ServerPersistenceService::TakeCopy(const Ref<ProgressSystem::PlayerProgress
                                         const std::string& userId) {
     // The purchases that the account a switch left lists stay with that account: the copy of the one entered owes
     // only the others.
-    std::vector<std::string> leftWith;
-    if (std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To == userId)
-        leftWith = std::move(record->LeftWith);
-    _purchases->GiveWayTo(model->PurchasesModel, leftWith);
+    std::vector<ProgressSystem::DeliveredPurchase> replaced = _purchases->Delivered();
+    if (const std::optional<AccountSwitchRecord> record = AccountSwitchRecord::Read(); record && record->To == userId)
+        std::erase_if(replaced, [&](const ProgressSystem::DeliveredPurchase& purchase) {
+            return std::ranges::find(record->LeftWith, purchase.TransactionId) != record->LeftWith.end();
+        });
+    _purchases->OweLacking(replaced, model->PurchasesModel.Delivered);
     RememberListed(userId, model->PurchasesModel.Delivered);
     AccountSwitchRecord::SettledOn(userId);
     _progressService->SetProgress(model, true);

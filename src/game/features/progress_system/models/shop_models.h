@@ -100,12 +100,7 @@ struct DeliveredPurchase {
 /// another can tell which of its purchases it lacks.
 struct PurchasesModel {
     std::vector<DeliveredPurchase> Delivered;
-    /// The transactions that the account's copy listed and gave up to a save laid over it, which owed them: that save
-    /// grants them, into this account's copy or, when its town moves on first, into another's, and no other save of
-    /// the account owes or lists them again. One that `Delivered` lists too was granted back by this save. A save or a
-    /// copy without the member has given up none.
-    std::vector<std::string> Departed;
-    FIELDS(Delivered, Departed);
+    FIELDS(Delivered);
 };
 
 struct DailyShopRewardModel {

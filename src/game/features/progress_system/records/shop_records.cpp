@@ -144,19 +144,6 @@ void WriteOwed(const std::vector<DeliveredPurchase>& owed) {
         SavedValue::Write(PurchasesProgress::OwedKey, owed);
 }
 
-bool Names(const std::vector<std::string>& transactions, const std::string& transactionId) {
-    return std::ranges::find(transactions, transactionId) != transactions.end();
-}
-
-/// What left the copy with a save that owed it, and has not been granted back into the copy since.
-std::vector<std::string> DepartedFrom(const PurchasesModel& copy) {
-    std::vector<std::string> departed;
-    for (const std::string& transaction : copy.Departed)
-        if (!transaction.empty() && !HasTransaction(copy.Delivered, transaction) && !Names(departed, transaction))
-            departed.push_back(transaction);
-    return departed;
-}
-
 }
 
 bool PurchasesProgress::Holds(const std::string& transactionId) const {
@@ -174,62 +161,10 @@ void PurchasesProgress::AddDelivered(const DeliveredPurchase& purchase) {
 }
 
 void PurchasesProgress::LeaveBehind(const std::vector<std::string>& transactions) {
-    const bool left = std::erase_if(_model.Delivered, [&](const DeliveredPurchase& purchase) {
-                          return Names(transactions, purchase.TransactionId);
-                      }) > 0;
-    const bool forgot = !_model.Departed.empty();
-    _model.Departed.clear();
-    if (left || forgot)
+    if (std::erase_if(_model.Delivered, [&](const DeliveredPurchase& purchase) {
+            return std::ranges::find(transactions, purchase.TransactionId) != transactions.end();
+        }) > 0)
         SaveProgress();
-}
-
-bool PurchasesProgress::ListedFromBefore(const std::vector<std::string>& departed,
-                                         const DeliveredPurchase& purchase) const {
-    if (!Names(departed, purchase.TransactionId) || Names(_model.Departed, purchase.TransactionId))
-        return false;
-    Log::Shop::Info("Purchase {0} of {1} left the account's copy with another save, which grants it: it is not this "
-                    "save's to list or owe",
-                    purchase.TransactionId, purchase.ProductId);
-    return true;
-}
-
-void PurchasesProgress::GoOver(const PurchasesModel& copy) {
-    const std::vector<std::string> departed = DepartedFrom(copy);
-    bool changed = std::erase_if(_model.Delivered, [&](const DeliveredPurchase& purchase) {
-                       return ListedFromBefore(departed, purchase);
-                   }) > 0;
-    OweLacking(copy.Delivered, _model.Delivered);
-    // What this save granted back and the copy lists again has come back.
-    changed |= std::erase_if(_model.Departed, [&](const std::string& transaction) {
-                   return Holds(transaction) && HasTransaction(copy.Delivered, transaction);
-               }) > 0;
-    // What this save owes of the copy leaves it with this save; what left it before goes on being known.
-    std::vector<std::string> leaving = departed;
-    for (const DeliveredPurchase& purchase : copy.Delivered)
-        if (!purchase.TransactionId.empty() && !Holds(purchase.TransactionId))
-            leaving.push_back(purchase.TransactionId);
-    for (const std::string& transaction : leaving)
-        if (!Names(_model.Departed, transaction)) {
-            _model.Departed.push_back(transaction);
-            changed = true;
-        }
-    if (changed)
-        SaveProgress();
-}
-
-void PurchasesProgress::GiveWayTo(PurchasesModel& copy, const std::vector<std::string>& leftWith) {
-    const std::vector<std::string> departed = DepartedFrom(copy);
-    std::vector<DeliveredPurchase> replaced = _model.Delivered;
-    std::erase_if(replaced, [&](const DeliveredPurchase& purchase) {
-        return Names(leftWith, purchase.TransactionId) || ListedFromBefore(departed, purchase);
-    });
-    OweLacking(replaced, copy.Delivered);
-    // What this save owes of what left the copy with it stays its own to grant once the copy has taken its place.
-    copy.Departed = departed;
-    for (const DeliveredPurchase& owed : Owed())
-        if (Names(_model.Departed, owed.TransactionId) && !Names(copy.Departed, owed.TransactionId) &&
-            !HasTransaction(copy.Delivered, owed.TransactionId))
-            copy.Departed.push_back(owed.TransactionId);
 }
 
 void PurchasesProgress::OweLacking(const std::vector<DeliveredPurchase>& replaced,

@@ -134,16 +134,10 @@ public:
     std::vector<DeliveredPurchase> Delivered() const override { return _model.Delivered; }
     void AddDelivered(const DeliveredPurchase& purchase) override;
     void LeaveBehind(const std::vector<std::string>& transactions) override;
-    void GoOver(const PurchasesModel& copy) override;
-    void GiveWayTo(PurchasesModel& copy, const std::vector<std::string>& leftWith) override;
     void OweLacking(const std::vector<DeliveredPurchase>& replaced,
                     const std::vector<DeliveredPurchase>& replacing) override;
     std::vector<DeliveredPurchase> Owed() const override;
     void Settle(const std::string& transactionId) override;
-
-private:
-    /// Whether the save lists `purchase` only from before it left the account's copy with another save.
-    bool ListedFromBefore(const std::vector<std::string>& departed, const DeliveredPurchase& purchase) const;
 };
 
 }
