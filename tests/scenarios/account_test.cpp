@@ -2826,6 +2826,65 @@ TEST_F(GoogleSignIn, APurchaseThatTheLapsedAccountListsStaysWithItWhenTheTownMov
     EXPECT_THAT(_driver->TakeErrors(), testing::Each(HasSubstr("Sign in required"))) << "only the lapsed sign-in";
 }
 
+// B takes its town to Ada's account and buys 1,000 coins there, which Ada's copy and B's save list. A, further on,
+// signs in as Ada: its town goes over Ada's copy, owing A the purchase, and the upload lists it there with its coins,
+// as if granted, so that Ada's copy never lacks it; A is granted it only once the server has stopped. A's sign-in
+// lapses as the server starts again, and A takes its town on to Ben's account: the purchase, which Ada's copy lists,
+// stays with Ada. B, started again, takes the fuller copy on Ada's account, which lists it: nothing is owed again.
+TEST_F(GoogleSignIn, APurchaseOwedByATownThatLeavesAfterALapseStaysListedByTheAccountItCameFrom) {
+    KeepOffersAway();
+    Files::TemporaryFolder b;
+    StartOn(b.Path());
+    WinLevel(7);
+    SignInWith(0);
+    Press("LoginPopup/Panel/Big");
+    Press("LoginPopup/Panel/Close");
+    Buy();
+    Await("the purchase in Ada's copy", [&] { return ListsThePurchase(AdasCopy()); });
+    _driver.reset();
+
+    Play();
+    WinLevel(9);
+    SignInWith(0);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the purchase owed to A's town", [] { return IsShown("IPurchaseResultPopupView"); }, 90);
+    {
+        const Json town = AdasCopy();
+        EXPECT_EQ(LevelOf(town), 9);
+        EXPECT_TRUE(ListsThePurchase(town)) << "A's town went over Ada's copy without the purchase it owes";
+    }
+    _server->Stop(true);
+    _driver->Wait(0.6);
+    TapAndWait("PurchaseResultPopup/Ok");
+    _driver.reset();
+    std::filesystem::remove(_save.Path() / "google_account");
+    _server->Start();
+    Play();
+    ASSERT_EQ(ConnectionModel::Session, nullptr);
+    const auto ben = AccountOf(1, true);
+    AwaitTask(ConnectionModel::Client->WriteStorageObjects(
+        ben, {{.Collection = "MainProgress", .Key = "PlayerProgress", .Value = R"({"MahjongLevel": 3, "Coins": 5})"}}));
+    SignInWith(1);
+    EXPECT_THAT(Popup(), HasSubstr("Your town moves to this Google account"));
+    Press("LoginPopup/Panel/Big");
+    Await("the game on Ben's account", [&] { return ConnectionModel::UserId() == ben->UserId(); }, 90);
+    AwaitTheMainScreen();
+    Await("A's town on Ben's account", [&] { return LevelOf(CopyOf(1)) == 9; });
+    EXPECT_FALSE(ListsThePurchase(CopyOf(1))) << "the purchase went with A's town";
+    EXPECT_TRUE(Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty());
+
+    StartOn(b.Path());
+    EXPECT_EQ(Level(), 9) << "B goes on from A's town on Ada's account";
+    _driver->Wait(5);
+    EXPECT_FALSE(IsShown("IPurchaseResultPopupView")) << "the purchase is granted again";
+    EXPECT_TRUE(Resolve<Features::Shop::IShopService>()->PurchaseProductIds().empty());
+    const Json adas = AdasCopy();
+    EXPECT_EQ(Coins(), adas.At("Coins").AsInt());
+    EXPECT_TRUE(ListsThePurchase(adas));
+    EXPECT_FALSE(ListsThePurchase(CopyOf(1))) << "one purchase, listed by two accounts' copies";
+}
+
 // A sign-in that finds no server says so, leaves no method signed in, and works once the server is back, though the
 // identity belongs to an account of its own.
 TEST_F(GoogleSignIn, ASignInWithTheServerDownIsNoConflictAndWorksOnceTheServerIsBack) {

@@ -1174,10 +1174,16 @@ protected:
         _running->Held = *_expected;
         _running->Unnamed = _unnamed;
     }
-    /// The running save may upload what it holds to the account it plays as.
+    /// The running save may upload what it holds to the account it plays as, and lists beside it what it owes, with
+    /// its coins, as granted.
     void MayUpload(const Purse& purse, int unnamed) {
+        Purse owing = purse;
+        for (const auto& owed : Resolve<Features::ProgressSystem::IPurchasesProgress>()->Owed())
+            if (!owed.TransactionId.empty() && owing.Listed.emplace(owed.TransactionId, owed.Coins).second)
+                owing.Coins += std::max(owed.Coins, 0);
         for (Purses* purses : {&_reachable[_running->Account], &_stepPurses[_running->Account]})
-            (*purses)[purse] = std::max((*purses)[purse], unnamed);
+            for (const Purse& each : {purse, owing})
+                (*purses)[each] = std::max((*purses)[each], unnamed);
     }
     /// The device plays as another account: what its save held in this step may have been uploaded to that one too.
     void MovesTo(Device& device, const std::string& account) {

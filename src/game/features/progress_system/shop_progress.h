@@ -63,8 +63,8 @@ public:
     virtual std::vector<DeliveredPurchase> Delivered() const = 0;
     /// Granted now: the save holds it, and owes it no more.
     virtual void AddDelivered(const DeliveredPurchase& purchase) = 0;
-    /// The save lists these no more, and keeps their coins: they stay with the account that the game leaves, whose
-    /// copy lists them.
+    /// The save lists these no more, and keeps their coins, nor owes them: they stay with the account that the game
+    /// leaves, whose copy lists them.
     virtual void LeaveBehind(const std::vector<std::string>& transactions) = 0;
 
     /// Owes those of `replaced` that `replacing` lacks, once each.

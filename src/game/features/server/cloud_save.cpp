@@ -73,6 +73,28 @@ void RememberListed(const std::string& userId, const std::vector<ProgressSystem:
     ProgressSystem::SavedValue::Write(ServerPersistenceService::PURCHASES_LISTED_KEY, listed);
 }
 
+/// What the save owes is, for the copy, granted already: an upload that carries the purchases lists those it owes
+/// beside them, with their coins, so that a copy that it goes over never drops one that it listed, whichever device
+/// then grants it, and wherever that device goes after. The grant on this device adds them to the save later.
+void ListTheOwed(Json& value, const std::vector<ProgressSystem::DeliveredPurchase>& owed) {
+    Json* purchases = value.Find(ToString(ProgressType::Purchases));
+    if (!purchases || !purchases->IsObject() || owed.empty())
+        return;
+    ProgressSystem::PurchasesModel listed = FromJson<ProgressSystem::PurchasesModel>(*purchases);
+    int coins = 0;
+    for (const ProgressSystem::DeliveredPurchase& purchase : owed) {
+        if (purchase.TransactionId.empty() ||
+            std::ranges::find(listed.Delivered, purchase.TransactionId,
+                              &ProgressSystem::DeliveredPurchase::TransactionId) != listed.Delivered.end())
+            continue;
+        listed.Delivered.push_back(purchase);
+        coins += std::max(purchase.Coins, 0);
+    }
+    *purchases = ToJson(listed);
+    if (Json* held = value.Find(ToString(ProgressType::Coins)); held && held->IsInteger() && coins > 0)
+        *held = Json(static_cast<int64_t>(std::min<int64_t>(held->AsInt64() + coins, std::numeric_limits<int>::max())));
+}
+
 bool PurchasesKnownAt(const std::string& version) {
     return Preferences::HasKey(ServerPersistenceService::PURCHASES_KNOWN_KEY) &&
            Preferences::GetString(ServerPersistenceService::PURCHASES_KNOWN_KEY) == version;
@@ -149,6 +171,8 @@ Task<SaveOutcome> ServerPersistenceService::SaveProgress(Core::Services::SaveSco
     Json value = Json::Object();
     for (const auto& [type, data] : changes)
         value.Set(ToString(type), data.ToJson());
+    if (carriesPurchases)
+        ListTheOwed(value, _purchases->Owed());
     _progressTransactionService->ClearTransactions();
 
     const std::string userId = ConnectionModel::UserId();

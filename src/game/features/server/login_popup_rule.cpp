@@ -239,9 +239,12 @@ private:
             co_return std::nullopt;
         if (!_views->IsCreatedOrShown<Popups::ILoaderOverlayView>())
             _views->Show<Popups::ILoaderOverlayView>();
-        // The save's purchases that the account's copy lists now stay with that account through a switch.
+        // The save's purchases that the account's copy lists now stay with that account through a switch, and so do
+        // those it still owes, which the upload listed beside them.
         std::vector<std::string> listed;
-        for (const ProgressSystem::DeliveredPurchase& purchase : _purchases->Delivered())
+        std::vector<ProgressSystem::DeliveredPurchase> held = _purchases->Delivered();
+        std::ranges::copy(_purchases->Owed(), std::back_inserter(held));
+        for (const ProgressSystem::DeliveredPurchase& purchase : held)
             if (!fuller || std::ranges::find(fuller->Model->PurchasesModel.Delivered, purchase.TransactionId,
                                              &ProgressSystem::DeliveredPurchase::TransactionId) !=
                                fuller->Model->PurchasesModel.Delivered.end())

@@ -161,10 +161,15 @@ void PurchasesProgress::AddDelivered(const DeliveredPurchase& purchase) {
 }
 
 void PurchasesProgress::LeaveBehind(const std::vector<std::string>& transactions) {
-    if (std::erase_if(_model.Delivered, [&](const DeliveredPurchase& purchase) {
-            return std::ranges::find(transactions, purchase.TransactionId) != transactions.end();
-        }) > 0)
+    const auto left = [&](const DeliveredPurchase& purchase) {
+        return std::ranges::find(transactions, purchase.TransactionId) != transactions.end();
+    };
+    if (std::erase_if(_model.Delivered, left) > 0)
         SaveProgress();
+    // One that is owed still is listed by that copy too, with its coins, since uploads list what the save owes.
+    std::vector<DeliveredPurchase> owed = Owed();
+    if (std::erase_if(owed, left) > 0)
+        WriteOwed(owed);
 }
 
 void PurchasesProgress::OweLacking(const std::vector<DeliveredPurchase>& replaced,
