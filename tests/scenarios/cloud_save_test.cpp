@@ -197,12 +197,14 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
     EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
 
     // Laid over the copy's own version, as the check before a level does when the save is fuller, the save replaces
-    // it and owes the purchase; a second replacement owes it no more.
+    // it and owes the purchase, which the copy lists still, with its coins, as granted; a second replacement owes it
+    // no more.
     const auto objects = Run(ConnectionModel::Client->ReadStorageObjects(
         ConnectionModel::Session, {{"MainProgress", "PlayerProgress", ConnectionModel::UserId()}}));
     Preferences::SetString(ServerPersistenceService::STORAGE_OBJECT_VERSION_KEY, objects.front().Version);
     Run(Persistence()->SaveProgress(SaveScope::All));
-    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")));
+    EXPECT_THAT(Json::Parse(ServerCopy()).At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
+    EXPECT_EQ(Json::Parse(ServerCopy()).At("Coins").AsInt(), Coins() + 1000);
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
     Run(Persistence()->SaveProgress(SaveScope::AllOverServer));
     EXPECT_EQ(owed(), std::vector<std::string>{"elsewhere"});
@@ -223,7 +225,7 @@ TEST_P(CloudSave, APurchaseThatTheReplacingSaveOrCopyLacksIsOwedOnce) {
 // The server lays a partial save over its copy member by member. The coins go up with the record of the purchases,
 // so that no copy lists a purchase that its coins lack: over a copy that another device wrote with a purchase, and
 // whose version this device took without reading it (as the check before a level does when the save is fuller), the
-// save's coins replace the copy's, and the purchase that the copy listed is owed.
+// save's coins replace the copy's, and the purchase that the copy listed is owed, and listed still with its coins.
 TEST_P(CloudSave, CoinsUploadedAloneGoWithThePurchasesAndOweWhatTheCopyListed) {
     const auto purchases = Get<IPurchasesProgress>();
     ASSERT_EQ(SignIn(), LoginServiceResponse::Success);
@@ -246,10 +248,9 @@ TEST_P(CloudSave, CoinsUploadedAloneGoWithThePurchasesAndOweWhatTheCopyListed) {
     Get<ICoinProgress>()->AddCoins(50, "test");
     Run(Persistence()->SaveProgress(SaveScope::Changes));
     const Json landed = Json::Parse(ServerCopy());
-    EXPECT_EQ(landed.At("Coins").AsInt(), Coins());
+    EXPECT_EQ(landed.At("Coins").AsInt(), Coins() + 1000) << "the copy lists what its coins hold";
     EXPECT_THAT(landed.At("Purchases").Dump(), testing::HasSubstr("here"));
-    EXPECT_THAT(landed.At("Purchases").Dump(), testing::Not(testing::HasSubstr("elsewhere")))
-        << "the copy lists what its coins hold";
+    EXPECT_THAT(landed.At("Purchases").Dump(), testing::HasSubstr("elsewhere"));
     ASSERT_EQ(purchases->Owed().size(), 1u);
     EXPECT_EQ(purchases->Owed().front().TransactionId, "elsewhere");
 }
